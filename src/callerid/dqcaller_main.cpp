@@ -1,0 +1,14 @@
+// DQCaller: the caller-ID program.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("개인정보(CID)"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("개인정보(CID)"));
+    window.resize(640, 120);
+    window.show();
+    return app.exec();
+}

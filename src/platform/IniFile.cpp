@@ -1,0 +1,317 @@
+#include "IniFile.h"
+
+#include "Cp949.h"
+#include "WinPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace dq {
+
+namespace {
+
+struct Entry {
+    QString raw;     // the line as it stands (without line end)
+    QString section; // for a header line, its name
+    QString key;     // for a key line, its name
+    QString value;
+    enum Kind { Other, Header, Key } kind = Other;
+};
+
+QString stripQuotes(const QString &v)
+{
+    if (v.size() >= 2 && ((v.startsWith('"') && v.endsWith('"')) || (v.startsWith('\'') && v.endsWith('\''))))
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+std::vector<Entry> parse(const QByteArray &bytes)
+{
+    std::vector<Entry> out;
+    const QString text = cp949::decode(bytes);
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (i == lines.size() - 1 && line.isEmpty())
+            break; // final line end
+        Entry e;
+        e.raw = line;
+        const QString t = line.trimmed();
+        if (t.startsWith('[')) {
+            const qsizetype close = t.indexOf(']');
+            e.kind = Entry::Header;
+            e.section = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+        } else if (!t.isEmpty() && !t.startsWith(';')) {
+            const qsizetype eq = t.indexOf('=');
+            if (eq > 0) {
+                e.kind = Entry::Key;
+                e.key = t.left(eq).trimmed();
+                e.value = stripQuotes(t.mid(eq + 1).trimmed());
+            }
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Holds an exclusive lock on the folder while a file in it is rewritten.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &folder)
+    {
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+IniFile::IniFile(QString path)
+    : path_(std::move(path))
+{
+    // Settings files from Windows may differ in case from the name the code asks for.
+    if (!QFileInfo::exists(path_))
+        path_ = resolveNoCase(QFileInfo(path_).absoluteFilePath());
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const auto entries = parse(readAll(path_));
+    bool in = false;
+    for (const Entry &e : entries) {
+        if (e.kind == Entry::Header)
+            in = same(e.section, section);
+        else if (in && e.kind == Entry::Key && same(e.key, key))
+            return e.value;
+    }
+    return def;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    const QString v = readString(section, key, QString()).trimmed();
+    if (v.isEmpty())
+        return def;
+    bool ok = false;
+    int n = 0;
+    if (v.startsWith("0x", Qt::CaseInsensitive))
+        n = v.mid(2).toInt(&ok, 16);
+    else if (v.startsWith('$'))
+        n = v.mid(1).toInt(&ok, 16);
+    else
+        n = v.toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+template <class Fn> bool IniFile::modify(Fn &&fn)
+{
+    lastError_.clear();
+    const QFileInfo fi(path_);
+    const QString folder = fi.absolutePath();
+    if (!QDir().mkpath(folder)) {
+        lastError_ = QStringLiteral("설정 폴더를 만들 수 없습니다 : %1").arg(folder);
+        return false;
+    }
+    FolderLock lock(folder);
+    auto entries = parse(readAll(path_));
+    if (!fn(entries))
+        return true; // nothing to change
+
+    QString text;
+    for (const Entry &e : entries) {
+        text += e.raw;
+        text += QStringLiteral("\r\n");
+    }
+    qsizetype bad = -1;
+    const auto bytes = cp949::tryEncode(text, &bad);
+    if (!bytes) {
+        lastError_ = cp949::EncodeError(text, bad).message();
+        return false;
+    }
+    const QString tmp = folder + "/." + fi.fileName() + ".tmp" + QString::number(::getpid());
+    QFile out(tmp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size() || !out.flush()) {
+        out.remove();
+        lastError_ = QStringLiteral("설정 파일을 저장할 수 없습니다 : %1").arg(path_);
+        return false;
+    }
+    ::fsync(out.handle());
+    out.close();
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path_).constData()) != 0) {
+        QFile::remove(tmp);
+        lastError_ = QStringLiteral("설정 파일을 저장할 수 없습니다 : %1").arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    return modify([&](std::vector<Entry> &entries) {
+        Entry line;
+        line.kind = Entry::Key;
+        line.key = key;
+        line.value = value;
+        line.raw = key + "=" + value;
+        bool in = false;
+        qsizetype lastOfSection = -1;
+        for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+            Entry &e = entries[i];
+            if (e.kind == Entry::Header) {
+                if (in)
+                    break;
+                in = same(e.section, section);
+                if (in)
+                    lastOfSection = i;
+            } else if (in) {
+                if (e.kind == Entry::Key && same(e.key, key)) {
+                    line.raw = e.key + "=" + value; // keep the stored spelling of the key
+                    e = line;
+                    return true;
+                }
+                if (e.kind == Entry::Key)
+                    lastOfSection = i;
+            }
+        }
+        if (lastOfSection >= 0) {
+            entries.insert(entries.begin() + lastOfSection + 1, line);
+        } else {
+            if (!entries.empty() && !entries.back().raw.trimmed().isEmpty()) {
+                Entry blank;
+                entries.push_back(blank);
+            }
+            Entry header;
+            header.kind = Entry::Header;
+            header.section = section;
+            header.raw = "[" + section + "]";
+            entries.push_back(header);
+            entries.push_back(line);
+        }
+        return true;
+    });
+}
+
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(const QString &section, const QString &key)
+{
+    return modify([&](std::vector<Entry> &entries) {
+        bool in = false;
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->kind == Entry::Header)
+                in = same(it->section, section);
+            else if (in && it->kind == Entry::Key && same(it->key, key)) {
+                entries.erase(it);
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool IniFile::eraseSection(const QString &section)
+{
+    return modify([&](std::vector<Entry> &entries) {
+        bool changed = false;
+        bool in = false;
+        std::vector<Entry> kept;
+        for (Entry &e : entries) {
+            if (e.kind == Entry::Header)
+                in = same(e.section, section);
+            if (in) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(std::move(e));
+        }
+        entries = std::move(kept);
+        return changed;
+    });
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    for (const Entry &e : parse(readAll(path_)))
+        if (e.kind == Entry::Header && same(e.section, section))
+            return true;
+    return false;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    bool in = false;
+    for (const Entry &e : parse(readAll(path_))) {
+        if (e.kind == Entry::Header)
+            in = same(e.section, section);
+        else if (in && e.kind == Entry::Key && same(e.key, key))
+            return true;
+    }
+    return false;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Entry &e : parse(readAll(path_)))
+        if (e.kind == Entry::Header)
+            out << e.section;
+    return out;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList out;
+    bool in = false;
+    for (const Entry &e : parse(readAll(path_))) {
+        if (e.kind == Entry::Header)
+            in = same(e.section, section);
+        else if (in && e.kind == Entry::Key)
+            out << e.key;
+    }
+    return out;
+}
+
+} // namespace dq

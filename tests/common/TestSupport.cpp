@@ -1,0 +1,55 @@
+#include "TestSupport.h"
+
+#include "WinPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dqtest {
+
+TempProgramFolder::TempProgramFolder()
+    : dir_(std::make_unique<QTemporaryDir>())
+{
+    previousProgramFolder_ = dq::programFolderOverride();
+    dq::setProgramFolder(dir_->path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    dq::setProgramFolder(previousProgramFolder_);
+}
+
+QString TempProgramFolder::path() const { return dir_->path(); }
+
+QString TempProgramFolder::file(const QString &relative) const { return dir_->path() + "/" + relative; }
+
+void TempProgramFolder::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString p = file(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempProgramFolder::read(const QString &relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString buildOutputFolder()
+{
+#ifdef DQ_TEST_BINARY_DIR
+    const QString p = QStringLiteral(DQ_TEST_BINARY_DIR) + "/test-output";
+#else
+    const QString p = QDir::tempPath() + "/dq-test-output";
+#endif
+    QDir().mkpath(p);
+    return p;
+}
+
+} // namespace dqtest

@@ -1,0 +1,30 @@
+#pragma once
+// Small fixtures shared by the test programs.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace dqtest {
+
+// A fresh temporary folder that also serves as the program folder while it lives,
+// so every settings file a test writes stays inside it.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const;                       // with no trailing slash
+    QString file(const QString &relative) const; // path() + "/" + relative
+    void write(const QString &relative, const QByteArray &bytes) const;
+    QByteArray read(const QString &relative) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousProgramFolder_;
+};
+
+// Where a test may leave files for people to look at (screenshots, PDFs).
+QString buildOutputFolder();
+
+} // namespace dqtest

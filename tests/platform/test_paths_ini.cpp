@@ -1,0 +1,89 @@
+#include "Cp949.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "WinPath.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dq;
+
+TEST(WinPath, JoinsWindowsPathsAndFindsFilesWhateverTheirCase)
+{
+    dqtest::TempProgramFolder tmp;
+    tmp.write("sys/dqprt#11.TXT", "x");
+    tmp.write("Log/DQUSER.ini", "y");
+    EXPECT_EQ(winJoin(tmp.path(), "SYS\\DQPRT#11.txt"), tmp.path() + "/sys/dqprt#11.TXT");
+    EXPECT_EQ(winJoin(tmp.path(), "\\LOG\\\\DQUSER.INI"), tmp.path() + "/Log/DQUSER.ini");
+    // A missing tail keeps the spelling asked for, below the part that exists.
+    EXPECT_EQ(winJoin(tmp.path() + "/", "log\\NEW\\A.INI"), tmp.path() + "/Log/NEW/A.INI");
+    EXPECT_TRUE(existsNoCase(tmp.path(), "SYS/DQPRT#11.TXT"));
+    EXPECT_FALSE(existsNoCase(tmp.path(), "SYS/DQPRT#12.TXT"));
+    EXPECT_EQ(programFolder(), tmp.path());
+}
+
+TEST(WinPath, NetworkFolders)
+{
+    EXPECT_TRUE(isNetworkFolder("\\\\SERVER\\DQ\\"));
+    EXPECT_TRUE(isNetworkFolder("//server/dq"));
+    EXPECT_FALSE(isNetworkFolder(QDir::tempPath()));
+    EXPECT_EQ(normalizeFolder("C:\\DQ\\Data\\"), "C:/DQ/Data");
+    EXPECT_EQ(normalizeFolder("/home/Kim/Data/"), "/home/Kim/Data");
+}
+
+TEST(IniFile, WindowsProfileSemantics)
+{
+    dqtest::TempProgramFolder tmp;
+    tmp.write("LOG/DQSTRING.INI", cp949::encode(QStringLiteral("[Pass]\r\nName = 홍길동 \r\nid=\"KIM\"\r\n; note\r\n[other]\r\nNAME=x\r\n")));
+    IniFile ini(tmp.file("log/dqstring.ini"));
+    EXPECT_EQ(ini.readString("PASS", "NAME", "-"), QStringLiteral("홍길동"));
+    EXPECT_EQ(ini.readString("pass", "ID", "-"), "KIM");
+    EXPECT_EQ(ini.readString("PASS", "MISSING", "dflt"), "dflt");
+    EXPECT_EQ(ini.readInteger("PASS", "ID", 7), 7);
+    EXPECT_EQ(IniFile(tmp.file("nope/none.ini")).readString("A", "B", "d"), "d");
+
+    ASSERT_TRUE(ini.writeString("pass", "name", QStringLiteral("김철수")));
+    ASSERT_TRUE(ini.writeString("NEW", "K", "1"));
+    ASSERT_TRUE(ini.writeInteger("Pass", "Count", 42));
+    EXPECT_EQ(ini.readString("PASS", "NAME", "-"), QStringLiteral("김철수"));
+    EXPECT_EQ(ini.readInteger("PASS", "COUNT", 0), 42);
+    EXPECT_EQ(ini.readString("OTHER", "NAME", "-"), "x");
+    const QByteArray disk = tmp.read("LOG/DQSTRING.INI");
+    EXPECT_TRUE(disk.contains(cp949::encode(QStringLiteral("Name=김철수\r\n"))));
+    EXPECT_TRUE(disk.contains("; note"));
+
+    // A value CP949 cannot hold is refused and the file is left as it was.
+    EXPECT_FALSE(ini.writeString("PASS", "NAME", QStringLiteral("😀")));
+    EXPECT_FALSE(ini.lastError().isEmpty());
+    EXPECT_EQ(tmp.read("LOG/DQSTRING.INI"), disk);
+}
+
+TEST(IniFile, ConcurrentWritersFromSeveralProcessesLoseNothing)
+{
+    dqtest::TempProgramFolder tmp;
+    const QString path = tmp.file("LOG/SHARED.INI");
+    constexpr int kProcesses = 4, kKeys = 25;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            IniFile ini(path);
+            for (int k = 0; k < kKeys; ++k)
+                if (!ini.writeString("S", QString("P%1K%2").arg(p).arg(k), QStringLiteral("값%1").arg(k)))
+                    _exit(1);
+            _exit(0);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.keys("S").size(), kProcesses * kKeys);
+    EXPECT_EQ(ini.readString("S", "P3K24", ""), QStringLiteral("값24"));
+}
