@@ -9,7 +9,7 @@ PACKAGES=(
   libquazip1-qt6-dev libxlsxwriter-dev libfreexl-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-nanum fonts-nanum-coding
-  python3 python3-pyftpdlib zip unzip
+  python3 python3-pyftpdlib zip unzip poppler-utils
 )
 
 missing=()
