@@ -184,22 +184,28 @@ TEST(OpenerTable, FlagsFolderRulesAndSpecialOpeners)
         PeriodKind kind;
         const char *folder;
         const char *prefix;
+        const char *samplePeriod;
         const char *index;
     } periods[] = {
-        {PeriodKind::CoinMonth, "COIN", "DB", "DB<yyyymm>.NSX"}, {PeriodKind::TimeYear, "TIME", "DQ", "DQ<yyyy>.NSX"},
-        {PeriodKind::BillMonth, "BILL", "M", "M<yyyymm>.NSX"},   {PeriodKind::DocPay, "DOCPAY", "p", "p<yyyymmdd>.NSX"},
-        {PeriodKind::DocMem, "DOCMEM", "m", "m<yyyymmdd>.NSX"},  {PeriodKind::DocAut, "DOCAUT", "a", "a<period>.NSX"},
+        {PeriodKind::CoinMonth, "COIN", "DB", "202403", "DB<yyyymm>.NSX"},
+        {PeriodKind::TimeYear, "TIME", "DQ", "2024", "DQ<yyyy>.NSX"},
+        {PeriodKind::BillMonth, "BILL", "M", "202403", "M<yyyymm>.NSX"},
+        {PeriodKind::DocPay, "DOCPAY", "p", "20240301", "p<yyyymmdd>.NSX"},
+        {PeriodKind::DocMem, "DOCMEM", "m", "20240301", "m<yyyymmdd>.NSX"},
+        {PeriodKind::DocAut, "DOCAUT", "a", "X1", "a<period>.NSX"},
     };
     for (const auto &p : periods) {
+        SCOPED_TRACE(p.folder);
         EXPECT_EQ(periodFolder(p.kind), QString::fromLatin1(p.folder));
         EXPECT_EQ(periodPrefix(p.kind), QString::fromLatin1(p.prefix));
         const TableSchema *schema = findPeriodTableSchema(p.kind);
         ASSERT_NE(schema, nullptr);
-        const OpenerSpec *spec = findOpenerForTable(schema->relativePathForPeriod(
-            p.kind == PeriodKind::TimeYear ? "2024" : p.kind == PeriodKind::DocAut ? "X1" :
-            (p.kind == PeriodKind::CoinMonth || p.kind == PeriodKind::BillMonth) ? "202403" : "20240301"));
-        ASSERT_NE(spec, nullptr) << p.folder;
+        const QString path = schema->relativePathForPeriod(QString::fromLatin1(p.samplePeriod));
+        EXPECT_EQ(path, QStringLiteral("%1\\%2%3.DBF").arg(p.folder, p.prefix, p.samplePeriod));
+        const OpenerSpec *spec = findOpenerForTable(path);
+        ASSERT_NE(spec, nullptr);
         EXPECT_TRUE(spec->takesPeriod());
+        EXPECT_EQ(spec->period, p.kind);
         EXPECT_EQ(spec->indexFileName(), QString::fromLatin1(p.index));
     }
     EXPECT_EQ(findOpenerForTable(u"zipkb.dbf")->opener, "OpenTableZipRegion");
