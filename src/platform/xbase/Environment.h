@@ -1,0 +1,59 @@
+#pragma once
+// Engine-wide settings, the counterpart of the one environment object the programs place on
+// their main window. A Dataset reads its Environment live (it keeps a pointer), so a change
+// such as showing deleted rows for a while applies to every dataset using it.
+//
+// Threads: the engine is used from the GUI thread only; nothing here is synchronised.
+
+#include "Status.h"
+
+#include <QDate>
+
+#include <cstdint>
+#include <functional>
+
+namespace dq::xbase {
+
+// Byte-range lock layout shared with other engines on the same files (see Locker.h).
+enum class LockScheme {
+    FoxPro,  // SIx3 / FoxPro-style offsets; what the SIx-based platform used
+    Clipper, // Clipper-style offsets (Harbour's default for NSX tables)
+};
+
+// How far a commit goes before it returns.
+enum class CommitLevel {
+    Normal, // every write handed to the operating system (no cache of our own)
+    Full,   // and flushed to the disk (fdatasync) before commit or unlock returns
+};
+
+struct Environment {
+    Environment();
+
+    // Rows marked deleted are skipped by navigation and queries. Default: hidden.
+    bool deletedHidden = true;
+    // A seek without an exact match stops on the next higher key (used by ordered access).
+    bool softSeek = true;
+    // Two-digit years are read as epoch .. epoch + 99.
+    int epoch = 1910;
+    // How long a record, file, header or memo lock is retried before it fails.
+    // Default 60 s; the environment variable DQ_LOCK_TIMEOUT_MS overrides it.
+    int lockTimeoutMs = 60000;
+    // Lock offsets; every process sharing a folder must use the same scheme.
+    LockScheme lockScheme = LockScheme::FoxPro;
+    // Block size of newly created SMT memo files (SIx default 32).
+    uint32_t memoBlockSize = 32;
+    // Today's date for header writes; tests pin it. Empty: the system clock.
+    std::function<QDate()> today;
+    // Called with every failure of a call that cannot return one itself (field reads),
+    // the stand-in for the platform's default error handler. Empty: nothing is called.
+    std::function<void(const Status &)> errorHandler;
+
+    QDate currentDate() const { return today ? today() : QDate::currentDate(); }
+
+    // The program's environment, used by datasets constructed without one.
+    static Environment &global();
+    // The lock time-out from DQ_LOCK_TIMEOUT_MS, or fallbackMs when unset or not a number.
+    static int lockTimeoutFromProcessEnvironment(int fallbackMs = 60000);
+};
+
+} // namespace dq::xbase

@@ -1,0 +1,98 @@
+#include "Locker.h"
+
+namespace dq::xbase {
+
+namespace {
+constexpr int64_t kFoxBase = 0x40000000;
+constexpr int64_t kFoxIndexedBase = 0x7FFFFFFE;
+constexpr int64_t kClipperBase = 1000000000;
+} // namespace
+
+Locker::Locker(LockScheme scheme, bool productionIndexFlag, uint32_t headerLength, uint32_t recordLength)
+    : scheme_(scheme)
+    , productionIndex_(productionIndexFlag)
+    , headerLength_(headerLength)
+    , recordLength_(recordLength)
+{
+}
+
+Locker::Range Locker::headerRange() const
+{
+    if (scheme_ == LockScheme::Clipper)
+        return {kClipperBase, 1};
+    return {productionIndex_ ? kFoxIndexedBase : kFoxBase, 1};
+}
+
+Locker::Range Locker::recordRange(uint32_t recno) const
+{
+    if (scheme_ == LockScheme::Clipper)
+        return {kClipperBase + int64_t(recno), 1};
+    if (productionIndex_)
+        return {kFoxIndexedBase - int64_t(recno), 1};
+    return {kFoxBase + int64_t(headerLength_) + (int64_t(recno) - 1) * int64_t(recordLength_), 1};
+}
+
+Locker::Range Locker::fileRange() const
+{
+    if (scheme_ == LockScheme::Clipper)
+        return {kClipperBase + 1, kClipperBase};
+    if (productionIndex_)
+        return {0x77FFFFFF, 0x07FFFFFF};
+    return {kFoxBase + 1, 0x3FFFFFFD};
+}
+
+Status Locker::lockHeader(DiskFile &file, int timeoutMs) const
+{
+    const Range r = headerRange();
+    Status st = file.lock(r.offset, r.length, DiskFile::LockKind::Exclusive, timeoutMs);
+    if (st.code() == Status::Code::LockTimeout)
+        return Status::lockTimeout(file.path(), QStringLiteral("append/header lock not obtained"));
+    return st;
+}
+
+void Locker::unlockHeader(DiskFile &file) const
+{
+    const Range r = headerRange();
+    file.unlock(r.offset, r.length);
+}
+
+Status Locker::lockRecord(DiskFile &file, uint32_t recno, int timeoutMs) const
+{
+    const Range r = recordRange(recno);
+    Status st = file.lock(r.offset, r.length, DiskFile::LockKind::Exclusive, timeoutMs);
+    if (st.code() == Status::Code::LockTimeout)
+        return Status::lockTimeout(file.path(), QStringLiteral("record %1 is locked by another user").arg(recno));
+    return st;
+}
+
+void Locker::unlockRecord(DiskFile &file, uint32_t recno) const
+{
+    const Range r = recordRange(recno);
+    file.unlock(r.offset, r.length);
+}
+
+Status Locker::lockFile(DiskFile &file, int timeoutMs) const
+{
+    const Range r = fileRange();
+    Status st = file.lock(r.offset, r.length, DiskFile::LockKind::Exclusive, timeoutMs);
+    if (st.code() == Status::Code::LockTimeout)
+        return Status::lockTimeout(file.path(), QStringLiteral("table lock not obtained"));
+    return st;
+}
+
+void Locker::unlockFile(DiskFile &file) const
+{
+    const Range r = fileRange();
+    file.unlock(r.offset, r.length);
+}
+
+Status Locker::lockShareMode(DiskFile &file, bool exclusive)
+{
+    Status st = file.tryLock(kShareModeOffset, 1, exclusive ? DiskFile::LockKind::Exclusive : DiskFile::LockKind::Shared);
+    if (st.code() == Status::Code::LockTimeout)
+        return Status::inUse(file.path(), exclusive ? QStringLiteral("exclusive use refused: the table is open elsewhere")
+                                                    : QStringLiteral("the table is open exclusively elsewhere"));
+    return st;
+}
+
+} // namespace dq::xbase

@@ -1,0 +1,95 @@
+#include "Status.h"
+
+#include <cstring>
+
+namespace dq::xbase {
+
+Status Status::error(Code code, const QString &file, const QString &detail)
+{
+    Status s;
+    s.code_ = code;
+    s.file_ = file;
+    s.detail_ = detail;
+    return s;
+}
+
+Status Status::notFound(const QString &file, const QString &detail) { return error(Code::NotFound, file, detail); }
+Status Status::corruption(const QString &file, const QString &detail) { return error(Code::Corruption, file, detail); }
+Status Status::ioError(const QString &file, const QString &detail) { return error(Code::IoError, file, detail); }
+
+Status Status::ioErrorFromErrno(const QString &file, const QString &what, int err)
+{
+    return error(Code::IoError, file, what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'));
+}
+
+Status Status::invalidArgument(const QString &file, const QString &detail) { return error(Code::InvalidArgument, file, detail); }
+
+Status Status::invalidQuery(const QString &expression, const QString &detail)
+{
+    Status s = error(Code::InvalidQuery, QString(), expression);
+    s.reason_ = detail;
+    return s;
+}
+
+Status Status::lockTimeout(const QString &file, const QString &detail) { return error(Code::LockTimeout, file, detail); }
+Status Status::inUse(const QString &file, const QString &detail) { return error(Code::InUse, file, detail); }
+Status Status::notLocked(const QString &file, const QString &detail) { return error(Code::NotLocked, file, detail); }
+Status Status::notSupported(const QString &file, const QString &detail) { return error(Code::NotSupported, file, detail); }
+Status Status::readOnly(const QString &file) { return error(Code::ReadOnly, file, QStringLiteral("table is read-only")); }
+
+QString Status::message() const
+{
+    QString what;
+    switch (code_) {
+    case Code::Ok: return QStringLiteral("OK");
+    case Code::InvalidQuery: return QStringLiteral("Invalid Query Expression: ") + detail_;
+    case Code::NotFound: what = QStringLiteral("File not found"); break;
+    case Code::Corruption: what = QStringLiteral("Corrupt file"); break;
+    case Code::IoError: what = QStringLiteral("I/O error"); break;
+    case Code::InvalidArgument: what = QStringLiteral("Invalid argument"); break;
+    case Code::LockTimeout: what = QStringLiteral("Lock timeout"); break;
+    case Code::InUse: what = QStringLiteral("Table in use"); break;
+    case Code::NotLocked: what = QStringLiteral("Record not locked"); break;
+    case Code::NotSupported: what = QStringLiteral("Not supported"); break;
+    case Code::ReadOnly: what = QStringLiteral("Read-only table"); break;
+    }
+    QString text = what;
+    if (!file_.isEmpty())
+        text += QStringLiteral(": ") + file_;
+    if (!detail_.isEmpty())
+        text += QStringLiteral(": ") + detail_;
+    return text;
+}
+
+QString Status::userMessage() const
+{
+    const QString fileLine = file_.isEmpty() ? QString() : QStringLiteral("\r파일 : ") + file_;
+    const QString detailLine = detail_.isEmpty() ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
+    switch (code_) {
+    case Code::Ok:
+        return QString();
+    case Code::InvalidQuery:
+        return QStringLiteral("검색 조건식이 올바르지 않습니다.\r") + detail_;
+    case Code::NotFound:
+        return QStringLiteral("파일이나 항목을 찾을 수 없습니다.") + fileLine + detailLine;
+    case Code::Corruption:
+        return QStringLiteral("자료 파일이 손상되었습니다.\r시스템 점검 후 다시 작업하십시오.") + fileLine + detailLine;
+    case Code::IoError:
+        return QStringLiteral("파일을 읽거나 쓸 수 없습니다.\r디스크와 네트워크 연결을 확인하십시오.") + fileLine + detailLine;
+    case Code::InvalidArgument:
+        return QStringLiteral("저장할 수 없는 값이거나 잘못된 요청입니다.") + fileLine + detailLine;
+    case Code::LockTimeout:
+        return QStringLiteral("다른 사용자가 사용 중인 자료입니다.\r잠시 후 다시 작업하십시오.") + fileLine;
+    case Code::InUse:
+        return QStringLiteral("다른 사용자나 다른 창에서 사용 중인 테이블입니다.\r사용 중인 프로그램을 모두 닫은 후 다시 작업하십시오.") + fileLine;
+    case Code::NotLocked:
+        return QStringLiteral("잠그지 않은 자료는 수정할 수 없습니다.") + fileLine;
+    case Code::NotSupported:
+        return QStringLiteral("지원하지 않는 자료 파일 형식입니다.") + fileLine + detailLine;
+    case Code::ReadOnly:
+        return QStringLiteral("읽기 전용 파일이라 저장할 수 없습니다.") + fileLine;
+    }
+    return QString();
+}
+
+} // namespace dq::xbase
