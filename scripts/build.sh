@@ -11,4 +11,8 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 jobs="$(nproc)"
-cmake --build "$build" --parallel "$jobs" "$@"
+if [ $# -gt 0 ]; then
+  cmake --build "$build" --parallel "$jobs" --target "$@"
+else
+  cmake --build "$build" --parallel "$jobs"
+fi
