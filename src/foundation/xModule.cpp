@@ -1,14 +1,121 @@
+// Message windows, settings files, folders, window places, colours, grid layouts, user
+// rights, the server test, help pages and COM registration of xModule.
 #include "xModule.h"
+#include "xModuleInternal.h"
 
-#include <QMessageBox>
+#include "IniFile.h"
+#include "WinPath.h"
+#include "uDQMessage.h"
+#include "uDQMessageYN.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+
+#include <cstdio>
+
+using namespace xmodule_detail;
 
 namespace {
+
 MessageAnswerer &answerer()
 {
     static MessageAnswerer a;
     return a;
 }
+
+UrlOpener &urlOpener()
+{
+    static UrlOpener o;
+    return o;
+}
+
+// Message windows need a widget application; a console tool writes the text instead.
+bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
+void printMessage(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+}
+
+// ---- settings files --------------------------------------------------------------------
+
+bool logFolderExists() { return QFileInfo(dq::winJoin(dq::programFolder(), QStringLiteral("LOG"))).isDir(); }
+
+void ensureLogFolder() { dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG")); }
+
+dq::IniFile logIni(const QString &fileName) { return dq::IniFile(xProgramLogPath(fileName)); }
+
+bool reportWrite(const dq::IniFile &ini, bool ok)
+{
+    if (!ok)
+        xMessage(ini.lastError());
+    return ok;
+}
+
+// A folder from a setting as this program uses it: POSIX paths keep their case and take
+// the stored case of existing components; Windows-style paths are upper-cased as the
+// system always showed them.
+QString settingFolder(const QString &value)
+{
+    const QString t = value.trimmed();
+    QString n = dq::normalizeFolder(t);
+    if (n.startsWith(QLatin1Char('/')) && !n.startsWith(QLatin1String("//")))
+        return dq::resolveNoCase(n);
+    return upperAscii(n);
+}
+
+// ---- grids -----------------------------------------------------------------------------
+
+QString fieldOf(const QAbstractItemModel *m, int section)
+{
+    const QVariant v = m->headerData(section, Qt::Horizontal, kGridFieldRole);
+    if (v.isValid() && !v.toString().isEmpty())
+        return v.toString();
+    return m->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QString alignmentOf(const QAbstractItemModel *m, int section)
+{
+    const QVariant v = m->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
+    if (!v.isValid())
+        return QStringLiteral("L");
+    const int flags = v.toInt();
+    if (flags & Qt::AlignRight)
+        return QStringLiteral("R");
+    if (flags & Qt::AlignHCenter)
+        return QStringLiteral("C");
+    return QStringLiteral("L");
+}
+
+void setAlignment(QAbstractItemModel *m, int section, const QString &letter)
+{
+    Qt::Alignment a = Qt::AlignHCenter;
+    if (letter == QLatin1String("L"))
+        a = Qt::AlignLeft;
+    else if (letter == QLatin1String("R"))
+        a = Qt::AlignRight;
+    m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+}
+
+// ---- rights ----------------------------------------------------------------------------
+
+bool right(const QString &key)
+{
+    if (xPassNoUse())
+        return true;
+    return xReadString(QStringLiteral("PASS"), key, QStringLiteral("Y")) != QLatin1String("N");
+}
+
 } // namespace
+
+// ==== Message windows ===================================================================
 
 MessageAnswerer xSetMessageAnswerer(MessageAnswerer a)
 {
@@ -20,12 +127,18 @@ MessageAnswerer xSetMessageAnswerer(MessageAnswerer a)
 bool xMessage(const QString &text)
 {
     QString shown = text;
-    shown.replace('\\', '/');
+    shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (answerer()) {
         answerer()({MessageEvent::Message, shown});
         return true;
     }
-    QMessageBox::information(nullptr, QStringLiteral(" 확인"), shown.replace('\r', '\n'));
+    if (!haveWidgets()) {
+        printMessage(shown);
+        return true;
+    }
+    TFormDQMessage window;
+    window.setText(shown);
+    window.exec();
     return true;
 }
 
@@ -33,6 +146,338 @@ bool xMessageYN(const QString &text)
 {
     if (answerer())
         return answerer()({MessageEvent::Question, text});
-    QString shown = text;
-    return QMessageBox::question(nullptr, QStringLiteral(" 확인"), shown.replace('\r', '\n')) == QMessageBox::Yes;
+    if (!haveWidgets()) {
+        printMessage(text);
+        return false;
+    }
+    TFormDQMessageYN window;
+    window.setText(text);
+    return window.exec() == QDialog::Accepted;
+}
+
+// ==== Folders and settings files ========================================================
+
+QString xProgramLogPath(const QString &fileName)
+{
+    return dq::winJoin(dq::programFolder(), QStringLiteral("LOG\\") + fileName);
+}
+
+QString xDataFolder()
+{
+    const QString program = dq::programFolder();
+    QString value = program;
+    if (logFolderExists())
+        value = logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), program);
+    if (xIsBlank(value))
+        value = program;
+    return settingFolder(value);
+}
+
+bool xAutoSave()
+{
+    if (!logFolderExists())
+        return true;
+    return logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("AutoSaveMode"), QStringLiteral("1"))
+        != QLatin1String("0");
+}
+
+QString xReadString(const QString &section, const QString &key, const QString &def)
+{
+    const QString d = xIsBlank(def) ? QStringLiteral("_") : def;
+    ensureLogFolder();
+    QString v = upperAscii(logIni(QStringLiteral("DQSTRING.INI")).readString(section, key, d));
+    if (key == QLatin1String("SORT") && v == QLatin1String("0"))
+        v = QStringLiteral("1"); // sort orders count from 1
+    return v;
+}
+
+bool xWriteString(const QString &section, const QString &key, const QString &value)
+{
+    dq::IniFile ini = logIni(QStringLiteral("DQSTRING.INI"));
+    return reportWrite(ini, ini.writeString(section, key, value));
+}
+
+int xReadFound(const QString &key)
+{
+    ensureLogFolder();
+    return logIni(QStringLiteral("DQFOUND.INI")).readInteger(QStringLiteral("SET"), key, 0);
+}
+
+bool xWriteFound(const QString &key, int value)
+{
+    dq::IniFile ini = logIni(QStringLiteral("DQFOUND.INI"));
+    return reportWrite(ini, ini.writeInteger(QStringLiteral("SET"), key, value));
+}
+
+// ---- window places ---------------------------------------------------------------------
+
+WindowPlace xPlaceOnScreen(WindowPlace place, int screenWidth, int screenHeight)
+{
+    if (screenHeight < place.top + 40)
+        place.top = 100;
+    if (screenWidth < place.left + 10)
+        place.left = 10;
+    place.top = std::max(place.top, 0);
+    place.left = std::max(place.left, 0);
+    return place;
+}
+
+bool xReadPosition(QWidget *window, const QString &key, int defaultTop, int defaultLeft)
+{
+    if (!window) {
+        xMessage(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
+        return true;
+    }
+    WindowPlace place{defaultTop, defaultLeft};
+    int height = window->height(), width = window->width();
+    if (logFolderExists()) {
+        const dq::IniFile ini = logIni(QStringLiteral("DQPOSITION.INI"));
+        auto read = [&](const char *name, int def) {
+            return xStrToInt(ini.readString(key, QLatin1String(name), QString::number(def)));
+        };
+        place.top = read("TOP", defaultTop);
+        place.left = read("LEFT", defaultLeft);
+        height = read("HEIGHT", 640);
+        width = read("WIDTH", 1022);
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->geometry().size();
+        place = xPlaceOnScreen(place, s.width(), s.height());
+    }
+    window->move(place.left, place.top);
+    const bool fixed = window->minimumSize() == window->maximumSize()
+        || window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+    if (!fixed)
+        window->resize(width, height);
+    return true;
+}
+
+bool xWritePosition(QWidget *window, const QString &key, int top, int left)
+{
+    if (!window)
+        return false;
+    dq::IniFile ini = logIni(QStringLiteral("DQPOSITION.INI"));
+    return reportWrite(ini, ini.writeStrings({{key, QStringLiteral("TOP"), QString::number(top)},
+                                              {key, QStringLiteral("LEFT"), QString::number(left)},
+                                              {key, QStringLiteral("HEIGHT"), QString::number(window->height())},
+                                              {key, QStringLiteral("WIDTH"), QString::number(window->width())}}));
+}
+
+// ---- colours ---------------------------------------------------------------------------
+
+QColor xWinColor(qint64 value)
+{
+    const quint32 v = quint32(value);
+    if (v >> 24) { // a system colour (0x80......) or none/default: the palette's window colour
+        if (QGuiApplication::instance())
+            return QGuiApplication::palette().color(QPalette::Window);
+        return QColor(0xEB, 0xEB, 0xEB);
+    }
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+quint32 xWinColorValue(const QColor &color)
+{
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
+
+QColor xFormColor()
+{
+    static const quint32 presets[12] = {0x00B8EBCA, 0x00B7D0D7, 0x00D1E2EF, 0x009BE8E0, 0x00BBCDEA, 0x009CE2F1,
+                                        0x0082DFCC, 0x00F0DFC4, 0x00F4DBE9, 0x00B7DBCB, 0x00DED1C5, 0x00CFD3BE};
+    constexpr quint32 kLightGrey = 15461355; // 0x00EBEBEB
+    ensureLogFolder();
+    dq::IniFile ini = logIni(QStringLiteral("DQCOLOR.INI"));
+    const QString section = QStringLiteral("COLOR");
+    const int last = ini.readInteger(section, QStringLiteral("Color"), 0);
+    const QString mode = ini.readString(section, QStringLiteral("ColorMode"), QStringLiteral("3"));
+    if (mode == QLatin1String("2")) {
+        int n = last + 1;
+        if (n < 1 || n > 12)
+            n = 1;
+        ini.writeInteger(section, QStringLiteral("Color"), n); // a lost turn only repeats a colour
+        return xWinColor(presets[n - 1]);
+    }
+    if (mode == QLatin1String("3"))
+        return xWinColor(ini.readInteger(section, QStringLiteral("ColorUser"), 16777215));
+    return xWinColor(kLightGrey);
+}
+
+// ---- grid layouts ----------------------------------------------------------------------
+
+bool xGridLoad(const QString &key, QTableView *grid)
+{
+    ensureLogFolder();
+    dq::IniFile ini = logIni(key + QStringLiteral(".INI"));
+    if (!grid)
+        return true;
+    QHeaderView *header = grid->horizontalHeader();
+    QAbstractItemModel *model = grid->model();
+    if (model && ini.readString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("NO")) == QLatin1String("GO")) {
+        const int count = header->count();
+        for (int n = 0; n < count; ++n) {
+            const QString pos = QString::number(n);
+            int logical = header->logicalIndex(n);
+            const QString present = fieldOf(model, logical);
+            const QString wanted = ini.readString(QStringLiteral("FLD"), pos, present);
+            if (wanted.compare(present, Qt::CaseInsensitive) != 0) {
+                // Bring the stored field to this position; a field the grid no longer has,
+                // or one already placed further left, leaves the column where it is.
+                for (int s = 0; s < count; ++s) {
+                    if (header->visualIndex(s) > n && fieldOf(model, s).compare(wanted, Qt::CaseInsensitive) == 0) {
+                        header->moveSection(header->visualIndex(s), n);
+                        logical = s;
+                        break;
+                    }
+                }
+            }
+            const int width = ini.readInteger(QStringLiteral("LEN"), pos, header->sectionSize(logical));
+            if (width > 0)
+                header->resizeSection(logical, width);
+            setAlignment(model, logical, ini.readString(QStringLiteral("ALI"), pos, alignmentOf(model, logical)));
+        }
+    }
+    ini.writeString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("GO"));
+
+    int size = xStrToInt(ini.readString(QStringLiteral("VAR"), QStringLiteral("FSIZE"), QString::number(grid->font().pointSize())));
+    if (size < 8 || size > 20)
+        size = 9;
+    QFont font = grid->font();
+    font.setFamily(ini.readString(QStringLiteral("VAR"), QStringLiteral("FNAME"), QStringLiteral("굴림체")));
+    font.setPointSize(size);
+    grid->setFont(font);
+    header->setFont(font);
+    return true;
+}
+
+bool xGridSave(const QString &key, QTableView *grid)
+{
+    if (!grid)
+        return true;
+    dq::IniFile ini = logIni(key + QStringLiteral(".INI"));
+    const QHeaderView *header = grid->horizontalHeader();
+    const QAbstractItemModel *model = grid->model();
+    QList<dq::IniFile::Value> values;
+    if (model) {
+        for (int n = 0; n < header->count(); ++n) {
+            const QString pos = QString::number(n);
+            const int logical = header->logicalIndex(n);
+            values.append({QStringLiteral("FLD"), pos, fieldOf(model, logical)});
+            values.append({QStringLiteral("LEN"), pos, QString::number(header->sectionSize(logical))});
+            values.append({QStringLiteral("ALI"), pos, alignmentOf(model, logical)});
+        }
+    }
+    values.append({QStringLiteral("VAR"), QStringLiteral("FSIZE"), QString::number(grid->font().pointSize())});
+    values.append({QStringLiteral("VAR"), QStringLiteral("FNAME"), grid->font().family()});
+    return reportWrite(ini, ini.writeStrings(values));
+}
+
+bool xGridReset(const QString &key)
+{
+    dq::IniFile ini = logIni(key + QStringLiteral(".INI"));
+    return reportWrite(ini, ini.writeString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("NO")));
+}
+
+// ==== Users and rights ==================================================================
+
+bool xPassNoUse()
+{
+    const QString data = xDataFolder();
+    if (!QFileInfo(dq::winJoin(data, QStringLiteral("LOG"))).isDir())
+        return true;
+    return dq::IniFile(dq::winJoin(data, QStringLiteral("LOG\\DQUSER.INI")))
+               .readString(QStringLiteral("PASS"), QStringLiteral("PassNoUse"), QStringLiteral("Y"))
+        == QLatin1String("Y");
+}
+
+bool xRightAdd() { return right(QStringLiteral("ADD")); }
+bool xRightEdit() { return right(QStringLiteral("REP")); }
+bool xRightDelete() { return right(QStringLiteral("DEL")); }
+bool xRightPrint() { return right(QStringLiteral("PRT")); }
+bool xRightSupervisor() { return right(QStringLiteral("SUP")); }
+bool xRightMoney() { return right(QStringLiteral("COS")); }
+
+bool xSupervisorRefusal()
+{
+    xMessage(QStringLiteral("관리자 권한이 없습니다. 전산관리자에게 문의하여 관리자 권한여부를\r"
+                            "확인하십시오.  시스템에 영향을 미치는 중요한 기능에 대해서는\r"
+                            "관리자만이 조작이 가능합니다"));
+    return true;
+}
+
+bool xMoneyRightRefusal()
+{
+    xMessage(QStringLiteral("금전관리 사용권한이 없습니다.\r전산관리자에게 문의하여 권한여부를 확인하십시오."));
+    return true;
+}
+
+QString xUserName() { return xReadString(QStringLiteral("PASS"), QStringLiteral("NAME"), QStringLiteral("사용자")); }
+
+QString xUserID() { return xReadString(QStringLiteral("PASS"), QStringLiteral("ID"), QStringLiteral("ZORVIN")); }
+
+// ==== Server, help pages, COM libraries =================================================
+
+void xReadServerInformation(TServerInformation &info)
+{
+    ensureLogFolder();
+    const QString program = dq::programFolder();
+    info.ServerName = logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), program);
+    const QString s = info.ServerName.trimmed();
+    if (xIsBlank(s) || s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\")) || dq::isNetworkFolder(s)) {
+        info.IsServer = false;
+        return;
+    }
+    auto same = [](const QString &a, const QString &b) {
+        const QString na = QDir::cleanPath(dq::normalizeFolder(a)), nb = QDir::cleanPath(dq::normalizeFolder(b));
+        if (na == nb)
+            return true;
+        const QString ca = QFileInfo(na).canonicalFilePath(), cb = QFileInfo(nb).canonicalFilePath();
+        return !ca.isEmpty() && ca == cb;
+    };
+    info.IsServer = same(program, s);
+}
+
+UrlOpener xSetUrlOpener(UrlOpener opener)
+{
+    UrlOpener old = std::move(urlOpener());
+    urlOpener() = std::move(opener);
+    return old;
+}
+
+bool xHelpPage(const QString &topic, const QString &kind)
+{
+    const QString failure = QStringLiteral("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r"
+                                           "컴퓨터 사용에 관한 도움말은 제작사 홈페이지의 컴퓨터 활용 팁을 참고하십시오.");
+    QString site = logFolderExists()
+        ? logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("HelpSite"), QString()).trimmed()
+        : QString();
+    if (site.isEmpty()) {
+        xMessage(failure);
+        return true;
+    }
+    if (!site.contains(QLatin1String("://")))
+        site.prepend(QLatin1String("http://"));
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    const QString page = kind == QLatin1String("h") ? site + QStringLiteral("/manualRoom") + topic
+                                                   : site + QStringLiteral("/dataRoom/upgrade/co/") + topic + QStringLiteral(".htm");
+    const QUrl url(page);
+    const bool opened = url.isValid()
+        && (urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url));
+    if (!opened)
+        xMessage(failure);
+    return true;
+}
+
+bool xRegisterDll(const QString &fileName)
+{
+    const QString path = localPath(fileName);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        xMessage(fileName + QStringLiteral("을 찾을수가 없습니다") + QStringLiteral("\r")
+                 + QStringLiteral("프로그램이 설치된 폴더안에 반드시 이 파일이 있어야만 합니다"));
+        return false;
+    }
+    // There is no COM registry here to register a server in.
+    xMessage(fileName + QStringLiteral("를 레지스터에 등록할 수 없습니다."));
+    return false;
 }

@@ -180,48 +180,68 @@ template <class Fn> bool IniFile::modify(Fn &&fn)
     return true;
 }
 
+namespace {
+// Sets section/key to value in parsed entries: the key is replaced where it stands (keeping
+// its stored spelling), added after the section's last key, or added with a new section.
+void setValue(std::vector<Entry> &entries, const QString &section, const QString &key, const QString &value)
+{
+    Entry line;
+    line.kind = Entry::Key;
+    line.key = key;
+    line.value = value;
+    line.raw = key + "=" + value;
+    bool in = false;
+    qsizetype lastOfSection = -1;
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        Entry &e = entries[i];
+        if (e.kind == Entry::Header) {
+            if (in)
+                break;
+            in = same(e.section, section);
+            if (in)
+                lastOfSection = i;
+        } else if (in) {
+            if (e.kind == Entry::Key && same(e.key, key)) {
+                line.raw = e.key + "=" + value;
+                e = line;
+                return;
+            }
+            if (e.kind == Entry::Key)
+                lastOfSection = i;
+        }
+    }
+    if (lastOfSection >= 0) {
+        entries.insert(entries.begin() + lastOfSection + 1, line);
+    } else {
+        if (!entries.empty() && !entries.back().raw.trimmed().isEmpty()) {
+            Entry blank;
+            entries.push_back(blank);
+        }
+        Entry header;
+        header.kind = Entry::Header;
+        header.section = section;
+        header.raw = "[" + section + "]";
+        entries.push_back(header);
+        entries.push_back(line);
+    }
+}
+} // namespace
+
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     return modify([&](std::vector<Entry> &entries) {
-        Entry line;
-        line.kind = Entry::Key;
-        line.key = key;
-        line.value = value;
-        line.raw = key + "=" + value;
-        bool in = false;
-        qsizetype lastOfSection = -1;
-        for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
-            Entry &e = entries[i];
-            if (e.kind == Entry::Header) {
-                if (in)
-                    break;
-                in = same(e.section, section);
-                if (in)
-                    lastOfSection = i;
-            } else if (in) {
-                if (e.kind == Entry::Key && same(e.key, key)) {
-                    line.raw = e.key + "=" + value; // keep the stored spelling of the key
-                    e = line;
-                    return true;
-                }
-                if (e.kind == Entry::Key)
-                    lastOfSection = i;
-            }
-        }
-        if (lastOfSection >= 0) {
-            entries.insert(entries.begin() + lastOfSection + 1, line);
-        } else {
-            if (!entries.empty() && !entries.back().raw.trimmed().isEmpty()) {
-                Entry blank;
-                entries.push_back(blank);
-            }
-            Entry header;
-            header.kind = Entry::Header;
-            header.section = section;
-            header.raw = "[" + section + "]";
-            entries.push_back(header);
-            entries.push_back(line);
-        }
+        setValue(entries, section, key, value);
+        return true;
+    });
+}
+
+bool IniFile::writeStrings(const QList<Value> &values)
+{
+    if (values.isEmpty())
+        return true;
+    return modify([&](std::vector<Entry> &entries) {
+        for (const Value &v : values)
+            setValue(entries, v.section, v.key, v.value);
         return true;
     });
 }

@@ -25,6 +25,11 @@ public:
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
+    // Several keys in one rewrite of the file: all of them are written or none.
+    struct Value {
+        QString section, key, value;
+    };
+    bool writeStrings(const QList<Value> &values);
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
 
