@@ -1,0 +1,300 @@
+#include "uMainDQ.h"
+
+#include "IniFile.h"
+#include "WinPath.h"
+#include "xLogoVer.h"
+#include "xModule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QProcess>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+QHash<QString, TFormMainDQ::WindowFactory> &windowFactories()
+{
+    static QHash<QString, TFormMainDQ::WindowFactory> f;
+    return f;
+}
+QHash<QString, TFormMainDQ::ModalFactory> &modalFactories()
+{
+    static QHash<QString, TFormMainDQ::ModalFactory> f;
+    return f;
+}
+} // namespace
+
+void TFormMainDQ::registerWindow(const QString &name, WindowFactory factory) { windowFactories().insert(name, std::move(factory)); }
+
+void TFormMainDQ::registerModal(const QString &className, ModalFactory factory) { modalFactories().insert(className, std::move(factory)); }
+
+TFormMainDQ::TFormMainDQ(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName("FormMainDQ");
+    setWindowTitle(QStringLiteral("개인정보관리"));
+    move(0, 0);
+    buildMenus();
+    buildToolBar();
+    resize(1014, menuBar()->sizeHint().height() + 36);
+}
+
+TFormMainDQ::~TFormMainDQ()
+{
+    for (const QPointer<QWidget> &w : std::as_const(windows_))
+        delete w.data();
+}
+
+void TFormMainDQ::createLongLivedWindows()
+{
+    for (const QString &name : mainmenu::longLivedWindows()) {
+        const auto it = windowFactories().constFind(name);
+        if (it == windowFactories().constEnd() || windows_.contains(name))
+            continue;
+        if (QWidget *w = (*it)(this)) {
+            w->setObjectName(name);
+            w->hide();
+            windows_.insert(name, w);
+        }
+    }
+    // Items whose window this build has now become usable.
+    for (const mainmenu::Menu &menu : mainmenu::menus())
+        for (const mainmenu::Item &item : menu.items) {
+            const bool on = isAvailable(item);
+            if (QAction *a = actions_.value(item.name))
+                a->setEnabled(on);
+            if (!item.tool.isEmpty())
+                if (QToolButton *b = tools_.value(item.tool))
+                    b->setEnabled(on);
+        }
+}
+
+QWidget *TFormMainDQ::longLivedWindow(const QString &name) const { return windows_.value(name).data(); }
+
+QString TFormMainDQ::callerProgramPath()
+{
+    for (const QString &name : {QStringLiteral("DQCaller"), QStringLiteral("DQCaller.EXE")}) {
+        const QString p = dq::findExisting(dq::programFolder(), name);
+        if (!p.isEmpty() && QFileInfo(p).isFile() && QFileInfo(p).isExecutable())
+            return p;
+    }
+    return {};
+}
+
+bool TFormMainDQ::isAvailable(const mainmenu::Item &item) const
+{
+    using A = mainmenu::Action;
+    switch (item.action) {
+    case A::ShowWindow:
+        return windows_.contains(item.window) && windows_.value(item.window);
+    case A::ModalWindow:
+        return modalFactories().contains(item.window);
+    case A::StartCaller:
+    case A::Remote:
+    case A::About:
+    case A::Exit:
+        return true;
+    }
+    return false;
+}
+
+void TFormMainDQ::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    for (const mainmenu::Menu &menu : mainmenu::menus()) {
+        QMenu *m = bar->addMenu(menu.caption);
+        m->setObjectName(menu.name);
+        menus_.insert(menu.name, m);
+        bool first = true;
+        for (const mainmenu::Item &item : menu.items) {
+            if (item.separatorBefore && !first)
+                m->addSeparator();
+            first = false;
+            QAction *a = m->addAction(item.caption);
+            a->setObjectName(item.name);
+            a->setEnabled(isAvailable(item));
+            connect(a, &QAction::triggered, this, [this, item] { runItem(item); });
+            actions_.insert(item.name, a);
+        }
+    }
+}
+
+void TFormMainDQ::buildToolBar()
+{
+    toolBar_ = addToolBar(QStringLiteral("ToolBarMain"));
+    toolBar_->setObjectName("ToolBarMain");
+    toolBar_->setMovable(false);
+    toolBar_->setFixedHeight(36);
+    for (const mainmenu::ToolButton &tb : mainmenu::toolButtons()) {
+        auto *b = new QToolButton(toolBar_);
+        b->setObjectName(tb.name);
+        b->setText(tb.caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFixedHeight(30);
+        b->setMinimumWidth(72);
+        toolBar_->addWidget(b);
+        tools_.insert(tb.name, b);
+        if (tb.handler.isEmpty()) {
+            b->setEnabled(false);
+            continue;
+        }
+        for (const mainmenu::Menu &menu : mainmenu::menus())
+            for (const mainmenu::Item &item : menu.items)
+                if (item.handler == tb.handler) {
+                    b->setEnabled(isAvailable(item));
+                    connect(b, &QToolButton::clicked, this, [this, item] { runItem(item); });
+                }
+    }
+}
+
+void TFormMainDQ::runItem(const mainmenu::Item &item)
+{
+    using A = mainmenu::Action;
+    using R = mainmenu::Right;
+    if (!isAvailable(item))
+        return;
+    if (item.right == R::Money && !xRightMoney()) {
+        xMoneyRightRefusal();
+        return;
+    }
+    if (item.right == R::Supervisor && !xRightSupervisor()) {
+        xSupervisorRefusal();
+        return;
+    }
+    switch (item.action) {
+    case A::ShowWindow:
+        if (QWidget *w = windows_.value(item.window)) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        break;
+    case A::ModalWindow: {
+        const int result = modalFactories().value(item.window)(this);
+        // The server, system-check, backup and restore windows change what the caption shows.
+        if ((item.name == "MenuServer" && result == 1) || item.name == "MenuSysTem" || item.name == "MenuBackDiskette"
+            || item.name == "MenuBackHard")
+            ApplyStartupSettings();
+        break;
+    }
+    case A::StartCaller:
+        startCaller();
+        break;
+    case A::Remote: {
+        const QString site = dq::IniFile(dq::winJoin(dq::programFolder(), QStringLiteral("LOG\\DQUSER.INI")))
+                                 .readString(QStringLiteral("SERVER"), QStringLiteral("HelpSite"), QString())
+                                 .trimmed();
+        if (site.isEmpty()) {
+            xMessage(QStringLiteral("원격지원 사이트가 설정되어 있지 않습니다.\r{ 환경정보-서버지정 }에서 확인하십시오."));
+            break;
+        }
+        QString url = site.contains("://") ? site : QStringLiteral("http://") + site;
+        while (url.endsWith('/'))
+            url.chop(1);
+        QDesktopServices::openUrl(QUrl(url + QStringLiteral("/RemoteUser.htm")));
+        break;
+    }
+    case A::About:
+        showAbout();
+        break;
+    case A::Exit:
+        close();
+        break;
+    }
+}
+
+void TFormMainDQ::startCaller()
+{
+    // Started by its full path next to this program, with no shell and no arguments.
+    const QString path = callerProgramPath();
+    if (path.isEmpty() || !QProcess::startDetached(path, {}, QFileInfo(path).absolutePath())) {
+        xMessage(QStringLiteral("발신자표시 프로그램 DQCaller.EXE\"를 별도로 설치하셔야 합니다\r"
+                                "설치 방법은 고객지원실로 문의하십시오."));
+    }
+}
+
+void TFormMainDQ::showAbout()
+{
+    TFormLogoVer about(this);
+    about.Desc = QStringLiteral("DQ 고객관리");
+    about.Prog = QStringLiteral("개인정보관리");
+    about.Vers = QStringLiteral("Version 2.78");
+    about.exec();
+}
+
+void TFormMainDQ::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        ApplyStartupSettings();
+    }
+}
+
+bool TFormMainDQ::ApplyStartupSettings()
+{
+    const QColor c = xFormColor();
+    QPalette pal = menuBar()->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Button, c);
+    menuBar()->setAutoFillBackground(true);
+    menuBar()->setPalette(pal);
+    toolBar_->setAutoFillBackground(true);
+    toolBar_->setPalette(pal);
+
+    const StartupSettings s = StartupSettings::read(dq::programFolder(), xUserName(), QDate::currentDate());
+    dataFolder_ = xDataFolder();
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(s.title);
+    setWindowTitle(s.caption);
+    if (isVisible()) {
+        if (s.fullScreen)
+            showMaximized();
+        else
+            showNormal();
+    }
+
+    if (s.corpRelabel) {
+        const CorpCaptions cc = CorpCaptions::forWord(s.corpWord);
+        if (QToolButton *b = tools_.value("SpeedButtonCorp"))
+            b->setText(cc.toolButton);
+        if (QMenu *m = menus_.value("CorpMenu"))
+            m->setTitle(cc.menu);
+        if (QAction *a = actions_.value("MenuCorpMain"))
+            a->setText(cc.menuMain);
+        if (QAction *a = actions_.value("MenuCorpRep"))
+            a->setText(cc.menuRep);
+        if (QWidget *w = longLivedWindow("FormCorpMain"))
+            w->setWindowTitle(cc.formMain);
+        if (QWidget *w = longLivedWindow("FormCorpRep"))
+            w->setWindowTitle(cc.formRep);
+    }
+    return true;
+}
+
+bool TFormMainDQ::OpenCustomer(QObject *, const QString &phone, const QString &code, const QString &kind, const QString &,
+                               const QString &callSerial)
+{
+    const QString name = kind == "C" ? QStringLiteral("FormCorpMain") : QStringLiteral("FormPriMain");
+    QWidget *w = longLivedWindow(name);
+    if (!w)
+        return false;
+    w->show();
+    w->raise();
+    // The record windows take the jump through a slot of this name.
+    QMetaObject::invokeMethod(w, "GotoCustomer", Q_ARG(QWidget *, this), Q_ARG(QString, phone), Q_ARG(QString, code),
+                              Q_ARG(QString, callSerial));
+    return true;
+}
+
+TOpenCustomerEvent TFormMainDQ::openCustomerEvent()
+{
+    return [this](QObject *sender, const QString &phone, const QString &code, const QString &kind, const QString &reserved,
+                  const QString &callSerial) { return OpenCustomer(sender, phone, code, kind, reserved, callSerial); };
+}

@@ -1,0 +1,77 @@
+#pragma once
+// DQRUN's main window: one menu bar and one tool bar from which every other function is
+// reached. It creates the long-lived windows of the subsystems at start, applies the start-up
+// settings, and hands other windows the callbacks they need.
+
+#include "MainMenuTable.h"
+#include "StartupSettings.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+// Jump to a customer's record window: (sender, phone, code, kind, reserved, call serial).
+// Kind "C" is a company, anything else a person.
+using TOpenCustomerEvent = std::function<bool(QObject *sender, const QString &phone, const QString &code,
+                                              const QString &kind, const QString &reserved, const QString &callSerial)>;
+// Recall a deleted customer and its side rows: (code, table name "DQM" or other).
+using TRestoreDeletedEvent = std::function<bool(const QString &code, const QString &tableName)>;
+
+class TFormMainDQ : public QMainWindow {
+    Q_OBJECT
+public:
+    // A long-lived window of another subsystem, created once at start in the fixed order.
+    using WindowFactory = std::function<QWidget *(TFormMainDQ *main)>;
+    // A window created for one use, shown modally and freed; returns its modal result.
+    using ModalFactory = std::function<int(TFormMainDQ *main)>;
+
+    // Subsystems register their windows here before the main window is created.
+    static void registerWindow(const QString &name, WindowFactory factory);
+    static void registerModal(const QString &className, ModalFactory factory);
+
+    explicit TFormMainDQ(QWidget *parent = nullptr);
+    ~TFormMainDQ() override;
+
+    // Creates the long-lived windows in their fixed order (those that this build has).
+    void createLongLivedWindows();
+    QWidget *longLivedWindow(const QString &name) const;
+
+    bool ApplyStartupSettings();
+    QString DataFolder() const { return dataFolder_; }
+
+    bool OpenCustomer(QObject *sender, const QString &phone, const QString &code, const QString &kind,
+                      const QString &reserved, const QString &callSerial);
+    TOpenCustomerEvent openCustomerEvent();
+
+    QAction *menuAction(const QString &name) const { return actions_.value(name); }
+    QToolButton *toolButton(const QString &name) const { return tools_.value(name); }
+    QMenu *topMenu(const QString &name) const { return menus_.value(name); }
+
+    // The caller-ID program next to this one, or an empty text when it is not installed.
+    static QString callerProgramPath();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    bool isAvailable(const mainmenu::Item &item) const;
+    void runItem(const mainmenu::Item &item);
+    void startCaller();
+    void showAbout();
+
+    QString dataFolder_;
+    QHash<QString, QAction *> actions_;
+    QHash<QString, QMenu *> menus_;
+    QHash<QString, QToolButton *> tools_;
+    QHash<QString, QPointer<QWidget>> windows_;
+    QToolBar *toolBar_ = nullptr;
+    bool shownOnce_ = false;
+};
