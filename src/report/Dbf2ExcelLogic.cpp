@@ -1,0 +1,124 @@
+#include "Dbf2ExcelLogic.h"
+
+#include "ExcelFileOpener.h"
+#include "WinPath.h"
+#include "XlsxWorkbookWriter.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace dq {
+
+Dbf2ExcelLogic::Dbf2ExcelLogic(ExcelExportSource *source, QString name, Dbf2XlsSettings settings)
+    : source_(source), name_(std::move(name)), settings_(std::move(settings))
+{
+}
+
+QString Dbf2ExcelLogic::countMessage(int n) { return QStringLiteral("해당자료가 %1개 존재합니다").arg(n); }
+
+void Dbf2ExcelLogic::open()
+{
+    chooser_ = ExcelColumnChooser(source_->titles());
+    const QString problem = source_->problem();
+    saveEnabled_ = problem.isEmpty();
+    if (!problem.isEmpty())
+        message_ = problem;
+    else if (source_->kind() == ExcelExportSource::Kind::Sdf)
+        message_.clear();
+    else
+        message_ = countMessage(source_->rowCount());
+    chooser_.restore(settings_.load(name_));
+}
+
+QString Dbf2ExcelLogic::proposedPath(const QDate &today) const
+{
+    ensureFolder(programFolder(), QStringLiteral("DOC"));
+    const QString file = QStringLiteral("ZORVIN-%1-%2.xlsx").arg(source_->subject(), today.toString(QStringLiteral("yy-MM-dd")));
+    return winJoin(programFolder(), QStringLiteral("DOC\\") + file);
+}
+
+QString Dbf2ExcelLogic::workbookPath(const QString &requested)
+{
+    if (requested.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return requested + (requested.back().isUpper() ? QLatin1Char('X') : QLatin1Char('x'));
+    return requested;
+}
+
+ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    const QList<int> columns = chooser_.columns();
+    ExcelGrid grid;
+    const QStringList titles = source_->titles();
+    for (int c : columns)
+        grid.titles << titles.value(c);
+
+    int total = source_->rowCount();
+    if (source_->kind() == ExcelExportSource::Kind::Sdf)
+        message_ = countMessage(total);
+    if (source_->kind() == ExcelExportSource::Kind::Dbf && total > kMaxTableRows) {
+        xMessage(QStringLiteral("엑셀로 저장가능한 자료갯수는 65,530개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다."));
+        total = kMaxTableRows;
+    }
+
+    source_->beginRows();
+    QList<ExcelValue> sourceRow;
+    while (grid.rows.size() < total && source_->nextRow(&sourceRow)) {
+        QList<ExcelValue> row;
+        row.reserve(columns.size());
+        for (int c : columns)
+            row << sourceRow.value(c);
+        grid.rows << row;
+        if (progress && !progress(grid.rows.size(), total)) {
+            if (cancelled)
+                *cancelled = true;
+            break;
+        }
+    }
+    source_->endRows();
+    return grid;
+}
+
+Dbf2ExcelLogic::SaveResult Dbf2ExcelLogic::save(const Hooks &hooks)
+{
+    savedPath_.clear();
+    if (!saveEnabled_)
+        return SaveResult::Disabled;
+
+    const ExcelGrid grid = fillGrid(hooks.fillProgress);
+
+    QString path;
+    if (!targetFile_.trimmed().isEmpty()) {
+        path = targetFile_;
+    } else {
+        const QString proposed = proposedPath(hooks.today);
+        path = hooks.askFileName ? hooks.askFileName(proposed) : proposed;
+        if (path.isEmpty())
+            return SaveResult::Cancelled;
+    }
+    path = workbookPath(path);
+
+    QString error;
+    const int total = grid.rows.size();
+    const bool written = XlsxWorkbookWriter::write(path, grid, &error, [&](int n) {
+        if (hooks.writeProgress)
+            hooks.writeProgress(n, total);
+    });
+    if (hooks.beep)
+        hooks.beep();
+    if (!written) {
+        xMessage(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
+        return SaveResult::Failed;
+    }
+    savedPath_ = path;
+    if (xMessageYN(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(path)
+                   + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+        openExcelFile(path);
+    return SaveResult::Saved;
+}
+
+bool Dbf2ExcelLogic::remember() { return settings_.save(name_, chooser_.choices()); }
+
+} // namespace dq

@@ -1,0 +1,103 @@
+#pragma once
+// The rules of the Excel import window: reading and checking a workbook before anything is
+// changed, the choice of how existing records are treated, emptying the table for a fresh
+// import, handing every sheet row to the importer's row routine and counting its answers.
+//
+// Sheet layout: row 1 holds the titles (the grid's fixed row); rows 2.. are the data rows
+// handed to the routine; sheet column A is Cells[0].
+//
+// Order of a save: the workbook was read and checked completely when it was opened (a file
+// that fails leaves nothing to save), then the mode is chosen, then - for "init" only after
+// the user confirms - the table is emptied, then the rows are stored. So a bad file never
+// costs the table its records.
+
+#include "ExcelRowConverter.h"
+#include "ExcelRowSink.h"
+#include "ExcelSheet.h"
+#include "ExcelTypes.h"
+
+#include <functional>
+
+namespace dq {
+
+enum class ExcelImportMode { Stop, Skip, Over, Init };
+// "stop", "skip", "over", "init"
+QString excelImportModeText(ExcelImportMode mode);
+
+struct ExcelImportCounts {
+    int total = 0;      // rows handed to the routine
+    int blank = 0;      // answered "E"
+    int duplicates = 0; // answered "D"
+    int failed = 0;     // answered "F"
+    int processed() const { return total - blank - duplicates - failed; }
+};
+
+// The outcome of checking a sheet before import: an error keeps the file from being saved;
+// a warning (cells cut to their width) is shown and the import may go on.
+struct ExcelSheetCheck {
+    bool ok = true;
+    QString error;
+    QString warning;
+    int cutCells = 0;
+};
+
+class ExcelImportLogic {
+public:
+    // Optional: the target's fields, cell i to field i. With a layout the check also refuses
+    // too few columns and cells the fields cannot hold.
+    void setLayout(QList<ExcelField> fields) { layout_ = std::move(fields); }
+    void setTable(ExcelRowSink *table) { table_ = table; }
+    void setRowCallback(TExcelRowProc callback, void *importer)
+    {
+        callback_ = std::move(callback);
+        importer_ = importer;
+    }
+
+    // Reads the first sheet of path and checks it. On failure shows why, forgets any sheet
+    // read before and returns false; on success a save may run.
+    bool load(const QString &path);
+    bool loaded() const { return loaded_; }
+    const ExcelSheet &sheet() const { return sheet_; }
+    int dataRowCount() const { return qMax(0, int(sheet_.rows.size()) - 1); }
+
+    // Runs a save in mode. False when nothing was imported (mode "stop", "init" declined or
+    // the table in use, nothing loaded). True once the rows were handed to the routine; the
+    // summary message has then been shown and the window closes.
+    bool save(ExcelImportMode mode, const std::function<void(int done, int total)> &progress = {});
+    // The two halves of save: prepare asks and empties for "init" (false: stop here);
+    // storeRows hands the rows to the routine and shows the summary.
+    bool prepare(ExcelImportMode mode);
+    void storeRows(ExcelImportMode mode, const std::function<void(int done, int total)> &progress = {});
+    const ExcelImportCounts &counts() const { return counts_; }
+
+    static ExcelSheetCheck checkSheet(const ExcelSheet &sheet, const QList<ExcelField> &layout);
+    static TExcelCells cellsOfRow(const ExcelSheet &sheet, int row);
+    static QString summary(const ExcelImportCounts &counts);
+
+private:
+    QList<ExcelField> layout_;
+    ExcelRowSink *table_ = nullptr;
+    TExcelRowProc callback_;
+    void *importer_ = nullptr;
+    ExcelSheet sheet_;
+    bool loaded_ = false;
+    ExcelImportCounts counts_;
+};
+
+// The standard row routine over a row sink: converts the cells to the sink's fields, leaves
+// out blank rows ("E"), leaves out ("D") or overwrites ("U", mode "over") duplicates, appends
+// the rest ("A"), and answers "F" when the table refuses a row.
+class ExcelSinkImporter {
+public:
+    explicit ExcelSinkImporter(ExcelRowSink *sink);
+
+    void importRow(const QString &mode, const TExcelCells &cells, QString &answer);
+    // A TExcelRowProc for the window; importer must be an ExcelSinkImporter.
+    static void rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
+
+private:
+    ExcelRowSink *sink_;
+    ExcelRowConverter converter_;
+};
+
+} // namespace dq

@@ -1,0 +1,109 @@
+#include "PrinterCanvas.h"
+
+#include "Cp949.h"
+#include "PrtFonts.h"
+#include "xPrtTemplate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+PrinterCanvas::PrinterCanvas(std::unique_ptr<QPrinter> printer, const PrtPageGrid &grid, const PrtPageFont &font,
+                             const QString &title)
+    : printer_(std::move(printer))
+    , grid_(grid)
+    , font_(font)
+    , title_(title)
+{
+}
+
+PrinterCanvas::~PrinterCanvas()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+bool PrinterCanvas::begin()
+{
+    if (!printer_) {
+        fail(QStringLiteral("프린터를 사용할 수 없습니다"));
+        return false;
+    }
+    printer_->setDocName(title_);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        fail(QStringLiteral("프린터를 사용할 수 없습니다"));
+        return false;
+    }
+    painter_->setFont(xPrtFont(font_.name, font_.pointSize, font_.bold));
+    painter_->setPen(Qt::black);
+    return true;
+}
+
+void PrinterCanvas::newPage()
+{
+    if (!failed() && painter_ && !printer_->newPage())
+        fail(QStringLiteral("프린터에 새 페이지를 시작할 수 없습니다"));
+}
+
+void PrinterCanvas::drawPlain(int x, int y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Positions are the top of the character cell, as on the printer canvas of the old
+    // system; QPainter wants the baseline.
+    painter_->drawText(QPoint(x, y + QFontMetrics(painter_->font(), printer_.get()).ascent()), text);
+}
+
+void PrinterCanvas::drawMarkup(int x, int y, const QString &text)
+{
+    const QFont pageFont = painter_->font();
+    for (const PrtMarkupPiece &piece : xPrtMarkupSplit(text)) {
+        if (!piece.kind.isNull()) {
+            QFont run = xPrtFont(piece.ocr ? kPrtOcrFontName : font_.name, piece.pointSize > 0 ? piece.pointSize : font_.pointSize);
+            const char16_t k = piece.kind.unicode();
+            run.setBold(k == u'B' || k == u'J' || k == u'W');
+            run.setItalic(k == u'J');
+            run.setUnderline(k == u'W');
+            painter_->setFont(run);
+            drawPlain(x, y, piece.text);
+            painter_->setFont(pageFont); // the text after "#L" returns to the page font
+        } else {
+            drawPlain(x, y, piece.text);
+        }
+        // The marker and the end mark take no room on paper.
+        x += grid_.advance(dq::cp949::byteLength(piece.text));
+    }
+}
+
+void PrinterCanvas::text(const PrtTextOp &op)
+{
+    if (failed() || !painter_ || !grid_.valid())
+        return;
+    int x = grid_.x(op.col);
+    int y = grid_.y(op.line);
+    switch (op.kind) {
+    case PrtTextOp::Kind::Dots:
+        drawPlain(x + op.dotsRight, y + op.dotsDown, op.text);
+        return;
+    case PrtTextOp::Kind::Shift:
+        x += grid_.colShift(op.colShift);
+        y += grid_.lineShift(op.lineShift);
+        break;
+    case PrtTextOp::Kind::Text:
+        break;
+    }
+    if (xPrtHasMarkup(op.text))
+        drawMarkup(x, y, op.text);
+    else
+        drawPlain(x, y, op.text);
+}
+
+bool PrinterCanvas::end()
+{
+    if (painter_ && painter_->isActive() && !painter_->end())
+        fail(QStringLiteral("인쇄작업을 마칠 수 없습니다"));
+    painter_.reset();
+    return !failed();
+}

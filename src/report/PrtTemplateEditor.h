@@ -1,0 +1,18 @@
+#pragma once
+// Opens a report template in the text editor named by the settings (PrtPrintSettings::
+// editorProgram). The editor is started detached with the template's path as its only
+// argument; no shell sees the path, so blanks and quotes in it are harmless.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Starts the editor on path without waiting. False, after a message window, when the
+// editor could not be started.
+bool xPrtOpenTemplateEditor(const QString &path);
+
+// The seam that starts programs (tests record the call instead). Returns the previous one;
+// an empty starter restores QProcess::startDetached.
+using PrtProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+PrtProcessStarter xSetPrtProcessStarter(PrtProcessStarter starter);

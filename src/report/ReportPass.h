@@ -1,0 +1,24 @@
+#pragma once
+// Steps both report runners take around one output pass: opening the chosen target and,
+// after the records, ending it and handing the result on (the preview window, the text-file
+// message, the Excel step). A target that cannot be opened or written ends the run with a
+// message window; nothing is raised.
+
+#include <QString>
+
+class TxPrtOn;
+
+// Opens Prt's target for a pass titled title (the scratch file is xScratchFilePath()).
+// False after a message window when it cannot be opened.
+bool xReportPassBegin(TxPrtOn &Prt, const QString &title);
+
+// True when output of the pass has failed (a file that cannot be written).
+bool xReportPassFailed(const TxPrtOn &Prt);
+
+// Ends the target; then "TXT" tells where the file is, "SCR" shows the preview and "EXC"
+// runs the Excel step under reportName. False after a message window when the target or
+// any output before failed (the preview and the Excel step are then skipped).
+bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName);
+
+// Texts of the runners.
+inline const QString kPrintingPageStatus = QStringLiteral("현재 인쇄중인 페이지 : ");

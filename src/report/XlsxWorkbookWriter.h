@@ -1,0 +1,31 @@
+#pragma once
+// Writes an export grid as an .xlsx workbook with libxlsxwriter: one sheet, row 1 the titles,
+// then one row per record; numbers as numbers with their decimals, everything else as text
+// (dates stay the text the table holds). Column widths follow the contents.
+//
+// The workbook is written to a temporary file in the target's folder and moved over the
+// target only when complete, so a failed write leaves an older file of the same name intact.
+
+#include "ExcelTypes.h"
+
+#include <QString>
+#include <functional>
+
+namespace dq {
+
+class XlsxWorkbookWriter {
+public:
+    // Called after each data row is written, with the number of rows written so far.
+    using Progress = std::function<void(int rowsWritten)>;
+
+    // False with a reason in *error (not for the user: the window shows its own message).
+    static bool write(const QString &path, const ExcelGrid &grid, QString *error, const Progress &progress = {});
+
+    // Width of a column in Excel character units for the given texts (CP949 bytes, so a
+    // Korean character counts two), between 4 and 60.
+    static double fittedWidth(const QStringList &texts);
+
+    static constexpr int kMaxCellChars = 32767; // Excel's limit; longer texts are cut
+};
+
+} // namespace dq

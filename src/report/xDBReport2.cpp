@@ -1,0 +1,159 @@
+#include "xDBReport2.h"
+
+#include "PrtPageSetupLogic.h"
+#include "ReportPass.h"
+#include "xPrtStat.h"
+
+#include <QApplication>
+
+namespace {
+
+void call(const TReportEvent &e)
+{
+    if (e)
+        e();
+}
+
+} // namespace
+
+TxDBReport2::TxDBReport2() = default;
+TxDBReport2::~TxDBReport2() = default;
+
+void TxDBReport2::Run()
+{
+    MemoryRowSource empty({}, {});
+    ReportRowSource &table = Table ? *Table : empty;
+    table.disableControls();
+    const qint64 remembered = table.position();
+
+    Prt = std::make_unique<TxPrtOn>();
+    Prt->RangeMode = QStringLiteral("ONE");
+    Prt->FontSize = FontSize;
+    Prt->LPI = LPI;
+    Prt->CPI = CPI;
+    Prt->Landscape = Landscape;
+    Prt->RangeFree = RangeFree;
+    Prt->FromStart = FromStart;
+    Prt->NoPreview = NoPreview;
+    Prt->AutoPrint = AutoPrint;
+    Prt->ExcelAllowed = false;
+
+    for (;;) {
+        QApplication::processEvents();
+        xPrtSetup(*Prt, ReportName);
+        const QString target = Prt->Target;
+        if (target == QLatin1String("LOOP"))
+            continue;
+        if (target == QLatin1String("EXIT"))
+            break;
+        if (target == QLatin1String("PRT") || target == QLatin1String("SCR") || target == QLatin1String("TXT")) {
+            bool all = true;
+            if (Prt->Range == kRangeFromStart) {
+                table.first();
+            } else if (Prt->Range == kRangeCurrent) {
+                table.setPosition(remembered);
+                all = false;
+            } else {
+                table.setPosition(remembered);
+            }
+            bool ok = true;
+            if (DirectOutput)
+                PrintDirect(all);
+            else
+                ok = Print(all);
+            if (!ok || Prt->LoopMenu == QLatin1String("N"))
+                break;
+        } else if (Prt->LoopMenu == QLatin1String("N")) {
+            break;
+        }
+        QApplication::processEvents();
+    }
+
+    Prt.reset();
+    table.enableControls();
+}
+
+bool TxDBReport2::Print(bool allRecords)
+{
+    MemoryRowSource empty({}, {});
+    ReportRowSource &table = Table ? *Table : empty;
+    TxPrtOn &prt = *Prt;
+
+    // A job that did not start ends the pass at once: nothing may draw on it.
+    if (!xReportPassBegin(prt, Title))
+        return false;
+
+    status_ = std::make_unique<TFormPrtStat>(Title);
+    status_->show();
+    const qint64 start = table.position();
+    const int copies = std::max(prt.Copies, 1);
+    const QString statusText = kPrintingPageStatus;
+
+    if (allRecords) {
+        bool firstOfPass = true;
+        for (int copy = 1; copy <= copies && !status_->Cancelled && !xReportPassFailed(prt); ++copy) {
+            table.setPosition(start);
+            while (!table.eof() && !status_->Cancelled && !xReportPassFailed(prt)) {
+                status_->SetStatus(statusText + QString::number(prt.PageCount));
+                if (!status_->Cancelled) {
+                    call(OnBeforeRecord);
+                    if (!firstOfPass)
+                        xPrtNewPage(prt);
+                    firstOfPass = false;
+                    call(OnPrintRecord);
+                }
+                table.next();
+            }
+        }
+    } else {
+        for (int copy = 1; copy <= copies && !status_->Cancelled && !xReportPassFailed(prt); ++copy) {
+            status_->SetStatus(statusText + QString::number(prt.PageCount));
+            if (!status_->Cancelled) {
+                call(OnBeforeRecord);
+                call(OnPrintRecord);
+            }
+            if (copies > 1 && copy < copies && !status_->Cancelled)
+                xPrtNewPage(prt);
+        }
+    }
+
+    status_->hide();
+    status_.reset();
+    QApplication::processEvents();
+    return xReportPassEnd(prt, ReportName);
+}
+
+void TxDBReport2::PrintDirect(bool allRecords)
+{
+    MemoryRowSource empty({}, {});
+    ReportRowSource &table = Table ? *Table : empty;
+    TxPrtOn &prt = *Prt;
+    prt.PageCount = 1;
+
+    status_ = std::make_unique<TFormPrtStat>(Title);
+    status_->show();
+    const qint64 start = table.position();
+    const int copies = std::max(prt.Copies, 1);
+    for (int copy = 1; copy <= copies && !status_->Cancelled; ++copy) {
+        if (allRecords) {
+            table.setPosition(start);
+            while (!table.eof() && !status_->Cancelled) {
+                status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
+                if (!status_->Cancelled) {
+                    call(OnBeforeRecord);
+                    call(OnPrintRecord);
+                }
+                table.next();
+            }
+        } else {
+            status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
+            if (!status_->Cancelled) {
+                call(OnBeforeRecord);
+                call(OnPrintRecord);
+            }
+        }
+    }
+    status_->hide();
+    status_.reset();
+    QApplication::processEvents();
+}
