@@ -106,7 +106,7 @@ TFormPrtBoard::TFormPrtBoard(QWidget *parent)
 
 TFormPrtBoard::~TFormPrtBoard() = default;
 
-bool TFormPrtBoard::open()
+bool TFormPrtBoard::openFile()
 {
     if (opened_)
         return true;
@@ -128,7 +128,7 @@ void TFormPrtBoard::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!opened_)
-        open();
+        openFile();
 }
 
 void TFormPrtBoard::done(int result)

@@ -24,7 +24,7 @@ public:
 
     // Opens the file and shows page 1 (done when the window is shown). False after a
     // message window when the file cannot be read.
-    bool open();
+    bool openFile();
     void showPage(int n);
     int currentPage() const { return page_; }
     QString pageLabel() const;   // "Page: n / total"
