@@ -1,0 +1,190 @@
+#pragma once
+// A table handle: one open of one DBF table (with its SMT memo file), a current row, an
+// optional query condition and the locks this handle holds. The stand-in for the xBase
+// dataset component every window of the system uses.
+//
+// Errors: no call throws. Calls that can fail return bool (false = failed) and keep the
+// reason in lastError(), a Status naming the file; lastError().userMessage() is the Korean
+// text for a message window. Value accessors (field(), fieldNumber(), recordCount(), ...)
+// cannot return a failure: they give a blank value, set lastError() and also call the
+// environment's errorHandler, the stand-in for the platform's default error handler.
+//
+// Rows and writing. The usual sequence is: append a blank row (or stand on a row), lock the
+// record, set the fields, unlock, commit. In shared use every change needs the record lock
+// (or the table lock) first; setField() without it fails with NotLocked. Changes are kept
+// in the row buffer and written when the row is unlocked, committed, left (any move) or the
+// dataset is closed. Memo values are written to the SMT file first, then the record, and
+// the old memo blocks are freed last. At the full commit level the files are flushed to the
+// disk before unlockRecord() and commit() return.
+//
+// Reading. Every move reads the row from the file; nothing is cached across moves. The
+// record count is taken from the file size, so rows other processes append appear. Rows
+// marked deleted are skipped by moves and queries unless shown (environment setting,
+// overridable per dataset). go() positions on any existing row, deleted or not matching,
+// as the xBase GOTO does. Past the last row eof() turns true and the last row stays
+// current; before the first, bof(). With no row at all both are true and recNo() is 0.
+//
+// Ownership: a Dataset owns its files; the Environment passed in (or the global one) must
+// outlive it. One thread (the GUI thread) per Dataset.
+
+#include "Condition.h"
+#include "Environment.h"
+#include "Expression.h"
+#include "Status.h"
+#include "TableLayout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace dq::xbase {
+
+struct CreateOptions {
+    // A non-empty password creates an encrypted table (version byte low nibble 6). Tables
+    // with memo columns cannot have one (how SMT data would be enciphered is not known).
+    QByteArray password;
+    uint8_t languageId = 0;     // header byte 29
+    uint32_t memoBlockSize = 0; // 0: the environment's memoBlockSize
+};
+
+class Dataset {
+public:
+    // env: null means Environment::global().
+    explicit Dataset(Environment *env = nullptr);
+    ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+
+    // ---- What to open (set while closed) --------------------------------------------------
+    void setFolder(const QString &folder);
+    QString folder() const;
+    // File name such as "DQM.DBF" (".DBF" added when missing); may carry a subfolder.
+    void setTableName(const QString &name);
+    QString tableName() const;
+    // The DBF path (found without regard to case when it exists).
+    QString filePath() const;
+    void setExclusive(bool exclusive);
+    bool exclusive() const;
+    void setReadOnly(bool readOnly);
+    bool readOnly() const;
+    void setCommitLevel(CommitLevel level);
+    CommitLevel commitLevel() const;
+    // The table password (CP949 bytes of the text); empty for none. The system's user table
+    // takes its password from a setting whose default is the original built-in one.
+    void setPassword(const QString &password);
+    void setPasswordBytes(const QByteArray &password);
+
+    // ---- Open and close -----------------------------------------------------------------
+    // Opens and goes to the first row. Refused (InUse) when opening exclusively while any
+    // other process or dataset has the table open, or shared while one holds it exclusively.
+    bool open();
+    // Writes a pending row change (when allowed), releases every lock and closes.
+    // Clears the query and the order. False when the pending write failed.
+    bool close();
+    bool isOpen() const;
+
+    // ---- Navigation ------------------------------------------------------------------------
+    bool first();
+    bool last();
+    bool next();
+    bool prior();
+    bool skip(int rows);
+    bool go(uint32_t recno);
+    bool eof() const;
+    bool bof() const;
+    uint32_t recNo() const;
+    // Rows in the file, deleted ones included, fresh from the file.
+    uint32_t recordCount();
+    // 0 is the record order, the only order this layer knows by itself.
+    bool setOrder(int order);
+    int order() const;
+
+    // ---- Columns of the current row ----------------------------------------------------------
+    const TableLayout &layout() const;
+    QStringList fields() const;
+    // 'C', 'N', 'D', 'L', 'M' ('F' reads as 'N'); 0 for an unknown column.
+    char fieldType(const QString &name) const;
+    // Text of a column: C as stored (full width, CP949 decoded), N as stored without the
+    // leading blanks, D as YYYYMMDD, L as T/F/blank, M the memo text.
+    QString field(const QString &name);
+    // The stored bytes (M: the memo bytes).
+    QByteArray fieldBytes(const QString &name);
+    double fieldNumber(const QString &name);
+    bool fieldLogical(const QString &name);
+    // Plain image of the current row, pending changes included (memo columns hold the
+    // stored pointers). For building index keys.
+    QByteArray recordBytes() const;
+
+    bool setField(const QString &name, const QString &value);
+    bool setFieldBytes(const QString &name, const QByteArray &value);
+    bool setFieldNumber(const QString &name, double value);
+    bool isModified() const;
+    // Drops pending changes of the current row (re-reads it).
+    bool cancelChanges();
+
+    // ---- Writing ---------------------------------------------------------------------------
+    // Appends a blank row and makes it current, locked (shared use) for the values to come.
+    bool appendBlank();
+    // Locks the current row (retrying up to the lock time-out) and re-reads it.
+    bool lockRecord();
+    // Writes the current row's changes (flushed to disk at the full commit level) and
+    // releases its lock.
+    bool unlockRecord();
+    bool isRecordLocked() const;
+    // Table lock: stands in for all record locks. unlockTable() writes pending changes and
+    // releases the table lock and every record lock of this dataset.
+    bool lockTable();
+    bool unlockTable();
+    bool deleteRecord();
+    bool recall();
+    bool isDeleted() const;
+    // Writes the current row's changes; at the full commit level waits until the files
+    // are on the disk.
+    bool commit();
+    // Fast appends for imports: in exclusive use appended rows gather in memory and the
+    // header is rewritten once; commits skip the disk flush until it is switched off.
+    void setFastAppend(bool on);
+    bool fastAppend() const;
+    // Exclusive use only. In place: the file is rewritten and cut, never replaced.
+    bool pack();
+    bool zap();
+
+    // ---- Row visibility and queries ------------------------------------------------------
+    void setShowDeleted(bool show);
+    bool showDeleted() const;
+    // Sets the query condition (xBase text) and goes to the first matching row. An invalid
+    // or non-logical expression fails with "Invalid Query Expression: <text>" and leaves
+    // the previous query in force. A blank text clears the query.
+    bool setQuery(const QString &expression);
+    bool setCondition(const Condition &condition);
+    // Removes the condition; the current row stays.
+    void clearQuery();
+    QString query() const;
+    bool hasQuery() const;
+    // Rows that moves would visit (the query and the deleted-rows setting honoured); -1 on
+    // failure.
+    int queryCount();
+
+    // ---- Errors ----------------------------------------------------------------------------
+    const Status &lastError() const;
+    QString errorText() const; // lastError().userMessage()
+
+    // ---- Creating tables --------------------------------------------------------------------
+    // Creates `folder`/`table` (".DBF" added when missing) and its SMT file when it has memo
+    // columns. Fails when the table exists.
+    static Status create(const QString &folder, const QString &table, const std::vector<ColumnSpec> &columns,
+                         const CreateOptions &options = {}, const Environment *env = nullptr);
+    // Creates a table with the columns (and language byte and memo block size) of an
+    // existing one.
+    static Status createLike(const QString &folder, const QString &table, const QString &sourcePath,
+                             const Environment *env = nullptr);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace dq::xbase

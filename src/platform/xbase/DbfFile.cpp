@@ -1,0 +1,348 @@
+#include "DbfFile.h"
+
+#include <QScopeGuard>
+
+#include <cstring>
+
+namespace dq::xbase {
+
+namespace {
+// Write-behind flushes once this much is gathered.
+constexpr qsizetype kWriteBehindLimit = 1 << 20;
+} // namespace
+
+DbfFile::DbfFile(DiskFile file, const Environment &env)
+    : file_(std::move(file))
+    , env_(env)
+{
+}
+
+DbfFile::~DbfFile()
+{
+    if (file_.isOpen())
+        close();
+}
+
+Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
+{
+    auto opened = DiskFile::open(path, options.readOnly ? DiskFile::Access::ReadOnly : DiskFile::Access::ReadWrite);
+    if (!opened)
+        return opened.status();
+    std::unique_ptr<DbfFile> dbf(new DbfFile(std::move(*opened), env));
+    if (Status st = Locker::lockShareMode(dbf->file_, options.exclusive); !st)
+        return st;
+    dbf->exclusive_ = options.exclusive;
+
+    QByteArray first(kDbfHeaderSize, '\0');
+    auto got = dbf->file_.readSome(0, first.data(), kDbfHeaderSize);
+    if (!got)
+        return got.status();
+    first.truncate(qsizetype(*got));
+    auto header = DbfHeader::parse(first, path);
+    if (!header)
+        return header.status();
+    dbf->header_ = *header;
+
+    QByteArray area(dbf->header_.headerLength, '\0');
+    got = dbf->file_.readSome(0, area.data(), area.size());
+    if (!got)
+        return got.status();
+    area.truncate(qsizetype(*got));
+    auto layout = parseFieldDescriptors(area, dbf->header_, path);
+    if (!layout)
+        return layout.status();
+    dbf->layout_ = std::move(*layout);
+
+    auto size = dbf->file_.size();
+    if (!size)
+        return size.status();
+    const uint32_t fromSize = uint32_t((*size - dbf->layout_.headerLength) / dbf->layout_.recordLength);
+    if (dbf->header_.recordCount > fromSize)
+        return Status::corruption(path, QStringLiteral("the header counts %1 records but the file holds only %2 (file cut short)")
+                                            .arg(dbf->header_.recordCount)
+                                            .arg(fromSize));
+    dbf->count_ = fromSize;
+
+    dbf->cipher_ = SixCipher(options.password);
+    if (dbf->header_.isEncryptedTable() && !dbf->cipher_.isActive() && !options.structureOnly)
+        return Status::invalidArgument(path, QStringLiteral("the table is encrypted; a table password is needed"));
+    dbf->locker_ = Locker(env.lockScheme, dbf->header_.productionIndexFlag(), dbf->layout_.headerLength, dbf->layout_.recordLength);
+    return dbf;
+}
+
+Status DbfFile::create(const QString &path, const TableLayout &layout, bool encrypted, uint8_t languageId, const QDate &date)
+{
+    auto file = DiskFile::create(path, true);
+    if (!file)
+        return file.status();
+    QByteArray bytes = buildHeaderArea(layout, encrypted, languageId, date);
+    bytes += kEofMarker;
+    Status st = file->write(0, bytes);
+    if (st)
+        st = file->sync();
+    return st;
+}
+
+Result<uint32_t> DbfFile::recordCount()
+{
+    if (exclusive_)
+        return count_;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    if (*size < layout_.headerLength)
+        return Status::corruption(path(), QStringLiteral("the file is now shorter than its header"));
+    count_ = uint32_t((*size - layout_.headerLength) / layout_.recordLength);
+    return count_;
+}
+
+Status DbfFile::readRecord(uint32_t recno, QByteArray &out)
+{
+    return readRecords(recno, 1, out);
+}
+
+Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
+{
+    const uint32_t len = layout_.recordLength;
+    out.resize(qsizetype(n) * len);
+    if (n == 0)
+        return Status::ok();
+    if (first == 0 || first + n - 1 > count_) {
+        if (auto c = recordCount(); !c)
+            return c.status();
+        if (first == 0 || first + n - 1 > count_)
+            return Status::invalidArgument(path(), QStringLiteral("record %1 does not exist (%2 records)").arg(first == 0 ? 0 : first + n - 1).arg(count_));
+    }
+    // Records still gathered in memory come from there.
+    if (!pending_.isEmpty() && first + n > pendingFirst_) {
+        if (Status st = flushWriteBehind(); !st)
+            return st;
+    }
+    Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
+    if (!st) {
+        if (st.code() == Status::Code::Corruption)
+            return Status::corruption(path(), QStringLiteral("record %1 is incomplete: the file ends inside it").arg(first));
+        return st;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        char *rec = out.data() + qsizetype(i) * len;
+        if (SixCipher::isEncryptedRecord(rec)) {
+            if (!cipher_.isActive())
+                return Status::invalidArgument(path(), QStringLiteral("record %1 is encrypted; a table password is needed").arg(first + i));
+            cipher_.decryptRecord(rec, int(len));
+        }
+    }
+    return Status::ok();
+}
+
+Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
+{
+    if (readOnly())
+        return Status::readOnly(path());
+    if (plain.size() != qsizetype(layout_.recordLength))
+        return Status::invalidArgument(path(), QStringLiteral("record image of %1 bytes, %2 expected").arg(plain.size()).arg(layout_.recordLength));
+    if (recno == 0 || recno > count_) {
+        if (auto c = recordCount(); !c)
+            return c.status();
+        if (recno == 0 || recno > count_)
+            return Status::invalidArgument(path(), QStringLiteral("record %1 does not exist").arg(recno));
+    }
+    const char *data = plain.constData();
+    if (cipher_.isActive()) {
+        scratch_ = plain;
+        cipher_.encryptRecord(scratch_.data(), int(layout_.recordLength));
+        data = scratch_.constData();
+    }
+    if (!pending_.isEmpty() && recno >= pendingFirst_) {
+        std::memcpy(pending_.data() + qsizetype(recno - pendingFirst_) * layout_.recordLength, data, layout_.recordLength);
+        return Status::ok();
+    }
+    return file_.write(recordOffset(recno), data, layout_.recordLength);
+}
+
+Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs)
+{
+    if (readOnly())
+        return Status::readOnly(path());
+    if (plain.size() != qsizetype(layout_.recordLength))
+        return Status::invalidArgument(path(), QStringLiteral("record image of %1 bytes, %2 expected").arg(plain.size()).arg(layout_.recordLength));
+    const char *data = plain.constData();
+    if (cipher_.isActive()) {
+        scratch_ = plain;
+        cipher_.encryptRecord(scratch_.data(), int(layout_.recordLength));
+        data = scratch_.constData();
+    }
+
+    if (exclusive_) {
+        const uint32_t recno = count_ + 1;
+        if (writeBehind_) {
+            if (pending_.isEmpty())
+                pendingFirst_ = recno;
+            pending_.append(data, layout_.recordLength);
+            count_ = recno;
+            headerDirty_ = true;
+            if (pending_.size() >= kWriteBehindLimit)
+                if (Status st = flushWriteBehind(); !st)
+                    return st;
+            return recno;
+        }
+        if (Status st = file_.write(recordOffset(recno), data, layout_.recordLength); !st)
+            return st;
+        count_ = recno;
+        headerDirty_ = true;
+        return recno;
+    }
+
+    if (Status st = locker_.lockHeader(file_, lockTimeoutMs); !st)
+        return st;
+    auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
+    auto count = recordCount();
+    if (!count)
+        return count.status();
+    const uint32_t recno = *count + 1;
+    if (Status st = locker_.lockRecord(file_, recno, 0); !st)
+        return st;
+    Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+    if (st) {
+        count_ = recno;
+        st = writeHeaderShared();
+    }
+    if (!st) {
+        locker_.unlockRecord(file_, recno);
+        return st;
+    }
+    return recno;
+}
+
+Status DbfFile::writeHeaderShared()
+{
+    // Only the date and the count are ours to change; other writers' bytes stay.
+    const QDate d = env_.currentDate();
+    char bytes[7];
+    bytes[0] = char(std::clamp(d.year() - 1900, 0, 255));
+    bytes[1] = char(d.month());
+    bytes[2] = char(d.day());
+    for (int i = 0; i < 4; ++i)
+        bytes[3 + i] = char((count_ >> (8 * i)) & 0xFF);
+    header_.recordCount = count_;
+    return file_.write(1, bytes, sizeof bytes);
+}
+
+Status DbfFile::writeHeaderExclusive()
+{
+    if (Status st = flushWriteBehind(); !st)
+        return st;
+    header_.recordCount = count_;
+    QByteArray bytes = header_.serialize(env_.currentDate());
+    if (Status st = file_.write(0, bytes); !st)
+        return st;
+    const int64_t end = recordOffset(count_ + 1);
+    const char eof = kEofMarker;
+    if (Status st = file_.write(end, &eof, 1); !st)
+        return st;
+    if (Status st = file_.truncate(end + 1); !st)
+        return st;
+    headerDirty_ = false;
+    return Status::ok();
+}
+
+Status DbfFile::writeHeader()
+{
+    if (readOnly())
+        return Status::readOnly(path());
+    if (exclusive_)
+        return writeHeaderExclusive();
+    if (Status st = locker_.lockHeader(file_, env_.lockTimeoutMs); !st)
+        return st;
+    auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
+    if (auto c = recordCount(); !c)
+        return c.status();
+    return writeHeaderShared();
+}
+
+Status DbfFile::setProductionIndexFlag(bool on)
+{
+    if (!exclusive_)
+        return Status::invalidArgument(path(), QStringLiteral("the index flag changes only in exclusive use"));
+    if (header_.productionIndexFlag() == on)
+        return Status::ok();
+    header_.setProductionIndexFlag(on);
+    locker_ = Locker(env_.lockScheme, on, layout_.headerLength, layout_.recordLength);
+    return writeHeaderExclusive();
+}
+
+Status DbfFile::truncateTo(uint32_t n)
+{
+    if (!exclusive_)
+        return Status::invalidArgument(path(), QStringLiteral("pack and zap need exclusive use"));
+    if (Status st = flushWriteBehind(); !st)
+        return st;
+    if (n > count_)
+        return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
+    count_ = n;
+    return writeHeaderExclusive();
+}
+
+void DbfFile::setWriteBehind(bool on)
+{
+    writeBehind_ = on && exclusive_;
+    if (!writeBehind_)
+        flushWriteBehind();
+}
+
+Status DbfFile::flushWriteBehind()
+{
+    if (pending_.isEmpty())
+        return Status::ok();
+    Status st = file_.write(recordOffset(pendingFirst_), pending_);
+    if (st)
+        pending_.clear();
+    return st;
+}
+
+Status DbfFile::sync(bool toDisk)
+{
+    if (readOnly())
+        return Status::ok();
+    if (exclusive_ && (headerDirty_ || !pending_.isEmpty()))
+        if (Status st = writeHeaderExclusive(); !st)
+            return st;
+    return toDisk ? file_.sync() : Status::ok();
+}
+
+Status DbfFile::close()
+{
+    Status st;
+    if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
+        st = writeHeaderExclusive();
+    file_.close();
+    return st;
+}
+
+Status DbfFile::lockRecord(uint32_t recno, int timeoutMs)
+{
+    if (exclusive_)
+        return Status::ok();
+    return locker_.lockRecord(file_, recno, timeoutMs);
+}
+
+void DbfFile::unlockRecord(uint32_t recno)
+{
+    if (!exclusive_)
+        locker_.unlockRecord(file_, recno);
+}
+
+Status DbfFile::lockFile(int timeoutMs)
+{
+    if (exclusive_)
+        return Status::ok();
+    return locker_.lockFile(file_, timeoutMs);
+}
+
+void DbfFile::unlockFile()
+{
+    if (!exclusive_)
+        locker_.unlockFile(file_);
+}
+
+} // namespace dq::xbase

@@ -1,0 +1,120 @@
+#pragma once
+// One open DBF file: header, records, locks and the share mode of the open.
+//
+// Shared use (several processes and datasets on one file):
+//   - the record count is taken from the file size on every recordCount() call, so rows
+//     other processes append appear at once; the header count is not trusted;
+//   - appendRecord() runs under the header lock: count from the file size, lock the new
+//     record, write it at the end, rewrite the 32-byte header, release the header lock.
+//     The new record stays locked for the caller;
+//   - records are read from the file on every call; nothing is cached.
+// Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
+// file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
+// on, appended records gather in memory and reach the file in large writes.
+//
+// Records passed in and out are plain: when a table password is set, records are
+// enciphered on write and deciphered on read (per record, from its flag byte).
+// A DbfFile is used by one dataset on one thread.
+
+#include "DbfHeader.h"
+#include "DiskFile.h"
+#include "Environment.h"
+#include "Locker.h"
+#include "SixCipher.h"
+#include "TableLayout.h"
+
+#include <memory>
+
+namespace dq::xbase {
+
+struct DbfOpenOptions {
+    bool exclusive = false;
+    bool readOnly = false;
+    QByteArray password; // empty: no table password
+    // Only the header and columns are wanted (no records read): no password is needed.
+    bool structureOnly = false;
+};
+
+class DbfFile {
+public:
+    ~DbfFile();
+    DbfFile(const DbfFile &) = delete;
+    DbfFile &operator=(const DbfFile &) = delete;
+
+    // Opens and validates the file. Errors: NotFound, InUse (share mode refused),
+    // Corruption (header, columns, file shorter than the header or than the header's
+    // record count), NotSupported, IoError. A table marked encrypted needs a password.
+    static Result<std::unique_ptr<DbfFile>> open(const QString &path, const DbfOpenOptions &options, const Environment &env);
+    // Writes a new empty table: header area and the 0x1A end mark. Fails when the file exists.
+    static Status create(const QString &path, const TableLayout &layout, bool encrypted, uint8_t languageId, const QDate &date);
+
+    const QString &path() const { return file_.path(); }
+    const TableLayout &layout() const { return layout_; }
+    const DbfHeader &header() const { return header_; }
+    const Locker &locker() const { return locker_; }
+    const SixCipher &cipher() const { return cipher_; }
+    DiskFile &diskFile() { return file_; }
+    bool exclusive() const { return exclusive_; }
+    bool readOnly() const { return !file_.writable(); }
+
+    // Current number of records (fresh from the file size in shared use).
+    Result<uint32_t> recordCount();
+    // The count as last learned, without touching the file.
+    uint32_t knownCount() const { return count_; }
+
+    // Reads record recno (1-based) into out (resized to the record length), deciphered.
+    // InvalidArgument beyond the last record; Corruption when the file ends inside it.
+    Status readRecord(uint32_t recno, QByteArray &out);
+    // Reads `count` consecutive records starting at `first` into out, deciphered.
+    Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
+    // Writes a plain record image over record recno (enciphered when a password is set).
+    Status writeRecord(uint32_t recno, const QByteArray &plain);
+    // Appends a record. Shared use: under the header lock, leaving the new record locked.
+    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs);
+
+    // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
+    // also writes the 0x1A end mark after the last record and cuts the file there.
+    Status writeHeader();
+    // Sets bit 0 of byte 28 (production index present) and rewrites the header.
+    // REQUIRES: exclusive use (every process must see the same flag). Lock offsets follow.
+    Status setProductionIndexFlag(bool on);
+    // Exclusive use: sets the record count to n (n <= current count), rewrites the header,
+    // writes the end mark and cuts the file after record n. Used by pack and zap.
+    Status truncateTo(uint32_t n);
+
+    // Gathers appended records in memory (exclusive use only; ignored when shared).
+    void setWriteBehind(bool on);
+    Status flushWriteBehind();
+    // Hands everything to the OS; with `toDisk` also waits until it is on the disk.
+    Status sync(bool toDisk);
+    // Writes what is pending (exclusive: header and end mark) and closes. Locks go with it.
+    Status close();
+
+    Status lockRecord(uint32_t recno, int timeoutMs);
+    void unlockRecord(uint32_t recno);
+    Status lockFile(int timeoutMs);
+    void unlockFile();
+
+private:
+    DbfFile(DiskFile file, const Environment &env);
+    Status writeHeaderShared();
+    Status writeHeaderExclusive();
+    int64_t recordOffset(uint32_t recno) const { return int64_t(layout_.headerLength) + int64_t(recno - 1) * layout_.recordLength; }
+
+    DiskFile file_;
+    const Environment &env_;
+    DbfHeader header_;
+    TableLayout layout_;
+    Locker locker_;
+    SixCipher cipher_;
+    bool exclusive_ = false;
+    uint32_t count_ = 0;
+    bool headerDirty_ = false;
+    // Write-behind (exclusive only): records pendingFirst_ .. pendingFirst_+n-1.
+    bool writeBehind_ = false;
+    uint32_t pendingFirst_ = 0;
+    QByteArray pending_;
+    QByteArray scratch_;
+};
+
+} // namespace dq::xbase
