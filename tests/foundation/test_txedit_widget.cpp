@@ -1,0 +1,354 @@
+// TxEdit driven key by key on the offscreen platform.
+#include "MessageRecorder.h"
+#include "xEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+// A window with three entry controls and a button, in tab order.
+class EditWindow : public QDialog {
+public:
+    EditWindow()
+    {
+        auto *l = new QVBoxLayout(this);
+        first = new TxEdit(this);
+        second = new TxEdit(this);
+        third = new TxEdit(this);
+        button = new QPushButton("OK", this);
+        button->setAutoDefault(false);
+        l->addWidget(first);
+        l->addWidget(second);
+        l->addWidget(third);
+        l->addWidget(button);
+        show();
+        QApplication::setActiveWindow(this);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(this);
+    }
+    TxEdit *first;
+    TxEdit *second;
+    TxEdit *third;
+    QPushButton *button;
+};
+
+int caretChar(const TxEdit *e) { return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition(); }
+
+// Types text that has no key of its own (Korean syllables) as key events carrying it.
+void typeChars(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void focusByTab(QWidget *target, QWidget *before)
+{
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(target->hasFocus());
+}
+
+} // namespace
+
+TEST(TxEditWidget, DefaultsAtCreation)
+{
+    TxEdit e;
+    EXPECT_TRUE(e.keyEnter());
+    EXPECT_TRUE(e.keyArrow());
+    EXPECT_EQ(e.maxLength(), 0);
+    EXPECT_EQ(e.color(), QColor(Qt::white));
+    EXPECT_EQ(e.width(), 62);
+    EXPECT_EQ(e.font().families().value(0), q("굴림체"));
+    EXPECT_EQ(e.font().pointSize(), 11);
+    e.SetTextFormat("9999.99.99");
+    EXPECT_EQ(e.maxLength(), 10);
+    e.setMaxLength(4); // a positional mask keeps its own limit
+    EXPECT_EQ(e.maxLength(), 10);
+    EXPECT_EQ(e.GetText(), q("    .  .  "));
+    e.SetTextFormat("");
+    EXPECT_EQ(e.maxLength(), 0);
+}
+
+TEST(TxEditWidget, TypingADateKeyByKey)
+{
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w.first, "20.");
+    EXPECT_EQ(w.first->shownText(), q("20  .  .  "));
+    // The caret stands on the first month position, shown as that position selected.
+    EXPECT_EQ(caretChar(w.first), 5);
+    EXPECT_EQ(w.first->selectedText().size(), 1);
+    QTest::keyClicks(w.first, "0105");
+    EXPECT_EQ(w.first->GetText(), q("20  .01.05"));
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClicks(w.first, "2024");
+    EXPECT_EQ(w.first->GetText(), q("2024.01.05"));
+    EXPECT_TRUE(w.first->isModified());
+
+    QSignalSpy refused(w.first, &TxEdit::inputRefused);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClicks(w.first, "a+");
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_EQ(w.first->GetText(), q("2024.01.05"));
+
+    w.second->SetTextFormat("####.##.##");
+    w.second->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.second, Qt::Key_Home);
+    QTest::keyClicks(w.second, "+");
+    EXPECT_EQ(w.second->shownText(), q("+   .  .  "));
+}
+
+TEST(TxEditWidget, DeleteBackspaceAndArrows)
+{
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("2024.01.05");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClick(w.first, Qt::Key_Right);
+    QTest::keyClick(w.first, Qt::Key_Right);
+    QTest::keyClick(w.first, Qt::Key_Right);
+    QTest::keyClick(w.first, Qt::Key_Right);
+    EXPECT_EQ(caretChar(w.first), 5); // the literal is skipped
+    QTest::keyClick(w.first, Qt::Key_Delete);
+    EXPECT_EQ(w.first->shownText(), q("2024. 1.05"));
+    QTest::keyClick(w.first, Qt::Key_Backspace);
+    EXPECT_EQ(w.first->shownText(), q("202 . 1.05"));
+    EXPECT_EQ(caretChar(w.first), 3);
+    QTest::keyClick(w.first, Qt::Key_End);
+    EXPECT_FALSE(w.first->hasSelectedText());
+    EXPECT_EQ(w.first->cursorPosition(), 10);
+    QTest::keyClick(w.first, Qt::Key_Backspace);
+    EXPECT_EQ(w.first->shownText(), q("202 . 1.0 "));
+    // Shift+Home selects back to the start.
+    QTest::keyClick(w.first, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(w.first->selectionStart(), 0);
+    // Ctrl+Z does not undo around the mask.
+    QTest::keyClick(w.first, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.first->shownText(), q("202 . 1.0 "));
+}
+
+TEST(TxEditWidget, EnterAndArrowsMoveTheFocus)
+{
+    EditWindow w;
+    w.first->setFocus();
+    QTest::keyClick(w.first, Qt::Key_Return);
+    EXPECT_TRUE(w.second->hasFocus());
+    QTest::keyClick(w.second, Qt::Key_Down);
+    EXPECT_TRUE(w.third->hasFocus());
+    QTest::keyClick(w.third, Qt::Key_Up);
+    EXPECT_TRUE(w.second->hasFocus());
+
+    // With both properties off Enter and the arrows stay in the control.
+    w.second->setKeyEnter(false);
+    w.second->setKeyArrow(false);
+    QTest::keyClick(w.second, Qt::Key_Return);
+    QTest::keyClick(w.second, Qt::Key_Down);
+    EXPECT_TRUE(w.second->hasFocus());
+
+    // A key-down handler that clears the key stops the move.
+    w.third->setOnKeyDown([](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            key = 0;
+    });
+    w.third->setFocus();
+    QTest::keyClick(w.third, Qt::Key_Return);
+    EXPECT_TRUE(w.third->hasFocus());
+}
+
+TEST(TxEditWidget, GroupingFormatsWhenTheFocusLeaves)
+{
+    EditWindow w;
+    w.first->SetTextFormat("99,999,999");
+    w.first->SetText("");
+    w.first->setFocus();
+    w.first->selectAll(); // as when entered by keyboard
+    QString seenAtExit;
+    QObject::connect(w.first, &TxEdit::exited, [&] { seenAtExit = w.first->GetText(); });
+    QTest::keyClicks(w.first, "9876543");
+    EXPECT_EQ(w.first->shownText(), q("9876543")); // plain while typing
+    QTest::keyClick(w.first, Qt::Key_Tab);
+    EXPECT_EQ(w.first->GetText(), q(" 9,876,543"));
+    EXPECT_EQ(seenAtExit, q(" 9,876,543"));
+
+    w.first->setFocus();
+    w.first->selectAll();
+    QTest::keyClicks(w.first, "987654321098"); // no length limit by itself
+    QTest::keyClick(w.first, Qt::Key_Tab);
+    EXPECT_EQ(w.first->GetText(), q("54,321,098"));
+
+    w.first->SetText("-500");
+    EXPECT_EQ(w.first->GetText(), q("      -500"));
+}
+
+TEST(TxEditWidget, MaxLengthCountsBytes)
+{
+    EditWindow w;
+    w.first->setMaxLength(5);
+    w.first->setFocus();
+    typeChars(w.first, q("가나다"));
+    EXPECT_EQ(w.first->GetText(), q("가나"));
+    QTest::keyClicks(w.first, "ab");
+    EXPECT_EQ(w.first->GetText(), q("가나a"));
+    // Writing Text is never cut.
+    w.first->SetText(q("가나다라"));
+    EXPECT_EQ(w.first->GetText(), q("가나다라"));
+    // A paste takes what fits.
+    w.first->SetText("");
+    QApplication::clipboard()->setText(q("abc가나"));
+    QTest::keyClick(w.first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.first->GetText(), q("abc가"));
+}
+
+TEST(TxEditWidget, KoreanInALetterMask)
+{
+    EditWindow w;
+    w.first->SetTextFormat("LLLLL");
+    w.first->SetText("");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QSignalSpy refused(w.first, &TxEdit::inputRefused);
+    typeChars(w.first, q("가나다"));
+    EXPECT_EQ(w.first->GetText(), q("가나 "));
+    EXPECT_EQ(refused.count(), 1); // 다 would need positions 5 and 6
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClick(w.first, Qt::Key_Right);
+    EXPECT_EQ(w.first->selectedText(), q("나"));
+}
+
+TEST(TxEditWidget, PasteIntoADate)
+{
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QApplication::clipboard()->setText("20240105");
+    QTest::keyClick(w.first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.first->GetText(), q("2024.01.05"));
+
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClick(w.first, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(w.first, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), q("2024.01.05"));
+    EXPECT_EQ(w.first->GetText(), q("    .  .  "));
+}
+
+TEST(TxEditWidget, EscapeRestoresOnlyAModifiedMask)
+{
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("2024.01.05");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QSignalSpy rejected(&w, &QDialog::rejected);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClicks(w.first, "1999");
+    QTest::keyClick(w.first, Qt::Key_Escape);
+    EXPECT_EQ(w.first->GetText(), q("2024.01.05"));
+    EXPECT_EQ(rejected.count(), 0);
+    EXPECT_TRUE(w.isVisible());
+    // Not modified: the window sees Escape.
+    QTest::keyClick(w.first, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+TEST(TxEditWidget, FocusColour)
+{
+    EditWindow w;
+    // An empty plain control turns yellow when entered, white when left.
+    w.first->setFocus();
+    EXPECT_EQ(w.first->color(), TxEdit::kFocusColor);
+    w.second->setFocus();
+    EXPECT_EQ(w.first->color(), QColor(Qt::white));
+    // Entered by keyboard with the whole text selected: stays white.
+    w.third->SetText("abc");
+    focusByTab(w.third, w.second);
+    EXPECT_TRUE(w.third->hasSelectedText());
+    EXPECT_EQ(w.third->color(), QColor(Qt::white));
+    // A control the window made yellow turns white after it first loses the focus.
+    w.first->setColor(TxEdit::kFocusColor);
+    w.first->setFocus();
+    w.second->setFocus();
+    EXPECT_EQ(w.first->color(), QColor(Qt::white));
+}
+
+TEST(TxEditWidget, SwitchingTheFormatAtRunTime)
+{
+    TxEdit e;
+    e.SetTextFormat("999-999");
+    e.SetText("987654");
+    EXPECT_EQ(e.GetText(), q("987-   "));
+    e.SetText("987-654");
+    e.SetTextFormat("###-###");
+    EXPECT_EQ(e.shownText(), q("987-654"));
+    e.SetTextFormat("");
+    EXPECT_EQ(e.shownText(), q("987654"));
+    EXPECT_EQ(e.maxLength(), 0);
+    e.SetTextFormat("###-###");
+    EXPECT_EQ(e.shownText(), q("987-654"));
+    e.SetTextFormat("");
+    e.SetText("987-654");
+    e.SetTextFormat("###-###");
+    EXPECT_EQ(e.shownText(), q("987--654"));
+    e.clear();
+    EXPECT_EQ(e.GetText(), q("   -   "));
+    EXPECT_EQ(e.GetTextLength(), 7);
+}
+
+TEST(TxEditWidget, RequiredPositionSendsTheFocusBack)
+{
+    dqtest::MessageRecorder messages;
+    EditWindow w;
+    w.first->SetTextFormat("0000");
+    w.first->SetText("");
+    w.first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.first, Qt::Key_Home);
+    QTest::keyClicks(w.first, "12");
+    QTest::keyClick(w.first, Qt::Key_Tab);
+    QTest::qWait(20);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.first->hasFocus());
+    EXPECT_EQ(caretChar(w.first), 2);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], TxEdit::kInputErrorText);
+
+    // Called directly, the check raises the error.
+    EXPECT_THROW(w.first->CheckInput(), EDBEditError);
+    int pos = -1;
+    EXPECT_FALSE(w.first->CheckText("12  ", pos));
+    EXPECT_EQ(pos, 2);
+
+    // Escape gives back the text of entry, which passes.
+    QTest::keyClick(w.first, Qt::Key_Escape);
+    EXPECT_EQ(w.first->shownText(), q("    "));
+    QTest::keyClick(w.first, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.second->hasFocus());
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+TEST(TxEditWidget, ClickPlacesTheOverwriteCaret)
+{
+    EditWindow w;
+    w.first->resize(300, w.first->height());
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("2024.01.05");
+    QTest::mouseClick(w.first, Qt::LeftButton, {}, QPoint(4, w.first->height() / 2));
+    EXPECT_TRUE(w.first->hasFocus());
+    EXPECT_EQ(w.first->selectedText().size(), 1);
+    EXPECT_EQ(caretChar(w.first), 0);
+}
