@@ -59,6 +59,10 @@ bool reportWrite(const dq::IniFile &ini, bool ok)
     return ok;
 }
 
+// A blank folder setting. Profile reads trim the value, so a stored empty date mask
+// "    .  .  " arrives as ".  .".
+bool isBlankSetting(const QString &value) { return xIsBlank(value) || value.trimmed() == QLatin1String(".  ."); }
+
 // A folder from a setting as this program uses it: POSIX paths keep their case and take
 // the stored case of existing components; Windows-style paths are upper-cased as the
 // system always showed them.
@@ -168,7 +172,7 @@ QString xDataFolder()
     QString value = program;
     if (logFolderExists())
         value = logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), program);
-    if (xIsBlank(value))
+    if (isBlankSetting(value))
         value = program;
     return settingFolder(value);
 }
@@ -423,7 +427,7 @@ void xReadServerInformation(TServerInformation &info)
     const QString program = dq::programFolder();
     info.ServerName = logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("ServerName"), program);
     const QString s = info.ServerName.trimmed();
-    if (xIsBlank(s) || s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\")) || dq::isNetworkFolder(s)) {
+    if (isBlankSetting(s) || s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\")) || dq::isNetworkFolder(s)) {
         info.IsServer = false;
         return;
     }

@@ -57,7 +57,7 @@ QDateTime xTextToDate(const QString &text)
     int d = field(text, 9, 10);
     if (y >= 1 && y <= 9999 && m >= 1 && m <= 12) {
         const int last = xMonthDays(text).toInt();
-        if (d > last && d <= 31)
+        if (d > last) // compared as numbers: "2023.02.5" is the 5th, not the 28th
             d = last;
     }
     const QDate date(y, m, d);
