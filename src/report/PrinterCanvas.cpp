@@ -56,25 +56,29 @@ void PrinterCanvas::drawPlain(int x, int y, const QString &text)
     painter_->drawText(QPoint(x, y + QFontMetrics(painter_->font(), printer_.get()).ascent()), text);
 }
 
-void PrinterCanvas::drawMarkup(int x, int y, const QString &text)
+QList<PrtDrawRun> xPrtLayoutRuns(const PrtPageGrid &grid, int x, const QString &text, const PrtPageFont &pageFont)
 {
-    const QFont pageFont = painter_->font();
+    QList<PrtDrawRun> out;
     for (const PrtMarkupPiece &piece : xPrtMarkupSplit(text)) {
-        if (!piece.kind.isNull()) {
-            QFont run = xPrtFont(piece.ocr ? kPrtOcrFontName : font_.name, piece.pointSize > 0 ? piece.pointSize : font_.pointSize);
-            const char16_t k = piece.kind.unicode();
-            run.setBold(k == u'B' || k == u'J' || k == u'W');
-            run.setItalic(k == u'J');
-            run.setUnderline(k == u'W');
-            painter_->setFont(run);
-            drawPlain(x, y, piece.text);
-            painter_->setFont(pageFont); // the text after "#L" returns to the page font
+        PrtDrawRun run;
+        run.x = x;
+        run.text = piece.text;
+        if (piece.kind.isNull()) {
+            run.fontName = pageFont.name;
+            run.pointSize = pageFont.pointSize;
+            run.bold = pageFont.bold;
         } else {
-            drawPlain(x, y, piece.text);
+            const char16_t k = piece.kind.unicode();
+            run.fontName = piece.ocr ? kPrtOcrFontName : pageFont.name;
+            run.pointSize = piece.pointSize > 0 ? piece.pointSize : pageFont.pointSize;
+            run.bold = k == u'B' || k == u'J' || k == u'W';
+            run.italic = k == u'J';
+            run.underline = k == u'W';
         }
-        // The marker and the end mark take no room on paper.
-        x += grid_.advance(dq::cp949::byteLength(piece.text));
+        out << run;
+        x += grid.advance(dq::cp949::byteLength(piece.text));
     }
+    return out;
 }
 
 void PrinterCanvas::text(const PrtTextOp &op)
@@ -94,10 +98,19 @@ void PrinterCanvas::text(const PrtTextOp &op)
     case PrtTextOp::Kind::Text:
         break;
     }
-    if (xPrtHasMarkup(op.text))
-        drawMarkup(x, y, op.text);
-    else
+    if (!xPrtHasMarkup(op.text)) {
         drawPlain(x, y, op.text);
+        return;
+    }
+    const QFont pageFont = painter_->font();
+    for (const PrtDrawRun &run : xPrtLayoutRuns(grid_, x, op.text, font_)) {
+        QFont f = xPrtFont(run.fontName, run.pointSize, run.bold);
+        f.setItalic(run.italic);
+        f.setUnderline(run.underline);
+        painter_->setFont(f);
+        drawPlain(run.x, y, run.text);
+    }
+    painter_->setFont(pageFont); // the next line starts in the page font again
 }
 
 bool PrinterCanvas::end()

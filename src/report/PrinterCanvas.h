@@ -5,10 +5,29 @@
 
 #include "PrtCanvas.h"
 
+#include <QList>
+
 #include <memory>
 
 class QPainter;
 class QPrinter;
+
+// One piece of a printed line as it is drawn: where it starts and in which font.
+struct PrtDrawRun {
+    int x = 0;
+    QString text;
+    QString fontName;  // before the stand-in rule (PrtFonts.h)
+    int pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// The pieces of text drawn from x on: plain pieces in the page font, markup runs in their
+// size and style ("B" bold, "J" bold italic, "W" bold underlined, "F" and "U" regular; size
+// "OC" the OCR font at 12 points). Each piece advances x by its CP949 width on the grid;
+// the markers take no room.
+QList<PrtDrawRun> xPrtLayoutRuns(const PrtPageGrid &grid, int x, const QString &text, const PrtPageFont &pageFont);
 
 class PrinterCanvas : public PrtCanvas {
 public:
@@ -26,7 +45,6 @@ public:
 
 private:
     void drawPlain(int x, int y, const QString &text);
-    void drawMarkup(int x, int y, const QString &text);
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
