@@ -1,7 +1,6 @@
 #include "ExcelExportSource.h"
 
 #include "ExcelRowSource.h"
-#include "ExcelScratchRecord.h"
 #include "ExcelSheet.h"
 
 #include <QRegularExpression>
@@ -162,13 +161,10 @@ bool GridExportSource::nextRow(QList<ExcelValue> *row)
 ScratchExportSource::ScratchExportSource(QString path)
     : path_(std::move(path))
 {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file that cannot be opened counts as empty: nothing to export.
+    if (!reader_.open(path_) || reader_.recordCount() == 0)
         return;
-    records_ = int(f.size() / scratch::kRecordSize);
-    if (records_ == 0)
-        return;
-    for (const QString &t : scratch::splitItems(scratch::recordText(f.read(scratch::kRecordSize))))
+    for (const QString &t : ScratchFileReader::splitItems(reader_.joined(0)))
         titles_ << t.trimmed();
     // A header of blanks only names no column.
     bool any = false;
@@ -180,38 +176,29 @@ ScratchExportSource::ScratchExportSource(QString path)
 
 QString ScratchExportSource::problem() const
 {
-    if (records_ == 0)
+    if (reader_.recordCount() == 0)
         return QStringLiteral("엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다.");
     if (titles_.isEmpty())
         return QStringLiteral("셀이 존재하지 않아서 엑셀로의 전환이 불가능합니다.");
     return {};
 }
 
-int ScratchExportSource::rowCount() const { return qMax(0, records_ - 1); }
+int ScratchExportSource::rowCount() const { return int(qMax<qint64>(0, reader_.recordCount() - 1)); }
 
-void ScratchExportSource::beginRows()
-{
-    file_.close();
-    file_.setFileName(path_);
-    if (file_.open(QIODevice::ReadOnly))
-        file_.seek(scratch::kRecordSize);
-}
+void ScratchExportSource::beginRows() { next_ = 1; }
 
 bool ScratchExportSource::nextRow(QList<ExcelValue> *row)
 {
-    if (!file_.isOpen())
-        return false;
-    const QByteArray record = file_.read(scratch::kRecordSize);
-    if (record.size() < scratch::kRecordSize)
+    if (next_ >= reader_.recordCount())
         return false;
     row->clear();
-    for (const QString &item : scratch::splitItems(scratch::recordText(record))) {
+    for (const QString &item : ScratchFileReader::splitItems(reader_.joined(next_++))) {
         const bool time = item.size() == 5 && item.at(2) == ':';
         *row << ExcelValue::fromText(time ? '"' + item + '"' : item.trimmed());
     }
     return true;
 }
 
-void ScratchExportSource::endRows() { file_.close(); }
+void ScratchExportSource::endRows() {}
 
 } // namespace dq

@@ -3,9 +3,9 @@
 // with a column list ("DBF"), an on-screen grid ("ADV") and the report scratch file ("SDF").
 
 #include "ExcelTypes.h"
+#include "ScratchFile.h"
 
 #include <QAbstractItemModel>
-#include <QFile>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -104,13 +104,13 @@ public:
     bool nextRow(QList<ExcelValue> *row) override;
     void endRows() override;
 
-    int recordCount() const { return records_; }
+    int recordCount() const { return int(reader_.recordCount()); }
 
 private:
     QString path_;
     QStringList titles_;
-    int records_ = 0;
-    QFile file_;
+    ScratchFileReader reader_;
+    qint64 next_ = 1;
 };
 
 } // namespace dq

@@ -73,7 +73,7 @@ bool TFormDBF2Excel::prepare()
         source_ = std::make_unique<dq::GridExportSource>(Grid, GridTitlesInFirstRow);
     else if (kind == QLatin1String("SDF"))
         source_ = std::make_unique<dq::ScratchExportSource>(
-            SourceFile.isEmpty() ? dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\ZORVIN.TXT")) : SourceFile);
+            SourceFile.isEmpty() ? xScratchFilePath() : SourceFile);
     if (!source_) {
         save_->setEnabled(false);
         return false;

@@ -1,7 +1,12 @@
 #pragma once
-// Writes an export grid as an .xlsx workbook with libxlsxwriter: one sheet, row 1 the titles,
-// then one row per record; numbers as numbers with their decimals, everything else as text
-// (dates stay the text the table holds). Column widths follow the contents.
+// Writes an export grid as an .xlsx workbook: one sheet, row 1 the titles (bold), then one row
+// per record; numbers as numbers shown with their decimals, everything else as text (dates
+// stay the text the table holds). Column widths follow the contents.
+//
+// The package is written with QuaZip and QXmlStreamWriter. libxlsxwriter cannot be used in
+// this program: it calls minizip's zipOpen/zipClose, and QuaZip (linked into the same program
+// for reading workbooks and for backups) exports functions of the same names with other
+// parameters, which the dynamic linker binds libxlsxwriter's calls to.
 //
 // The workbook is written to a temporary file in the target's folder and moved over the
 // target only when complete, so a failed write leaves an older file of the same name intact.
@@ -26,6 +31,7 @@ public:
     static double fittedWidth(const QStringList &texts);
 
     static constexpr int kMaxCellChars = 32767; // Excel's limit; longer texts are cut
+    static constexpr int kMaxRows = 1048576;    // sheet rows, the title row included
 };
 
 } // namespace dq
