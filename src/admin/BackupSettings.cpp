@@ -1,0 +1,67 @@
+#include "BackupSettings.h"
+
+#include "IniFile.h"
+#include "WinPath.h"
+
+#include <QUuid>
+
+namespace {
+
+const QString kBackup = QStringLiteral("BACKUP");
+const QString kWeb = QStringLiteral("WEB");
+
+dq::IniFile ini() { return dq::IniFile(BackupSettings::iniPath()); }
+
+QString readOr(const QString &section, const QString &key, const QString &def)
+{
+    const QString v = ini().readString(section, key, def).trimmed();
+    return v.isEmpty() ? def : v;
+}
+
+} // namespace
+
+QString BackupSettings::iniPath()
+{
+    return dq::winJoin(dq::programFolder(), QStringLiteral("LOG\\DQBACK.INI"));
+}
+
+QString BackupSettings::defaultDirectory(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("\\BackUp");
+}
+
+QString BackupSettings::directory(const QString &dataFolder)
+{
+    return readOr(kBackup, QStringLiteral("DIRECTORY"), defaultDirectory(dataFolder));
+}
+
+bool BackupSettings::writeDirectory(const QString &value)
+{
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    return ini().writeString(kBackup, QStringLiteral("DIRECTORY"), value);
+}
+
+QString BackupSettings::archivePassword() { return readOr(kBackup, QStringLiteral("PASSWORD"), kDefaultPassword); }
+QString BackupSettings::ftpHost() { return ini().readString(kWeb, QStringLiteral("FtpHost"), QString()).trimmed(); }
+int BackupSettings::ftpPort() { return ini().readInteger(kWeb, QStringLiteral("FtpPort"), kDefaultFtpPort); }
+QString BackupSettings::ftpUser() { return readOr(kWeb, QStringLiteral("FtpUser"), kDefaultFtpUser); }
+QString BackupSettings::ftpPassword() { return readOr(kWeb, QStringLiteral("FtpPassword"), kDefaultFtpPassword); }
+
+int BackupSettings::ftpTimeoutMs()
+{
+    const int v = ini().readInteger(kWeb, QStringLiteral("FtpTimeout"), kDefaultFtpTimeoutMs);
+    return v > 0 ? v : kDefaultFtpTimeoutMs;
+}
+
+QString BackupSettings::logSite() { return ini().readString(kWeb, QStringLiteral("LogSite"), QString()).trimmed(); }
+
+QString BackupSettings::installId()
+{
+    QString id = ini().readString(kWeb, QStringLiteral("InstallID"), QString()).trimmed();
+    if (!id.isEmpty())
+        return id;
+    id = QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    ini().writeString(kWeb, QStringLiteral("InstallID"), id);
+    return id;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Settings of backup and restore, kept per PC in <program folder>\LOG\DQBACK.INI:
+//
+//   [BACKUP] DIRECTORY    folder of the last archive chosen in the save dialog
+//                         (default <data folder>\BackUp; written only by the save dialog)
+//   [BACKUP] PASSWORD     password of the backup archives (default "90815240")
+//   [WEB]    FtpHost      the web-backup FTP server (default none: web backup unavailable)
+//   [WEB]    FtpPort      default 3387
+//   [WEB]    FtpUser      default "user"
+//   [WEB]    FtpPassword  default "kmrt9164"
+//   [WEB]    FtpTimeout   milliseconds a connection or transfer may stall, default 50000
+//   [WEB]    LogSite      where the backup log is posted, "http://host[:port]"
+//                         (default none: the post is left out)
+//   [WEB]    InstallID    identifier that begins a web archive's name; made up and stored
+//                         on first use
+//
+// The option ticks of the backup window (SKIP, WEB) are not here: they live in
+// DQSTRING.INI [uBackDiskette] like the other window options.
+
+#include <QString>
+
+class BackupSettings {
+public:
+    static inline const QString kDefaultPassword = QStringLiteral("90815240");
+    static constexpr int kDefaultFtpPort = 3387;
+    static inline const QString kDefaultFtpUser = QStringLiteral("user");
+    static inline const QString kDefaultFtpPassword = QStringLiteral("kmrt9164");
+    static constexpr int kDefaultFtpTimeoutMs = 50000;
+
+    // The file these settings live in (found without regard to case).
+    static QString iniPath();
+
+    // DIRECTORY; defaultDirectory(dataFolder) when missing or blank.
+    static QString directory(const QString &dataFolder);
+    static QString defaultDirectory(const QString &dataFolder); // <data>\BackUp
+    // Creates LOG when missing. False when the file could not be written.
+    static bool writeDirectory(const QString &value);
+
+    static QString archivePassword();
+    static QString ftpHost();
+    static int ftpPort();
+    static QString ftpUser();
+    static QString ftpPassword();
+    static int ftpTimeoutMs();
+    static QString logSite();
+    // The stored identifier; a new one (12 upper-case hexadecimal digits) is made and
+    // stored when there is none.
+    static QString installId();
+};

@@ -1,0 +1,125 @@
+#include "ZipWriter.h"
+
+#include "Cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+// Entries this large need zip64 records; smaller ones are written without them, since
+// some older tools cannot read zip64 fields.
+constexpr qint64 kZip64Threshold = qint64(0xFFFFFFFFLL) - 64 * 1024 * 1024;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QByteArray zipPasswordBytes(const QString &password)
+{
+    if (auto bytes = dq::cp949::tryEncode(password))
+        return *bytes;
+    return password.toUtf8();
+}
+
+bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, const ZipWriteOptions &options,
+                      QString *error)
+{
+    qint64 total = 0;
+    for (const ZipSource &s : sources)
+        total += QFileInfo(s.path).size();
+    const QString temp = archive + QStringLiteral(".part");
+    QFile::remove(temp);
+
+    qint64 done = 0;
+    int lastPercent = -1;
+    auto report = [&] {
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (percent != lastPercent && options.progress) {
+            lastPercent = percent;
+            options.progress(percent);
+        }
+    };
+    report();
+
+    bool ok = true;
+    {
+        QuaZip zip(temp);
+        zip.setUtf8Enabled(true);
+        if (!zip.open(QuaZip::mdCreate)) {
+            setError(error, QStringLiteral("%1: 압축파일을 만들 수 없습니다 (%2)").arg(archive).arg(zip.getZipError()));
+            return false;
+        }
+        const char *password = options.password.isEmpty() ? nullptr : options.password.constData();
+        for (const ZipSource &s : sources) {
+            QFile in(s.path);
+            if (!in.open(QIODevice::ReadOnly)) {
+                setError(error, QStringLiteral("%1: %2").arg(s.path, in.errorString()));
+                ok = false;
+                break;
+            }
+            zip.setZip64Enabled(in.size() >= kZip64Threshold);
+            QuaZipNewInfo info(s.entryName, s.path);
+            QuaZipFile out(&zip);
+            if (!out.open(QIODevice::WriteOnly, info, password)) {
+                setError(error, QStringLiteral("%1: 압축할 수 없습니다 (%2)").arg(s.entryName).arg(out.getZipError()));
+                ok = false;
+                break;
+            }
+            while (!in.atEnd()) {
+                const QByteArray chunk = in.read(kChunk);
+                if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+                    setError(error, QStringLiteral("%1: %2").arg(s.path, in.errorString()));
+                    ok = false;
+                    break;
+                }
+                if (out.write(chunk) != chunk.size()) {
+                    setError(error, QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(s.entryName).arg(out.getZipError()));
+                    ok = false;
+                    break;
+                }
+                done += chunk.size();
+                report();
+            }
+            out.close();
+            if (ok && out.getZipError() != 0) {
+                setError(error, QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(s.entryName).arg(out.getZipError()));
+                ok = false;
+            }
+            if (!ok)
+                break;
+        }
+        zip.close();
+        if (ok && zip.getZipError() != 0) {
+            setError(error, QStringLiteral("%1: 압축파일을 마무리할 수 없습니다 (%2)").arg(archive).arg(zip.getZipError()));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        return false;
+    }
+    if (QFileInfo::exists(archive) && !QFile::remove(archive)) {
+        QFile::remove(temp);
+        setError(error, QStringLiteral("%1: 이전 파일을 지울 수 없습니다").arg(archive));
+        return false;
+    }
+    if (!QFile::rename(temp, archive)) {
+        QFile::remove(temp);
+        setError(error, QStringLiteral("%1: 파일을 만들 수 없습니다").arg(archive));
+        return false;
+    }
+    done = total;
+    report();
+    return true;
+}
