@@ -16,11 +16,12 @@ const QString &mixedText()
                                    QStringLiteral("2024.03.05"), QStringLiteral("서울시 강남구"), QStringLiteral("DQM05"),
                                    QStringLiteral("전화 010-1234-5678"), QStringLiteral("memo")};
         QString t;
-        int i = 0;
-        while (dq::cp949::byteLength(t) < (1 << 20)) {
-            t += words[i % words.size()];
-            t += (i % 13 == 12) ? QStringLiteral("\r\n") : QStringLiteral(" ");
-            ++i;
+        qsizetype bytes = 0;
+        for (int i = 0; bytes < (1 << 20); ++i) {
+            const QString &w = words[i % words.size()];
+            const QString sep = (i % 13 == 12) ? QStringLiteral("\r\n") : QStringLiteral(" ");
+            t += w + sep;
+            bytes += dq::cp949::byteLength(w) + sep.size();
         }
         return t;
     }();
@@ -35,6 +36,7 @@ const QByteArray &mixedBytes()
 
 void BM_Encode(benchmark::State &state)
 {
+    mixedBytes(); // build the text outside the timed loop
     for (auto _ : state)
         benchmark::DoNotOptimize(dq::cp949::encode(mixedText()));
     state.SetBytesProcessed(state.iterations() * mixedBytes().size());
