@@ -1,0 +1,164 @@
+#pragma once
+// Internal to the NSX layer: the open index file behind NsxFile and NsxCursor. It owns the
+// descriptor, the index lock, the cached root header, the tags and the page cache, and
+// carries the tree algorithms (NsxTree.cpp) and the bulk build (NsxBuild.cpp).
+//
+// Page cache. Decoded pages are kept by address for as long as the file is unchanged.
+// Changes made here edit cached pages in place and mark them dirty; endWrite() writes them.
+// When another process changed the file every cached page is dropped. gen_ grows on both,
+// so a cursor holding page pointers knows when to find its place again.
+//
+// Failure inside a write batch: nothing more is written, the batch ends with that status,
+// and every cached page is dropped so the file's own state is what counts.
+
+#include "NsxFile.h"
+#include "NsxLock.h"
+#include "NsxPage.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace dq::xbase::nsx {
+
+struct TagState {
+    NsxTagInfo info;
+    uint32_t header = 0;     // tag header page; 0: the tag vanished (another process dropped it)
+    uint32_t root = 0;       // 0: read it from the tag header when next needed
+    bool rootDirty = false;  // bytes 0..5 of the tag header to be written
+    bool headerDirty = false; // the whole tag header to be written
+    KeyFormat fmt;
+    int maxBranch = 0;
+    std::optional<NsxKeyExpr> expr;
+};
+
+// One level of a path from a root to the current entry. In a branch that is not the last
+// level, idx is the pointer followed (0 the lower page, i the child of entry i - 1). As the
+// last level, a branch's current entry is entry idx - 1 and a leaf's is entry idx.
+struct Step {
+    Node *node = nullptr;
+    int idx = 0;
+};
+
+struct Path {
+    Step steps[kMaxDepth];
+    int depth = 0;
+    Step &back() { return steps[depth - 1]; }
+    const Step &back() const { return steps[depth - 1]; }
+    void clear() { depth = 0; }
+};
+
+using Page = std::array<uint8_t, kPageSize>;
+
+class NsxStore {
+public:
+    NsxStore() = default;
+    ~NsxStore();
+
+    // --- open / create (NsxFile.cpp)
+    NsxStatus openFile(const QString &path, bool create);
+    NsxStatus loadTags();
+    NsxStatus compileTags();
+
+    // --- errors
+    NsxStatus corrupt(const QString &detail) const;
+    NsxStatus corruptAt(uint32_t addr, const std::string &detail) const;
+    NsxStatus ioError(const QString &what, int err) const;
+
+    // --- locking and change detection (NsxFile.cpp)
+    NsxStatus beginRead();
+    void endRead();
+    NsxStatus beginWrite();
+    NsxStatus endWrite();
+    NsxStatus flushBatch();
+    NsxStatus reloadAfterFailure();
+    NsxStatus checkForChanges();
+    void dropCaches();
+    void failBatch(const NsxStatus &s) { if (batchError_.isOk()) batchError_ = s; }
+
+    // --- pages (NsxFile.cpp)
+    uint64_t byteOffset(uint32_t addr) const { return large_ ? uint64_t(addr) << 10 : uint64_t(addr); }
+    uint32_t pageStep() const { return large_ ? 1u : kPageSize; }
+    NsxStatus checkAddr(uint32_t addr, const char *what);
+    NsxStatus readPage(uint32_t addr, uint8_t *buf);
+    NsxStatus writeAt(uint64_t offset, const uint8_t *data, size_t len);
+    // The decoded page at addr. prev: the key before its first entry when it is a leaf.
+    NsxResult<Node *> load(TagState &tag, uint32_t addr, const uint8_t *prev);
+    NsxResult<uint32_t> tagRoot(TagState &tag);
+    uint32_t allocAtEnd();
+    NsxResult<uint32_t> allocPage();              // free list first, else the end of the file
+    NsxResult<Node *> newNode(TagState &tag, bool leaf); // a fresh dirty page at allocPage()
+    void markDirty(Node *node);
+    void freeNode(Node *node);                    // onto the free list; node is gone afterwards
+    void freeRawPage(uint32_t addr, bool zero, const uint8_t *content);
+    NsxStatus writeTagHeader(const TagState &tag);
+    void writeRootHeaderFields(uint8_t *page) const;
+
+    // --- navigation (NsxTree.cpp)
+    const uint8_t *prevKey(const Path &path, int level, int keyLen) const;
+    NsxResult<Node *> descendTo(TagState &tag, Path &path, uint32_t addr);
+    NsxStatus descendFirst(TagState &tag, Path &path, uint32_t addr);
+    NsxStatus descendLast(TagState &tag, Path &path, uint32_t addr);
+    // Positions on the first entry for which before(key, rec) is false; entries must be
+    // ordered so that before() holds for a prefix of them. Returns false past the end.
+    NsxResult<bool> lowerBound(TagState &tag, Path &path,
+                               const std::function<bool(const uint8_t *, uint32_t)> &before);
+    NsxResult<bool> first(TagState &tag, Path &path);
+    NsxResult<bool> last(TagState &tag, Path &path);
+    NsxResult<bool> next(TagState &tag, Path &path);
+    NsxResult<bool> prior(TagState &tag, Path &path);
+    static void current(const Path &path, int keyLen, const uint8_t **key, uint32_t *rec);
+    NsxResult<uint64_t> subtreeCount(TagState &tag, Node *node, const uint8_t *prev, int depth);
+    NsxResult<uint64_t> entriesBefore(TagState &tag, const Path &path);
+    NsxResult<uint64_t> tagCount(TagState &tag);
+    NsxResult<bool> gotoOrdinal(TagState &tag, Path &path, uint64_t ordinal); // 0-based
+
+    // --- updates (NsxTree.cpp); REQUIRES: inside beginWrite()
+    NsxStatus insertEntry(TagState &tag, const uint8_t *key, uint32_t rec);
+    NsxStatus removeEntry(TagState &tag, const uint8_t *key, uint32_t rec);
+    NsxStatus leafInsert(TagState &tag, Path &path, const uint8_t *key, uint32_t rec);
+    NsxResult<bool> contains(TagState &tag, const uint8_t *key, int len); // any entry with this value
+    NsxStatus freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth);
+
+    // --- bulk build (NsxBuild.cpp); REQUIRES: inside beginWrite()
+    NsxStatus buildTag(TagState &tag, const uint8_t *keys, uint32_t count, uint32_t recordCount);
+
+    // state
+    QString path_;
+    int fd_ = -1;
+    NsxOpenOptions options_;
+    int timeoutMs_ = 60000;
+    NsxLock lock_;
+    int readDepth_ = 0;
+    int writeDepth_ = 0;
+    NsxStatus batchError_;
+    std::vector<NsxField> fields_;
+
+    Page rootPage_{};        // last root header read or to be written
+    bool large_ = false;
+    uint16_t version_ = 0;
+    uint32_t freeHead_ = kNoPage;
+    uint32_t sizeField_ = 0; // file size as stored (bytes, or pages in the large format)
+    uint64_t realSize_ = 0;  // from fstat, refreshed when the file is found changed
+    bool headerChanged_ = false;
+    bool tableChanged_ = false;
+    std::vector<TagState> tags_;
+
+    std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;
+    std::vector<uint32_t> dirty_;
+    std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
+    uint64_t gen_ = 1;
+    uint64_t countEpoch_ = 1;
+};
+
+inline int compareEntry(const uint8_t *k1, uint32_t r1, const uint8_t *k2, uint32_t r2, int keyLen)
+{
+    const int c = nsxCompareKeys(k1, k2, size_t(keyLen));
+    if (c != 0)
+        return c;
+    return r1 < r2 ? -1 : r1 > r2 ? 1 : 0;
+}
+
+} // namespace dq::xbase::nsx

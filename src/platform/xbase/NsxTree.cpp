@@ -1,0 +1,635 @@
+// Tree walking and key maintenance of one tag, following the SIx NSX rules so that a tree
+// changed here has the shape the other engine would have given it:
+// - insert: into the leaf where (key, recno) belongs; a leaf that overflows splits once, at
+//   the first entry starting at or after byte 592, that entry moving up; a full branch
+//   splits around its middle; a split root gets a new root above it;
+// - delete: an entry in a branch is replaced by its successor, which is deleted from its
+//   leaf instead; a leaf losing its last entry is freed with every ancestor left empty, and
+//   the entry that bordered the freed subtree moves down into its neighbour; pages are never
+//   merged or rebalanced.
+
+#include "NsxStore.h"
+
+#include <algorithm>
+
+namespace dq::xbase::nsx {
+
+namespace {
+
+// Number of entries of node that come before (key, rec).
+int entriesBelow(const Node &node, const uint8_t *key, uint32_t rec, int keyLen)
+{
+    int lo = 0, hi = node.n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compareEntry(node.key(mid, keyLen), node.rec[size_t(mid)], key, rec, keyLen) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
+const uint8_t *NsxStore::prevKey(const Path &path, int level, int keyLen) const
+{
+    for (int i = level - 1; i >= 0; --i)
+        if (path.steps[i].idx > 0)
+            return path.steps[i].node->key(path.steps[i].idx - 1, keyLen);
+    return nullptr;
+}
+
+NsxResult<Node *> NsxStore::descendTo(TagState &tag, Path &path, uint32_t addr)
+{
+    if (path.depth >= kMaxDepth)
+        return corrupt(QStringLiteral("tag %1 is deeper than %2 levels (a page loop)").arg(tag.info.name).arg(kMaxDepth));
+    NsxResult<Node *> node = load(tag, addr, prevKey(path, path.depth, tag.fmt.keyLen));
+    if (!node)
+        return node;
+    path.steps[path.depth++] = Step{*node, 0};
+    return node;
+}
+
+NsxStatus NsxStore::descendFirst(TagState &tag, Path &path, uint32_t addr)
+{
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        if (node->leaf) {
+            if (node->n == 0 && path.depth > 1)
+                return corruptAt(node->addr, "empty leaf below a branch");
+            return NsxStatus::ok();
+        }
+        addr = node->lower;
+    }
+}
+
+NsxStatus NsxStore::descendLast(TagState &tag, Path &path, uint32_t addr)
+{
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        if (node->leaf) {
+            if (node->n == 0 && path.depth > 1)
+                return corruptAt(node->addr, "empty leaf below a branch");
+            path.back().idx = node->n > 0 ? node->n - 1 : 0;
+            return NsxStatus::ok();
+        }
+        path.back().idx = node->n;
+        addr = node->pointer(node->n);
+    }
+}
+
+void NsxStore::current(const Path &path, int keyLen, const uint8_t **key, uint32_t *rec)
+{
+    const Step &s = path.back();
+    const int e = s.node->leaf ? s.idx : s.idx - 1;
+    *key = s.node->key(e, keyLen);
+    *rec = s.node->rec[size_t(e)];
+}
+
+NsxResult<bool> NsxStore::first(TagState &tag, Path &path)
+{
+    path.clear();
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    NsxStatus s = descendFirst(tag, path, *root);
+    if (!s)
+        return s;
+    return path.back().node->n > 0;
+}
+
+NsxResult<bool> NsxStore::last(TagState &tag, Path &path)
+{
+    path.clear();
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    NsxStatus s = descendLast(tag, path, *root);
+    if (!s)
+        return s;
+    return path.back().node->n > 0;
+}
+
+NsxResult<bool> NsxStore::next(TagState &tag, Path &path)
+{
+    Step &top = path.back();
+    if (!top.node->leaf) {
+        // From a branch entry to the first entry of the subtree after it.
+        NsxStatus s = descendFirst(tag, path, top.node->pointer(top.idx));
+        if (!s)
+            return s;
+        return true;
+    }
+    if (top.idx + 1 < top.node->n) {
+        ++top.idx;
+        return true;
+    }
+    while (path.depth > 1) {
+        --path.depth;
+        Step &up = path.back();
+        if (up.idx < up.node->n) {
+            ++up.idx; // the current entry is now entry idx - 1 of this branch
+            return true;
+        }
+    }
+    return false;
+}
+
+NsxResult<bool> NsxStore::prior(TagState &tag, Path &path)
+{
+    Step &top = path.back();
+    if (!top.node->leaf) {
+        // From a branch entry to the last entry of the subtree before it.
+        --top.idx;
+        NsxStatus s = descendLast(tag, path, top.node->pointer(top.idx));
+        if (!s)
+            return s;
+        return true;
+    }
+    if (top.idx > 0) {
+        --top.idx;
+        return true;
+    }
+    while (path.depth > 1) {
+        --path.depth;
+        const Step &up = path.back();
+        if (up.idx > 0)
+            return true; // the current entry is entry idx - 1 of this branch
+    }
+    return false;
+}
+
+NsxResult<bool> NsxStore::lowerBound(TagState &tag, Path &path,
+                                     const std::function<bool(const uint8_t *, uint32_t)> &before)
+{
+    path.clear();
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    const int keyLen = tag.fmt.keyLen;
+    uint32_t addr = *root;
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        int lo = 0, hi = node->n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (before(node->key(mid, keyLen), node->rec[size_t(mid)]))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        path.back().idx = lo;
+        if (node->leaf) {
+            if (node->n == 0 && path.depth > 1)
+                return corruptAt(node->addr, "empty leaf below a branch");
+            if (lo < node->n)
+                return true;
+            // Past the end of this leaf: the answer is the branch entry above, if any.
+            while (path.depth > 1) {
+                --path.depth;
+                Step &up = path.back();
+                if (up.idx < up.node->n) {
+                    ++up.idx;
+                    return true;
+                }
+            }
+            return false;
+        }
+        addr = node->pointer(lo);
+    }
+}
+
+NsxResult<uint64_t> NsxStore::subtreeCount(TagState &tag, Node *node, const uint8_t *prev, int depth)
+{
+    if (node->countEpoch == countEpoch_)
+        return node->count;
+    uint64_t total = uint64_t(node->n);
+    if (!node->leaf) {
+        if (depth >= kMaxDepth)
+            return corrupt(QStringLiteral("tag %1 is deeper than %2 levels (a page loop)").arg(tag.info.name).arg(kMaxDepth));
+        for (int i = 0; i <= node->n; ++i) {
+            const uint8_t *p = i == 0 ? prev : node->key(i - 1, tag.fmt.keyLen);
+            NsxResult<Node *> child = load(tag, node->pointer(i), p);
+            if (!child)
+                return child.status();
+            if ((*child)->leaf && (*child)->n == 0)
+                return corruptAt((*child)->addr, "empty leaf below a branch");
+            NsxResult<uint64_t> c = subtreeCount(tag, *child, p, depth + 1);
+            if (!c)
+                return c;
+            total += *c;
+        }
+    }
+    node->count = total;
+    node->countEpoch = countEpoch_;
+    return total;
+}
+
+NsxResult<uint64_t> NsxStore::tagCount(TagState &tag)
+{
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    NsxResult<Node *> node = load(tag, *root, nullptr);
+    if (!node)
+        return node.status();
+    return subtreeCount(tag, *node, nullptr, 0);
+}
+
+NsxResult<uint64_t> NsxStore::entriesBefore(TagState &tag, const Path &path)
+{
+    uint64_t before = 0;
+    const int keyLen = tag.fmt.keyLen;
+    for (int level = 0; level < path.depth; ++level) {
+        const Step &s = path.steps[level];
+        if (s.node->leaf) {
+            before += uint64_t(s.idx);
+            continue;
+        }
+        const bool last = level == path.depth - 1;
+        // Subtrees left of the pointer followed (or left of the current entry) and the
+        // entries between them.
+        for (int k = 0; k < s.idx; ++k) {
+            const uint8_t *p = k == 0 ? prevKey(path, level, keyLen) : s.node->key(k - 1, keyLen);
+            NsxResult<Node *> child = load(tag, s.node->pointer(k), p);
+            if (!child)
+                return child.status();
+            NsxResult<uint64_t> c = subtreeCount(tag, *child, p, level + 1);
+            if (!c)
+                return c;
+            before += *c;
+        }
+        before += uint64_t(last ? s.idx - 1 : s.idx);
+    }
+    return before;
+}
+
+NsxResult<bool> NsxStore::gotoOrdinal(TagState &tag, Path &path, uint64_t ordinal)
+{
+    path.clear();
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    const int keyLen = tag.fmt.keyLen;
+    uint32_t addr = *root;
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        if (node->leaf) {
+            if (ordinal >= uint64_t(node->n))
+                return false;
+            path.back().idx = int(ordinal);
+            return true;
+        }
+        bool descended = false;
+        for (int k = 0; k <= node->n; ++k) {
+            const uint8_t *p = k == 0 ? prevKey(path, path.depth - 1, keyLen) : node->key(k - 1, keyLen);
+            NsxResult<Node *> child = load(tag, node->pointer(k), p);
+            if (!child)
+                return child.status();
+            NsxResult<uint64_t> c = subtreeCount(tag, *child, p, path.depth);
+            if (!c)
+                return c.status();
+            if (ordinal < *c) {
+                path.back().idx = k;
+                addr = node->pointer(k);
+                descended = true;
+                break;
+            }
+            ordinal -= *c;
+            if (k < node->n) {
+                if (ordinal == 0) {
+                    path.back().idx = k + 1; // current: entry k of this branch
+                    return true;
+                }
+                --ordinal;
+            }
+        }
+        if (!descended)
+            return false;
+    }
+}
+
+NsxResult<bool> NsxStore::contains(TagState &tag, const uint8_t *key, int len)
+{
+    Path path;
+    NsxResult<bool> r = lowerBound(tag, path, [&](const uint8_t *k, uint32_t) {
+        return nsxCompareKeys(k, key, size_t(len)) < 0;
+    });
+    if (!r || !*r)
+        return r;
+    const uint8_t *k;
+    uint32_t rec;
+    current(path, tag.fmt.keyLen, &k, &rec);
+    return nsxCompareKeys(k, key, size_t(len)) == 0;
+}
+
+// ---------------------------------------------------------------- insert
+
+NsxStatus NsxStore::insertEntry(TagState &tag, const uint8_t *key, uint32_t rec)
+{
+    const int keyLen = tag.fmt.keyLen;
+    if (tag.info.unique) {
+        NsxResult<bool> taken = contains(tag, key, keyLen);
+        if (!taken)
+            return taken.status();
+        if (*taken)
+            return NsxStatus::ok();
+    }
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    Path path;
+    uint32_t addr = *root;
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        const int i = entriesBelow(*node, key, rec, keyLen);
+        if (i < node->n && compareEntry(node->key(i, keyLen), node->rec[size_t(i)], key, rec, keyLen) == 0)
+            return NsxStatus::ok(); // already there
+        path.back().idx = i;
+        if (node->leaf)
+            break;
+        addr = node->pointer(i);
+    }
+    NsxStatus s = leafInsert(tag, path, key, rec);
+    ++gen_;
+    ++countEpoch_;
+    return s;
+}
+
+NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, uint32_t rec)
+{
+    const int keyLen = tag.fmt.keyLen;
+    const int level = path.depth - 1;
+    Node *leaf = path.back().node;
+    const int pos = path.back().idx;
+    const uint8_t *prev = prevKey(path, level, keyLen);
+    if (prev)
+        leaf->prev.assign(prev, prev + keyLen);
+    else
+        leaf->prev.clear();
+    leaf->insertEntry(pos, key, rec, 0, keyLen);
+    if (recSizeFor(rec) > leaf->recSize)
+        leaf->recSize = uint8_t(recSizeFor(rec));
+    markDirty(leaf);
+
+    std::vector<int> offsets;
+    leafOffsets(*leaf, tag.fmt, offsets);
+    if (offsets.back() <= int(kPageSize))
+        return NsxStatus::ok();
+
+    // Split once: entries from the first one starting at byte 592 on leave this page; that
+    // entry goes up, the rest go to a new leaf encoded against it.
+    int h = 1;
+    while (h < leaf->n && offsets[size_t(h)] < kLeafSplitOffset)
+        ++h;
+    if (h >= leaf->n)
+        return corruptAt(leaf->addr, "leaf cannot be split (internal error)");
+    std::vector<uint8_t> sepKey(leaf->key(h, keyLen), leaf->key(h, keyLen) + keyLen);
+    const uint32_t sepRec = leaf->rec[size_t(h)];
+    NsxResult<Node *> fresh = newNode(tag, true);
+    if (!fresh)
+        return fresh.status();
+    Node *sibling = *fresh;
+    sibling->recSize = leaf->recSize;
+    sibling->prev = sepKey;
+    sibling->keys.assign(leaf->keys.begin() + ptrdiff_t(h + 1) * keyLen, leaf->keys.end());
+    sibling->rec.assign(leaf->rec.begin() + h + 1, leaf->rec.end());
+    sibling->n = leaf->n - h - 1;
+    leaf->truncate(h, keyLen);
+    leaf->root = false;
+
+    // Carry the separator up; each full branch on the way splits.
+    std::vector<uint8_t> carryKey = std::move(sepKey);
+    uint32_t carryRec = sepRec;
+    uint32_t carryChild = sibling->addr;
+    for (int lv = level - 1; lv >= 0; --lv) {
+        Node *parent = path.steps[lv].node;
+        const int p = path.steps[lv].idx;
+        markDirty(parent);
+        if (parent->n < tag.maxBranch) {
+            parent->insertEntry(p, carryKey.data(), carryRec, carryChild, keyLen);
+            return NsxStatus::ok();
+        }
+        NsxResult<Node *> fb = newNode(tag, false);
+        if (!fb)
+            return fb.status();
+        Node *nb = *fb;
+        nb->recSize = 4;
+        const int n = parent->n;
+        int half = (n + 1) >> 1;
+        if (half < p)
+            ++half;
+        struct Entry { std::vector<uint8_t> k; uint32_t r; uint32_t c; };
+        const auto entryAt = [&](int i) {
+            return Entry{std::vector<uint8_t>(parent->key(i, keyLen), parent->key(i, keyLen) + keyLen),
+                         parent->rec[size_t(i)], parent->child[size_t(i)]};
+        };
+        std::vector<Entry> upper;
+        if (half < p) {
+            for (int i = half; i < p; ++i)
+                upper.push_back(entryAt(i));
+            upper.push_back(Entry{carryKey, carryRec, carryChild});
+            for (int i = p; i < n; ++i)
+                upper.push_back(entryAt(i));
+            parent->truncate(half, keyLen);
+        } else {
+            for (int i = half; i < n; ++i)
+                upper.push_back(entryAt(i));
+            parent->truncate(half, keyLen);
+            if (p < half)
+                parent->insertEntry(p, carryKey.data(), carryRec, carryChild, keyLen);
+        }
+        for (const Entry &e : upper)
+            nb->insertEntry(nb->n, e.k.data(), e.r, e.c, keyLen);
+        if (p != half) {
+            // The old page's last entry becomes the separator.
+            const int lastIdx = parent->n - 1;
+            carryKey.assign(parent->key(lastIdx, keyLen), parent->key(lastIdx, keyLen) + keyLen);
+            carryRec = parent->rec[size_t(lastIdx)];
+            carryChild = parent->child[size_t(lastIdx)];
+            parent->eraseEntry(lastIdx, keyLen);
+        }
+        nb->lower = carryChild;
+        carryChild = nb->addr;
+    }
+
+    // The root split: a new root above it.
+    Node *oldRoot = path.steps[0].node;
+    oldRoot->root = false;
+    markDirty(oldRoot);
+    NsxResult<Node *> fr = newNode(tag, false);
+    if (!fr)
+        return fr.status();
+    Node *newRoot = *fr;
+    newRoot->root = true;
+    newRoot->recSize = 4;
+    newRoot->lower = oldRoot->addr;
+    newRoot->insertEntry(0, carryKey.data(), carryRec, carryChild, keyLen);
+    tag.root = newRoot->addr;
+    tag.rootDirty = true;
+    return NsxStatus::ok();
+}
+
+// ---------------------------------------------------------------- delete
+
+NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
+{
+    const int keyLen = tag.fmt.keyLen;
+    NsxResult<uint32_t> root = tagRoot(tag);
+    if (!root)
+        return root.status();
+    Path path;
+    uint32_t addr = *root;
+    bool inBranch = false;
+    for (;;) {
+        NsxResult<Node *> r = descendTo(tag, path, addr);
+        if (!r)
+            return r.status();
+        Node *node = *r;
+        const int i = entriesBelow(*node, key, rec, keyLen);
+        const bool hit = i < node->n && compareEntry(node->key(i, keyLen), node->rec[size_t(i)], key, rec, keyLen) == 0;
+        if (node->leaf) {
+            if (!hit)
+                return NsxStatus::notFound(path_, QStringLiteral("tag %1 has no entry for record %2").arg(tag.info.name).arg(rec));
+            path.back().idx = i;
+            break;
+        }
+        if (hit) {
+            path.back().idx = i + 1; // the entry is entry idx - 1 of this branch
+            inBranch = true;
+            break;
+        }
+        path.back().idx = i;
+        addr = node->pointer(i);
+    }
+    ++gen_;
+    ++countEpoch_;
+
+    if (inBranch) {
+        // Replace the branch entry by its successor, the first entry of the leftmost leaf
+        // after it, and delete that one from its leaf instead.
+        const int baseLevel = path.depth - 1;
+        Node *base = path.back().node;
+        const int e = path.back().idx - 1;
+        NsxStatus s = descendFirst(tag, path, base->child[size_t(e)]);
+        if (!s)
+            return s;
+        Node *leaf = path.back().node;
+        if (leaf->n == 0)
+            return corruptAt(leaf->addr, "empty leaf below a branch");
+        std::memcpy(base->key(e, keyLen), leaf->key(0, keyLen), size_t(keyLen));
+        base->rec[size_t(e)] = leaf->rec[0];
+        markDirty(base);
+        (void)baseLevel;
+        path.back().idx = 0;
+    }
+
+    Node *leaf = path.back().node;
+    const int pos = path.back().idx;
+    if (leaf->n > 1) {
+        leaf->eraseEntry(pos, keyLen);
+        const uint8_t *prev = prevKey(path, path.depth - 1, keyLen);
+        if (prev)
+            leaf->prev.assign(prev, prev + keyLen);
+        else
+            leaf->prev.clear();
+        markDirty(leaf);
+        return NsxStatus::ok();
+    }
+
+    // The leaf loses its last entry: free it and every ancestor left empty.
+    int level = path.depth - 1;
+    Node *node = leaf;
+    while (--level >= 0) {
+        freeNode(node);
+        node = path.steps[level].node;
+        if (node->n > 0)
+            break;
+    }
+    if (level < 0) {
+        // Nothing left: the root becomes an empty leaf.
+        node->leaf = true;
+        node->root = true;
+        node->recSize = 2;
+        node->lower = 0;
+        node->truncate(0, keyLen);
+        node->child.clear();
+        node->prev.clear();
+        markDirty(node);
+        return NsxStatus::ok();
+    }
+
+    Node *parent = node;
+    const int followed = path.steps[level].idx;
+    path.depth = level + 1;
+    std::vector<uint8_t> moveKey;
+    uint32_t moveRec;
+    if (followed == 0) {
+        // The freed subtree was the lower page: entry 0's subtree becomes the lower page and
+        // entry 0 becomes the first key of its leftmost leaf.
+        const uint32_t sub = parent->child[0];
+        path.steps[level].idx = 1; // the leaf below still decodes against entry 0
+        NsxStatus s = descendFirst(tag, path, sub);
+        if (!s)
+            return s;
+        moveKey.assign(parent->key(0, keyLen), parent->key(0, keyLen) + keyLen);
+        moveRec = parent->rec[0];
+        parent->lower = sub;
+        parent->eraseEntry(0, keyLen);
+        path.steps[level].idx = 0;
+        path.back().idx = 0;
+    } else {
+        // The freed subtree followed entry j: entry j becomes the last key of the rightmost
+        // leaf of the subtree before it.
+        const int j = followed - 1;
+        path.steps[level].idx = j;
+        NsxStatus s = descendLast(tag, path, parent->pointer(j));
+        if (!s)
+            return s;
+        moveKey.assign(parent->key(j, keyLen), parent->key(j, keyLen) + keyLen);
+        moveRec = parent->rec[size_t(j)];
+        parent->eraseEntry(j, keyLen);
+        path.back().idx = path.back().node->n;
+    }
+    markDirty(parent);
+    return leafInsert(tag, path, moveKey.data(), moveRec);
+}
+
+NsxStatus NsxStore::freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth)
+{
+    if (depth >= kMaxDepth)
+        return corrupt(QStringLiteral("tag %1 is deeper than %2 levels (a page loop)").arg(tag.info.name).arg(kMaxDepth));
+    NsxResult<Node *> r = load(tag, addr, prev);
+    if (!r)
+        return r.status();
+    Node *node = *r;
+    if (!node->leaf) {
+        for (int i = 0; i <= node->n; ++i) {
+            NsxStatus s = freeTree(tag, node->pointer(i), i == 0 ? prev : node->key(i - 1, tag.fmt.keyLen), depth + 1);
+            if (!s)
+                return s;
+        }
+    }
+    freeNode(node);
+    ++gen_;
+    ++countEpoch_;
+    return NsxStatus::ok();
+}
+
+} // namespace dq::xbase::nsx
