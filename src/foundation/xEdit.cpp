@@ -207,6 +207,17 @@ void TxEdit::typeText(const QString &text)
     push();
 }
 
+void TxEdit::PlaceCaret(int offset)
+{
+    if (editor_.positional()) {
+        editor_.placeCaret(offset);
+        push();
+        return;
+    }
+    const TextCells cells = ToCells(QLineEdit::text());
+    setCursorPosition(ByteToCharIndex(cells, std::clamp(offset, 0, int(cells.size()))));
+}
+
 // ---- Input check --------------------------------------------------------------------------
 
 void TxEdit::RestoreText()

@@ -74,6 +74,10 @@ public:
     // The grouping format's text of value (see FormatGrouped in xEditLib.h).
     QString FormatGrouped(const QString &value) const;
 
+    // Puts the caret at byte offset (positional: the character there is selected, so
+    // typing overwrites it; at or past the last position the caret goes to the end).
+    void PlaceCaret(int offset);
+
     bool CanModify() const { return true; }
     // When modified: the text at entry comes back and the modified flag is cleared.
     void RestoreText();

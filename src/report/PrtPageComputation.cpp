@@ -1,30 +1,6 @@
 #include "PrtPageComputation.h"
 
 #include <cmath>
-#include <limits>
-
-int xPrtStrToInt(const QString &text)
-{
-    QString t = text.trimmed();
-    const qsizetype dot = t.indexOf(u'.');
-    if (dot >= 0)
-        t.truncate(dot);
-    QString kept;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c >= u'0' && c <= u'9')
-            kept += c;
-        else if (i == 0 && c == u'-')
-            kept += c;
-    }
-    if (kept.isEmpty() || kept == QStringLiteral("-"))
-        return 0;
-    bool ok = false;
-    const qlonglong v = kept.toLongLong(&ok);
-    if (!ok || v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
-        return 0;
-    return int(v);
-}
 
 PrinterMetrics xPrtNoPrinterMetrics() { return PrinterMetrics{600, 600, 4676, 6744}; }
 

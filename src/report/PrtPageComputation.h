@@ -7,12 +7,6 @@
 
 #include <QString>
 
-// A number typed in the dialog, read leniently: blanks give 0; the text is cut before its
-// first "."; a leading "-" or digit is kept and then every further digit, other bytes
-// dropped ("2,345원" gives 2345, "-12.7" gives -12, "ab12" gives 12). A value beyond the
-// integer range gives 0.
-int xPrtStrToInt(const QString &text);
-
 struct PrtPageLayout {
     bool hasPrinter = false;
     PrinterMetrics metrics; // resolution and printable pixels

@@ -32,7 +32,7 @@ void PrtPageSetupLogic::show()
         settings_.lpi = presets_.lpi;
         lockLpi_ = true;
     }
-    if (xPrtStrToInt(presets_.cpi) > 0) {
+    if (xStrToInt(presets_.cpi) > 0) {
         settings_.cpi = presets_.cpi.trimmed();
         lockCpi_ = true;
     }
@@ -117,15 +117,15 @@ void PrtPageSetupLogic::takeControls()
 {
     // Locked controls cannot be edited in the window; their value is taken as shown.
     settings_.fontName = controls.fontName.trimmed().isEmpty() ? settings_.fontName : controls.fontName.trimmed();
-    settings_.fontSize = xPrtStrToInt(controls.fontSize);
-    settings_.lpi = xPrtStrToInt(controls.lpi);
+    settings_.fontSize = xStrToInt(controls.fontSize);
+    settings_.lpi = xStrToInt(controls.lpi);
     settings_.cpi = controls.cpi.trimmed();
-    settings_.leftMargin = xPrtStrToInt(controls.leftMargin);
-    settings_.topMargin = xPrtStrToInt(controls.topMargin);
-    settings_.bottomMargin = xPrtStrToInt(controls.bottomMargin);
-    settings_.copies = xPrtStrToInt(controls.copies);
-    settings_.topFine = xPrtStrToInt(controls.topFine);
-    settings_.leftFine = xPrtStrToInt(controls.leftFine);
+    settings_.leftMargin = xStrToInt(controls.leftMargin);
+    settings_.topMargin = xStrToInt(controls.topMargin);
+    settings_.bottomMargin = xStrToInt(controls.bottomMargin);
+    settings_.copies = xStrToInt(controls.copies);
+    settings_.topFine = xStrToInt(controls.topFine);
+    settings_.leftFine = xStrToInt(controls.leftFine);
     if (rangeItems().contains(controls.range))
         settings_.range = controls.range;
     settings_.loopMenu = controls.loopMenu ? QStringLiteral("Y") : QStringLiteral("N");
@@ -135,7 +135,7 @@ void PrtPageSetupLogic::takeControls()
 void PrtPageSetupLogic::computePage()
 {
     const int lpi = settings_.lpi;
-    const int cpi = xPrtStrToInt(settings_.cpi);
+    const int cpi = xStrToInt(settings_.cpi);
     if (!hasPrinter()) {
         printerName_.clear();
         page_ = xPrtComputePage(false, {}, lpi, cpi);

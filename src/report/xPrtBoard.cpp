@@ -127,6 +127,10 @@ bool TFormPrtBoard::openFile()
 void TFormPrtBoard::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, xFormColor());
+    setPalette(pal);
+    setAutoFillBackground(true);
     if (!opened_)
         openFile();
 }

@@ -4,7 +4,7 @@
 #include "PrinterCatalog.h"
 #include "PrtFileCanvas.h"
 #include "PrtPageSetupLogic.h"
-#include "WinPath.h"
+#include "xModule.h"
 #include "xPrtPageSetUp.h"
 
 #include <QCoreApplication>
@@ -16,12 +16,6 @@ PrtSetupAnswerer &setupAnswerer()
 {
     static PrtSetupAnswerer a;
     return a;
-}
-
-PrtDataFolderProvider &dataFolderProvider()
-{
-    static PrtDataFolderProvider p;
-    return p;
 }
 
 bool exportedToken(const QString &token)
@@ -72,10 +66,6 @@ PrtSetupAnswerer xSetPrtSetupAnswerer(PrtSetupAnswerer answerer)
     return old;
 }
 
-void xSetPrtDataFolderProvider(PrtDataFolderProvider provider) { dataFolderProvider() = std::move(provider); }
-
-QString xPrtDataFolder() { return dataFolderProvider() ? dataFolderProvider()() : dq::programFolder(); }
-
 bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName)
 {
     Prt.CurrentLine = 0;
@@ -101,7 +91,7 @@ bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName)
     if (Prt.FromStart)
         p.range = kRangeFromStart;
 
-    PrtPageSetupLogic logic(p, xPrinterCatalog(), xPrtDataFolder());
+    PrtPageSetupLogic logic(p, xPrinterCatalog(), xDataFolder());
     if (setupAnswerer()) {
         logic.show();
         setupAnswerer()(logic);

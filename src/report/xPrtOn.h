@@ -111,9 +111,3 @@ void xPrtSetCanvas(TxPrtOn &Prt, std::unique_ptr<PrtCanvas> canvas);
 // previous answerer; an empty one shows the window again.
 using PrtSetupAnswerer = std::function<void(PrtPageSetupLogic &)>;
 PrtSetupAnswerer xSetPrtSetupAnswerer(PrtSetupAnswerer answerer);
-
-// The data folder the dialog looks for templates in. The program sets it to its data folder
-// at start; the default is the program folder.
-using PrtDataFolderProvider = std::function<QString()>;
-void xSetPrtDataFolderProvider(PrtDataFolderProvider provider);
-QString xPrtDataFolder();

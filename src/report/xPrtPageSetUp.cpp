@@ -3,6 +3,8 @@
 #include "PrinterCatalog.h"
 #include "PrtFonts.h"
 #include "PrtPageSetupLogic.h"
+#include "xEdit.h"
+#include "xModule.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -25,17 +26,17 @@
 struct TFormPrtPageSetUp::Ui {
     QComboBox *fontName = nullptr;
     QLabel *fontSample = nullptr;
-    QLineEdit *fontSize = nullptr;
+    TxEdit *fontSize = nullptr;
     QComboBox *lpi = nullptr;
     QComboBox *cpi = nullptr;
     QLineEdit *printerName = nullptr;
     QPushButton *printerSetup = nullptr;
-    QLineEdit *leftMargin = nullptr;
-    QLineEdit *topMargin = nullptr;
-    QLineEdit *bottomMargin = nullptr;
-    QLineEdit *copies = nullptr;
-    QLineEdit *topFine = nullptr;
-    QLineEdit *leftFine = nullptr;
+    TxEdit *leftMargin = nullptr;
+    TxEdit *topMargin = nullptr;
+    TxEdit *bottomMargin = nullptr;
+    TxEdit *copies = nullptr;
+    TxEdit *topFine = nullptr;
+    TxEdit *leftFine = nullptr;
     QComboBox *range = nullptr;
     QCheckBox *loopMenu = nullptr;
     QCheckBox *landscape = nullptr;
@@ -58,9 +59,9 @@ struct TFormPrtPageSetUp::Ui {
 
 namespace {
 
-QLineEdit *numberEdit(int maxLength, QWidget *parent)
+TxEdit *numberEdit(int maxLength, QWidget *parent)
 {
-    auto *e = new QLineEdit(parent);
+    auto *e = new TxEdit(parent);
     e->setMaxLength(maxLength);
     e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(60);
@@ -115,7 +116,7 @@ void TFormPrtPageSetUp::buildUi()
     u.fontName->setEditable(true);
     u.fontName->setMinimumWidth(180);
     u.fontSize = numberEdit(2, fontBox);
-    u.fontSize->setValidator(new QIntValidator(0, 99, u.fontSize));
+    u.fontSize->SetTextFormat(QStringLiteral("99"));
     u.fontSample = new QLabel(QStringLiteral("가나다라마바사 ABCDEFG abcdefg 0123456789"), fontBox);
     u.fontSample->setFrameShape(QFrame::StyledPanel);
     u.lpi = pitchList(PrtPageSetupLogic::lpiItems(), fontBox);
@@ -152,7 +153,7 @@ void TFormPrtPageSetUp::buildUi()
     u.loopMenu = new QCheckBox(QStringLiteral("반복표시"), pageBox);
     u.landscape = new QCheckBox(QStringLiteral("넓은방향"), pageBox);
     u.bold = new QCheckBox(QStringLiteral("굵은문자"), pageBox);
-    const auto addEdit = [&](int row, int col, const QString &caption, QLineEdit *edit) {
+    const auto addEdit = [&](int row, int col, const QString &caption, TxEdit *edit) {
         auto *label = new QLabel(caption, pageBox);
         label->setBuddy(edit);
         pageGrid->addWidget(label, row, col);
@@ -273,10 +274,15 @@ void TFormPrtPageSetUp::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_)
         return;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, xFormColor());
+    setPalette(pal);
+    setAutoFillBackground(true);
     logic_.show();
     loadControls();
     shown_ = true;
     refreshPage();
+    xReadPosition(this, logic_.reportName(), 100, 120);
     if (logic_.presets().autoPrint)
         ui_->timerPrt->start();
 }
@@ -351,7 +357,7 @@ void TFormPrtPageSetUp::refreshPage()
 
 void TFormPrtPageSetUp::updateSample()
 {
-    ui_->fontSample->setFont(xPrtFont(ui_->fontName->currentText(), std::max(ui_->fontSize->text().toInt(), 7) + 2,
+    ui_->fontSample->setFont(xPrtFont(ui_->fontName->currentText(), std::max(xStrToInt(ui_->fontSize->text()), 7) + 2,
                                       ui_->bold->isChecked()));
 }
 
@@ -453,6 +459,7 @@ void TFormPrtPageSetUp::done(int result)
         if (shown_) {
             storeControls();
             logic_.close();
+            xWritePosition(this, logic_.reportName(), y(), x());
         }
     }
     QDialog::done(result);

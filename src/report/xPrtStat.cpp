@@ -13,6 +13,10 @@ TFormPrtStat::TFormPrtStat(const QString &jobTitle, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 인쇄중"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, xFormColor());
+    setPalette(pal);
+    setAutoFillBackground(true);
     auto *root = new QVBoxLayout(this);
     box_ = new QGroupBox(jobTitle, this);
     auto *inner = new QVBoxLayout(box_);

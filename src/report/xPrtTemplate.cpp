@@ -113,6 +113,12 @@ NextRun nextRun(const QString &text)
 
 } // namespace
 
+bool xLoadTemplate(const QString &fileName, QStringList &lines)
+{
+    const bool xp = xWindowsKind() == QLatin1String("XP");
+    return xLoadTemplate(fileName, lines, xp ? TemplateWindowsKind::XP : TemplateWindowsKind::Other);
+}
+
 QString xTemplatePath(const QString &dataFolder, const QString &reportName)
 {
     QString name = reportName;

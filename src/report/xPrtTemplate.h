@@ -24,8 +24,7 @@ using TPrtFields = QList<TPrtField>;
 inline constexpr int kTemplateLineMax = 254;
 
 // Which Windows the cut marks are laid out for: ".FCUT" lands one slot further down on
-// the old major version 5 ("XP"). This program never runs there; the choice is kept for
-// templates written for it.
+// major version 5 ("XP").
 enum class TemplateWindowsKind { XP, Other };
 
 // <dataFolder>\sys\<reportName>.TXT (".TXT" appended only when the name has no "."), the
@@ -38,8 +37,9 @@ QString xTemplatePath(const QString &dataFolder, const QString &reportName);
 // ".WCUT") are moved as the report layouts expect.
 // Returns false after a message window when the file does not exist or cannot be read;
 // the slots are then all empty.
-bool xLoadTemplate(const QString &fileName, QStringList &lines,
-                   TemplateWindowsKind kind = TemplateWindowsKind::Other);
+// The first form lays the cut marks out for the platform kind xWindowsKind() reports.
+bool xLoadTemplate(const QString &fileName, QStringList &lines);
+bool xLoadTemplate(const QString &fileName, QStringList &lines, TemplateWindowsKind kind);
 
 // The line with every field's token replaced by the field's value.
 // - Tokens are found without regard to case; where several tokens match at one place the

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -264,6 +265,36 @@ TEST(TxEditWidget, EscapeRestoresOnlyAModifiedMask)
     // Not modified: the window sees Escape.
     QTest::keyClick(w.first, Qt::Key_Escape);
     EXPECT_EQ(rejected.count(), 1);
+    // A plain control always lets the window have it.
+    w.show();
+    w.second->setFocus();
+    QTest::keyClicks(w.second, "abc");
+    QTest::keyClick(w.second, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 2);
+}
+
+TEST(TxEditWidget, InputMethodTextGoesThroughTheMask)
+{
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("");
+    w.first->setFocus(Qt::MouseFocusReason);
+    w.first->PlaceCaret(0);
+    QInputMethodEvent preedit(q("가"), {});
+    QApplication::sendEvent(w.first, &preedit);
+    EXPECT_EQ(w.first->shownText(), q("    .  .  "));
+    QInputMethodEvent commit;
+    commit.setCommitString("2024x01");
+    QApplication::sendEvent(w.first, &commit);
+    EXPECT_EQ(w.first->shownText(), q("2024.01.  "));
+    // Text the line edit would insert by itself is turned back.
+    w.first->insert("zz");
+    EXPECT_EQ(w.first->shownText(), q("2024.01.  "));
+    w.first->PlaceCaret(6);
+    EXPECT_EQ(w.first->selectedText(), q("1"));
+    w.first->PlaceCaret(99);
+    EXPECT_FALSE(w.first->hasSelectedText());
+    EXPECT_EQ(w.first->cursorPosition(), 10);
 }
 
 TEST(TxEditWidget, FocusColour)

@@ -3,6 +3,7 @@
 #include "MessageRecorder.h"
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
+#include "xModule.h"
 #include "xPrtTemplate.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(TemplateLoad, CutMarksMoveDownTheSlots)
     folder.write("t.txt", text);
 
     QStringList lines(20);
-    ASSERT_TRUE(xLoadTemplate(folder.file("t.txt"), lines));
+    ASSERT_TRUE(xLoadTemplate(folder.file("t.txt"), lines, TemplateWindowsKind::Other));
     EXPECT_EQ(lines[3], "L3  x ");
     EXPECT_EQ(lines[8], "L8#FCUT");
     EXPECT_EQ(lines[10], "L10");
@@ -136,6 +137,11 @@ TEST_F(TemplateLoad, CutMarksMoveDownTheSlots)
     ASSERT_TRUE(xLoadTemplate(folder.file("t.txt"), xp, TemplateWindowsKind::XP));
     EXPECT_EQ(xp[8], "L8");
     EXPECT_EQ(xp[9], "L9#FCUT");
+
+    // Without a kind the platform's (xWindowsKind) is used.
+    QStringList platform(20);
+    ASSERT_TRUE(xLoadTemplate(folder.file("t.txt"), platform));
+    EXPECT_EQ(platform, xWindowsKind() == "XP" ? xp : lines);
 
     // Fewer than five lines: marks stay as they are.
     QStringList few(4);
