@@ -114,7 +114,7 @@ TEST(ScratchFile, ExcelItemsArePackedSoThatNoItemSpansTwoPieces)
     // An item longer than a piece can hold is cut on a character boundary.
     const QList<QByteArray> cut = xScratchPackItems({"z" + QString(200, QChar(0xAC00))});
     ASSERT_EQ(cut.size(), 1);
-    EXPECT_EQ(cut[0].size(), 247 + 2 - 1); // 1 + 123 syllables, then "||"
+    EXPECT_EQ(cut[0].size(), 1 + 123 * 2 + 2); // "z" and 123 syllables (247 bytes), then "||"
 
     // More than nine pieces: the items that do not fit are counted, not written.
     QStringList many;
