@@ -54,7 +54,7 @@ QByteArray Condition::literal(const QByteArray &value)
     QByteArray out = "(";
     QByteArray piece;
     bool first = true;
-    auto emit = [&](const QByteArray &part) {
+    auto push = [&](const QByteArray &part) {
         if (!first)
             out += "+";
         out += part;
@@ -63,15 +63,15 @@ QByteArray Condition::literal(const QByteArray &value)
     for (char c : value) {
         if (c == '"') {
             if (!piece.isEmpty())
-                emit('"' + piece + '"');
+                push('"' + piece + '"');
             piece.clear();
-            emit("CHR(34)");
+            push("CHR(34)");
         } else {
             piece += c;
         }
     }
     if (!piece.isEmpty())
-        emit('"' + piece + '"');
+        push('"' + piece + '"');
     out += ")";
     return out;
 }

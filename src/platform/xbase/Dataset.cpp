@@ -262,18 +262,30 @@ public:
         return 0u;
     }
 
+    // The text of memo column f stored in `record`. Values of other SMT item types
+    // (numbers, dates, arrays) are refused rather than read as text.
+    Result<QByteArray> storedMemo(const char *record, const FieldInfo &f, uint32_t r)
+    {
+        if (!smt)
+            return QByteArray();
+        if (memoUnsupported())
+            return Status::notSupported(smt->path(), QStringLiteral("memo data of an encrypted table"));
+        const MemoPointer ptr = MemoPointer::decode(record + f.offset);
+        if (!ptr.isEmpty() && ptr.type != MemoPointer::kString)
+            return Status::notSupported(smt->path(), QStringLiteral("memo %1 of record %2 holds a value of type %3, not text")
+                                                         .arg(f.name)
+                                                         .arg(r)
+                                                         .arg(ptr.type));
+        return smt->read(ptr);
+    }
+
     RecordView viewOf(const char *data, uint32_t r)
     {
         RecordView v;
         v.data = data;
         v.recno = r;
         if (smt)
-            v.memo = [this, data](int index) -> Result<QByteArray> {
-                if (memoUnsupported())
-                    return Status::notSupported(smt->path(), QStringLiteral("memo data of an encrypted table"));
-                const FieldInfo &f = layout().fields[size_t(index)];
-                return smt->read(MemoPointer::decode(data + f.offset));
-            };
+            v.memo = [this, data, r](int index) { return storedMemo(data, layout().fields[size_t(index)], r); };
         return v;
     }
 
@@ -375,17 +387,7 @@ public:
         const int index = int(&f - layout().fields.data());
         if (auto it = pendingMemos.find(index); it != pendingMemos.end())
             return it->second;
-        if (!smt)
-            return QByteArray();
-        if (memoUnsupported())
-            return Status::notSupported(smt->path(), QStringLiteral("memo data of an encrypted table"));
-        const MemoPointer ptr = MemoPointer::decode(buffer.constData() + f.offset);
-        if (!ptr.isEmpty() && ptr.type != MemoPointer::kString)
-            return Status::notSupported(smt->path(), QStringLiteral("memo %1 of record %2 holds a value of type %3, not text")
-                                                         .arg(f.name)
-                                                         .arg(recno)
-                                                         .arg(ptr.type));
-        return smt->read(ptr);
+        return storedMemo(buffer.constData(), f, recno);
     }
 
     bool setImage(const FieldInfo &f, const QByteArray &image)

@@ -123,8 +123,8 @@ Result<SmtHeader> SmtHeader::parse(const QByteArray &bytes, const QString &path)
     // Faulty writers stored sizes with junk in the high half; keep the low 16 bits then.
     if (h.blockSize > 65536 && h.blockSize % 65536 != 0)
         h.blockSize &= 0xFFFF;
-    if (h.blockSize == 0)
-        return Status::corruption(path, QStringLiteral("memo block size is 0"));
+    if (h.blockSize == 0 || h.blockSize > kSmtMaxBlockSize)
+        return Status::corruption(path, QStringLiteral("memo block size %1").arg(h.blockSize));
     if (h.nextFree < h.firstDataBlock())
         return Status::corruption(path, QStringLiteral("next free block %1 lies inside the header").arg(h.nextFree));
     const uint16_t n = u16(p + 18);
@@ -230,7 +230,7 @@ Result<QByteArray> SmtFile::read(const MemoPointer &ptr) const
 {
     if (ptr.isEmpty())
         return QByteArray();
-    const uint32_t first = (kSmtHeaderSize + blockSize_ - 1) / blockSize_;
+    const uint32_t first = uint32_t((uint64_t(kSmtHeaderSize) + blockSize_ - 1) / blockSize_);
     if (ptr.block < first)
         return Status::corruption(file_.path(), QStringLiteral("memo pointer to block %1 lies inside the header").arg(ptr.block));
     auto size = file_.size();
@@ -298,6 +298,17 @@ Result<MemoPointer> SmtFile::write(const QByteArray &data, uint16_t type)
     const uint32_t before = h.nextFree;
     const uint32_t blocks = h.blocksFor(uint32_t(data.size()));
     const uint32_t start = allocate(h, blocks);
+    // A value is written at most one block past the current end; a next-free mark far
+    // beyond it means a damaged header, and writing there would leave a huge hole.
+    auto size = file_.size();
+    if (!size) {
+        unlock();
+        return size.status();
+    }
+    if (int64_t(start) * h.blockSize > *size + h.blockSize || uint64_t(start) + blocks > 0xFFFFFFFFull) {
+        unlock();
+        return Status::corruption(file_.path(), QStringLiteral("next free block %1 lies past the end of the memo file (%2 bytes)").arg(before).arg(*size));
+    }
     Status st = file_.write(int64_t(start) * h.blockSize, data);
     if (st)
         st = writeHeader(h, before);

@@ -30,6 +30,7 @@ namespace dq::xbase {
 
 inline constexpr int kSmtHeaderSize = 512;
 inline constexpr int kSmtMaxFreeEntries = 82;
+inline constexpr uint32_t kSmtMaxBlockSize = 1u << 20;
 
 // The 10-byte memo field of an SMT table: type (u16), length (u32), first block (u32).
 struct MemoPointer {
@@ -57,8 +58,8 @@ struct SmtHeader {
     std::vector<SmtFreeRun> freeList; // as stored (ascending size)
     QByteArray raw;                   // the 512 bytes as read
 
-    uint32_t firstDataBlock() const { return (kSmtHeaderSize + blockSize - 1) / blockSize; }
-    uint32_t blocksFor(uint32_t length) const { return (length + blockSize - 1) / blockSize; }
+    uint32_t firstDataBlock() const { return uint32_t((uint64_t(kSmtHeaderSize) + blockSize - 1) / blockSize); }
+    uint32_t blocksFor(uint32_t length) const { return uint32_t((uint64_t(length) + blockSize - 1) / blockSize); }
 
     // Validates block size, list count and entries. `path` names the file in errors.
     static Result<SmtHeader> parse(const QByteArray &bytes, const QString &path);

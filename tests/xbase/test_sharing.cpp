@@ -1,0 +1,331 @@
+// Several PCs on one shared folder, played by processes: this test program started again
+// as an agent (the disabled test XbaseAgent.DISABLED_Run) that opens the same table and
+// reports what it got on its standard output.
+
+#include "XbaseTestSupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QThread>
+
+#include <iostream>
+#include <string>
+
+using namespace dq::xbase;
+
+namespace {
+
+// The memo every agent and the test write for a row name, so both can check each other.
+QString memoFor(const QString &name, int i) { return QString(name + "|").repeated(1 + (i * 37) % 90); }
+
+void say(const QString &text) { std::cout << "AGENT " << text.toStdString() << std::endl; }
+
+void waitForParent()
+{
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+} // namespace
+
+// Runs only when started by the tests below.
+TEST(XbaseAgent, DISABLED_Run)
+{
+    const QString folder = qEnvironmentVariable("DQ_XBASE_AGENT_FOLDER");
+    const QString table = qEnvironmentVariable("DQ_XBASE_AGENT_TABLE");
+    const QStringList cmd = qEnvironmentVariable("DQ_XBASE_AGENT_CMD").split(' ');
+    ASSERT_FALSE(folder.isEmpty());
+    Environment env; // lock time-out from DQ_LOCK_TIMEOUT_MS
+    Dataset ds(&env);
+    ds.setFolder(folder);
+    ds.setTableName(table);
+    const QString what = cmd.value(0);
+
+    if (what == "hold-open" || what == "try-open") {
+        ds.setExclusive(cmd.value(1) == "exclusive");
+        if (!ds.open()) {
+            say("REFUSED " + QString::number(int(ds.lastError().code())));
+            return;
+        }
+        say("OPENED");
+        if (what == "hold-open")
+            waitForParent();
+        ds.close();
+        return;
+    }
+    ASSERT_TRUE(ds.open());
+    if (what == "hold-lock" || what == "hold-lock-for" || what == "try-lock") {
+        ASSERT_TRUE(ds.go(cmd.value(1).toUInt()));
+        if (!ds.lockRecord()) {
+            say(ds.lastError().code() == Status::Code::LockTimeout ? "TIMEOUT" : "FAILED");
+            return;
+        }
+        say("LOCKED");
+        if (what == "hold-lock") {
+            waitForParent();
+            ASSERT_TRUE(ds.setField("NAME", "agent"));
+        } else if (what == "hold-lock-for") {
+            QThread::msleep(cmd.value(2).toUInt());
+        }
+        ASSERT_TRUE(ds.unlockRecord());
+    } else if (what == "append") {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.setField("NAME", cmd.value(1)));
+        ASSERT_TRUE(ds.setField("NOTE", memoFor(cmd.value(1), 1)));
+        ASSERT_TRUE(ds.unlockRecord());
+        ASSERT_TRUE(ds.commit());
+        say("APPENDED " + QString::number(ds.recNo()));
+    } else if (what == "append-many") {
+        const int n = cmd.value(1).toInt();
+        const QString tag = cmd.value(2);
+        for (int i = 0; i < n; ++i) {
+            const QString name = tag + QString::number(i);
+            ASSERT_TRUE(ds.appendBlank()) << ds.lastError().message().toStdString();
+            ASSERT_TRUE(ds.setField("NAME", name));
+            ASSERT_TRUE(ds.setFieldNumber("AMOUNT", i));
+            ASSERT_TRUE(ds.setField("NOTE", memoFor(name, i + 3)));
+            ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+            // Rewrite the memo with its final value: frees and reuses blocks under load.
+            ASSERT_TRUE(ds.lockRecord());
+            ASSERT_TRUE(ds.setField("NOTE", memoFor(name, i)));
+            ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+            ASSERT_TRUE(ds.commit());
+        }
+        say("DONE");
+    }
+    ds.close();
+}
+
+namespace {
+
+class Agent {
+public:
+    Agent(const QString &folder, const QString &table, const QString &command, int lockTimeoutMs = 2000)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DQ_XBASE_AGENT_FOLDER", folder);
+        e.insert("DQ_XBASE_AGENT_TABLE", table);
+        e.insert("DQ_XBASE_AGENT_CMD", command);
+        e.insert("DQ_LOCK_TIMEOUT_MS", QString::number(lockTimeoutMs));
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(e);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=XbaseAgent.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
+        started_ = process_.waitForStarted(20000);
+    }
+
+    ~Agent()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.closeWriteChannel();
+            if (!process_.waitForFinished(20000))
+                process_.kill();
+        }
+    }
+
+    // The agent's next report (the text after "AGENT "), or "" when it ended without one.
+    QString report()
+    {
+        if (!started_)
+            return QString();
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+                output_ << line;
+                if (line.startsWith("AGENT "))
+                    return line.mid(6);
+            }
+            if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(30000)) {
+                if (process_.canReadLine())
+                    continue;
+                return QString();
+            }
+        }
+    }
+
+    void release()
+    {
+        process_.write("go\n");
+        process_.closeWriteChannel();
+    }
+
+    // True when the agent ran to the end without a failed assertion.
+    bool finish()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(60000))
+            return false;
+        output_ << QString::fromUtf8(process_.readAll());
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+    QString output() const { return output_.join('\n'); }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+    QStringList output_;
+};
+
+class SharingTest : public xbasetest::XbaseTest {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        Dataset ds(&env);
+        openOn(ds);
+        for (const char *n : {"one", "two", "three"})
+            addRow(ds, n, 1);
+    }
+};
+
+TEST_F(SharingTest, RecordLockHeldElsewhereMakesUsWaitThenTimeOut)
+{
+    Agent holder(folder(), "T.DBF", "hold-lock 2");
+    ASSERT_EQ(holder.report(), QString("LOCKED")) << holder.output().toStdString();
+
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(2));
+    EXPECT_FALSE(ds.lockRecord());
+    EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
+    EXPECT_FALSE(ds.lockTable()) << "a table lock conflicts with a record lock";
+    ASSERT_TRUE(ds.go(1));
+    EXPECT_TRUE(ds.lockRecord()) << "other rows stay free";
+    ASSERT_TRUE(ds.unlockRecord());
+
+    holder.release();
+    ASSERT_TRUE(holder.finish()) << holder.output().toStdString();
+    ASSERT_TRUE(ds.go(2));
+    ASSERT_TRUE(ds.lockRecord());
+    EXPECT_EQ(ds.field("NAME").trimmed(), QString("agent")) << "lock, then re-read";
+    ASSERT_TRUE(ds.unlockRecord());
+}
+
+TEST_F(SharingTest, RecordLockIsRetriedUntilTheHolderLetsGo)
+{
+    Agent holder(folder(), "T.DBF", "hold-lock-for 3 400");
+    ASSERT_EQ(holder.report(), QString("LOCKED")) << holder.output().toStdString();
+    env.lockTimeoutMs = 20000;
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(3));
+    EXPECT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
+}
+
+TEST_F(SharingTest, OurLocksStopTheOtherProcess)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(1));
+    ASSERT_TRUE(ds.lockRecord());
+    {
+        // A second dataset of this program opened and closed on the same table must not
+        // drop our lock.
+        Dataset passer(&env);
+        openOn(passer);
+        passer.close();
+    }
+    Agent other(folder(), "T.DBF", "try-lock 1", 200);
+    EXPECT_EQ(other.report(), QString("TIMEOUT")) << other.output().toStdString();
+    EXPECT_TRUE(other.finish());
+
+    ASSERT_TRUE(ds.unlockRecord());
+    ASSERT_TRUE(ds.lockTable());
+    Agent other2(folder(), "T.DBF", "try-lock 3", 200);
+    EXPECT_EQ(other2.report(), QString("TIMEOUT")) << "the table lock covers every row";
+    EXPECT_TRUE(other2.finish());
+    ASSERT_TRUE(ds.unlockTable());
+    Agent other3(folder(), "T.DBF", "try-lock 3", 200);
+    EXPECT_EQ(other3.report(), QString("LOCKED"));
+    EXPECT_TRUE(other3.finish());
+}
+
+TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.last());
+    EXPECT_FALSE(ds.next());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recordCount(), 3u);
+
+    Agent appender(folder(), "T.DBF", "append fromB");
+    ASSERT_EQ(appender.report(), QString("APPENDED 4")) << appender.output().toStdString();
+    ASSERT_TRUE(appender.finish());
+
+    EXPECT_EQ(ds.recordCount(), 4u);
+    EXPECT_TRUE(ds.next()) << "moving on from the old end reaches the new row";
+    EXPECT_EQ(ds.field("NAME").trimmed(), QString("fromB"));
+    EXPECT_EQ(ds.field("NOTE"), memoFor("fromB", 1));
+    ASSERT_TRUE(ds.setQuery("\"from\" $ NAME"));
+    EXPECT_EQ(ds.queryCount(), 1);
+}
+
+TEST_F(SharingTest, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable)
+{
+    {
+        Agent reader(folder(), "T.DBF", "hold-open shared");
+        ASSERT_EQ(reader.report(), QString("OPENED"));
+        Dataset ex(&env);
+        ex.setFolder(folder());
+        ex.setTableName("T.DBF");
+        ex.setExclusive(true);
+        EXPECT_FALSE(ex.open());
+        EXPECT_EQ(ex.lastError().code(), Status::Code::InUse);
+        reader.release();
+        ASSERT_TRUE(reader.finish());
+        EXPECT_TRUE(ex.open()) << ex.lastError().message().toStdString();
+
+        Agent late(folder(), "T.DBF", "try-open shared");
+        EXPECT_TRUE(late.report().startsWith("REFUSED")) << "a shared open is refused while we hold it exclusively";
+        EXPECT_TRUE(late.finish());
+        Agent lateEx(folder(), "T.DBF", "try-open exclusive");
+        EXPECT_TRUE(lateEx.report().startsWith("REFUSED"));
+        EXPECT_TRUE(lateEx.finish());
+    }
+    Agent after(folder(), "T.DBF", "try-open exclusive");
+    EXPECT_EQ(after.report(), QString("OPENED")) << "closing ends the exclusive use";
+    EXPECT_TRUE(after.finish());
+}
+
+TEST_F(SharingTest, ConcurrentAppendsWithMemosStayIntact)
+{
+    const int n = 40;
+    Agent other(folder(), "T.DBF", QString("append-many %1 B").arg(n), 20000);
+    env.lockTimeoutMs = 20000;
+    Dataset ds(&env);
+    openOn(ds);
+    for (int i = 0; i < n; ++i) {
+        const QString name = "A" + QString::number(i);
+        ASSERT_TRUE(ds.appendBlank()) << ds.lastError().message().toStdString();
+        ASSERT_TRUE(ds.setField("NAME", name));
+        ASSERT_TRUE(ds.setFieldNumber("AMOUNT", i));
+        ASSERT_TRUE(ds.setField("NOTE", memoFor(name, i + 3)));
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NOTE", memoFor(name, i)));
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    }
+    ASSERT_EQ(other.report(), QString("DONE")) << other.output().toStdString();
+    ASSERT_TRUE(other.finish()) << other.output().toStdString();
+
+    EXPECT_EQ(ds.recordCount(), uint32_t(3 + 2 * n));
+    QSet<QString> seen;
+    for (bool ok = ds.first(); ok; ok = ds.next()) {
+        const QString name = ds.field("NAME").trimmed();
+        if (ds.recNo() <= 3)
+            continue;
+        EXPECT_FALSE(seen.contains(name)) << name.toStdString();
+        seen.insert(name);
+        const int i = int(ds.fieldNumber("AMOUNT"));
+        EXPECT_EQ(ds.field("NOTE"), memoFor(name, i)) << name.toStdString();
+    }
+    EXPECT_EQ(seen.size(), 2 * n);
+}
+
+} // namespace
