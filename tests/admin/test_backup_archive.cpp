@@ -1,0 +1,305 @@
+// The archive: which files go in, that common tools open it with the password, and that
+// a restore puts back exactly what was saved, or nothing at all.
+#include "BackupContents.h"
+#include "BackupFixture.h"
+#include "MessageRecorder.h"
+#include "RestoreLogic.h"
+#include "TestSupport.h"
+#include "ZipReader.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using backuptest::snapshot;
+
+namespace {
+
+const QByteArray kPassword = "90815240";
+
+QStringList entryNames(const QList<ZipSource> &files)
+{
+    QStringList names;
+    for (const ZipSource &f : files)
+        names << f.entryName;
+    return names;
+}
+
+// An archive of the given names and contents, written as the tools of others would.
+QString craftArchive(const QString &folder, const QList<QPair<QString, QByteArray>> &entries,
+                     const QByteArray &password = kPassword)
+{
+    QTemporaryDir sources;
+    QList<ZipSource> list;
+    int n = 0;
+    for (const auto &e : entries) {
+        const QString path = sources.path() + QStringLiteral("/f%1").arg(n++);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(e.second);
+        f.close();
+        list << ZipSource{path, e.first};
+    }
+    const QString archive = folder + QStringLiteral("/crafted.zip");
+    ZipWriteOptions options;
+    options.password = password;
+    EXPECT_TRUE(ZipWriter::write(archive, list, options));
+    return archive;
+}
+
+class BackupArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = work.path() + "/data";
+        backuptest::writeSampleDataFolder(data);
+        archive = work.path() + "/out/backup.zip";
+        QDir().mkpath(work.path() + "/out");
+    }
+
+    bool makeBackup(bool images = true)
+    {
+        files = collectBackupFiles(data, images);
+        ZipWriteOptions options;
+        options.password = kPassword;
+        options.progress = [this](int p) { percents << p; };
+        return ZipWriter::write(archive, files, options, &error);
+    }
+
+    QTemporaryDir work;
+    QString data, archive, error;
+    QList<ZipSource> files;
+    QList<int> percents;
+};
+
+} // namespace
+
+TEST_F(BackupArchive, CollectsTablesMemosPicturesTemplatesAndSharedSettings)
+{
+    const QStringList names = entryNames(collectBackupFiles(data, true));
+    const QStringList expected = {
+        "DQBACK.DBF", "dqc.dbf", "DQEVENT.DBF", "DQM.DBF", "DQM.SMT", "DQPASS21.DBF",
+        "COIN/DB202405.DBF", "COIN/DB202405.smt", "Time/DQ2024.DBF", "DATA/DQCMS202405.DBF",
+        "MONTH/M202405.DBF", "MONTH/notes.dat", "IMAGE/1004.JPG", "IMAGE/홍길동.bmp",
+        "MEMO/1004.TXT", "BILL/m20240501.DBF", "DocPay/p20240501.DBF", "DocMem/d20240501.DBF",
+        "SYS/DQPRT#11.TXT", "LOG/DQCOM.INI",
+    };
+    EXPECT_EQ(names, expected);
+    const QStringList noImages = entryNames(collectBackupFiles(data, false));
+    EXPECT_FALSE(noImages.contains("IMAGE/1004.JPG"));
+    EXPECT_EQ(noImages.size(), expected.size() - 2);
+}
+
+TEST_F(BackupArchive, CommonUnzipToolOpensItWithThePasswordOnly)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.last(), 100);
+
+    const QString out = work.path() + "/unzipped";
+    QProcess unzip;
+    unzip.start("unzip", {"-q", "-P", QString::fromLatin1(kPassword), "-d", out, archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    const auto got = snapshot(out);
+    EXPECT_EQ(got.size(), files.size());
+    for (const ZipSource &f : files) {
+        QFile in(f.path);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_EQ(got.value(f.entryName), in.readAll()) << f.entryName.toStdString();
+    }
+
+    QProcess wrong;
+    wrong.start("unzip", {"-q", "-o", "-P", "12345678", "-d", work.path() + "/wrong", archive});
+    ASSERT_TRUE(wrong.waitForFinished(60000));
+    EXPECT_NE(wrong.exitCode(), 0);
+}
+
+TEST_F(BackupArchive, RestoreIntoAFreshFolderGivesIdenticalFiles)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    const QString fresh = work.path() + "/fresh";
+    QDir().mkpath(fresh);
+    dqtest::MessageRecorder messages;
+    QList<int> progress;
+    const RestoreResult r = RestoreLogic::restoreAndReport(fresh, archive, kPassword, [&](int p) { progress << p; });
+    ASSERT_EQ(r.outcome, RestoreOutcome::Restored) << r.detail.toStdString();
+    EXPECT_EQ(r.fileCount, files.size());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0],
+              archive + "으로부터 \r" + QString::number(files.size()) + "개의 파일을 복구하였습니다.\r");
+    EXPECT_EQ(progress.last(), 100);
+
+    QMap<QString, QByteArray> expected;
+    for (const ZipSource &f : files) {
+        QFile in(f.path);
+        in.open(QIODevice::ReadOnly);
+        expected.insert(f.entryName, in.readAll());
+    }
+    EXPECT_EQ(snapshot(fresh), expected); // no staging folder or stray file left either
+}
+
+TEST_F(BackupArchive, RestoreReplacesFilesInTheirStoredCaseAndKeepsTheRest)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    // The data changes after the backup: a table is rewritten, a folder renamed in case,
+    // a new file appears.
+    QFile::remove(data + "/DQM.DBF");
+    {
+        QFile f(data + "/dqm.dbf");
+        f.open(QIODevice::WriteOnly);
+        f.write("changed");
+    }
+    QDir(data).rename("IMAGE", "image");
+    {
+        QFile f(data + "/image/new.jpg");
+        f.open(QIODevice::WriteOnly);
+        f.write("new");
+    }
+    dqtest::MessageRecorder messages;
+    const RestoreResult r = RestoreLogic::restore(data, archive, kPassword);
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    const auto after = snapshot(data);
+    EXPECT_EQ(after.value("dqm.dbf"), backuptest::dbfBytes(56));
+    EXPECT_FALSE(after.contains("DQM.DBF"));
+    EXPECT_TRUE(after.contains("image/1004.JPG"));
+    EXPECT_FALSE(after.contains("IMAGE/1004.JPG"));
+    EXPECT_EQ(after.value("image/new.jpg"), "new");
+    EXPECT_TRUE(after.contains("POSTCODE.DBF"));
+    EXPECT_TRUE(after.contains("DQM.NSX")); // index files are the main window's to delete
+}
+
+TEST_F(BackupArchive, EntriesLeavingTheDataFolderRefuseTheWholeArchive)
+{
+    const char *badNames[] = {"../escaped.txt", "..\\escaped.txt", "COIN/../../escaped.txt", "/tmp/escaped.txt",
+                              "C:\\escaped.txt", "\\\\server\\share\\escaped.txt", "IMAGE/.. /escaped.txt"};
+    for (const char *bad : badNames) {
+        const QString folder = work.path() + "/crafted";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString target = folder + "/data";
+        backuptest::writeSampleDataFolder(target);
+        const auto before = snapshot(folder);
+        // A good entry first, so a restore that unpacked as it went would already have
+        // changed the data.
+        const QString crafted = craftArchive(work.path(), {{"DQM.DBF", "overwritten"}, {QString::fromUtf8(bad), "x"}});
+
+        dqtest::MessageRecorder messages;
+        const RestoreResult r = RestoreLogic::restoreAndReport(target, crafted, kPassword);
+        EXPECT_EQ(r.outcome, RestoreOutcome::UnsafeEntry) << bad;
+        EXPECT_EQ(r.detail, QString::fromUtf8(bad));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith("백업파일에 자료폴더 밖을 가리키는 파일이 있어 복구하지 않았습니다."));
+        EXPECT_TRUE(messages.messages[0].endsWith("자료는 바뀌지 않았습니다."));
+        EXPECT_EQ(snapshot(folder), before) << bad;
+        EXPECT_FALSE(QFile::exists(work.path() + "/escaped.txt"));
+        EXPECT_FALSE(QFile::exists("/tmp/escaped.txt"));
+    }
+}
+
+TEST_F(BackupArchive, WrongPasswordOrDamageLeavesTheDataAsItWas)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    const auto before = snapshot(data);
+    dqtest::MessageRecorder messages;
+    RestoreResult r = RestoreLogic::restoreAndReport(data, archive, "12345678");
+    EXPECT_EQ(r.outcome, RestoreOutcome::WrongPassword);
+    EXPECT_EQ(messages.messages.value(0), "백업파일의 암호가 맞지 않아 복구하지 않았습니다.\r\r자료는 바뀌지 않았습니다.");
+    EXPECT_EQ(snapshot(data), before);
+
+    // Damage inside the picture's data: the entries before it unpack fine, the picture
+    // fails its checksum, and still nothing is replaced.
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype name = bytes.indexOf("IMAGE/1004.JPG");
+    ASSERT_GT(name, 30);
+    const qsizetype local = name - 30;
+    const qsizetype dataStart = name + uchar(bytes[local + 26]) + uchar(bytes[local + 28]) + 12;
+    for (qsizetype i = dataStart + 1000; i < dataStart + 1016; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    messages.messages.clear();
+    r = RestoreLogic::restoreAndReport(data, archive, kPassword);
+    EXPECT_EQ(r.outcome, RestoreOutcome::Damaged);
+    EXPECT_TRUE(messages.messages.value(0).startsWith("백업파일이 손상되어 복구하지 않았습니다."));
+    EXPECT_EQ(snapshot(data), before);
+
+    messages.messages.clear();
+    r = RestoreLogic::restoreAndReport(data, work.path() + "/missing.zip", kPassword);
+    EXPECT_EQ(r.outcome, RestoreOutcome::CannotOpen);
+    EXPECT_EQ(snapshot(data), before);
+}
+
+TEST_F(BackupArchive, AFailedReplacePutsBackWhatWasAlreadyMoved)
+{
+    // "DQM.DBF" goes in first; then "COIN/DB.DBF" needs the folder COIN, which in this data
+    // folder is a file, so the replace step fails half-way and must undo the first move.
+    const QString target = work.path() + "/blocked";
+    QDir().mkpath(target);
+    {
+        QFile f(target + "/DQM.DBF");
+        f.open(QIODevice::WriteOnly);
+        f.write("old table");
+        QFile c(target + "/Coin");
+        c.open(QIODevice::WriteOnly);
+        c.write("a file where a folder should be");
+    }
+    const auto before = snapshot(target);
+    const QString crafted =
+        craftArchive(work.path(), {{"DQM.DBF", "new table"}, {"NEWDIR/A.TXT", "a"}, {"COIN/DB.DBF", "db"}});
+    dqtest::MessageRecorder messages;
+    const RestoreResult r = RestoreLogic::restoreAndReport(target, crafted, kPassword);
+    EXPECT_EQ(r.outcome, RestoreOutcome::WriteFailed);
+    EXPECT_TRUE(messages.messages.value(0).startsWith("자료폴더에 파일을 쓰지 못하여 복구를 취소하였습니다."));
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_FALSE(QFileInfo::exists(target + "/NEWDIR"));
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST_F(BackupArchive, ClientDataFolderIsRefusedNotReportedAsDone)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    dqtest::MessageRecorder messages;
+    const RestoreResult r = RestoreLogic::restoreAndReport("//SERVER/DQ", archive, kPassword);
+    EXPECT_EQ(r.outcome, RestoreOutcome::RefusedClient);
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0],
+              "이 작업은 서버(Server)에서만 가능합니다.  클라이언트(Client)에서\r관리프로그램을 완전히 종료하고 서버 "
+              "컴퓨터위치에서 복구작업을\r다시 시도하십시오\r\r//SERVER/DQ");
+}
+
+TEST_F(BackupArchive, LaterEntryOfTheSameNameInAnotherCaseWins)
+{
+    const QString target = work.path() + "/dup";
+    QDir().mkpath(target);
+    const QString crafted = craftArchive(work.path(), {{"dqm.dbf", "first"}, {"DQM.DBF", "second"}});
+    const RestoreResult r = RestoreLogic::restore(target, crafted, kPassword);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.fileCount, 1);
+    const auto after = snapshot(target);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after.first(), "second");
+}
+
+TEST_F(BackupArchive, ReaderListsNamesDatesAndSizes)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    ZipReader reader(archive);
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    ASSERT_EQ(reader.entries().size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const ZipEntry &e = reader.entries()[i];
+        EXPECT_EQ(e.name, files[i].entryName);
+        EXPECT_EQ(e.size, QFileInfo(files[i].path).size());
+        EXPECT_TRUE(e.encrypted());
+        EXPECT_LE(qAbs(e.modified.secsTo(QFileInfo(files[i].path).lastModified())), 2);
+    }
+}
