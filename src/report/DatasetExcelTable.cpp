@@ -1,0 +1,157 @@
+#include "DatasetExcelTable.h"
+
+#include "Dataset.h"
+
+namespace dq {
+
+DatasetExcelTable::DatasetExcelTable(xbase::Dataset *table, xbase::Dataset *screen)
+    : table_(table), screen_(screen)
+{
+    for (const xbase::FieldInfo &f : table_->layout().fields)
+        fields_ << ExcelField{f.name, f.type == 'F' ? 'N' : f.type, int(f.width), int(f.decimals)};
+}
+
+void DatasetExcelTable::setKeyFields(const QStringList &names)
+{
+    keys_.clear();
+    for (const QString &n : names) {
+        const int i = fieldIndex(n);
+        if (i >= 0)
+            keys_ << i;
+    }
+    keysLoaded_ = false;
+    keyRows_.clear();
+}
+
+QString DatasetExcelTable::tableFileName() const { return table_->tableName(); }
+
+QList<ExcelField> DatasetExcelTable::fields() const { return fields_; }
+
+int DatasetExcelTable::passingCount() const
+{
+    if (table_->hasQuery())
+        return qMax(0, table_->queryCount());
+    return int(table_->recordCount());
+}
+
+void DatasetExcelTable::beginWalk() { savedRow_ = table_->recNo(); }
+
+bool DatasetExcelTable::first() { return table_->first() && !table_->eof(); }
+
+bool DatasetExcelTable::next() { return table_->next() && !table_->eof(); }
+
+void DatasetExcelTable::endWalk()
+{
+    if (savedRow_ > 0)
+        table_->go(savedRow_);
+    else
+        table_->first();
+}
+
+QString DatasetExcelTable::value(int field) const
+{
+    if (field < 0 || field >= fields_.size())
+        return {};
+    return table_->field(fields_.at(field).name);
+}
+
+QString DatasetExcelTable::keyOf(const QStringList &values) const
+{
+    QStringList parts;
+    for (int k : keys_)
+        parts << values.value(k).trimmed();
+    return parts.join(QChar(0x1F));
+}
+
+void DatasetExcelTable::loadKeys() const
+{
+    keysLoaded_ = true;
+    keyRows_.clear();
+    const uint32_t here = table_->recNo();
+    for (bool ok = table_->first(); ok && !table_->eof(); ok = table_->next()) {
+        QStringList row;
+        for (const ExcelField &f : fields_)
+            row << (keys_.isEmpty() ? QString() : table_->field(f.name));
+        keyRows_.insert(keyOf(row), int(table_->recNo()));
+    }
+    if (here > 0)
+        table_->go(here);
+}
+
+int DatasetExcelTable::findDuplicate(const QStringList &values) const
+{
+    if (keys_.isEmpty())
+        return -1;
+    if (!keysLoaded_)
+        loadKeys();
+    return keyRows_.value(keyOf(values), -1);
+}
+
+bool DatasetExcelTable::writeValues(const QStringList &values)
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (!table_->setField(fields_.at(i).name, values.value(i)))
+            return false;
+    return true;
+}
+
+bool DatasetExcelTable::append(const QStringList &values)
+{
+    lastError_.clear();
+    if (!table_->appendBlank()) {
+        lastError_ = table_->errorText();
+        return false;
+    }
+    if (!writeValues(values) || !table_->unlockRecord() || !table_->commit()) {
+        lastError_ = table_->errorText();
+        // Take the half-written row back rather than leave a blank record behind.
+        table_->cancelChanges();
+        table_->deleteRecord();
+        table_->unlockRecord();
+        return false;
+    }
+    if (!keys_.isEmpty() && keysLoaded_)
+        keyRows_.insert(keyOf(values), int(table_->recNo()));
+    return true;
+}
+
+bool DatasetExcelTable::update(int row, const QStringList &values)
+{
+    lastError_.clear();
+    if (row <= 0 || !table_->go(uint32_t(row)) || !table_->lockRecord()) {
+        lastError_ = table_->errorText();
+        return false;
+    }
+    if (!writeValues(values) || !table_->unlockRecord() || !table_->commit()) {
+        lastError_ = table_->errorText();
+        table_->cancelChanges();
+        table_->unlockRecord();
+        return false;
+    }
+    return true;
+}
+
+bool DatasetExcelTable::emptyAll()
+{
+    lastError_.clear();
+    const bool screenOpen = screen_ && screen_->isOpen();
+    if (screenOpen)
+        screen_->close();
+    table_->close();
+    table_->setExclusive(true);
+    bool ok = table_->open() && table_->zap();
+    if (!ok)
+        lastError_ = table_->errorText();
+    // Either way the table goes back to shared use, on its first row.
+    table_->close();
+    table_->setExclusive(false);
+    table_->open();
+    table_->first();
+    if (screenOpen)
+        screen_->open();
+    keysLoaded_ = false;
+    keyRows_.clear();
+    return ok;
+}
+
+} // namespace dq
