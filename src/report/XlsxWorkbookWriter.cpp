@@ -3,6 +3,7 @@
 #include "Cp949.h"
 #include "ExcelSheet.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,20 +53,35 @@ QString cellText(const QString &text)
 
 QString numberFormatCode(int decimals) { return QStringLiteral("0.") + QString(qMin(decimals, 15), '0'); }
 
-// One part of the package, written through a callback that receives the XML writer.
-bool writePart(QuaZip &zip, const QString &name, const std::function<void(QXmlStreamWriter &)> &body, QString *error)
+// One part of the package. The body writes XML into a memory buffer that goes to the zip
+// entry in large pieces (drain() after each row), since the compressor is slow when fed
+// a few bytes at a time.
+using PartBody = std::function<void(QXmlStreamWriter &xml, const std::function<void()> &drain)>;
+
+bool writePart(QuaZip &zip, const QString &name, const PartBody &body, QString *error)
 {
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) {
         *error = QStringLiteral("cannot add %1 (zip error %2)").arg(name).arg(file.getZipError());
         return false;
     }
-    QXmlStreamWriter xml(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool written = true;
+    const auto flush = [&](qsizetype atLeast) {
+        if (buffer.size() < atLeast)
+            return;
+        written = written && file.write(buffer.data()) == buffer.size();
+        buffer.buffer().clear();
+        buffer.seek(0);
+    };
+    QXmlStreamWriter xml(&buffer);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
-    body(xml);
+    body(xml, [&] { flush(1 << 20); });
     xml.writeEndDocument();
+    flush(0);
     file.close();
-    if (xml.hasError() || file.getZipError() != ZIP_OK) {
+    if (!written || xml.hasError() || file.getZipError() != ZIP_OK) {
         *error = QStringLiteral("cannot write %1").arg(name);
         return false;
     }
@@ -141,7 +157,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         *error = QStringLiteral("cannot start workbook (zip error %1)").arg(zip.getZipError());
         return false;
     }
-    bool ok = writePart(zip, QStringLiteral("[Content_Types].xml"), [](QXmlStreamWriter &x) {
+    bool ok = writePart(zip, QStringLiteral("[Content_Types].xml"), [](QXmlStreamWriter &x, const auto &) {
         x.writeStartElement(QStringLiteral("Types"));
         x.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
         const auto def = [&](const QString &ext, const QString &type) {
@@ -163,14 +179,14 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("_rels/.rels"), [](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("_rels/.rels"), [](QXmlStreamWriter &x, const auto &) {
         x.writeStartElement(QStringLiteral("Relationships"));
         x.writeDefaultNamespace(kPackageRelNs);
         relationship(x, QStringLiteral("rId1"), QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("xl/workbook.xml"), [](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("xl/workbook.xml"), [](QXmlStreamWriter &x, const auto &) {
         x.writeStartElement(QStringLiteral("workbook"));
         x.writeDefaultNamespace(kMainNs);
         x.writeNamespace(kRelNs, QStringLiteral("r"));
@@ -183,7 +199,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), [](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), [](QXmlStreamWriter &x, const auto &) {
         x.writeStartElement(QStringLiteral("Relationships"));
         x.writeDefaultNamespace(kPackageRelNs);
         relationship(x, QStringLiteral("rId1"), QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml"));
@@ -192,7 +208,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("xl/styles.xml"), [&](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("xl/styles.xml"), [&](QXmlStreamWriter &x, const auto &) {
         x.writeStartElement(QStringLiteral("styleSheet"));
         x.writeDefaultNamespace(kMainNs);
         QList<int> custom;
@@ -277,7 +293,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("xl/worksheets/sheet1.xml"), [&](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("xl/worksheets/sheet1.xml"), [&](QXmlStreamWriter &x, const std::function<void()> &drain) {
         x.writeStartElement(QStringLiteral("worksheet"));
         x.writeDefaultNamespace(kMainNs);
         if (columns > 0) {
@@ -325,6 +341,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
                 }
             }
             x.writeEndElement();
+            drain();
             if (progress)
                 progress(r + 1);
         }
@@ -332,7 +349,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         x.writeEndElement();
     }, error);
 
-    ok = ok && writePart(zip, QStringLiteral("xl/sharedStrings.xml"), [&](QXmlStreamWriter &x) {
+    ok = ok && writePart(zip, QStringLiteral("xl/sharedStrings.xml"), [&](QXmlStreamWriter &x, const std::function<void()> &drain) {
         x.writeStartElement(QStringLiteral("sst"));
         x.writeDefaultNamespace(kMainNs);
         x.writeAttribute(QStringLiteral("uniqueCount"), QString::number(shared.size()));
@@ -344,6 +361,7 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
             x.writeCharacters(s);
             x.writeEndElement();
             x.writeEndElement();
+            drain();
         }
         x.writeEndElement();
     }, error);
