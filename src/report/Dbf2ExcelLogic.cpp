@@ -42,6 +42,8 @@ QString Dbf2ExcelLogic::workbookPath(const QString &requested)
 {
     if (requested.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         return requested + (requested.back().isUpper() ? QLatin1Char('X') : QLatin1Char('x'));
+    if (QFileInfo(requested).suffix().isEmpty())
+        return requested + QStringLiteral(".xlsx");
     return requested;
 }
 

@@ -44,7 +44,7 @@ public:
     // <program folder>\DOC\ZORVIN-<subject>-YY-MM-DD.xlsx; the DOC folder is created.
     QString proposedPath(const QDate &today) const;
     // The workbook name for a requested name: an .xls name becomes .xlsx, since the file is
-    // written in that format.
+    // written in that format, and a name without extension gets ".xlsx".
     static QString workbookPath(const QString &requested);
 
     // The grid a save would write: titles of the chosen columns, then the rows. *cancelled

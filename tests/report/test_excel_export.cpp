@@ -191,6 +191,7 @@ TEST(Dbf2ExcelLogic, ProposesAFileInTheDocFolderAndWritesXlsx)
     EXPECT_EQ(Dbf2ExcelLogic::workbookPath("C:/x/A.XLS"), "C:/x/A.XLSX");
     EXPECT_EQ(Dbf2ExcelLogic::workbookPath("/x/a.xls"), "/x/a.xlsx");
     EXPECT_EQ(Dbf2ExcelLogic::workbookPath("/x/a.xlsx"), "/x/a.xlsx");
+    EXPECT_EQ(Dbf2ExcelLogic::workbookPath("/x.y/report"), "/x.y/report.xlsx");
 
     GridExportSource grid(nullptr);
     EXPECT_EQ(Dbf2ExcelLogic(&grid, "A").proposedPath(QDate(2024, 1, 31)), tmp.path() + "/DOC/ZORVIN-ADV-24-01-31.xlsx");
