@@ -63,6 +63,11 @@ TxEdit::TxEdit(QWidget *parent)
     color_ = Qt::white;
     applyPalette();
     resize(62, sizeHint().height());
+    // Text set through the QLineEdit interface still goes through the mask.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &shown) {
+        if (!writing_ && editor_.positional() && shown != editor_.shownText())
+            SetText(shown);
+    });
 }
 
 // ---- Properties -----------------------------------------------------------------------

@@ -338,6 +338,10 @@ TEST(TxEditWidget, SwitchingTheFormatAtRunTime)
     e.clear();
     EXPECT_EQ(e.GetText(), q("   -   "));
     EXPECT_EQ(e.GetTextLength(), 7);
+    // Text written through the QLineEdit interface is laid into the mask as well.
+    e.SetTextFormat("9999.99.99");
+    static_cast<QLineEdit &>(e).setText("20240105");
+    EXPECT_EQ(e.shownText(), q("2024.  .  "));
 }
 
 TEST(TxEditWidget, RequiredPositionSendsTheFocusBack)
