@@ -164,3 +164,13 @@ TEST(CalendarWindow, PickDateConfirmsWithF12AndCancelsWithEscape)
     EXPECT_EQ(date, QDate::currentDate().addDays(1).toString("yyyy.MM.dd")); // handed back all the same
     EXPECT_TRUE(QFile::exists(folder.file("LOG/DQPOSITION.INI")));
 }
+
+TEST(CalendarWindow, Screenshot)
+{
+    dqtest::TempProgramFolder folder;
+    TFormDQCalendar form(nullptr, QDate(1903, 7, 1));
+    form.show();
+    QApplication::processEvents();
+    const QString file = dqtest::buildOutputFolder() + "/calendar.png";
+    EXPECT_TRUE(form.grab().save(file));
+}
