@@ -1,0 +1,60 @@
+#pragma once
+// TFormDQBackDisk: the backup window " 자료보관(백업)". Shows the backup log and the two
+// options, and runs the backup through TFormDQBackDone with its own progress bar and
+// message label; the window closes after the run. Rules live in DQBackDiskLogic.h and
+// uDQBackDone.h.
+
+#include "BackupLog.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class BackupLogModel;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TFormDQBackDone;
+
+class TFormDQBackDisk : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQBackDisk(QWidget *parent = nullptr);
+    ~TFormDQBackDisk() override;
+
+    // Called on the worker before it runs, so a caller (or a test) can set its seams.
+    std::function<void(TFormDQBackDone &)> PrepareWorker;
+
+    QTableView *Grid = nullptr;
+    QCheckBox *CheckBoxSkip = nullptr;
+    QCheckBox *CheckBoxWeb = nullptr;
+    QLabel *LabelMessage = nullptr;
+    QLabel *LabelMessage2 = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QPushButton *BitBtnRun = nullptr;
+    QPushButton *BitBtnClose = nullptr;
+    QMenu *PopupMenu = nullptr;
+
+    // The pop-up menu's items.
+    void DeleteCurrentRow();
+    void ChangeFont();
+    void ResetGridLayout();
+    // "작업진행[F12]": the backup, then the window closes. True when it was stored.
+    bool RunBackup();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void reloadLog();
+
+    QString dataFolder_;
+    std::unique_ptr<BackupLog> log_;
+    BackupLogModel *model_ = nullptr;
+    bool shown_ = false;
+};
