@@ -83,9 +83,9 @@ std::unique_ptr<QPrinter> xMakePdfPrinter(bool landscape)
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setResolution(600);
-    // A4 is 4,961 x 7,016 pixels at 600 dpi; margins of 142.5 and 136 pixels leave the
-    // 4,676 x 6,744 pixel page of a PC without a printer.
-    const QMarginsF margins(142.5 / 600 * 72, 136.0 / 600 * 72, 142.5 / 600 * 72, 136.0 / 600 * 72);
+    // A4 is 595 x 842 points; margins of 17 and 16 points leave about the 4,676 x 6,744
+    // pixel page of a PC without a printer (page layouts count whole points).
+    const QMarginsF margins(17, 16, 17, 16);
     p->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                  margins, QPageLayout::Point));
     return p;
