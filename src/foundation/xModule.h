@@ -122,7 +122,8 @@ QString xFormatMask(qint64 value, const QString &mask);
 // The result may not be wider than code itself, blanks included: a run of nines that
 // would need one more digit than the code has room for ("999" -> "1000", but not
 // "       999" -> "1000") is refused with an empty result and *ok false. *ok is true
-// otherwise.
+// otherwise. Pass a code at its full field width (customer codes: 10 bytes, right-aligned)
+// so that the room it has is known.
 QString xIncCode(const QString &code, bool *ok = nullptr);
 // The amount in Korean numerals as on tax invoices ("일만오천", "백이십만", "일십억",
 // "-십일", "영"). Units continue past 억 with 조 and 경, so every 64-bit value is written.
