@@ -732,43 +732,61 @@ char Dataset::fieldType(const QString &name) const
     return f->type == 'F' ? 'N' : f->type;
 }
 
+int Dataset::fieldIndex(const QString &name) const { return d_->layout().indexOf(name); }
+
 QString Dataset::field(const QString &name)
 {
     const FieldInfo *f = d_->column(name);
-    if (!f)
+    return f ? field(int(f - d_->layout().fields.data())) : QString();
+}
+
+QString Dataset::field(int index)
+{
+    if (index < 0 || size_t(index) >= d_->layout().fields.size()) {
+        d_->report(Status::invalidArgument(d_->path(), QStringLiteral("no column %1").arg(index)));
         return QString();
-    if (f->isMemo()) {
-        auto memo = d_->memoValue(*f);
+    }
+    const FieldInfo &f = d_->layout().fields[size_t(index)];
+    if (f.isMemo()) {
+        auto memo = d_->memoValue(f);
         if (!memo) {
             d_->report(memo.status());
             return QString();
         }
         return cp949::decode(*memo);
     }
-    const char *p = d_->buffer.constData() + f->offset;
-    if (f->isNumeric()) {
+    const char *p = d_->buffer.constData() + f.offset;
+    if (f.isNumeric()) {
         int b = 0;
-        while (b < int(f->width) && p[b] == ' ')
+        while (b < int(f.width) && p[b] == ' ')
             ++b;
-        return QString::fromLatin1(p + b, int(f->width) - b);
+        return QString::fromLatin1(p + b, int(f.width) - b);
     }
-    return cp949::decode(p, f->width);
+    return cp949::decode(p, f.width);
 }
 
 QByteArray Dataset::fieldBytes(const QString &name)
 {
     const FieldInfo *f = d_->column(name);
-    if (!f)
+    return f ? fieldBytes(int(f - d_->layout().fields.data())) : QByteArray();
+}
+
+QByteArray Dataset::fieldBytes(int index)
+{
+    if (index < 0 || size_t(index) >= d_->layout().fields.size()) {
+        d_->report(Status::invalidArgument(d_->path(), QStringLiteral("no column %1").arg(index)));
         return QByteArray();
-    if (f->isMemo()) {
-        auto memo = d_->memoValue(*f);
+    }
+    const FieldInfo &f = d_->layout().fields[size_t(index)];
+    if (f.isMemo()) {
+        auto memo = d_->memoValue(f);
         if (!memo) {
             d_->report(memo.status());
             return QByteArray();
         }
         return *memo;
     }
-    return d_->buffer.mid(f->offset, f->width);
+    return d_->buffer.mid(f.offset, f.width);
 }
 
 double Dataset::fieldNumber(const QString &name)

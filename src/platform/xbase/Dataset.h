@@ -112,6 +112,10 @@ public:
     QString field(const QString &name);
     // The stored bytes (M: the memo bytes).
     QByteArray fieldBytes(const QString &name);
+    // The same by column position (0-based, see fieldIndex()), for lists that read many rows.
+    int fieldIndex(const QString &name) const; // -1 when there is none
+    QString field(int index);
+    QByteArray fieldBytes(int index);
     double fieldNumber(const QString &name);
     bool fieldLogical(const QString &name);
     // Plain image of the current row, pending changes included (memo columns hold the

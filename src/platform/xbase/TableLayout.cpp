@@ -4,11 +4,19 @@ namespace dq::xbase {
 
 int TableLayout::indexOf(const QString &name) const
 {
-    const QString wanted = name.trimmed();
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    if (indexed_ != fields.size()) {
+        byName_.clear();
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (const QString key = fields[i].name.toUpper(); !byName_.contains(key))
+                byName_.insert(key, int(i)); // the first of equal names wins
+
+        indexed_ = fields.size();
+    }
+    // Callers mostly spell names as stored; only then is the name normalised.
+    auto it = byName_.constFind(name);
+    if (it != byName_.constEnd())
+        return it.value();
+    return byName_.value(name.trimmed().toUpper(), -1);
 }
 
 const FieldInfo *TableLayout::find(const QString &name) const

@@ -6,6 +6,7 @@
 // record is encrypted on disk), then the fields in column order with no separators.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,11 @@ public:
     QByteArray blankRecord() const { return QByteArray(int(recordLength), ' '); }
     // The layout back as creation specs (for "create like").
     std::vector<ColumnSpec> columnSpecs() const;
+
+private:
+    // Upper-case name -> index, built on first use (a layout is not changed once read).
+    mutable QHash<QString, int> byName_;
+    mutable size_t indexed_ = 0;
 };
 
 } // namespace dq::xbase
