@@ -312,3 +312,76 @@ UrlOpener xSetUrlOpener(UrlOpener opener);
 // COM servers cannot be registered on this platform: a missing file shows the
 // missing-file message, an existing one the registration-failure message. Always false.
 bool xRegisterDll(const QString &fileName);
+
+// ==== Selection marks and list filters ==================================================
+//
+// A list window's selection lives in the table: a row is selected when its mark column
+// (DQM99, DQDM99, DQTAX99 ...) holds the window's mark, four digits "0000" to "9998" drawn
+// afresh at every reset and multi-select. Older marks stay in the column and simply stop
+// counting. The routines below draw the mark, write it and narrow the table to the marked
+// rows around an action.
+//
+// Conditions. The mark condition is made with the engine's bound-value builder. The
+// window's ActiveFilter is kept as text so that the window can hold it; it must be the
+// text() of a Condition built with the builder (xMarkFiltered stores exactly that), and
+// is combined with the mark condition as such. Never store hand-assembled text in it.
+//
+// Every routine returns false and changes nothing when Table is null or not open. Engine
+// failures (a row locked by another PC beyond the lock time-out, an invalid condition)
+// are shown in a message window.
+
+namespace dq::xbase {
+class Condition;
+class Dataset;
+} // namespace dq::xbase
+
+// value (0..9998) as the four-digit mark text: 7 gives "0007".
+QString xMarkText(int value);
+// A new mark from the process's seeded random generator, never equal to previous (so a
+// redraw always retires the window's last selection).
+QString xNewMark(const QString &previous = QString());
+// MarkField = Mark, bound: the condition handed to other windows that act on the
+// selection.
+dq::xbase::Condition xMarkCondition(const QString &MarkField, const QString &Mark);
+
+// "전체자료": a new mark, MarkedCount 0, no query condition (FilterOn 0), last row.
+bool xMarkReset(dq::xbase::Dataset *Table, QString &Mark, int &MarkedCount, int &FilterOn);
+
+// Multi-select: a new mark written into MarkField of every row of Filter (one lock per
+// row, one commit at the end), then the count message. Afterwards the table shows the
+// rows of Filter, ActiveFilter = Filter.text(), MarkedCount = FilterOn = the rows marked.
+// A row that stays locked by another PC is left unmarked and not counted; the user is
+// told how many. An invalid Filter is reported and changes nothing (false).
+bool xMarkFiltered(dq::xbase::Dataset *Table, const QString &MarkField, const dq::xbase::Condition &Filter,
+                   QString &Mark, int &MarkedCount, QString &ActiveFilter, int &FilterOn);
+
+// Space on a row: the current row gets Mark, or loses it when it holds Mark already;
+// MarkedCount follows; then the next row becomes current. False (nothing counted) when
+// there is no current row or the row cannot be locked.
+bool xMarkToggle(dq::xbase::Dataset *Table, const QString &MarkField, const QString &Mark, int &MarkedCount);
+
+// What xFilterMarked left the table showing.
+struct TMarkedRows {
+    enum Kind {
+        Selected,      // the table shows only the marked rows (within ActiveFilter)
+        NothingMarked, // MarkedCount is 0: the table keeps the rows it showed
+        MarksGone,     // rows were marked but none holds the mark now: previous rows and row back
+        Failed,        // closed table or invalid condition: nothing changed
+    };
+    Kind kind = Failed;
+    int Count = 0; // rows the table now shows
+};
+
+// Before an action on the selection: SavedRecNo = the current record; with marked rows the
+// table is narrowed to MarkField = Mark (and to ActiveFilter while FilterOn is non-zero).
+// True only when the table now shows the selected rows (Rows.kind Selected, Rows.Count of
+// them). Otherwise false and the table shows what it showed before: with nothing marked
+// (NothingMarked) Rows.Count rows are shown, and acting on all of them is the caller's own
+// decision, to be confirmed by the user; with the marks gone (MarksGone) nothing is to be
+// acted on. xFilterRestore afterwards is right in every case.
+bool xFilterMarked(dq::xbase::Dataset *Table, const QString &MarkField, const QString &Mark, int MarkedCount,
+                   const QString &ActiveFilter, int FilterOn, int &SavedRecNo, TMarkedRows &Rows);
+
+// After the action: the query is ActiveFilter when FilterOn is non-zero, else none; the
+// table goes to RecNo (when it still exists).
+bool xFilterRestore(dq::xbase::Dataset *Table, const QString &ActiveFilter, int FilterOn, int RecNo);
