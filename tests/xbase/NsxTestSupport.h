@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,11 @@ struct Entry {
     uint32_t rec = 0;
     bool operator==(const Entry &o) const { return key == o.key && rec == o.rec; }
 };
+
+inline void PrintTo(const Entry &e, std::ostream *os)
+{
+    *os << '"' << e.key.toHex(' ').toStdString() << "\" #" << e.rec;
+}
 
 // Walks one tag of a .nsx image and checks the tree: page types and root flags, every leaf
 // at one depth, no empty leaf below a branch, in-order entries strictly increasing,

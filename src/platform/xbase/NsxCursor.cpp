@@ -200,6 +200,8 @@ NsxStatus NsxCursor::userStep(bool forward)
 {
     found_ = false;
     const bool desc = descending();
+    const int keyLen = file_.store_->tags_[size_t(tag_)].fmt.keyLen;
+    const bool wasPositioned = positioned_;
     bool ok = false;
     NsxStatus s;
     if (!positioned_) {
@@ -224,7 +226,7 @@ NsxStatus NsxCursor::userStep(bool forward)
             // The entry after the vanished one is where we stand.
             const uint8_t *k;
             uint32_t rec;
-            NsxStore::current(*path_, file_.store_->tags_[size_t(tag_)].fmt.keyLen, &k, &rec);
+            NsxStore::current(*path_, keyLen, &k, &rec);
             ok = !afterScope(k);
         } else {
             s = storageStep(false, &ok);
@@ -232,6 +234,16 @@ NsxStatus NsxCursor::userStep(bool forward)
     }
     if (!s)
         return s;
+    if (ok && wasPositioned) {
+        // Each step must move strictly in key order; a tree whose pages are shared or
+        // looped would otherwise be walked again and again.
+        const uint8_t *k;
+        uint32_t rec;
+        NsxStore::current(*path_, keyLen, &k, &rec);
+        const int c = compareEntry(k, rec, reinterpret_cast<const uint8_t *>(key_.constData()), rec_, keyLen);
+        if ((forward != desc) ? c <= 0 : c >= 0)
+            return file_.store_->corrupt(QStringLiteral("tag %1 is out of order after record %2").arg(file_.store_->tags_[size_t(tag_)].info.name).arg(rec_));
+    }
     if (ok)
         takeCurrent();
     else

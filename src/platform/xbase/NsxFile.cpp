@@ -210,8 +210,11 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 NsxResult<Node *> NsxStore::load(TagState &tag, uint32_t addr, const uint8_t *prev)
 {
     const auto it = cache_.find(addr);
-    if (it != cache_.end())
+    if (it != cache_.end()) {
+        if (it->second->owner != tag.header)
+            return corruptAt(addr, "page is reached from two tags (" + tag.info.name.toStdString() + ")");
         return it->second.get();
+    }
     NsxStatus s = checkAddr(addr, "a tree pointer");
     if (!s)
         return s;
@@ -231,6 +234,7 @@ NsxResult<Node *> NsxStore::load(TagState &tag, uint32_t addr, const uint8_t *pr
         return corruptAt(addr, why);
     node->addr = addr;
     node->fmt = tag.fmt;
+    node->owner = tag.header;
     Node *raw = node.get();
     cache_.emplace(addr, std::move(node));
     return raw;
@@ -281,7 +285,7 @@ NsxResult<uint32_t> NsxStore::allocPage()
     s = readPage(addr, buf);
     if (!s)
         return s;
-    if (buf[0] != kFreeMark)
+    if (buf[0] != kFreeMark || cache_.count(addr) != 0)
         return corruptAt(addr, "free list reaches a page in use");
     const uint32_t next = getU32(buf + 6);
     if (next != 0 && next != kNoPage) {
@@ -304,6 +308,7 @@ NsxResult<Node *> NsxStore::newNode(TagState &tag, bool leaf)
     auto node = std::make_unique<Node>();
     node->addr = *addr;
     node->fmt = tag.fmt;
+    node->owner = tag.header;
     node->leaf = leaf;
     node->recSize = leaf ? 2 : 4;
     Node *raw = node.get();

@@ -85,6 +85,7 @@ struct KeyFormat {
 // A decoded tree page. Leaves carry their keys decoded (they are compressed on disk).
 struct Node {
     KeyFormat fmt;              // of the tag the page belongs to
+    uint32_t owner = 0;         // that tag's header page: a page reached from two tags is damage
     uint32_t addr = 0;          // 0 while a page of a bulk build has no address yet
     bool leaf = true;
     bool root = false;

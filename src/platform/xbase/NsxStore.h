@@ -121,6 +121,7 @@ public:
     NsxStatus leafInsert(TagState &tag, Path &path, const uint8_t *key, uint32_t rec);
     NsxResult<bool> contains(TagState &tag, const uint8_t *key, int len); // any entry with this value
     NsxStatus freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth);
+    NsxStatus freeSubtree(TagState &tag, Path &path);
 
     // --- bulk build (NsxBuild.cpp); REQUIRES: inside beginWrite()
     NsxStatus buildTag(TagState &tag, const uint8_t *keys, uint32_t count, uint32_t recordCount);

@@ -44,6 +44,11 @@ NsxResult<Node *> NsxStore::descendTo(TagState &tag, Path &path, uint32_t addr)
 {
     if (path.depth >= kMaxDepth)
         return corrupt(QStringLiteral("tag %1 is deeper than %2 levels (a page loop)").arg(tag.info.name).arg(kMaxDepth));
+    // A page met twice on one path is a loop; following it would also let a change free a
+    // page that is still in use further up.
+    for (int i = 0; i < path.depth; ++i)
+        if (path.steps[i].node->addr == addr)
+            return corruptAt(addr, "tag " + tag.info.name.toStdString() + " loops back to this page");
     NsxResult<Node *> node = load(tag, addr, prevKey(path, path.depth, tag.fmt.keyLen));
     if (!node)
         return node;
@@ -613,15 +618,27 @@ NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
 
 NsxStatus NsxStore::freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth)
 {
-    if (depth >= kMaxDepth)
-        return corrupt(QStringLiteral("tag %1 is deeper than %2 levels (a page loop)").arg(tag.info.name).arg(kMaxDepth));
-    NsxResult<Node *> r = load(tag, addr, prev);
+    Path path;
+    NsxResult<Node *> r = descendTo(tag, path, addr);
     if (!r)
         return r.status();
-    Node *node = *r;
+    (void)prev;
+    (void)depth;
+    return freeSubtree(tag, path);
+}
+
+// Frees the subtree of the page at the end of path, children first.
+NsxStatus NsxStore::freeSubtree(TagState &tag, Path &path)
+{
+    Node *node = path.back().node;
     if (!node->leaf) {
         for (int i = 0; i <= node->n; ++i) {
-            NsxStatus s = freeTree(tag, node->pointer(i), i == 0 ? prev : node->key(i - 1, tag.fmt.keyLen), depth + 1);
+            path.back().idx = i;
+            NsxResult<Node *> child = descendTo(tag, path, node->pointer(i));
+            if (!child)
+                return child.status();
+            NsxStatus s = freeSubtree(tag, path);
+            --path.depth;
             if (!s)
                 return s;
         }
