@@ -2,6 +2,7 @@
 // a restore puts back exactly what was saved, or nothing at all.
 #include "BackupContents.h"
 #include "BackupFixture.h"
+#include "Cp949.h"
 #include "MessageRecorder.h"
 #include "RestoreLogic.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using backuptest::snapshot;
 
@@ -49,6 +51,38 @@ QString craftArchive(const QString &folder, const QList<QPair<QString, QByteArra
     options.password = password;
     EXPECT_TRUE(ZipWriter::write(archive, list, options));
     return archive;
+}
+
+// A zip as older Windows tools wrote it: names as raw code-page-949 bytes without the
+// UTF-8 flag, "\\" between folders, entries stored and not encrypted.
+QByteArray legacyZip(const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    auto le16 = [](QByteArray &b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto le32 = [&](QByteArray &b, quint32 v) { le16(b, quint16(v & 0xFFFF)); le16(b, quint16(v >> 16)); };
+    const quint16 dosTime = (10 << 11) | (30 << 5), dosDate = ((2024 - 1980) << 9) | (5 << 5) | 1;
+    QByteArray out, central;
+    for (const auto &e : entries) {
+        const quint32 crc = crc32(0, reinterpret_cast<const Bytef *>(e.second.constData()), uInt(e.second.size()));
+        const quint32 offset = quint32(out.size());
+        QByteArray local;
+        le32(local, 0x04034b50); le16(local, 10); le16(local, 0); le16(local, 0);
+        le16(local, dosTime); le16(local, dosDate); le32(local, crc);
+        le32(local, quint32(e.second.size())); le32(local, quint32(e.second.size()));
+        le16(local, quint16(e.first.size())); le16(local, 0);
+        out += local + e.first + e.second;
+        le32(central, 0x02014b50); le16(central, 20); le16(central, 10); le16(central, 0); le16(central, 0);
+        le16(central, dosTime); le16(central, dosDate); le32(central, crc);
+        le32(central, quint32(e.second.size())); le32(central, quint32(e.second.size()));
+        le16(central, quint16(e.first.size())); le16(central, 0); le16(central, 0); le16(central, 0);
+        le16(central, 0); le32(central, 0); le32(central, offset);
+        central += e.first;
+    }
+    const quint32 centralOffset = quint32(out.size());
+    out += central;
+    le32(out, 0x06054b50); le16(out, 0); le16(out, 0);
+    le16(out, quint16(entries.size())); le16(out, quint16(entries.size()));
+    le32(out, quint32(central.size())); le32(out, centralOffset); le16(out, 0);
+    return out;
 }
 
 class BackupArchive : public ::testing::Test {
@@ -302,4 +336,30 @@ TEST_F(BackupArchive, ReaderListsNamesDatesAndSizes)
         EXPECT_TRUE(e.encrypted());
         EXPECT_LE(qAbs(e.modified.secsTo(QFileInfo(files[i].path).lastModified())), 2);
     }
+}
+
+TEST_F(BackupArchive, OlderArchivesWithKoreanNamesAndBackslashesRestore)
+{
+    const QString legacy = work.path() + "/legacy.zip";
+    {
+        QFile f(legacy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(legacyZip({{"DQM.DBF", backuptest::dbfBytes(3)},
+                           {"IMAGE\\" + dq::cp949::encode("홍길동.bmp"), "picture"}}));
+    }
+    ZipReader reader(legacy);
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    ASSERT_EQ(reader.entries().size(), 2);
+    EXPECT_EQ(reader.entries()[1].name, "IMAGE\\홍길동.bmp");
+    EXPECT_FALSE(reader.entries()[1].encrypted());
+    EXPECT_EQ(reader.entries()[1].modified, QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
+
+    const QString target = work.path() + "/target";
+    QDir().mkpath(target + "/image");
+    const RestoreResult r = RestoreLogic::restore(target, legacy, kPassword);
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    const auto after = snapshot(target);
+    EXPECT_EQ(after.value("image/홍길동.bmp"), "picture");
+    EXPECT_EQ(after.value("DQM.DBF"), backuptest::dbfBytes(3));
+    EXPECT_EQ(QFileInfo(target + "/DQM.DBF").lastModified(), QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
 }
