@@ -184,6 +184,15 @@ TEST_F(DatasetTest, TwoDatasetsOfOneProgramExcludeEachOther)
     ASSERT_TRUE(c.lockRecord());
     EXPECT_EQ(c.field("NAME").trimmed(), QString("changed"));
 
+    // skip(0) re-reads the row without a lock.
+    Dataset stale(&env);
+    openOn(stale);
+    ASSERT_TRUE(c.setField("NAME", "again"));
+    ASSERT_TRUE(c.unlockRecord());
+    EXPECT_EQ(stale.field("NAME").trimmed(), QString("changed"));
+    ASSERT_TRUE(stale.skip(0));
+    EXPECT_EQ(stale.field("NAME").trimmed(), QString("again"));
+
     Dataset excl(&env);
     excl.setFolder(folder());
     excl.setTableName("T.DBF");

@@ -664,6 +664,15 @@ bool Dataset::prior() { return d_->move(Move::Prior); }
 
 bool Dataset::skip(int rows)
 {
+    if (rows == 0) { // xBase SKIP 0: write pending changes and read the row again
+        if (!d_->requireRow())
+            return false;
+        if (Status st = d_->flushRecord(); !st)
+            return d_->fail(st);
+        if (Status st = d_->loadRecord(d_->recno); !st)
+            return d_->fail(st);
+        return true;
+    }
     bool ok = true;
     for (int i = 0; i < rows && ok; ++i)
         ok = next();

@@ -91,6 +91,7 @@ public:
     bool last();
     bool next();
     bool prior();
+    // Moves by `rows` visible rows; skip(0) writes pending changes and re-reads the row.
     bool skip(int rows);
     bool go(uint32_t recno);
     bool eof() const;
