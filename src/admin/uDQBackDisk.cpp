@@ -94,6 +94,8 @@ void TFormDQBackDisk::showEvent(QShowEvent *event)
 
 void TFormDQBackDisk::done(int result)
 {
+    if (running_)
+        return;
     if (shown_) {
         if (log_) {
             xGridSave(DQBackDiskLogic::kKey, Grid);
@@ -168,10 +170,15 @@ bool TFormDQBackDisk::RunBackup()
     };
     if (PrepareWorker)
         PrepareWorker(worker);
+    // Window messages run during the backup; the window must not close under it.
     setCursor(Qt::WaitCursor);
+    running_ = true;
     BitBtnRun->setEnabled(false);
+    BitBtnClose->setEnabled(false);
     const bool stored = worker.RunBackup();
     BitBtnRun->setEnabled(true);
+    BitBtnClose->setEnabled(true);
+    running_ = false;
     unsetCursor();
     accept();
     return stored;

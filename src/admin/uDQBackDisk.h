@@ -57,4 +57,5 @@ private:
     std::unique_ptr<BackupLog> log_;
     BackupLogModel *model_ = nullptr;
     bool shown_ = false;
+    bool running_ = false;
 };

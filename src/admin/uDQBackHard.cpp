@@ -108,6 +108,8 @@ void TFormDQBackHard::showEvent(QShowEvent *event)
 
 void TFormDQBackHard::done(int result)
 {
+    if (running_)
+        return;
     if (shown_) {
         xWritePosition(this, kKey, y(), x());
         shown_ = false;
@@ -156,6 +158,10 @@ bool TFormDQBackHard::OpenArchive(const QString &path)
 RestoreResult TFormDQBackHard::Restore()
 {
     const QString data = xDataFolder();
+    // Window messages run during the restore; the window must not close under it.
+    running_ = true;
+    for (QPushButton *b : {BitBtnOpen, BitBtnRestore, BitBtnClose})
+        b->setEnabled(false);
     setCursor(Qt::WaitCursor);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
@@ -168,6 +174,10 @@ RestoreResult TFormDQBackHard::Restore()
         LabelStatus->setText(archive_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result_.fileCount)
                              + QStringLiteral("개"));
     unsetCursor();
+    running_ = false;
+    BitBtnOpen->setEnabled(true);
+    BitBtnClose->setEnabled(true);
+    BitBtnRestore->setEnabled(xRightSupervisor());
     xMessage(RestoreLogic::message(result_, data, archive_));
     if (result_.ok()) {
         ListFiles->setFocus();

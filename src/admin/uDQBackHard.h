@@ -53,4 +53,5 @@ private:
     QString archive_;
     RestoreResult result_;
     bool shown_ = false;
+    bool running_ = false;
 };
