@@ -399,3 +399,34 @@ TEST(NsxOrder, RebuildingATagReusesItsPagesAndKeepsItsPosition)
     EXPECT_EQ(walk(**f, 0), sortedEntries(t, 1));
     EXPECT_EQ(walk(**f, 1), sortedEntries(t, 1));
 }
+
+TEST(NsxOrder, AMissingIndexIsBuiltWholeOrNotAtAll)
+{
+    Fixture fx;
+    MemTable t({{"A", 'C', 6}, {"B", 'C', 6}});
+    for (int i = 0; i < 300; ++i)
+        t.append({QByteArray::number(i * 7 % 300), QByteArray::number(i)});
+    const std::vector<NsxTagSpec> specs = {{QStringLiteral("TA"), QStringLiteral("A")}, {QStringLiteral("TB"), QStringLiteral("B+A")}};
+
+    // A read failure half-way leaves no index file behind (nor the temporary one).
+    NsxRecordSource failing = t.source();
+    failing.record = [&](uint32_t r) { return r == 150 ? nullptr : t.record(r); };
+    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), specs, failing).code(), NsxStatus::Code::IoError);
+    EXPECT_FALSE(QFileInfo::exists(fx.path));
+    EXPECT_FALSE(QFileInfo::exists(fx.path + QStringLiteral(".BUILDING")));
+
+    // A leftover temporary file of an interrupted build does not matter.
+    nsxtest::writeAll(fx.path + QStringLiteral(".BUILDING"), QByteArray("junk"));
+    ASSERT_TRUE(NsxFile::buildFile(fx.path, t.fields(), specs, t.source()).isOk());
+    EXPECT_FALSE(QFileInfo::exists(fx.path + QStringLiteral(".BUILDING")));
+    auto f = NsxFile::open(fx.path, t.fields());
+    ASSERT_TRUE(f.isOk());
+    ASSERT_EQ((*f)->tagCount(), 2);
+    EXPECT_EQ(walk(**f, 0), sortedEntries(t, 0));
+    f->reset();
+
+    // Someone else's index already in place is kept.
+    const QByteArray before = nsxtest::readAll(fx.path);
+    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), {specs[0]}, t.source()).code(), NsxStatus::Code::InUse);
+    EXPECT_EQ(nsxtest::readAll(fx.path), before);
+}

@@ -828,7 +828,54 @@ bool NsxFile::hasKeyExpression(int tag) const
 
 QByteArray NsxFile::keyOf(int tag, const char *record) const
 {
+    if (!hasKeyExpression(tag))
+        return QByteArray();
     return store_->tags_[size_t(tag)].expr->build(record);
+}
+
+NsxStatus NsxFile::buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &specs,
+                             const NsxRecordSource &records)
+{
+    const QString temp = path + QStringLiteral(".BUILDING");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray finalName = QFile::encodeName(path);
+    ::unlink(tempName.constData()); // a leftover of an interrupted build
+    {
+        NsxOpenOptions o;
+        o.exclusive = true;
+        NsxResult<std::unique_ptr<NsxFile>> f = create(temp, std::move(fields), o);
+        if (!f)
+            return f.status();
+        NsxStatus s = (*f)->createTags(specs, records);
+        if (s)
+            s = (*f)->sync();
+        if (!s) {
+            f->reset();
+            ::unlink(tempName.constData());
+            return s;
+        }
+    }
+    // link() puts the file in place only if nothing is there yet; a file system without
+    // hard links gets a rename after a last look.
+    if (::link(tempName.constData(), finalName.constData()) == 0) {
+        ::unlink(tempName.constData());
+        return NsxStatus::ok();
+    }
+    const int err = errno;
+    if (err == EEXIST) {
+        ::unlink(tempName.constData());
+        return NsxStatus::inUse(path);
+    }
+    if (::access(finalName.constData(), F_OK) == 0) {
+        ::unlink(tempName.constData());
+        return NsxStatus::inUse(path);
+    }
+    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+        const int e = errno;
+        ::unlink(tempName.constData());
+        return NsxStatus::ioError(path, QStringLiteral("rename"), e);
+    }
+    return NsxStatus::ok();
 }
 
 NsxStatus NsxFile::beginWrite() { return store_->beginWrite(); }

@@ -92,6 +92,13 @@ public:
     // Creates (or truncates) an index file with no tags and opens it.
     static NsxResult<std::unique_ptr<NsxFile>> create(const QString &path, std::vector<NsxField> fields,
                                                       const NsxOpenOptions &options = {});
+    // Builds a new index file with the tags (in the order given) from the records, for a
+    // table whose index file is missing. The file is built under a temporary name beside
+    // path and only then put in place, so an interrupted build never leaves a half-built
+    // index behind. When path appeared meanwhile (built by someone else) that one is kept
+    // and InUse is returned.
+    static NsxStatus buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &specs,
+                               const NsxRecordSource &records);
     // Opens an existing index file: reads the tags in stored order and checks their headers.
     // Fields may be empty; then key expressions are not compiled and only raw-key calls work.
     // A tag whose key expression cannot be compiled against the fields fails the open.
@@ -105,7 +112,7 @@ public:
     int tagCount() const;
     NsxTagInfo tagInfo(int tag) const;   // REQUIRES: 0 <= tag < tagCount()
     int findTag(const QString &name) const; // case-insensitive; -1 when there is none
-    // The key of a record for a tag. REQUIRES: the tag's expression is compiled.
+    // The key of a record for a tag; empty when the tag's expression is not compiled.
     QByteArray keyOf(int tag, const char *record) const;
     bool hasKeyExpression(int tag) const;
 
