@@ -109,6 +109,7 @@ void TFormPrtPageSetUp::buildUi()
 {
     Ui &u = *ui_;
     auto *root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog: its place is stored, not its size
 
     auto *fontBox = new QGroupBox(QStringLiteral("글꼴"), this);
     auto *fontGrid = new QGridLayout(fontBox);

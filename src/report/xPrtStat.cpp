@@ -18,6 +18,7 @@ TFormPrtStat::TFormPrtStat(const QString &jobTitle, QWidget *parent)
     setPalette(pal);
     setAutoFillBackground(true);
     auto *root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize);
     box_ = new QGroupBox(jobTitle, this);
     auto *inner = new QVBoxLayout(box_);
     status_ = new QLineEdit(QStringLiteral("현재 인쇄중인 페이지 : 1"), box_);
