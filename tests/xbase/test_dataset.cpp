@@ -6,6 +6,8 @@
 
 #include "SmtFile.h"
 
+#include <sys/stat.h>
+
 using namespace dq::xbase;
 using xbasetest::ko;
 using xbasetest::readFile;
@@ -242,9 +244,17 @@ TEST_F(DatasetTest, PackRemovesDeletedRowsAndCompactsMemos)
         EXPECT_FALSE(ds.pack()) << "pack needs exclusive use";
     }
     const qint64 smtBefore = readFile(file("T.SMT")).size();
+    auto inode = [&](const char *name) {
+        struct stat st {};
+        ::stat(QFile::encodeName(file(name)).constData(), &st);
+        return st.st_ino;
+    };
+    const auto dbfInode = inode("T.DBF"), smtInode = inode("T.SMT");
     Dataset ds(&env);
     openOn(ds, "T.DBF", true);
     ASSERT_TRUE(ds.pack()) << ds.lastError().message().toStdString();
+    EXPECT_EQ(inode("T.DBF"), dbfInode) << "packed in place, not replaced";
+    EXPECT_EQ(inode("T.SMT"), smtInode) << "memo file rewritten in place, not replaced";
     EXPECT_EQ(ds.recordCount(), 3u);
     ds.setShowDeleted(true);
     EXPECT_EQ(names(ds), QStringList({"r3", "r4", "r6"}));

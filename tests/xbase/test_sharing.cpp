@@ -4,6 +4,9 @@
 
 #include "XbaseTestSupport.h"
 
+#include "DbfFile.h"
+#include "DiskFile.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -326,6 +329,65 @@ TEST_F(SharingTest, ConcurrentAppendsWithMemosStayIntact)
         EXPECT_EQ(ds.field("NOTE"), memoFor(name, i)) << name.toStdString();
     }
     EXPECT_EQ(seen.size(), 2 * n);
+}
+
+// Another engine (any SIx/FoxPro-style or Clipper-style driver) locks the documented bytes;
+// a lock there must stop us, whatever the scheme and the production-index flag.
+TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
+{
+    const int64_t hdr = 32 + 4 * 32 + 2, len = 35;
+    struct Case {
+        LockScheme scheme;
+        bool productionIndex;
+        int64_t header, record2, fileStart;
+    } cases[] = {
+        {LockScheme::FoxPro, false, 0x40000000, 0x40000000 + hdr + len, 0x40000001},
+        {LockScheme::FoxPro, true, 0x7FFFFFFE, 0x7FFFFFFE - 2, 0x77FFFFFF},
+        {LockScheme::Clipper, false, 1000000000, 1000000002, 1000000001},
+    };
+    for (const Case &c : cases) {
+        {
+            DbfOpenOptions o;
+            o.exclusive = true;
+            auto dbf = DbfFile::open(file("T.DBF"), o, env);
+            ASSERT_TRUE(dbf.isOk());
+            ASSERT_TRUE((*dbf)->setProductionIndexFlag(c.productionIndex).isOk());
+        }
+        env.lockScheme = c.scheme;
+        auto foreign = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+        ASSERT_TRUE(foreign.isOk());
+        const auto X = DiskFile::LockKind::Exclusive;
+        Dataset ds(&env);
+        openOn(ds);
+
+        ASSERT_TRUE(foreign->tryLock(c.record2, 1, X).isOk());
+        ASSERT_TRUE(ds.go(2));
+        EXPECT_FALSE(ds.lockRecord());
+        ASSERT_TRUE(ds.go(1));
+        EXPECT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.unlockRecord());
+        EXPECT_FALSE(ds.lockTable()) << "a foreign record lock blocks the table lock";
+        foreign->unlock(c.record2, 1);
+
+        ASSERT_TRUE(foreign->tryLock(c.header, 1, X).isOk());
+        EXPECT_FALSE(ds.appendBlank()) << "appends wait for the header lock";
+        EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
+        foreign->unlock(c.header, 1);
+
+        ASSERT_TRUE(ds.lockTable());
+        EXPECT_TRUE(foreign->isLockedByOther(c.fileStart, 1, X));
+        EXPECT_TRUE(foreign->isLockedByOther(c.record2, 1, X));
+        EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X)) << "the header byte lies outside the file range";
+        ASSERT_TRUE(ds.unlockTable());
+
+        ASSERT_TRUE(ds.go(2));
+        ASSERT_TRUE(ds.lockRecord());
+        EXPECT_TRUE(foreign->isLockedByOther(c.record2, 1, X));
+        EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
+        ASSERT_TRUE(ds.unlockRecord());
+        EXPECT_FALSE(foreign->isLockedByOther(c.record2, 1, X));
+        ds.close();
+    }
 }
 
 } // namespace
