@@ -285,10 +285,17 @@ quint32 xWinColorValue(const QColor &color)
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
 }
 
+const std::array<quint32, 12> &xColorPresets()
+{
+    static const std::array<quint32, 12> presets = {0x00B8EBCA, 0x00B7D0D7, 0x00D1E2EF, 0x009BE8E0,
+                                                    0x00BBCDEA, 0x009CE2F1, 0x0082DFCC, 0x00F0DFC4,
+                                                    0x00F4DBE9, 0x00B7DBCB, 0x00DED1C5, 0x00CFD3BE};
+    return presets;
+}
+
 QColor xFormColor()
 {
-    static const quint32 presets[12] = {0x00B8EBCA, 0x00B7D0D7, 0x00D1E2EF, 0x009BE8E0, 0x00BBCDEA, 0x009CE2F1,
-                                        0x0082DFCC, 0x00F0DFC4, 0x00F4DBE9, 0x00B7DBCB, 0x00DED1C5, 0x00CFD3BE};
+    const std::array<quint32, 12> &presets = xColorPresets();
     constexpr quint32 kLightGrey = 15461355; // 0x00EBEBEB
     ensureLogFolder();
     dq::IniFile ini = logIni(QStringLiteral("DQCOLOR.INI"));

@@ -385,3 +385,11 @@ bool xFilterMarked(dq::xbase::Dataset *Table, const QString &MarkField, const QS
 // After the action: the query is ActiveFilter when FilterOn is non-zero, else none; the
 // table goes to RecNo (when it still exists).
 bool xFilterRestore(dq::xbase::Dataset *Table, const QString &ActiveFilter, int FilterOn, int RecNo);
+
+// ==== Colour presets ====================================================================
+
+#include <array>
+
+// The twelve window colours of colour mode "2" in the order xFormColor hands them out
+// (Windows colour values 0x00BBGGRR, "00B8EBCA" first).
+const std::array<quint32, 12> &xColorPresets();
