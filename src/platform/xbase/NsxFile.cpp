@@ -19,7 +19,7 @@ using namespace nsx;
 
 namespace {
 
-constexpr size_t kCacheLimit = 32768; // decoded pages kept before the cache starts afresh
+constexpr size_t kCacheLimit = 16384; // decoded pages kept before the cache starts afresh
 
 uint64_t lockOffset(NsxLockScheme scheme)
 {

@@ -418,6 +418,12 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
     sibling->n = leaf->n - h - 1;
     leaf->truncate(h, keyLen);
     leaf->root = false;
+    // One split always suffices unless the record-number size jumped by two bytes at once
+    // (a leaf of a table under 65,536 records taking record 16,777,216 or later).
+    std::vector<int> rightOffsets;
+    leafOffsets(*sibling, tag.fmt, rightOffsets);
+    if (rightOffsets.back() > int(kPageSize))
+        return NsxStatus::notSupported(path_, QStringLiteral("tag %1: record %2 does not fit the leaf it belongs to").arg(tag.info.name).arg(rec));
 
     // Carry the separator up; each full branch on the way splits.
     std::vector<uint8_t> carryKey = std::move(sepKey);
