@@ -393,3 +393,44 @@ bool xFilterRestore(dq::xbase::Dataset *Table, const QString &ActiveFilter, int 
 // The twelve window colours of colour mode "2" in the order xFormColor hands them out
 // (Windows colour values 0x00BBGGRR, "00B8EBCA" first).
 const std::array<quint32, 12> &xColorPresets();
+
+// ==== Renumbering =======================================================================
+//
+// Customer numbers are 10-byte texts, right-aligned with leading blanks (DQM05). A ledger
+// changes one customer's number (xChangeNumber) or renumbers a run of customers in its
+// present order (xRenumber). Each changed row is written under the table lock together
+// with the test that no live row holds the new number yet, committed at once, written to
+// the audit log and handed to the ledger's OnChanged, which carries the number into the
+// side tables and files.
+
+// Called once per changed row, after the row is committed.
+using TNumberChangedEvent = std::function<void(const QString &OldNo, const QString &NewNo)>;
+
+// The request a ledger fills before the call and frees afterwards.
+struct TLibProcChange {
+    dq::xbase::Dataset *Table = nullptr;      // the customer table; its current row is changed
+    dq::xbase::Dataset *EventTable = nullptr; // the open audit log DQEVENT.DBF
+    TNumberChangedEvent OnChanged;            // may be unset
+    QString KeyField = QStringLiteral("DQM05");
+    // May be unset. Called with false before the table is walked and with true afterwards,
+    // so that a grid over Table stops reading it (and moving its row) while messages run.
+    std::function<void(bool enabled)> EnableControls;
+};
+
+// The audit-log writer: appends one row (kind, action, old and new number) to the open
+// audit table. True when the row was written.
+using TEventAddProc = std::function<bool(const QString &Kind, const QString &Action, const QString &OldNo,
+                                         const QString &NewNo, dq::xbase::Dataset *Table)>;
+// Installs the writer the renumbering uses; returns the previous one. With none installed
+// numbers are not changed (a change must never go unaudited) and the user is told.
+TEventAddProc xSetEventAddProc(TEventAddProc proc);
+
+// One customer: asks for the new number (TFormChangeNo), then changes the current row.
+// True when the number was changed.
+bool xChangeNumber(TLibProcChange &Change);
+// From the current row onward in the present order, starting at the number asked for
+// (TFormChangeNoAuto), each next row taking the next number (xIncCode). Stops at the
+// first number that exists already, at the end of the table, when the order comes back to
+// the first row, or when the user cancels; the user is told which. True when the run
+// started.
+bool xRenumber(TLibProcChange &Change);

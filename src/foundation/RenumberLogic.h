@@ -1,0 +1,88 @@
+#pragma once
+// The rules of renumbering customers (xChangeNumber, xRenumber), without widgets.
+//
+// A number is changed only under the table lock, after testing inside that same lock that
+// no live row holds the new number: another PC cannot take the number between the test and
+// the write. The audit row follows the committed change. Messages go through xMessage.
+
+#include "xModule.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+// The progress of a run, as the progress window shows it.
+class RenumberProgress {
+public:
+    virtual ~RenumberProgress() = default;
+    // The counter starts at position (the first row's place in the order) out of maximum.
+    virtual void begin(int position, int maximum) = 0;
+    virtual void step() = 0;
+    virtual bool cancelled() const = 0;
+    // Hides the window (before the closing message).
+    virtual void end() = 0;
+};
+
+class RenumberLogic {
+public:
+    static constexpr int kNumberWidth = 10;
+
+    static inline const QString kBlankText = QStringLiteral("변경후 고유번호가 공백이므로 작업이 불가능합니다.");
+    static inline const QString kExistsText = QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+    static inline const QString kCancelledText = QStringLiteral("사용자가 작업을 중단시켰습니다.");
+    static inline const QString kDuplicateText =
+        QStringLiteral("작업을 중단합니다.\r\r동일한 관리번호가 발견되어 작업을 중단합니다.\r"
+                       "중단위치에서 관리번호를 다시 부여하여 작업을 진행하면 됩니다");
+    static inline const QString kEndText = QStringLiteral("작업을 중단합니다.\r\r자료의 마지막에 도달하였습니다.");
+    static inline const QString kCompleteText =
+        QStringLiteral("작업을 완료하였습니다.\r\r초기자료위치와 다음자료위치가 동일하면 자료의 마지막으로\r"
+                       "인식하여 작업을 중단합니다.\r마지막까지 작업이 정상적으로 완료되지않은 경우에\r"
+                       "중단된 위치 다음부터 작업을 다시 시도하십시오.");
+    static inline const QString kNoNextNumberText =
+        QStringLiteral("작업을 중단합니다.\r\r다음 고유번호가 10자리를 넘어 더 이상 부여할 수 없습니다.");
+    static inline const QString kNoAuditText =
+        QStringLiteral("작업기록(DQEVENT.DBF)을 남길 수 없어 고유번호를 변경하지 않았습니다.");
+    static inline const QString kUnauditedText =
+        QStringLiteral("고유번호는 변경되었으나 작업기록(DQEVENT.DBF)을 남기지 못하여 작업을 중단합니다.");
+
+    // The typed number trimmed and right-aligned to 10 bytes with leading blanks; empty when
+    // it is blank. A number wider than 10 bytes is refused (empty, *tooWide true) rather
+    // than cut.
+    static QString normalizeNumber(const QString &typed, bool *tooWide = nullptr);
+
+    enum class Check { Ok, Blank, Exists, Failed };
+    // The dialogs' test of a new number (already normalized; empty means blank). The table
+    // keeps its query, order and row.
+    static Check checkNewNumber(dq::xbase::Dataset &table, const QString &keyField, const QString &number);
+
+    // The one-row change: under the table lock, when no live row holds newNo, writes newNo
+    // into keyField of record row and commits; then the audit row ("ONE", "변경") and
+    // OnChanged. *oldNo receives the number the row held. Exists leaves everything as it
+    // was; Failed shows the engine's message; NotReady (see ready()) changes nothing;
+    // ChangedUnaudited: the number was changed but the audit row could not be written (the
+    // user is told). The table ends on record row.
+    enum class Change { Changed, ChangedUnaudited, Exists, Failed, NotReady };
+    static Change changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo = nullptr);
+
+    // The run from the current row, first number startNo (normalized), as xRenumber does it
+    // after its dialog. The closing message is shown; the table ends on the row where the
+    // run stopped.
+    enum class RunEnd { Cancelled, Duplicate, EndOfTable, FullCircle, NoNextNumber, Failed, NoAudit };
+    static RunEnd renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress);
+
+    // Whether the writer of audit rows is installed and the request's tables are open; when
+    // not, the reason is shown and false returned.
+    static bool ready(const TLibProcChange &change);
+};
+
+// Whether a live row of table holds value in keyField (compared without trailing blanks,
+// leading blanks counting). The table keeps its query, order and row. *ok false when the
+// engine failed (reason in table.lastError()).
+//
+// This is the one place to switch to an index: it scans the rows under a bound condition,
+// one pass per call, until datasets can select the order of keyField by tag and seek it.
+bool keyExists(dq::xbase::Dataset &table, const QString &keyField, const QString &value, bool *ok = nullptr);

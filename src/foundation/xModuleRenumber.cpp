@@ -1,0 +1,88 @@
+// Renumbering of xModule: the two dialogs wired to RenumberLogic.
+#include "xModule.h"
+
+#include "Dataset.h"
+#include "RenumberLogic.h"
+#include "uProgressTerm.h"
+#include "xChangeNo.h"
+#include "xChangeNoAuto.h"
+
+#include <QApplication>
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+class ProgressWindow : public RenumberProgress {
+public:
+    void begin(int position, int maximum) override
+    {
+        window_.SetTitle(QStringLiteral("관리번호 자동변경"));
+        window_.SetMax(maximum);
+        window_.SetCount(position);
+        window_.show();
+        window_.SetPosition(position);
+    }
+    void step() override { window_.StepIt(); }
+    bool cancelled() const override { return window_.Cancelled(); }
+    void end() override { window_.hide(); }
+
+private:
+    TFormProgressTerm window_;
+};
+
+void enableControls(const TLibProcChange &change, bool enabled)
+{
+    if (change.EnableControls)
+        change.EnableControls(enabled);
+}
+
+} // namespace
+
+bool xChangeNumber(TLibProcChange &Change)
+{
+    if (!RenumberLogic::ready(Change))
+        return false;
+    dq::xbase::Dataset &table = *Change.Table;
+    if (table.recNo() == 0)
+        return false;
+    const QString oldNo = table.field(Change.KeyField);
+    enableControls(Change, false);
+    TFormChangeNo dialog(QApplication::activeWindow());
+    dialog.Table = &table;
+    dialog.KeyField = Change.KeyField;
+    dialog.OldNo = oldNo;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    enableControls(Change, true);
+    if (!confirmed)
+        return false;
+
+    WaitCursor wait;
+    const RenumberLogic::Change outcome = RenumberLogic::changeOne(Change, dialog.RowRecNo, dialog.NewNo);
+    const bool changed = outcome == RenumberLogic::Change::Changed || outcome == RenumberLogic::Change::ChangedUnaudited;
+    if (changed && dialog.MoveToNext && dialog.NextRecNo != 0)
+        table.go(dialog.NextRecNo);
+    return changed;
+}
+
+bool xRenumber(TLibProcChange &Change)
+{
+    if (!RenumberLogic::ready(Change))
+        return false;
+    dq::xbase::Dataset &table = *Change.Table;
+    if (table.recNo() == 0)
+        return false;
+    TFormChangeNoAuto dialog(QApplication::activeWindow());
+    dialog.OldNo = table.field(Change.KeyField);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    ProgressWindow progress;
+    RenumberLogic::renumber(Change, dialog.StartNo, progress);
+    return true;
+}

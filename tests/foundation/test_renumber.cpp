@@ -1,0 +1,396 @@
+// Renumbering customers in a temporary data folder: the run over the present order with
+// its stops, the single change, the duplicate test made under the same lock as the write,
+// the audit rows and the two dialogs.
+#include "Dataset.h"
+#include "MessageRecorder.h"
+#include "RenumberLogic.h"
+#include "SchemaTables.h"
+#include "TestSupport.h"
+#include "uProgressTerm.h"
+#include "xChangeNo.h"
+#include "xChangeNoAuto.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using dq::xbase::Dataset;
+
+namespace {
+
+QString no(const QString &n) { return xPadLeft(n, 10); }
+
+// The audit rows the renumbering asked for, as "KIND ACTION old new".
+struct AuditLog {
+    QStringList rows;
+    Dataset *expectedTable = nullptr;
+    bool fail = false;
+};
+
+class ProgressProbe : public RenumberProgress {
+public:
+    int cancelAfterSteps = -1; // -1: never
+    int position = -1, maximum = -1, steps = 0;
+    bool ended = false;
+    void begin(int p, int m) override
+    {
+        position = p;
+        maximum = m;
+    }
+    void step() override { ++steps; }
+    bool cancelled() const override { return cancelAfterSteps >= 0 && steps >= cancelAfterSteps; }
+    void end() override { ended = true; }
+};
+
+class Renumbering : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dqtest::createSchemaTable(tmp_.path(), "DQC.DBF").isOk());
+        ASSERT_TRUE(dqtest::createSchemaTable(tmp_.path(), "DQEVENT.DBF").isOk());
+        dqtest::openTable(table_, tmp_.path(), "DQC.DBF");
+        dqtest::openTable(events_, tmp_.path(), "DQEVENT.DBF");
+        audit_.expectedTable = &events_;
+        previous_ = xSetEventAddProc([this](const QString &kind, const QString &action, const QString &oldNo,
+                                            const QString &newNo, Dataset *t) {
+            EXPECT_EQ(t, audit_.expectedTable);
+            if (audit_.fail)
+                return false;
+            audit_.rows << QStringLiteral("%1 %2 %3 %4").arg(kind, action, oldNo.trimmed(), newNo.trimmed());
+            return true;
+        });
+        change_.Table = &table_;
+        change_.EventTable = &events_;
+        change_.KeyField = "DQM05";
+        change_.OnChanged = [this](const QString &o, const QString &n) {
+            EXPECT_EQ(o.size(), 10);
+            EXPECT_EQ(n.size(), 10);
+            changed_ << o.trimmed() + ">" + n.trimmed();
+        };
+    }
+    void TearDown() override { xSetEventAddProc(previous_); }
+
+    void addRows(const QStringList &numbers)
+    {
+        for (const QString &n : numbers) {
+            ASSERT_TRUE(table_.appendBlank());
+            table_.setField("DQM05", no(n));
+            table_.setField("DQM01", "N" + n);
+            ASSERT_TRUE(table_.unlockRecord());
+        }
+        ASSERT_TRUE(table_.commit());
+    }
+
+    // The numbers of every record in record order, read through a second handle.
+    QStringList numbers()
+    {
+        Dataset other;
+        dqtest::openTable(other, tmp_.path(), "DQC.DBF");
+        QStringList list;
+        for (bool ok = other.first(); ok && !other.eof(); ok = other.next()) {
+            EXPECT_EQ(other.field("DQM05").size(), 10);
+            list << other.field("DQM05").trimmed();
+        }
+        return list;
+    }
+
+    dqtest::TempProgramFolder tmp_;
+    dqtest::MessageRecorder messages_;
+    Dataset table_;
+    Dataset events_;
+    AuditLog audit_;
+    TEventAddProc previous_;
+    TLibProcChange change_;
+    QStringList changed_;
+};
+
+TEST(RenumberRules, NumbersAreTrimmedAndRightAlignedToTenBytes)
+{
+    const struct {
+        QString typed, stored;
+        bool tooWide;
+    } cases[] = {
+        {" 12", "        12", false}, {"12  ", "        12", false}, {"A0099", "     A0099", false},
+        {"", "", false},           {"   ", "", false},          {"1234567890", "1234567890", false},
+        {"12345678901", "", true}, {"가나다라마", "가나다라마", false}, {"가나다라마바", "", true},
+    };
+    for (const auto &c : cases) {
+        bool wide = !c.tooWide;
+        EXPECT_EQ(RenumberLogic::normalizeNumber(c.typed, &wide), c.stored) << c.typed.toStdString();
+        EXPECT_EQ(wide, c.tooWide) << c.typed.toStdString();
+    }
+}
+
+TEST_F(Renumbering, KeyTestCountsLiveRowsOnlyAndLeavesTheTableAsItWas)
+{
+    addRows({"12", "123", "7"});
+    ASSERT_TRUE(table_.go(3));
+    ASSERT_TRUE(table_.lockRecord());
+    ASSERT_TRUE(table_.deleteRecord());
+    ASSERT_TRUE(table_.unlockRecord());
+    ASSERT_TRUE(table_.setCondition(dq::xbase::Field("DQM01").equals("N123")));
+    const QString query = table_.query();
+    bool ok = false;
+    EXPECT_TRUE(keyExists(table_, "DQM05", no("12"), &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(keyExists(table_, "DQM05", no("1"), &ok)); // a prefix is not the number
+    EXPECT_FALSE(keyExists(table_, "DQM05", "12", &ok));    // leading blanks count
+    EXPECT_FALSE(keyExists(table_, "DQM05", no("7"), &ok)); // deleted
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(table_.query(), query);
+    EXPECT_EQ(table_.recNo(), 2u);
+}
+
+struct RunCase {
+    const char *name;
+    QStringList rows;
+    uint32_t startRow;
+    QString startNo;
+    QStringList after;
+    RenumberLogic::RunEnd end;
+    QString message;
+    QStringList audit;
+    uint32_t standsOn;
+};
+
+class RenumberRuns : public Renumbering, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RenumberRuns, RunFromTheCurrentRowStopsWhereItMust)
+{
+    const RunCase &c = GetParam();
+    addRows(c.rows);
+    ASSERT_TRUE(table_.go(c.startRow));
+    ProgressProbe progress;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no(c.startNo), progress), c.end);
+    EXPECT_EQ(numbers(), c.after);
+    EXPECT_EQ(audit_.rows, c.audit);
+    EXPECT_EQ(changed_.size(), c.audit.size() - 1);
+    EXPECT_EQ(messages_.messages, QStringList{c.message});
+    EXPECT_EQ(table_.recNo(), c.standsOn);
+    EXPECT_EQ(progress.position, int(c.startRow) - 1);
+    EXPECT_EQ(progress.maximum, c.rows.size());
+    EXPECT_TRUE(progress.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenumberRuns,
+    ::testing::Values(
+        RunCase{"OneRunToTheEnd", {"5", "6", "7"}, 1, "1", {"1", "2", "3"}, RenumberLogic::RunEnd::EndOfTable,
+                RenumberLogic::kEndText, {"ALL 자동 5 1", "ONE 변경 5 1", "ONE 변경 6 2", "ONE 변경 7 3"}, 3},
+        RunCase{"ANumberFreedByTheRowBefore", {"9", "10"}, 1, "8", {"8", "9"}, RenumberLogic::RunEnd::EndOfTable,
+                RenumberLogic::kEndText, {"ALL 자동 9 8", "ONE 변경 9 8", "ONE 변경 10 9"}, 2},
+        RunCase{"AClashAtOnceChangesNothing", {"5", "6"}, 1, "6", {"5", "6"}, RenumberLogic::RunEnd::Duplicate,
+                RenumberLogic::kDuplicateText, {"ALL 자동 5 6"}, 1},
+        RunCase{"TheLastRowAlone", {"1", "2", "3"}, 3, "20", {"1", "2", "20"}, RenumberLogic::RunEnd::EndOfTable,
+                RenumberLogic::kEndText, {"ALL 자동 3 20", "ONE 변경 3 20"}, 3},
+        RunCase{"AClashInTheMiddleKeepsTheRowsBeforeIt", {"30", "10", "11", "12"}, 2, "29",
+                {"30", "29", "11", "12"}, RenumberLogic::RunEnd::Duplicate, RenumberLogic::kDuplicateText,
+                {"ALL 자동 10 29", "ONE 변경 10 29"}, 3},
+        RunCase{"CodesKeepTheirLettersAndWidth", {"x", "y"}, 1, "A0099", {"A0099", "A0100"},
+                RenumberLogic::RunEnd::EndOfTable, RenumberLogic::kEndText,
+                {"ALL 자동 x A0099", "ONE 변경 x A0099", "ONE 변경 y A0100"}, 2},
+        RunCase{"NoNextNumberPastTenDigits", {"1", "2"}, 1, "9999999999", {"9999999999", "2"},
+                RenumberLogic::RunEnd::NoNextNumber, RenumberLogic::kNoNextNumberText,
+                {"ALL 자동 1 9999999999", "ONE 변경 1 9999999999"}, 2}),
+    [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Renumbering, HiddenRowsStillCountAsHoldingANumber)
+{
+    addRows({"2", "8", "9"});
+    ASSERT_TRUE(table_.setCondition(!dq::xbase::Field("DQM01").equals("N2")));
+    ASSERT_TRUE(table_.go(2));
+    ProgressProbe progress;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Duplicate);
+    EXPECT_EQ(numbers(), (QStringList{"2", "1", "9"}));
+}
+
+TEST_F(Renumbering, CancellingStopsBeforeTheNextRow)
+{
+    addRows({"5", "6", "7"});
+    ASSERT_TRUE(table_.go(1));
+    ProgressProbe progress;
+    progress.cancelAfterSteps = 2;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Cancelled);
+    EXPECT_EQ(numbers(), (QStringList{"1", "6", "7"}));
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kCancelledText});
+}
+
+TEST_F(Renumbering, WithoutAnAuditWriterNothingChanges)
+{
+    addRows({"5", "6"});
+    ASSERT_TRUE(table_.go(1));
+    xSetEventAddProc(nullptr);
+    ProgressProbe progress;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::NoAudit);
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("1")), RenumberLogic::Change::NotReady);
+    EXPECT_EQ(numbers(), (QStringList{"5", "6"}));
+    EXPECT_EQ(messages_.messages, (QStringList{RenumberLogic::kNoAuditText, RenumberLogic::kNoAuditText}));
+
+    // An audit table that is not open refuses the same way.
+    xSetEventAddProc([](auto &&...) { return true; });
+    events_.close();
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("1")), RenumberLogic::Change::NotReady);
+    EXPECT_EQ(numbers(), (QStringList{"5", "6"}));
+}
+
+TEST_F(Renumbering, ARowLockedElsewhereStopsTheRunWithTheEnginesMessage)
+{
+    addRows({"5", "6", "7"});
+    dq::xbase::Environment env;
+    env.lockTimeoutMs = 100;
+    Dataset fast(&env);
+    dqtest::openTable(fast, tmp_.path(), "DQC.DBF");
+    change_.Table = &fast;
+    Dataset other;
+    dqtest::openTable(other, tmp_.path(), "DQC.DBF");
+    ASSERT_TRUE(other.go(2));
+    ASSERT_TRUE(other.lockRecord());
+    ASSERT_TRUE(fast.go(1));
+    ProgressProbe progress;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Failed);
+    EXPECT_EQ(numbers(), (QStringList{"5", "6", "7"}));
+    EXPECT_EQ(audit_.rows, QStringList{"ALL 자동 5 1"});
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_FALSE(messages_.messages[0].isEmpty());
+    other.unlockRecord();
+}
+
+TEST_F(Renumbering, ASingleChangeIsTestedAgainUnderTheLockOfItsWrite)
+{
+    addRows({"5", "6", "7"});
+    ASSERT_TRUE(table_.go(2));
+    // The dialog found 40 free ...
+    EXPECT_EQ(RenumberLogic::checkNewNumber(table_, "DQM05", no("40")), RenumberLogic::Check::Ok);
+    EXPECT_EQ(RenumberLogic::checkNewNumber(table_, "DQM05", no("6")), RenumberLogic::Check::Exists);
+    EXPECT_EQ(RenumberLogic::checkNewNumber(table_, "DQM05", ""), RenumberLogic::Check::Blank);
+    {
+        // ... then another PC gave 40 to its customer before the write.
+        Dataset other;
+        dqtest::openTable(other, tmp_.path(), "DQC.DBF");
+        ASSERT_TRUE(other.go(3));
+        ASSERT_TRUE(other.lockRecord());
+        other.setField("DQM05", no("40"));
+        ASSERT_TRUE(other.unlockRecord());
+    }
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("40")), RenumberLogic::Change::Exists);
+    EXPECT_EQ(numbers(), (QStringList{"5", "6", "40"}));
+    EXPECT_TRUE(audit_.rows.isEmpty());
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kExistsText});
+
+    QString oldNo;
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("41"), &oldNo), RenumberLogic::Change::Changed);
+    EXPECT_EQ(oldNo, no("6"));
+    EXPECT_EQ(numbers(), (QStringList{"5", "41", "40"}));
+    EXPECT_EQ(audit_.rows, QStringList{"ONE 변경 6 41"});
+    EXPECT_EQ(changed_, QStringList{"6>41"});
+    EXPECT_EQ(table_.recNo(), 2u);
+
+    // A failing audit writer is told, after the committed change.
+    audit_.fail = true;
+    messages_.messages.clear();
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("42")), RenumberLogic::Change::ChangedUnaudited);
+    EXPECT_EQ(numbers(), (QStringList{"42", "41", "40"}));
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kUnauditedText});
+}
+
+// ---- the dialogs ----------------------------------------------------------------------------
+
+TEST_F(Renumbering, ChangeDialogRefusesBlankAndTakenNumbersAndPadsTheNewOne)
+{
+    addRows({"5", "6", "7"});
+    ASSERT_TRUE(table_.go(2));
+    TFormChangeNo dialog;
+    dialog.Table = &table_;
+    dialog.KeyField = "DQM05";
+    dialog.OldNo = table_.field("DQM05");
+    dialog.show();
+    EXPECT_EQ(dialog.RowRecNo, 2u);
+    EXPECT_EQ(dialog.NextRecNo, 3u);
+    EXPECT_EQ(table_.recNo(), 2u);
+    EXPECT_EQ(dialog.xEditBNo->GetText(), no("6"));
+
+    const struct {
+        QString typed, label;
+    } refused[] = {{"", RenumberLogic::kBlankText}, {"   ", RenumberLogic::kBlankText},
+                   {"6", RenumberLogic::kExistsText}, {" 7 ", RenumberLogic::kExistsText}};
+    for (const auto &r : refused) {
+        dialog.xEditANo->SetText(r.typed);
+        EXPECT_FALSE(dialog.TryAccept()) << r.typed.toStdString();
+        EXPECT_EQ(dialog.LabelResult->text(), r.label);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    dialog.xEditANo->SetText(" 12");
+    dialog.CheckBoxPos->setChecked(true);
+    EXPECT_TRUE(dialog.TryAccept());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.NewNo, "        12");
+    EXPECT_TRUE(dialog.MoveToNext);
+    EXPECT_EQ(xReadFound("xChangeNo"), 1);
+    EXPECT_EQ(numbers(), (QStringList{"5", "6", "7"})); // the dialog changes nothing
+
+    // On the last row the row itself is its follower.
+    ASSERT_TRUE(table_.go(3));
+    TFormChangeNo last;
+    last.Table = &table_;
+    last.KeyField = "DQM05";
+    last.show();
+    EXPECT_EQ(last.RowRecNo, 3u);
+    EXPECT_EQ(last.NextRecNo, 3u);
+    EXPECT_TRUE(last.CheckBoxPos->isChecked()); // remembered
+    last.reject();
+}
+
+TEST_F(Renumbering, ChangeNumberEndToEndMovesToTheFollowingRowWhenAsked)
+{
+    addRows({"5", "6", "7"});
+    ASSERT_TRUE(xWriteFound("xChangeNo", 1));
+    ASSERT_TRUE(table_.go(1));
+    QList<bool> enabled;
+    change_.EnableControls = [&](bool on) { enabled << on; };
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFormChangeNo *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->xEditANo->SetText("100");
+        dialog->BitBtnOK->click();
+    });
+    EXPECT_TRUE(xChangeNumber(change_));
+    EXPECT_EQ(numbers(), (QStringList{"100", "6", "7"}));
+    EXPECT_EQ(audit_.rows, QStringList{"ONE 변경 5 100"});
+    EXPECT_EQ(changed_, QStringList{"5>100"});
+    EXPECT_EQ(table_.recNo(), 2u);
+    EXPECT_EQ(enabled, (QList<bool>{false, true}));
+
+    // Cancelled: nothing written, no audit row.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_FALSE(xChangeNumber(change_));
+    EXPECT_EQ(numbers(), (QStringList{"100", "6", "7"}));
+    EXPECT_EQ(audit_.rows.size(), 1);
+}
+
+TEST_F(Renumbering, RenumberEndToEndWithTheProgressWindow)
+{
+    addRows({"5", "6", "7"});
+    ASSERT_TRUE(table_.go(2));
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFormChangeNoAuto *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->xEditBNo->GetText(), no("6"));
+        dialog->xEditANo->SetText("");
+        EXPECT_FALSE(dialog->TryAccept());
+        EXPECT_EQ(dialog->LabelResult->text(), RenumberLogic::kBlankText);
+        dialog->xEditANo->SetText("61");
+        dialog->BitBtnOK->click();
+    });
+    EXPECT_TRUE(xRenumber(change_));
+    EXPECT_EQ(numbers(), (QStringList{"5", "61", "62"}));
+    EXPECT_EQ(audit_.rows, (QStringList{"ALL 자동 6 61", "ONE 변경 6 61", "ONE 변경 7 62"}));
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kEndText});
+}
+
+} // namespace
