@@ -2,11 +2,11 @@
 // The rows a report runner walks: a cursor over a table in its current order and filter.
 // The runners only move it and remember places; the report objects read the fields.
 //
-// The table engine plugs in by implementing this interface over its data set (a cursor on
-// the chosen tag with the window's filter): first/next/eof map to going top and skipping,
-// position/setPosition to the record number and going to it, and disableControls/
-// enableControls to the data set's own. MemoryRowSource serves tests and reports over rows
-// built in memory.
+// The table engine plugs in by implementing this interface over its data set (the xbase
+// Dataset on the window's order and filter): first/next/eof map to Dataset::first, next and
+// eof, fieldText to Dataset::field, position/setPosition to recNo and go, and
+// disableControls/enableControls to whatever the data set's screens need. MemoryRowSource
+// serves tests and reports over rows built in memory.
 
 #include <QList>
 #include <QString>

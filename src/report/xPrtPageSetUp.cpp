@@ -252,7 +252,6 @@ void TFormPrtPageSetUp::buildUi()
         logic_.setLandscape(on);
         refreshPage();
     });
-    connect(u.fontName, &QComboBox::highlighted, this, [this] { fillFontList(); });
 }
 
 void TFormPrtPageSetUp::fillFontList()
@@ -294,6 +293,7 @@ void TFormPrtPageSetUp::loadControls()
     const PrtSetupControls &c = logic_.controls;
     setWindowTitle(logic_.caption());
     u.fontName->setCurrentText(c.fontName);
+    fillFontList();
     u.fontSize->setText(c.fontSize);
     u.lpi->setCurrentText(c.lpi);
     u.cpi->setCurrentText(c.cpi);
