@@ -29,6 +29,7 @@ public:
 private:
     NsxResult<std::unique_ptr<Node>> open(bool leaf);
     void store(Node &node);
+    void storeLeaf(Node &leaf); // from the bytes packed while it filled
 
     NsxStore &st_;
     TagState &tag_;
@@ -36,6 +37,7 @@ private:
     const int recSize_;
     std::vector<std::unique_ptr<Node>> levels_;
     int leafUsed_ = kLeafHeader;
+    Page leafBytes_{}; // the open leaf's entries, packed as they were added
     const uint8_t *lastKey_ = nullptr;
     std::unique_ptr<Node> lastLeaf_; // the leaf closed last, kept for the final fix
 };
@@ -63,6 +65,18 @@ void Builder::store(Node &node)
     encodeNode(node, tag_.fmt, page.data());
 }
 
+void Builder::storeLeaf(Node &leaf)
+{
+    if (leaf.addr == 0)
+        leaf.addr = st_.allocAtEnd();
+    Page &page = st_.rawWrites_[leaf.addr];
+    page = leafBytes_;
+    page[0] = uint8_t(kLeafFlag | (leaf.root ? kRootFlag : 0));
+    page[1] = uint8_t(recSize_);
+    putU16(page.data() + 2, uint16_t(leaf.n));
+    putU16(page.data() + 4, uint16_t(leafUsed_));
+}
+
 NsxStatus Builder::add(const uint8_t *key, uint32_t rec)
 {
     if (levels_.empty()) {
@@ -70,8 +84,8 @@ NsxStatus Builder::add(const uint8_t *key, uint32_t rec)
         if (!leaf)
             return leaf.status();
         levels_.push_back(std::move(*leaf));
-        uint8_t tmp[260];
-        leafUsed_ = kLeafHeader + encodeLeafEntry(tmp, recSize_, nullptr, key, rec, tag_.fmt);
+        leafBytes_.fill(0);
+        leafUsed_ = kLeafHeader + encodeLeafEntry(leafBytes_.data() + kLeafHeader, recSize_, nullptr, key, rec, tag_.fmt);
         levels_[0]->insertEntry(0, key, rec, 0, keyLen_);
         lastKey_ = key;
         return NsxStatus::ok();
@@ -84,19 +98,21 @@ NsxStatus Builder::add(const uint8_t *key, uint32_t rec)
         if (leaf->n == 0 && lastKey_)
             leaf->prev.assign(lastKey_, lastKey_ + keyLen_);
         leaf->insertEntry(leaf->n, key, rec, 0, keyLen_);
+        std::memcpy(leafBytes_.data() + leafUsed_, tmp, size_t(len));
         leafUsed_ += len;
         lastKey_ = key;
         return NsxStatus::ok();
     }
 
     // The leaf is full: close it and carry the entry up.
-    store(*leaf);
+    storeLeaf(*leaf);
     uint32_t closed = leaf->addr;
     lastLeaf_ = std::move(levels_[0]);
     NsxResult<std::unique_ptr<Node>> fresh = open(true);
     if (!fresh)
         return fresh.status();
     levels_[0] = std::move(*fresh);
+    leafBytes_.fill(0);
     leafUsed_ = kLeafHeader;
 
     for (size_t level = 1;; ++level) {
@@ -145,13 +161,19 @@ NsxStatus Builder::finish()
         Node &page = *levels_[level];
         if (level + 1 == levels_.size()) {
             page.root = true;
-            store(page);
+            if (level == 0)
+                storeLeaf(page);
+            else
+                store(page);
             if (emptyLeaf && lastPageLevel < 0 && page.n != 0)
                 lastPageLevel = int(level);
             tag_.root = page.addr;
             break;
         }
-        store(page);
+        if (level == 0)
+            storeLeaf(page);
+        else
+            store(page);
         if (level == 0 && page.n == 0)
             emptyLeaf = true;
         else if (level > 0 && emptyLeaf && lastPageLevel < 0 && page.n != 0)
@@ -196,18 +218,24 @@ NsxStatus NsxStore::buildTag(TagState &tag, const uint8_t *keys, uint32_t count,
 
     // Sort (key, recno); record i + 1 has its key at i, so equal keys keep record order.
     struct Item {
-        uint64_t prefix;
+        uint64_t head;  // key bytes 0..7
+        uint64_t next;  // key bytes 8..15
         uint32_t index;
     };
     std::vector<Item> items(count);
-    for (uint32_t i = 0; i < count; ++i)
-        items[i] = Item{nsxKeyPrefix(keyAt(i), size_t(keyLen)), i};
-    const size_t tail = keyLen > 8 ? size_t(keyLen - 8) : 0;
+    const size_t len = size_t(keyLen);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *k = keyAt(i);
+        items[i] = Item{nsxKeyPrefix(k, len), len > 8 ? nsxKeyPrefix(k + 8, len - 8) : 0, i};
+    }
+    const size_t tail = len > 16 ? len - 16 : 0;
     std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
         if (tail) {
-            const int c = nsxCompareKeys(keyAt(a.index) + 8, keyAt(b.index) + 8, tail);
+            const int c = nsxCompareKeys(keyAt(a.index) + 16, keyAt(b.index) + 16, tail);
             if (c != 0)
                 return c < 0;
         }
