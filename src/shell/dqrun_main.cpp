@@ -1,4 +1,5 @@
 // DQRUN: the main program.
+#include "DQRunWindows.h"
 #include "uMainDQ.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보"));
+    registerDQRunWindows();
     TFormMainDQ main;
     main.createLongLivedWindows();
     main.show();
