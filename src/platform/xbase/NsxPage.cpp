@@ -140,7 +140,6 @@ bool decodeLeaf(const uint8_t *page, const KeyFormat &f, const uint8_t *prev, No
         for (int i = 0; i < R; ++i)
             recno |= uint32_t(page[off + i]) << (8 * i);
         const int S = page[off + R];
-        const int start = off;
         off += R + 1;
         if (S != R + 1) {
             const int m = (S - R - 2) & 0xFF;
@@ -185,7 +184,6 @@ bool decodeLeaf(const uint8_t *page, const KeyFormat &f, const uint8_t *prev, No
                 std::memset(cur + d, f.trail, size_t(keyLen - d));
             }
         }
-        (void)start;
         out.rec[size_t(e)] = recno;
         std::memcpy(out.key(e, keyLen), cur, size_t(keyLen));
         if (e > 0) {

@@ -93,7 +93,7 @@ public:
     void markDirty(Node *node);
     void freeNode(Node *node);                    // onto the free list; node is gone afterwards
     void freeRawPage(uint32_t addr, bool zero, const uint8_t *content);
-    NsxStatus writeTagHeader(const TagState &tag);
+    void writeTagHeader(const TagState &tag);
     void writeRootHeaderFields(uint8_t *page) const;
 
     // --- navigation (NsxTree.cpp)
@@ -120,7 +120,7 @@ public:
     NsxStatus removeEntry(TagState &tag, const uint8_t *key, uint32_t rec);
     NsxStatus leafInsert(TagState &tag, Path &path, const uint8_t *key, uint32_t rec);
     NsxResult<bool> contains(TagState &tag, const uint8_t *key, int len); // any entry with this value
-    NsxStatus freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth);
+    NsxStatus freeTree(TagState &tag, uint32_t addr); // children first, then the page
     NsxStatus freeSubtree(TagState &tag, Path &path);
 
     // --- bulk build (NsxBuild.cpp); REQUIRES: inside beginWrite()
@@ -160,6 +160,27 @@ inline int compareEntry(const uint8_t *k1, uint32_t r1, const uint8_t *k2, uint3
     if (c != 0)
         return c;
     return r1 < r2 ? -1 : r1 > r2 ? 1 : 0;
+}
+
+// A tag name as stored in a slot: upper case, at most 11 characters.
+inline QByteArray tagNameBytes(const QString &name)
+{
+    return name.trimmed().toUpper().toLatin1().left(kTagNameLength);
+}
+
+// Slot names compare without regard to case.
+inline bool namesEqual(const uint8_t *slot, const QByteArray &name)
+{
+    const auto up = [](uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; };
+    for (int i = 0; i < 12; ++i) {
+        const uint8_t a = slot[i];
+        const uint8_t b = i < name.size() ? uint8_t(name[i]) : 0;
+        if (up(a) != up(b))
+            return false;
+        if (a == 0)
+            return true;
+    }
+    return true;
 }
 
 } // namespace dq::xbase::nsx

@@ -535,7 +535,6 @@ NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
     if (inBranch) {
         // Replace the branch entry by its successor, the first entry of the leftmost leaf
         // after it, and delete that one from its leaf instead.
-        const int baseLevel = path.depth - 1;
         Node *base = path.back().node;
         const int e = path.back().idx - 1;
         NsxStatus s = descendFirst(tag, path, base->child[size_t(e)]);
@@ -547,7 +546,6 @@ NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
         std::memcpy(base->key(e, keyLen), leaf->key(0, keyLen), size_t(keyLen));
         base->rec[size_t(e)] = leaf->rec[0];
         markDirty(base);
-        (void)baseLevel;
         path.back().idx = 0;
     }
 
@@ -622,14 +620,12 @@ NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
     return leafInsert(tag, path, moveKey.data(), moveRec);
 }
 
-NsxStatus NsxStore::freeTree(TagState &tag, uint32_t addr, const uint8_t *prev, int depth)
+NsxStatus NsxStore::freeTree(TagState &tag, uint32_t addr)
 {
     Path path;
     NsxResult<Node *> r = descendTo(tag, path, addr);
     if (!r)
         return r.status();
-    (void)prev;
-    (void)depth;
     return freeSubtree(tag, path);
 }
 

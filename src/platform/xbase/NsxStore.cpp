@@ -1,0 +1,740 @@
+// The open index file: descriptor, root header, tags, page cache, the index lock and the
+// change check that keeps a process in step with the others writing the same file.
+
+#include "NsxStore.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dq::xbase::nsx {
+
+namespace {
+
+constexpr size_t kCacheLimit = 16384; // decoded pages kept before the cache starts afresh
+
+uint64_t lockOffset(NsxLockScheme scheme)
+{
+    return scheme == NsxLockScheme::Clipper ? 1000000000ull : 0x7FFFFFFEull;
+}
+
+QString slotName(const uint8_t *slot)
+{
+    int n = 0;
+    while (n < 12 && slot[n] != 0)
+        ++n;
+    return QString::fromLatin1(reinterpret_cast<const char *>(slot), n);
+}
+
+QString exprText(const uint8_t *p)
+{
+    int n = 0;
+    while (n < kMaxExprLength && p[n] != 0)
+        ++n;
+    return QString::fromLatin1(reinterpret_cast<const char *>(p), n).trimmed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- NsxStore: basics
+
+NsxStore::~NsxStore()
+{
+    if (fd_ >= 0) {
+        lock_.unlock();
+        ::close(fd_);
+    }
+}
+
+NsxStatus NsxStore::corrupt(const QString &detail) const
+{
+    return NsxStatus::corruption(path_, detail);
+}
+
+NsxStatus NsxStore::corruptAt(uint32_t addr, const std::string &detail) const
+{
+    return NsxStatus::corruption(path_, QStringLiteral("page at %1: %2").arg(byteOffset(addr)).arg(QString::fromStdString(detail)));
+}
+
+NsxStatus NsxStore::ioError(const QString &what, int err) const
+{
+    return NsxStatus::ioError(path_, what, err);
+}
+
+NsxStatus NsxStore::openFile(const QString &path, bool create)
+{
+    path_ = path;
+    timeoutMs_ = options_.lockTimeoutMs >= 0 ? options_.lockTimeoutMs : nsxDefaultLockTimeoutMs();
+    const QByteArray native = QFile::encodeName(path);
+    int flags = O_CLOEXEC | (options_.readOnly ? O_RDONLY : O_RDWR);
+    if (create)
+        flags |= O_CREAT;
+    fd_ = ::open(native.constData(), flags, 0666);
+    if (fd_ < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return NsxStatus::notFound(path_, QStringLiteral("index file does not exist"));
+        return ioError(QStringLiteral("open"), err);
+    }
+    // Share modes: an exclusive opener keeps every other opener out and the reverse.
+    if (::flock(fd_, (options_.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EWOULDBLOCK)
+            return NsxStatus::inUse(path_);
+        return ioError(QStringLiteral("flock"), err);
+    }
+    lock_.attach(fd_, lockOffset(options_.lockScheme));
+
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        return ioError(QStringLiteral("fstat"), errno);
+    realSize_ = uint64_t(st.st_size);
+
+    if (!create)
+        return NsxStatus::ok();
+
+    // A new file holds the root header only. The counter starts at 0 so that the first
+    // tag written makes it 1. No change check: whatever the file held is replaced.
+    if (options_.readOnly)
+        return NsxStatus::readOnly(path_);
+    if (!options_.exclusive) {
+        const NsxLock::Result r = lock_.lock(NsxLock::Mode::Exclusive, timeoutMs_);
+        if (r == NsxLock::Result::TimedOut)
+            return NsxStatus::lockTimeout(path_);
+        if (r == NsxLock::Result::Failed)
+            return ioError(QStringLiteral("index lock"), errno);
+    }
+    ++writeDepth_;
+    batchError_ = NsxStatus::ok();
+    if (::ftruncate(fd_, 0) != 0) {
+        failBatch(ioError(QStringLiteral("truncate"), errno));
+    } else {
+        rootPage_.fill(0);
+        large_ = false;
+        version_ = uint16_t(0xFFFF); // written as 0
+        freeHead_ = kNoPage;
+        sizeField_ = kPageSize;
+        realSize_ = 0;
+        tags_.clear();
+        headerChanged_ = true;
+        tableChanged_ = true;
+    }
+    return endWrite();
+}
+
+NsxStatus NsxStore::checkAddr(uint32_t addr, const char *what)
+{
+    if (addr == 0 || addr == kNoPage || (!large_ && addr % kPageSize != 0))
+        return corrupt(QStringLiteral("%1 points to %2").arg(QString::fromLatin1(what)).arg(addr));
+    const uint64_t end = byteOffset(addr) + kPageSize;
+    const uint64_t known = std::max(realSize_, byteOffset(sizeField_));
+    if (end > known) {
+        struct stat st;
+        if (::fstat(fd_, &st) == 0)
+            realSize_ = uint64_t(st.st_size);
+        if (end > std::max(realSize_, byteOffset(sizeField_)) && rawWrites_.find(addr) == rawWrites_.end())
+            return corrupt(QStringLiteral("%1 points past the end of the file (%2)").arg(QString::fromLatin1(what)).arg(byteOffset(addr)));
+    }
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
+{
+    const auto pending = rawWrites_.find(addr);
+    if (pending != rawWrites_.end()) {
+        std::memcpy(buf, pending->second.data(), kPageSize);
+        return NsxStatus::ok();
+    }
+    const uint64_t off = byteOffset(addr);
+    size_t done = 0;
+    while (done < kPageSize) {
+        const ssize_t r = ::pread(fd_, buf + done, kPageSize - done, off_t(off + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return ioError(QStringLiteral("read at %1").arg(off), errno);
+        }
+        if (r == 0)
+            return corrupt(QStringLiteral("file ends inside the page at %1 (truncated)").arg(off));
+        done += size_t(r);
+    }
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
+{
+    size_t done = 0;
+    while (done < len) {
+        const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return ioError(QStringLiteral("write at %1").arg(offset + done), errno);
+        }
+        done += size_t(w);
+    }
+    if (offset + len > realSize_)
+        realSize_ = offset + len;
+    return NsxStatus::ok();
+}
+
+NsxResult<Node *> NsxStore::load(TagState &tag, uint32_t addr, const uint8_t *prev)
+{
+    const auto it = cache_.find(addr);
+    if (it != cache_.end()) {
+        if (it->second->owner != tag.header)
+            return corruptAt(addr, "page is reached from two tags (" + tag.info.name.toStdString() + ")");
+        return it->second.get();
+    }
+    NsxStatus s = checkAddr(addr, "a tree pointer");
+    if (!s)
+        return s;
+    uint8_t buf[kPageSize];
+    s = readPage(addr, buf);
+    if (!s)
+        return s;
+    auto node = std::make_unique<Node>();
+    std::string why;
+    if (buf[0] == kFreeMark)
+        return corruptAt(addr, "tag " + tag.info.name.toStdString() + " reaches a free page");
+    if (buf[0] > (kRootFlag | kLeafFlag))
+        return corruptAt(addr, "unknown page type " + std::to_string(buf[0]));
+    const bool ok = (buf[0] & kLeafFlag) ? decodeLeaf(buf, tag.fmt, prev, *node, &why)
+                                         : decodeBranch(buf, tag.fmt, *node, &why);
+    if (!ok)
+        return corruptAt(addr, why);
+    node->addr = addr;
+    node->fmt = tag.fmt;
+    node->owner = tag.header;
+    Node *raw = node.get();
+    cache_.emplace(addr, std::move(node));
+    return raw;
+}
+
+NsxResult<uint32_t> NsxStore::tagRoot(TagState &tag)
+{
+    if (tag.header == 0)
+        return NsxStatus::notFound(path_, QStringLiteral("tag %1 was removed by another user").arg(tag.info.name));
+    if (tag.root != 0)
+        return tag.root;
+    NsxStatus s = checkAddr(tag.header, "a tag slot");
+    if (!s)
+        return s;
+    uint8_t buf[kPageSize];
+    s = readPage(tag.header, buf);
+    if (!s)
+        return s;
+    if (buf[0] != kSignature)
+        return corruptAt(tag.header, "tag header of " + tag.info.name.toStdString() + " has no signature");
+    const uint32_t root = getU32(buf + 2);
+    s = checkAddr(root, "a tag root");
+    if (!s)
+        return s;
+    tag.root = root;
+    return root;
+}
+
+uint32_t NsxStore::allocAtEnd()
+{
+    if (sizeField_ == 0)
+        sizeField_ = uint32_t(large_ ? realSize_ >> 10 : realSize_);
+    const uint32_t addr = sizeField_;
+    sizeField_ += pageStep();
+    headerChanged_ = true;
+    return addr;
+}
+
+NsxResult<uint32_t> NsxStore::allocPage()
+{
+    if (freeHead_ == 0 || freeHead_ == kNoPage)
+        return allocAtEnd();
+    const uint32_t addr = freeHead_;
+    NsxStatus s = checkAddr(addr, "the free list");
+    if (!s)
+        return s;
+    uint8_t buf[kPageSize];
+    s = readPage(addr, buf);
+    if (!s)
+        return s;
+    if (buf[0] != kFreeMark || cache_.count(addr) != 0)
+        return corruptAt(addr, "free list reaches a page in use");
+    const uint32_t next = getU32(buf + 6);
+    if (next != 0 && next != kNoPage) {
+        s = checkAddr(next, "the free list");
+        if (!s)
+            return s;
+    }
+    freeHead_ = next;
+    headerChanged_ = true;
+    rawWrites_.erase(addr);
+    cache_.erase(addr);
+    return addr;
+}
+
+NsxResult<Node *> NsxStore::newNode(TagState &tag, bool leaf)
+{
+    NsxResult<uint32_t> addr = allocPage();
+    if (!addr)
+        return addr.status();
+    auto node = std::make_unique<Node>();
+    node->addr = *addr;
+    node->fmt = tag.fmt;
+    node->owner = tag.header;
+    node->leaf = leaf;
+    node->recSize = leaf ? 2 : 4;
+    Node *raw = node.get();
+    cache_[*addr] = std::move(node);
+    raw->dirty = false;
+    markDirty(raw);
+    return raw;
+}
+
+void NsxStore::markDirty(Node *node)
+{
+    if (!node->dirty) {
+        node->dirty = true;
+        dirty_.push_back(node->addr);
+    }
+}
+
+void NsxStore::freeNode(Node *node)
+{
+    Page page;
+    encodeNode(*node, node->fmt, page.data());
+    const uint32_t addr = node->addr;
+    cache_.erase(addr);
+    freeRawPage(addr, false, page.data());
+}
+
+void NsxStore::freeRawPage(uint32_t addr, bool zero, const uint8_t *content)
+{
+    Page page{};
+    if (!zero && content)
+        std::memcpy(page.data(), content, kPageSize);
+    page[0] = kFreeMark;
+    putU32(page.data() + 6, freeHead_);
+    freeHead_ = addr;
+    headerChanged_ = true;
+    cache_.erase(addr);
+    rawWrites_[addr] = page;
+}
+
+void NsxStore::writeTagHeader(const TagState &tag)
+{
+    Page page{};
+    page[0] = kSignature;
+    page[1] = tag.info.flags;
+    putU32(page.data() + 2, tag.root);
+    uint16_t type = kTypeCharacter;
+    switch (tag.info.keyType) {
+    case NsxKeyType::Character: type = kTypeCharacter; break;
+    case NsxKeyType::Numeric: type = kTypeNumeric; break;
+    case NsxKeyType::Date: type = kTypeDate; break;
+    case NsxKeyType::Logical: type = kTypeLogical; break;
+    }
+    putU16(page.data() + 6, type);
+    putU16(page.data() + 8, uint16_t(tag.info.keyLength));
+    page[10] = tag.info.unique ? 1 : 0;
+    page[12] = tag.info.descending ? 1 : 0;
+    const QByteArray key = tag.info.keyExpr.toLatin1().left(kMaxExprLength - 1);
+    std::memcpy(page.data() + kTagKeyExprOffset, key.constData(), size_t(key.size()));
+    const QByteArray forExpr = tag.info.forExpr.toLatin1().left(kMaxExprLength - 1);
+    std::memcpy(page.data() + kTagForExprOffset, forExpr.constData(), size_t(forExpr.size()));
+    rawWrites_[tag.header] = page;
+}
+
+void NsxStore::writeRootHeaderFields(uint8_t *page) const
+{
+    page[0] = large_ ? kSignatureLarge : kSignature;
+    page[1] = 0;
+    putU16(page + 4, version_);
+    putU32(page + 6, freeHead_);
+    putU32(page + 10, sizeField_);
+}
+
+// ---------------------------------------------------------------- NsxStore: tags
+
+NsxStatus NsxStore::loadTags()
+{
+    NsxStatus s = readPage(0, rootPage_.data());
+    if (!s) {
+        if (s.code() == NsxStatus::Code::Corruption)
+            return corrupt(QStringLiteral("file is shorter than its root header"));
+        return s;
+    }
+    const uint8_t *h = rootPage_.data();
+    if ((h[0] != kSignature && h[0] != kSignatureLarge) || h[1] != 0)
+        return corrupt(QStringLiteral("root header signature is missing"));
+    large_ = h[0] == kSignatureLarge;
+    version_ = getU16(h + 4);
+    freeHead_ = getU32(h + 6);
+    sizeField_ = getU32(h + 10);
+    const int count = getU16(h + 2);
+    if (count > kMaxTags)
+        return corrupt(QStringLiteral("root header lists %1 tags").arg(count));
+    if (freeHead_ != 0 && freeHead_ != kNoPage) {
+        s = checkAddr(freeHead_, "the free list");
+        if (!s)
+            return s;
+    }
+
+    tags_.clear();
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *slot = h + kTagTableOffset + i * kTagSlotSize;
+        if (slot[0] <= 0x20)
+            return corrupt(QStringLiteral("tag slot %1 has no name").arg(i + 1));
+        TagState tag;
+        tag.info.name = slotName(slot);
+        tag.header = getU32(slot + 12);
+        s = checkAddr(tag.header, "a tag slot");
+        if (!s)
+            return s;
+        uint8_t th[kPageSize];
+        s = readPage(tag.header, th);
+        if (!s)
+            return s;
+        const auto bad = [&](const QString &why) {
+            return corrupt(QStringLiteral("tag %1: %2").arg(tag.info.name, why));
+        };
+        if (th[0] != kSignature)
+            return bad(QStringLiteral("header signature is missing"));
+        tag.info.flags = th[1];
+        const uint16_t type = getU16(th + 6);
+        const int keyLen = getU16(th + 8);
+        const int unique = getU16(th + 10);
+        const int descending = getU16(th + 12);
+        if (keyLen < 1 || keyLen > kMaxKeyLength)
+            return bad(QStringLiteral("key length %1").arg(keyLen));
+        if (unique > 1 || descending > 1)
+            return bad(QStringLiteral("unique or descending flag out of range"));
+        if (th[kTagKeyExprOffset] < 0x20)
+            return bad(QStringLiteral("key expression is missing"));
+        switch (type) {
+        case kTypeCharacter: tag.info.keyType = NsxKeyType::Character; break;
+        case kTypeNumeric:
+        case kTypeNumericLong: tag.info.keyType = NsxKeyType::Numeric; break;
+        case kTypeDate: tag.info.keyType = NsxKeyType::Date; break;
+        case kTypeLogical: tag.info.keyType = NsxKeyType::Logical; break;
+        case kTypeTimestamp:
+            return NsxStatus::notSupported(path_, QStringLiteral("tag %1 has a timestamp key").arg(tag.info.name));
+        default:
+            return bad(QStringLiteral("key type %1").arg(type));
+        }
+        if ((tag.info.keyType == NsxKeyType::Numeric || tag.info.keyType == NsxKeyType::Date) && keyLen != 8)
+            return bad(QStringLiteral("numeric or date key of %1 bytes").arg(keyLen));
+        if (tag.info.keyType == NsxKeyType::Logical && keyLen != 1)
+            return bad(QStringLiteral("logical key of %1 bytes").arg(keyLen));
+        tag.info.keyLength = keyLen;
+        tag.info.unique = unique != 0;
+        tag.info.descending = descending != 0;
+        tag.info.keyExpr = exprText(th + kTagKeyExprOffset);
+        if (th[kTagForExprOffset] >= 0x20)
+            tag.info.forExpr = exprText(th + kTagForExprOffset);
+        tag.fmt.keyLen = keyLen;
+        tag.fmt.trail = nsxTrailByte(tag.info.keyType);
+        tag.maxBranch = maxBranchEntries(keyLen);
+        tag.root = getU32(th + 2);
+        s = checkAddr(tag.root, "a tag root");
+        if (!s)
+            return s;
+        tags_.push_back(std::move(tag));
+    }
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::compileTags()
+{
+    if (fields_.empty())
+        return NsxStatus::ok();
+    for (TagState &tag : tags_) {
+        // Conditional and custom tags cannot be kept up to date here; they stay readable.
+        if (!tag.info.forExpr.isEmpty() || tag.info.flags != 0)
+            continue;
+        NsxResult<NsxKeyExpr> expr = NsxKeyExpr::compile(tag.info.keyExpr, fields_);
+        if (!expr)
+            return NsxStatus::invalidArgument(path_, QStringLiteral("tag %1: %2").arg(tag.info.name, expr.status().detail()));
+        if (expr->length() != tag.info.keyLength || expr->type() != tag.info.keyType)
+            return NsxStatus::invalidArgument(path_, QStringLiteral("tag %1: key \"%2\" does not match the table's columns")
+                                                         .arg(tag.info.name, tag.info.keyExpr));
+        tag.expr = std::move(*expr);
+    }
+    return NsxStatus::ok();
+}
+
+// ---------------------------------------------------------------- NsxStore: locking
+
+void NsxStore::dropCaches()
+{
+    cache_.clear();
+    dirty_.clear();
+    rawWrites_.clear();
+    ++gen_;
+    ++countEpoch_;
+    for (TagState &tag : tags_) {
+        tag.root = 0;
+        tag.rootDirty = false;
+        tag.headerDirty = false;
+    }
+    headerChanged_ = false;
+    tableChanged_ = false;
+}
+
+NsxStatus NsxStore::checkForChanges()
+{
+    uint8_t h[kRootHeaderShort];
+    size_t done = 0;
+    while (done < sizeof h) {
+        const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return ioError(QStringLiteral("read root header"), errno);
+        }
+        if (r == 0)
+            return corrupt(QStringLiteral("file is shorter than its root header"));
+        done += size_t(r);
+    }
+    if (h[0] != (large_ ? kSignatureLarge : kSignature) || h[1] != 0)
+        return corrupt(QStringLiteral("root header signature is missing"));
+    const uint16_t version = getU16(h + 4);
+    const uint32_t freeHead = getU32(h + 6);
+    const uint32_t sizeField = getU32(h + 10);
+    if (version == version_ && freeHead == freeHead_ && sizeField == sizeField_) {
+        if (cache_.size() > kCacheLimit && dirty_.empty() && rawWrites_.empty()) {
+            cache_.clear();
+            ++gen_;
+        }
+        return NsxStatus::ok();
+    }
+    // Another process changed the file: forget every page and find the tags again by name.
+    dropCaches();
+    NsxStatus s = readPage(0, rootPage_.data());
+    if (!s)
+        return s;
+    version_ = getU16(rootPage_.data() + 4);
+    freeHead_ = getU32(rootPage_.data() + 6);
+    sizeField_ = getU32(rootPage_.data() + 10);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0)
+        realSize_ = uint64_t(st.st_size);
+    const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
+    for (TagState &tag : tags_) {
+        const QByteArray name = tagNameBytes(tag.info.name);
+        tag.header = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint8_t *slot = rootPage_.data() + kTagTableOffset + i * kTagSlotSize;
+            if (namesEqual(slot, name)) {
+                tag.header = getU32(slot + 12);
+                break;
+            }
+        }
+    }
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::beginRead()
+{
+    if (readDepth_ > 0 || writeDepth_ > 0 || options_.exclusive) {
+        ++readDepth_;
+        return NsxStatus::ok();
+    }
+    const NsxLock::Result r = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
+    if (r == NsxLock::Result::TimedOut)
+        return NsxStatus::lockTimeout(path_);
+    if (r == NsxLock::Result::Failed)
+        return ioError(QStringLiteral("index lock"), errno);
+    NsxStatus s = checkForChanges();
+    if (!s) {
+        lock_.unlock();
+        return s;
+    }
+    ++readDepth_;
+    return NsxStatus::ok();
+}
+
+void NsxStore::endRead()
+{
+    if (readDepth_ <= 0)
+        return;
+    if (--readDepth_ == 0 && writeDepth_ == 0 && !options_.exclusive)
+        lock_.unlock();
+}
+
+NsxStatus NsxStore::beginWrite()
+{
+    if (options_.readOnly)
+        return NsxStatus::readOnly(path_);
+    if (writeDepth_ > 0) {
+        ++writeDepth_;
+        return NsxStatus::ok();
+    }
+    batchError_ = NsxStatus::ok();
+    if (!options_.exclusive) {
+        // Inside a read scope the shared lock is converted; the change check follows.
+        const NsxLock::Result r = lock_.lock(NsxLock::Mode::Exclusive, timeoutMs_);
+        if (r == NsxLock::Result::TimedOut)
+            return NsxStatus::lockTimeout(path_);
+        if (r == NsxLock::Result::Failed)
+            return ioError(QStringLiteral("index lock"), errno);
+        NsxStatus s = checkForChanges();
+        if (!s) {
+            if (readDepth_ > 0)
+                lock_.lock(NsxLock::Mode::Shared, 0);
+            else
+                lock_.unlock();
+            return s;
+        }
+    }
+    ++writeDepth_;
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::flushBatch()
+{
+    const bool tagsChanged = std::any_of(tags_.begin(), tags_.end(), [](const TagState &t) { return t.rootDirty || t.headerDirty; });
+    if (dirty_.empty() && rawWrites_.empty() && !headerChanged_ && !tableChanged_ && !tagsChanged)
+        return NsxStatus::ok();
+
+    // Pages first, in address order with contiguous runs in one write; then the moved tag
+    // roots; then the root header with the counter + 1.
+    for (TagState &tag : tags_)
+        if (tag.headerDirty && tag.header != 0)
+            writeTagHeader(tag);
+    std::map<uint32_t, Page> pages;
+    for (uint32_t addr : dirty_) {
+        const auto it = cache_.find(addr);
+        if (it == cache_.end() || !it->second->dirty)
+            continue;
+        Node &node = *it->second;
+        Page &page = pages[addr];
+        if (!encodeNode(node, node.fmt, page.data()))
+            return corruptAt(addr, "leaf page overflows (internal error)");
+        node.dirty = false;
+    }
+    for (auto &[addr, page] : rawWrites_)
+        pages[addr] = page;
+    dirty_.clear();
+    rawWrites_.clear();
+
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    const auto flushRun = [&]() -> NsxStatus {
+        if (run.empty())
+            return NsxStatus::ok();
+        NsxStatus s = writeAt(runStart, run.data(), run.size());
+        run.clear();
+        return s;
+    };
+    for (const auto &[addr, page] : pages) {
+        const uint64_t off = byteOffset(addr);
+        if (!run.empty() && runStart + run.size() != off) {
+            NsxStatus s = flushRun();
+            if (!s)
+                return s;
+        }
+        if (run.empty())
+            runStart = off;
+        run.insert(run.end(), page.begin(), page.end());
+    }
+    NsxStatus s = flushRun();
+    if (!s)
+        return s;
+
+    for (TagState &tag : tags_) {
+        if (tag.rootDirty && !tag.headerDirty && tag.header != 0) {
+            uint8_t head[kTagHeaderShort];
+            head[0] = kSignature;
+            head[1] = tag.info.flags;
+            putU32(head + 2, tag.root);
+            s = writeAt(byteOffset(tag.header), head, sizeof head);
+            if (!s)
+                return s;
+        }
+        tag.rootDirty = false;
+        tag.headerDirty = false;
+    }
+
+    version_ = uint16_t(version_ + 1);
+    writeRootHeaderFields(rootPage_.data());
+    // The tag count is the number of filled slots (they are packed at the front).
+    int count = 0;
+    while (count < kMaxTags && rootPage_[size_t(kTagTableOffset + count * kTagSlotSize)] != 0)
+        ++count;
+    putU16(rootPage_.data() + 2, uint16_t(count));
+    s = writeAt(0, rootPage_.data(), tableChanged_ ? kPageSize : size_t(kRootHeaderShort));
+    if (!s)
+        return s;
+    headerChanged_ = false;
+    tableChanged_ = false;
+    if (options_.syncWrites && ::fdatasync(fd_) != 0)
+        return ioError(QStringLiteral("fdatasync"), errno);
+    ++gen_;
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::reloadAfterFailure()
+{
+    dropCaches();
+    NsxStatus s = readPage(0, rootPage_.data());
+    if (!s)
+        return s;
+    version_ = getU16(rootPage_.data() + 4);
+    freeHead_ = getU32(rootPage_.data() + 6);
+    sizeField_ = getU32(rootPage_.data() + 10);
+    // Find the tags again; one created by the failed batch is gone.
+    const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
+    std::vector<TagState> kept;
+    for (TagState &tag : tags_) {
+        const QByteArray name = tagNameBytes(tag.info.name);
+        tag.header = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint8_t *slot = rootPage_.data() + kTagTableOffset + i * kTagSlotSize;
+            if (namesEqual(slot, name)) {
+                tag.header = getU32(slot + 12);
+                break;
+            }
+        }
+        if (tag.header != 0)
+            kept.push_back(std::move(tag));
+    }
+    tags_ = std::move(kept);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0)
+        realSize_ = uint64_t(st.st_size);
+    return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::endWrite()
+{
+    if (writeDepth_ <= 0)
+        return NsxStatus::ok();
+    if (--writeDepth_ > 0)
+        return NsxStatus::ok();
+
+    NsxStatus result = batchError_;
+    if (result.isOk()) {
+        result = flushBatch();
+        if (!result)
+            reloadAfterFailure();
+    } else {
+        reloadAfterFailure();
+    }
+    batchError_ = NsxStatus::ok();
+    if (!options_.exclusive) {
+        if (readDepth_ > 0)
+            lock_.lock(NsxLock::Mode::Shared, 0); // a downgrade never waits
+        else
+            lock_.unlock();
+    }
+    return result;
+}
+
+} // namespace dq::xbase::nsx
