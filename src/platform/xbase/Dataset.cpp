@@ -3,6 +3,8 @@
 #include "Cp949.h"
 #include "DbfFile.h"
 #include "FieldCodec.h"
+#include "NsxCursor.h"
+#include "NsxKey.h"
 #include "SmtFile.h"
 #include "WinPath.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QtDebug>
 
 #include <cstring>
 #include <map>
@@ -46,6 +49,117 @@ QString memoPath(const QString &dbfPath)
     const QString name = fi.completeBaseName() + (lower ? QStringLiteral(".smt") : QStringLiteral(".SMT"));
     const QString found = dq::findExisting(fi.absolutePath(), name);
     return found.isEmpty() ? fi.absolutePath() + QLatin1Char('/') + name : found;
+}
+
+// The compound index beside a DBF path: same base name, ".NSX" (".nsx" for a lower-case table
+// extension); an existing one is found without regard to case.
+QString indexPathOf(const QString &dbfPath)
+{
+    const QFileInfo fi(dbfPath);
+    const QString upper = fi.completeBaseName() + QStringLiteral(".NSX");
+    const QString found = dq::findExisting(fi.absolutePath(), upper);
+    if (!found.isEmpty())
+        return found;
+    const bool lower = fi.suffix() == fi.suffix().toLower() && !fi.suffix().isEmpty();
+    return fi.absolutePath() + QLatin1Char('/') + (lower ? fi.completeBaseName() + QStringLiteral(".nsx") : upper);
+}
+
+// The index layer's codes line up with the engine's.
+Status fromNsx(const NsxStatus &s)
+{
+    Status::Code code = Status::Code::Ok;
+    switch (s.code()) {
+    case NsxStatus::Code::Ok: return Status::ok();
+    case NsxStatus::Code::NotFound: code = Status::Code::NotFound; break;
+    case NsxStatus::Code::Corruption: code = Status::Code::Corruption; break;
+    case NsxStatus::Code::IoError: code = Status::Code::IoError; break;
+    case NsxStatus::Code::InvalidArgument: code = Status::Code::InvalidArgument; break;
+    case NsxStatus::Code::LockTimeout: code = Status::Code::LockTimeout; break;
+    case NsxStatus::Code::InUse: code = Status::Code::InUse; break;
+    case NsxStatus::Code::NotSupported: code = Status::Code::NotSupported; break;
+    case NsxStatus::Code::ReadOnly: code = Status::Code::ReadOnly; break;
+    }
+    return Status::error(code, s.file(), s.detail());
+}
+
+// The columns as the key builder sees them (memo columns cannot be keys).
+std::vector<NsxField> nsxFieldsOf(const TableLayout &layout)
+{
+    std::vector<NsxField> out;
+    for (const FieldInfo &f : layout.fields)
+        if (!f.isMemo())
+            out.push_back(NsxField{f.name, f.type, f.offset, uint16_t(f.width), uint8_t(f.decimals)});
+    return out;
+}
+
+// Records handed to a bulk build, read from the table in large pieces.
+constexpr uint32_t kBuildChunk = 1024;
+
+class ChunkedRecords {
+public:
+    ChunkedRecords(DbfFile &dbf, uint32_t count) : dbf_(dbf), count_(count) {}
+
+    NsxRecordSource source()
+    {
+        NsxRecordSource src;
+        src.recordCount = count_;
+        src.record = [this](uint32_t r) { return record(r); };
+        return src;
+    }
+    const Status &error() const { return error_; }
+
+private:
+    const char *record(uint32_t r)
+    {
+        const uint32_t len = dbf_.layout().recordLength;
+        if (r < first_ || r >= first_ + n_) {
+            const uint32_t n = std::min(kBuildChunk, count_ - r + 1);
+            if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
+                error_ = st;
+                return nullptr;
+            }
+            first_ = r;
+            n_ = n;
+        }
+        return chunk_.constData() + qsizetype(r - first_) * len;
+    }
+
+    DbfFile &dbf_;
+    uint32_t count_;
+    uint32_t first_ = 0;
+    uint32_t n_ = 0;
+    QByteArray chunk_;
+    Status error_;
+};
+
+// Entry a stands after entry b in the walking order of a tag (descending: reversed).
+bool tagAfter(const QByteArray &keyA, uint32_t recA, const QByteArray &keyB, uint32_t recB, bool descending)
+{
+    const size_t n = size_t(std::min(keyA.size(), keyB.size()));
+    int c = nsxCompareKeys(reinterpret_cast<const uint8_t *>(keyA.constData()), reinterpret_cast<const uint8_t *>(keyB.constData()), n);
+    if (c == 0)
+        c = keyA.size() != keyB.size() ? (keyA.size() < keyB.size() ? -1 : 1) : (recA < recB ? -1 : recA > recB ? 1 : 0);
+    return descending ? c < 0 : c > 0;
+}
+
+bool startsWithKey(const QByteArray &text, const QByteArray &key)
+{
+    return nsxComparePrefix(reinterpret_cast<const uint8_t *>(text.constData()), size_t(text.size()),
+                            reinterpret_cast<const uint8_t *>(key.constData()), size_t(key.size()))
+           == 0;
+}
+
+// The text of a non-memo column in a record: C as stored, N without the leading blanks.
+QString plainFieldText(const FieldInfo &f, const char *record)
+{
+    const char *p = record + f.offset;
+    if (f.isNumeric()) {
+        int b = 0;
+        while (b < int(f.width) && p[b] == ' ')
+            ++b;
+        return QString::fromLatin1(p + b, int(f.width) - b);
+    }
+    return cp949::decode(p, f.width);
 }
 
 enum class Move { First, Last, Next, Prior };
@@ -87,6 +201,16 @@ public:
     int order = 0;
     bool fastAppend = false;
     Status lastError;
+
+    // ---- index ----
+    std::unique_ptr<NsxFile> nsx;
+    std::unique_ptr<NsxCursor> cursor;     // the current row's place in the current order
+    std::unique_ptr<NsxCursor> listCursor; // lists' own walks in the current order
+    QByteArray scopeLow;                   // key bytes; empty: open
+    QByteArray scopeHigh;
+    bool found = false;
+    uint64_t viewSerial = 1; // grows with every change of order, scope, query, open state
+    uint64_t writes = 0;     // records stored through this dataset
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -153,19 +277,45 @@ public:
     // changes, delete and recall, written at unlock, commit, move or close. `before` is the
     // image the table held (empty for a row appended since its last store, which the
     // indexes have not seen yet); `after` is the new plain image. Memo values are already
-    // in the SMT file. Index maintenance (keys out for `before`, in for `after`, under the
-    // index lock and before the record lock is released) belongs here.
+    // in the SMT file. The record is written first, then every tag's keys change under the
+    // index's write lock (one batch: all tags or none), before the record lock is released.
+    // When the index takes nothing (lock time-out, damage, disk), the record is written back
+    // as it was, so table and index stay in step and the change stays pending.
     Status storeRecord(uint32_t r, const QByteArray &before, const QByteArray &after)
     {
-        Q_UNUSED(before);
-        return dbf->writeRecord(r, after);
+        if (Status st = dbf->writeRecord(r, after); !st)
+            return st;
+        ++writes;
+        if (!nsx || nsx->tagCount() == 0)
+            return Status::ok();
+        NsxStatus change;
+        NsxStatus batch = nsx->beginWrite();
+        if (batch) {
+            change = before.isEmpty() ? nsx->addRecord(r, after.constData()) : nsx->updateRecord(r, before.constData(), after.constData());
+            batch = nsx->endWrite();
+        }
+        // A change whose batch was written and that still reports damage found the index out
+        // of step with the table (an old key missing); the new keys are in, the row is stored.
+        if (batch && (change || change.code() == NsxStatus::Code::Corruption)) {
+            if (!change)
+                qWarning().noquote() << "index out of step with its table:" << change.message();
+            return Status::ok();
+        }
+        dbf->writeRecord(r, original);
+        return fromNsx(batch ? change : batch);
     }
 
-    // Called after pack and zap changed the record numbers: indexes are rebuilt here.
-    Status afterRestructure() { return Status::ok(); }
+    // Called after pack and zap changed the record numbers: the index is rebuilt here.
+    Status afterRestructure()
+    {
+        if (!nsx)
+            return Status::ok();
+        ++viewSerial;
+        return rebuildIndex();
+    }
 
     // Hands every file to the OS and, with toDisk, waits until it is on the disk. Index
-    // files are flushed here as well.
+    // files are flushed here as well (after the table, as they were written).
     Status syncAll(bool toDisk)
     {
         if (Status st = dbf->sync(toDisk); !st)
@@ -173,8 +323,245 @@ public:
         if (smt)
             if (Status st = smt->sync(toDisk); !st)
                 return st;
+        if (nsx && toDisk)
+            if (NsxStatus s = nsx->sync(); !s)
+                return fromNsx(s);
         return Status::ok();
     }
+
+    // ---- index files ----
+    bool nothingHidden() const { return !query && !deletedHidden(); }
+
+    NsxOpenOptions indexOptions() const
+    {
+        NsxOpenOptions o;
+        o.exclusive = dbf->exclusive();
+        o.readOnly = dbf->readOnly();
+        o.lockScheme = env->lockScheme == LockScheme::Clipper ? NsxLockScheme::Clipper : NsxLockScheme::FoxPro;
+        o.lockTimeoutMs = env->lockTimeoutMs;
+        // The disk flush follows the commit level in syncAll(), like the table's own, so fast
+        // appends skip it too.
+        o.syncWrites = false;
+        return o;
+    }
+
+    void dropIndex()
+    {
+        listCursor.reset();
+        cursor.reset();
+        nsx.reset();
+        order = 0;
+        scopeLow.clear();
+        scopeHigh.clear();
+        found = false;
+        ++viewSerial;
+    }
+
+    // Opens the table's index file when it exists. Every tag's first and last entry are
+    // reached once, so a file cut short or with wild tag roots is refused here.
+    Status openIndex()
+    {
+        const QString p = indexPathOf(dbf->path());
+        if (!QFileInfo::exists(p))
+            return Status::ok();
+        auto f = NsxFile::open(p, nsxFieldsOf(layout()), indexOptions());
+        if (!f)
+            return fromNsx(f.status());
+        {
+            NsxReadScope hold(**f);
+            if (!hold.status())
+                return fromNsx(hold.status());
+            for (int t = 0; t < (*f)->tagCount(); ++t) {
+                NsxCursor c(**f, t);
+                NsxStatus s = c.first();
+                if (s)
+                    s = c.last();
+                if (!s)
+                    return fromNsx(s);
+            }
+        }
+        nsx = std::move(*f);
+        return Status::ok();
+    }
+
+    // Cursors for the current order, with the scope.
+    void makeCursors()
+    {
+        cursor.reset();
+        listCursor.reset();
+        if (order <= 0 || !nsx || order > nsx->tagCount())
+            return;
+        cursor = std::make_unique<NsxCursor>(*nsx, order - 1);
+        listCursor = std::make_unique<NsxCursor>(*nsx, order - 1);
+        cursor->setScope(scopeLow, scopeHigh);
+        listCursor->setScope(scopeLow, scopeHigh);
+    }
+
+    Status rebuildIndex()
+    {
+        if (Status st = dbf->flushWriteBehind(); !st)
+            return st;
+        auto count = dbf->recordCount();
+        if (!count)
+            return count.status();
+        ChunkedRecords records(*dbf, *count);
+        const NsxStatus s = nsx->rebuildAll(records.source());
+        if (!records.error().isOk())
+            return records.error();
+        return fromNsx(s);
+    }
+
+    Status requireIndexWork(const char *what)
+    {
+        if (!dbf->exclusive())
+            return Status::invalidArgument(dbf->path(), QStringLiteral("%1 needs the table opened exclusively").arg(QLatin1String(what)));
+        if (dbf->readOnly())
+            return Status::readOnly(dbf->path());
+        return Status::ok();
+    }
+
+    // The current row's key in the current tag.
+    QByteArray currentKey() const { return nsx->keyOf(order - 1, original.constData()); }
+
+    // -1: before the scope in the walking order, 0: inside, 1: after it.
+    int scopeSide(const NsxCursor &c, const QByteArray &key) const
+    {
+        const auto *k = reinterpret_cast<const uint8_t *>(key.constData());
+        const bool below = !scopeLow.isEmpty()
+                           && nsxComparePrefix(reinterpret_cast<const uint8_t *>(scopeLow.constData()), size_t(scopeLow.size()), k, size_t(key.size())) > 0;
+        const bool above = !scopeHigh.isEmpty()
+                           && nsxComparePrefix(reinterpret_cast<const uint8_t *>(scopeHigh.constData()), size_t(scopeHigh.size()), k, size_t(key.size())) < 0;
+        if (!below && !above)
+            return 0;
+        return (below != c.descending()) ? -1 : 1;
+    }
+
+    static Result<uint32_t> at(NsxCursor &c, const NsxStatus &s)
+    {
+        if (!s)
+            return fromNsx(s);
+        return c.valid() ? c.recno() : 0u;
+    }
+
+    // Places c on the entry next to (key, recno) in the walking order, forward or backward,
+    // whether or not that entry is in the tag (a row changed or appended elsewhere, a row
+    // reached by go()). Result: the record number there, 0 when there is none in the scope.
+    Result<uint32_t> neighbour(NsxCursor &c, const QByteArray &key, uint32_t recno, bool forward)
+    {
+        const bool desc = c.descending();
+        if (c.valid() && c.recno() == recno && c.key().size() == key.size()
+            && nsxCompareKeys(reinterpret_cast<const uint8_t *>(c.key().constData()), reinterpret_cast<const uint8_t *>(key.constData()), size_t(key.size())) == 0)
+            return at(c, forward ? c.next() : c.prior());
+        NsxStatus s = c.gotoEntry(key, recno);
+        if (!s)
+            return fromNsx(s);
+        if (c.found() && c.valid()) {
+            s = forward ? c.next() : c.prior();
+        } else if (!c.valid()) {
+            // Nothing beside the place on the side gotoEntry looked: it lies at one end.
+            s = c.first();
+            if (!s || !c.valid())
+                return at(c, s);
+            if (tagAfter(c.key(), c.recno(), key, recno, desc))
+                return forward ? c.recno() : 0u;
+            if (forward)
+                return 0u;
+            s = c.last();
+        } else if (tagAfter(c.key(), c.recno(), key, recno, desc) != forward) {
+            s = forward ? c.next() : c.prior();
+        }
+        if (!s)
+            return fromNsx(s);
+        if (!c.valid())
+            return 0u;
+        // gotoEntry does not know the scope: settle inside it.
+        const int side = scopeSide(c, c.key());
+        if (side == 0)
+            return c.recno();
+        if (forward && side < 0)
+            return at(c, c.first());
+        if (!forward && side > 0)
+            return at(c, c.last());
+        return 0u;
+    }
+
+    // One step of a cursor that stands on its entry.
+    static Result<uint32_t> cursorStep(NsxCursor &c, bool forward) { return at(c, forward ? c.next() : c.prior()); }
+
+    // One step in record order, 0 past either end.
+    Result<uint32_t> recordStep(uint32_t from, bool forward)
+    {
+        if (!forward)
+            return from > 1 ? from - 1 : 0u;
+        uint32_t count = dbf->knownCount();
+        if (from + 1 > count) {
+            auto c = dbf->recordCount();
+            if (!c)
+                return c.status();
+            count = *c;
+        }
+        return from + 1 <= count ? from + 1 : 0u;
+    }
+
+    // The bytes a seek compares for the current tag: code page 949 text for character keys,
+    // the key encodings of numbers, dates (YYYYMMDD) and logicals (T/F).
+    Result<QByteArray> seekBytes(const QString &text)
+    {
+        const NsxTagInfo info = nsx->tagInfo(order - 1);
+        switch (info.keyType) {
+        case NsxKeyType::Character: {
+            qsizetype bad = -1;
+            auto bytes = cp949::tryEncode(text, &bad);
+            if (!bytes)
+                return Status::invalidArgument(nsx->path(), cp949::EncodeError(text, bad).message());
+            return bytes->left(info.keyLength);
+        }
+        case NsxKeyType::Numeric: {
+            bool ok = false;
+            const double v = text.trimmed().toDouble(&ok);
+            if (!ok)
+                return Status::invalidArgument(nsx->path(), QStringLiteral("tag %1 takes a number, not \"%2\"").arg(info.name, text));
+            return nsxNumberKey(v);
+        }
+        case NsxKeyType::Date: {
+            const QString t = text.trimmed();
+            if (!t.isEmpty() && (t.size() != 8 || !QDate::fromString(t, QStringLiteral("yyyyMMdd")).isValid()))
+                return Status::invalidArgument(nsx->path(), QStringLiteral("tag %1 takes a date as YYYYMMDD, not \"%2\"").arg(info.name, text));
+            return nsxDateKey(t.isEmpty() ? QByteArray(8, ' ') : t.toLatin1());
+        }
+        case NsxKeyType::Logical: {
+            const QString t = text.trimmed().toUpper();
+            return QByteArray(1, (t.startsWith(QLatin1Char('T')) || t.startsWith(QLatin1Char('Y'))) ? 'T' : 'F');
+        }
+        }
+        return QByteArray();
+    }
+
+    // One flag per record (index recno), set for the rows moves would visit. One pass over
+    // the table in large reads.
+    Result<std::vector<uint8_t>> visibleMap()
+    {
+        auto count = dbf->recordCount();
+        if (!count)
+            return count.status();
+        std::vector<uint8_t> map(size_t(*count) + 1, 0);
+        QByteArray chunk;
+        const uint32_t len = layout().recordLength;
+        for (uint32_t first = 1; first <= *count; first += kScanChunk) {
+            const uint32_t k = std::min(kScanChunk, *count - first + 1);
+            if (Status st = dbf->readRecords(first, k, chunk); !st)
+                return st;
+            for (uint32_t i = 0; i < k; ++i) {
+                auto v = visible(chunk.constData() + qsizetype(i) * len, first + i);
+                if (!v)
+                    return v.status();
+                map[first + i] = *v ? 1 : 0;
+            }
+        }
+        return map;
+    }
+
+    static bool isSet(const std::vector<uint8_t> &map, uint32_t r) { return r < map.size() && map[r]; }
 
     bool fullCommit() const { return level == CommitLevel::Full && !fastAppend; }
 
@@ -230,9 +617,18 @@ public:
     // ---- the cursor point ----
     //
     // The next record number in the current order, 0 when there is none. Order 0 is the
-    // record order; an index order walks its tag here. Visibility is checked by the caller.
+    // record order; an index order walks its tag here (Next and Prior from the entry the
+    // cursor stands on). Visibility is checked by the caller.
     Result<uint32_t> step(Move m, uint32_t from)
     {
+        if (cursor) {
+            switch (m) {
+            case Move::First: return at(*cursor, cursor->first());
+            case Move::Last: return at(*cursor, cursor->last());
+            case Move::Next: return cursorStep(*cursor, true);
+            case Move::Prior: return cursorStep(*cursor, false);
+            }
+        }
         switch (m) {
         case Move::First: {
             auto c = dbf->recordCount();
@@ -301,7 +697,17 @@ public:
     // Moves to the first visible row from `m`, loading it. Result: whether a row was found.
     Result<bool> seekVisible(Move m, uint32_t from)
     {
-        auto r = step(m, from);
+        std::optional<NsxReadScope> hold; // one index lock for the whole walk
+        if (cursor) {
+            hold.emplace(*nsx);
+            if (!hold->status())
+                return fromNsx(hold->status());
+        }
+        // In an index order a step from the current row starts at its entry, found again by
+        // its key when the cursor stands elsewhere.
+        auto r = (cursor && from != 0 && (m == Move::Next || m == Move::Prior))
+                     ? neighbour(*cursor, currentKey(), from, m == Move::Next)
+                     : step(m, from);
         const Move onward = (m == Move::First || m == Move::Next) ? Move::Next : Move::Prior;
         QByteArray rec;
         while (r && *r != 0) {
@@ -454,6 +860,237 @@ public:
     }
 
     Status packRecords();
+
+    // ---- seeks ----
+    void takeRow(uint32_t r, const QByteArray &rec)
+    {
+        buffer = rec;
+        original = rec;
+        recno = r;
+        dirty = false;
+        isNew = false;
+        pendingMemos.clear();
+        eof = bof = false;
+    }
+
+    // Stands on the first row not hidden at or after the place the key text leads to.
+    bool seekKey(const QString &text, bool exact)
+    {
+        lastError = Status::ok();
+        found = false;
+        if (!requireOpen())
+            return false;
+        if (!cursor)
+            return fail(Status::invalidArgument(dbf->path(), QStringLiteral("a seek needs an index order")));
+        if (Status st = flushRecord(); !st)
+            return fail(st);
+        auto bytes = seekBytes(text);
+        if (!bytes) {
+            setNoRow(true, false);
+            return fail(bytes.status());
+        }
+        const NsxTagInfo info = nsx->tagInfo(order - 1);
+        QByteArray wanted = *bytes;
+        if (exact && wanted.size() < info.keyLength)
+            wanted.append(QByteArray(info.keyLength - wanted.size(), char(nsxTrailByte(info.keyType))));
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fail(fromNsx(hold.status()));
+        NsxStatus s = exact ? cursor->seekExact(wanted, true) : cursor->seek(wanted, true);
+        QByteArray rec;
+        while (s && cursor->valid()) {
+            const uint32_t r = cursor->recno();
+            if (Status st = dbf->readRecord(r, rec); !st)
+                return fail(st);
+            auto v = visible(rec.constData(), r);
+            if (!v)
+                return fail(v.status());
+            if (*v)
+                break;
+            s = cursor->next();
+        }
+        if (!s)
+            return fail(fromNsx(s));
+        if (!cursor->valid()) {
+            setNoRow(true, false);
+            return false;
+        }
+        const QByteArray key = cursor->key();
+        const bool match = exact ? key == wanted : startsWithKey(wanted, key);
+        if (!match && !env->softSeek) {
+            setNoRow(true, false);
+            return false;
+        }
+        takeRow(cursor->recno(), rec);
+        found = match;
+        return match;
+    }
+
+    // ---- counts ----
+    Result<int> keyCountImpl()
+    {
+        if (Status st = flushRecord(); !st)
+            return st;
+        if (!cursor) {
+            if (!nothingHidden())
+                return countVisible();
+            auto c = dbf->recordCount();
+            if (!c)
+                return c.status();
+            return int(*c);
+        }
+        if (nothingHidden()) {
+            auto n = listCursor->keyCount();
+            if (!n)
+                return fromNsx(n.status());
+            return int(*n);
+        }
+        auto map = visibleMap();
+        if (!map)
+            return map.status();
+        if (scopeLow.isEmpty() && scopeHigh.isEmpty())
+            return int(std::count(map->begin(), map->end(), uint8_t(1)));
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fromNsx(hold.status());
+        int n = 0;
+        NsxStatus s = listCursor->first();
+        while (s && listCursor->valid()) {
+            n += isSet(*map, listCursor->recno()) ? 1 : 0;
+            s = listCursor->next();
+        }
+        if (!s)
+            return fromNsx(s);
+        return n;
+    }
+
+    Result<int> keyNoImpl()
+    {
+        if (recno == 0)
+            return 0;
+        if (Status st = flushRecord(); !st)
+            return st;
+        if (!cursor) {
+            if (nothingHidden())
+                return int(recno);
+            auto map = visibleMap();
+            if (!map)
+                return map.status();
+            if (!isSet(*map, recno))
+                return 0;
+            return int(std::count(map->begin(), map->begin() + recno + 1, uint8_t(1)));
+        }
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fromNsx(hold.status());
+        const QByteArray key = currentKey();
+        if (nothingHidden()) {
+            NsxStatus s = listCursor->gotoEntry(key, recno);
+            if (!s)
+                return fromNsx(s);
+            if (!listCursor->found() || scopeSide(*listCursor, key) != 0)
+                return 0;
+            auto n = listCursor->keyNo();
+            if (!n)
+                return fromNsx(n.status());
+            return int(*n);
+        }
+        auto map = visibleMap();
+        if (!map)
+            return map.status();
+        if (!isSet(*map, recno))
+            return 0;
+        int n = 0;
+        NsxStatus s = listCursor->first();
+        while (s && listCursor->valid()) {
+            const uint32_t r = listCursor->recno();
+            n += isSet(*map, r) ? 1 : 0;
+            if (r == recno && listCursor->key() == key)
+                return n;
+            s = listCursor->next();
+        }
+        if (!s)
+            return fromNsx(s);
+        return 0;
+    }
+
+    // ---- list reading ----
+    // From the candidate r on, the rows not hidden, until `count` are collected.
+    Status collect(Result<uint32_t> r, bool forward, int count, std::vector<Dataset::ListRow> &rows)
+    {
+        QByteArray rec;
+        int got = 0;
+        while (r && *r != 0 && got < count) {
+            if (Status st = dbf->readRecord(*r, rec); !st)
+                return st;
+            auto v = visible(rec.constData(), *r);
+            if (!v)
+                return v.status();
+            if (*v) {
+                rows.push_back(Dataset::ListRow{*r, listCursor ? listCursor->key() : QByteArray(), rec});
+                if (++got >= count)
+                    break;
+            }
+            r = listCursor ? cursorStep(*listCursor, forward) : recordStep(*r, forward);
+        }
+        return r ? Status::ok() : r.status();
+    }
+
+    Status listRows(const Dataset::ListRow *from, bool forward, int count, std::vector<Dataset::ListRow> &rows)
+    {
+        if (count <= 0)
+            return Status::ok();
+        if (!listCursor) {
+            Result<uint32_t> r = (from && from->recno != 0) ? recordStep(from->recno, forward) : step(forward ? Move::First : Move::Last, 0);
+            return collect(r, forward, count, rows);
+        }
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fromNsx(hold.status());
+        Result<uint32_t> r = (from && from->recno != 0) ? neighbour(*listCursor, from->key, from->recno, forward)
+                                                        : at(*listCursor, forward ? listCursor->first() : listCursor->last());
+        return collect(r, forward, count, rows);
+    }
+
+    Status listRowsAtEntry(int entry, int count, std::vector<Dataset::ListRow> &rows)
+    {
+        if (count <= 0 || entry < 1)
+            return Status::ok();
+        if (!listCursor) {
+            auto c = dbf->recordCount();
+            if (!c)
+                return c.status();
+            return collect(uint32_t(entry) <= *c ? uint32_t(entry) : 0u, true, count, rows);
+        }
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fromNsx(hold.status());
+        return collect(at(*listCursor, listCursor->gotoKeyNo(uint64_t(entry))), true, count, rows);
+    }
+
+    Status rowNumbers(std::vector<uint32_t> &out)
+    {
+        out.clear();
+        auto map = visibleMap();
+        if (!map)
+            return map.status();
+        if (!listCursor) {
+            for (uint32_t r = 1; r < map->size(); ++r)
+                if ((*map)[r])
+                    out.push_back(r);
+            return Status::ok();
+        }
+        NsxReadScope hold(*nsx);
+        if (!hold.status())
+            return fromNsx(hold.status());
+        NsxStatus s = listCursor->first();
+        while (s && listCursor->valid()) {
+            if (isSet(*map, listCursor->recno()))
+                out.push_back(listCursor->recno());
+            s = listCursor->next();
+        }
+        return fromNsx(s);
+    }
 
     void releaseAllLocks()
     {
@@ -612,6 +1249,13 @@ bool Dataset::open()
         d_->smt = std::move(*smt);
     }
     d_->dbf = std::move(*dbf);
+    d_->dropIndex();
+    d_->writes = 0;
+    if (Status st = d_->openIndex(); !st) {
+        d_->dbf.reset();
+        d_->smt.reset();
+        return d_->fail(st);
+    }
     if (d_->fastAppend)
         d_->dbf->setWriteBehind(true);
     d_->order = 0;
@@ -620,6 +1264,7 @@ bool Dataset::open()
     auto found = d_->seekVisible(Move::First, 0);
     if (!found) {
         const Status st = found.status();
+        d_->dropIndex();
         d_->dbf.reset();
         d_->smt.reset();
         return d_->fail(st);
@@ -643,6 +1288,7 @@ bool Dataset::close()
     d_->releaseAllLocks();
     if (d_->fastAppend)
         d_->dbf->setWriteBehind(false);
+    d_->dropIndex();
     if (Status st = d_->dbf->close(); !st && ok)
         ok = d_->fail(st);
     d_->dbf.reset();
@@ -720,13 +1366,342 @@ bool Dataset::setOrder(int order)
 {
     if (!d_->requireOpen())
         return false;
-    if (order != 0)
-        return d_->fail(Status::notFound(d_->dbf->path(), QStringLiteral("no index order %1").arg(order)));
-    d_->order = 0;
+    const int tags = d_->nsx ? d_->nsx->tagCount() : 0;
+    if (order < 0 || order > tags)
+        return d_->fail(Status::notFound(d_->nsx ? d_->nsx->path() : d_->dbf->path(),
+                                         QStringLiteral("no index order %1 (%2 tags)").arg(order).arg(tags)));
+    d_->order = order;
+    d_->scopeLow.clear();
+    d_->scopeHigh.clear();
+    d_->makeCursors();
+    ++d_->viewSerial;
     return true;
 }
 
+bool Dataset::setOrder(const QString &tagName)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (tagName.trimmed().isEmpty())
+        return setOrder(0);
+    const int t = d_->nsx ? d_->nsx->findTag(tagName.trimmed()) : -1;
+    if (t < 0)
+        return d_->fail(Status::notFound(d_->nsx ? d_->nsx->path() : indexPath(), QStringLiteral("no tag named %1").arg(tagName)));
+    return setOrder(t + 1);
+}
+
 int Dataset::order() const { return d_->order; }
+
+QString Dataset::orderName() const { return d_->order > 0 ? tagName(d_->order) : QString(); }
+
+// ---- index ----------------------------------------------------------------------------------------
+
+QString Dataset::indexPath() const { return indexPathOf(d_->path()); }
+
+bool Dataset::indexExists() const
+{
+    if (d_->dbf)
+        return d_->nsx != nullptr;
+    return QFileInfo::exists(indexPath());
+}
+
+int Dataset::tagCount() const { return d_->nsx ? d_->nsx->tagCount() : 0; }
+
+QString Dataset::tagName(int order) const
+{
+    if (order < 1 || order > tagCount())
+        return QString();
+    return d_->nsx->tagInfo(order - 1).name;
+}
+
+QString Dataset::tagExpression(int order) const
+{
+    if (order < 1 || order > tagCount())
+        return QString();
+    return d_->nsx->tagInfo(order - 1).keyExpr;
+}
+
+bool Dataset::tagDescending(int order) const { return order >= 1 && order <= tagCount() && d_->nsx->tagInfo(order - 1).descending; }
+
+bool Dataset::createTag(const QString &name, const QString &keyExpr, bool descending)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->requireIndexWork("building a tag"); !st)
+        return d_->fail(st);
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    if (Status st = d_->dbf->flushWriteBehind(); !st)
+        return d_->fail(st);
+    auto count = d_->dbf->recordCount();
+    if (!count)
+        return d_->fail(count.status());
+    const QString path = indexPath();
+    bool created = false;
+    if (!d_->nsx) {
+        if (QFileInfo::exists(path))
+            return d_->fail(Status::inUse(path, QStringLiteral("the index file appeared after the table was opened")));
+        auto f = NsxFile::create(path, nsxFieldsOf(d_->layout()), d_->indexOptions());
+        if (!f)
+            return d_->fail(fromNsx(f.status()));
+        d_->nsx = std::move(*f);
+        created = true;
+    }
+    ChunkedRecords records(*d_->dbf, *count);
+    const NsxStatus s = d_->nsx->createTag(NsxTagSpec{name, keyExpr, descending, false}, records.source());
+    if (!s) {
+        const Status st = records.error().isOk() ? fromNsx(s) : records.error();
+        if (created) {
+            d_->dropIndex();
+            QFile::remove(path);
+        }
+        return d_->fail(st);
+    }
+    if (Status st = d_->dbf->setProductionIndexFlag(true); !st)
+        return d_->fail(st);
+    ++d_->viewSerial;
+    return true;
+}
+
+bool Dataset::buildIndex(const std::vector<NsxTagSpec> &specs)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->requireIndexWork("building an index"); !st)
+        return d_->fail(st);
+    const QString path = indexPath();
+    if (d_->nsx || QFileInfo::exists(path))
+        return d_->fail(Status::invalidArgument(path, QStringLiteral("the index file exists already")));
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    if (Status st = d_->dbf->flushWriteBehind(); !st)
+        return d_->fail(st);
+    auto count = d_->dbf->recordCount();
+    if (!count)
+        return d_->fail(count.status());
+    ChunkedRecords records(*d_->dbf, *count);
+    const NsxStatus s = NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), specs, records.source());
+    if (!s)
+        return d_->fail(records.error().isOk() ? fromNsx(s) : records.error());
+    if (Status st = d_->openIndex(); !st)
+        return d_->fail(st);
+    if (Status st = d_->dbf->setProductionIndexFlag(true); !st)
+        return d_->fail(st);
+    ++d_->viewSerial;
+    return true;
+}
+
+bool Dataset::deleteIndex()
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->requireIndexWork("deleting the index"); !st)
+        return d_->fail(st);
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    const QString path = d_->nsx ? d_->nsx->path() : indexPath();
+    d_->dropIndex();
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return d_->fail(Status::ioError(path, QStringLiteral("the index file cannot be removed")));
+    if (Status st = d_->dbf->setProductionIndexFlag(false); !st)
+        return d_->fail(st);
+    return true;
+}
+
+bool Dataset::reindex()
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->requireIndexWork("reindexing"); !st)
+        return d_->fail(st);
+    if (!d_->nsx)
+        return d_->fail(Status::notFound(indexPath(), QStringLiteral("the table has no index")));
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    ++d_->viewSerial;
+    if (Status st = d_->rebuildIndex(); !st)
+        return d_->fail(st);
+    return true;
+}
+
+// ---- seeking and scopes ------------------------------------------------------------------------
+
+bool Dataset::seek(const QString &keyText) { return d_->seekKey(keyText, false); }
+bool Dataset::seekExact(const QString &keyText) { return d_->seekKey(keyText, true); }
+bool Dataset::found() const { return d_->found; }
+
+bool Dataset::setScope(const QString &prefix) { return setScope(prefix, prefix); }
+
+bool Dataset::setScope(const QString &low, const QString &high)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (!d_->cursor)
+        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("a scope needs an index order")));
+    QByteArray lo, hi;
+    if (!low.isEmpty()) {
+        auto b = d_->seekBytes(low);
+        if (!b)
+            return d_->fail(b.status());
+        lo = *b;
+    }
+    if (!high.isEmpty()) {
+        auto b = d_->seekBytes(high);
+        if (!b)
+            return d_->fail(b.status());
+        hi = *b;
+    }
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    d_->scopeLow = lo;
+    d_->scopeHigh = hi;
+    d_->cursor->setScope(lo, hi);
+    d_->listCursor->setScope(lo, hi);
+    ++d_->viewSerial;
+    if (auto moved = d_->moveTo(Move::First); !moved)
+        return d_->fail(moved.status());
+    return true;
+}
+
+void Dataset::clearScope()
+{
+    if (d_->scopeLow.isEmpty() && d_->scopeHigh.isEmpty())
+        return;
+    d_->scopeLow.clear();
+    d_->scopeHigh.clear();
+    if (d_->cursor) {
+        d_->cursor->clearScope();
+        d_->listCursor->clearScope();
+    }
+    ++d_->viewSerial;
+}
+
+bool Dataset::hasScope() const { return !d_->scopeLow.isEmpty() || !d_->scopeHigh.isEmpty(); }
+
+int Dataset::keyCount()
+{
+    if (!d_->requireOpen())
+        return -1;
+    auto n = d_->keyCountImpl();
+    if (!n) {
+        d_->fail(n.status());
+        return -1;
+    }
+    return *n;
+}
+
+int Dataset::keyNo()
+{
+    if (!d_->requireOpen())
+        return -1;
+    auto n = d_->keyNoImpl();
+    if (!n) {
+        d_->fail(n.status());
+        return -1;
+    }
+    return *n;
+}
+
+// ---- list reading --------------------------------------------------------------------------------
+
+bool Dataset::readRowsAfter(const ListRow *after, int count, std::vector<ListRow> &rows)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->listRows(after, true, count, rows); !st)
+        return d_->fail(st);
+    return true;
+}
+
+bool Dataset::readRowsBefore(const ListRow &before, int count, std::vector<ListRow> &rows)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (before.recno == 0)
+        return true;
+    if (Status st = d_->listRows(&before, false, count, rows); !st)
+        return d_->fail(st);
+    return true;
+}
+
+bool Dataset::readRowsAtEntry(int entry, int count, std::vector<ListRow> &rows)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->listRowsAtEntry(entry, count, rows); !st)
+        return d_->fail(st);
+    return true;
+}
+
+bool Dataset::readRow(uint32_t recno, ListRow &row)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->dbf->readRecord(recno, row.record); !st)
+        return d_->fail(st);
+    row.recno = recno;
+    row.key = d_->cursor ? d_->nsx->keyOf(d_->order - 1, row.record.constData()) : QByteArray();
+    return true;
+}
+
+int Dataset::orderEntryCount()
+{
+    if (!d_->requireOpen())
+        return -1;
+    if (!d_->listCursor)
+        return int(recordCount());
+    auto n = d_->listCursor->keyCount();
+    if (!n) {
+        d_->fail(fromNsx(n.status()));
+        return -1;
+    }
+    return int(*n);
+}
+
+bool Dataset::readRowNumbers(std::vector<uint32_t> &recnos)
+{
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->rowNumbers(recnos); !st)
+        return d_->fail(st);
+    return true;
+}
+
+QString Dataset::rowField(const ListRow &row, int index)
+{
+    if (index < 0 || size_t(index) >= d_->layout().fields.size() || row.record.size() < qsizetype(d_->layout().recordLength)) {
+        d_->report(Status::invalidArgument(d_->path(), QStringLiteral("no column %1").arg(index)));
+        return QString();
+    }
+    const FieldInfo &f = d_->layout().fields[size_t(index)];
+    if (f.isMemo()) {
+        auto memo = d_->storedMemo(row.record.constData(), f, row.recno);
+        if (!memo) {
+            d_->report(memo.status());
+            return QString();
+        }
+        return cp949::decode(*memo);
+    }
+    return plainFieldText(f, row.record.constData());
+}
+
+Dataset::ChangeStamp Dataset::changeStamp()
+{
+    ChangeStamp st;
+    st.view = (d_->viewSerial << 1) | (d_->deletedHidden() ? 1 : 0);
+    st.writes = d_->writes;
+    if (d_->dbf) {
+        auto c = d_->dbf->recordCount();
+        st.records = c ? *c : d_->dbf->knownCount();
+        if (d_->nsx) {
+            d_->nsx->refresh();
+            st.index = d_->nsx->generation();
+        }
+    }
+    return st;
+}
+
+uint64_t Dataset::recordsRead() const { return d_->dbf ? d_->dbf->recordsRead() : 0; }
 
 // ---- columns ---------------------------------------------------------------------------------
 
@@ -764,14 +1739,7 @@ QString Dataset::field(int index)
         }
         return cp949::decode(*memo);
     }
-    const char *p = d_->buffer.constData() + f.offset;
-    if (f.isNumeric()) {
-        int b = 0;
-        while (b < int(f.width) && p[b] == ' ')
-            ++b;
-        return QString::fromLatin1(p + b, int(f.width) - b);
-    }
-    return cp949::decode(p, f.width);
+    return plainFieldText(f, d_->buffer.constData());
 }
 
 QByteArray Dataset::fieldBytes(const QString &name)
@@ -1040,7 +2008,11 @@ bool Dataset::zap()
 
 // ---- visibility and queries ------------------------------------------------------------------------
 
-void Dataset::setShowDeleted(bool show) { d_->showDeleted = show; }
+void Dataset::setShowDeleted(bool show)
+{
+    d_->showDeleted = show;
+    ++d_->viewSerial;
+}
 bool Dataset::showDeleted() const { return !d_->deletedHidden(); }
 
 bool Dataset::setQuery(const QString &expression)
@@ -1057,6 +2029,7 @@ bool Dataset::setQuery(const QString &expression)
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     d_->query = std::move(*compiled);
+    ++d_->viewSerial;
     if (auto moved = d_->moveTo(Move::First); !moved)
         return d_->fail(moved.status());
     return true;
@@ -1076,12 +2049,17 @@ bool Dataset::setCondition(const Condition &condition)
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     d_->query = std::move(*compiled);
+    ++d_->viewSerial;
     if (auto moved = d_->moveTo(Move::First); !moved)
         return d_->fail(moved.status());
     return true;
 }
 
-void Dataset::clearQuery() { d_->query.reset(); }
+void Dataset::clearQuery()
+{
+    d_->query.reset();
+    ++d_->viewSerial;
+}
 QString Dataset::query() const { return d_->query ? d_->query->text() : QString(); }
 bool Dataset::hasQuery() const { return d_->query.has_value(); }
 

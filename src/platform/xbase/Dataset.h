@@ -24,12 +24,23 @@
 // as the xBase GOTO does. Past the last row eof() turns true and the last row stays
 // current; before the first, bof(). With no row at all both are true and recNo() is 0.
 //
+// Index orders. The table's compound index, "<table base name>.NSX" beside it (found without
+// regard to case), is opened with the table when it exists, in the table's share mode. Order 0
+// is the record order; order n walks the n-th tag. Moves in an index order follow the tag
+// (ascending: equal keys by record number; descending: the tag walked from its highest entry
+// down) and skip rows hidden by the deleted-rows setting and the query, as in record order.
+// Every stored row (append, change, delete, recall) updates the keys of every tag under the
+// index's write lock, after the memo and the record were written; deleted rows keep their
+// keys. A damaged index fails open() with a Corruption status naming the index file.
+// Key order is bytewise over the code page 949 bytes of the key (nsxCompareKeys()).
+//
 // Ownership: a Dataset owns its files; the Environment passed in (or the global one) must
 // outlive it. One thread (the GUI thread) per Dataset.
 
 #include "Condition.h"
 #include "Environment.h"
 #include "Expression.h"
+#include "NsxFile.h"
 #include "Status.h"
 #include "TableLayout.h"
 
@@ -99,9 +110,107 @@ public:
     uint32_t recNo() const;
     // Rows in the file, deleted ones included, fresh from the file.
     uint32_t recordCount();
-    // 0 is the record order, the only order this layer knows by itself.
+
+    // ---- Index ------------------------------------------------------------------------------
+    // The index file of the table: the existing one (any case), else "<base name>.NSX"
+    // beside the table. Known while closed too.
+    QString indexPath() const;
+    // Open: whether the table's index is open with it. Closed: whether the file exists.
+    bool indexExists() const;
+    int tagCount() const;
+    // The tag of order n, 1 .. tagCount() (upper case as stored); empty for any other n.
+    QString tagName(int order) const;
+    QString tagExpression(int order) const;
+    bool tagDescending(int order) const;
+    // Builds a tag from every row (bulk) into the table's one index file, which is created
+    // when missing (the table's production-index flag is then set). An existing tag of that
+    // name is rebuilt in place. Needs the table open exclusively: other users would not keep
+    // a tag they do not know about. The current order and row stay.
+    bool createTag(const QString &name, const QString &keyExpr, bool descending = false);
+    // Builds a missing index file with all its tags at once (the file appears complete or
+    // not at all) and opens it. Exclusive use; fails when the index file exists.
+    bool buildIndex(const std::vector<NsxTagSpec> &specs);
+    // Removes the index file (exclusive use; the production-index flag is cleared).
+    bool deleteIndex();
+    // Rebuilds every tag from the rows (exclusive use).
+    bool reindex();
+    // 0: record order; n: the n-th tag. The current row stays; the scope is cleared.
     bool setOrder(int order);
+    // By tag name without regard to case; an empty name is the record order.
+    bool setOrder(const QString &tagName);
     int order() const;
+    QString orderName() const; // the current tag's name; empty in record order
+
+    // ---- Seeking and scopes (index orders) ------------------------------------------------
+    // Finds the first row in the current order whose key begins with keyText (a prefix match,
+    // xBase SET EXACT OFF) and that is not hidden (deleted rows, query). True when such a row
+    // was found (found() tells the same). On a miss with soft seek (Environment::softSeek)
+    // the row with the next key in the order is current; without soft seek, or past the last
+    // key, there is no current row and eof() is true. The text is converted to code page 949;
+    // a numeric tag takes a number, a date tag YYYYMMDD, a logical tag T or F. A text that
+    // cannot be converted finds nothing and sets lastError(). lastError() is cleared first,
+    // so a false result with an OK lastError() is a plain miss.
+    bool seek(const QString &keyText);
+    // As seek(), but the whole key must match: the text is padded with blanks to the key
+    // length (for uniqueness tests).
+    bool seekExact(const QString &keyText);
+    // Whether the last seek found a matching row (moves do not change it).
+    bool found() const;
+    // Limits moves, counts and seeks of the current order to keys between low and high, each
+    // compared as a prefix (an empty bound is open), and goes to the first row of the scope.
+    bool setScope(const QString &prefix);
+    bool setScope(const QString &low, const QString &high);
+    void clearScope();
+    bool hasScope() const;
+    // Position of the current row among the rows moves would visit in the current order
+    // (1-based), 0 with no current row or when it lies outside them; keyCount(): how many
+    // such rows there are. -1 on failure. For "n / count" displays.
+    // Cost: when no row can be hidden (no query, deleted rows shown) both come from the
+    // index alone (page counts, cached until the index changes) or, in record order, from
+    // the record number. Otherwise every row of the table is read once (in record order,
+    // large reads), plus a walk over the tag when a scope is set or for keyNo().
+    int keyNo();
+    int keyCount();
+
+    // ---- Reading rows for lists (the current row does not move) ---------------------------
+    // A row of the current order as a list reads it: record number, key in the current tag
+    // (empty in record order) and the plain record image.
+    struct ListRow {
+        uint32_t recno = 0;
+        QByteArray key;
+        QByteArray record;
+    };
+    // Up to `count` rows that moves would visit, following `after` in the current order
+    // (null or recno 0: from the top), appended to rows in order.
+    bool readRowsAfter(const ListRow *after, int count, std::vector<ListRow> &rows);
+    // Up to `count` rows before `before`, nearest first.
+    bool readRowsBefore(const ListRow &before, int count, std::vector<ListRow> &rows);
+    // Up to `count` rows starting with the first visible row at or after entry `entry`
+    // (1-based position in the order, hidden rows counted).
+    bool readRowsAtEntry(int entry, int count, std::vector<ListRow> &rows);
+    // Record `recno` as a list row, whatever its visibility.
+    bool readRow(uint32_t recno, ListRow &row);
+    // Entries of the current order within the scope, hidden rows included: keyCount() without
+    // its cost, an upper bound of it. From the index alone; -1 on failure.
+    int orderEntryCount();
+    // Record numbers of every row moves would visit, in order (one pass over the table).
+    bool readRowNumbers(std::vector<uint32_t> &recnos);
+    // Column `index` of a list row, as field(int) gives it for the current row.
+    QString rowField(const ListRow &row, int index);
+
+    // Changes whenever what a list shows may have changed: open/close, order, scope, query,
+    // deleted-rows setting, rows stored here, the record count, the index changed by anyone
+    // (checked now, under the index lock).
+    struct ChangeStamp {
+        uint64_t view = 0;
+        uint64_t writes = 0;
+        uint64_t index = 0;
+        uint32_t records = 0;
+        bool operator==(const ChangeStamp &o) const = default;
+    };
+    ChangeStamp changeStamp();
+    // Records read from the table file by this dataset since it was opened (instrumentation).
+    uint64_t recordsRead() const;
 
     // ---- Columns of the current row ----------------------------------------------------------
     const TableLayout &layout() const;

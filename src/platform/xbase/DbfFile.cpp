@@ -118,6 +118,7 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         if (Status st = flushWriteBehind(); !st)
             return st;
     }
+    recordsRead_ += n;
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     if (!st) {
         if (st.code() == Status::Code::Corruption)

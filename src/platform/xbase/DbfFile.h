@@ -67,6 +67,8 @@ public:
     Status readRecord(uint32_t recno, QByteArray &out);
     // Reads `count` consecutive records starting at `first` into out, deciphered.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
+    // Records read so far through readRecord()/readRecords() (instrumentation).
+    uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
     Status writeRecord(uint32_t recno, const QByteArray &plain);
     // Appends a record. Shared use: under the header lock, leaving the new record locked.
@@ -109,6 +111,7 @@ private:
     SixCipher cipher_;
     bool exclusive_ = false;
     uint32_t count_ = 0;
+    uint64_t recordsRead_ = 0;
     bool headerDirty_ = false;
     // Write-behind (exclusive only): records pendingFirst_ .. pendingFirst_+n-1.
     bool writeBehind_ = false;

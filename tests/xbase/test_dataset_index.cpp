@@ -1,0 +1,588 @@
+// Dataset over its compound index: tags built in bulk and kept row by row, moves in an index
+// order with hidden rows, seeks (prefix, soft, exact, found flag), descending tags, scopes,
+// key positions, index maintenance failures and damaged index files.
+
+#include "XbaseTestSupport.h"
+
+#include "NsxCursor.h"
+#include "NsxFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <random>
+
+using namespace dq::xbase;
+using xbasetest::ko;
+
+namespace {
+
+class DatasetIndexTest : public xbasetest::XbaseTest {
+protected:
+    // Walks the current order, returning "NAME#recno" per row.
+    static QStringList walk(Dataset &ds)
+    {
+        QStringList out;
+        for (bool ok = ds.first(); ok; ok = ds.next())
+            out << ds.field("NAME").trimmed() + "#" + QString::number(ds.recNo());
+        return out;
+    }
+    static QStringList walkBack(Dataset &ds)
+    {
+        QStringList out;
+        for (bool ok = ds.last(); ok; ok = ds.prior())
+            out << ds.field("NAME").trimmed() + "#" + QString::number(ds.recNo());
+        return out;
+    }
+    // Row `recno` of ds, locked and changed through fn, then stored.
+    template <typename F>
+    static void change(Dataset &ds, uint32_t recno, F &&fn)
+    {
+        ASSERT_TRUE(ds.go(recno)) << ds.lastError().message().toStdString();
+        ASSERT_TRUE(ds.lockRecord());
+        fn();
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    }
+    void openExclusive(Dataset &ds) { openOn(ds, "T.DBF", true); }
+};
+
+struct Row {
+    QByteArray name; // CP949, blank-padded to 10
+    double amount = 0;
+    QByteArray code; // 4
+    bool deleted = false;
+};
+
+QByteArray pad(const QByteArray &b, int w) { return b.left(w) + QByteArray(std::max(0, w - int(b.size())), ' '); }
+
+// The expected walk of a character key over rows (ascending; equal keys by record number).
+QStringList expectedOrder(const std::vector<Row> &rows, const std::function<QByteArray(const Row &)> &key, bool showDeleted, bool descending)
+{
+    std::vector<uint32_t> order;
+    for (uint32_t r = 1; r <= rows.size(); ++r)
+        if (showDeleted || !rows[r - 1].deleted)
+            order.push_back(r);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const QByteArray ka = key(rows[a - 1]), kb = key(rows[b - 1]);
+        const int c = std::memcmp(ka.constData(), kb.constData(), size_t(ka.size()));
+        return c != 0 ? c < 0 : a < b;
+    });
+    if (descending)
+        std::reverse(order.begin(), order.end());
+    QStringList out;
+    for (uint32_t r : order)
+        out << QString::fromLatin1(rows[r - 1].name.toHex()) + "#" + QString::number(r);
+    return out;
+}
+
+// The same walk as expectedOrder() gives, read from the dataset (names as hex of the bytes).
+QStringList walkHex(Dataset &ds)
+{
+    QStringList out;
+    for (bool ok = ds.first(); ok; ok = ds.next())
+        out << QString::fromLatin1(ds.fieldBytes("NAME").toHex()) + "#" + QString::number(ds.recNo());
+    return out;
+}
+
+std::vector<Row> randomRows(int n, uint32_t seed)
+{
+    // Hangul syllables (CP949 lead bytes above 0x80), ASCII, shared prefixes and duplicates.
+    const char *parts[] = {"\xB1\xE8", "\xC0\xCC", "\xB9\xDA", "12", "123", "A", "a", " ", "Z9", "\xC3\xD6"};
+    std::mt19937 rng(seed);
+    std::vector<Row> rows;
+    for (int i = 0; i < n; ++i) {
+        Row r;
+        const int k = 1 + int(rng() % 4);
+        for (int j = 0; j < k; ++j)
+            r.name += parts[rng() % 10];
+        r.name = pad(r.name, 10);
+        r.amount = double(int(rng() % 2001) - 1000) / 4.0;
+        r.code = pad(QByteArray::number(int(rng() % 50)), 4);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void setRow(Dataset &ds, const Row &r)
+{
+    ASSERT_TRUE(ds.setFieldBytes("NAME", r.name)) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.setFieldNumber("AMOUNT", r.amount));
+    ASSERT_TRUE(ds.setFieldBytes("CODE", r.code));
+}
+
+TEST_F(DatasetIndexTest, TagsBuiltInBulkAndKeptRowByRowGiveTheSameOrder)
+{
+    // Table A: rows first, tags built afterwards. Table B: tags first, every row appended,
+    // changed, deleted and recalled through the dataset. Both must walk alike.
+    std::vector<Row> rows = randomRows(700, 7);
+    ASSERT_TRUE(Dataset::create(folder(), "B.DBF", sampleColumns(), {}, &env).isOk());
+    Dataset b(&env);
+    openOn(b, "B.DBF", true);
+    ASSERT_TRUE(b.createTag("NAME", "NAME"));
+    ASSERT_TRUE(b.createTag("CODENAME", "CODE+NAME"));
+    ASSERT_TRUE(b.createTag("AMOUNT", "AMOUNT"));
+    ASSERT_TRUE(b.createTag("NAMEDESC", "NAME", true));
+    ASSERT_TRUE(b.setOrder("codename")) << "tag names are found without regard to case";
+    for (const Row &r : rows) {
+        ASSERT_TRUE(b.appendBlank());
+        setRow(b, r);
+        ASSERT_TRUE(b.commit());
+    }
+    // Key changes, deletions and recalls row by row.
+    std::mt19937 rng(99);
+    std::vector<Row> later = randomRows(300, 11);
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t r = 1 + rng() % uint32_t(rows.size());
+        const int what = int(rng() % 3);
+        change(b, r, [&] {
+            if (what == 0) {
+                rows[r - 1].name = later[size_t(i)].name;
+                ASSERT_TRUE(b.setFieldBytes("NAME", rows[r - 1].name));
+            } else if (what == 1) {
+                rows[r - 1].deleted = !rows[r - 1].deleted;
+                ASSERT_TRUE(rows[r - 1].deleted ? b.deleteRecord() : b.recall());
+            } else {
+                rows[r - 1].code = later[size_t(i)].code;
+                rows[r - 1].amount = later[size_t(i)].amount;
+                ASSERT_TRUE(b.setFieldBytes("CODE", rows[r - 1].code));
+                ASSERT_TRUE(b.setFieldNumber("AMOUNT", rows[r - 1].amount));
+            }
+        });
+    }
+    ASSERT_TRUE(b.close());
+
+    createSample("A.DBF");
+    Dataset a(&env);
+    openOn(a, "A.DBF", true);
+    for (const Row &r : rows) {
+        ASSERT_TRUE(a.appendBlank());
+        setRow(a, r);
+        if (r.deleted)
+            ASSERT_TRUE(a.deleteRecord());
+    }
+    ASSERT_TRUE(a.commit());
+    ASSERT_TRUE(a.buildIndex({{"NAME", "NAME"}, {"CODENAME", "CODE+NAME"}, {"AMOUNT", "AMOUNT"}, {"NAMEDESC", "NAME", true}}));
+
+    openOn(b, "B.DBF");
+    for (Dataset *ds : {&a, &b}) {
+        ASSERT_EQ(ds->tagCount(), 4);
+        EXPECT_EQ(ds->tagName(2), QString("CODENAME"));
+        for (bool show : {true, false}) {
+            ds->setShowDeleted(show);
+            ASSERT_TRUE(ds->setOrder(1));
+            EXPECT_EQ(walkHex(*ds), expectedOrder(rows, [](const Row &r) { return r.name; }, show, false));
+            ASSERT_TRUE(ds->setOrder(2));
+            EXPECT_EQ(walkHex(*ds), expectedOrder(rows, [](const Row &r) { return r.code + r.name; }, show, false));
+            ASSERT_TRUE(ds->setOrder(4));
+            EXPECT_EQ(walkHex(*ds), expectedOrder(rows, [](const Row &r) { return r.name; }, show, true));
+        }
+        // Numeric tag: ascending by value.
+        ASSERT_TRUE(ds->setOrder("AMOUNT"));
+        double prev = -1e9;
+        int n = 0;
+        for (bool ok = ds->first(); ok; ok = ds->next(), ++n) {
+            EXPECT_GE(ds->fieldNumber("AMOUNT"), prev);
+            prev = ds->fieldNumber("AMOUNT");
+        }
+        EXPECT_EQ(n, std::count_if(rows.begin(), rows.end(), [](const Row &r) { return !r.deleted; }));
+    }
+    // Walking backwards gives the reverse.
+    ASSERT_TRUE(b.setOrder(2));
+    QStringList back = walkBack(b);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, walk(b));
+}
+
+// NAME values of the seek table, in record order; row 6 is deleted.
+const char *const kSeekNames[] = {"123", "12", "124", "2", "12", "125", "3"};
+
+TEST_F(DatasetIndexTest, SeekSoftSeekExactSeekAndFoundFlag)
+{
+    createSample();
+    Dataset ds(&env);
+    openExclusive(ds);
+    ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    for (const char *n : kSeekNames)
+        addRow(ds, n, 1);
+    ASSERT_TRUE(ds.go(6));
+    ASSERT_TRUE(ds.deleteRecord());
+    ASSERT_TRUE(ds.setOrder(1));
+    // Order: "12"#2 "12"#5 "123"#1 "124"#3 ["125"#6 deleted] "2"#4 "3"#7
+
+    struct Case {
+        const char *text;
+        bool exact;
+        bool soft;
+        bool found;
+        int recno; // 0: no row, eof
+    };
+    const Case cases[] = {
+        {"12", false, true, true, 2},    // first of the prefix, equal keys by record number
+        {"123", false, true, true, 1},   // a key that extends another
+        {"1", false, true, true, 2},
+        {"12", true, true, true, 2},     // exact: "12" padded, not "123"
+        {"123", true, true, true, 1},
+        {"122", false, true, false, 1},  // soft: next higher key
+        {"122", false, false, false, 0}, // hard: nothing
+        {"125", false, true, false, 4},  // the only match is deleted: next visible, not found
+        {"125", true, false, false, 0},
+        {"13", false, true, false, 4},
+        {"4", false, true, false, 0},    // past the last key: eof even when soft
+        {"", false, true, true, 2},      // empty text: the first row
+        {"12 ", false, true, true, 2},   // trailing blank is part of the text
+        {"123 ", true, true, true, 1},
+        {"12        X", false, true, true, 2}, // longer than the key: cut to its 10 bytes
+        {"12345678901", false, true, false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.exact ? " exact" : "") + (c.soft ? " soft" : ""));
+        env.softSeek = c.soft;
+        const bool r = c.exact ? ds.seekExact(c.text) : ds.seek(c.text);
+        EXPECT_EQ(r, c.found);
+        EXPECT_EQ(ds.found(), c.found);
+        EXPECT_TRUE(ds.lastError().isOk());
+        EXPECT_EQ(ds.recNo(), uint32_t(c.recno));
+        EXPECT_EQ(ds.eof(), c.recno == 0);
+    }
+    env.softSeek = true;
+
+    // After a seek, moves go on from the row found.
+    ASSERT_TRUE(ds.seek("123"));
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.recNo(), 3u);
+    ASSERT_TRUE(ds.prior());
+    ASSERT_TRUE(ds.prior());
+    EXPECT_EQ(ds.recNo(), 5u);
+
+    // A deleted row shown again is found again.
+    ds.setShowDeleted(true);
+    EXPECT_TRUE(ds.seekExact("125"));
+    EXPECT_EQ(ds.recNo(), 6u);
+    ds.setShowDeleted(false);
+
+    // A text that code page 949 cannot hold finds nothing and says why.
+    EXPECT_FALSE(ds.seek(QString::fromUtf8("\xF0\x9F\x98\x80")));
+    EXPECT_FALSE(ds.found());
+    EXPECT_FALSE(ds.lastError().isOk());
+
+    // Seeks need an index order.
+    ASSERT_TRUE(ds.setOrder(0));
+    EXPECT_FALSE(ds.seek("12"));
+    EXPECT_FALSE(ds.lastError().isOk());
+}
+
+TEST_F(DatasetIndexTest, KoreanKeysSeekBytewiseOverCodePage949)
+{
+    createSample();
+    Dataset ds(&env);
+    openExclusive(ds);
+    for (const char *n : {"홍길동", "김철수", "김영희", "Kim", "이순신"})
+        addRow(ds, ko(n), 1);
+    ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    ASSERT_TRUE(ds.setOrder(1));
+    // CP949 bytes: Kim (4B) < 김 (B1E8) < 이 (C0CC) < 홍 (C8AB); 김영희 (BFB5) < 김철수 (C3B6).
+    QStringList names;
+    for (bool ok = ds.first(); ok; ok = ds.next())
+        names << ds.field("NAME").trimmed();
+    EXPECT_EQ(names, QStringList({"Kim", ko("김영희"), ko("김철수"), ko("이순신"), ko("홍길동")}));
+    EXPECT_TRUE(ds.seek(ko("김")));
+    EXPECT_EQ(ds.field("NAME").trimmed(), ko("김영희"));
+    EXPECT_TRUE(ds.seek(ko("김철")));
+    EXPECT_EQ(ds.field("NAME").trimmed(), ko("김철수"));
+    EXPECT_FALSE(ds.seek(ko("박")));
+    EXPECT_EQ(ds.field("NAME").trimmed(), ko("이순신"));
+}
+
+TEST_F(DatasetIndexTest, DescendingTagsWalkAndSeekFromTheTop)
+{
+    createSample();
+    Dataset ds(&env);
+    openExclusive(ds);
+    for (const char *n : {"B", "D", "A", "C", "B"})
+        addRow(ds, n, 1);
+    ASSERT_TRUE(ds.createTag("DOWN", "NAME", true));
+    ASSERT_TRUE(ds.setOrder("DOWN"));
+    EXPECT_TRUE(ds.tagDescending(1));
+    EXPECT_EQ(walk(ds), QStringList({"D#2", "C#4", "B#5", "B#1", "A#3"}));
+    EXPECT_TRUE(ds.seek("C"));
+    EXPECT_EQ(ds.recNo(), 4u);
+    EXPECT_TRUE(ds.seek("B"));
+    EXPECT_EQ(ds.recNo(), 5u);
+    // Soft seek in a descending order stops on the next key in that order: the lower one.
+    EXPECT_FALSE(ds.seek("BB"));
+    EXPECT_EQ(ds.field("NAME").trimmed(), QString("B"));
+    EXPECT_FALSE(ds.seek("CC"));
+    EXPECT_EQ(ds.recNo(), 4u);
+    EXPECT_FALSE(ds.seek("0"));
+    EXPECT_TRUE(ds.eof());
+    EXPECT_FALSE(ds.seek("E"));
+    EXPECT_EQ(ds.recNo(), 2u);
+    // A key change moves the row; the walk goes on from its new place.
+    change(ds, 3, [&] { ASSERT_TRUE(ds.setField("NAME", "E")); });
+    EXPECT_EQ(walk(ds), QStringList({"E#3", "D#2", "C#4", "B#5", "B#1"}));
+    ASSERT_TRUE(ds.go(4));
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.recNo(), 5u);
+}
+
+TEST_F(DatasetIndexTest, DeletedAndRecalledRowsLeaveAndReenterNavigationAndCounts)
+{
+    createSample();
+    Dataset ds(&env);
+    openExclusive(ds);
+    ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    for (const char *n : {"e", "a", "d", "b", "c"})
+        addRow(ds, n, 1);
+    ASSERT_TRUE(ds.setOrder(1));
+    EXPECT_EQ(walk(ds), QStringList({"a#2", "b#4", "c#5", "d#3", "e#1"}));
+    EXPECT_EQ(ds.keyCount(), 5);
+    ASSERT_TRUE(ds.seek("c"));
+    EXPECT_EQ(ds.keyNo(), 3);
+
+    change(ds, 4, [&] { ASSERT_TRUE(ds.deleteRecord()); });
+    EXPECT_EQ(walk(ds), QStringList({"a#2", "c#5", "d#3", "e#1"}));
+    EXPECT_EQ(ds.keyCount(), 4);
+    ASSERT_TRUE(ds.seek("c"));
+    EXPECT_EQ(ds.keyNo(), 2);
+    EXPECT_FALSE(ds.seek("b")) << "a deleted row is not found";
+    EXPECT_EQ(ds.recNo(), 5u);
+    // From a deleted row reached by go(), moves continue in key order.
+    ASSERT_TRUE(ds.go(4));
+    EXPECT_EQ(ds.keyNo(), 0);
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.recNo(), 5u);
+    ASSERT_TRUE(ds.go(4));
+    ASSERT_TRUE(ds.prior());
+    EXPECT_EQ(ds.recNo(), 2u);
+
+    ds.setShowDeleted(true);
+    EXPECT_EQ(ds.keyCount(), 5);
+    ASSERT_TRUE(ds.seek("c"));
+    EXPECT_EQ(ds.keyNo(), 3);
+    ds.setShowDeleted(false);
+
+    change(ds, 4, [&] { ASSERT_TRUE(ds.recall()); });
+    EXPECT_EQ(walk(ds), QStringList({"a#2", "b#4", "c#5", "d#3", "e#1"}));
+    EXPECT_TRUE(ds.seek("b"));
+
+    // With a query, counts and positions follow it.
+    ASSERT_TRUE(ds.setQuery("NAME >= \"c\""));
+    EXPECT_EQ(walk(ds), QStringList({"c#5", "d#3", "e#1"}));
+    EXPECT_EQ(ds.keyCount(), 3);
+    ASSERT_TRUE(ds.last());
+    EXPECT_EQ(ds.keyNo(), 3);
+    EXPECT_TRUE(ds.seek("a") == false && ds.recNo() == 5u) << "seek skips rows the query hides";
+    ds.clearQuery();
+
+    // Record order: the same counts.
+    ASSERT_TRUE(ds.setOrder(0));
+    ASSERT_TRUE(ds.go(3));
+    EXPECT_EQ(ds.keyNo(), 3);
+    EXPECT_EQ(ds.keyCount(), 5);
+}
+
+TEST_F(DatasetIndexTest, ScopesLimitMovesCountsAndSeeks)
+{
+    createSample();
+    Dataset ds(&env);
+    openExclusive(ds);
+    ASSERT_TRUE(ds.createTag("CODENAME", "CODE+NAME"));
+    ASSERT_TRUE(ds.createTag("DOWN", "CODE+NAME", true));
+    const char *rows[][2] = {{"x", "A1"}, {"y", "B1"}, {"z", "A1"}, {"w", "A2"}, {"v", "A1"}, {"u", "B2"}};
+    for (auto &r : rows)
+        addRow(ds, r[0], 1, r[1]);
+    for (int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(ds.setOrder(order));
+        ASSERT_TRUE(ds.setScope("A1"));
+        EXPECT_EQ(ds.recNo(), order == 1 ? 5u : 3u) << "setScope goes to the first row of the scope";
+        const QStringList inScope = walk(ds);
+        EXPECT_EQ(inScope, order == 1 ? QStringList({"v#5", "x#1", "z#3"}) : QStringList({"z#3", "x#1", "v#5"}));
+        EXPECT_EQ(ds.keyCount(), 3);
+        ASSERT_TRUE(ds.last());
+        EXPECT_EQ(ds.keyNo(), 3);
+        EXPECT_FALSE(ds.next());
+        EXPECT_TRUE(ds.eof());
+        EXPECT_FALSE(ds.seek("B1")) << "a seek stays in the scope";
+        // A row outside the scope reached by go(): next() enters the scope from its side.
+        ASSERT_TRUE(ds.go(4)); // A2, above the scope
+        EXPECT_FALSE(order == 1 ? ds.next() : ds.prior());
+        ASSERT_TRUE(ds.go(4));
+        ASSERT_TRUE(order == 1 ? ds.prior() : ds.next());
+        EXPECT_EQ(ds.field("CODE").trimmed(), QString("A1"));
+        ASSERT_TRUE(ds.setScope("A", "A1"));
+        EXPECT_EQ(ds.keyCount(), 3);
+        ASSERT_TRUE(ds.setScope("A", "B"));
+        EXPECT_EQ(ds.keyCount(), 6);
+        ds.clearScope();
+        EXPECT_EQ(ds.keyCount(), 6);
+    }
+}
+
+TEST_F(DatasetIndexTest, IndexFileOpensWithTheTableAndCarriesTheProductionFlag)
+{
+    createSample("Cust.dbf");
+    {
+        Dataset ds(&env);
+        openOn(ds, "Cust.dbf", true);
+        for (const char *n : {"b", "a", "c"})
+            addRow(ds, n, 1);
+        EXPECT_FALSE(ds.indexExists());
+        EXPECT_FALSE(ds.setOrder(1));
+        ASSERT_TRUE(ds.createTag("name", "NAME"));
+        EXPECT_TRUE(ds.indexExists());
+        EXPECT_EQ(ds.tagName(1), QString("NAME"));
+        EXPECT_EQ(ds.tagExpression(1), QString("NAME"));
+        ASSERT_TRUE(ds.close());
+    }
+    EXPECT_TRUE(QFileInfo::exists(file("Cust.nsx")));
+    EXPECT_EQ(uint8_t(xbasetest::readFile(file("Cust.dbf"))[28]) & 1, 1) << "production index flag";
+
+    // Shared opens keep the keys; a second tag needs exclusive use.
+    Dataset ds(&env);
+    openOn(ds, "CUST.DBF");
+    EXPECT_TRUE(ds.indexExists());
+    EXPECT_EQ(ds.indexPath(), file("Cust.nsx"));
+    EXPECT_FALSE(ds.createTag("CODE", "CODE"));
+    ASSERT_TRUE(ds.setOrder("NAME"));
+    EXPECT_EQ(ds.orderName(), QString("NAME"));
+    addRow(ds, "0", 1);
+    EXPECT_EQ(walk(ds), QStringList({"0#4", "a#2", "b#1", "c#3"}));
+    EXPECT_FALSE(ds.reindex());
+    ASSERT_TRUE(ds.close());
+
+    // Pack rebuilds the keys for the new record numbers; deleteIndex removes the file.
+    openOn(ds, "Cust.dbf", true);
+    ASSERT_TRUE(ds.go(2));
+    ASSERT_TRUE(ds.deleteRecord());
+    ASSERT_TRUE(ds.pack());
+    ASSERT_TRUE(ds.setOrder(1));
+    EXPECT_EQ(walk(ds), QStringList({"0#3", "b#1", "c#2"}));
+    ASSERT_TRUE(ds.reindex());
+    EXPECT_EQ(walk(ds), QStringList({"0#3", "b#1", "c#2"}));
+    ASSERT_TRUE(ds.zap());
+    EXPECT_EQ(ds.keyCount(), 0);
+    addRow(ds, "k", 1);
+    EXPECT_EQ(walk(ds), QStringList({"k#1"}));
+    ASSERT_TRUE(ds.deleteIndex());
+    EXPECT_FALSE(ds.indexExists());
+    EXPECT_EQ(ds.order(), 0);
+    ASSERT_TRUE(ds.close());
+    EXPECT_FALSE(QFileInfo::exists(file("Cust.nsx")));
+    EXPECT_EQ(uint8_t(xbasetest::readFile(file("Cust.dbf"))[28]) & 1, 0);
+    EXPECT_FALSE(ds.indexExists());
+}
+
+TEST_F(DatasetIndexTest, StoreWaitsForTheIndexLockAndKeepsTableAndIndexInStep)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (const char *n : {"a", "b"})
+            addRow(ds, n, 1);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    }
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.setOrder(1));
+    // Another user holds the index for writing past our lock time-out.
+    NsxOpenOptions o;
+    o.lockTimeoutMs = 100;
+    auto other = NsxFile::open(ds.indexPath(), {}, o);
+    ASSERT_TRUE(other.isOk()) << other.status().message().toStdString();
+    ASSERT_TRUE((*other)->beginWrite().isOk());
+    ASSERT_TRUE(ds.go(1));
+    ASSERT_TRUE(ds.lockRecord());
+    ASSERT_TRUE(ds.setField("NAME", "z"));
+    EXPECT_FALSE(ds.unlockRecord());
+    EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
+    EXPECT_TRUE(ds.lastError().file().endsWith(".NSX"));
+    EXPECT_EQ(xbasetest::readFile(file("T.DBF")).mid(int(ds.layout().headerLength) + 1, 1), QByteArray("a"))
+        << "the record went back to what the index knows";
+    EXPECT_TRUE(ds.isModified()) << "the change stays pending";
+    ASSERT_TRUE((*other)->endWrite().isOk());
+    // Retried once the index is free.
+    ASSERT_TRUE(ds.lockRecord());
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    EXPECT_EQ(walk(ds), QStringList({"b#2", "z#1"}));
+    EXPECT_TRUE(ds.seekExact("z"));
+}
+
+TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < 400; ++i)
+            addRow(ds, QString("n%1").arg(i * 7919 % 400), i);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+        ASSERT_TRUE(ds.createTag("AMOUNT", "AMOUNT"));
+    }
+    const QString nsx = file("T.NSX");
+    const QByteArray good = xbasetest::readFile(nsx);
+    ASSERT_GT(good.size(), 4096);
+
+    struct Damage {
+        const char *what;
+        std::function<QByteArray(QByteArray)> apply;
+    };
+    const Damage damages[] = {
+        {"cut to half a page", [](QByteArray b) { return b.left(512); }},
+        {"cut short", [](QByteArray b) { return b.left(b.size() - 2048); }},
+        {"empty", [](QByteArray) { return QByteArray(); }},
+        {"bad signature", [](QByteArray b) { b[0] = 'x'; return b; }},
+        {"wild tag header", [](QByteArray b) { b[14 + 12] = char(0x7F); b[14 + 13] = char(0x7F); return b; }},
+        {"zeroed pages", [](QByteArray b) { return b.left(1024) + QByteArray(b.size() - 1024, '\0'); }},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.what);
+        xbasetest::writeFile(nsx, d.apply(good));
+        Dataset ds(&env);
+        ds.setFolder(folder());
+        ds.setTableName("T.DBF");
+        EXPECT_FALSE(ds.open());
+        EXPECT_FALSE(ds.isOpen());
+        EXPECT_EQ(ds.lastError().file(), nsx);
+        EXPECT_FALSE(ds.lastError().userMessage().isEmpty());
+    }
+
+    // Damage deep in a tag is found by the walk that meets it, which then stops.
+    QByteArray deep = good;
+    for (qsizetype p = 2048; p + 1024 <= deep.size(); p += 1024)
+        if (uint8_t(deep[p]) == 0x02) { // a leaf below a branch
+            for (int i = 6; i < 200; ++i)
+                deep[p + i] = char(0xFF - i);
+            break;
+        }
+    xbasetest::writeFile(nsx, deep);
+    Dataset ds(&env);
+    ds.setFolder(folder());
+    ds.setTableName("T.DBF");
+    if (ds.open()) {
+        for (int order : {1, 2}) {
+            ASSERT_TRUE(ds.setOrder(order));
+            int steps = 0;
+            for (bool ok = ds.first(); ok && steps < 1000; ok = ds.next())
+                ++steps;
+            EXPECT_LT(steps, 1000);
+            ds.keyCount();
+        }
+    } else {
+        EXPECT_EQ(ds.lastError().file(), nsx);
+    }
+
+    // The opener's way out: a missing index file is built again.
+    ds.close();
+    ASSERT_TRUE(QFile::remove(nsx));
+    openExclusive(ds);
+    EXPECT_FALSE(ds.indexExists());
+    ASSERT_TRUE(ds.buildIndex({{"NAME", "NAME"}, {"AMOUNT", "AMOUNT"}}));
+    ASSERT_TRUE(ds.setOrder(2));
+    EXPECT_EQ(ds.keyCount(), 400);
+    EXPECT_FALSE(ds.buildIndex({{"NAME", "NAME"}})) << "an existing index is not built over";
+}
+
+} // namespace
