@@ -1,0 +1,84 @@
+#pragma once
+// The personal customer table DQM.DBF (with its vehicle and insurance sheet DQCCM.DBF): the
+// rules every window over it shares, without widgets or tables.
+//
+// Management numbers (DQM05) are 10 bytes, right-aligned with leading blanks, so that numeric
+// codes sort by value in tag DQM05; letters are allowed. The three search columns are rebuilt
+// from the values being stored on every write of a row:
+//   DQM65  DQM07 DQM01 DQM02 DQM24 DQM04 DQM27 "," DQM29 "," DQM34 "," DQM36 "," DQM12 ","
+//          DQM13 "," DQM28 "," DQM35, blanks and "-" removed, 160 bytes
+//   DQM66  DQM22 DQM23 DQM32 DQM33, blanks removed (dashes kept), 100 bytes
+//   DQM67  DQM71 .. DQM75, blanks removed, 200 bytes
+// Widths are code page 949 bytes; a cut never splits a double-byte character.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace dq::xbase {
+class Condition;
+}
+
+// Column name (upper case, "DQM01") -> text as entered.
+using PersonFields = QHash<QString, QString>;
+
+class PersonTable {
+public:
+    static inline const QString kTable = QStringLiteral("DQM.DBF");
+    static inline const QString kInsuranceTable = QStringLiteral("DQCCM.DBF");
+    static constexpr int kCodeWidth = 10;
+    static constexpr int kSearch65Width = 160;
+    static constexpr int kSearch66Width = 100;
+    static constexpr int kSearch67Width = 200;
+
+    // Order numbers of the tags of DQM.DBF (positions in build order, from 1).
+    enum Order {
+        OrderName = 1,    // DQM01
+        OrderCode = 4,    // DQM05
+        OrderMember = 10, // DQM19
+        OrderLicence = 11, // DQM20
+        OrderSearch = 15, // DQM65
+        OrderSyncId = 18, // DQM00
+        kUserOrders = 14, // orders 1..14 can be chosen by the user
+        kOrderCount = 18,
+    };
+    // Tag of order n (1..18), empty for any other n.
+    static QString orderTag(int order);
+    // "고객성명순" .. "자택주소순" for orders 1..14 (the record window's caption); empty otherwise.
+    static QString orderName(int order);
+    // "1.고객성명순" .. "E.자택우편순" for orders 1..14 (the sort dialog's items); empty otherwise.
+    static QString sortItemName(int order);
+
+    // The number trimmed and right-aligned in 10 bytes; a number longer than 10 bytes keeps its
+    // first 10.
+    static QString padCode(const QString &code);
+    // The management number that follows lastCode, the number of the last row in tag DQM05
+    // order (empty for an empty table, which gives "1"): the trailing digits count up with their
+    // width kept, a leading non-digit part stays; trimmed and right-aligned in 10. Empty with
+    // *ok false when the number would need more than 10 bytes.
+    static QString nextCode(const QString &lastCode, bool *ok = nullptr);
+
+    // The three search columns of a row from the values being stored (missing columns count
+    // as empty).
+    static QString searchColumn65(const PersonFields &fields);
+    static QString searchColumn66(const PersonFields &fields);
+    static QString searchColumn67(const PersonFields &fields);
+    // The columns DQM65 is built from, in order ("," separators not included).
+    static const QStringList &search65Columns();
+
+    // A text as the "contains" searches over DQM65 look for it: blanks and "-" removed.
+    static QString searchText(const QString &text);
+    // Rows whose DQM65 contains searchText(text) (bound value). An empty search text matches
+    // no row.
+    static dq::xbase::Condition containsCondition(const QString &text);
+
+    // The memo file of a person: <data folder>/MEMO/DQM-<trimmed code>.TXT.
+    static QString memoPath(const QString &dataFolder, const QString &code);
+    // The picture of a person: <data folder>/IMAGE/MP<trimmed code>.OLE.
+    static QString picturePath(const QString &dataFolder, const QString &code);
+
+    // Width in bytes of a column of DQM.DBF / DQCCM.DBF (0 when unknown).
+    static int columnWidth(const QString &column);
+    // value cut to the column's width without splitting a character.
+    static QString fitColumn(const QString &column, const QString &value);
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Tables of the customer windows created empty in a test folder from their layout in
+// uTableSchema, and rows written into them the way another PC would.
+#include "Dataset.h"
+#include "uTableSchema.h"
+
+#include <QHash>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace dqtest {
+
+inline dq::xbase::Status createSchemaTable(const QString &folder, const QString &fileName)
+{
+    const dq::TableSchema *schema = dq::findTableSchema(fileName);
+    if (!schema)
+        return dq::xbase::Status::notFound(fileName, QStringLiteral("no such table in the schema"));
+    std::vector<dq::xbase::ColumnSpec> columns;
+    for (const dq::ColumnSchema &c : schema->columns)
+        columns.push_back({c.name, char(c.type), c.width, c.decimals});
+    return dq::xbase::Dataset::create(folder, fileName, columns);
+}
+
+inline void createTables(const QString &folder, const QStringList &fileNames)
+{
+    for (const QString &f : fileNames) {
+        const dq::xbase::Status st = createSchemaTable(folder, f);
+        ASSERT_TRUE(st.isOk()) << f.toStdString() << ": " << st.message().toStdString();
+    }
+}
+
+// Appends one row with the given column values (shared use, locked, committed).
+inline void appendRow(dq::xbase::Dataset &table, const QHash<QString, QString> &values)
+{
+    ASSERT_TRUE(table.appendBlank()) << table.lastError().message().toStdString();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        ASSERT_TRUE(table.setField(it.key(), it.value())) << it.key().toStdString();
+    ASSERT_TRUE(table.unlockRecord());
+    ASSERT_TRUE(table.commit());
+}
+
+inline void openPlain(dq::xbase::Dataset &table, const QString &folder, const QString &fileName)
+{
+    table.setFolder(folder);
+    table.setTableName(fileName);
+    ASSERT_TRUE(table.open()) << table.lastError().message().toStdString();
+}
+
+} // namespace dqtest
