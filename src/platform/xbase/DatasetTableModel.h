@@ -1,0 +1,124 @@
+#pragma once
+// A table model over a Dataset for list windows: one row per row the dataset's moves would
+// visit (current order, scope, query, deleted-rows setting), one column per chosen field.
+//
+// Only the rows in view are read. Rows are fetched in small blocks by walking the order from
+// the nearest row already read (an anchor); a jump far from every anchor (a scroll-bar drag)
+// goes straight to the entry at that position of the index (or record number in record
+// order). The dataset's current row never moves: the model reads through the dataset's own
+// list calls (Dataset::readRowsAfter ...).
+//
+// Row count. With a query, every row is tested once (one pass over the table) and the count
+// and row positions are exact. Without one, the count comes from the index alone (entries of
+// the order within the scope, or the record count): exact while deleted rows are shown. When
+// deleted rows are hidden it is an upper bound (deleted rows keep their keys); rows are then
+// placed by walking, and when a walk meets the end of the order before the counted end, the
+// surplus rows are removed (rowsRemoved) once control returns to the event loop. A jump by
+// position can then land a few rows late (by the number of hidden rows before it) until a
+// walk from an anchor reaches there.
+//
+// Refresh. refresh() compares the dataset's change stamp (rows stored through it, record
+// count, index changes by any process, order, query, scope) and re-reads: a changed order,
+// query or scope resets the model; otherwise the count is corrected (rows inserted or removed
+// at the end) and every row is read again when shown. setRefreshInterval() polls on a timer.
+// Changes of non-key columns by other processes are only seen with the next change that
+// touches the index or the record count, or after reload().
+//
+// Header: captions (Qt::DisplayRole / Qt::EditRole), the field name (Qt::UserRole) and the
+// alignment (Qt::TextAlignmentRole) per column; setHeaderData() takes all three.
+// Cells: Qt::DisplayRole / Qt::EditRole the column text (character columns without their
+// trailing blanks), Qt::TextAlignmentRole the column's alignment (numbers right-aligned
+// unless set), Qt::UserRole the record number.
+//
+// The dataset must outlive the model (or the model be given nullptr first). GUI thread only.
+
+#include "Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+#include <vector>
+
+class QTimer;
+
+namespace dq::xbase {
+
+class DatasetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetTableModel(Dataset *dataset, QObject *parent = nullptr);
+    ~DatasetTableModel() override;
+
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return dataset_; }
+
+    // The columns: field names of the dataset and their captions (a missing caption is the
+    // field name). Resets the model.
+    void setColumns(const QStringList &fields, const QStringList &captions = {});
+    void addColumn(const QString &field, const QString &caption = QString(), Qt::Alignment alignment = {});
+    QString columnField(int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The record number shown in a row, 0 when there is none (the row is read when needed).
+    uint32_t recNoAt(int row) const;
+    // The row showing record recno among the rows read so far; -1 when not known.
+    int rowOfRecNo(uint32_t recno) const;
+    // Whether rowCount() is exact (see the header comment).
+    bool countIsExact() const { return exact_; }
+    // Rows held in memory now (for tests of the window).
+    int cachedRows() const { return int(rows_.size()); }
+
+    // Polls refresh() every ms milliseconds; 0 stops it.
+    void setRefreshInterval(int ms);
+    int refreshInterval() const;
+
+public slots:
+    // Re-reads when the dataset's table, order, scope or query changed.
+    void refresh();
+    // Forgets every row read and counts again.
+    void reload();
+
+private:
+    struct Column {
+        QString field;
+        int index = -1; // in the dataset's layout
+        QString caption;
+        Qt::Alignment alignment;
+    };
+    struct CachedRow {
+        uint32_t recno = 0;
+        QByteArray key;
+        QVector<QString> values;
+    };
+
+    int countRows();
+    void resolveColumns();
+    const CachedRow *row(int r) const;
+    void fetch(int r) const;
+    void store(int r, const Dataset::ListRow &lr) const;
+    void trim(int around) const;
+    void endMetAt(int rows) const;
+    void applyCount(int n);
+    Dataset::ListRow anchor(int r) const;
+
+    Dataset *dataset_ = nullptr;
+    std::vector<Column> columns_;
+    int count_ = 0;
+    bool exact_ = true;
+    bool byNumbers_ = false;          // query: rows addressed through recnos_
+    std::vector<uint32_t> recnos_;
+    Dataset::ChangeStamp stamp_;
+    mutable std::map<int, CachedRow> rows_;
+    mutable bool shrinkPending_ = false;
+    mutable int shrinkTo_ = 0;
+    QTimer *timer_ = nullptr;
+};
+
+} // namespace dq::xbase
