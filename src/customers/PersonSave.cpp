@@ -1,0 +1,414 @@
+#include "PersonSave.h"
+
+#include "Cp949.h"
+#include "DQDaysLogic.h"
+#include "DQEventLogic.h"
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "uLibDQPrt.h"
+#include "xModule.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+CallLogLinker &callLogLinker()
+{
+    static CallLogLinker linker;
+    return linker;
+}
+
+QString engineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+// Columns written as the edits hold them.
+const QStringList &asEnteredColumns()
+{
+    static const QStringList c = {
+        "DQM03", "DQM04", "DQM06", "DQM07", "DQM08", "DQM09", "DQM10", "DQM11", "DQM12", "DQM13", "DQM15",
+        "DQM16", "DQM18", "DQM20", "DQM24", "DQM25", "DQM26", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35",
+        "DQM36", "DQM40", "DQM41", "DQM42", "DQM43", "DQM44", "DQM58", "DQM59", "DQM60", "DQM61", "DQM62",
+        "DQM63", "DQM71", "DQM72", "DQM73", "DQM74", "DQM75"};
+    return c;
+}
+
+const QStringList &insuranceTextColumns()
+{
+    static const QStringList c = {"DQCCM11", "DQCCM12", "DQCCM13", "DQCCM14", "DQCCM15", "DQCCM16",
+                                  "DQCCM17", "DQCCM18", "DQCCM21", "DQCCM23", "DQCCM24", "DQCCM25", "DQCCM27"};
+    return c;
+}
+
+const QStringList &insuranceAmountColumns()
+{
+    static const QStringList c = {"DQCCM22", "DQCCM26", "DQCCM28"};
+    return c;
+}
+
+// The stored address block of the current row (work: "2", "8"; home: "3", "9").
+AddressPair storedPair(const PersonFields &stored, QChar main, QChar other)
+{
+    auto v = [&](QChar tens, char unit) { return stored.value(QStringLiteral("DQM") + tens + QLatin1Char(unit)); };
+    AddressPair p;
+    p.flag = v(other, '0');
+    p.zip = v(main, '1');
+    p.line1 = v(main, '2');
+    p.line2 = v(main, '3');
+    p.otherZip = v(other, '1');
+    p.otherLine1 = v(other, '2');
+    p.otherLine2 = v(other, '3');
+    return p;
+}
+
+void putPair(PersonFields &row, const AddressPair &p, QChar main, QChar other)
+{
+    auto put = [&](QChar tens, char unit, const QString &value) {
+        row.insert(QStringLiteral("DQM") + tens + QLatin1Char(unit), value);
+    };
+    put(other, '0', p.flag);
+    put(main, '1', p.zip);
+    put(main, '2', p.line1);
+    put(main, '3', p.line2);
+    put(other, '1', p.otherZip);
+    put(other, '2', p.otherLine1);
+    put(other, '3', p.otherLine2);
+}
+
+// The columns of the address blocks that the road-name rule reads from the stored row.
+const QStringList &storedAddressColumns()
+{
+    static const QStringList c = {"DQM21", "DQM22", "DQM23", "DQM80", "DQM81", "DQM82", "DQM83",
+                                  "DQM31", "DQM32", "DQM33", "DQM90", "DQM91", "DQM92", "DQM93"};
+    return c;
+}
+
+// The first value of the entry that code page 949 cannot hold, as the message to show;
+// empty when every value can be stored.
+QString unstorableText(const PersonEntry &entry)
+{
+    for (const PersonFields *fields : {&entry.person, &entry.insurance})
+        for (auto it = fields->cbegin(); it != fields->cend(); ++it) {
+            qsizetype bad = -1;
+            if (!dq::cp949::tryEncode(it.value(), &bad))
+                return dq::cp949::EncodeError(it.value(), bad).message();
+        }
+    qsizetype bad = -1;
+    if (!dq::cp949::tryEncode(entry.memo, &bad))
+        return dq::cp949::EncodeError(entry.memo, bad).message();
+    return QString();
+}
+
+bool holdsCode(Dataset &dqm, const QString &code, bool *ok)
+{
+    *ok = true;
+    const int order = dqm.order();
+    const uint32_t row = dqm.recNo();
+    if (!dqm.setOrder(PersonTable::OrderCode)) {
+        *ok = false;
+        return false;
+    }
+    const bool found = dqm.seekExact(code);
+    if (!found && !dqm.lastError().isOk())
+        *ok = false;
+    dqm.setOrder(order);
+    if (row != 0)
+        dqm.go(row);
+    return found;
+}
+
+bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry, QString *error)
+{
+    Dataset ccm;
+    auto fail = [&] {
+        *error = engineText(ccm);
+        ccm.cancelChanges();
+        ccm.close();
+        return false;
+    };
+    if (!OpenTableDQCCM(folder, ccm, false, false) || !ccm.setOrder(QStringLiteral("DQCCM01")))
+        return fail();
+    if (ccm.seekExact(code)) {
+        if (!ccm.lockRecord())
+            return fail();
+    } else {
+        if (!ccm.lastError().isOk() || !ccm.appendBlank() || !ccm.setField(QStringLiteral("DQCCM01"), code))
+            return fail();
+    }
+    for (const QString &c : insuranceTextColumns())
+        if (!ccm.setField(c, entry.insurance.value(c)))
+            return fail();
+    for (const QString &c : insuranceAmountColumns())
+        if (!ccm.setFieldNumber(c, xStrToInt(entry.insurance.value(c))))
+            return fail();
+    if (!ccm.unlockRecord() || !ccm.commit())
+        return fail();
+    ccm.close();
+    return true;
+}
+
+// An emptied memo is stored as an empty file, so the old text does not come back.
+bool emptyMemoFile(const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
+        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString personModeCaption(PersonMode mode)
+{
+    switch (mode) {
+    case PersonMode::Insert:
+        return QStringLiteral("입력");
+    case PersonMode::Edit:
+        return QStringLiteral("수정");
+    case PersonMode::View:
+        break;
+    }
+    return QStringLiteral("조회");
+}
+
+QString PersonSave::mailingChoice(bool work, bool home)
+{
+    if (work && home)
+        return QStringLiteral("3");
+    if (work)
+        return QStringLiteral("1");
+    if (home)
+        return QStringLiteral("2");
+    return QStringLiteral("0");
+}
+
+AddressPair PersonSave::roadPair(const AddressPair &stored, bool boxChecked, const QString &zip, const QString &line1,
+                                 const QString &line2)
+{
+    AddressPair p = stored;
+    const bool wasRoad = stored.flag == QLatin1String("Y");
+    if (wasRoad != boxChecked) {
+        // The form the main columns held until now becomes the other form.
+        p.otherZip = stored.zip;
+        p.otherLine1 = stored.line1;
+        p.otherLine2 = stored.line2;
+    }
+    p.flag = boxChecked ? QStringLiteral("Y") : QStringLiteral("N");
+    p.zip = zip;
+    p.line1 = line1;
+    p.line2 = line2;
+    return p;
+}
+
+PersonFields PersonSave::rowValues(const PersonEntry &entry, const PersonFields &stored)
+{
+    const PersonFields &in = entry.person;
+    PersonFields row;
+    for (const char *c : {"DQM01", "DQM02", "DQM19"})
+        row.insert(QString::fromLatin1(c), in.value(QString::fromLatin1(c)).trimmed());
+    for (const QString &c : asEnteredColumns())
+        row.insert(c, in.value(c));
+
+    const QString choice = mailingChoice(entry.dmWork, entry.dmHome);
+    row.insert(QStringLiteral("DQM17"), choice == QLatin1String("1") ? in.value("DQM21") : in.value("DQM31"));
+    row.insert(QStringLiteral("DQM39"), choice);
+    row.insert(QStringLiteral("DQM49"), entry.sms ? QStringLiteral("1") : QStringLiteral("0"));
+
+    putPair(row, roadPair(storedPair(stored, '2', '8'), entry.roadWork, in.value("DQM21"), in.value("DQM22"), in.value("DQM23")),
+            '2', '8');
+    putPair(row, roadPair(storedPair(stored, '3', '9'), entry.roadHome, in.value("DQM31"), in.value("DQM32"), in.value("DQM33")),
+            '3', '9');
+
+    row.insert(QStringLiteral("DQM65"), PersonTable::searchColumn65(in));
+    row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(in));
+    row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(in));
+    return row;
+}
+
+aDMRecord PersonSave::mailingCopy(const PersonEntry &entry)
+{
+    const PersonFields &in = entry.person;
+    aDMRecord r;
+    r.Name = in.value("DQM01");
+    r.Sex = in.value("DQM03");
+    r.WorkTel = in.value("DQM27");
+    r.HomeTel = in.value("DQM34");
+    r.Mobile = in.value("DQM12");
+    r.Category = in.value("DQM04");
+    r.WorkZip = in.value("DQM21");
+    r.WorkAddr1 = in.value("DQM22");
+    r.WorkAddr2 = in.value("DQM23");
+    r.Company = in.value("DQM24");
+    r.Department = in.value("DQM25");
+    r.Title = in.value("DQM26");
+    r.HomeZip = in.value("DQM31");
+    r.HomeAddr1 = in.value("DQM32");
+    r.HomeAddr2 = in.value("DQM33");
+    r.AddressChoice = mailingChoice(entry.dmWork, entry.dmHome);
+    r.SmsFlag = entry.sms ? QStringLiteral("1") : QStringLiteral("0");
+    return r;
+}
+
+QString PersonSave::callLogAddress(const PersonEntry &entry)
+{
+    return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
+}
+
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
+{
+    if (grows)
+        *grows = true;
+    const int order = dqm.order();
+    const uint32_t row = dqm.recNo();
+    QString lastCode = PersonTable::padCode(QStringLiteral("0"));
+    bool ok = dqm.setOrder(PersonTable::OrderCode);
+    if (ok && dqm.last())
+        lastCode = dqm.field(QStringLiteral("DQM05"));
+    else if (ok && !dqm.lastError().isOk())
+        ok = false;
+    dqm.setOrder(order);
+    if (row != 0)
+        dqm.go(row);
+    if (last)
+        *last = lastCode;
+    if (!ok)
+        return QString();
+    bool incremented = true;
+    const QString next = PersonTable::nextCode(lastCode, &incremented);
+    if (grows)
+        *grows = incremented;
+    return next;
+}
+
+PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code)
+{
+    bool ok = true;
+    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok);
+    if (!ok) {
+        xMessage(dqm.errorText());
+        return CodeCheck::Failed;
+    }
+    return held ? CodeCheck::Taken : CodeCheck::Free;
+}
+
+PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
+                                    const PersonSaveContext &context)
+{
+    const QString code = PersonTable::padCode(entry.code());
+    const bool insert = context.mode == PersonMode::Insert;
+    if (code.trimmed().isEmpty()) {
+        xMessage(kBlankCodeText);
+        return Result::Failed;
+    }
+    if (const QString bad = unstorableText(entry); !bad.isEmpty()) {
+        xMessage(bad);
+        return Result::Failed;
+    }
+
+    // Release what this save holds on dqm and tell the user; nothing of the row is written.
+    auto refuse = [&](const QString &text) {
+        if (insert)
+            dqm.unlockTable();
+        else
+            dqm.unlockRecord();
+        xMessage(text);
+        return Result::Failed;
+    };
+
+    PersonFields stored;
+    if (insert) {
+        // The test and the append under one table lock: no other PC can store this number
+        // in between.
+        if (!dqm.lockTable()) {
+            xMessage(engineText(dqm));
+            return Result::Failed;
+        }
+        bool ok = true;
+        const bool held = holdsCode(dqm, code, &ok);
+        if (!ok)
+            return refuse(engineText(dqm));
+        if (held) {
+            dqm.unlockTable();
+            return Result::CodeTaken;
+        }
+    } else {
+        if (!dqm.lockRecord()) {
+            xMessage(engineText(dqm));
+            return Result::Failed;
+        }
+        if (dqm.isDeleted() || dqm.field(QStringLiteral("DQM05")) != code)
+            return refuse(kRowGoneText);
+        for (const QString &c : storedAddressColumns())
+            stored.insert(c, dqm.field(c));
+    }
+
+    QString error;
+    if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
+        return refuse(error);
+
+    if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
+        return refuse(engineText(dqm));
+    const PersonFields values = rowValues(entry, stored);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!dqm.setField(it.key(), it.value())) {
+            const QString text = engineText(dqm);
+            if (insert)
+                dqm.deleteRecord(); // no half-written person is left behind
+            else
+                dqm.cancelChanges();
+            return refuse(text);
+        }
+    if (!(insert ? dqm.unlockTable() : dqm.unlockRecord()) || !dqm.commit()) {
+        xMessage(engineText(dqm));
+        return Result::Failed;
+    }
+    const uint32_t row = dqm.recNo();
+
+    // From here on the person's row is written; a failure leaves it and stops the rest.
+    auto stop = [&](const QString &text) {
+        if (!text.isEmpty())
+            xMessage(text);
+        dqm.go(row);
+        return Result::FailedAfterRow;
+    };
+    const QString folder = context.dataFolder;
+    if (!writeInsurance(folder, code, entry, &error))
+        return stop(error);
+    if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error))
+        return stop(error);
+    if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
+        const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
+                                  callLogAddress(entry)};
+        if (!callLogLinker()(folder, link, &error))
+            return stop(error);
+    }
+    const QString memo = PersonTable::memoPath(folder, code);
+    if (!entry.memo.isEmpty()) {
+        if (!xMemoSaveText(entry.memo, memo))
+            return stop(QString()); // the memo routine told the user
+    } else if (context.memoChanged && QFileInfo::exists(memo)) {
+        if (!emptyMemoFile(memo))
+            return stop(QString());
+    }
+    xWriteFound(QStringLiteral("DQM39"), mailingChoice(entry.dmWork, entry.dmHome).toInt());
+    if (context.syncMode != QLatin1String("N")
+        && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))
+        return stop(error);
+    dqm.go(row);
+    return Result::Saved;
+}
+
+CallLogLinker PersonSave::setCallLogLinker(CallLogLinker linker)
+{
+    CallLogLinker old = std::move(callLogLinker());
+    callLogLinker() = std::move(linker);
+    return old;
+}

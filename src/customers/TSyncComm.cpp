@@ -1,0 +1,73 @@
+#include "TSyncComm.h"
+
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+namespace {
+
+QString numbered(const char *prefix, int n)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString engineText(const dq::xbase::Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+} // namespace
+
+QString TSyncData::syncColumn(int n) { return numbered("SYNC", n); }
+QString TSyncData::headColumn(int n) { return numbered("HEAD", n); }
+QString TSyncData::dataColumn(int n) { return numbered("DATA", n); }
+
+TSyncComm::TSyncComm(const QString &dataFolder)
+    : DataFolder(dataFolder.isEmpty() ? xDataFolder() : dataFolder)
+{
+}
+
+bool TSyncComm::Save(QString *error)
+{
+    dq::xbase::Dataset queue;
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        queue.close();
+        return false;
+    };
+    if (!OpenTableDQSYNC(DataFolder, queue, true, false))
+        return fail(engineText(queue));
+    if (!queue.setOrder(QStringLiteral("SYNC01")))
+        return fail(engineText(queue));
+
+    // Look-up and append under the table lock: one row per sync id, whoever queues it.
+    if (!queue.lockTable())
+        return fail(engineText(queue));
+    const bool found = queue.seekExact(Entry.sync(1));
+    if (!found && !queue.lastError().isOk()) {
+        queue.unlockTable();
+        return fail(engineText(queue));
+    }
+    if (!found && !queue.appendBlank()) {
+        queue.unlockTable();
+        return fail(engineText(queue));
+    }
+    bool ok = true;
+    for (int n = 1; ok && n <= TSyncData::kSyncFields; ++n)
+        ok = queue.setField(TSyncData::syncColumn(n), Entry.sync(n));
+    for (int n = 1; ok && n <= TSyncData::kItems; ++n)
+        ok = queue.setField(TSyncData::headColumn(n), Entry.head(n))
+            && queue.setField(TSyncData::dataColumn(n), Entry.data(n));
+    if (!ok) {
+        const QString text = engineText(queue);
+        queue.cancelChanges();
+        queue.unlockTable();
+        return fail(text);
+    }
+    if (!queue.unlockTable() || !queue.commit())
+        return fail(engineText(queue));
+    queue.close();
+    return true;
+}

@@ -1,0 +1,108 @@
+#include "uLibDQPrt.h"
+
+#include "Dataset.h"
+#include "TSyncComm.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QTime>
+
+namespace {
+
+QString engineText(const dq::xbase::Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+QString joined(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
+
+QString noBlanks(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString PersonSyncId(const QString &dqm00, const QString &code)
+{
+    if (!dqm00.trimmed().isEmpty())
+        return dqm00;
+    return QStringLiteral("DQM-") + code.trimmed();
+}
+
+bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo, QString *error,
+                       const QString &DataFolder)
+{
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    TSyncComm comm(folder);
+    TSyncData &e = comm.Entry;
+    const QDateTime now = QDateTime::currentDateTime();
+    e.sync(9) = xDateToText(now.date());
+    e.sync(10) = now.time().toString(QStringLiteral("HH:mm"));
+    e.sync(11) = Action;
+    e.sync(12) = QStringLiteral("N");
+    e.sync(13) = QStringLiteral("DQM-") + Code.trimmed();
+    e.sync(14) = SendMemo ? QStringLiteral("Y") : QStringLiteral("N");
+    e.Mode = Mode;
+    const char *const heads[19] = {"고객분류", "직업",     "성별",     "회원번호", "자격증no", "구입경로", "E-Mail",
+                                   "HomePage", "우편물",   "직장상호", "직장부서", "직장주소", "나머지",   "직장전화",
+                                   "직장팩스", "직장참고", "자택주소", "나머지",   "자택참고"};
+    for (int n = 1; n <= 19; ++n)
+        e.head(n) = QString::fromUtf8(heads[n - 1]);
+
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(folder, dqm, false, false) || !dqm.setOrder(QStringLiteral("DQM05"))) {
+        if (error)
+            *error = engineText(dqm);
+        dqm.close();
+        return false;
+    }
+    if (dqm.seekExact(Code)) {
+        auto f = [&](const char *column) { return dqm.field(QString::fromLatin1(column)); };
+        auto t = [&](const char *column) { return f(column).trimmed(); };
+        const QString choice = f("DQM39");
+        const bool work = choice == QLatin1String("1");
+        e.sync(1) = PersonSyncId(f("DQM00"), f("DQM05"));
+        e.sync(2) = f("DQM05");
+        e.sync(3) = t("DQM01");
+        e.sync(4) = t("DQM02");
+        e.sync(5) = noBlanks(work ? f("DQM27") : f("DQM34"));
+        e.sync(6) = noBlanks(f("DQM12"));
+        e.sync(7) = work ? t("DQM22") : t("DQM32");
+        e.sync(8) = work ? t("DQM23") : t("DQM33");
+        e.data(1) = joined(t("DQM04"), t("DQM07"));
+        e.data(2) = joined(f("DQM06"), t("DQM09"));
+        e.data(3) = joined(f("DQM03"), f("DQM08"));
+        e.data(4) = t("DQM19");
+        e.data(5) = t("DQM20");
+        e.data(6) = joined(t("DQM62"), t("DQM63"));
+        e.data(7) = t("DQM18");
+        e.data(8) = t("DQM40");
+        e.data(9) = choice == QLatin1String("1")   ? QStringLiteral("직장")
+                    : choice == QLatin1String("2") ? QStringLiteral("자택")
+                    : choice == QLatin1String("3") ? QStringLiteral("직장+자택")
+                                                   : QStringLiteral("제외");
+        e.data(10) = t("DQM24");
+        e.data(11) = joined(t("DQM25"), t("DQM26"));
+        e.data(12) = t("DQM22");
+        e.data(13) = t("DQM23");
+        e.data(14) = t("DQM27");
+        e.data(15) = t("DQM28");
+        e.data(16) = joined(t("DQM58"), t("DQM59"));
+        e.data(17) = t("DQM32");
+        e.data(18) = t("DQM33");
+        e.data(19) = joined(t("DQM60"), t("DQM61"));
+    } else if (!dqm.lastError().isOk()) {
+        if (error)
+            *error = engineText(dqm);
+        dqm.close();
+        return false;
+    } else {
+        // Not found: an entry without customer data, still under a key of its own.
+        e.sync(1) = PersonSyncId(QString(), Code);
+    }
+    dqm.close();
+    return comm.Save(error);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// uLibDQPrt: plain routines over the personal customer table DQM.DBF that windows of other
+// subsystems use without knowing the table. Each routine that needs a table opens its own
+// dataset through the openers and closes it before it returns; none keeps state.
+
+#include <QString>
+
+// A customer's mailing data, in this order.
+struct aDMRecord {
+    QString Name;
+    QString Sex;
+    QString WorkTel;
+    QString HomeTel;
+    QString Mobile;
+    QString Category;
+    QString WorkZip;
+    QString WorkAddr1;
+    QString WorkAddr2;
+    QString Company;
+    QString Department;
+    QString Title;
+    QString HomeZip;
+    QString HomeAddr1;
+    QString HomeAddr2;
+    QString AddressChoice; // "1" work, "2" home, "3" both, other values none
+    QString SmsFlag;       // "0" means no text messages
+};
+
+// The sync id under which a person is queued for the app server: DQM00 when it holds one.
+// Rows created by this system leave DQM00 blank; they are queued as "DQM-" + the trimmed
+// management number, so that every person keeps a queue row of its own.
+QString PersonSyncId(const QString &dqm00, const QString &code);
+
+// Queues one person for the app server (DQSYNC.DBF): Mode "R" send at once or "B" keep
+// queued; Action "R" register or change, "D" delete; Code the management number as stored;
+// SendMemo: send the memo file with the record. The person's row is read from DQM.DBF (its
+// own dataset, tag DQM05); a code that is not found queues an entry without customer data.
+// DataFolder: empty means xDataFolder(). Shows no message: false with the reason in *error
+// (Korean) when a table could not be opened or written.
+bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo,
+                       QString *error = nullptr, const QString &DataFolder = QString());

@@ -1,0 +1,471 @@
+// The save of a person without a screen: the row and its search columns and road-name pairs,
+// the audit row, the insurance row, the anniversary copies, the memo file, the PC's mailing
+// choice, the sync queue; the management-number check; two processes saving new persons.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "PersonSave.h"
+#include "TestSupport.h"
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QStringList kTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
+
+// Every row of a table (live and deleted) as column -> trimmed value, in record order.
+QList<QHash<QString, QString>> rowsOf(const QString &folder, const QString &table, bool withDeleted = false)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    t.setShowDeleted(withDeleted);
+    QList<QHash<QString, QString>> rows;
+    if (!t.open())
+        return rows;
+    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+        QHash<QString, QString> r;
+        for (const QString &f : t.fields())
+            r.insert(f, t.field(f));
+        r.insert("_deleted", t.isDeleted() ? "Y" : "N");
+        rows << r;
+    }
+    return rows;
+}
+
+QHash<QString, QString> rowWith(const QString &folder, const QString &table, const QString &column, const QString &value)
+{
+    for (const auto &r : rowsOf(folder, table))
+        if (r.value(column) == value)
+            return r;
+    return {};
+}
+
+PersonEntry sampleEntry(const QString &code)
+{
+    PersonEntry e;
+    e.person = {
+        {"DQM05", code},           {"DQM01", "  홍 길동 "},    {"DQM02", " 단골 "},        {"DQM03", "남"},
+        {"DQM04", "VIP"},          {"DQM06", "AB"},            {"DQM07", "2024.03.05"},    {"DQM08", "800101-1234567"},
+        {"DQM09", "회사원"},       {"DQM12", "010-1234-5678"}, {"DQM13", "01"},            {"DQM18", "hong@example.kr"},
+        {"DQM19", " M-100 "},      {"DQM20", "LIC-7"},         {"DQM21", "135-080"},       {"DQM22", "서울 강남구 역삼동"},
+        {"DQM23", "10-1 "},        {"DQM24", "길동상사"},      {"DQM25", "영업부"},        {"DQM26", "과장"},
+        {"DQM27", "02  -555-1234"}, {"DQM28", "02  -555-1235"}, {"DQM29", "    -"},        {"DQM31", "463-020"},
+        {"DQM32", "경기 성남시 분당구"}, {"DQM33", "20-2"},    {"DQM34", "031 -777-8888"}, {"DQM35", "    -"},
+        {"DQM36", "    -"},        {"DQM71", "역삼 초등"},     {"DQM75", "한국 대학원"},
+    };
+    e.insurance = {{"DQCCM11", "11-22-333333-44"}, {"DQCCM12", "12가3456"}, {"DQCCM18", "2"},
+                   {"DQCCM21", "자동차"},          {"DQCCM22", "1,234,567"}, {"DQCCM23", "2024.01.02"},
+                   {"DQCCM26", "12,000"},          {"DQCCM28", ""}};
+    e.dmWork = true;
+    e.dmHome = false;
+    e.sms = true;
+    e.memo = "첫 줄\n둘째 줄";
+    return e;
+}
+
+class PersonSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), kTables);
+        openWindowTables();
+    }
+    void openWindowTables()
+    {
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false)) << xOpenTableMessage(dqm).toStdString();
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, true, false));
+    }
+    PersonSaveContext context(PersonMode mode, const QString &sync = "N")
+    {
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = mode;
+        c.syncMode = sync;
+        return c;
+    }
+    PersonSave::Result saveNew(const PersonEntry &e, const QString &sync = "N")
+    {
+        return PersonSave::save(dqm, events, e, context(PersonMode::Insert, sync));
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    Dataset dqm;
+    Dataset events;
+};
+
+TEST(PersonSaveRules, MailingChoiceAndTheColumnsItDrives)
+{
+    struct Case {
+        bool work, home;
+        const char *choice;
+        const char *dm17;
+    };
+    const QList<Case> cases = {{true, true, "3", "463-020"},
+                               {true, false, "1", "135-080"},
+                               {false, true, "2", "463-020"},
+                               {false, false, "0", "463-020"}};
+    for (const Case &c : cases) {
+        PersonEntry e = sampleEntry("         1");
+        e.dmWork = c.work;
+        e.dmHome = c.home;
+        const PersonFields row = PersonSave::rowValues(e, {});
+        EXPECT_EQ(row.value("DQM39"), c.choice);
+        EXPECT_EQ(row.value("DQM17"), c.dm17) << c.choice;
+        EXPECT_EQ(PersonSave::mailingCopy(e).AddressChoice, c.choice);
+    }
+}
+
+TEST(PersonSaveRules, RowValuesTrimNameInfoMemberAndKeepTheRestAsEntered)
+{
+    PersonEntry e = sampleEntry("         1");
+    e.sms = false;
+    const PersonFields row = PersonSave::rowValues(e, {});
+    EXPECT_EQ(row.value("DQM01"), "홍 길동");
+    EXPECT_EQ(row.value("DQM02"), "단골");
+    EXPECT_EQ(row.value("DQM19"), "M-100");
+    EXPECT_EQ(row.value("DQM23"), "10-1 ");
+    EXPECT_EQ(row.value("DQM29"), "    -");
+    EXPECT_EQ(row.value("DQM49"), "0");
+    EXPECT_FALSE(row.contains("DQM05"));
+    for (const char *kept : {"DQM00", "DQM14", "DQM51", "DQM53", "DQM57", "DQM98", "DQM99"})
+        EXPECT_FALSE(row.contains(kept)) << kept;
+    EXPECT_EQ(row.value("DQM65"), PersonTable::searchColumn65(e.person));
+    EXPECT_EQ(row.value("DQM66"), "서울강남구역삼동10-1경기성남시분당구20-2");
+    EXPECT_EQ(row.value("DQM67"), "역삼초등한국대학원");
+}
+
+TEST(PersonSaveRules, RoadNameBoxMovesTheReplacedFormIntoTheOtherColumns)
+{
+    const AddressPair lot{"N", "135-080", "서울 강남구 역삼동", "10-1", "", "", ""};
+    const AddressPair road{"Y", "06234", "서울 강남구 테헤란로", "152", "135-080", "서울 강남구 역삼동", "10-1"};
+    const AddressPair fresh{"", "", "", "", "", "", ""};
+    struct Case {
+        const char *name;
+        AddressPair stored;
+        bool box;
+        QString zip, l1, l2;
+        AddressPair expect;
+    };
+    const QList<Case> cases = {
+        {"first tick keeps the lot-number lines", lot, true, "06234", "서울 강남구 테헤란로", "152",
+         {"Y", "06234", "서울 강남구 테헤란로", "152", "135-080", "서울 강남구 역삼동", "10-1"}},
+        {"never ticked stays as typed", lot, false, "135-081", "서울 강남구 역삼동", "11",
+         {"N", "135-081", "서울 강남구 역삼동", "11", "", "", ""}},
+        {"road name kept ticked", road, true, "06235", "서울 강남구 테헤란로", "153",
+         {"Y", "06235", "서울 강남구 테헤란로", "153", "135-080", "서울 강남구 역삼동", "10-1"}},
+        {"tick off keeps the road-name lines", road, false, "135-080", "서울 강남구 역삼동", "10-1",
+         {"N", "135-080", "서울 강남구 역삼동", "10-1", "06234", "서울 강남구 테헤란로", "152"}},
+        {"new row ticked", fresh, true, "06234", "테헤란로", "1", {"Y", "06234", "테헤란로", "1", "", "", ""}},
+        {"new row clear", fresh, false, "135-080", "역삼동", "1", {"N", "135-080", "역삼동", "1", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        const AddressPair p = PersonSave::roadPair(c.stored, c.box, c.zip, c.l1, c.l2);
+        EXPECT_EQ(p.flag, c.expect.flag) << c.name;
+        EXPECT_EQ(QStringList({p.zip, p.line1, p.line2}), QStringList({c.expect.zip, c.expect.line1, c.expect.line2}))
+            << c.name;
+        EXPECT_EQ(QStringList({p.otherZip, p.otherLine1, p.otherLine2}),
+                  QStringList({c.expect.otherZip, c.expect.otherLine1, c.expect.otherLine2}))
+            << c.name;
+    }
+    // The same rule on the home block's columns.
+    PersonEntry e = sampleEntry("         1");
+    e.roadHome = true;
+    const PersonFields stored = {{"DQM90", "N"}, {"DQM31", "463-020"}, {"DQM32", "경기 성남시"}, {"DQM33", "1"}};
+    const PersonFields row = PersonSave::rowValues(e, stored);
+    EXPECT_EQ(row.value("DQM90"), "Y");
+    EXPECT_EQ(row.value("DQM91"), "463-020");
+    EXPECT_EQ(row.value("DQM92"), "경기 성남시");
+    EXPECT_EQ(row.value("DQM31"), "463-020");
+    EXPECT_EQ(row.value("DQM80"), "N");
+}
+
+TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
+{
+    const QString code = "         1";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        // A family birthday carries no copy; it sorts between the other two.
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일기념"}});
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "입사기념"}, {"DQDM13", "M"}});
+        dqtest::appendRow(dqms, {{"DQMS00", "         2"}, {"DQMS01", "M         2"}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "C" + code}, {"DQMS04", "창립기념"}, {"DQDM13", "C"}});
+    }
+    const PersonEntry e = sampleEntry(code);
+    ASSERT_EQ(saveNew(e, "B"), PersonSave::Result::Saved) << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // The person's row, and the table stands on it.
+    EXPECT_EQ(dqm.field("DQM05"), code);
+    const auto row = rowWith(folder.path(), "DQM.DBF", "DQM05", code);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.value("DQM01").trimmed(), "홍 길동");
+    EXPECT_EQ(row.value("DQM17").trimmed(), "135-080");
+    EXPECT_EQ(row.value("DQM39"), "1");
+    EXPECT_EQ(row.value("DQM49"), "1");
+    EXPECT_EQ(row.value("DQM80"), "N");
+    EXPECT_EQ(row.value("DQM81").trimmed(), "");
+    EXPECT_EQ(row.value("DQM65").trimmed(), PersonTable::searchColumn65(e.person));
+
+    // The audit row.
+    const auto audit = rowsOf(folder.path(), "DQEVENT.DBF");
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_EQ(audit[0].value("DQEVENT03"), "DQM");
+    EXPECT_EQ(audit[0].value("DQEVENT04").trimmed(), "입력");
+    EXPECT_EQ(audit[0].value("DQEVENT05"), code);
+    EXPECT_EQ(audit[0].value("DQEVENT06").trimmed(), "");
+
+    // The insurance row with its amounts as numbers.
+    const auto ccm = rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code);
+    ASSERT_FALSE(ccm.isEmpty());
+    EXPECT_EQ(ccm.value("DQCCM12").trimmed(), "12가3456");
+    EXPECT_EQ(ccm.value("DQCCM22").trimmed(), "1234567");
+    EXPECT_EQ(ccm.value("DQCCM26").trimmed(), "12000");
+    EXPECT_EQ(ccm.value("DQCCM28").trimmed(), "0");
+
+    // Anniversary copies: both own rows, neither the family birthday nor other customers' rows.
+    int refreshed = 0;
+    for (const auto &r : rowsOf(folder.path(), "DQMS.DBF")) {
+        const bool own = r.value("DQMS01") == "M" + code && r.value("DQDM13") == "M";
+        EXPECT_EQ(r.value("DQMS06").trimmed(), own ? "홍 길동" : "") << r.value("DQMS04").toStdString();
+        if (!own)
+            continue;
+        ++refreshed;
+        EXPECT_EQ(r.value("DQDM08").trimmed(), "02  -555-1234");
+        EXPECT_EQ(r.value("DQDM09").trimmed(), "031 -777-8888");
+        EXPECT_EQ(r.value("DQDM11").trimmed(), "010-1234-5678");
+        EXPECT_EQ(r.value("DQDM12").trimmed(), "VIP");
+        EXPECT_EQ(r.value("DQDM22").trimmed(), "서울 강남구 역삼동");
+        EXPECT_EQ(r.value("DQDM24").trimmed(), "길동상사");
+        EXPECT_EQ(r.value("DQDM33").trimmed(), "20-2");
+        EXPECT_EQ(r.value("DQDM39"), "1");
+        EXPECT_EQ(r.value("DQDM49"), "1");
+        EXPECT_EQ(r.value("DQDM02").trimmed(), "");
+    }
+    EXPECT_EQ(refreshed, 2);
+
+    // Memo file, mailing choice of this PC, queue row.
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 줄\n둘째 줄");
+    EXPECT_EQ(xReadFound("DQM39"), 1);
+    const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
+    ASSERT_EQ(queue.size(), 1);
+    EXPECT_EQ(queue[0].value("SYNC01").trimmed(), "DQM-1");
+    EXPECT_EQ(queue[0].value("SYNC02"), code);
+    EXPECT_EQ(queue[0].value("SYNC03").trimmed(), "홍 길동");
+    EXPECT_EQ(queue[0].value("SYNC05").trimmed(), "02-555-1234");
+    EXPECT_EQ(queue[0].value("SYNC11"), "R");
+    EXPECT_EQ(queue[0].value("SYNC12"), "N");
+    EXPECT_EQ(queue[0].value("SYNC13").trimmed(), "DQM-1");
+    EXPECT_EQ(queue[0].value("DATA09").trimmed(), "직장");
+    EXPECT_EQ(queue[0].value("HEAD01").trimmed(), "고객분류");
+}
+
+TEST_F(PersonSaveTest, TakenNumberWritesNothingAndTheNextFreeNumberIsOffered)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+    ASSERT_EQ(saveNew(sampleEntry("         2")), PersonSave::Result::Saved);
+    const int auditRows = rowsOf(folder.path(), "DQEVENT.DBF").size();
+
+    EXPECT_EQ(PersonSave::checkCode(dqm, "1"), PersonSave::CodeCheck::Taken);
+    EXPECT_EQ(PersonSave::checkCode(dqm, "         3"), PersonSave::CodeCheck::Free);
+    // Whole values: "1" is not taken by "12", nor "12" by "123".
+    ASSERT_EQ(saveNew(sampleEntry("       123")), PersonSave::Result::Saved);
+    EXPECT_EQ(PersonSave::checkCode(dqm, "12"), PersonSave::CodeCheck::Free);
+
+    EXPECT_EQ(saveNew(sampleEntry("2")), PersonSave::Result::CodeTaken);
+    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows + 1); // only the save of 123
+    EXPECT_EQ(rowsOf(folder.path(), "DQM.DBF").size(), 3);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    QString last;
+    EXPECT_EQ(PersonSave::proposeCode(dqm, &last), "       124");
+    EXPECT_EQ(last, "       123");
+}
+
+TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)
+{
+    const QString code = "        12";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    ASSERT_TRUE(dqm.lockRecord());
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"DQM00", "SYNC-ABC"}, {"DQM98", "1"}, {"DQM99", "0042"}, {"DQM14", "음성"}, {"DQM53", "5000"}})
+        ASSERT_TRUE(dqm.setField(c, v));
+    ASSERT_TRUE(dqm.unlockRecord());
+
+    PersonEntry e = sampleEntry(code);
+    e.person["DQM01"] = "홍길순";
+    e.person["DQM21"] = "06234";
+    e.person["DQM22"] = "서울 강남구 테헤란로";
+    e.person["DQM23"] = "152";
+    e.roadWork = true;
+    ASSERT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Saved);
+    auto row = rowWith(folder.path(), "DQM.DBF", "DQM05", code);
+    EXPECT_EQ(row.value("DQM01").trimmed(), "홍길순");
+    EXPECT_EQ(row.value("DQM00").trimmed(), "SYNC-ABC");
+    EXPECT_EQ(row.value("DQM98"), "1");
+    EXPECT_EQ(row.value("DQM99"), "0042");
+    EXPECT_EQ(row.value("DQM14").trimmed(), "음성");
+    EXPECT_EQ(row.value("DQM53").trimmed(), "5000");
+    EXPECT_EQ(row.value("DQM80"), "Y");
+    EXPECT_EQ(row.value("DQM81").trimmed(), "135-080");
+    EXPECT_EQ(row.value("DQM82").trimmed(), "서울 강남구 역삼동");
+    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").last().value("DQEVENT04").trimmed(), "수정");
+
+    // Ticking it off later moves the road-name lines there.
+    e.roadWork = false;
+    e.person["DQM21"] = "135-080";
+    e.person["DQM22"] = "서울 강남구 역삼동";
+    e.person["DQM23"] = "10-1";
+    ASSERT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Saved);
+    row = rowWith(folder.path(), "DQM.DBF", "DQM05", code);
+    EXPECT_EQ(row.value("DQM80"), "N");
+    EXPECT_EQ(row.value("DQM81").trimmed(), "06234");
+    EXPECT_EQ(row.value("DQM82").trimmed(), "서울 강남구 테헤란로");
+    EXPECT_EQ(row.value("DQM21").trimmed(), "135-080");
+    EXPECT_EQ(rowsOf(folder.path(), "DQCCM.DBF").size(), 1); // the insurance row is rewritten, not added
+}
+
+TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         5")), PersonSave::Result::Saved);
+    {
+        Dataset other; // another PC deletes the person
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+        ASSERT_TRUE(other.setOrder("DQM05"));
+        ASSERT_TRUE(other.seekExact("         5"));
+        ASSERT_TRUE(other.lockRecord() && other.deleteRecord() && other.unlockRecord() && other.commit());
+    }
+    PersonEntry e = sampleEntry("         5");
+    e.person["DQM01"] = "다시";
+    EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Failed);
+    EXPECT_EQ(messages.messages, QStringList{PersonSave::kRowGoneText});
+    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
+}
+
+TEST_F(PersonSaveTest, EmptiedMemoIsStoredEmptyAndAnUntouchedEmptyMemoLeavesTheFile)
+{
+    const QString code = "         7";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    const QString memo = PersonTable::memoPath(folder.path(), code);
+    ASSERT_TRUE(QFile::exists(memo));
+
+    PersonEntry e = sampleEntry(code);
+    e.memo.clear();
+    PersonSaveContext c = context(PersonMode::Edit);
+    c.memoChanged = false; // another PC wrote the memo after this one showed it empty
+    ASSERT_EQ(PersonSave::save(dqm, events, e, c), PersonSave::Result::Saved);
+    EXPECT_EQ(xMemoLoadText(memo), "첫 줄\n둘째 줄");
+
+    c.memoChanged = true; // the user emptied the memo
+    ASSERT_EQ(PersonSave::save(dqm, events, e, c), PersonSave::Result::Saved);
+    EXPECT_TRUE(QFile::exists(memo));
+    EXPECT_EQ(QFileInfo(memo).size(), 0);
+}
+
+TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    PersonEntry e = sampleEntry("         1");
+    e.person["DQM02"] = QString::fromUtf8("웃음 \xF0\x9F\x98\x80");
+    EXPECT_EQ(saveNew(e), PersonSave::Result::Failed);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(rowsOf(folder.path(), "DQM.DBF", true).isEmpty());
+    EXPECT_TRUE(rowsOf(folder.path(), "DQEVENT.DBF").isEmpty());
+}
+
+TEST_F(PersonSaveTest, QueueKeepsOneRowPerPersonAndNothingInModeN)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1"), "N"), PersonSave::Result::Saved);
+    EXPECT_TRUE(rowsOf(folder.path(), "DQSYNC.DBF").isEmpty());
+    ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry("         1"), context(PersonMode::Edit, "B")),
+              PersonSave::Result::Saved);
+    ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry("         1"), context(PersonMode::Edit, "R")),
+              PersonSave::Result::Saved);
+    ASSERT_EQ(saveNew(sampleEntry("         2"), "B"), PersonSave::Result::Saved);
+    const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
+    ASSERT_EQ(queue.size(), 2);
+    EXPECT_EQ(queue[0].value("SYNC01").trimmed(), "DQM-1");
+    EXPECT_EQ(queue[1].value("SYNC01").trimmed(), "DQM-2");
+    EXPECT_EQ(queue[0].value("SYNC14"), "N");
+}
+
+// Two PCs on one data folder enter new persons at the same time, each taking the number the
+// window proposes and, when the save finds it taken, the next one.
+TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
+{
+    dqm.close();
+    events.close();
+    constexpr int kPerProcess = 15;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (pid_t &child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 0) // wait until the parent lets both start
+                _exit(10);
+            xSetMessageAnswerer([](const MessageEvent &) { return false; });
+            Dataset t, ev;
+            ev.setTableName("DQEVENT.DBF");
+            if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false))
+                _exit(11);
+            for (int i = 0; i < kPerProcess; ++i) {
+                for (int attempt = 0;; ++attempt) {
+                    const QString code = PersonSave::proposeCode(t);
+                    if (code.isEmpty() || attempt > 100)
+                        _exit(12);
+                    PersonSaveContext c;
+                    c.dataFolder = folder.path();
+                    c.mode = PersonMode::Insert;
+                    const PersonSave::Result r = PersonSave::save(t, ev, sampleEntry(code), c);
+                    if (r == PersonSave::Result::Saved)
+                        break;
+                    if (r != PersonSave::Result::CodeTaken)
+                        _exit(13);
+                }
+            }
+            t.close();
+            ev.close();
+            _exit(0);
+        }
+    }
+    close(go[0]);
+    close(go[1]); // both children start now
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    std::set<QString> codes;
+    const auto rows = rowsOf(folder.path(), "DQM.DBF", true);
+    for (const auto &r : rows) {
+        EXPECT_EQ(r.value("_deleted"), "N");
+        codes.insert(r.value("DQM05"));
+    }
+    EXPECT_EQ(rows.size(), 2 * kPerProcess);
+    EXPECT_EQ(codes.size(), size_t(2 * kPerProcess));
+    EXPECT_EQ(*codes.rbegin(), PersonTable::padCode(QString::number(2 * kPerProcess)));
+    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 2 * kPerProcess);
+}
+
+} // namespace
