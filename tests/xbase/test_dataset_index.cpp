@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <random>
@@ -192,6 +193,48 @@ TEST_F(DatasetIndexTest, TagsBuiltInBulkAndKeptRowByRowGiveTheSameOrder)
     QStringList back = walkBack(b);
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, walk(b));
+}
+
+TEST_F(DatasetIndexTest, FastAppendsAndFullCommitsKeepEveryKey)
+{
+    createSample();
+    Dataset ds(&env);
+    ds.setCommitLevel(CommitLevel::Full);
+    openExclusive(ds);
+    ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    ASSERT_TRUE(ds.setOrder(1));
+    ds.setFastAppend(true);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.setField("NAME", QString("f%1").arg(499 - i)));
+    }
+    ds.setFastAppend(false);
+    addRow(ds, "full", 1);
+    ASSERT_TRUE(ds.close());
+    openOn(ds);
+    ASSERT_TRUE(ds.setOrder(1));
+    EXPECT_EQ(ds.keyCount(), 501);
+    for (int i = 0; i < 500; i += 37)
+        EXPECT_TRUE(ds.seekExact(QString("f%1").arg(i))) << i;
+    EXPECT_TRUE(ds.seek("full"));
+    EXPECT_EQ(ds.recNo(), 501u);
+}
+
+TEST_F(DatasetIndexTest, NewTableDropsALeftoverIndexFile)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        addRow(ds, "old", 1);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    }
+    ASSERT_TRUE(QFile::remove(file("T.DBF")));
+    ASSERT_TRUE(QFile::remove(file("T.SMT")));
+    createSample();
+    Dataset ds(&env);
+    openOn(ds);
+    EXPECT_FALSE(ds.indexExists());
 }
 
 // NAME values of the seek table, in record order; row 6 is deleted.
@@ -583,6 +626,28 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
     ASSERT_TRUE(ds.setOrder(2));
     EXPECT_EQ(ds.keyCount(), 400);
     EXPECT_FALSE(ds.buildIndex({{"NAME", "NAME"}})) << "an existing index is not built over";
+}
+
+// The cursor's gotoEntry() is documented to stand, for a missing entry, on "the next one in tag
+// order". On a descending tag it stands on the next one in storage order (the previous one in
+// tag order). The dataset does not rely on either (see Dataset's neighbour()); this records
+// the difference for the index layer.
+TEST(NsxCursorGotoEntry, DISABLED_MissingEntryOnDescendingTagStandsOnNextInTagOrder)
+{
+    QTemporaryDir dir;
+    const std::vector<NsxField> fields{{"NAME", 'C', 1, 4, 0}};
+    auto f = NsxFile::create(dir.path() + "/D.NSX", fields);
+    ASSERT_TRUE(f.isOk());
+    std::vector<QByteArray> rows{" A   ", " C   "};
+    NsxRecordSource src;
+    src.recordCount = 2;
+    src.record = [&](uint32_t r) { return rows[r - 1].constData(); };
+    ASSERT_TRUE((*f)->createTag({"DOWN", "NAME", true}, src).isOk());
+    NsxCursor c(**f, 0);
+    ASSERT_TRUE(c.gotoEntry("B", 9).isOk());
+    EXPECT_FALSE(c.found());
+    // Tag order: C#2, [B#9], A#1: the next one in tag order is A#1.
+    EXPECT_EQ(c.recno(), 1u);
 }
 
 } // namespace

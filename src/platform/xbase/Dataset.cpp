@@ -142,6 +142,12 @@ bool tagAfter(const QByteArray &keyA, uint32_t recA, const QByteArray &keyB, uin
     return descending ? c < 0 : c > 0;
 }
 
+bool sameKey(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size()
+           && nsxCompareKeys(reinterpret_cast<const uint8_t *>(a.constData()), reinterpret_cast<const uint8_t *>(b.constData()), size_t(a.size())) == 0;
+}
+
 bool startsWithKey(const QByteArray &text, const QByteArray &key)
 {
     return nsxComparePrefix(reinterpret_cast<const uint8_t *>(text.constData()), size_t(text.size()),
@@ -449,8 +455,7 @@ public:
     Result<uint32_t> neighbour(NsxCursor &c, const QByteArray &key, uint32_t recno, bool forward)
     {
         const bool desc = c.descending();
-        if (c.valid() && c.recno() == recno && c.key().size() == key.size()
-            && nsxCompareKeys(reinterpret_cast<const uint8_t *>(c.key().constData()), reinterpret_cast<const uint8_t *>(key.constData()), size_t(key.size())) == 0)
+        if (c.valid() && c.recno() == recno && sameKey(c.key(), key))
             return at(c, forward ? c.next() : c.prior());
         NsxStatus s = c.gotoEntry(key, recno);
         if (!s)
@@ -916,7 +921,7 @@ public:
             return false;
         }
         const QByteArray key = cursor->key();
-        const bool match = exact ? key == wanted : startsWithKey(wanted, key);
+        const bool match = exact ? sameKey(key, wanted) : startsWithKey(wanted, key);
         if (!match && !env->softSeek) {
             setNoRow(true, false);
             return false;
@@ -1005,7 +1010,7 @@ public:
         while (s && listCursor->valid()) {
             const uint32_t r = listCursor->recno();
             n += isSet(*map, r) ? 1 : 0;
-            if (r == recno && listCursor->key() == key)
+            if (r == recno && sameKey(listCursor->key(), key))
                 return n;
             s = listCursor->next();
         }
@@ -2100,6 +2105,10 @@ Status Dataset::create(const QString &folder, const QString &table, const std::v
         return Status::notSupported(path, QStringLiteral("a table with memo columns cannot have a table password"));
     if (Status st = DbfFile::create(path, *layout, !options.password.isEmpty(), options.languageId, e.currentDate()); !st)
         return st;
+    // An index file without its table is a leftover too: opened with the new table it would
+    // point at rows that are not there.
+    if (const QString nsx = indexPathOf(path); QFileInfo::exists(nsx))
+        QFile::remove(nsx);
     if (layout->hasMemo()) {
         const QString smtPath = memoPath(path);
         // A memo file without its table is a leftover; the new table gets a fresh one.
