@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <mutex>
 
@@ -129,6 +131,37 @@ bool tagsFit(const dq::OpenerSpec &spec, const Dataset &table)
     return true;
 }
 
+enum class Builder {
+    IndexAppeared, // another user built the index meanwhile
+    TableFree,     // the table is now open exclusively here
+    HeldShared,    // others have the table open shared (or the wait ran out): lastError says so
+};
+
+// The exclusive open for a missing index was refused. When another user holds the table
+// exclusively this is, as a rule, another PC building the same index (both found it missing,
+// as after a restore when every PC opens the same tables at start): wait for it, up to the
+// lock time-out. When others have the table open shared, waiting would not help.
+Builder waitForBuilder(Dataset &table)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int timeout = qMax(0, dq::xbase::Environment::global().lockTimeoutMs);
+    for (;;) {
+        if (table.indexExists())
+            return Builder::IndexAppeared;
+        // A shared open that succeeds means others share the table: no builder to wait for.
+        table.setExclusive(false);
+        const bool othersShare = table.open();
+        table.close();
+        table.setExclusive(true);
+        if (table.open())
+            return Builder::TableFree;
+        if (othersShare || table.lastError().code() != Status::Code::InUse || clock.elapsed() >= timeout)
+            return Builder::HeldShared;
+        QThread::msleep(25);
+    }
+}
+
 enum class Rebuild {
     Missing,  // no index file: build it
     Replace,  // an index file is there but must be made anew
@@ -140,7 +173,18 @@ bool rebuildIndex(const dq::OpenerSpec &spec, Dataset &table, Rebuild why)
 {
     table.close();
     table.setExclusive(true);
-    if (!table.open()) {
+    if (!table.open() && why == Rebuild::Missing && table.lastError().code() == Status::Code::InUse) {
+        switch (waitForBuilder(table)) {
+        case Builder::IndexAppeared:
+            table.setExclusive(false);
+            return true;
+        case Builder::TableFree:
+            break;
+        case Builder::HeldShared:
+            return failEngine(table);
+        }
+    }
+    if (!table.isOpen()) {
         // open() takes the table before its index: a damaged index failing the exclusive open
         // means no one else holds the table, so the file may go.
         if (!isIndexDamage(table))
