@@ -1,6 +1,7 @@
 #include "uMainDQ.h"
 
 #include "IniFile.h"
+#include "RestoreDeleted.h"
 #include "WinPath.h"
 #include "xLogoVer.h"
 #include "xModule.h"
@@ -297,4 +298,14 @@ TOpenCustomerEvent TFormMainDQ::openCustomerEvent()
 {
     return [this](QObject *sender, const QString &phone, const QString &code, const QString &kind, const QString &reserved,
                   const QString &callSerial) { return OpenCustomer(sender, phone, code, kind, reserved, callSerial); };
+}
+
+bool TFormMainDQ::RestoreDeletedCustomer(const QString &code, const QString &tableName)
+{
+    return xRestoreDeletedCustomer(dataFolder_.isEmpty() ? xDataFolder() : dataFolder_, code, tableName);
+}
+
+TRestoreDeletedEvent TFormMainDQ::restoreDeletedEvent()
+{
+    return [this](const QString &code, const QString &tableName) { return RestoreDeletedCustomer(code, tableName); };
 }

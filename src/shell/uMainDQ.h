@@ -48,6 +48,8 @@ public:
     bool OpenCustomer(QObject *sender, const QString &phone, const QString &code, const QString &kind,
                       const QString &reserved, const QString &callSerial);
     TOpenCustomerEvent openCustomerEvent();
+    bool RestoreDeletedCustomer(const QString &code, const QString &tableName);
+    TRestoreDeletedEvent restoreDeletedEvent();
 
     QAction *menuAction(const QString &name) const { return actions_.value(name); }
     QToolButton *toolButton(const QString &name) const { return tools_.value(name); }
