@@ -617,6 +617,35 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
         EXPECT_EQ(ds.lastError().file(), nsx);
     }
 
+    // An index out of step with its table (entries past the last row): walks and seeks stop
+    // with damage of the index file instead of reading rows that are not there.
+    {
+        ds.close();
+        xbasetest::writeFile(nsx, good);
+        Dataset cut(&env);
+        openExclusive(cut);
+        ASSERT_TRUE(cut.deleteIndex());
+        for (uint32_t r = 1; r <= 400; ++r) {
+            ASSERT_TRUE(cut.go(r));
+            ASSERT_TRUE(cut.deleteRecord());
+        }
+        ASSERT_TRUE(cut.go(1));
+        ASSERT_TRUE(cut.recall());
+        ASSERT_TRUE(cut.pack());
+        ASSERT_TRUE(cut.close());
+        xbasetest::writeFile(nsx, good);
+        openOn(cut);
+        ASSERT_TRUE(cut.setOrder(1));
+        for (bool ok = cut.first(); ok; ok = cut.next())
+            ;
+        EXPECT_FALSE(cut.lastError().isOk());
+        EXPECT_EQ(cut.lastError().code(), Status::Code::Corruption);
+        EXPECT_EQ(cut.lastError().file(), nsx);
+        EXPECT_FALSE(cut.seek("n399"));
+        EXPECT_EQ(cut.lastError().file(), nsx);
+        cut.close();
+    }
+
     // The opener's way out: a missing index file is built again.
     ds.close();
     ASSERT_TRUE(QFile::remove(nsx));
@@ -624,7 +653,7 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
     EXPECT_FALSE(ds.indexExists());
     ASSERT_TRUE(ds.buildIndex({{"NAME", "NAME"}, {"AMOUNT", "AMOUNT"}}));
     ASSERT_TRUE(ds.setOrder(2));
-    EXPECT_EQ(ds.keyCount(), 400);
+    EXPECT_EQ(ds.keyCount(), 1) << "one row is left after the pack above";
     EXPECT_FALSE(ds.buildIndex({{"NAME", "NAME"}})) << "an existing index is not built over";
 }
 

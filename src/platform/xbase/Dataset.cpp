@@ -277,6 +277,20 @@ public:
         return Status::ok();
     }
 
+    // Reads the row an index entry (or a record-order step) leads to. In an index order an
+    // entry beyond the table's rows means the index is out of step with the table: reported
+    // as damage of the index file, which the openers rebuild.
+    Status readStepRecord(uint32_t r, QByteArray &rec)
+    {
+        Status st = dbf->readRecord(r, rec);
+        if (!st && nsx && order > 0 && st.code() == Status::Code::InvalidArgument && r > dbf->knownCount())
+            return Status::corruption(nsx->path(), QStringLiteral("tag %1 holds record %2; the table has %3 records")
+                                                       .arg(nsx->tagInfo(order - 1).name)
+                                                       .arg(r)
+                                                       .arg(dbf->knownCount()));
+        return st;
+    }
+
     // ---- the record write point ----
     //
     // Every record image that reaches the table after its append goes through here: field
@@ -716,7 +730,7 @@ public:
         const Move onward = (m == Move::First || m == Move::Next) ? Move::Next : Move::Prior;
         QByteArray rec;
         while (r && *r != 0) {
-            if (Status st = dbf->readRecord(*r, rec); !st)
+            if (Status st = readStepRecord(*r, rec); !st)
                 return st;
             auto v = visible(rec.constData(), *r);
             if (!v)
@@ -905,7 +919,7 @@ public:
         QByteArray rec;
         while (s && cursor->valid()) {
             const uint32_t r = cursor->recno();
-            if (Status st = dbf->readRecord(r, rec); !st)
+            if (Status st = readStepRecord(r, rec); !st)
                 return fail(st);
             auto v = visible(rec.constData(), r);
             if (!v)
@@ -1026,7 +1040,7 @@ public:
         QByteArray rec;
         int got = 0;
         while (r && *r != 0 && got < count) {
-            if (Status st = dbf->readRecord(*r, rec); !st)
+            if (Status st = readStepRecord(*r, rec); !st)
                 return st;
             auto v = visible(rec.constData(), *r);
             if (!v)
