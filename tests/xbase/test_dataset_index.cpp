@@ -388,6 +388,8 @@ TEST_F(DatasetIndexTest, DeletedAndRecalledRowsLeaveAndReenterNavigationAndCount
     EXPECT_EQ(ds.keyCount(), 4);
     ASSERT_TRUE(ds.seek("c"));
     EXPECT_EQ(ds.keyNo(), 2);
+    EXPECT_EQ(ds.orderEntryNo(), 3) << "the cheap position counts the hidden row";
+    EXPECT_EQ(ds.orderEntryCount(), 5);
     EXPECT_FALSE(ds.seek("b")) << "a deleted row is not found";
     EXPECT_EQ(ds.recNo(), 5u);
     // From a deleted row reached by go(), moves continue in key order.

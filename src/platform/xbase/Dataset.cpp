@@ -1677,6 +1677,32 @@ int Dataset::orderEntryCount()
     return int(*n);
 }
 
+int Dataset::orderEntryNo()
+{
+    if (!d_->requireOpen())
+        return -1;
+    if (d_->recno == 0)
+        return 0;
+    if (!d_->listCursor)
+        return int(d_->recno);
+    NsxReadScope hold(*d_->nsx);
+    NsxStatus s = hold.status();
+    if (s)
+        s = d_->listCursor->gotoEntry(d_->currentKey(), d_->recno);
+    if (!s) {
+        d_->fail(fromNsx(s));
+        return -1;
+    }
+    if (!d_->listCursor->found())
+        return 0;
+    auto n = d_->listCursor->keyNo();
+    if (!n) {
+        d_->fail(fromNsx(n.status()));
+        return -1;
+    }
+    return int(*n);
+}
+
 bool Dataset::readRowNumbers(std::vector<uint32_t> &recnos)
 {
     if (!d_->requireOpen())

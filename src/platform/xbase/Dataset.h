@@ -31,8 +31,13 @@
 // down) and skip rows hidden by the deleted-rows setting and the query, as in record order.
 // Every stored row (append, change, delete, recall) updates the keys of every tag under the
 // index's write lock, after the memo and the record were written; deleted rows keep their
-// keys. A damaged index fails open() with a Corruption status naming the index file.
-// Key order is bytewise over the code page 949 bytes of the key (nsxCompareKeys()).
+// keys. When the index cannot take a change (its lock not had in time, damage, disk), the
+// record is written back as it was and the change stays pending, so table and index stay in
+// step. A damaged index fails open() (each tag's first and last entry are reached there) or
+// the move that meets the damage, with a Corruption status naming the index file.
+// Key order is bytewise over the code page 949 bytes of the key (nsxCompareKeys()). An
+// appended row reaches the index when it is first stored (unlock, commit, move), as in other
+// xBase engines: until then other users see it in record order only.
 //
 // Ownership: a Dataset owns its files; the Environment passed in (or the global one) must
 // outlive it. One thread (the GUI thread) per Dataset.
@@ -193,6 +198,10 @@ public:
     // Entries of the current order within the scope, hidden rows included: keyCount() without
     // its cost, an upper bound of it. From the index alone; -1 on failure.
     int orderEntryCount();
+    // Position of the current row's entry in the order within the scope (1-based, hidden rows
+    // before it counted; in record order the record number): keyNo() without its cost.
+    // 0 with no current row or when its entry is not in the order; -1 on failure.
+    int orderEntryNo();
     // Record numbers of every row moves would visit, in order (one pass over the table).
     bool readRowNumbers(std::vector<uint32_t> &recnos);
     // Column `index` of a list row, as field(int) gives it for the current row.
