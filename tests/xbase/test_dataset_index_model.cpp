@@ -6,9 +6,11 @@
 
 #include "DatasetTableModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -173,6 +175,56 @@ TEST_F(DatasetModelTest, RefreshFollowsAppendsDeletionsAndQueries)
     ds.clearQuery();
     model.refresh();
     EXPECT_EQ(cell(model, 1), nameOf(0));
+}
+
+TEST_F(DatasetModelTest, ModelKeepsTheItemModelRulesThroughChanges)
+{
+    createSample();
+    Dataset ds(&env);
+    openOn(ds, "T.DBF", true);
+    ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    for (int i = 0; i < 300; ++i)
+        addRow(ds, QString("r%1").arg((i * 37) % 300, 3, 10, QChar('0')), i);
+    ASSERT_TRUE(ds.setOrder(1));
+    DatasetTableModel model(&ds);
+    model.setColumns({"NAME", "AMOUNT", "NOTE"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(cell(model, 299), QString("r299")) << "a jump to the end by position";
+    EXPECT_EQ(cell(model, 5), QString("r005"));
+    EXPECT_EQ(model.data(model.index(5, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // Rows deleted through the dataset: refresh re-reads, the walk skips them and the count
+    // comes down once the end is met.
+    for (uint32_t r = 1; r <= 30; ++r) {
+        ASSERT_TRUE(ds.go(r));
+        ASSERT_TRUE(ds.deleteRecord());
+    }
+    ASSERT_TRUE(ds.commit());
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 300) << "deleted rows keep their keys: the count is an upper bound";
+    for (int r = 0; r < model.rowCount(); ++r)
+        EXPECT_EQ(cell(model, r).isEmpty(), r >= 270) << r;
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 270);
+    QStringList seen;
+    for (int r = 0; r < model.rowCount(); ++r)
+        seen << cell(model, r);
+    EXPECT_EQ(seen.size(), QSet<QString>(seen.begin(), seen.end()).size()) << "no row twice";
+
+    // A scope narrows the list; clearing it brings the rows back.
+    ASSERT_TRUE(ds.setScope("r1"));
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(cell(model, 0).left(2), QString("r1"));
+    ds.clearScope();
+    ds.setShowDeleted(true);
+    model.refresh();
+    EXPECT_TRUE(model.countIsExact());
+    EXPECT_EQ(model.rowCount(), 300);
+    ASSERT_TRUE(ds.close());
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 } // namespace
