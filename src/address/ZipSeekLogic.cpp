@@ -189,9 +189,13 @@ bool ZipSeekLogic::lookupCode(ZipPage page, const QString &code, const QString &
         const ZipSeekRow row = readRow(page, table);
         result.roadName = page == ZipPage::Road;
         result.recNo = row.recNo;
-        result.address1 = page == ZipPage::Road ? roadAddress1(row.sido, row.gugun, row.dong, row.dname)
-                                                : lotAddress1(row.sido, row.gugun, row.dong);
         result.address2 = callerDetail;
+        if (page == ZipPage::Road) {
+            result.address1 = roadAddress1(row.sido, row.gugun, row.dong, row.dname);
+        } else {
+            result.address1 = lotAddress1(row.sido, row.gugun, row.dong);
+            splitLotAddress(result.address1, callerDetail, result.address2);
+        }
         result.zipCode = row.zipCode;
         result.areaCode = row.ddd;
         found = true;

@@ -61,7 +61,8 @@ public:
     static ZipSeekResult choose(ZipPage page, const ZipSeekRow &row, const QString &callerDetail);
 
     // Looks a seven-character code ("123-456") up in the page's table, whole code only.
-    // found: result filled (address2 = callerDetail); a miss leaves result untouched.
+    // found: result filled, address2 = callerDetail (behind the rest of a lot-number address
+    // too long for Address1, as splitLotAddress cuts it); a miss leaves result untouched.
     static bool lookupCode(ZipPage page, const QString &code, const QString &callerDetail, ZipSeekResult &result,
                            bool &found, QString *error);
 
