@@ -92,8 +92,35 @@ TEventAddProc xSetEventAddProc(TEventAddProc proc)
 
 // ---- the key test ---------------------------------------------------------------------------
 
+// With a tag named after the key column (as every opener builds it) the test is one seek on a
+// second handle of the same table, so the caller's row, order and query stay as they are and
+// rows its query hides still count as taken. Without such a tag the table is scanned.
+static int keyExistsByIndex(Dataset &table, const QString &keyField, const QString &value)
+{
+    bool hasTag = false;
+    for (int i = 1; i <= table.tagCount(); ++i)
+        hasTag = hasTag || table.tagName(i).compare(keyField, Qt::CaseInsensitive) == 0;
+    if (!hasTag)
+        return -1;
+    Dataset probe;
+    probe.setFolder(table.folder());
+    probe.setTableName(table.tableName());
+    probe.setReadOnly(true);
+    if (!probe.open() || !probe.setOrder(keyField))
+        return -1;
+    const bool found = probe.seekExact(value);
+    const bool failed = !found && !probe.lastError().isOk();
+    probe.close();
+    return failed ? -1 : (found ? 1 : 0);
+}
+
 bool keyExists(Dataset &table, const QString &keyField, const QString &value, bool *ok)
 {
+    if (const int byIndex = keyExistsByIndex(table, keyField, value); byIndex >= 0) {
+        if (ok)
+            *ok = true;
+        return byIndex == 1;
+    }
     const uint32_t rec = table.recNo();
     const bool hadQuery = table.hasQuery();
     const QString query = table.query();

@@ -394,3 +394,32 @@ TEST_F(Renumbering, RenumberEndToEndWithTheProgressWindow)
 }
 
 } // namespace
+
+// The same key test when the table carries its code tag: answered by a seek on a second
+// handle, with the caller's row, order and query left alone.
+TEST_F(Renumbering, KeyTestThroughTheCodeTag)
+{
+    addRows({"12", "123", "7"});
+    ASSERT_TRUE(table_.go(3));
+    ASSERT_TRUE(table_.lockRecord());
+    ASSERT_TRUE(table_.deleteRecord());
+    ASSERT_TRUE(table_.unlockRecord());
+    ASSERT_TRUE(table_.commit());
+    table_.close();
+    table_.setExclusive(true);
+    ASSERT_TRUE(table_.open());
+    ASSERT_TRUE(table_.createTag("DQM05", "DQM05", false)) << table_.errorText().toStdString();
+    table_.close();
+    table_.setExclusive(false);
+    ASSERT_TRUE(table_.open());
+    ASSERT_EQ(table_.tagCount(), 1);
+    ASSERT_TRUE(table_.setCondition(dq::xbase::Field("DQM01").equals("N123")));
+    ASSERT_TRUE(table_.go(2));
+    bool ok = false;
+    EXPECT_TRUE(keyExists(table_, "DQM05", no("12"), &ok)); // hidden by the query, still taken
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(keyExists(table_, "DQM05", no("1"), &ok));
+    EXPECT_FALSE(keyExists(table_, "DQM05", no("7"), &ok)); // deleted
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(table_.recNo(), 2u);
+}
