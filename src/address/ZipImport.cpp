@@ -388,6 +388,20 @@ bool ZipImport::importMatch(const QString &sourceFolder, const QString &folder, 
         probe.close();
     }
 
+    // A table another PC or window holds stops the import before any table changes (it is
+    // asked again, table by table, when the rows are replaced).
+    for (const MatchSource &s : sources) {
+        if (dq::findExisting(zipFolder, s.table).isEmpty())
+            continue;
+        Dataset probe;
+        probe.setFolder(zipFolder);
+        probe.setTableName(s.table);
+        probe.setExclusive(true);
+        if (!probe.open())
+            return inUseOrEngine(probe, matchInUseText(), error);
+        probe.close();
+    }
+
     for (int i = 0; i < sources.size(); ++i) {
         const QString tableName = sources[i].table;
         QByteArray bytes;

@@ -14,7 +14,9 @@
 // filled from, at least one line) before the first table is touched, and each matching
 // table is emptied only once its own file is in memory again. A missing, unreadable or
 // malformed file therefore leaves every table as it was. Emptying needs the table alone;
-// when another PC or window holds it the import stops with the system's "in use" message.
+// when another PC or window holds it the import stops with the system's "in use" message
+// (the matching import asks all sixteen tables before it changes the first). A table file
+// that is open elsewhere is never deleted.
 //
 // Failures come back as false with the Korean text for a message window in *error.
 

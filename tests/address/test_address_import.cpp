@@ -224,7 +224,7 @@ TEST_F(Imports, MatchImportWithABadFileChangesNoTable)
 TEST_F(Imports, MatchImportDoesNotDeleteATableInUse)
 {
     writeMatchFiles();
-    addRows(zipFolder, "ZIPSW.DBF", {});
+    addRows(zipFolder, "ZIPSW.DBF", {matchRow("서울특별시", "옛구", "옛동", "", "1", "0", "옛길", "1", "0", "", "999999")});
     addRows(zipFolder, "ZIPGG.DBF", {matchRow("경기도", "옛시", "옛동", "", "1", "0", "옛길", "1", "0", "", "999997")});
     xbase::Dataset other;
     other.setTableName("ZIPGG.DBF");
@@ -234,6 +234,8 @@ TEST_F(Imports, MatchImportDoesNotDeleteATableInUse)
     EXPECT_EQ(error, ZipImport::matchInUseText());
     other.close();
     EXPECT_EQ(columnValues(zipFolder, "ZIPGG.DBF", "GUGUN"), QStringList{"옛시"});
+    // ZIPSW.DBF comes before ZIPGG.DBF in the list and was not emptied either.
+    EXPECT_EQ(columnValues(zipFolder, "ZIPSW.DBF", "GUGUN"), QStringList{"옛구"});
 }
 
 TEST_F(Imports, MatchImportWithoutTemplateChangesNothing)
