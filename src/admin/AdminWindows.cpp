@@ -1,7 +1,12 @@
 #include "AdminWindows.h"
 
+#include "DQBackTableLog.h"
+#include "uDQBackDisk.h"
+#include "uDQBackHard.h"
 #include "uDQPass21.h"
 #include "uDQServer.h"
+#include "uDQSystem.h"
+#include "xModule.h"
 
 namespace {
 
@@ -11,10 +16,53 @@ template <class Window> int showModal(QWidget *parent)
     return window.exec();
 }
 
+TRestoreDeletedEvent &restoreDeleted()
+{
+    static TRestoreDeletedEvent r;
+    return r;
+}
+
+int showSystem(QWidget *parent)
+{
+    TFormDQSystem window(parent);
+    window.DataFolder = xDataFolder();
+    window.OnRestoreDeleted = restoreDeleted();
+    return window.exec();
+}
+
+int showRestore(QWidget *parent)
+{
+    int result = 0;
+    {
+        TFormDQBackHard window(parent);
+        result = window.exec();
+    }
+    if (result == QDialog::Accepted)
+        adminDeleteIndexFiles();
+    return result;
+}
+
 } // namespace
+
+TRestoreDeletedEvent setAdminRestoreDeleted(TRestoreDeletedEvent restore)
+{
+    TRestoreDeletedEvent old = std::move(restoreDeleted());
+    restoreDeleted() = std::move(restore);
+    return old;
+}
+
+bool adminDeleteIndexFiles()
+{
+    TFormDQSystem system;
+    return system.DeleteIndexFiles();
+}
 
 void registerAdminWindows(const AdminWindowRegistrar &registerModal)
 {
+    installDQBackTableLog();
     registerModal(QStringLiteral("TFormDQPass21"), &showModal<TFormDQPass21>);
     registerModal(QStringLiteral("TFormDQServer"), &showModal<TFormDQServer>);
+    registerModal(QStringLiteral("TFormDQSystem"), &showSystem);
+    registerModal(QStringLiteral("TFormDQBackDisk"), &showModal<TFormDQBackDisk>);
+    registerModal(QStringLiteral("TFormDQBackHard"), &showRestore);
 }

@@ -1,0 +1,107 @@
+#pragma once
+// The rules of the system check and of delete-all, without a window (TFormDQSystem wires
+// them to its controls).
+//
+// Check: every table of the fixed list and every per-period table is packed with the table
+// held alone and its index built anew through its opener. A table that another window, PC
+// or program holds open cannot be had alone: its name enters the error list and from then
+// on nothing more is packed or re-indexed. Index files are deleted only while the table is
+// free, so a user still working on a table keeps an index that matches it.
+//
+// Delete-all: empties every table of the data folder (but POSTCODE.DBF, DQCMSBK.DBF and
+// DQWITH.DBF), deletes the month and year tables, and afterwards writes its own audit row,
+// so the emptied audit table still tells who cleared it. Every file that could not be
+// emptied or deleted is reported.
+//
+// Settings: <program folder>\LOG\DQSYSTEM.INI
+//   [SYSTEM] UnlockCode  the code that enables delete-all (default "90815240")
+//   [SYSTEM] WebAddress  the maker's web address named in the check messages
+//                        (default: DQUSER.INI [SERVER] HelpSite)
+
+#include "uLibDQ.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class DQSystemLogic {
+public:
+    static inline const QString kDefaultUnlockCode = QStringLiteral("90815240");
+    static constexpr int kMaxErrors = 100;
+
+    struct TableEntry {
+        QString displayName; // "YQDOC.DBF/SMT": "/SMT" marks a memo file and is not part of the name
+        TOpenTableProc opener;
+        QString fileName() const;  // "YQDOC.DBF"
+        QString indexName() const; // "YQDOC.NSX"
+    };
+    // The 43 tables of the check, in order.
+    static const QList<TableEntry> &tableList();
+
+    // dataFolder: the folder checked, emptied and handed to the openers.
+    explicit DQSystemLogic(QString dataFolder);
+
+    // Progress: OnStart(maximum, position) once, OnStep(label) before each file (the bar
+    // advances by one), OnFinish() at the end. Each may be unset. The window lets waiting
+    // messages run in OnStep.
+    std::function<void(int maximum, int position)> OnStart;
+    std::function<void(const QString &label)> OnStep;
+    std::function<void()> OnFinish;
+
+    // The check pass; true when the error list stayed empty.
+    bool runCheck();
+    // The delete-all pass followed by its audit row; true when every file was emptied or
+    // deleted and the row was written.
+    bool runDeleteAll();
+
+    const QStringList &errors() const { return errors_; }
+    QString dataFolder() const { return folder_; }
+
+    // Packs folder/fileName with the dataset held alone; the dataset ends closed and shared.
+    // False (error in table.lastError()) when the table cannot be had alone or packed.
+    static bool packExclusive(dq::xbase::Dataset &table, const QString &folder, const QString &fileName);
+
+    // Deletes every *.NSX of the data folder and of its COIN, TIME and DATA folders; the
+    // openers build them again at the next open. False when a file could not be deleted.
+    static bool deleteIndexFiles(const QString &dataFolder);
+
+    // A data folder the check refuses: a network path ("\\server\..." or "//server/...").
+    static bool isNetworkPath(const QString &folder);
+    // Whether this PC holds the data folder (xReadServerInformation).
+    static bool isServer();
+
+    static QString unlockCode();
+    static bool unlocks(const QString &text) { return text == unlockCode(); }
+    static QString webAddress();
+
+    // The message texts.
+    static QString checkServerOnlyText(const QString &folder);
+    static QString checkDoneText(const QString &folder);
+    static QString checkStoppedText(const QString &folder, const QStringList &errors);
+    static QString deleteAllServerOnlyText(const QString &folder);
+    static QString deleteAllDoneText();
+    static QString deleteAllStoppedText(const QStringList &errors);
+
+private:
+    enum class Held { Free, InUse, Missing, Failed };
+    void addError(const QString &text);
+    void step(const QString &label);
+    // Deletes the table's index (while free) and, while no error is listed, packs it and has
+    // the opener build its tags. errorText is what enters the list on failure.
+    void checkTable(const QString &folder, const QString &fileName, const std::function<bool(dq::xbase::Dataset &)> &opener,
+                    const QString &errorText);
+    // Opens folder/fileName alone, removing a damaged index that fails the open.
+    static bool openAlone(dq::xbase::Dataset &table, const QString &folder, const QString &fileName);
+    bool emptyTable(const QString &fileName);
+    void deleteTableFiles(const QString &subFolder, const QString &fileName);
+    bool writeAuditRow();
+
+    QString folder_;
+    QStringList errors_;
+};
