@@ -22,7 +22,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 
@@ -130,6 +132,9 @@ TEST_F(SystemCheckTest, CheckPacksEveryTableAndBuildsItsTagsAgain)
     EXPECT_TRUE(messages.messages[0].startsWith("시스템점검을 완료하였습니다."));
     EXPECT_TRUE(messages.messages[0].contains(" " + data_ + " 폴더를 압축하여"));
     EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(window.LabelTime->text()).hasMatch())
+        << window.LabelTime->text().toStdString(); // minutes and seconds of the run
+    EXPECT_TRUE(window.BitBtnClose->isEnabled());
 
     EXPECT_EQ(records("DQM.DBF"), 3u);
     EXPECT_EQ(records("DQBACK.DBF"), 2u);

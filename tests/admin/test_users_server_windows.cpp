@@ -3,6 +3,7 @@
 // the setting, and the windows offscreen.
 #include "../foundation/SchemaTables.h"
 #include "AdminWindows.h"
+#include "BackupLog.h"
 #include "DQPass21Logic.h"
 #include "DQServerLogic.h"
 #include "Dataset.h"
@@ -399,12 +400,13 @@ TEST(ColorTableWindow, ShowsTheTwelvePresetsWithTheirValues)
     window.grab().save(dqtest::buildOutputFolder() + "/xColorTable.png");
 }
 
-TEST(AdminWindows, RegistersTheUserAndServerWindows)
+TEST(AdminWindows, RegistersTheAdministratorWindows)
 {
     QStringList names;
     registerAdminWindows([&](const QString &name, AdminWindowFactory factory) {
         EXPECT_TRUE(bool(factory));
         names << name;
     });
-    EXPECT_EQ(names, (QStringList{"TFormDQPass21", "TFormDQServer"}));
+    EXPECT_EQ(names, (QStringList{"TFormDQPass21", "TFormDQServer", "TFormDQSystem", "TFormDQBackDisk", "TFormDQBackHard"}));
+    setBackupLogFactory(nullptr);
 }
