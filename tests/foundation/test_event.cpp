@@ -327,6 +327,7 @@ TEST_F(EventTest, ViewerListsSortsExportsAndRecalls)
 
     form.SortByCode();
     EXPECT_EQ(form.highlightedColumn(), QStringLiteral("DQEVENT05"));
+    form.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/uDQEvent.png"));
     EXPECT_EQ(form.model()->index(0, 4).data().toString().trimmed(), QStringLiteral("100"));
 
     // The deleted customer: the button comes on, F2 recalls it and the row shows the outcome.
