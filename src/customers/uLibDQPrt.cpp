@@ -5,6 +5,9 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include "WinPath.h"
+
+#include <QFile>
 #include <QTime>
 
 namespace {
@@ -105,4 +108,74 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
     }
     dqm.close();
     return comm.Save(error);
+}
+
+namespace {
+
+TFamilyDeleteProc &familyDelete()
+{
+    static TFamilyDeleteProc proc;
+    return proc;
+}
+
+using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
+
+// Deletes the rows whose key in tag begins with key (all of them, or the first only).
+bool deleteKeyed(const QString &folder, Opener open, const QString &tag, const QString &key, bool all, QString *error)
+{
+    dq::xbase::Dataset t;
+    auto fail = [&] {
+        if (error)
+            *error = engineText(t);
+        t.close();
+        return false;
+    };
+    if (!open(folder, t, false, false) || !t.setOrder(tag))
+        return fail();
+    while (t.seek(key)) {
+        if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
+            return fail();
+        if (!all)
+            break;
+    }
+    if (!t.lastError().isOk())
+        return fail();
+    t.close();
+    return true;
+}
+
+} // namespace
+
+TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
+{
+    TFamilyDeleteProc old = std::move(familyDelete());
+    familyDelete() = std::move(proc);
+    return old;
+}
+
+bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder)
+{
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    const QString codeM = Code + QStringLiteral("M");
+    const QString mCode = QStringLiteral("M") + Code;
+    const struct {
+        Opener open;
+        const char *tag;
+        QString key;
+        bool all;
+    } tables[] = {
+        {&OpenTableDQCOM, "DQCOM01", codeM, true}, {&OpenTableDQRASA, "DQRASA00", codeM, true},
+        {&OpenTableYQDOC, "YQDOC01", codeM, true}, {&OpenTableDQREL, "DQREL01", codeM, true},
+        {&OpenTableDQDOC, "DQDOC01", mCode, true}, {&OpenTableDQLST, "DQLST01", codeM, true},
+        {&OpenTableDQCCM, "DQCCM01", Code, false},
+    };
+    for (const auto &t : tables)
+        if (!deleteKeyed(folder, t.open, QString::fromLatin1(t.tag), t.key, t.all, error))
+            return false;
+    const QString picture = dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
+    if (!picture.isEmpty())
+        QFile::remove(picture);
+    if (familyDelete())
+        return familyDelete()(folder, mCode, error);
+    return true;
 }

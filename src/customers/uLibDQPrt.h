@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A customer's mailing data, in this order.
 struct aDMRecord {
     QString Name;
@@ -39,3 +41,16 @@ QString PersonSyncId(const QString &dqm00, const QString &code);
 // (Korean) when a table could not be opened or written.
 bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo,
                        QString *error = nullptr, const QString &DataFolder = QString());
+
+// Deletes a person's side records before the caller deletes the DQM.DBF row: the rows of
+// DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code, the first
+// DQCCM row of Code, the picture <data folder>\IMAGE\MP<trimmed Code>.OLE, and then the
+// anniversaries and family rows through the family delete (installed by the family window's
+// library; nothing when none is). Code: the 10-byte number as stored. A side table without
+// rows for the key is skipped. False (reason in *error) when a table could not be opened or a
+// row not deleted; the deletions before it stay.
+bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const QString &DataFolder = QString());
+
+// The family window's delete of all anniversary and family rows of a key ("M" + code).
+using TFamilyDeleteProc = std::function<bool(const QString &dataFolder, const QString &key, QString *error)>;
+TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc);

@@ -1,0 +1,21 @@
+#pragma once
+// The customer windows for the main window to create at start: "FormPriMain" (TFormPriMain,
+// the personal record window, long-lived). The main program hands in its own registration
+// (TFormMainDQ::registerWindow), so this library need not know the main window:
+//
+//   registerCustomerWindows([](const QString &name, CustomerWindowFactory create) {
+//       TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+//   });
+//
+// A factory creates its window (hidden) with main as its parent.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+using CustomerWindowFactory = std::function<QWidget *(QWidget *main)>;
+using CustomerWindowRegistrar = std::function<void(const QString &name, CustomerWindowFactory factory)>;
+
+void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow);

@@ -1,0 +1,44 @@
+#include "PriMainServices.h"
+
+#include <QHash>
+
+namespace {
+
+struct Installed {
+    QHash<QString, PriMainServices::SideWindow> windows;
+    PriMainServices::QuickSeek quickSeek;
+    PriMainServices::PickCodeValue pick;
+    PriMainServices::ZipSeek zip;
+    PriMainServices::DuplicateList duplicates;
+};
+
+Installed &installed()
+{
+    static Installed i;
+    return i;
+}
+
+} // namespace
+
+void PriMainServices::setSideWindow(const QString &name, SideWindow window)
+{
+    if (window)
+        installed().windows.insert(name, std::move(window));
+    else
+        installed().windows.remove(name);
+}
+
+PriMainServices::SideWindow PriMainServices::sideWindow(const QString &name) { return installed().windows.value(name); }
+
+void PriMainServices::setQuickSeek(QuickSeek seek) { installed().quickSeek = std::move(seek); }
+PriMainServices::QuickSeek PriMainServices::quickSeek() { return installed().quickSeek; }
+
+void PriMainServices::setCodeValuePicker(PickCodeValue pick) { installed().pick = std::move(pick); }
+PriMainServices::PickCodeValue PriMainServices::codeValuePicker() { return installed().pick; }
+
+void PriMainServices::setZipSeek(ZipSeek seek) { installed().zip = std::move(seek); }
+PriMainServices::ZipSeek PriMainServices::zipSeek() { return installed().zip; }
+
+
+void PriMainServices::setDuplicateList(DuplicateList list) { installed().duplicates = std::move(list); }
+PriMainServices::DuplicateList PriMainServices::duplicateList() { return installed().duplicates; }

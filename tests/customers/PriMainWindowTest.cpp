@@ -1,0 +1,447 @@
+// The personal record window offscreen: a person entered with F2 and saved with F12, the
+// jumps other windows make (GotoCustomer, NewFromCaller), cancelling and closing during an
+// entry, the keys, the duplicate message, the settings of the sheets and order, and the two
+// small dialogs.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "PersonSave.h"
+#include "PersonTable.h"
+#include "PriMainServices.h"
+#include "TestSupport.h"
+#include "uDQStatSex.h"
+#include "uPriMain.h"
+#include "uPriMainSet.h"
+#include "uPriSort.h"
+
+#include "Cp949.h"
+#include "Dataset.h"
+#include "IniFile.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QStringList kTables = {"DQM.DBF",  "DQCCM.DBF", "DQMS.DBF",  "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF",
+                             "DQCOM.DBF", "DQRASA.DBF", "YQDOC.DBF", "DQREL.DBF",  "DQLST.DBF"};
+
+QHash<QString, QString> rowOf(const QString &folder, const QString &table, const QString &column, const QString &value)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    if (!t.open())
+        return {};
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(column) == value) {
+            QHash<QString, QString> r;
+            for (const QString &f : t.fields())
+                r.insert(f, t.field(f));
+            return r;
+        }
+    return {};
+}
+
+int rowCount(const QString &folder, const QString &table)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    if (!t.open())
+        return -1;
+    return t.queryCount();
+}
+
+class PriMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), kTables);
+        window = std::make_unique<TFormPriMain>();
+    }
+    void TearDown() override
+    {
+        if (window && window->isVisible()) {
+            messages.answers.push_back(true);
+            window->close();
+        }
+        window.reset();
+    }
+    void show()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key(k), m);
+        QApplication::processEvents();
+    }
+    TxEdit *e(const char *column) { return window->edit(QString::fromLatin1(column)); }
+    QString modeCaption() { return window->GroupBoxBase->title(); }
+    // A person saved straight through the save class, as another window or PC would.
+    void storePerson(const QString &code, const PersonFields &fields)
+    {
+        Dataset dqm, events;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        PersonEntry entry;
+        entry.person = fields;
+        entry.person.insert("DQM05", code);
+        entry.dmHome = true;
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Insert;
+        ASSERT_EQ(PersonSave::save(dqm, events, entry, c), PersonSave::Result::Saved);
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    std::unique_ptr<TFormPriMain> window;
+};
+
+TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)
+{
+    const QString code = "         1";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념일"}, {"DQDM13", "M"}});
+    }
+    show();
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(window->windowTitle(), " 개인자료처리");
+    EXPECT_EQ(window->StaticTextRec->text(), "0 / 0");
+
+    key(Qt::Key_F2);
+    ASSERT_EQ(modeCaption(), "입력");
+    EXPECT_EQ(e("DQM05")->GetText(), code);
+    EXPECT_EQ(window->StaticTextSORT->text(), "LastNo");
+    EXPECT_EQ(e("DQM07")->GetText(), xDateToText(QDate::currentDate()));
+    EXPECT_EQ(e("DQM12")->GetText().trimmed(), "01 -");
+    EXPECT_TRUE(window->BitBtnSaveOk->isEnabled());
+    EXPECT_FALSE(window->SpeedButtonNew->isEnabled());
+
+    e("DQM01")->setFocus();
+    {
+        // Korean text arrives from the input method as committed text.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("홍길동"));
+        QApplication::sendEvent(e("DQM01"), &typed);
+    }
+    EXPECT_EQ(e("DQM01")->GetText(), "홍길동");
+    e("DQM02")->SetText("단골손님");
+    e("DQM08")->SetText("800101-1234567");
+    e("DQM08")->setFocus();
+    e("DQM01")->setFocus(); // leaving the resident number fills the sex
+    QApplication::processEvents();
+    EXPECT_EQ(e("DQM03")->GetText(), "남");
+    e("DQM12")->SetText("010-1234-5678");
+    e("DQM19")->SetText("MEM-1");
+    e("DQM21")->SetText("135-080");
+    e("DQM22")->SetText("서울 강남구 역삼동");
+    e("DQM23")->SetText("10-1 길동빌딩");
+    e("DQM24")->SetText("길동상사");
+    e("DQM27")->SetText("02  -555-1234");
+    e("DQM31")->SetText("463-020");
+    e("DQM32")->SetText("경기 성남시 분당구");
+    e("DQM33")->SetText("20-2");
+    e("DQM34")->SetText("031 -777-8888");
+    e("DQM71")->SetText("역삼초등학교");
+    e("DQCCM12")->SetText("12가3456");
+    e("DQCCM22")->SetText("1,500,000");
+    window->CheckBoxDM21->setChecked(true);
+    window->CheckBoxDM31->setChecked(false);
+    window->Memo1->setPlainText("첫 상담 메모\n두 번째 줄");
+    EXPECT_TRUE(window->MemoChanged);
+    window->PageControl->setCurrentIndex(0);
+    window->grab().save(dqtest::buildOutputFolder() + "/uPriMain.png");
+
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(window->StaticTextRec->text(), "1 / 1");
+
+    const auto row = rowOf(folder.path(), "DQM.DBF", "DQM05", code);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.value("DQM01").trimmed(), "홍길동");
+    EXPECT_EQ(row.value("DQM03"), "남");
+    EXPECT_EQ(row.value("DQM39"), "1");
+    EXPECT_EQ(row.value("DQM17").trimmed(), "135-080");
+    EXPECT_TRUE(row.value("DQM65").contains("01012345678"));
+    EXPECT_TRUE(row.value("DQM65").contains("0317778888"));
+    const auto audit = rowOf(folder.path(), "DQEVENT.DBF", "DQEVENT05", code);
+    EXPECT_EQ(audit.value("DQEVENT03"), "DQM");
+    EXPECT_EQ(audit.value("DQEVENT04").trimmed(), "입력");
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 상담 메모\n두 번째 줄");
+    EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM22").trimmed(), "1500000");
+    Dataset dqms;
+    dqtest::openPlain(dqms, folder.path(), "DQMS.DBF");
+    int copies = 0;
+    for (bool more = dqms.first(); more && !dqms.eof(); more = dqms.next()) {
+        EXPECT_EQ(dqms.field("DQMS06").trimmed(), "홍길동");
+        EXPECT_EQ(dqms.field("DQDM22").trimmed(), "서울 강남구 역삼동");
+        EXPECT_EQ(dqms.field("DQDM39"), "1");
+        ++copies;
+    }
+    EXPECT_EQ(copies, 2);
+
+    // The screen shows the saved row in view mode, the memo blue on the window colour.
+    EXPECT_EQ(e("DQM01")->GetText(), "홍길동");
+    EXPECT_EQ(window->Memo1->toPlainText(), "첫 상담 메모\n두 번째 줄");
+    EXPECT_TRUE(window->Memo1->isReadOnly());
+    EXPECT_FALSE(window->MemoChanged);
+    EXPECT_EQ(e("DQCCM12")->GetText(), "12가3456");
+    EXPECT_TRUE(window->CheckBoxDM21->isChecked());
+    window->grab().save(dqtest::buildOutputFolder() + "/uPriMain-saved.png");
+}
+
+TEST_F(PriMainWindowTest, GotoCustomerSavesTheEntryFirstAndColoursTheCallersNumber)
+{
+    storePerson("         1", {{"DQM01", "김철수"}, {"DQM27", "02  -555-1234"}, {"DQM34", "02  -555-1234"}});
+    storePerson("         2", {{"DQM01", "이영희"}, {"DQM12", "010-2222-3333"}});
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(e("DQM05")->GetText(), "         3");
+    e("DQM01")->SetText("새손님");
+
+    QWidget caller;
+    QMetaObject::invokeMethod(window.get(), "GotoCustomer", Q_ARG(QWidget *, &caller), Q_ARG(QString, "025551234"),
+                              Q_ARG(QString, "         1"), Q_ARG(QString, "c-serial-1"));
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", "         3").value("DQM01").trimmed(), "새손님");
+    EXPECT_EQ(e("DQM01")->GetText(), "김철수");
+    EXPECT_EQ(window->CallSerial, "c-serial-1");
+    EXPECT_TRUE(window->OpenedByGoto);
+    // Both the home and the work telephone match: only the home one, which comes first, is coloured.
+    EXPECT_EQ(e("DQM34")->color(), xWinColor(0x00F8E6D8));
+    EXPECT_NE(e("DQM27")->color(), xWinColor(0x00F8E6D8));
+
+    // An unknown number leaves the window on its row; a blank telephone colours nothing.
+    QMetaObject::invokeMethod(window.get(), "GotoCustomer", Q_ARG(QWidget *, &caller), Q_ARG(QString, ""),
+                              Q_ARG(QString, "        99"), Q_ARG(QString, ""));
+    EXPECT_EQ(e("DQM01")->GetText(), "김철수");
+    EXPECT_EQ(e("DQM34")->color(), xWinColor(0x00EBEBEB));
+}
+
+TEST_F(PriMainWindowTest, GotoCustomerStaysWhileTheSaveIsRefused)
+{
+    storePerson("         1", {{"DQM01", "김철수"}});
+    storePerson("         2", {{"DQM01", "이영희"}});
+    show();
+    key(Qt::Key_F2);
+    e("DQM05")->SetText("         2"); // a number that is taken
+    e("DQM01")->SetText("새손님");
+    messages.answers.push_back(false); // no new number
+    QWidget caller;
+    window->GotoCustomer(&caller, "", "         1", "");
+    EXPECT_EQ(messages.questions, QStringList{PersonSave::kCodeTakenQuestion});
+    EXPECT_EQ(modeCaption(), "입력");
+    EXPECT_EQ(e("DQM01")->GetText(), "새손님");
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 2);
+
+    // Yes proposes the next free number and saves under it.
+    messages.answers.push_back(true);
+    key(Qt::Key_F12);
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", "         3").value("DQM01").trimmed(), "새손님");
+}
+
+TEST_F(PriMainWindowTest, NewFromCallerFillsTheNumberAndCancelForgetsTheCall)
+{
+    storePerson("         7", {{"DQM01", "김철수"}});
+    show();
+    window->NewFromCaller("0317778888", "c-serial-2");
+    EXPECT_EQ(modeCaption(), "입력");
+    EXPECT_EQ(e("DQM05")->GetText(), "         8");
+    EXPECT_EQ(e("DQM34")->GetText().trimmed(), xPhoneFormat("0317778888"));
+    EXPECT_EQ(e("DQM07")->GetText(), xDateToText(QDate::currentDate()));
+    EXPECT_EQ(window->CallSerial, "c-serial-2");
+
+    messages.answers.push_back(true);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(window->CallSerial, "");
+    EXPECT_EQ(e("DQM01")->GetText(), "김철수");
+
+    window->NewFromCaller("01098765432", "c-serial-3");
+    EXPECT_EQ(e("DQM12")->GetText().trimmed(), xPhoneFormat("01098765432"));
+    EXPECT_EQ(e("DQM34")->GetText().trimmed(), "-");
+}
+
+TEST_F(PriMainWindowTest, CloseBoxDuringAnEntryAsksBeforeDiscarding)
+{
+    show();
+    key(Qt::Key_F2);
+    e("DQM01")->SetText("입력중");
+    messages.answers.push_back(false);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(modeCaption(), "입력");
+    ASSERT_EQ(messages.questions.size(), 1);
+
+    messages.answers.push_back(true);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 0);
+    EXPECT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 0);
+}
+
+TEST_F(PriMainWindowTest, SheetAndOrderComeBackAtTheNextShowing)
+{
+    storePerson("         1", {{"DQM01", "나중"}});
+    storePerson("         2", {{"DQM01", "가장먼저"}});
+    show();
+    EXPECT_EQ(window->PageControl->currentIndex(), 0);
+    EXPECT_EQ(window->StaticTextLAST->text(), "고객성명순");
+    EXPECT_EQ(e("DQM01")->GetText(), "나중"); // the last row of the name order
+    window->PageControl->setCurrentIndex(2);
+    window->table().setOrder(PersonTable::OrderCode);
+    window->close();
+    EXPECT_EQ(xReadString("PriMain", "SHEET", "1"), "3");
+    EXPECT_EQ(xReadString("PriMain", "SORT", "1"), "4");
+
+    show();
+    EXPECT_EQ(window->PageControl->currentIndex(), 2);
+    EXPECT_EQ(window->table().order(), int(PersonTable::OrderCode));
+    EXPECT_EQ(window->StaticTextLAST->text(), "관리번호순");
+    EXPECT_EQ(e("DQM01")->GetText(), "가장먼저");
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(e("DQM01")->GetText(), "나중");
+}
+
+TEST_F(PriMainWindowTest, WithoutTheAddRightPagingAndNewAreOff)
+{
+    storePerson("         1", {{"DQM01", "하나"}});
+    storePerson("         2", {{"DQM01", "둘"}});
+    folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
+    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nADD=N\r\n");
+    show();
+    window->table().setOrder(PersonTable::OrderCode);
+    window->table().last();
+    window->ShowCustomer();
+    EXPECT_FALSE(window->SpeedButtonNew->isEnabled());
+    EXPECT_TRUE(window->SpeedButtonRep->isEnabled());
+    key(Qt::Key_PageUp);
+    key(Qt::Key_F2);
+    EXPECT_EQ(e("DQM01")->GetText(), "둘");
+    EXPECT_EQ(modeCaption(), "조회");
+}
+
+TEST_F(PriMainWindowTest, MemberNumberTypedTwiceIsToldAndTheNewPersonIsStillSaved)
+{
+    storePerson("         1",
+                {{"DQM01", "김철수"}, {"DQM19", "MEM-7"}, {"DQM32", "서울 마포구"}, {"DQM33", "1"}, {"DQM34", "02  -1-2"}});
+    show();
+    key(Qt::Key_F2);
+    e("DQM19")->setFocus();
+    e("DQM19")->SetText("MEM-7");
+    key(Qt::Key_Return);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("이미 존재하는 회원번호입니다.\r\r관리번호 : 1\r회원번호 : MEM-7\r"
+                                                "고객주소 : 서울 마포구 1\r"));
+    e("DQM01")->SetText("동명이인");
+    key(Qt::Key_F12);
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 2);
+}
+
+TEST_F(PriMainWindowTest, DeleteAsksAuditsAndRemovesThePersonAndTheInsuranceSheet)
+{
+    storePerson("         1", {{"DQM01", "하나"}});
+    storePerson("         2", {{"DQM01", "둘"}});
+    show();
+    window->table().setOrder(PersonTable::OrderCode);
+    window->table().last();
+    window->ShowCustomer();
+    messages.answers.push_back(false);
+    key(Qt::Key_F4);
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 2);
+    messages.answers.push_back(true);
+    key(Qt::Key_F4);
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 1);
+    EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", "         2").size(), 0);
+    EXPECT_EQ(rowOf(folder.path(), "DQEVENT.DBF", "DQEVENT04", "삭제").value("DQEVENT05"), "         2");
+    EXPECT_EQ(e("DQM01")->GetText(), "하나");
+}
+
+TEST_F(PriMainWindowTest, ScreenSettingsRenameCaptionsAndSwitchDuplicateColours)
+{
+    folder.write("LOG/DQMAIN.INI", dq::cp949::encode("[FORM]\r\nCHK04=Y\r\nFLD04=회원분류\r\nDUP01=N\r\nCGRADE=Y\r\n"));
+    show();
+    EXPECT_EQ(window->caption("StaticTextDQM04")->text(), "*회원분류");
+    EXPECT_EQ(window->caption("StaticTextDQM07")->text(), "구분일자");
+    EXPECT_EQ(window->PageControl->tabText(1), "경력사항");
+    EXPECT_EQ(window->caption("StaticTextDQM01")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(window->caption("StaticTextDQM19")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(e("DQM08")->textFormat(), "999999-9999999");
+}
+
+TEST(PriMainDialogs, SexDialogAndSortDialog)
+{
+    dqtest::TempProgramFolder folder;
+    {
+        TFormDQStatSex sex;
+        QTimer::singleShot(0, &sex, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&sex));
+            QTest::keyClick(&sex, Qt::Key_F12);
+            if (sex.isVisible())
+                sex.reject();
+        });
+        EXPECT_EQ(sex.exec(), QDialog::Accepted);
+        EXPECT_EQ(sex.Choice, "남");
+    }
+    {
+        TFormDQStatSex sex;
+        QTimer::singleShot(0, &sex, [&] {
+            sex.RadioButtonUnknown->setChecked(true);
+            sex.BitBtnOK->click();
+        });
+        EXPECT_EQ(sex.exec(), QDialog::Accepted);
+        EXPECT_EQ(sex.Choice, "  ");
+    }
+    dqtest::createTables(folder.path(), {"DQM.DBF"});
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+    ASSERT_TRUE(dqm.setOrder(17));
+    {
+        TFormPriSort sort;
+        sort.Table = &dqm;
+        QTimer::singleShot(0, &sort, [&] {
+            EXPECT_EQ(sort.selectedItem(), 13); // an order above 14 selects the last item ...
+            EXPECT_EQ(dqm.order(), 14);         // ... which sets order 14
+            QTest::keyClick(&sort, Qt::Key_B, Qt::NoModifier); // lower case: nothing
+            EXPECT_TRUE(sort.isVisible());
+            QTest::keyClick(&sort, 'B', Qt::ShiftModifier);
+            if (sort.isVisible())
+                sort.reject();
+        });
+        sort.exec();
+        EXPECT_EQ(dqm.order(), 11);
+        EXPECT_EQ(dqm.orderName(), "DQM20");
+    }
+}
+
+} // namespace
