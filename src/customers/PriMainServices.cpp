@@ -7,8 +7,6 @@ namespace {
 struct Installed {
     QHash<QString, PriMainServices::SideWindow> windows;
     PriMainServices::QuickSeek quickSeek;
-    PriMainServices::PickCodeValue pick;
-    PriMainServices::ZipSeek zip;
     PriMainServices::DuplicateList duplicates;
 };
 
@@ -33,11 +31,6 @@ PriMainServices::SideWindow PriMainServices::sideWindow(const QString &name) { r
 void PriMainServices::setQuickSeek(QuickSeek seek) { installed().quickSeek = std::move(seek); }
 PriMainServices::QuickSeek PriMainServices::quickSeek() { return installed().quickSeek; }
 
-void PriMainServices::setCodeValuePicker(PickCodeValue pick) { installed().pick = std::move(pick); }
-PriMainServices::PickCodeValue PriMainServices::codeValuePicker() { return installed().pick; }
-
-void PriMainServices::setZipSeek(ZipSeek seek) { installed().zip = std::move(seek); }
-PriMainServices::ZipSeek PriMainServices::zipSeek() { return installed().zip; }
 
 
 void PriMainServices::setDuplicateList(DuplicateList list) { installed().duplicates = std::move(list); }

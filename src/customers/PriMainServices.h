@@ -1,12 +1,12 @@
 #pragma once
-// What the personal record window asks of windows and routines that live elsewhere: the
-// quick search, the code-value picker, the postal-code finder, the side windows of a person
+// What the personal record window asks of windows and routines that live in libraries built
+// on this one: the quick search, the side windows of a person
 // (family, anniversaries, ledger, other details, related persons, SMS, e-mail, received
 // calls, documents, large memo, picture, list of all persons, data-card print) and the
 // duplicate list.
 //
 // Each is installed once at program start by the library that owns it. A tool button whose
-// window is not installed stays disabled; a picker that is not installed does nothing.
+// window is not installed stays disabled.
 
 #include <QString>
 
@@ -31,17 +31,6 @@ struct PersonSideRequest {
     int memoFontSize = 0;
     bool goMemo = false;  // the caret goes to the memo's first line
     dq::xbase::Dataset *table = nullptr; // the window's DQM.DBF (SMS, print, list of all)
-};
-
-// The postal-code finder's request and answer (TxZipCode).
-struct ZipRequest {
-    bool byZipCode = false; // started from the postal code (else from the address)
-    QString zipCode, address, detail;
-    bool roadName = false;
-};
-struct ZipChoice {
-    bool roadName = false;
-    QString zipCode, address1, address2, areaCode;
 };
 
 class PriMainServices {
@@ -73,16 +62,6 @@ public:
     using QuickSeek = std::function<bool(QWidget *parent, int &recNo)>;
     static void setQuickSeek(QuickSeek seek);
     static QuickSeek quickSeek();
-
-    // The code-value picker over a DQWITH.DBF column: true with the confirmed value.
-    using PickCodeValue = std::function<bool(QWidget *parent, const QString &column, QString &value)>;
-    static void setCodeValuePicker(PickCodeValue pick);
-    static PickCodeValue codeValuePicker();
-
-    // The postal-code and address finder: true with the chosen address.
-    using ZipSeek = std::function<bool(QWidget *parent, const ZipRequest &request, ZipChoice &choice)>;
-    static void setZipSeek(ZipSeek seek);
-    static ZipSeek zipSeek();
 
     // The duplicate list over DQM.DBF for a search text: true with the chosen row's record
     // number when it closed with OK.

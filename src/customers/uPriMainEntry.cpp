@@ -9,9 +9,11 @@
 #include "PersonTable.h"
 #include "PriMainEntryAids.h"
 #include "PriMainServices.h"
+#include "TxTable.h"
 #include "WinPath.h"
 #include "uDQCalendar.h"
 #include "uDQStatSex.h"
+#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
 #include "xRoadAddress.h"
@@ -100,12 +102,9 @@ bool TFormPriMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFormPriMain::pickCodeValue(const QString &column)
 {
-    auto pick = PriMainServices::codeValuePicker();
-    if (!pick)
-        return;
-    QString value;
-    if (pick(this, pickerColumns().value(column, column), value))
-        edit(column)->SetText(value);
+    TxTable pick;
+    if (pick.Execute(pickerColumns().value(column, column), this))
+        edit(column)->SetText(pick.Value);
 }
 
 void TFormPriMain::pickDate()
@@ -254,24 +253,23 @@ void TFormPriMain::onExited(const QString &column)
 
 void TFormPriMain::runZipFinder(bool work, bool fromZipCode)
 {
-    auto finder = PriMainServices::zipSeek();
-    if (!finder)
-        return;
     TxEdit *zip = edit(work ? "DQM21" : "DQM31");
     TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
     TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
     QCheckBox *road = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    ZipRequest request{fromZipCode, zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked()};
-    ZipChoice choice;
-    if (!finder(this, request, choice))
+    TxZipCode finder(this);
+    const bool chosen = fromZipCode
+        ? finder.SeekZipCode(zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked())
+        : finder.SeekAddress(line1->GetText(), line2->GetText(), road->isChecked());
+    if (!chosen)
         return;
-    road->setChecked(choice.roadName);
-    zip->SetText(choice.zipCode);
-    line1->SetText(choice.address1);
-    line2->SetText(choice.address2);
+    road->setChecked(finder.RoadName);
+    zip->SetText(finder.ZipCode);
+    line1->SetText(finder.Address1);
+    line2->SetText(finder.Address2);
     const QStringList phones = work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
     for (const QString &p : phones)
-        edit(p)->SetText(PriMainEntryAids::withAreaCode(choice.areaCode, edit(p)->GetText()));
+        edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
 }
 
 void TFormPriMain::roadBoxClicked(bool work)

@@ -399,6 +399,70 @@ TEST_F(PriMainWindowTest, ScreenSettingsRenameCaptionsAndSwitchDuplicateColours)
     EXPECT_EQ(e("DQM08")->textFormat(), "999999-9999999");
 }
 
+TEST_F(PriMainWindowTest, PostalCodeEnterFillsTheHomeBlockAndItsAreaCodes)
+{
+    dqtest::createTables(folder.path(), {"POSTCODE.DBF"});
+    {
+        Dataset post;
+        ASSERT_TRUE(OpenTablePOSTCODE(folder.path(), post, false, false));
+        dqtest::appendRow(post, {{"ZIPCODE", "100-011"}, {"SIDO", "서울"}, {"GUGUN", "중구"}, {"DONG", "충무로1가"},
+                                 {"DDD", "02 "}, {"ETC", "서울 중구 충무로1가"}});
+    }
+    show();
+    key(Qt::Key_F2);
+    e("DQM34")->SetText("031 -777-8888");
+    e("DQM27")->SetText("031 -111-2222");
+    e("DQM33")->SetText("24-1");
+    e("DQM31")->SetText("100-011");
+    e("DQM31")->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(e("DQM31")->GetText(), "100-011");
+    EXPECT_EQ(e("DQM32")->GetText().trimmed(), "서울 중구 충무로1가");
+    EXPECT_EQ(e("DQM33")->GetText().trimmed(), "24-1");
+    EXPECT_EQ(e("DQM34")->GetText().trimmed(), "02  -777-8888");
+    EXPECT_EQ(e("DQM27")->GetText().trimmed(), "031 -111-2222"); // the work telephones stay
+    EXPECT_FALSE(window->CheckBoxDQM90->isChecked());
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
+TEST_F(PriMainWindowTest, RoadNameBoxTogglesTheStoredFormsInEditAndBringsNothingInInsert)
+{
+    storePerson("         1", {{"DQM01", "김철수"}, {"DQM21", "135-080"}, {"DQM22", "서울 강남구 역삼동"}, {"DQM23", "10-1"}});
+    {
+        Dataset dqm, events; // the address was changed to its road-name form
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact("         1"));
+        PersonEntry entry;
+        entry.person = {{"DQM05", "         1"}, {"DQM01", "김철수"}, {"DQM21", "135-919"},
+                        {"DQM22", "서울 강남구 테헤란로"}, {"DQM23", "152"}};
+        entry.roadWork = true;
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Edit;
+        ASSERT_EQ(PersonSave::save(dqm, events, entry, c), PersonSave::Result::Saved);
+    }
+    show();
+    ASSERT_TRUE(window->CheckBoxDQM80->isChecked());
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    window->CheckBoxDQM80->click(); // cleared: the stored lot-number lines
+    EXPECT_EQ(e("DQM22")->GetText(), "서울 강남구 역삼동");
+    EXPECT_EQ(e("DQM23")->GetText(), "10-1");
+    EXPECT_EQ(e("DQM21")->GetText(), "135-080");
+    window->CheckBoxDQM80->click(); // ticked: the stored road-name lines
+    EXPECT_EQ(e("DQM22")->GetText(), "서울 강남구 테헤란로");
+    EXPECT_EQ(e("DQM21")->GetText(), "135-919");
+    messages.answers.push_back(true);
+    key(Qt::Key_Escape);
+
+    key(Qt::Key_F2);
+    window->CheckBoxDQM80->click(); // a new person: nothing of the shown row comes in
+    EXPECT_TRUE(e("DQM22")->GetText().trimmed().isEmpty());
+    EXPECT_TRUE(e("DQM23")->GetText().trimmed().isEmpty());
+}
+
 TEST(PriMainDialogs, SexDialogAndSortDialog)
 {
     dqtest::TempProgramFolder folder;
