@@ -463,6 +463,51 @@ TEST_F(PriMainWindowTest, RoadNameBoxTogglesTheStoredFormsInEditAndBringsNothing
     EXPECT_TRUE(e("DQM23")->GetText().trimmed().isEmpty());
 }
 
+TEST(PriMainDialogs, SettingsWindowWritesEveryKeyOnSaveAndNothingOnCancel)
+{
+    dqtest::TempProgramFolder folder;
+    {
+        TFormPriMainSet set;
+        QTimer::singleShot(0, &set, [&] {
+            EXPECT_TRUE(set.RadioButtonCom0->isChecked());
+            EXPECT_TRUE(set.CheckBoxDup[0]->isChecked());
+            EXPECT_EQ(set.xEditFld[3]->GetText(), "회원분류");
+            set.CheckBoxChk[3]->setChecked(true);
+            set.xEditFld[3]->SetText("등급");
+            set.CheckBoxDup[0]->setChecked(false);
+            set.BitBtnCancel->click();
+        });
+        EXPECT_EQ(set.exec(), QDialog::Rejected);
+        EXPECT_FALSE(QFile::exists(folder.file("LOG/DQMAIN.INI")));
+    }
+    {
+        TFormPriMainSet set;
+        QTimer::singleShot(0, &set, [&] {
+            set.CheckBoxChk[3]->setChecked(true);
+            set.xEditFld[3]->SetText("등급");
+            set.CheckBoxDup[0]->setChecked(false);
+            set.RadioButtonCom1->setChecked(true);
+            set.CheckBoxNoZIP->setChecked(true);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&set));
+            QTest::keyClick(&set, Qt::Key_F12);
+            if (set.isVisible())
+                set.reject();
+        });
+        EXPECT_EQ(set.exec(), QDialog::Accepted);
+    }
+    const dq::IniFile ini(folder.file("LOG/DQMAIN.INI"));
+    EXPECT_EQ(ini.readString("FORM", "CHK04", ""), "Y");
+    EXPECT_EQ(ini.readString("FORM", "FLD04", ""), "등급");
+    EXPECT_EQ(ini.readString("FORM", "DUP01", ""), "N");
+    EXPECT_EQ(ini.readString("FORM", "DUP59", ""), "Y");
+    EXPECT_EQ(ini.readString("FORM", "ETCMODE", ""), "1");
+    EXPECT_EQ(ini.readString("FORM", "NOZIP", ""), "Y");
+    EXPECT_EQ(ini.readString("FORM", "FGITA", ""), "병원정보");
+    const PriMainSettings s = PriMainSettings::load();
+    EXPECT_EQ(s.caption("04"), "*등급");
+    EXPECT_EQ(s.zipMask(), "");
+}
+
 TEST(PriMainDialogs, SexDialogAndSortDialog)
 {
     dqtest::TempProgramFolder folder;
