@@ -1,5 +1,6 @@
 #include "DQRunWindows.h"
 
+#include "AddressWindows.h"
 #include "AdminWindows.h"
 #include "uMainDQ.h"
 
@@ -10,6 +11,9 @@ void registerDQRunWindows()
         return;
     done = true;
     registerAdminWindows([](const QString &name, AdminWindowFactory open) {
+        TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
+    registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
 }
