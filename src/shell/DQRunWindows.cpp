@@ -2,7 +2,14 @@
 
 #include "AddressWindows.h"
 #include "AdminWindows.h"
+#include "DQEventExcelExport.h"
+#include "PrtExcelStep.h"
+#include "RestoreDeleted.h"
+#include "TFormDBF2Excel.h"
+#include "TxTableExcel.h"
+#include "uDQEvent.h"
 #include "uMainDQ.h"
+#include "xModule.h"
 
 void registerDQRunWindows()
 {
@@ -10,6 +17,22 @@ void registerDQRunWindows()
     if (done)
         return;
     done = true;
+    // Renumbering writes its audit rows through the audit log's writer.
+    xSetEventAddProc(xEventAddProc());
+    // Excel exports of the code-value lists, the audit log and list reports.
+    dq::installTxTableExcel();
+    dq::installEventExcelExport();
+    xSetPrtExcelStep([](const QString &reportName, const QString &scratchFile) {
+        TFormDBF2Excel form;
+        form.Source = QStringLiteral("SDF");
+        form.Name = reportName;
+        form.SourceFile = scratchFile;
+        form.exec();
+    });
+    // The audit-log viewer of the system check recalls deleted customers.
+    setAdminRestoreDeleted([](const QString &code, const QString &tableName) {
+        return xRestoreDeletedCustomer(xDataFolder(), code, tableName);
+    });
     registerAdminWindows([](const QString &name, AdminWindowFactory open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });

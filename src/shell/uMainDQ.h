@@ -3,6 +3,7 @@
 // reached. It creates the long-lived windows of the subsystems at start, applies the start-up
 // settings, and hands other windows the callbacks they need.
 
+#include "DQEventLogic.h"
 #include "MainMenuTable.h"
 #include "StartupSettings.h"
 
@@ -20,8 +21,6 @@ class QToolButton;
 // Kind "C" is a company, anything else a person.
 using TOpenCustomerEvent = std::function<bool(QObject *sender, const QString &phone, const QString &code,
                                               const QString &kind, const QString &reserved, const QString &callSerial)>;
-// Recall a deleted customer and its side rows: (code, table name "DQM" or other).
-using TRestoreDeletedEvent = std::function<bool(const QString &code, const QString &tableName)>;
 
 class TFormMainDQ : public QMainWindow {
     Q_OBJECT
