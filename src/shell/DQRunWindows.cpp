@@ -2,6 +2,7 @@
 
 #include "AddressWindows.h"
 #include "AdminWindows.h"
+#include "CustomerWindows.h"
 #include "DQEventExcelExport.h"
 #include "PrtExcelStep.h"
 #include "RestoreDeleted.h"
@@ -35,6 +36,9 @@ void registerDQRunWindows()
     });
     registerAdminWindows([](const QString &name, AdminWindowFactory open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
+    registerCustomerWindows([](const QString &name, CustomerWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });

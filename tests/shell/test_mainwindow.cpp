@@ -121,3 +121,32 @@ TEST(MainWindow, Screenshot)
     EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("개인정보")));
     EXPECT_TRUE(main.grab().save(dqtest::buildOutputFolder() + "/DQRUN-main.png"));
 }
+
+#include "DQRunWindows.h"
+#include "DataFolderSetup.h"
+#include "IniFile.h"
+#include "WinPath.h"
+
+TEST(MainWindow, OpenCustomerShowsThePersonalRecordWindowForEveryKindButC)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString data = tmp.path() + "/DATA";
+    ASSERT_TRUE(dq::initDataFolder(data).errors.isEmpty());
+    dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+    registerDQRunWindows();
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    QWidget *person = main.longLivedWindow("FormPriMain");
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(main.menuAction("MenuPriMain")->isEnabled());
+    EXPECT_TRUE(main.toolButton("SpeedButtonPri")->isEnabled());
+    for (const QString kind : {"M", "P", ""}) {
+        person->hide();
+        EXPECT_TRUE(main.OpenCustomer(nullptr, "", "         1", kind, "", ""));
+        EXPECT_TRUE(person->isVisible()) << kind.toStdString();
+    }
+    // The company record window is not part of this build.
+    EXPECT_FALSE(main.OpenCustomer(nullptr, "", "         1", "C", "", ""));
+    person->close();
+}
