@@ -65,22 +65,6 @@ QString indexPathOf(const QString &dbfPath)
 }
 
 // The index layer's codes line up with the engine's.
-Status fromNsx(const NsxStatus &s)
-{
-    Status::Code code = Status::Code::Ok;
-    switch (s.code()) {
-    case NsxStatus::Code::Ok: return Status::ok();
-    case NsxStatus::Code::NotFound: code = Status::Code::NotFound; break;
-    case NsxStatus::Code::Corruption: code = Status::Code::Corruption; break;
-    case NsxStatus::Code::IoError: code = Status::Code::IoError; break;
-    case NsxStatus::Code::InvalidArgument: code = Status::Code::InvalidArgument; break;
-    case NsxStatus::Code::LockTimeout: code = Status::Code::LockTimeout; break;
-    case NsxStatus::Code::InUse: code = Status::Code::InUse; break;
-    case NsxStatus::Code::NotSupported: code = Status::Code::NotSupported; break;
-    case NsxStatus::Code::ReadOnly: code = Status::Code::ReadOnly; break;
-    }
-    return Status::error(code, s.file(), s.detail());
-}
 
 // The columns as the key builder sees them (memo columns cannot be keys).
 std::vector<NsxField> nsxFieldsOf(const TableLayout &layout)
@@ -322,7 +306,7 @@ public:
             return Status::ok();
         }
         dbf->writeRecord(r, original);
-        return fromNsx(batch ? change : batch);
+        return batch ? change : batch;
     }
 
     // Called after pack and zap changed the record numbers: the index is rebuilt here.
@@ -345,7 +329,7 @@ public:
                 return st;
         if (nsx && toDisk)
             if (NsxStatus s = nsx->sync(); !s)
-                return fromNsx(s);
+                return s;
         return Status::ok();
     }
 
@@ -386,18 +370,18 @@ public:
             return Status::ok();
         auto f = NsxFile::open(p, nsxFieldsOf(layout()), indexOptions());
         if (!f)
-            return fromNsx(f.status());
+            return f.status();
         {
             NsxReadScope hold(**f);
             if (!hold.status())
-                return fromNsx(hold.status());
+                return hold.status();
             for (int t = 0; t < (*f)->tagCount(); ++t) {
                 NsxCursor c(**f, t);
                 NsxStatus s = c.first();
                 if (s)
                     s = c.last();
                 if (!s)
-                    return fromNsx(s);
+                    return s;
             }
         }
         nsx = std::move(*f);
@@ -428,7 +412,7 @@ public:
         const NsxStatus s = nsx->rebuildAll(records.source());
         if (!records.error().isOk())
             return records.error();
-        return fromNsx(s);
+        return s;
     }
 
     Status requireIndexWork(const char *what)
@@ -459,7 +443,7 @@ public:
     static Result<uint32_t> at(NsxCursor &c, const NsxStatus &s)
     {
         if (!s)
-            return fromNsx(s);
+            return s;
         return c.valid() ? c.recno() : 0u;
     }
 
@@ -473,7 +457,7 @@ public:
             return at(c, forward ? c.next() : c.prior());
         NsxStatus s = c.gotoEntry(key, recno);
         if (!s)
-            return fromNsx(s);
+            return s;
         if (c.found() && c.valid()) {
             s = forward ? c.next() : c.prior();
         } else if (!c.valid()) {
@@ -490,7 +474,7 @@ public:
             s = forward ? c.next() : c.prior();
         }
         if (!s)
-            return fromNsx(s);
+            return s;
         if (!c.valid())
             return 0u;
         // gotoEntry does not know the scope: settle inside it.
@@ -720,7 +704,7 @@ public:
         if (cursor) {
             hold.emplace(*nsx);
             if (!hold->status())
-                return fromNsx(hold->status());
+                return hold->status();
         }
         // In an index order a step from the current row starts at its entry, found again by
         // its key when the cursor stands elsewhere.
@@ -914,7 +898,7 @@ public:
             wanted.append(QByteArray(info.keyLength - wanted.size(), char(nsxTrailByte(info.keyType))));
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fail(fromNsx(hold.status()));
+            return fail(hold.status());
         NsxStatus s = exact ? cursor->seekExact(wanted, true) : cursor->seek(wanted, true);
         QByteArray rec;
         while (s && cursor->valid()) {
@@ -929,7 +913,7 @@ public:
             s = cursor->next();
         }
         if (!s)
-            return fail(fromNsx(s));
+            return fail(s);
         if (!cursor->valid()) {
             setNoRow(true, false);
             return false;
@@ -961,7 +945,7 @@ public:
         if (nothingHidden()) {
             auto n = listCursor->keyCount();
             if (!n)
-                return fromNsx(n.status());
+                return n.status();
             return int(*n);
         }
         auto map = visibleMap();
@@ -971,7 +955,7 @@ public:
             return int(std::count(map->begin(), map->end(), uint8_t(1)));
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fromNsx(hold.status());
+            return hold.status();
         int n = 0;
         NsxStatus s = listCursor->first();
         while (s && listCursor->valid()) {
@@ -979,7 +963,7 @@ public:
             s = listCursor->next();
         }
         if (!s)
-            return fromNsx(s);
+            return s;
         return n;
     }
 
@@ -1001,17 +985,17 @@ public:
         }
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fromNsx(hold.status());
+            return hold.status();
         const QByteArray key = currentKey();
         if (nothingHidden()) {
             NsxStatus s = listCursor->gotoEntry(key, recno);
             if (!s)
-                return fromNsx(s);
+                return s;
             if (!listCursor->found() || scopeSide(*listCursor, key) != 0)
                 return 0;
             auto n = listCursor->keyNo();
             if (!n)
-                return fromNsx(n.status());
+                return n.status();
             return int(*n);
         }
         auto map = visibleMap();
@@ -1029,7 +1013,7 @@ public:
             s = listCursor->next();
         }
         if (!s)
-            return fromNsx(s);
+            return s;
         return 0;
     }
 
@@ -1065,7 +1049,7 @@ public:
         }
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fromNsx(hold.status());
+            return hold.status();
         Result<uint32_t> r = (from && from->recno != 0) ? neighbour(*listCursor, from->key, from->recno, forward)
                                                         : at(*listCursor, forward ? listCursor->first() : listCursor->last());
         return collect(r, forward, count, rows);
@@ -1083,7 +1067,7 @@ public:
         }
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fromNsx(hold.status());
+            return hold.status();
         return collect(at(*listCursor, listCursor->gotoKeyNo(uint64_t(entry))), true, count, rows);
     }
 
@@ -1101,14 +1085,14 @@ public:
         }
         NsxReadScope hold(*nsx);
         if (!hold.status())
-            return fromNsx(hold.status());
+            return hold.status();
         NsxStatus s = listCursor->first();
         while (s && listCursor->valid()) {
             if (isSet(*map, listCursor->recno()))
                 out.push_back(listCursor->recno());
             s = listCursor->next();
         }
-        return fromNsx(s);
+        return s;
     }
 
     void releaseAllLocks()
@@ -1462,14 +1446,14 @@ bool Dataset::createTag(const QString &name, const QString &keyExpr, bool descen
             return d_->fail(Status::inUse(path, QStringLiteral("the index file appeared after the table was opened")));
         auto f = NsxFile::create(path, nsxFieldsOf(d_->layout()), d_->indexOptions());
         if (!f)
-            return d_->fail(fromNsx(f.status()));
+            return d_->fail(f.status());
         d_->nsx = std::move(*f);
         created = true;
     }
     ChunkedRecords records(*d_->dbf, *count);
     const NsxStatus s = d_->nsx->createTag(NsxTagSpec{name, keyExpr, descending, false}, records.source());
     if (!s) {
-        const Status st = records.error().isOk() ? fromNsx(s) : records.error();
+        const Status st = records.error().isOk() ? s : records.error();
         if (created) {
             d_->dropIndex();
             QFile::remove(path);
@@ -1501,7 +1485,7 @@ bool Dataset::buildIndex(const std::vector<NsxTagSpec> &specs)
     ChunkedRecords records(*d_->dbf, *count);
     const NsxStatus s = NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), specs, records.source());
     if (!s)
-        return d_->fail(records.error().isOk() ? fromNsx(s) : records.error());
+        return d_->fail(records.error().isOk() ? s : records.error());
     if (Status st = d_->openIndex(); !st)
         return d_->fail(st);
     if (Status st = d_->dbf->setProductionIndexFlag(true); !st)
@@ -1671,7 +1655,7 @@ int Dataset::orderEntryCount()
         return int(recordCount());
     auto n = d_->listCursor->keyCount();
     if (!n) {
-        d_->fail(fromNsx(n.status()));
+        d_->fail(n.status());
         return -1;
     }
     return int(*n);
@@ -1690,14 +1674,14 @@ int Dataset::orderEntryNo()
     if (s)
         s = d_->listCursor->gotoEntry(d_->currentKey(), d_->recno);
     if (!s) {
-        d_->fail(fromNsx(s));
+        d_->fail(s);
         return -1;
     }
     if (!d_->listCursor->found())
         return 0;
     auto n = d_->listCursor->keyNo();
     if (!n) {
-        d_->fail(fromNsx(n.status()));
+        d_->fail(n.status());
         return -1;
     }
     return int(*n);

@@ -38,10 +38,11 @@ public:
     static Status corruption(const QString &file, const QString &detail);
     static Status ioError(const QString &file, const QString &detail);
     static Status ioErrorFromErrno(const QString &file, const QString &what, int err);
+    static Status ioError(const QString &file, const QString &what, int err) { return ioErrorFromErrno(file, what, err); }
     static Status invalidArgument(const QString &file, const QString &detail);
     static Status invalidQuery(const QString &expression, const QString &detail = QString());
-    static Status lockTimeout(const QString &file, const QString &detail);
-    static Status inUse(const QString &file, const QString &detail);
+    static Status lockTimeout(const QString &file, const QString &detail = QString());
+    static Status inUse(const QString &file, const QString &detail = QString());
     static Status notLocked(const QString &file, const QString &detail);
     static Status notSupported(const QString &file, const QString &detail);
     static Status readOnly(const QString &file);
