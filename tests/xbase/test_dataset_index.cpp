@@ -663,7 +663,7 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
 // order". On a descending tag it stands on the next one in storage order (the previous one in
 // tag order). The dataset does not rely on either (see Dataset's neighbour()); this records
 // the difference for the index layer.
-TEST(NsxCursorGotoEntry, DISABLED_MissingEntryOnDescendingTagStandsOnNextInTagOrder)
+TEST(NsxCursorGotoEntry, MissingEntryOnDescendingTagStandsOnNextInTagOrder)
 {
     QTemporaryDir dir;
     const std::vector<NsxField> fields{{"NAME", 'C', 1, 4, 0}};
@@ -678,6 +678,16 @@ TEST(NsxCursorGotoEntry, DISABLED_MissingEntryOnDescendingTagStandsOnNextInTagOr
     ASSERT_TRUE(c.gotoEntry("B", 9).isOk());
     EXPECT_FALSE(c.found());
     // Tag order: C#2, [B#9], A#1: the next one in tag order is A#1.
+    EXPECT_EQ(c.recno(), 1u);
+    // Above every key: the first entry in tag order; below every key: past the end.
+    ASSERT_TRUE(c.gotoEntry("D", 1).isOk());
+    EXPECT_FALSE(c.found());
+    EXPECT_EQ(c.recno(), 2u);
+    ASSERT_TRUE(c.gotoEntry("0", 1).isOk());
+    EXPECT_FALSE(c.valid());
+    // A present entry is found where it stands.
+    ASSERT_TRUE(c.gotoEntry("A", 1).isOk());
+    EXPECT_TRUE(c.found());
     EXPECT_EQ(c.recno(), 1u);
 }
 

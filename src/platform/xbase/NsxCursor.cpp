@@ -397,14 +397,23 @@ NsxStatus NsxCursor::gotoEntry(QByteArrayView key, uint32_t recno)
         if (!r)
             return r.status();
         found_ = false;
+        const uint8_t *k;
+        uint32_t rec;
+        if (*r) {
+            NsxStore::current(*path_, keyLen, &k, &rec);
+            found_ = compareEntry(k, rec, full, recno, keyLen) == 0;
+        }
+        // A descending tag walks storage backwards: when the entry is missing, the next one
+        // in tag order is the storage entry before it.
+        if (!found_ && tag.info.descending) {
+            r = *r ? st.prior(tag, *path_) : st.last(tag, *path_);
+            if (!r)
+                return r.status();
+        }
         if (!*r) {
             setOff(true);
             return NsxStatus::ok();
         }
-        const uint8_t *k;
-        uint32_t rec;
-        NsxStore::current(*path_, keyLen, &k, &rec);
-        found_ = compareEntry(k, rec, full, recno, keyLen) == 0;
         takeCurrent();
         return NsxStatus::ok();
     });
