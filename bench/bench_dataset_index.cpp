@@ -138,7 +138,7 @@ struct Data {
         ds.close();
     }
 
-    std::vector<NsxTagSpec> specs() const
+    std::vector<NsxTagSpec> defs() const
     {
         std::vector<NsxTagSpec> v;
         for (const KeyColumn &k : kKeys)
@@ -176,7 +176,7 @@ bool ensureIndex()
     if (QFileInfo::exists(d.nsxPath()))
         return true;
     Dataset ds(&d.env);
-    return openPerson(ds, true) && ds.buildIndex(d.specs());
+    return openPerson(ds, true) && ds.buildIndex(d.defs());
 }
 
 void BM_Build_Dataset(benchmark::State &state)
@@ -191,7 +191,7 @@ void BM_Build_Dataset(benchmark::State &state)
             return;
         }
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = ds.buildIndex(d.specs());
+        const bool ok = ds.buildIndex(d.defs());
         total += since(t0);
         if (!ok) {
             state.SkipWithError(ds.lastError().message().toStdString().c_str());

@@ -140,7 +140,7 @@ struct Data {
         return NsxRecordSource{kRows, [this](uint32_t r) { return record(r); }};
     }
 
-    std::vector<NsxTagSpec> specs() const
+    std::vector<NsxTagSpec> defs() const
     {
         std::vector<NsxTagSpec> v;
         for (const Column &c : kColumns)
@@ -169,7 +169,7 @@ std::unique_ptr<NsxFile> openNsx(bool exclusive)
     Data &d = data();
     if (!QFileInfo::exists(d.nsxPath())) {
         auto f = NsxFile::create(d.nsxPath(), d.fields);
-        if (!f.isOk() || !(*f)->createTags(d.specs(), d.source()).isOk())
+        if (!f.isOk() || !(*f)->createTags(d.defs(), d.source()).isOk())
             return nullptr;
     }
     NsxOpenOptions o;
@@ -188,7 +188,7 @@ void BM_Build_Nsx(benchmark::State &state)
         NsxOpenOptions o;
         o.exclusive = true;
         auto f = NsxFile::create(path, d.fields, o);
-        NsxStatus s = f.isOk() ? (*f)->createTags(d.specs(), d.source()) : f.status();
+        NsxStatus s = f.isOk() ? (*f)->createTags(d.defs(), d.source()) : f.status();
         if (f.isOk())
             f->reset();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -60,8 +60,8 @@ struct Data {
             auto &row = rows[size_t(r)];
             row.reserve(kColumns);
             for (int c = 0; c < kColumns; ++c) {
-                const ColumnSpec &spec = cols[size_t(c)];
-                if (spec.type == 'N') {
+                const ColumnSpec &def = cols[size_t(c)];
+                if (def.type == 'N') {
                     row.push_back(QString::number(double(rng() % 10000000) / 100.0, 'f', 2));
                 } else if (c == kSearchColumn) {
                     QString s;
@@ -71,7 +71,7 @@ struct Data {
                         s.insert(int(rng() % 40), needle);
                     row.push_back(s.left(75));
                 } else {
-                    const int width = spec.width;
+                    const int width = def.width;
                     QString s = (rng() % 10 == 0) ? korean.mid(int(rng() % 8), width / 2 - 1) : QString::number(rng());
                     row.push_back(s.left(width));
                 }

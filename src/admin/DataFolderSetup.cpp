@@ -20,26 +20,26 @@ namespace dq {
 
 namespace {
 
-bool isProgramFolderTable(const OpenerSpec &spec)
+bool isProgramFolderTable(const OpenerSpec &def)
 {
-    return spec.folder == OpenerFolder::ProgramZipcode || spec.folder == OpenerFolder::ZipRegion;
+    return def.folder == OpenerFolder::ProgramZipcode || def.folder == OpenerFolder::ZipRegion;
 }
 
-// Prepares a dataset for a spec's opener: the preset name of the openers that keep it, the
+// Prepares a dataset for an opener entry's opener: the preset name of the openers that keep it, the
 // table password of the user table.
-void prepareDataset(const OpenerSpec &spec, const TableSchema &schema, const QString &folder, Dataset &table,
+void prepareDataset(const OpenerSpec &def, const TableSchema &schema, const QString &folder, Dataset &table,
                     const QString &fileName)
 {
-    if (spec.nameFromDataset || spec.style != OpenerStyle::Indexed)
+    if (def.nameFromDataset || def.style != OpenerStyle::Indexed)
         table.setTableName(fileName);
     if (schema.encrypted)
         table.setPassword(UserTableSettings::tablePassword(folder));
 }
 
-bool openThroughOpener(const OpenerSpec &spec, const QString &folder, Dataset &table, const QString &period,
+bool openThroughOpener(const OpenerSpec &def, const QString &folder, Dataset &table, const QString &period,
                        QString *error)
 {
-    if (OpenTableBySpec(spec, folder, table, false, false, period))
+    if (OpenTableBySpec(def, folder, table, false, false, period))
         return true;
     if (error)
         *error = xOpenTableMessage(table).replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -74,9 +74,9 @@ const QStringList &dataSubfolders()
 QStringList dataFolderTables()
 {
     QStringList out;
-    for (const OpenerSpec &spec : allOpenerSpecs())
-        if (!spec.takesPeriod() && !isProgramFolderTable(spec))
-            out << spec.fileName;
+    for (const OpenerSpec &def : allOpenerSpecs())
+        if (!def.takesPeriod() && !isProgramFolderTable(def))
+            out << def.fileName;
     return out;
 }
 
@@ -99,27 +99,27 @@ SetupResult initDataFolder(const QString &folder, const QString &templateFolder)
             r.errors << QStringLiteral("폴더를 만들 수 없습니다: %1").arg(dq::winJoin(folder, sub));
     }
 
-    for (const OpenerSpec &spec : allOpenerSpecs()) {
-        if (spec.takesPeriod() || isProgramFolderTable(spec))
+    for (const OpenerSpec &def : allOpenerSpecs()) {
+        if (def.takesPeriod() || isProgramFolderTable(def))
             continue;
-        const TableSchema *schema = schemaOf(spec);
-        if (dq::existsNoCase(folder, spec.fileName)) {
-            r.kept << spec.fileName;
+        const TableSchema *schema = schemaOf(def);
+        if (dq::existsNoCase(folder, def.fileName)) {
+            r.kept << def.fileName;
         } else {
             const QString password = schema->encrypted ? UserTableSettings::tablePassword(folder) : QString();
-            const dq::xbase::Status st = createTableFromSchema(*schema, folder, spec.fileName, password);
+            const dq::xbase::Status st = createTableFromSchema(*schema, folder, def.fileName, password);
             if (!st) {
-                r.errors << spec.fileName + QStringLiteral(": ") + st.userMessage().replace(QLatin1Char('\r'), QLatin1Char(' '));
+                r.errors << def.fileName + QStringLiteral(": ") + st.userMessage().replace(QLatin1Char('\r'), QLatin1Char(' '));
                 continue;
             }
-            r.created << spec.fileName;
+            r.created << def.fileName;
         }
         // The opener builds the index exactly as the programs will expect it.
         Dataset table;
-        prepareDataset(spec, *schema, folder, table, spec.fileName);
+        prepareDataset(def, *schema, folder, table, def.fileName);
         QString error;
-        if (!openThroughOpener(spec, folder, table, QString(), &error))
-            r.errors << spec.fileName + QStringLiteral(": ") + error;
+        if (!openThroughOpener(def, folder, table, QString(), &error))
+            r.errors << def.fileName + QStringLiteral(": ") + error;
         table.close();
     }
 
@@ -145,21 +145,21 @@ bool dumpTable(const QString &folder, const QString &table, const QString &tag, 
     QString name = table.trimmed();
     if (!name.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
         name += QStringLiteral(".DBF");
-    const OpenerSpec *spec = findOpenerForTable(name);
-    if (!spec) {
+    const OpenerSpec *def = findOpenerForTable(name);
+    if (!def) {
         if (error)
             *error = QStringLiteral("알 수 없는 테이블입니다: %1").arg(table);
         return false;
     }
-    const TableSchema *schema = schemaOf(*spec);
+    const TableSchema *schema = schemaOf(*def);
     QString period;
     QString fileName = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    if (spec->takesPeriod())
-        period = periodOfFileName(spec->period, fileName);
+    if (def->takesPeriod())
+        period = periodOfFileName(def->period, fileName);
 
     Dataset t;
-    prepareDataset(*spec, *schema, folder, t, fileName);
-    if (!openThroughOpener(*spec, folder, t, period, error))
+    prepareDataset(*def, *schema, folder, t, fileName);
+    if (!openThroughOpener(*def, folder, t, period, error))
         return false;
     if (!tag.isEmpty() && !t.setOrder(tag)) {
         if (error)

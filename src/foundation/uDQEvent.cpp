@@ -64,8 +64,8 @@ private:
 
 bool xEventOpen(const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex)
 {
-    static const dq::OpenerSpec *spec = dq::findOpenerSpec(u"xEventOpen");
-    return dq::OpenTableBySpec(*spec, Folder, Table, FullCommit, RebuildIndex);
+    static const dq::OpenerSpec *def = dq::findOpenerSpec(u"xEventOpen");
+    return dq::OpenTableBySpec(*def, Folder, Table, FullCommit, RebuildIndex);
 }
 
 bool xEventAdd(const QString &Kind, const QString &Action, const QString &OldNo, const QString &NewNo, Dataset &Table)

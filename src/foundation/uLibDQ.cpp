@@ -95,12 +95,12 @@ bool isIndexDamage(const Dataset &table)
     }
 }
 
-std::vector<dq::xbase::NsxTagSpec> tagSpecsOf(const dq::OpenerSpec &spec)
+std::vector<dq::xbase::NsxTagSpec> tagSpecsOf(const dq::OpenerSpec &def)
 {
-    std::vector<dq::xbase::NsxTagSpec> specs;
-    for (const dq::TagSpec &t : spec.tags)
-        specs.push_back(dq::xbase::NsxTagSpec{t.name, t.expression, t.descending, false});
-    return specs;
+    std::vector<dq::xbase::NsxTagSpec> defs;
+    for (const dq::TagSpec &t : def.tags)
+        defs.push_back(dq::xbase::NsxTagSpec{t.name, t.expression, t.descending, false});
+    return defs;
 }
 
 QString normalizedExpression(const QString &text)
@@ -114,14 +114,14 @@ QString normalizedExpression(const QString &text)
 
 // The open index holds the listed tags at their positions (trailing extra tags are allowed:
 // the orders windows select stay right).
-bool tagsFit(const dq::OpenerSpec &spec, const Dataset &table)
+bool tagsFit(const dq::OpenerSpec &def, const Dataset &table)
 {
-    if (spec.tags.isEmpty())
+    if (def.tags.isEmpty())
         return true;
-    if (!table.indexExists() || table.tagCount() < spec.tags.size())
+    if (!table.indexExists() || table.tagCount() < def.tags.size())
         return false;
-    for (int i = 0; i < spec.tags.size(); ++i) {
-        const dq::TagSpec &want = spec.tags[i];
+    for (int i = 0; i < def.tags.size(); ++i) {
+        const dq::TagSpec &want = def.tags[i];
         const int order = i + 1;
         if (table.tagName(order).compare(want.name, Qt::CaseInsensitive) != 0
             || normalizedExpression(table.tagExpression(order)) != normalizedExpression(want.expression)
@@ -169,7 +169,7 @@ enum class Rebuild {
 
 // Builds the index file with all tags, the table held exclusively. Leaves the dataset closed
 // and shared. False (dataset closed, failure recorded) when the table cannot be had alone.
-bool rebuildIndex(const dq::OpenerSpec &spec, Dataset &table, Rebuild why)
+bool rebuildIndex(const dq::OpenerSpec &def, Dataset &table, Rebuild why)
 {
     table.close();
     table.setExclusive(true);
@@ -199,11 +199,11 @@ bool rebuildIndex(const dq::OpenerSpec &spec, Dataset &table, Rebuild why)
             return failEngine(table);
     }
     // Two PCs may both have found the file missing; the first one's build is kept.
-    if (why == Rebuild::Missing && table.indexExists() && tagsFit(spec, table))
+    if (why == Rebuild::Missing && table.indexExists() && tagsFit(def, table))
         return table.close() ? (table.setExclusive(false), true) : failEngine(table);
     if (table.indexExists() && !table.deleteIndex())
         return failEngine(table);
-    if (!spec.tags.isEmpty() && !table.buildIndex(tagSpecsOf(spec)))
+    if (!def.tags.isEmpty() && !table.buildIndex(tagSpecsOf(def)))
         return failEngine(table);
     if (!table.close())
         return failEngine(table);
@@ -219,15 +219,15 @@ CommitLevel commitLevelFor(bool fullCommit)
 // Steps common to every indexed opener once folder and table name are set: build a missing
 // index, drop it first when asked to, open shared, mend an index that does not fit, select
 // the start order.
-bool openIndexed(const dq::OpenerSpec &spec, Dataset &table, bool fullCommit, bool rebuild)
+bool openIndexed(const dq::OpenerSpec &def, Dataset &table, bool fullCommit, bool rebuild)
 {
-    if (rebuild && spec.honoursRebuild && table.indexExists()) {
+    if (rebuild && def.honoursRebuild && table.indexExists()) {
         // Dropped under exclusive use only: another PC keeps using a file it has open, and a
         // new file beside its old one would go stale at its next change.
-        if (!rebuildIndex(spec, table, Rebuild::Replace))
+        if (!rebuildIndex(def, table, Rebuild::Replace))
             return false;
-    } else if (!table.indexExists() && !spec.tags.isEmpty()) {
-        if (!rebuildIndex(spec, table, Rebuild::Missing))
+    } else if (!table.indexExists() && !def.tags.isEmpty()) {
+        if (!rebuildIndex(def, table, Rebuild::Missing))
             return false;
     }
 
@@ -237,17 +237,17 @@ bool openIndexed(const dq::OpenerSpec &spec, Dataset &table, bool fullCommit, bo
         if (!table.open()) {
             if (attempt > 0 || !isIndexDamage(table))
                 return failEngine(table);
-        } else if (tagsFit(spec, table)) {
+        } else if (tagsFit(def, table)) {
             break;
         } else if (attempt > 0) {
             return failWith(table, QStringLiteral("%1 테이블의 인덱스를 다시 만들었지만 태그가 맞지 않습니다.\r\r파일 : %2")
                                        .arg(tableLabel(table), table.indexPath()));
         }
-        if (!rebuildIndex(spec, table, Rebuild::Replace))
+        if (!rebuildIndex(def, table, Rebuild::Replace))
             return false;
     }
 
-    if (spec.startOrder > 0 && !table.setOrder(spec.startOrder))
+    if (def.startOrder > 0 && !table.setOrder(def.startOrder))
         return failEngine(table);
     return succeeded(table);
 }
@@ -290,9 +290,9 @@ QString xOpenTableMessage(const Dataset &Table)
 
 namespace dq {
 
-QString openerTableFolder(const OpenerSpec &spec, const QString &Folder)
+QString openerTableFolder(const OpenerSpec &def, const QString &Folder)
 {
-    switch (spec.folder) {
+    switch (def.folder) {
     case OpenerFolder::DataFolder:
         return Folder;
     case OpenerFolder::ProgramZipcode:
@@ -304,26 +304,26 @@ QString openerTableFolder(const OpenerSpec &spec, const QString &Folder)
     case OpenerFolder::ZipRegion:
         return dq::winJoin(Folder, QStringLiteral("ZIPCODE"));
     case OpenerFolder::Period:
-        return dq::winJoin(Folder, periodFolder(spec.period));
+        return dq::winJoin(Folder, periodFolder(def.period));
     }
     return Folder;
 }
 
-bool OpenTableBySpec(const OpenerSpec &spec, const QString &Folder, Dataset &Table, bool FullCommit,
+bool OpenTableBySpec(const OpenerSpec &def, const QString &Folder, Dataset &Table, bool FullCommit,
                      bool RebuildIndex, const QString &period)
 {
     xApplyEngineSettings();
     Table.close();
 
-    switch (spec.style) {
+    switch (def.style) {
     case OpenerStyle::Named:
     case OpenerStyle::NamedShared:
     case OpenerStyle::NamedAuto:
         Table.setFolder(Folder);
-        Table.setTableName(presetOr(Table, spec.fileName));
-        if (spec.style == OpenerStyle::NamedShared)
+        Table.setTableName(presetOr(Table, def.fileName));
+        if (def.style == OpenerStyle::NamedShared)
             Table.setExclusive(false);
-        Table.setCommitLevel(spec.style == OpenerStyle::NamedAuto ? (xAutoSave() ? CommitLevel::Full : CommitLevel::Normal)
+        Table.setCommitLevel(def.style == OpenerStyle::NamedAuto ? (xAutoSave() ? CommitLevel::Full : CommitLevel::Normal)
                                                                   : commitLevelFor(FullCommit));
         if (!Table.open())
             return failEngine(Table);
@@ -332,44 +332,44 @@ bool OpenTableBySpec(const OpenerSpec &spec, const QString &Folder, Dataset &Tab
         break;
     }
 
-    const QString folder = openerTableFolder(spec, Folder);
+    const QString folder = openerTableFolder(def, Folder);
     Table.setFolder(folder);
 
-    if (spec.folder == OpenerFolder::Period) {
+    if (def.folder == OpenerFolder::Period) {
         if (!validPeriodText(period))
             return failWith(Table, QStringLiteral("기간 \"%1\" 으로는 %2 테이블을 열 수 없습니다.")
-                                       .arg(period, spec.fileName));
-        const TableSchema *schema = schemaOf(spec);
+                                       .arg(period, def.fileName));
+        const TableSchema *schema = schemaOf(def);
         const QString fileName = schema->fileNameForPeriod(period);
         Table.setTableName(fileName);
         // One level only: a missing Folder stays missing and the open below reports it.
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder);
-        if (spec.createsTable && !QFileInfo::exists(Table.filePath())) {
+        if (def.createsTable && !QFileInfo::exists(Table.filePath())) {
             const QString path = QDir(folder).filePath(fileName);
-            const bool created = spec.period == PeriodKind::TimeYear ? CreateTableTimeYear(Table, path)
+            const bool created = def.period == PeriodKind::TimeYear ? CreateTableTimeYear(Table, path)
                                                                      : CreateTableCoinMonth(Table, path);
             Q_UNUSED(created); // a refused creation shows as the open's failure
             Table.close();
         }
-    } else if (spec.nameFromDataset) {
-        if (spec.folder == OpenerFolder::ZipRegion && Table.tableName().trimmed().isEmpty())
+    } else if (def.nameFromDataset) {
+        if (def.folder == OpenerFolder::ZipRegion && Table.tableName().trimmed().isEmpty())
             return failWith(Table, QStringLiteral("열 주소 테이블(ZIP??.DBF)의 이름이 정해지지 않았습니다."));
-        Table.setTableName(presetOr(Table, spec.fileName));
+        Table.setTableName(presetOr(Table, def.fileName));
     } else {
-        Table.setTableName(spec.fileName);
+        Table.setTableName(def.fileName);
     }
 
-    return openIndexed(spec, Table, FullCommit, RebuildIndex);
+    return openIndexed(def, Table, FullCommit, RebuildIndex);
 }
 
 TOpenTableProc openerByName(const QString &opener)
 {
-    const OpenerSpec *spec = findOpenerSpec(opener);
-    if (!spec || spec->takesPeriod())
+    const OpenerSpec *def = findOpenerSpec(opener);
+    if (!def || def->takesPeriod())
         return {};
-    return [spec](const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex) {
-        return OpenTableBySpec(*spec, Folder, Table, FullCommit, RebuildIndex);
+    return [def](const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex) {
+        return OpenTableBySpec(*def, Folder, Table, FullCommit, RebuildIndex);
     };
 }
 
@@ -379,9 +379,9 @@ namespace {
 
 const dq::OpenerSpec &specOf(const char *opener)
 {
-    const dq::OpenerSpec *spec = dq::findOpenerSpec(QString::fromLatin1(opener));
-    Q_ASSERT(spec);
-    return *spec;
+    const dq::OpenerSpec *def = dq::findOpenerSpec(QString::fromLatin1(opener));
+    Q_ASSERT(def);
+    return *def;
 }
 
 } // namespace
@@ -389,8 +389,8 @@ const dq::OpenerSpec &specOf(const char *opener)
 #define DQ_OPENER(NAME)                                                                                 \
     bool NAME(const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex)               \
     {                                                                                                   \
-        static const dq::OpenerSpec &spec = specOf(#NAME);                                             \
-        return dq::OpenTableBySpec(spec, Folder, Table, FullCommit, RebuildIndex);                     \
+        static const dq::OpenerSpec &def = specOf(#NAME);                                             \
+        return dq::OpenTableBySpec(def, Folder, Table, FullCommit, RebuildIndex);                     \
     }
 
 DQ_OPENER(OpenTableDQBACK)
@@ -446,8 +446,8 @@ DQ_OPENER(OpenTableZipRegion)
 #define DQ_PERIOD_OPENER(NAME)                                                                          \
     bool NAME(const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex, const QString &Period) \
     {                                                                                                   \
-        static const dq::OpenerSpec &spec = specOf(#NAME);                                             \
-        return dq::OpenTableBySpec(spec, Folder, Table, FullCommit, RebuildIndex, Period);             \
+        static const dq::OpenerSpec &def = specOf(#NAME);                                             \
+        return dq::OpenTableBySpec(def, Folder, Table, FullCommit, RebuildIndex, Period);             \
     }
 
 DQ_PERIOD_OPENER(OpenTableCoinMonth)
@@ -460,11 +460,11 @@ DQ_PERIOD_OPENER(OpenTableDocAut)
 
 bool OpenTableTimeYear(const QString &Folder, Dataset &Table, bool FullCommit, bool RebuildIndex, int Year)
 {
-    static const dq::OpenerSpec &spec = specOf("OpenTableTimeYear");
+    static const dq::OpenerSpec &def = specOf("OpenTableTimeYear");
     if (Year < 1 || Year > 9999) {
         Table.close();
         lastFailure() = {&Table, QStringLiteral("%1년의 일정 테이블은 열 수 없습니다.").arg(Year)};
         return false;
     }
-    return dq::OpenTableBySpec(spec, Folder, Table, FullCommit, RebuildIndex, QString::number(Year));
+    return dq::OpenTableBySpec(def, Folder, Table, FullCommit, RebuildIndex, QString::number(Year));
 }

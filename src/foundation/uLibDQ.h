@@ -49,18 +49,18 @@ QString xOpenTableMessage(const dq::xbase::Dataset &Table);
 
 namespace dq {
 
-// Opens Table as spec says: the common opener. period: the period text of a per-period table
+// Opens Table as the opener entry def says: the common opener. period: the period text of a per-period table
 // (ignored otherwise). See the header comment for the result.
-bool OpenTableBySpec(const OpenerSpec &spec, const QString &Folder, dq::xbase::Dataset &Table, bool FullCommit,
+bool OpenTableBySpec(const OpenerSpec &def, const QString &Folder, dq::xbase::Dataset &Table, bool FullCommit,
                      bool RebuildIndex, const QString &period = QString());
 
 // The opener of the routine name ("OpenTableDQM", "xEventOpen"); an empty function for an
 // unknown name or for a per-period opener (those take the period too).
 TOpenTableProc openerByName(const QString &opener);
 
-// The folder a spec's table lies in for the given Folder (address tables: the program
+// The folder the table of opener entry def lies in for the given Folder (address tables: the program
 // folder's ZIPCODE; period tables: <Folder>\<period folder>). No folder is created.
-QString openerTableFolder(const OpenerSpec &spec, const QString &Folder);
+QString openerTableFolder(const OpenerSpec &def, const QString &Folder);
 
 } // namespace dq
 

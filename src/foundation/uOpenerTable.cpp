@@ -218,11 +218,11 @@ const OpenerSpec *findOpenerSpec(QStringView opener)
     return nullptr;
 }
 
-const TableSchema *schemaOf(const OpenerSpec &spec)
+const TableSchema *schemaOf(const OpenerSpec &def)
 {
-    if (spec.period != PeriodKind::None)
-        return findPeriodTableSchema(spec.period);
-    return findTableSchema(spec.fileName);
+    if (def.period != PeriodKind::None)
+        return findPeriodTableSchema(def.period);
+    return findTableSchema(def.fileName);
 }
 
 const OpenerSpec *findOpenerForTable(QStringView fileName)

@@ -75,6 +75,6 @@ const OpenerSpec *findOpenerSpec(QStringView opener);
 const OpenerSpec *findOpenerForTable(QStringView fileName);
 
 // The schema of an opener's table (never nullptr for an entry of allOpenerSpecs()).
-const TableSchema *schemaOf(const OpenerSpec &spec);
+const TableSchema *schemaOf(const OpenerSpec &def);
 
 } // namespace dq

@@ -43,14 +43,14 @@ QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt
 // Opens a table of the folder through its opener, as the programs do.
 bool openTable(const QString &folder, const QString &fileName, Dataset &t)
 {
-    const dq::OpenerSpec *spec = dq::findOpenerForTable(fileName);
-    if (!spec)
+    const dq::OpenerSpec *def = dq::findOpenerForTable(fileName);
+    if (!def)
         return false;
-    if (spec->nameFromDataset || spec->style != dq::OpenerStyle::Indexed)
+    if (def->nameFromDataset || def->style != dq::OpenerStyle::Indexed)
         t.setTableName(fileName);
     if (fileName == QLatin1String("DQPASS21.DBF"))
         t.setPassword(UserTableSettings::tablePassword(folder));
-    return dq::OpenTableBySpec(*spec, folder, t, false, false);
+    return dq::OpenTableBySpec(*def, folder, t, false, false);
 }
 
 } // namespace
@@ -69,17 +69,17 @@ TEST(DataFolderSetup, InitMakesEveryTableWithItsIndexMemoFileAndFolders)
     EXPECT_FALSE(tables.contains(QStringLiteral("ZIPCODE.DBF")));
     for (const QString &name : tables) {
         SCOPED_TRACE(name.toStdString());
-        const dq::OpenerSpec *spec = dq::findOpenerForTable(name);
-        ASSERT_NE(spec, nullptr);
+        const dq::OpenerSpec *def = dq::findOpenerForTable(name);
+        ASSERT_NE(def, nullptr);
         const QString base = name.left(name.size() - 4);
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
-        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral(".SMT")), dq::schemaOf(*spec)->hasMemo());
-        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral(".NSX")), !spec->tags.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral(".SMT")), dq::schemaOf(*def)->hasMemo());
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + base + QStringLiteral(".NSX")), !def->tags.isEmpty());
         Dataset t;
         ASSERT_TRUE(openTable(folder, name, t)) << xOpenTableMessage(t).toStdString();
-        ASSERT_EQ(t.tagCount(), spec->tags.size());
-        for (int i = 0; i < spec->tags.size(); ++i)
-            EXPECT_EQ(t.tagName(i + 1), spec->tags[i].name.toUpper());
+        ASSERT_EQ(t.tagCount(), def->tags.size());
+        for (int i = 0; i < def->tags.size(); ++i)
+            EXPECT_EQ(t.tagName(i + 1), def->tags[i].name.toUpper());
         EXPECT_EQ(t.recordCount(), 0u);
     }
 

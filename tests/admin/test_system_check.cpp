@@ -143,8 +143,8 @@ TEST_F(SystemCheckTest, CheckPacksEveryTableAndBuildsItsTagsAgain)
     EXPECT_EQ(records("DQ2024.DBF", "TIME"), 1u);
     // Every table with tags has a fresh index; the openers without tags leave none.
     for (const DQSystemLogic::TableEntry &e : DQSystemLogic::tableList()) {
-        const dq::OpenerSpec *spec = dq::findOpenerForTable(e.fileName());
-        const bool tagged = spec && !spec->tags.isEmpty() && e.fileName() != "DQWITH.DBF" && e.fileName() != "DQCOMT.DBF";
+        const dq::OpenerSpec *def = dq::findOpenerForTable(e.fileName());
+        const bool tagged = def && !def->tags.isEmpty() && e.fileName() != "DQWITH.DBF" && e.fileName() != "DQCOMT.DBF";
         EXPECT_EQ(exists(e.indexName()), tagged) << e.fileName().toStdString();
     }
     EXPECT_GT(tags("DQC.DBF"), 0);

@@ -61,10 +61,10 @@ protected:
         return out;
     }
 
-    static QStringList tagsOf(const OpenerSpec &spec)
+    static QStringList tagsOf(const OpenerSpec &def)
     {
         QStringList out;
-        for (const dq::TagSpec &t : spec.tags)
+        for (const dq::TagSpec &t : def.tags)
             out << t.name.toUpper() + QLatin1Char('|') + t.expression.toUpper() + (t.descending ? QStringLiteral("|D") : QString());
         return out;
     }
@@ -106,28 +106,28 @@ TEST_F(OpenerTest, EveryOpenerBuildsItsTagsInOrderAndOpensSharedOnItsStartOrder)
 {
     const auto openers = dataFolderIndexedOpeners();
     ASSERT_GE(openers.size(), 40);
-    for (const OpenerSpec *spec : openers) {
-        SCOPED_TRACE(spec->opener.toStdString());
-        createTable(spec->fileName);
-        const TOpenTableProc open = dq::openerByName(spec->opener);
+    for (const OpenerSpec *def : openers) {
+        SCOPED_TRACE(def->opener.toStdString());
+        createTable(def->fileName);
+        const TOpenTableProc open = dq::openerByName(def->opener);
         ASSERT_TRUE(open);
         Dataset table;
-        if (spec->nameFromDataset)
-            table.setTableName(spec->fileName);
+        if (def->nameFromDataset)
+            table.setTableName(def->fileName);
         ASSERT_TRUE(open(data_, table, false, false)) << xOpenTableMessage(table).toStdString();
         EXPECT_TRUE(table.isOpen());
         EXPECT_FALSE(table.exclusive());
-        EXPECT_EQ(tagsOf(table), tagsOf(*spec));
-        EXPECT_EQ(table.order(), spec->startOrder);
-        EXPECT_EQ(table.orderName(), spec->tags.value(spec->startOrder - 1).name.toUpper());
+        EXPECT_EQ(tagsOf(table), tagsOf(*def));
+        EXPECT_EQ(table.order(), def->startOrder);
+        EXPECT_EQ(table.orderName(), def->tags.value(def->startOrder - 1).name.toUpper());
         EXPECT_TRUE(xOpenTableMessage(table).isEmpty());
         table.close();
 
         // A second dataset may share the table at once: the opener left nothing exclusive.
         Dataset other;
-        ASSERT_TRUE(dq::OpenTableBySpec(*spec, data_, other, false, false));
+        ASSERT_TRUE(dq::OpenTableBySpec(*def, data_, other, false, false));
         Dataset third;
-        ASSERT_TRUE(dq::OpenTableBySpec(*spec, data_, third, false, false));
+        ASSERT_TRUE(dq::OpenTableBySpec(*def, data_, third, false, false));
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(OpenerTest, IndexThatDoesNotHoldTheListedTagsIsRebuilt)
         {"an extra tag at the end", {{"DQLST01", "DQLST01+DQLST02+DQLST08"}, {"DQLST02", "DQLST02+DQLST08"}, {"DQLST03", "DQLST03+DQLST09+DQLST01+DQLST02+DQLST08"}, {"EXTRA", "DQLST04"}}, false},
     };
     createTable(QStringLiteral("DQLST.DBF"));
-    const dq::OpenerSpec *spec = dq::findOpenerSpec(u"OpenTableDQLST");
+    const dq::OpenerSpec *def = dq::findOpenerSpec(u"OpenTableDQLST");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(dataFile(QStringLiteral("DQLST.NSX")));
@@ -336,10 +336,10 @@ TEST_F(OpenerTest, IndexThatDoesNotHoldTheListedTagsIsRebuilt)
         Dataset table;
         ASSERT_TRUE(OpenTableDQLST(data_, table, false, false)) << xOpenTableMessage(table).toStdString();
         if (c.rebuilt) {
-            EXPECT_EQ(tagsOf(table), tagsOf(*spec));
+            EXPECT_EQ(tagsOf(table), tagsOf(*def));
         } else {
             EXPECT_EQ(table.tagCount(), 4);
-            EXPECT_EQ(tagsOf(table).mid(0, 3), tagsOf(*spec));
+            EXPECT_EQ(tagsOf(table).mid(0, 3), tagsOf(*def));
         }
         EXPECT_EQ(table.order(), 1);
     }

@@ -20,9 +20,9 @@ int keyLength(const TableSchema &schema, const TagSpec &tag)
     return length;
 }
 
-QString describe(const OpenerSpec &spec, const TagSpec &tag)
+QString describe(const OpenerSpec &def, const TagSpec &tag)
 {
-    return spec.opener + QLatin1Char(' ') + spec.fileName + QLatin1Char(' ') + tag.name;
+    return def.opener + QLatin1Char(' ') + def.fileName + QLatin1Char(' ') + tag.name;
 }
 
 } // namespace
@@ -30,22 +30,22 @@ QString describe(const OpenerSpec &spec, const TagSpec &tag)
 TEST(OpenerTable, EveryOpenerHasTheSchemaOfItsTable)
 {
     QSet<QString> openers;
-    for (const OpenerSpec &spec : allOpenerSpecs()) {
-        SCOPED_TRACE(spec.opener.toStdString());
-        EXPECT_FALSE(openers.contains(spec.opener.toUpper())) << "opener listed twice";
-        openers.insert(spec.opener.toUpper());
-        const TableSchema *schema = schemaOf(spec);
+    for (const OpenerSpec &def : allOpenerSpecs()) {
+        SCOPED_TRACE(def.opener.toStdString());
+        EXPECT_FALSE(openers.contains(def.opener.toUpper())) << "opener listed twice";
+        openers.insert(def.opener.toUpper());
+        const TableSchema *schema = schemaOf(def);
         ASSERT_NE(schema, nullptr);
-        EXPECT_EQ(schema->fileName, spec.fileName);
-        EXPECT_EQ(schema->period, spec.period);
-        EXPECT_EQ(spec.takesPeriod(), spec.period != PeriodKind::None);
-        EXPECT_EQ(findOpenerSpec(spec.opener), &spec);
+        EXPECT_EQ(schema->fileName, def.fileName);
+        EXPECT_EQ(schema->period, def.period);
+        EXPECT_EQ(def.takesPeriod(), def.period != PeriodKind::None);
+        EXPECT_EQ(findOpenerSpec(def.opener), &def);
     }
     // The other way round: every table of the system is reached by exactly one opener.
     for (const TableSchema &schema : allTableSchemas()) {
         int servedBy = 0;
-        for (const OpenerSpec &spec : allOpenerSpecs())
-            servedBy += schemaOf(spec) == &schema;
+        for (const OpenerSpec &def : allOpenerSpecs())
+            servedBy += schemaOf(def) == &schema;
         EXPECT_EQ(servedBy, 1) << schema.fileName.toStdString();
     }
 }
@@ -53,13 +53,13 @@ TEST(OpenerTable, EveryOpenerHasTheSchemaOfItsTable)
 TEST(OpenerTable, TagKeysNameColumnsOfTheirTableThatAKeyCanHold)
 {
     int tagCount = 0;
-    for (const OpenerSpec &spec : allOpenerSpecs()) {
-        const TableSchema *schema = schemaOf(spec);
+    for (const OpenerSpec &def : allOpenerSpecs()) {
+        const TableSchema *schema = schemaOf(def);
         ASSERT_NE(schema, nullptr);
         QSet<QString> tagNames;
-        for (const TagSpec &tag : spec.tags) {
+        for (const TagSpec &tag : def.tags) {
             ++tagCount;
-            SCOPED_TRACE(describe(spec, tag).toStdString());
+            SCOPED_TRACE(describe(def, tag).toStdString());
             EXPECT_FALSE(tag.name.isEmpty());
             EXPECT_LE(tag.name.size(), 10);
             EXPECT_FALSE(tagNames.contains(tag.name.toUpper())) << "tag name repeats in one index";
@@ -76,13 +76,13 @@ TEST(OpenerTable, TagKeysNameColumnsOfTheirTableThatAKeyCanHold)
             }
             EXPECT_LE(keyLength(*schema, tag), kMaxKeyLength);
         }
-        if (spec.style == OpenerStyle::Indexed) {
-            EXPECT_FALSE(spec.tags.isEmpty()) << spec.opener.toStdString();
-            EXPECT_GE(spec.startOrder, 1) << spec.opener.toStdString();
-            EXPECT_LE(spec.startOrder, spec.tags.size()) << spec.opener.toStdString();
+        if (def.style == OpenerStyle::Indexed) {
+            EXPECT_FALSE(def.tags.isEmpty()) << def.opener.toStdString();
+            EXPECT_GE(def.startOrder, 1) << def.opener.toStdString();
+            EXPECT_LE(def.startOrder, def.tags.size()) << def.opener.toStdString();
         } else {
-            EXPECT_TRUE(spec.tags.isEmpty()) << spec.opener.toStdString();
-            EXPECT_EQ(spec.startOrder, 0) << spec.opener.toStdString();
+            EXPECT_TRUE(def.tags.isEmpty()) << def.opener.toStdString();
+            EXPECT_EQ(def.startOrder, 0) << def.opener.toStdString();
         }
     }
     EXPECT_GT(tagCount, 100);
@@ -102,9 +102,9 @@ TEST(OpenerTable, CompanyTableStartsOnItsCodeAndItsNinthTagKeysTheOtherItems)
     EXPECT_TRUE(dqc->honoursRebuild);
 
     // Every other opener starts on its first tag.
-    for (const OpenerSpec &spec : allOpenerSpecs())
-        if (spec.style == OpenerStyle::Indexed && &spec != dqc)
-            EXPECT_EQ(spec.startOrder, 1) << spec.opener.toStdString();
+    for (const OpenerSpec &def : allOpenerSpecs())
+        if (def.style == OpenerStyle::Indexed && &def != dqc)
+            EXPECT_EQ(def.startOrder, 1) << def.opener.toStdString();
 
     // The personal table's tag positions are the order numbers its windows select.
     const OpenerSpec *dqm = findOpenerSpec(u"opentabledqm");
@@ -142,24 +142,24 @@ TEST(OpenerTable, FlagsFolderRulesAndSpecialOpeners)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opener);
-        const OpenerSpec *spec = findOpenerSpec(QString::fromLatin1(c.opener));
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(spec->fileName, QString::fromLatin1(c.table));
-        EXPECT_EQ(spec->folder, c.folder);
-        EXPECT_EQ(spec->style, c.style);
-        EXPECT_EQ(spec->honoursRebuild, c.rebuild);
-        EXPECT_EQ(spec->nameFromDataset, c.nameFromDataset);
+        const OpenerSpec *def = findOpenerSpec(QString::fromLatin1(c.opener));
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->fileName, QString::fromLatin1(c.table));
+        EXPECT_EQ(def->folder, c.folder);
+        EXPECT_EQ(def->style, c.style);
+        EXPECT_EQ(def->honoursRebuild, c.rebuild);
+        EXPECT_EQ(def->nameFromDataset, c.nameFromDataset);
     }
 
     QStringList rebuilding, creating, descendingTags, checkOnly;
-    for (const OpenerSpec &spec : allOpenerSpecs()) {
-        if (spec.honoursRebuild)
-            rebuilding << spec.fileName;
-        if (spec.createsTable)
-            creating << spec.opener;
-        if (spec.systemCheckOnly)
-            checkOnly << spec.opener;
-        for (const TagSpec &tag : spec.tags)
+    for (const OpenerSpec &def : allOpenerSpecs()) {
+        if (def.honoursRebuild)
+            rebuilding << def.fileName;
+        if (def.createsTable)
+            creating << def.opener;
+        if (def.systemCheckOnly)
+            checkOnly << def.opener;
+        for (const TagSpec &tag : def.tags)
             if (tag.descending)
                 descendingTags << tag.name;
     }
@@ -202,11 +202,11 @@ TEST(OpenerTable, FlagsFolderRulesAndSpecialOpeners)
         ASSERT_NE(schema, nullptr);
         const QString path = schema->relativePathForPeriod(QString::fromLatin1(p.samplePeriod));
         EXPECT_EQ(path, QStringLiteral("%1\\%2%3.DBF").arg(p.folder, p.prefix, p.samplePeriod));
-        const OpenerSpec *spec = findOpenerForTable(path);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_TRUE(spec->takesPeriod());
-        EXPECT_EQ(spec->period, p.kind);
-        EXPECT_EQ(spec->indexFileName(), QString::fromLatin1(p.index));
+        const OpenerSpec *def = findOpenerForTable(path);
+        ASSERT_NE(def, nullptr);
+        EXPECT_TRUE(def->takesPeriod());
+        EXPECT_EQ(def->period, p.kind);
+        EXPECT_EQ(def->indexFileName(), QString::fromLatin1(p.index));
     }
     EXPECT_EQ(findOpenerForTable(u"zipkb.dbf")->opener, "OpenTableZipRegion");
     EXPECT_EQ(findOpenerForTable(u"DQWITH.DBF")->opener, "OpenTableNamed");

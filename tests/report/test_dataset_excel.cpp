@@ -18,10 +18,10 @@ namespace {
 
 std::vector<ColumnSpec> customerSpecs()
 {
-    std::vector<ColumnSpec> specs;
+    std::vector<ColumnSpec> defs;
     for (const ExcelField &f : dqtest::customerFields())
-        specs.push_back({f.name, f.type, f.type == 'M' ? 10 : f.width, f.decimals});
-    return specs;
+        defs.push_back({f.name, f.type, f.type == 'M' ? 10 : f.width, f.decimals});
+    return defs;
 }
 
 void openOn(Dataset &ds, const QString &folder, const QString &table)

@@ -406,18 +406,18 @@ TEST(NsxOrder, AMissingIndexIsBuiltWholeOrNotAtAll)
     MemTable t({{"A", 'C', 6}, {"B", 'C', 6}});
     for (int i = 0; i < 300; ++i)
         t.append({QByteArray::number(i * 7 % 300), QByteArray::number(i)});
-    const std::vector<NsxTagSpec> specs = {{QStringLiteral("TA"), QStringLiteral("A")}, {QStringLiteral("TB"), QStringLiteral("B+A")}};
+    const std::vector<NsxTagSpec> defs = {{QStringLiteral("TA"), QStringLiteral("A")}, {QStringLiteral("TB"), QStringLiteral("B+A")}};
 
     // A read failure half-way leaves no index file behind (nor the temporary one).
     NsxRecordSource failing = t.source();
     failing.record = [&](uint32_t r) { return r == 150 ? nullptr : t.record(r); };
-    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), specs, failing).code(), NsxStatus::Code::IoError);
+    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), defs, failing).code(), NsxStatus::Code::IoError);
     EXPECT_FALSE(QFileInfo::exists(fx.path));
     EXPECT_FALSE(QFileInfo::exists(fx.path + QStringLiteral(".BUILDING")));
 
     // A leftover temporary file of an interrupted build does not matter.
     nsxtest::writeAll(fx.path + QStringLiteral(".BUILDING"), QByteArray("junk"));
-    ASSERT_TRUE(NsxFile::buildFile(fx.path, t.fields(), specs, t.source()).isOk());
+    ASSERT_TRUE(NsxFile::buildFile(fx.path, t.fields(), defs, t.source()).isOk());
     EXPECT_FALSE(QFileInfo::exists(fx.path + QStringLiteral(".BUILDING")));
     auto f = NsxFile::open(fx.path, t.fields());
     ASSERT_TRUE(f.isOk());
@@ -427,6 +427,6 @@ TEST(NsxOrder, AMissingIndexIsBuiltWholeOrNotAtAll)
 
     // Someone else's index already in place is kept.
     const QByteArray before = nsxtest::readAll(fx.path);
-    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), {specs[0]}, t.source()).code(), NsxStatus::Code::InUse);
+    EXPECT_EQ(NsxFile::buildFile(fx.path, t.fields(), {defs[0]}, t.source()).code(), NsxStatus::Code::InUse);
     EXPECT_EQ(nsxtest::readAll(fx.path), before);
 }

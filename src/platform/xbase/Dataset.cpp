@@ -1466,7 +1466,7 @@ bool Dataset::createTag(const QString &name, const QString &keyExpr, bool descen
     return true;
 }
 
-bool Dataset::buildIndex(const std::vector<NsxTagSpec> &specs)
+bool Dataset::buildIndex(const std::vector<NsxTagSpec> &defs)
 {
     if (!d_->requireOpen())
         return false;
@@ -1483,7 +1483,7 @@ bool Dataset::buildIndex(const std::vector<NsxTagSpec> &specs)
     if (!count)
         return d_->fail(count.status());
     ChunkedRecords records(*d_->dbf, *count);
-    const NsxStatus s = NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), specs, records.source());
+    const NsxStatus s = NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), defs, records.source());
     if (!s)
         return d_->fail(records.error().isOk() ? s : records.error());
     if (Status st = d_->openIndex(); !st)

@@ -134,7 +134,7 @@ public:
     bool createTag(const QString &name, const QString &keyExpr, bool descending = false);
     // Builds a missing index file with all its tags at once (the file appears complete or
     // not at all) and opens it. Exclusive use; fails when the index file exists.
-    bool buildIndex(const std::vector<NsxTagSpec> &specs);
+    bool buildIndex(const std::vector<NsxTagSpec> &defs);
     // Removes the index file (exclusive use; the production-index flag is cleared).
     bool deleteIndex();
     // Rebuilds every tag from the rows (exclusive use).

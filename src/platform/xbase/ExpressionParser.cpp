@@ -475,20 +475,20 @@ private:
                 return fail(QStringLiteral("%1() takes no arguments").arg(QString::fromLatin1(name)));
             return name == "DELETED" ? make(Op::Deleted, Type::Logical) : make(Op::RecNo, Type::Number);
         }
-        const FnSpec *spec = nullptr;
+        const FnSpec *def = nullptr;
         for (const FnSpec &s : kFunctions)
             if (name == s.name)
-                spec = &s;
-        if (!spec)
+                def = &s;
+        if (!def)
             return fail(QStringLiteral("unknown function %1()").arg(QString::fromLatin1(name)));
         const int argc = int(args.size());
-        if (argc < spec->minArgs || argc > spec->maxArgs)
-            return fail(QStringLiteral("%1() takes %2 to %3 arguments").arg(QString::fromLatin1(name)).arg(spec->minArgs).arg(spec->maxArgs));
+        if (argc < def->minArgs || argc > def->maxArgs)
+            return fail(QStringLiteral("%1() takes %2 to %3 arguments").arg(QString::fromLatin1(name)).arg(def->minArgs).arg(def->maxArgs));
 
         auto want = [&](int i, Type t) { return i >= argc || args[size_t(i)]->type == t; };
         Type result = Type::Text;
         bool ok = true;
-        switch (spec->fn) {
+        switch (def->fn) {
         case Fn::Substr:
         case Fn::Left:
         case Fn::Right:
@@ -533,7 +533,7 @@ private:
         if (!ok)
             return fail(QStringLiteral("wrong argument types for %1()").arg(QString::fromLatin1(name)));
         auto n = make(Op::Call, result);
-        n->fn = spec->fn;
+        n->fn = def->fn;
         n->kids = std::move(args);
         return n;
     }

@@ -83,7 +83,7 @@ QByteArray NsxFile::keyOf(int tag, const char *record) const
     return store_->tags_[size_t(tag)].expr->build(record);
 }
 
-NsxStatus NsxFile::buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &specs,
+NsxStatus NsxFile::buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &defs,
                              const NsxRecordSource &records)
 {
     const QString temp = path + QStringLiteral(".BUILDING");
@@ -96,7 +96,7 @@ NsxStatus NsxFile::buildFile(const QString &path, std::vector<NsxField> fields, 
         NsxResult<std::unique_ptr<NsxFile>> f = create(temp, std::move(fields), o);
         if (!f)
             return f.status();
-        NsxStatus s = (*f)->createTags(specs, records);
+        NsxStatus s = (*f)->createTags(defs, records);
         if (s)
             s = (*f)->sync();
         if (!s) {
@@ -168,23 +168,23 @@ NsxStatus inBatch(NsxStore &store, F &&change)
 
 } // namespace
 
-NsxStatus NsxFile::createTag(const NsxTagSpec &spec, const NsxRecordSource &records)
+NsxStatus NsxFile::createTag(const NsxTagSpec &def, const NsxRecordSource &records)
 {
-    return createTags({spec}, records);
+    return createTags({def}, records);
 }
 
-NsxStatus NsxFile::createTags(const std::vector<NsxTagSpec> &specs, const NsxRecordSource &records)
+NsxStatus NsxFile::createTags(const std::vector<NsxTagSpec> &defs, const NsxRecordSource &records)
 {
     NsxStore &st = *store_;
     if (st.options_.readOnly)
         return NsxStatus::readOnly(st.path_);
     std::vector<NsxKeyExpr> exprs;
-    for (const NsxTagSpec &spec : specs) {
-        if (tagNameBytes(spec.name).isEmpty())
+    for (const NsxTagSpec &def : defs) {
+        if (tagNameBytes(def.name).isEmpty())
             return NsxStatus::invalidArgument(st.path_, QStringLiteral("tag without a name"));
-        NsxResult<NsxKeyExpr> expr = NsxKeyExpr::compile(spec.keyExpr, st.fields_);
+        NsxResult<NsxKeyExpr> expr = NsxKeyExpr::compile(def.keyExpr, st.fields_);
         if (!expr)
-            return NsxStatus::invalidArgument(st.path_, QStringLiteral("tag %1: %2").arg(spec.name, expr.status().detail()));
+            return NsxStatus::invalidArgument(st.path_, QStringLiteral("tag %1: %2").arg(def.name, expr.status().detail()));
         exprs.push_back(std::move(*expr));
     }
     if (records.recordCount > 0 && !records.record)
@@ -192,22 +192,22 @@ NsxStatus NsxFile::createTags(const std::vector<NsxTagSpec> &specs, const NsxRec
 
     // One pass over the records builds the keys of every tag.
     const uint32_t n = records.recordCount;
-    std::vector<std::vector<uint8_t>> keys(specs.size());
-    for (size_t t = 0; t < specs.size(); ++t)
+    std::vector<std::vector<uint8_t>> keys(defs.size());
+    for (size_t t = 0; t < defs.size(); ++t)
         keys[t].resize(size_t(n) * size_t(exprs[t].length()));
     for (uint32_t r = 1; r <= n; ++r) {
         const char *rec = records.record(r);
         if (!rec)
             return NsxStatus::ioError(st.path_, QStringLiteral("record %1 could not be read for indexing").arg(r), 0);
-        for (size_t t = 0; t < specs.size(); ++t)
+        for (size_t t = 0; t < defs.size(); ++t)
             exprs[t].build(rec, keys[t].data() + size_t(r - 1) * size_t(exprs[t].length()));
     }
 
     NsxStatus s = st.beginWrite();
     if (!s)
         return s;
-    for (size_t t = 0; t < specs.size() && s.isOk(); ++t) {
-        const QByteArray name = tagNameBytes(specs[t].name);
+    for (size_t t = 0; t < defs.size() && s.isOk(); ++t) {
+        const QByteArray name = tagNameBytes(defs[t].name);
         int index = findTag(QString::fromLatin1(name));
         TagState fresh;
         TagState *tag = nullptr;
@@ -243,12 +243,12 @@ NsxStatus NsxFile::createTags(const std::vector<NsxTagSpec> &specs, const NsxRec
             tag->header = 0;
         }
         tag->info.name = QString::fromLatin1(name);
-        tag->info.keyExpr = specs[t].keyExpr;
+        tag->info.keyExpr = defs[t].keyExpr;
         tag->info.forExpr.clear();
         tag->info.keyType = exprs[t].type();
         tag->info.keyLength = exprs[t].length();
-        tag->info.unique = specs[t].unique;
-        tag->info.descending = specs[t].descending;
+        tag->info.unique = defs[t].unique;
+        tag->info.descending = defs[t].descending;
         tag->info.flags = 0;
         tag->fmt.keyLen = exprs[t].length();
         tag->fmt.trail = nsxTrailByte(exprs[t].type());
@@ -269,11 +269,11 @@ NsxStatus NsxFile::createTags(const std::vector<NsxTagSpec> &specs, const NsxRec
 NsxStatus NsxFile::rebuildAll(const NsxRecordSource &records)
 {
     NsxStore &st = *store_;
-    std::vector<NsxTagSpec> specs;
+    std::vector<NsxTagSpec> defs;
     for (const TagState &tag : st.tags_) {
         if (!tag.expr)
             return NsxStatus::notSupported(st.path_, QStringLiteral("tag %1 cannot be rebuilt from \"%2\"").arg(tag.info.name, tag.info.keyExpr));
-        specs.push_back({tag.info.name, tag.info.keyExpr, tag.info.descending, tag.info.unique});
+        defs.push_back({tag.info.name, tag.info.keyExpr, tag.info.descending, tag.info.unique});
     }
     NsxStatus s = st.beginWrite();
     if (!s)
@@ -295,7 +295,7 @@ NsxStatus NsxFile::rebuildAll(const NsxRecordSource &records)
     std::fill(st.rootPage_.begin() + kTagTableOffset, st.rootPage_.end(), 0);
     st.tableChanged_ = true;
     st.tags_.clear();
-    s = createTags(specs, records);
+    s = createTags(defs, records);
     NsxStatus e = st.endWrite();
     return s.isOk() ? e : s;
 }

@@ -97,7 +97,7 @@ public:
     // path and only then put in place, so an interrupted build never leaves a half-built
     // index behind. When path appeared meanwhile (built by someone else) that one is kept
     // and InUse is returned.
-    static NsxStatus buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &specs,
+    static NsxStatus buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &defs,
                                const NsxRecordSource &records);
     // Opens an existing index file: reads the tags in stored order and checks their headers.
     // Fields may be empty; then key expressions are not compiled and only raw-key calls work.
@@ -117,10 +117,10 @@ public:
     bool hasKeyExpression(int tag) const;
 
     // Bulk build. A new name is added after the existing tags; an existing name is rebuilt in
-    // place (same position, same header page). Several specs are built from one pass over
+    // place (same position, same header page). Several defs are built from one pass over
     // the records, one after the other into the file, as if created one at a time.
-    NsxStatus createTag(const NsxTagSpec &spec, const NsxRecordSource &records);
-    NsxStatus createTags(const std::vector<NsxTagSpec> &specs, const NsxRecordSource &records);
+    NsxStatus createTag(const NsxTagSpec &def, const NsxRecordSource &records);
+    NsxStatus createTags(const std::vector<NsxTagSpec> &defs, const NsxRecordSource &records);
     // Rebuilds every tag from the records, the file starting afresh (reindex).
     NsxStatus rebuildAll(const NsxRecordSource &records);
     // Removes a tag; its pages go to the free list. Later tags move up one position.

@@ -47,7 +47,7 @@ public:
     QStringList names() const;
     // A record of spaces: what an appended record holds.
     QByteArray blankRecord() const { return QByteArray(int(recordLength), ' '); }
-    // The layout back as creation specs (for "create like").
+    // The layout back as creation defs (for "create like").
     std::vector<ColumnSpec> columnSpecs() const;
 
 private:
