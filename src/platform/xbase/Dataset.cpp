@@ -700,18 +700,27 @@ public:
     // Moves to the first visible row from `m`, loading it. Result: whether a row was found.
     Result<bool> seekVisible(Move m, uint32_t from)
     {
-        std::optional<NsxReadScope> hold; // one index lock for the whole walk
-        if (cursor) {
-            hold.emplace(*nsx);
-            if (!hold->status())
-                return hold->status();
-        }
+        // One index lock for the whole walk, taken at the first step the cursor cannot serve
+        // from the entries it read ahead.
+        std::optional<NsxReadScope> hold;
+        const auto lockIndex = [&]() -> Status {
+            if (cursor && !hold)
+                hold.emplace(*nsx);
+            return hold ? Status(hold->status()) : Status::ok();
+        };
+        const Move onward = (m == Move::First || m == Move::Next) ? Move::Next : Move::Prior;
         // In an index order a step from the current row starts at its entry, found again by
         // its key when the cursor stands elsewhere.
-        auto r = (cursor && from != 0 && (m == Move::Next || m == Move::Prior))
-                     ? neighbour(*cursor, currentKey(), from, m == Move::Next)
-                     : step(m, from);
-        const Move onward = (m == Move::First || m == Move::Next) ? Move::Next : Move::Prior;
+        const bool fromRow = cursor && from != 0 && (m == Move::Next || m == Move::Prior);
+        Result<uint32_t> r = 0u;
+        if (fromRow && cursor->valid() && cursor->recno() == from && sameKey(cursor->key(), currentKey())
+            && cursor->aheadReady(m == Move::Next)) {
+            r = cursorStep(*cursor, m == Move::Next);
+        } else {
+            if (Status st = lockIndex(); !st)
+                return st;
+            r = fromRow ? neighbour(*cursor, currentKey(), from, m == Move::Next) : step(m, from);
+        }
         QByteArray rec;
         while (r && *r != 0) {
             if (Status st = readStepRecord(*r, rec); !st)
@@ -728,6 +737,9 @@ public:
                 pendingMemos.clear();
                 return true;
             }
+            if (cursor && !hold && !cursor->aheadReady(onward == Move::Next))
+                if (Status st = lockIndex(); !st)
+                    return st;
             r = step(onward, *r);
         }
         if (!r)

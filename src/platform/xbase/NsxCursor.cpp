@@ -76,6 +76,7 @@ void NsxCursor::setOff(bool atEof)
 NsxStatus NsxCursor::run(const std::function<NsxStatus()> &step)
 {
     NsxStore &st = *file_.store_;
+    dropAhead();
     if (tag_ < 0 || tag_ >= int(st.tags_.size()))
         return NsxStatus::invalidArgument(st.path_, QStringLiteral("no tag %1").arg(tag_ + 1));
     NsxStatus s = st.beginRead();
@@ -283,14 +284,127 @@ NsxStatus NsxCursor::last()
     });
 }
 
+bool NsxCursor::aheadUsable(bool forward) const
+{
+    return positioned_ && aheadPos_ < aheadCount_ && aheadForward_ == forward && aheadGen_ == file_.store_->gen_;
+}
+
+// No other process can have changed the file since the store last looked: it is ours alone,
+// the lock is held (taking it checked for changes), or the header on disk is as we left it.
+bool NsxCursor::unchangedElsewhere() const
+{
+    const NsxStore &st = *file_.store_;
+    return st.options_.exclusive || st.readDepth_ > 0 || st.writeDepth_ > 0 || st.headerUnchanged();
+}
+
+bool NsxCursor::aheadReady(bool forward)
+{
+    aheadChecked_ = false;
+    if (!aheadUsable(forward))
+        return false;
+    if (!unchangedElsewhere()) {
+        dropAhead();
+        return false;
+    }
+    aheadChecked_ = true;
+    return true;
+}
+
+bool NsxCursor::takeAhead(bool forward)
+{
+    const bool checked = aheadChecked_;
+    aheadChecked_ = false;
+    if (!aheadUsable(forward))
+        return false;
+    if (!checked && !unchangedElsewhere()) {
+        dropAhead();
+        return false;
+    }
+    const int keyLen = file_.store_->tags_[size_t(tag_)].fmt.keyLen;
+    if (key_.size() != keyLen)
+        key_.resize(keyLen);
+    std::memcpy(key_.data(), aheadKeys_.data() + size_t(aheadPos_) * size_t(keyLen), size_t(keyLen));
+    rec_ = aheadRecs_[size_t(aheadPos_)];
+    ++aheadPos_;
+    found_ = false;
+    eof_ = bof_ = false;
+    if (aheadPos_ == aheadCount_) {
+        // The path of the last entry read ahead is the cursor's own again.
+        *path_ = *aheadEnd_;
+        gen_ = aheadGen_;
+    } else {
+        gen_ = 0; // path_ lags behind: a locked step finds the entry again by key
+    }
+    return true;
+}
+
+// Copies the entries after the current one, in the walking direction, within the scope and
+// strictly in order. REQUIRES: under the lock, path_ on the current entry.
+void NsxCursor::fillAhead(bool forward)
+{
+    dropAhead();
+    NsxStore &st = *file_.store_;
+    TagState &tag = st.tags_[size_t(tag_)];
+    const int keyLen = tag.fmt.keyLen;
+    const bool storageForward = forward != tag.info.descending;
+    if (!aheadEnd_)
+        aheadEnd_ = std::make_unique<Path>();
+    Path &good = *aheadEnd_;
+    good = *path_;
+    Path probe = good;
+    aheadKeys_.resize(size_t(kAhead) * size_t(keyLen));
+    aheadRecs_.resize(size_t(kAhead));
+    const uint8_t *prevKey = reinterpret_cast<const uint8_t *>(key_.constData());
+    uint32_t prevRec = rec_;
+    int n = 0;
+    while (n < kAhead) {
+        NsxResult<bool> r = storageForward ? st.next(tag, probe) : st.prior(tag, probe);
+        if (!r || !*r)
+            break;
+        const uint8_t *k;
+        uint32_t rec;
+        NsxStore::current(probe, keyLen, &k, &rec);
+        if (storageForward ? afterScope(k) : beforeScope(k))
+            break;
+        const int c = compareEntry(k, rec, prevKey, prevRec, keyLen);
+        if (storageForward ? c <= 0 : c >= 0)
+            break; // left to the locked step, which reports the damage
+        uint8_t *slot = aheadKeys_.data() + size_t(n) * size_t(keyLen);
+        std::memcpy(slot, k, size_t(keyLen));
+        aheadRecs_[size_t(n)] = rec;
+        prevKey = slot;
+        prevRec = rec;
+        good = probe;
+        ++n;
+    }
+    aheadCount_ = n;
+    aheadPos_ = 0;
+    aheadForward_ = forward;
+    aheadGen_ = st.gen_;
+}
+
 NsxStatus NsxCursor::next()
 {
-    return run([this] { return userStep(true); });
+    if (takeAhead(true))
+        return NsxStatus::ok();
+    return run([this] {
+        NsxStatus s = userStep(true);
+        if (s && positioned_)
+            fillAhead(true);
+        return s;
+    });
 }
 
 NsxStatus NsxCursor::prior()
 {
-    return run([this] { return userStep(false); });
+    if (takeAhead(false))
+        return NsxStatus::ok();
+    return run([this] {
+        NsxStatus s = userStep(false);
+        if (s && positioned_)
+            fillAhead(false);
+        return s;
+    });
 }
 
 NsxStatus NsxCursor::skip(int64_t n)

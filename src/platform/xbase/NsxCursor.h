@@ -8,6 +8,13 @@
 // cursor finds its entry again by key and record number; if the entry is gone, next() goes
 // to the entry that now follows where it was and prior() to the one before.
 //
+// Read-ahead: a step by next() or prior() also copies the following entries of the walk (up
+// to kAhead, within the scope) while it holds the lock. The steps after it in the same
+// direction are served from that copy without the lock as long as nothing changed the file:
+// this cursor's store has not moved (its generation) and the root header on disk, read
+// without the lock, still shows the state the copy was taken in. Another process's change
+// is seen at the next step, as without the copy.
+//
 // Position: valid() is true while the cursor stands on an entry. next() past the last entry
 // leaves it with eof(); prior() before the first with bof(). A scope limits the walk to keys
 // between two bounds compared as seek texts (prefixes).
@@ -25,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace dq::xbase {
 
@@ -49,6 +57,10 @@ public:
     NsxStatus prior();
     // n > 0 forward, n < 0 backward, under one lock.
     NsxStatus skip(int64_t n);
+    // Whether the next next() (forward) or prior() is served from the entries read ahead,
+    // without the index lock. A caller that holds the lock only for such a step can leave it
+    // when this is true and calls the step right away.
+    bool aheadReady(bool forward);
 
     NsxStatus seek(QByteArrayView text, bool soft = true);
     NsxStatus seekExact(QByteArrayView key, bool soft = true);
@@ -91,6 +103,17 @@ private:
     bool afterScope(const uint8_t *key) const;  // above the high bound
     void takeCurrent();
     void setOff(bool atEof);
+    bool aheadUsable(bool forward) const;
+    bool unchangedElsewhere() const;
+    bool takeAhead(bool forward);
+    void fillAhead(bool forward);
+    void dropAhead()
+    {
+        aheadCount_ = aheadPos_ = 0;
+        aheadChecked_ = false;
+    }
+
+    static constexpr int kAhead = 64;
 
     NsxFile &file_;
     int tag_;
@@ -104,6 +127,16 @@ private:
     uint32_t rec_ = 0;
     QByteArray scopeLow_;
     QByteArray scopeHigh_;
+    // Entries after the current one in the walking direction aheadForward_, read under the
+    // lock at store generation aheadGen_; aheadEnd_ stands on the last of them.
+    std::vector<uint8_t> aheadKeys_;
+    std::vector<uint32_t> aheadRecs_;
+    int aheadPos_ = 0;
+    int aheadCount_ = 0;
+    bool aheadForward_ = true;
+    bool aheadChecked_ = false; // aheadReady() found the file unchanged just now
+    uint64_t aheadGen_ = 0;
+    std::unique_ptr<nsx::Path> aheadEnd_;
 };
 
 } // namespace dq::xbase

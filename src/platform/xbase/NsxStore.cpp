@@ -487,6 +487,25 @@ void NsxStore::dropCaches()
     tableChanged_ = false;
 }
 
+// Whether the root header on disk still shows the state this store last read or wrote. Read
+// without the lock: a writer puts its pages first and the header last, so an unchanged header
+// means no batch of another process has finished since. Any failure reads as "changed".
+bool NsxStore::headerUnchanged() const
+{
+    uint8_t h[kRootHeaderShort];
+    size_t done = 0;
+    while (done < sizeof h) {
+        const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        done += size_t(r);
+    }
+    return h[0] == (large_ ? kSignatureLarge : kSignature) && h[1] == 0 && getU16(h + 4) == version_ && getU32(h + 6) == freeHead_
+           && getU32(h + 10) == sizeField_;
+}
+
 NsxStatus NsxStore::checkForChanges()
 {
     uint8_t h[kRootHeaderShort];

@@ -75,6 +75,7 @@ public:
     NsxStatus flushBatch();
     NsxStatus reloadAfterFailure();
     NsxStatus checkForChanges();
+    bool headerUnchanged() const; // no lock taken; see NsxStore.cpp
     void dropCaches();
     void failBatch(const NsxStatus &s) { if (batchError_.isOk()) batchError_ = s; }
 
