@@ -7,7 +7,7 @@
 //   Seek    100,000 random seeks on the customer code, each reading its row
 //           (Dataset::seek)                                         vs  "WHERE c >= ? LIMIT 1"
 //   Skip    an ordered walk over all rows by name, each row read
-//           (Dataset::first/next, one index lock per step)        vs  one SELECT * ORDER BY
+//           (Dataset::first/next, keys read ahead under one lock)  vs  one SELECT * ORDER BY
 //           and the SQL counterpart of single moves: one keyset "next row" statement per step
 //
 // SQLite runs with synchronous=OFF and a page cache large enough for everything; the table
