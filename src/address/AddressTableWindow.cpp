@@ -195,10 +195,7 @@ void AddressTableWindow::attachGrid()
 
 void AddressTableWindow::applyFormColor()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(xFormColor().name()));
 }

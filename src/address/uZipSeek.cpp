@@ -259,10 +259,7 @@ void TFormZipSeek::showEvent(QShowEvent *event)
 
 void TFormZipSeek::FormShow()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
 
     const ZipPage p = RoadName ? ZipPage::Road : ZipPage::Lot;
     changingPage_ = true;

@@ -55,10 +55,7 @@ void TFormZipSort::showEvent(QShowEvent *event)
 
 void TFormZipSort::FormShow()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     const int current = table_ ? dq::ZipMainLogic::sortChoiceOfOrder(table_->order()) : 0;
     if (QAbstractButton *b = group_->button(current))
         b->setChecked(true);

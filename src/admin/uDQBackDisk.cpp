@@ -78,10 +78,7 @@ void TFormDQBackDisk::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     dataFolder_ = xDataFolder();
     xGridLoad(DQBackDiskLogic::kKey, Grid);
     xReadPosition(this, DQBackDiskLogic::kKey, 200, 200);

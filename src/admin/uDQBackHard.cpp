@@ -95,10 +95,7 @@ void TFormDQBackHard::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     folder_ = BackupLogic::platformPath(BackupLogic::folderPart(BackupSettings::directory(xDataFolder())));
     ListFiles->clear();
     BitBtnRestore->setEnabled(false);

@@ -154,10 +154,7 @@ void TFormDQPass21::showEvent(QShowEvent *event)
 
 void TFormDQPass21::load()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
 
     dataFolder_ = xDataFolder();
     tableUsable_ = false;

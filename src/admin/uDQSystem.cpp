@@ -132,9 +132,7 @@ TFormDQSystem::~TFormDQSystem() = default;
 
 void TFormDQSystem::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
+    xApplyFormColor(this);
     dataFolder_ = xDataFolder();
     LabelTime->hide();
     LabelTable->hide();

@@ -62,10 +62,7 @@ void TFormDQStatSex::choose()
 
 void TFormDQStatSex::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     xReadPosition(this, QStringLiteral("xSex"), 200, 200);
     QDialog::showEvent(event);
 }

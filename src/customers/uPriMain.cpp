@@ -671,10 +671,7 @@ void TFormPriMain::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous() || dqm_->isOpen())
         return; // restored from the task bar: nothing to open again
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     DataFolder = xDataFolder();
     if (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQM(DataFolder, *dqm_, true, false)) {
         const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqm_) : xOpenTableMessage(*events_);

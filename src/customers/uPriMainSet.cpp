@@ -210,10 +210,7 @@ bool TFormPriMainSet::Save()
 
 void TFormPriMainSet::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     load();
     PageControl->setCurrentIndex(0);
     xReadPosition(this, QStringLiteral("DQPriMainSet"), 220, 230);

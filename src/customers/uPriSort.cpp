@@ -56,10 +56,7 @@ void TFormPriSort::select(int item)
 
 void TFormPriSort::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     if (Table && Table->isOpen())
         select(PriSortLogic::itemForOrder(Table->order()));
     QDialog::showEvent(event);

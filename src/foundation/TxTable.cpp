@@ -38,13 +38,6 @@ TxTableWorkbookLoader &workbookLoader()
 
 const QString kTableName = QStringLiteral("DQWITH.DBF");
 
-void paintWindow(QWidget *window)
-{
-    QPalette p = window->palette();
-    p.setColor(QPalette::Window, xFormColor());
-    window->setPalette(p);
-}
-
 void paintFixedRows(QTableView *grid)
 {
     QPalette p = grid->horizontalHeader()->palette();
@@ -285,7 +278,7 @@ void TFormDQTable::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    paintWindow(this);
+    xApplyFormColor(this);
     paintFixedRows(Grid);
     CheckNoSeek->setChecked(xReadString(QStringLiteral("DQTable"), QStringLiteral("NOSEEK"), QStringLiteral("N"))
                             == QLatin1String("Y"));
@@ -469,7 +462,7 @@ void TFormDQTableData::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    paintWindow(this);
+    xApplyFormColor(this);
     paintFixedRows(Grid);
     xReadPosition(this, QStringLiteral("TableData"));
     const bool open = openTable();
@@ -735,7 +728,7 @@ void TFormDQTableImport::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    paintWindow(this);
+    xApplyFormColor(this);
     xReadPosition(this, QStringLiteral("TableImport"));
 }
 

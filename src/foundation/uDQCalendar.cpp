@@ -310,9 +310,7 @@ void TFormDQCalendar::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     xReadPosition(this, QStringLiteral("xCalendar"), 120, 12);
 }
 

@@ -167,10 +167,7 @@ void TFormDQEvent::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     QPalette gp = DBGrid1->horizontalHeader()->palette();
     gp.setColor(QPalette::Button, xFormColor());
     gp.setColor(QPalette::Window, xFormColor());

@@ -62,9 +62,7 @@ QString TFormFontChange::ChosenFontSize() const
 
 void TFormFontChange::showEvent(QShowEvent *event)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     // The installed families stand in for the printer's fonts.
     {
         const QSignalBlocker block(ComboBoxFont);

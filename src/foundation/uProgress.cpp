@@ -56,9 +56,7 @@ void TFormProgress::SetPosition(int position)
 
 void TFormProgress::showEvent(QShowEvent *event)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     move(100, 100);
     ProgressBar->setVisible(true);
     QDialog::showEvent(event);

@@ -74,9 +74,7 @@ void TFormProgressTerm::stop()
 
 void TFormProgressTerm::showEvent(QShowEvent *event)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     move(100, 100);
     ProgressBar->setVisible(true);
     QDialog::showEvent(event);

@@ -66,10 +66,7 @@ TFormChangeNo::TFormChangeNo(QWidget *parent)
 
 void TFormChangeNo::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     xReadPosition(this, kPlaceKey, 200, 200);
     QDialog::showEvent(event);
 

@@ -67,10 +67,7 @@ TFormChangeNoAuto::TFormChangeNoAuto(QWidget *parent)
 
 void TFormChangeNoAuto::showEvent(QShowEvent *event)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     xReadPosition(this, kPlaceKey, 200, 200);
     QDialog::showEvent(event);
     LabelResult->clear();

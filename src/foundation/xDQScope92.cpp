@@ -125,9 +125,7 @@ void TFormDQScope92::done(int result)
 
 void TFormDQScope92::showEvent(QShowEvent *event)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     Kind = 0;
     xReadPosition(this, QStringLiteral("DQScope92"), 330, 360);
     QDialog::showEvent(event);

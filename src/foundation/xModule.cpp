@@ -492,3 +492,11 @@ bool xRegisterDll(const QString &fileName)
     xMessage(fileName + QStringLiteral("를 레지스터에 등록할 수 없습니다."));
     return false;
 }
+
+void xApplyFormColor(QWidget *window)
+{
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, xFormColor());
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+}

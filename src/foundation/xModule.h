@@ -257,6 +257,8 @@ quint32 xWinColorValue(const QColor &color);
 // Background colour for a window being shown, from DQCOLOR.INI [COLOR] (mode "3" the
 // user's colour, "2" the next of twelve presets in turn, else light grey). Creates LOG.
 QColor xFormColor();
+// Gives window the background of xFormColor(), as every window does when it is shown.
+void xApplyFormColor(QWidget *window);
 
 // Grid layouts (<program folder>/LOG/<key>.INI). A column's field name is the model's
 // horizontal header data under kGridFieldRole, or its header text when there is none;

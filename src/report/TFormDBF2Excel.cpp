@@ -102,9 +102,7 @@ void TFormDBF2Excel::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (prepared_)
         return;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     prepare();
     xReadPosition(this, QStringLiteral("DBF2Excel"), 100, 32);
 }

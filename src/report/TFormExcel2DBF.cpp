@@ -70,9 +70,7 @@ void TFormExcel2DBF::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     applyFields();
     progress_->hide();
     save_->setEnabled(logic_.loaded());

@@ -40,9 +40,7 @@ TFormExcel2Stat::TFormExcel2Stat(QWidget *parent)
 void TFormExcel2Stat::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, xFormColor());
-    setPalette(p);
+    xApplyFormColor(this);
     xReadPosition(this, QStringLiteral("Excel2Stat"), 200, 200);
 }
 

@@ -127,10 +127,7 @@ bool TFormPrtBoard::openFile()
 void TFormPrtBoard::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     if (!opened_)
         openFile();
 }

@@ -274,10 +274,7 @@ void TFormPrtPageSetUp::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (shown_)
         return;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     logic_.show();
     loadControls();
     shown_ = true;

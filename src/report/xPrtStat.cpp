@@ -13,10 +13,7 @@ TFormPrtStat::TFormPrtStat(const QString &jobTitle, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 인쇄중"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, xFormColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    xApplyFormColor(this);
     auto *root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
     box_ = new QGroupBox(jobTitle, this);

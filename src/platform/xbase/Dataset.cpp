@@ -1767,20 +1767,13 @@ QString Dataset::field(const QString &name)
 
 QString Dataset::field(int index)
 {
-    if (index < 0 || size_t(index) >= d_->layout().fields.size()) {
-        d_->report(Status::invalidArgument(d_->path(), QStringLiteral("no column %1").arg(index)));
-        return QString();
+    if (index >= 0 && size_t(index) < d_->layout().fields.size()) {
+        const FieldInfo &f = d_->layout().fields[size_t(index)];
+        if (!f.isMemo())
+            return plainFieldText(f, d_->buffer.constData());
     }
-    const FieldInfo &f = d_->layout().fields[size_t(index)];
-    if (f.isMemo()) {
-        auto memo = d_->memoValue(f);
-        if (!memo) {
-            d_->report(memo.status());
-            return QString();
-        }
-        return cp949::decode(*memo);
-    }
-    return plainFieldText(f, d_->buffer.constData());
+    // A memo's text, or the error of a column that is not there (reported by fieldBytes).
+    return cp949::decode(fieldBytes(index));
 }
 
 QByteArray Dataset::fieldBytes(const QString &name)
