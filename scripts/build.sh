@@ -13,7 +13,7 @@ export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-jobs="$(nproc)"
+jobs="${DQ_JOBS:-$(nproc)}"
 if [ $# -gt 0 ]; then
   cmake --build "$build" --parallel "$jobs" --target "$@"
 else
