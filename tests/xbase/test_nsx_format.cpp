@@ -3,11 +3,15 @@
 
 #include "NsxCursor.h"
 #include "NsxFile.h"
+#include "NsxPage.h"
 #include "NsxTestSupport.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
 
 using namespace dq::xbase;
 using nsxtest::Entry;
@@ -236,6 +240,87 @@ TEST(NsxFormat, DeleteFreesEmptyLeavesAndReusesThemFirst)
     TreeChecker check(file, 0);
     EXPECT_EQ(check.run(), "");
     EXPECT_EQ(check.entries.size(), 73u);
+}
+
+namespace {
+
+// Every leaf of the tag at `root` encoded afresh from its decoded entries, against the page
+// as written; returns "" or the first page that differs.
+std::string leavesAsFreshlyEncoded(const QByteArray &file, uint32_t page, const std::vector<uint8_t> &prev, const nsx::KeyFormat &f)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(file.constData()) + page;
+    nsx::Node node;
+    std::string why;
+    if (!(bytes[0] & nsx::kLeafFlag)) {
+        if (!nsx::decodeBranch(bytes, f, node, &why))
+            return why;
+        for (int i = 0; i <= node.n; ++i) {
+            const std::vector<uint8_t> p = i == 0 ? prev : std::vector<uint8_t>(node.key(i - 1, f.keyLen), node.key(i - 1, f.keyLen) + f.keyLen);
+            const std::string err = leavesAsFreshlyEncoded(file, node.pointer(i), p, f);
+            if (!err.empty())
+                return err;
+        }
+        return std::string();
+    }
+    if (!nsx::decodeLeaf(bytes, f, prev.empty() ? nullptr : prev.data(), node, &why))
+        return why;
+    node.imageValid = false;
+    uint8_t fresh[nsx::kPageSize];
+    if (!nsx::encodeNode(node, f, fresh))
+        return "leaf at " + std::to_string(page) + " does not fit when encoded again";
+    if (std::memcmp(fresh, bytes, nsx::kPageSize) != 0)
+        return "leaf at " + std::to_string(page) + " differs from a fresh encoding";
+    return std::string();
+}
+
+} // namespace
+
+TEST(NsxFormat, LeavesChangedByInsertsAndDeletesAreWhatAFreshEncodingWrites)
+{
+    // Keys that stress the leaf packing: blanks, long shared prefixes, runs that pack, 0xFF
+    // bytes; record numbers crossing 65,536 so leaves widen their record numbers. The index
+    // is closed and opened again between rounds, so pages decoded from the file are changed too.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L.NSX"));
+    MemTable t({{"K", 'C', 40}});
+    auto f = create(path, t);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->createTag({QStringLiteral("K"), QStringLiteral("K")}, t.source()).isOk());
+    std::mt19937 rng(16);
+    const auto key = [&]() {
+        switch (rng() % 5) {
+        case 0: return QByteArray();
+        case 1: return QByteArray("PREFIX-SHARED-") + QByteArray::number(rng() % 50);
+        case 2: return QByteArray(int(4 + rng() % 20), char('a' + rng() % 3)) + QByteArray::number(rng() % 9);
+        case 3: return QByteArray(int(1 + rng() % 5), '\xFF') + QByteArray(1, char('A' + rng() % 26));
+        default: return QByteArray::number(uint32_t(rng())) + QByteArray(int(rng() % 3), ' ') + "x";
+        }
+    };
+    std::set<std::pair<QByteArray, uint32_t>> held;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            if (!held.empty() && rng() % 4 == 0) {
+                auto it = held.begin();
+                std::advance(it, rng() % held.size());
+                ASSERT_TRUE(f->removeKey(0, it->first, it->second).isOk());
+                held.erase(it);
+                continue;
+            }
+            const QByteArray k = key().leftJustified(40, ' ');
+            const uint32_t rec = round < 2 ? 1 + rng() % 60000 : 1 + rng() % 200000;
+            if (held.insert({k, rec}).second)
+                ASSERT_TRUE(f->insertKey(0, k, rec).isOk());
+        }
+        f.reset();
+        const QByteArray file = nsxtest::readAll(path);
+        TreeChecker check(file, 0);
+        ASSERT_EQ(check.run(), "") << "round " << round;
+        ASSERT_EQ(check.entries.size(), held.size());
+        EXPECT_EQ(leavesAsFreshlyEncoded(file, check.root(), {}, nsx::KeyFormat{40, 0x20}), "") << "round " << round;
+        NsxResult<std::unique_ptr<NsxFile>> again = NsxFile::open(path, t.fields());
+        ASSERT_TRUE(again.isOk());
+        f = std::move(*again);
+    }
 }
 
 TEST(NsxFormat, DroppingATagFreesItsPagesAndShiftsTheSlots)

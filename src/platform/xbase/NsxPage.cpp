@@ -2,7 +2,48 @@
 
 #include "NsxKey.h"
 
+#include <bit>
+
 namespace dq::xbase::nsx {
+
+namespace {
+
+// Bytes a and b have in common at their start, at most n; eight at a time, as keys are
+// mostly long runs of equal bytes (blank columns).
+int commonPrefix(const uint8_t *a, const uint8_t *b, int n)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return i + std::countr_zero(x ^ y) / 8;
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Length of s[0..n) without its trailing `trail` bytes.
+int withoutTrail(const uint8_t *s, int n, uint8_t trail)
+{
+    const uint64_t all = 0x0101010101010101ull * trail;
+    while (n >= 8) {
+        uint64_t x;
+        std::memcpy(&x, s + n - 8, 8);
+        if (x != all)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && s[n - 1] == trail)
+        --n;
+    return n;
+}
+
+} // namespace
 
 void Node::insertEntry(int at, const uint8_t *k, uint32_t r, uint32_t c, int keyLen)
 {
@@ -11,6 +52,7 @@ void Node::insertEntry(int at, const uint8_t *k, uint32_t r, uint32_t c, int key
     if (!leaf)
         child.insert(child.begin() + at, c);
     ++n;
+    imageValid = false;
 }
 
 void Node::eraseEntry(int at, int keyLen)
@@ -20,6 +62,7 @@ void Node::eraseEntry(int at, int keyLen)
     if (!leaf)
         child.erase(child.begin() + at);
     --n;
+    imageValid = false;
 }
 
 void Node::truncate(int count, int keyLen)
@@ -29,6 +72,7 @@ void Node::truncate(int count, int keyLen)
     if (!leaf)
         child.resize(size_t(count));
     n = count;
+    imageValid = false;
 }
 
 int encodeLeafEntry(uint8_t *out, int recSize, const uint8_t *prev, const uint8_t *key, uint32_t recno, const KeyFormat &f)
@@ -36,10 +80,7 @@ int encodeLeafEntry(uint8_t *out, int recSize, const uint8_t *prev, const uint8_
     for (int i = 0; i < recSize; ++i)
         out[i] = uint8_t(recno >> (8 * i));
     const int keyLen = f.keyLen;
-    int dup = 0;
-    if (prev)
-        while (dup < keyLen && prev[dup] == key[dup])
-            ++dup;
+    const int dup = prev ? commonPrefix(prev, key, keyLen) : 0;
     if (dup == keyLen) {
         out[recSize] = uint8_t(recSize + 1);
         return recSize + 1;
@@ -47,9 +88,7 @@ int encodeLeafEntry(uint8_t *out, int recSize, const uint8_t *prev, const uint8_
     out[recSize + 1] = uint8_t(dup);
     const uint8_t *src = key + dup;
     const int rest = keyLen - dup;
-    int end = rest;
-    while (end > 0 && src[end - 1] == f.trail)
-        --end;
+    const int end = withoutTrail(src, rest, f.trail);
     if (end == 0) {
         out[recSize] = uint8_t(recSize + 2);
         return recSize + 2;
@@ -194,6 +233,8 @@ bool decodeLeaf(const uint8_t *page, const KeyFormat &f, const uint8_t *prev, No
             }
         }
     }
+    out.image.assign(page + kLeafHeader, page + off);
+    out.imageValid = true;
     return true;
 }
 
@@ -245,6 +286,25 @@ void leafOffsets(const Node &node, const KeyFormat &f, std::vector<int> &offsets
     offsets[size_t(node.n)] = off;
 }
 
+int encodeLeafImage(Node &node, const KeyFormat &f)
+{
+    uint8_t buf[kPageSize + 256];
+    int off = 0;
+    const uint8_t *prev = node.prev.empty() ? nullptr : node.prev.data();
+    for (int e = 0; e < node.n; ++e) {
+        const uint8_t *k = node.key(e, f.keyLen);
+        off += encodeLeafEntry(buf + off, node.recSize, prev, k, node.rec[size_t(e)], f);
+        prev = k;
+        if (kLeafHeader + off > int(kPageSize)) {
+            node.imageValid = false; // does not fit: the caller splits
+            return kLeafHeader + off;
+        }
+    }
+    node.image.assign(buf, buf + off);
+    node.imageValid = true;
+    return kLeafHeader + off;
+}
+
 bool encodeNode(const Node &node, const KeyFormat &f, uint8_t *page)
 {
     std::memset(page, 0, kPageSize);
@@ -253,6 +313,13 @@ bool encodeNode(const Node &node, const KeyFormat &f, uint8_t *page)
         page[0] = uint8_t(kLeafFlag | (node.root ? kRootFlag : 0));
         page[1] = node.recSize;
         putU16(page + 2, uint16_t(node.n));
+        if (node.imageValid) {
+            if (kLeafHeader + node.image.size() > kPageSize)
+                return false;
+            std::memcpy(page + kLeafHeader, node.image.data(), node.image.size());
+            putU16(page + 4, uint16_t(kLeafHeader + node.image.size()));
+            return true;
+        }
         uint8_t tmp[260];
         int off = kLeafHeader;
         const uint8_t *prev = node.prev.empty() ? nullptr : node.prev.data();

@@ -98,6 +98,11 @@ struct Node {
     // Leaf: the key before entry 0 (empty: none). Kept so the page can be encoded again.
     std::vector<uint8_t> prev;
     bool dirty = false;
+    // Leaf: its entries as on the page (from byte 6 to the end of the used area) while
+    // imageValid. Decoding sets it and an insert splices it, so the size of a leaf and its
+    // page come without encoding every entry again; any other change of the entries drops it.
+    std::vector<uint8_t> image;
+    bool imageValid = false;
     // Number of entries in the subtree, valid while countEpoch matches the store's epoch.
     uint64_t countEpoch = 0;
     uint64_t count = 0;
@@ -126,5 +131,10 @@ bool decodeBranch(const uint8_t *page, const KeyFormat &f, Node &out, std::strin
 bool encodeNode(const Node &node, const KeyFormat &f, uint8_t *page);
 // Start offsets of a leaf's entries when encoded (n + 1 values; the last is the end).
 void leafOffsets(const Node &node, const KeyFormat &f, std::vector<int> &offsets);
+// Encodes a leaf's entries into node.image; it is kept (imageValid) when it fits a page.
+// Returns the end of the entries as on a page.
+int encodeLeafImage(Node &node, const KeyFormat &f);
+// Size of the encoded leaf entry at p (S = 0 means 256).
+inline int leafEntrySize(const uint8_t *p, int recSize) { return p[recSize] == 0 ? 256 : p[recSize]; }
 
 } // namespace dq::xbase::nsx

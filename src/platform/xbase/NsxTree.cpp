@@ -11,6 +11,7 @@
 #include "NsxStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dq::xbase::nsx {
 
@@ -384,14 +385,44 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
     Node *leaf = path.back().node;
     const int pos = path.back().idx;
     const uint8_t *prev = prevKey(path, level, keyLen);
-    if (prev)
-        leaf->prev.assign(prev, prev + keyLen);
-    else
-        leaf->prev.clear();
-    leaf->insertEntry(pos, key, rec, 0, keyLen);
-    if (recSizeFor(rec) > leaf->recSize)
-        leaf->recSize = uint8_t(recSizeFor(rec));
+    const bool samePrev = prev ? leaf->prev.size() == size_t(keyLen) && std::memcmp(leaf->prev.data(), prev, size_t(keyLen)) == 0
+                               : leaf->prev.empty();
+    if (!samePrev) {
+        if (prev)
+            leaf->prev.assign(prev, prev + keyLen);
+        else
+            leaf->prev.clear();
+        leaf->imageValid = false; // the first entry is encoded against it
+    }
     markDirty(leaf);
+    if (leaf->imageValid && recSizeFor(rec) <= leaf->recSize) {
+        // Only the new entry and the one after it change on the page: splice them in.
+        const int R = leaf->recSize;
+        std::vector<uint8_t> &img = leaf->image;
+        size_t at = 0;
+        for (int e = 0; e < pos; ++e)
+            at += size_t(leafEntrySize(img.data() + at, R));
+        const size_t oldLen = pos < leaf->n ? size_t(leafEntrySize(img.data() + at, R)) : 0;
+        uint8_t fresh[512];
+        const uint8_t *before = pos > 0 ? leaf->key(pos - 1, keyLen) : leaf->prev.empty() ? nullptr : leaf->prev.data();
+        int len = encodeLeafEntry(fresh, R, before, key, rec, tag.fmt);
+        if (pos < leaf->n)
+            len += encodeLeafEntry(fresh + len, R, key, leaf->key(pos, keyLen), leaf->rec[size_t(pos)], tag.fmt);
+        const size_t size = img.size() - oldLen + size_t(len);
+        leaf->insertEntry(pos, key, rec, 0, keyLen);
+        if (kLeafHeader + size <= kPageSize) {
+            img.erase(img.begin() + ptrdiff_t(at), img.begin() + ptrdiff_t(at + oldLen));
+            img.insert(img.begin() + ptrdiff_t(at), fresh, fresh + len);
+            leaf->imageValid = true;
+            return NsxStatus::ok();
+        }
+    } else {
+        leaf->insertEntry(pos, key, rec, 0, keyLen);
+        if (recSizeFor(rec) > leaf->recSize)
+            leaf->recSize = uint8_t(recSizeFor(rec));
+        if (encodeLeafImage(*leaf, tag.fmt) <= int(kPageSize))
+            return NsxStatus::ok();
+    }
 
     std::vector<int> offsets;
     leafOffsets(*leaf, tag.fmt, offsets);
