@@ -1,13 +1,32 @@
 #include "Environment.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <ctime>
 
 namespace dq::xbase {
 
 Environment::Environment()
     : lockTimeoutMs(lockTimeoutFromProcessEnvironment())
 {
+}
+
+QDate Environment::currentDate() const
+{
+    if (today)
+        return today();
+    const int64_t now = int64_t(std::time(nullptr));
+    if (now < cachedFrom_ || now >= cachedUntil_) {
+        const QDateTime local = QDateTime::currentDateTime();
+        cachedDate_ = local.date();
+        cachedFrom_ = now;
+        const int64_t midnight = QDateTime(cachedDate_.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+        cachedUntil_ = std::min(midnight, now + 60);
+    }
+    return cachedDate_;
 }
 
 Environment &Environment::global()

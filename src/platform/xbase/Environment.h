@@ -48,12 +48,19 @@ struct Environment {
     // the stand-in for the platform's default error handler. Empty: nothing is called.
     std::function<void(const Status &)> errorHandler;
 
-    QDate currentDate() const { return today ? today() : QDate::currentDate(); }
+    // Today's date. From the system clock it is kept until the next local midnight (looked
+    // at again at least every minute), so a write does not ask for the time zone each time.
+    QDate currentDate() const;
 
     // The program's environment, used by datasets constructed without one.
     static Environment &global();
     // The lock time-out from DQ_LOCK_TIMEOUT_MS, or fallbackMs when unset or not a number.
     static int lockTimeoutFromProcessEnvironment(int fallbackMs = 60000);
+
+private:
+    mutable QDate cachedDate_;
+    mutable int64_t cachedFrom_ = 0;  // seconds since the epoch: the date holds from here
+    mutable int64_t cachedUntil_ = 0; // ... to here (excluded)
 };
 
 } // namespace dq::xbase
