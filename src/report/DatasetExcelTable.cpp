@@ -52,7 +52,7 @@ QString DatasetExcelTable::value(int field) const
 {
     if (field < 0 || field >= fields_.size())
         return {};
-    return table_->field(fields_.at(field).name);
+    return table_->field(field); // fields_ are the table's columns in their order
 }
 
 QString DatasetExcelTable::keyOf(const QStringList &values) const
@@ -70,8 +70,8 @@ void DatasetExcelTable::loadKeys() const
     const uint32_t here = table_->recNo();
     for (bool ok = table_->first(); ok && !table_->eof(); ok = table_->next()) {
         QStringList row;
-        for (const ExcelField &f : fields_)
-            row << (keys_.isEmpty() ? QString() : table_->field(f.name));
+        for (int i = 0; i < fields_.size(); ++i)
+            row << (keys_.isEmpty() ? QString() : table_->field(i));
         keyRows_.insert(keyOf(row), int(table_->recNo()));
     }
     if (here > 0)
@@ -90,7 +90,7 @@ int DatasetExcelTable::findDuplicate(const QStringList &values) const
 bool DatasetExcelTable::writeValues(const QStringList &values)
 {
     for (int i = 0; i < fields_.size(); ++i)
-        if (!table_->setField(fields_.at(i).name, values.value(i)))
+        if (!table_->setField(i, values.value(i)))
             return false;
     return true;
 }

@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <iterator>
+
 using namespace dq::xbase;
 using xbasetest::ko;
 using xbasetest::readFile;
@@ -317,6 +320,44 @@ TEST_F(DatasetTest, ValuesThatDoNotFitAreRefused)
     EXPECT_TRUE(ds.setField("NAME", "way too long for ten"));
     EXPECT_EQ(ds.field("NAME"), QString("way too lo"));
     ASSERT_TRUE(ds.unlockRecord());
+}
+
+TEST_F(DatasetTest, SettersByPositionWriteWhatTheSettersByNameWrite)
+{
+    createSample();
+    Dataset ds(&env);
+    openOn(ds);
+    // Row 1 by name, row 2 by position: the records must come out alike.
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setField("NAME", ko("홍길동")) && ds.setFieldNumber("AMOUNT", 12.345) && ds.setFieldBytes("CODE", "C9")
+                && ds.setField("NOTE", ko("메모")));
+    ASSERT_TRUE(ds.unlockRecord());
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setField(0, ko("홍길동")) && ds.setFieldNumber(1, 12.345) && ds.setFieldBytes(2, "C9") && ds.setField(3, ko("메모")));
+    // Refusals: no such column, a number into a character column, text with no CP949 form.
+    const struct {
+        std::function<bool()> set;
+        Status::Code code;
+    } refused[] = {
+        {[&] { return ds.setField(-1, "x"); }, Status::Code::NotFound},
+        {[&] { return ds.setFieldBytes(4, "x"); }, Status::Code::NotFound},
+        {[&] { return ds.setFieldNumber(7, 1); }, Status::Code::NotFound},
+        {[&] { return ds.setFieldNumber(0, 1); }, Status::Code::InvalidArgument},
+        {[&] { return ds.setField(0, QString::fromUtf8("\xF0\x9F\x98\x80")); }, Status::Code::InvalidArgument},
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        EXPECT_FALSE(refused[i].set()) << i;
+        EXPECT_EQ(ds.lastError().code(), refused[i].code) << i;
+    }
+    ASSERT_TRUE(ds.unlockRecord());
+    ASSERT_TRUE(ds.go(1));
+    const QByteArray byName = ds.recordBytes();
+    ASSERT_TRUE(ds.go(2));
+    EXPECT_EQ(ds.recordBytes().mid(1, 24), byName.mid(1, 24));
+    EXPECT_EQ(ds.field(3), ko("메모"));
+    // Shared use without the record lock is refused by position too.
+    EXPECT_FALSE(ds.setField(0, "x"));
+    EXPECT_EQ(ds.lastError().code(), Status::Code::NotLocked);
 }
 
 TEST_F(DatasetTest, CancelDropsPendingChanges)

@@ -227,4 +227,58 @@ TEST_F(DatasetModelTest, ModelKeepsTheItemModelRulesThroughChanges)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST_F(DatasetModelTest, RecordCountStandsInForTheIndexCountWhereEveryRowHasAnEntry)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openOn(ds, "T.DBF", true);
+        for (const char *name : {"b", "a", "c", "a", "d"})
+            addRow(ds, name, 1);
+        ASSERT_TRUE(ds.buildIndex({{"NAME", "NAME"}, {"UNAME", "NAME", false, true}}));
+    }
+    Dataset ds(&env), other(&env);
+    openOn(ds);
+    openOn(other);
+    struct Case {
+        const char *tag;
+        const char *scope;
+        int bound; // orderEntryBound(): -1 where only counting the index tells
+        int rows;
+    };
+    for (const Case &c : {Case{"NAME", "", 5, 5}, Case{"UNAME", "", -1, 4}, Case{"NAME", "a", -1, 2}, Case{"", "", 5, 5}}) {
+        ASSERT_TRUE(ds.setOrder(QString::fromLatin1(c.tag)));
+        if (*c.scope)
+            ASSERT_TRUE(ds.setScope(QString::fromLatin1(c.scope)));
+        EXPECT_EQ(ds.orderEntryBound(), c.bound) << c.tag << " " << c.scope;
+        DatasetTableModel model(&ds);
+        model.setColumns({"NAME"});
+        EXPECT_EQ(model.rowCount(), c.rows) << c.tag << " " << c.scope;
+        ds.clearScope();
+    }
+
+    // Another user's new row is in the table before it is in the index: the list shows one
+    // row too many until a walk meets the end of the order, then the real rows.
+    ASSERT_TRUE(ds.setOrder("NAME"));
+    DatasetTableModel model(&ds);
+    model.setColumns({"NAME"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_TRUE(other.appendBlank());
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(cell(model, 4), QString("d"));
+    EXPECT_EQ(cell(model, 5), QString()) << "no sixth entry in the order yet";
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 5);
+    ASSERT_TRUE(other.unlockRecord());
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.recNoAt(0), 6u) << "the blank name comes first";
+    EXPECT_FALSE(model.countIsExact()) << "deleted rows are hidden";
+    ds.setShowDeleted(true);
+    model.refresh();
+    EXPECT_TRUE(model.countIsExact()) << "counted in the index when asked";
+    EXPECT_EQ(model.rowCount(), 6);
+}
+
 } // namespace

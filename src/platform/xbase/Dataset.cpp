@@ -836,6 +836,26 @@ public:
             return false;
         if (!f)
             return fail(Status::notFound(dbf->path(), QStringLiteral("no column named %1").arg(name)));
+        return setBytes(*f, value);
+    }
+
+    // The column at `index`, or a failure naming it.
+    const FieldInfo *columnAt(int index)
+    {
+        if (!requireOpen())
+            return nullptr;
+        if (index < 0 || size_t(index) >= layout().fields.size()) {
+            fail(Status::notFound(dbf->path(), QStringLiteral("no column %1").arg(index)));
+            return nullptr;
+        }
+        return &layout().fields[size_t(index)];
+    }
+
+    bool setBytes(const FieldInfo *f, const QByteArray &value) { return f && setBytes(*f, value); }
+
+    bool setBytes(const FieldInfo &fi, const QByteArray &value)
+    {
+        const FieldInfo *f = &fi;
         if (!beginChange())
             return false;
         if (f->isMemo()) {
@@ -1673,6 +1693,25 @@ int Dataset::orderEntryCount()
     return int(*n);
 }
 
+int Dataset::orderEntryBound()
+{
+    if (!d_->requireOpen())
+        return -1;
+    if (d_->listCursor) {
+        if (!d_->scopeLow.isEmpty() || !d_->scopeHigh.isEmpty())
+            return -1;
+        const NsxTagInfo info = d_->nsx->tagInfo(d_->order - 1);
+        if (info.unique || !info.forExpr.trimmed().isEmpty() || info.flags != 0)
+            return -1;
+    }
+    auto c = d_->dbf->recordCount();
+    if (!c) {
+        d_->fail(c.status());
+        return -1;
+    }
+    return int(*c);
+}
+
 int Dataset::orderEntryNo()
 {
     if (!d_->requireOpen())
@@ -1828,6 +1867,17 @@ bool Dataset::setField(const QString &name, const QString &value)
 
 bool Dataset::setFieldBytes(const QString &name, const QByteArray &value) { return d_->setBytes(name, value); }
 
+bool Dataset::setField(int index, const QString &value)
+{
+    qsizetype bad = -1;
+    auto bytes = cp949::tryEncode(value, &bad);
+    if (!bytes)
+        return d_->fail(Status::invalidArgument(d_->path(), cp949::EncodeError(value, bad).message()));
+    return d_->setBytes(d_->columnAt(index), *bytes);
+}
+
+bool Dataset::setFieldBytes(int index, const QByteArray &value) { return d_->setBytes(d_->columnAt(index), value); }
+
 bool Dataset::setFieldNumber(const QString &name, double value)
 {
     if (!d_->requireOpen())
@@ -1835,6 +1885,14 @@ bool Dataset::setFieldNumber(const QString &name, double value)
     const FieldInfo *f = d_->layout().find(name);
     if (!f)
         return d_->fail(Status::notFound(d_->dbf->path(), QStringLiteral("no column named %1").arg(name)));
+    return setFieldNumber(int(f - d_->layout().fields.data()), value);
+}
+
+bool Dataset::setFieldNumber(int index, double value)
+{
+    const FieldInfo *f = d_->columnAt(index);
+    if (!f)
+        return false;
     if (!f->isNumeric())
         return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("column %1 is not numeric").arg(f->name)));
     if (!d_->beginChange())

@@ -198,6 +198,11 @@ public:
     // Entries of the current order within the scope, hidden rows included: keyCount() without
     // its cost, an upper bound of it. From the index alone; -1 on failure.
     int orderEntryCount();
+    // What orderEntryCount() gives, without reading the index, where every row of the table
+    // has exactly one entry in the current order (no FOR condition, not unique, no scope, or
+    // record order): the record count, from the file size. -1 elsewhere or on failure. A row
+    // another user appended and has not stored yet, or an index out of step, makes it differ.
+    int orderEntryBound();
     // Position of the current row's entry in the order within the scope (1-based, hidden rows
     // before it counted; in record order the record number): keyNo() without its cost.
     // 0 with no current row or when its entry is not in the order; -1 on failure.
@@ -244,6 +249,10 @@ public:
     bool setField(const QString &name, const QString &value);
     bool setFieldBytes(const QString &name, const QByteArray &value);
     bool setFieldNumber(const QString &name, double value);
+    // The same by column position (0-based, see fieldIndex()), for rows written in loops.
+    bool setField(int index, const QString &value);
+    bool setFieldBytes(int index, const QByteArray &value);
+    bool setFieldNumber(int index, double value);
     bool isModified() const;
     // Drops pending changes of the current row (re-reads it).
     bool cancelChanges();

@@ -179,6 +179,7 @@ int DatasetTableModel::countRows()
     recnos_.clear();
     byNumbers_ = false;
     exact_ = true;
+    boundOnly_ = false;
     if (!dataset_ || !dataset_->isOpen())
         return 0;
     if (dataset_->hasQuery()) {
@@ -187,8 +188,33 @@ int DatasetTableModel::countRows()
             recnos_.clear();
         return int(recnos_.size());
     }
+    // Counting the index reads every leaf page of the order: where the record count gives
+    // the same, it stands in (an upper bound, the surplus removed when a walk meets the end).
+    if (const int bound = dataset_->orderEntryBound(); bound >= 0 && dataset_->order() > 0) {
+        exact_ = false;
+        boundOnly_ = true;
+        return bound;
+    }
     exact_ = dataset_->showDeleted();
     return std::max(0, dataset_->orderEntryCount());
+}
+
+void DatasetTableModel::countEntries()
+{
+    if (!boundOnly_ || !dataset_ || !dataset_->isOpen())
+        return;
+    boundOnly_ = false;
+    const int n = dataset_->orderEntryCount();
+    if (n < 0)
+        return;
+    exact_ = dataset_->showDeleted();
+    applyCount(n);
+}
+
+bool DatasetTableModel::countIsExact() const
+{
+    const_cast<DatasetTableModel *>(this)->countEntries();
+    return exact_;
 }
 
 void DatasetTableModel::reload()

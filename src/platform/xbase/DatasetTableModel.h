@@ -16,6 +16,9 @@
 // surplus rows are removed (rowsRemoved) once control returns to the event loop. A jump by
 // position can then land a few rows late (by the number of hidden rows before it) until a
 // walk from an anchor reaches there.
+// Where every row has one entry in the order (Dataset::orderEntryBound()) the rows show at
+// once: the count is the record count, taken as an upper bound, and the index is counted
+// only when countIsExact() is asked.
 //
 // Refresh. refresh() compares the dataset's change stamp (rows stored through it, record
 // count, index changes by any process, order, query, scope) and re-reads: a changed order,
@@ -70,8 +73,9 @@ public:
     uint32_t recNoAt(int row) const;
     // The row showing record recno among the rows read so far; -1 when not known.
     int rowOfRecNo(uint32_t recno) const;
-    // Whether rowCount() is exact (see the header comment).
-    bool countIsExact() const { return exact_; }
+    // Whether rowCount() is exact (see the header comment). Counts the index when the
+    // count is still the record count.
+    bool countIsExact() const;
     // Rows held in memory now (for tests of the window).
     int cachedRows() const { return int(rows_.size()); }
 
@@ -99,6 +103,7 @@ private:
     };
 
     int countRows();
+    void countEntries();
     void resolveColumns();
     const CachedRow *row(int r) const;
     void fetch(int r) const;
@@ -112,6 +117,7 @@ private:
     std::vector<Column> columns_;
     int count_ = 0;
     bool exact_ = true;
+    bool boundOnly_ = false;          // count_ is the record count; the index is not counted
     bool byNumbers_ = false;          // query: rows addressed through recnos_
     std::vector<uint32_t> recnos_;
     Dataset::ChangeStamp stamp_;
