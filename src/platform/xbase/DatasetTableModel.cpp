@@ -370,8 +370,12 @@ void DatasetTableModel::fetch(int r) const
             store(first - 1 - int(i), got[i]);
         return;
     }
-    // Far from everything read: go by position (exact while nothing before it is hidden).
-    if (!dataset_->readRowsAtEntry(r + 1, kBlock, got))
+    // Far from everything read: go by position (exact while nothing before it is hidden);
+    // the top by a walk from the start, which counts nothing.
+    if (r == 0) {
+        if (!dataset_->readRowsAfter(nullptr, kBlock, got))
+            return;
+    } else if (!dataset_->readRowsAtEntry(r + 1, kBlock, got))
         return;
     for (size_t i = 0; i < got.size(); ++i)
         store(r + int(i), got[i]);

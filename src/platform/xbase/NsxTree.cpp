@@ -583,8 +583,31 @@ NsxStatus NsxStore::removeEntry(TagState &tag, const uint8_t *key, uint32_t rec)
     Node *leaf = path.back().node;
     const int pos = path.back().idx;
     if (leaf->n > 1) {
-        leaf->eraseEntry(pos, keyLen);
         const uint8_t *prev = prevKey(path, path.depth - 1, keyLen);
+        const bool samePrev = prev ? leaf->prev.size() == size_t(keyLen) && std::memcmp(leaf->prev.data(), prev, size_t(keyLen)) == 0
+                                   : leaf->prev.empty();
+        // Only the entry after the one removed changes on the page (and, when the first goes,
+        // it is encoded against the new previous key): splice it in.
+        const bool splice = leaf->imageValid && (samePrev || pos == 0);
+        if (splice) {
+            const int R = leaf->recSize;
+            std::vector<uint8_t> &img = leaf->image;
+            size_t at = 0;
+            for (int e = 0; e < pos; ++e)
+                at += size_t(leafEntrySize(img.data() + at, R));
+            size_t gone = size_t(leafEntrySize(img.data() + at, R));
+            uint8_t fresh[256];
+            int len = 0;
+            if (pos + 1 < leaf->n) {
+                gone += size_t(leafEntrySize(img.data() + at + gone, R));
+                const uint8_t *before = pos > 0 ? leaf->key(pos - 1, keyLen) : prev;
+                len = encodeLeafEntry(fresh, R, before, leaf->key(pos + 1, keyLen), leaf->rec[size_t(pos + 1)], tag.fmt);
+            }
+            img.erase(img.begin() + ptrdiff_t(at), img.begin() + ptrdiff_t(at + gone));
+            img.insert(img.begin() + ptrdiff_t(at), fresh, fresh + len);
+        }
+        leaf->eraseEntry(pos, keyLen);
+        leaf->imageValid = splice;
         if (prev)
             leaf->prev.assign(prev, prev + keyLen);
         else
