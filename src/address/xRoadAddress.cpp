@@ -1,6 +1,7 @@
 #include "xRoadAddress.h"
 
 #include "Dataset.h"
+#include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -194,6 +195,10 @@ bool xRoadAddress(const QString &Folder, const QString &Address, QString &RoadAd
     if (tableName.isEmpty())
         return false;
 
+    // Road-name tables are an optional download: without this province's table the
+    // address simply stays as it is. A table that is there but will not open is told.
+    if (!dq::existsNoCase(dq::winJoin(Folder, QStringLiteral("ZIPCODE")), tableName))
+        return false;
     dq::xbase::Dataset table;
     table.setTableName(tableName);
     if (!OpenTableZipRegion(Folder, table, false, false)) {

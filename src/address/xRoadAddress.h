@@ -13,8 +13,9 @@
 //
 // Result: RoadAddr1 "<province> <district> <road> <building no>[-<sub no>]", RoadAddr2
 // "<rest of the address> (<town>[,<building name>])", ZipCode "123-456". False when no
-// table fits the address, nothing matches, or the table cannot be opened (a message then
-// says why); the three outputs are then untouched. The table is open only during the call.
+// table fits the address, the province's table is not installed, nothing matches, or the
+// table is there but cannot be opened (only then a message says why); the three outputs
+// are then untouched. The table is open only during the call.
 
 #include <QString>
 #include <QStringList>

@@ -33,7 +33,17 @@ QString DQBackTableLog::locationText(const QString &location)
 {
     QString text = location;
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return dq::cp949::leftBytes(text, 50);
+    constexpr int kWidth = 50;
+    if (dq::cp949::byteLength(text) <= kWidth)
+        return text;
+    // A path too long for the column keeps the archive's name whole and then as much of
+    // its folder as fits, so the log still tells which file a backup wrote.
+    const int slash = int(text.lastIndexOf(QLatin1Char('/')));
+    if (slash < 0)
+        return dq::cp949::leftBytes(text, kWidth);
+    const QString name = text.mid(slash + 1);
+    const QString folder = text.left(slash + 1);
+    return dq::cp949::leftBytes(name + QLatin1Char(' ') + folder, kWidth);
 }
 
 QString DQBackTableLog::sizeText(const QString &sizeMb)

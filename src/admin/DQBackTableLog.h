@@ -2,8 +2,9 @@
 // The backup log over DQBACK.DBF of the data folder (OpenTableDQBACK: tag DQBACK01 =
 // date + time, descending, so the newest backup comes first). Rows are appended and deleted
 // under their record lock; texts are cut to their column widths in code page 949 bytes
-// (DQBACK04 to 50 bytes, never splitting a Korean character) and the size DQBACK05 is
-// right-aligned in its 8 bytes.
+// (never splitting a Korean character; a location longer than DQBACK04's 50 bytes is
+// stored as the archive's name, a blank and as much of its folder as fits) and the size
+// DQBACK05 is right-aligned in its 8 bytes.
 
 #include "BackupLog.h"
 
@@ -30,7 +31,8 @@ public:
     bool remove(int index) override;
 
     // The column texts as stored.
-    static QString locationText(const QString &location); // "\" as "/", cut to 50 bytes
+    // "\" as "/"; beyond 50 bytes the archive's name first, then the folder cut to fit.
+    static QString locationText(const QString &location);
     static QString sizeText(const QString &sizeMb);       // right-aligned in 8 bytes
 
 private:

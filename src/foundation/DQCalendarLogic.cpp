@@ -47,7 +47,7 @@ QDate clampedDate(int y, int m, int d)
 QString ConvertLunarText(const QString &date, bool &leapMonth, const QString &mode)
 {
     const QString yearText = date.left(4);
-    if (yearText < QLatin1String("1901") || yearText > QLatin1String("2100"))
+    if (yearText < QLatin1String("1901") || yearText > QLatin1String("2050"))
         return kNoDate;
     const int y = number(date.mid(0, 4));
     const int m = number(date.mid(5, 2));

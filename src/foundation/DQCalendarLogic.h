@@ -10,7 +10,7 @@
 // Mode "N": the text is a solar date; the result is its lunar date and leapMonth tells
 // whether that lies in a leap month. Any other mode ("R"): the text is a lunar date of a
 // regular month (leapMonth is neither read nor written); the result is the solar date.
-// The result is "0000.00.00" when the year text lies outside "1901" to "2100" or the text
+// The result is "0000.00.00" when the year text lies outside "1901" to "2050" or the text
 // is not a date (month not 1..12, day not 1..31, lunar day above 30). A solar day past
 // the month's end counts as the month's last day.
 QString ConvertLunarText(const QString &date, bool &leapMonth, const QString &mode);

@@ -1,11 +1,11 @@
 #pragma once
-// The Korean lunar calendar for the solar years 1901 to 2100.
+// The Korean lunar calendar for the solar days 1901-01-01 to 2050-12-31.
 //
-// The year table (month lengths, leap month, solar date of each lunar new year) is
-// built once per process from ICU's Korean calendar ("dangi") and then used by plain
-// arithmetic, so a conversion costs a binary search and a short walk over months.
-// Lunar years 1900 to 2100 are in the table: lunar 1900 holds the first weeks of
-// solar 1901, lunar 2100 runs into January 2101.
+// A committed year table (month lengths, leap month, solar date of each lunar new year)
+// holds the calendar as the Korea Astronomy and Space Science Institute publishes it, so
+// results never depend on the installed ICU. A conversion costs a binary search and a
+// short walk over months. Lunar 1900 holds the first weeks of solar 1901; lunar 2050 is
+// covered up to 2050-12-31 (its month 11, day 18).
 
 #include <QDate>
 #include <QString>
@@ -22,17 +22,18 @@ struct LunarDate {
 class LunarCalendar {
 public:
     static constexpr int kFirstLunarYear = 1900;
-    static constexpr int kLastLunarYear = 2100;
+    static constexpr int kLastLunarYear = 2050;
     static constexpr int kFirstSolarYear = 1901;
-    static constexpr int kLastSolarYear = 2100;
+    static constexpr int kLastSolarYear = 2050;
     static constexpr int kDangunOffset = 2333;
 
-    // The lunar date of a solar day; nullopt outside 1901-01-01 .. 2100-12-31.
+    // The lunar date of a solar day; nullopt outside 1901-01-01 .. 2050-12-31.
     static std::optional<LunarDate> toLunar(const QDate &solar);
 
     // The solar day of a lunar date; nullopt when the year is outside the table, the
-    // month is not 1..12, the day not 1..30, or a leap month is asked for that the year
-    // does not have. A day 30 in a month of 29 days counts on into the next month.
+    // month is not 1..12, the day not 1..30, a leap month is asked for that the year
+    // does not have, or the day falls outside 1901-01-01 .. 2050-12-31. A day 30 in a
+    // month of 29 days counts on into the next month.
     static std::optional<QDate> toSolar(const LunarDate &lunar);
 
     // Table look-ups; 0 or an invalid date outside the table.

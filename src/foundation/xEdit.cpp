@@ -295,6 +295,36 @@ bool TxEdit::checkInputQuietly()
     return false;
 }
 
+bool TxEdit::checkDateQuietly(Qt::FocusReason reason)
+{
+    // Switching to another window or opening a menu is not leaving the field.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return true;
+    if (!editor_.positional() || !editor_.modified())
+        return true;
+    int pos = 0;
+    const QString shown = shownText();
+    if (DateTextExists(editor_.format(), shown, &pos))
+        return true;
+    reentering_ = true;
+    QPointer<TxEdit> self(this);
+    QTimer::singleShot(0, this, [self, pos, shown] {
+        if (!self || !self->isVisible()) {
+            if (self)
+                self->reentering_ = false;
+            return;
+        }
+        self->reentering_ = true;
+        self->setFocus(Qt::OtherFocusReason);
+        self->reentering_ = false;
+        self->editor_.placeCaret(pos);
+        self->push();
+        QApplication::beep();
+        xMessage(kDateErrorText.arg(shown));
+    });
+    return false;
+}
+
 // ---- Clipboard ------------------------------------------------------------------------------
 
 void TxEdit::copy() const
@@ -475,8 +505,8 @@ void TxEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (canEdit)
-            checkInputQuietly();
+        if (canEdit && checkInputQuietly())
+            checkDateQuietly(Qt::OtherFocusReason);
         QLineEdit::keyPressEvent(e);
         return;
     }
@@ -529,6 +559,8 @@ void TxEdit::focusInEvent(QFocusEvent *e)
         if (!autoSelect_ && hasSelectedText())
             setCursorPosition(int(QLineEdit::text().size()));
         reentering_ = false;
+        if (editor_.kind() == FormatKind::Grouping)
+            unpadGrouped();
     }
     const QColor systemBase = QApplication::palette().color(QPalette::Base);
     if ((color_ == QColor(Qt::white) || color_ == systemBase) && !hasSelectedText())
@@ -536,12 +568,38 @@ void TxEdit::focusInEvent(QFocusEvent *e)
     emit entered();
 }
 
+void TxEdit::unpadGrouped()
+{
+    // While typing, a grouping value is a plain edit of the value itself: the blanks that
+    // right-align it would fill the length limit and take the clicked caret away from the
+    // digits. Leaving the control lays the value out again.
+    const QString shown = QLineEdit::text();
+    const QString bare = shown.trimmed();
+    if (bare == shown)
+        return;
+    const bool whole = hasSelectedText() && selectedText() == shown;
+    int lead = 0;
+    while (lead < shown.size() && shown[lead].isSpace())
+        ++lead;
+    const int caret = std::clamp(cursorPosition() - lead, 0, int(bare.size()));
+    const bool mod = isModified();
+    writing_ = true;
+    QLineEdit::setText(bare);
+    writing_ = false;
+    QLineEdit::setModified(mod);
+    if (whole)
+        selectAll();
+    else
+        setCursorPosition(caret);
+}
+
 void TxEdit::focusOutEvent(QFocusEvent *e)
 {
     if (color_ == kFocusColor)
         setColor(Qt::white);
     if (editor_.positional()) {
-        checkInputQuietly();
+        if (checkInputQuietly())
+            checkDateQuietly(e->reason());
         pull();
         editor_.keepCaret();
         push();
@@ -574,6 +632,8 @@ void TxEdit::mouseReleaseEvent(QMouseEvent *e)
         return;
     pull();
     const bool draggedRight = editor_.hasSelection() && int(e->position().x()) > mouseDownX_;
+    if (!editor_.hasSelection())
+        editor_.keepClickedCaret();
     editor_.setAnchor(draggedRight ? editor_.selEnd() : editor_.selStart());
     editor_.keepCaret();
     push();

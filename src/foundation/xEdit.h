@@ -121,7 +121,11 @@ private:
     void typeText(const QString &text);
     void beep();
     bool checkInputQuietly();     // CheckInput without the exception; false on failure
+    // A date control left with a day that does not exist: the focus comes back with the
+    // caret on the wrong part and a message says so; false then.
+    bool checkDateQuietly(Qt::FocusReason reason);
     void applyLimit();
+    void unpadGrouped();          // a grouping value loses its padding blanks while typing
     void applyPalette();
 
     MaskEditor editor_;

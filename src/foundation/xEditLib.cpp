@@ -1,5 +1,7 @@
 #include "xEditLib.h"
 
+#include <QDate>
+
 #include "Cp949.h"
 
 #include <algorithm>
@@ -639,6 +641,32 @@ void MaskEditor::keepCaret()
         placeCaret(selStart_);
 }
 
+int MaskEditor::firstFreePosition() const
+{
+    int free = 0;
+    for (int i = 0; i < positions_ && i < int(cells_.size()); ++i) {
+        if (isLiteralAt(i))
+            continue;
+        const QChar c = cells_[size_t(i)].ch;
+        if (c != blank_ && c != u' ')
+            free = i + 1;
+    }
+    return nextEditable(free);
+}
+
+void MaskEditor::keepClickedCaret()
+{
+    // A click behind the last filled position means "type here": the caret goes to the
+    // first free position, so the characters typed land in order from there. Right-aligned
+    // masks fill from the end and keep the clicked position.
+    if (!hasSelection() && !rightAligned_) {
+        const int free = firstFreePosition();
+        if (selStart_ > free)
+            setSelection(free, free);
+    }
+    keepCaret();
+}
+
 MaskEditor::Accept MaskEditor::test(QChar c, int offset, bool checkSplit) const
 {
     Accept a;
@@ -978,4 +1006,34 @@ bool MaskEditor::restoreText()
     selStart_ = std::min(selStart_, int(cells_.size()));
     selEnd_ = std::min(selEnd_, int(cells_.size()));
     return true;
+}
+
+// ---- Date check ---------------------------------------------------------------------------
+
+const QString kDateErrorText = QStringLiteral("없는 날짜입니다 : %1\r\r날짜를 다시 입력하세요.");
+
+bool DateTextExists(const QString &format, const QString &shown, int *failOffset)
+{
+    if (format != QLatin1String("9999.99.99") && format != QLatin1String("####.##.##"))
+        return true;
+    auto part = [&shown](int from, int length, int &value) {
+        const QString piece = shown.mid(from, length).trimmed();
+        if (piece.isEmpty())
+            return false;
+        value = 0;
+        for (QChar c : piece) {
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d))
+        return true;
+    if (y >= 1 && QDate(y, m, d).isValid())
+        return true;
+    if (failOffset)
+        *failOffset = (m >= 1 && m <= 12) ? 8 : 5;
+    return false;
 }

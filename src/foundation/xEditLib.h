@@ -86,6 +86,14 @@ QString PadMaskField(const QString &value, int from, int to, int width, QChar bl
 // format's width. Digits beyond the format's "9"s are dropped from the left.
 QString FormatGrouped(const QString &value, const QString &format);
 
+// The date check of a date control ("9999.99.99" or "####.##.##"): false when the year,
+// month and day are all given (digits, blanks around them allowed) and name no day of the
+// calendar ("2024.02.30", "2024.13.31"); *failOffset is then the text offset of the month
+// when the month is wrong, else of the day. A blank or partly blank date, another format
+// or an empty one passes.
+bool DateTextExists(const QString &format, const QString &shown, int *failOffset = nullptr);
+extern const QString kDateErrorText; // the message of a refused date, "%1" the date
+
 // ---- Text in byte positions -----------------------------------------------------------
 
 // One text position: an ASCII character, or one half of a double-byte character.
@@ -170,6 +178,11 @@ public:
     int previousEditable(int pos) const;
     void placeCaret(int pos);
     void keepCaret(); // nothing selected: the caret is placed again at the selection start
+    // The position after the last filled input position (the first input position when
+    // none is filled), moved on past literals; textPositions() when the text is full.
+    int firstFreePosition() const;
+    // keepCaret after a mouse click: a caret behind the first free position moves back to it.
+    void keepClickedCaret();
 
     // Keys (positional). The caller checks read-only first.
     Typed type(QChar c);

@@ -8,6 +8,7 @@
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
 #include "TxTableExcel.h"
+#include "uDQCalendar.h"
 #include "uDQEvent.h"
 #include "uMainDQ.h"
 #include "xModule.h"
@@ -33,6 +34,11 @@ void registerDQRunWindows()
     // The audit-log viewer of the system check recalls deleted customers.
     setAdminRestoreDeleted([](const QString &code, const QString &tableName) {
         return xRestoreDeletedCustomer(xDataFolder(), code, tableName);
+    });
+    // "달력보기": the calendar on today, shown for one look and freed.
+    TFormMainDQ::registerModal(QStringLiteral("TFormDQCalendar"), [](TFormMainDQ *main) {
+        TFormDQCalendar calendar(main);
+        return calendar.exec();
     });
     registerAdminWindows([](const QString &name, AdminWindowFactory open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });

@@ -9,6 +9,8 @@
 
 #include "WinPath.h"
 
+#include <QFile>
+
 using namespace dq;
 using namespace addresstest;
 
@@ -274,8 +276,19 @@ TEST_F(RoadAddress, ByBuildingName)
     EXPECT_EQ(a1, "-");
 }
 
-TEST_F(RoadAddress, MissingProvinceTableIsToldAndFalse)
+TEST_F(RoadAddress, MissingProvinceTableLeavesTheAddressQuietly)
 {
+    EXPECT_FALSE(convert("부산광역시 해운대구 우동 1411"));
+    EXPECT_FALSE(convert("인천광역시 남동구 구월동 1138"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    EXPECT_EQ(a1, "-");
+    EXPECT_EQ(zip, "-");
+
+    // A table that is there but cannot be read is still told.
+    QFile broken(zipFolder + "/ZIPBS.DBF");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a table");
+    broken.close();
     EXPECT_FALSE(convert("부산광역시 해운대구 우동 1411"));
     EXPECT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(a1, "-");

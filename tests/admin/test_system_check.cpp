@@ -358,8 +358,9 @@ TEST_F(SystemCheckTest, BackupLogTableNewestFirstAppendAndDelete)
     EXPECT_EQ(rows[0].date + " " + rows[0].time, "2024.05.03 08:00");
     EXPECT_EQ(rows[1].date + " " + rows[1].time, "2024.05.01 17:30");
     EXPECT_EQ(rows[2].location, "C:/DQ/a.zip");
-    EXPECT_EQ(rows[0].location, dq::cp949::leftBytes("D:/백업1/" + QString(40, QChar(0xAC00)), 50));
-    EXPECT_EQ(dq::cp949::byteLength(rows[0].location), 49); // no half character
+    // Too long for the column: the archive's name first, then what fits of its folder.
+    EXPECT_EQ(rows[0].location, dq::cp949::leftBytes(QString(40, QChar(0xAC00)) + ".zip D:/백업1/", 50));
+    EXPECT_EQ(dq::cp949::byteLength(rows[0].location), 50);
     EXPECT_EQ(rows[0].customers, 12);
 
     Dataset t;
@@ -376,6 +377,27 @@ TEST_F(SystemCheckTest, BackupLogTableNewestFirstAppendAndDelete)
     EXPECT_EQ(left[0].time, "08:00");
     EXPECT_EQ(left[1].time, "09:00");
     EXPECT_FALSE(log->remove(5));
+}
+
+TEST(BackupLogLocation, LongPathsKeepTheArchiveNameFirst)
+{
+    const QString name = "zorvin-2024-05-03-0800.zip";
+    struct Case {
+        QString location;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"C:\\DQ\\BackUp\\" + name, "C:/DQ/BackUp/" + name},
+        {"C:\\Users\\Office\\Documents\\DQ\\BackUp\\" + name, name + " C:/Users/Office/Documen"},
+        // The cut never splits a Korean character: 27 + 4 bytes, then 9 whole characters.
+        {"D:\\B백업자료보관함백업자료보관함\\" + name, name + " D:/B백업자료보관함백업"},
+        {"D:/" + QString(30, QChar(0xAC00)) + ".zip", dq::cp949::leftBytes(QString(30, QChar(0xAC00)) + ".zip D:/", 50)},
+    };
+    for (const Case &c : cases) {
+        const QString stored = DQBackTableLog::locationText(c.location);
+        EXPECT_EQ(stored, c.stored) << c.location.toStdString();
+        EXPECT_LE(dq::cp949::byteLength(stored), 50);
+    }
 }
 
 TEST_F(SystemCheckTest, BackupWindowWritesALogRowIntoTheTable)

@@ -463,6 +463,40 @@ TEST_F(PriMainWindowTest, RoadNameBoxTogglesTheStoredFormsInEditAndBringsNothing
     EXPECT_TRUE(e("DQM23")->GetText().trimmed().isEmpty());
 }
 
+TEST_F(PriMainWindowTest, ResidentNumberTypedAfterAMouseClickIsWholeAndGivesTheSex)
+{
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(modeCaption(), "입력");
+    TxEdit *resident = e("DQM08");
+    ASSERT_TRUE(resident->GetText().trimmed() == "-");
+    // A click in the middle of the empty field, as a user reaches it with the mouse.
+    resident->setCursorPosition(10);
+    const QPoint middle = resident->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    resident->setCursorPosition(0);
+    QTest::mouseClick(resident, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(resident->hasFocus());
+    QTest::keyClicks(resident, "8501011234567");
+    QTest::mouseClick(e("DQM01"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(resident->GetText(), "850101-1234567");
+    EXPECT_EQ(e("DQM03")->GetText(), "남");
+}
+
+TEST_F(PriMainWindowTest, RoadNameBoxWithoutRoadNameTablesLeavesTheAddress)
+{
+    show();
+    key(Qt::Key_F2);
+    e("DQM21")->SetText("612-020");
+    e("DQM22")->SetText("부산광역시 해운대구 우동");
+    e("DQM23")->SetText("1411");
+    window->CheckBoxDQM80->click(); // no ZIPCODE folder at all
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(e("DQM21")->GetText(), "612-020");
+    EXPECT_EQ(e("DQM22")->GetText(), "부산광역시 해운대구 우동");
+    EXPECT_EQ(e("DQM23")->GetText(), "1411");
+}
+
 TEST(PriMainDialogs, SettingsWindowWritesEveryKeyOnSaveAndNothingOnCancel)
 {
     dqtest::TempProgramFolder folder;

@@ -3,12 +3,10 @@
 #include "LunarCalendar.h"
 #include "uDQCalendar.h"
 
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <QFile>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 QString q(const char *s) { return QString::fromUtf8(s); }
@@ -33,7 +31,11 @@ TEST(Lunar, SolarToLunarExamples)
         {"2023.03.22", "2023.02.01", true}, // the leap second month of 2023
         // The first weeks of 1901 lie in the lunar year 1900.
         {"1901.01.01", "1900.11.11", false},
-        {"2100.12.31", "2100.12.01", false},
+        {"2050.12.31", "2050.11.18", false},
+        // Lunar 2017 month 1 has 29 days, so month 2 begins on 26 February.
+        {"2017.02.25", "2017.01.29", false},
+        {"2017.02.26", "2017.02.01", false},
+        {"2017.03.27", "2017.02.30", false},
         // A day past the month's end counts as its last day.
         {"2023.02.30", "2023.02.09", false},
     };
@@ -56,7 +58,8 @@ TEST(Lunar, LunarToSolarExamples)
         {"1903.06.01", "1903.07.24"},
         {"2017.01.01", "2017.01.28"},
         {"2024.08.15", "2024.09.17"},
-        {"2100.01.01", "2100.02.09"},
+        {"2017.02.01", "2017.02.26"},
+        {"2050.11.18", "2050.12.31"},
     };
     for (const Row &r : rows) {
         bool leap = true;
@@ -70,7 +73,8 @@ TEST(Lunar, OutsideTheTableOrNotADate)
     struct Row {
         const char *date, *mode;
     } rows[] = {
-        {"1900.12.31", "N"}, {"2101.01.01", "N"}, {"2101.01.01", "R"}, {"1900.01.01", "R"},
+        {"1900.12.31", "N"}, {"2051.01.01", "N"}, {"2051.01.01", "R"}, {"1900.01.01", "R"},
+        {"2050.11.19", "R"}, // the supported range ends on solar 2050-12-31
         {"", "N"},           {"    .  .  ", "N"}, {"2020.13.01", "N"}, {"2020.00.10", "N"},
         {"2020.01.00", "N"}, {"2020.01.32", "N"}, {"2020.01.31", "R"}, {"2020.13.01", "R"},
         {"abcd.01.01", "N"},
@@ -135,56 +139,53 @@ TEST(Lunar, CycleAndDangunYear)
     EXPECT_EQ(LunarCalendar::dangunYear(2024), 4357);
 }
 
-// Every day of 1901 to 2100 goes to the lunar calendar and back to the same day; lunar
-// days run on by one or start a new month; every tenth day agrees with ICU read directly.
-TEST(Lunar, EveryDayRoundTrips)
+// Every day of the range against the reference built from the Institute's calendar
+// (fixtures/make_lunar_reference.js), both ways and through the text service.
+TEST(Lunar, EveryDayAgreesWithTheReference)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> icu(icu::Calendar::createInstance(
-        icu::TimeZone::getGMT()->clone(), icu::Locale("ko_KR@calendar=dangi"), status));
-    ASSERT_TRUE(U_SUCCESS(status));
-
-    const QDate first(1901, 1, 1);
-    const QDate last(2100, 12, 31);
-    LunarDate previous;
+    QFile file(QStringLiteral(DQ_TEST_SOURCE_DIR "/foundation/fixtures/korean_lunar_reference.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&file);
+    QDate expectedNext(LunarCalendar::kFirstSolarYear, 1, 1);
     int failures = 0;
-    for (QDate d = first; d <= last && failures < 5; d = d.addDays(1)) {
-        const auto lunar = LunarCalendar::toLunar(d);
-        if (!lunar) {
-            ADD_FAILURE() << "no lunar date for " << d.toString(Qt::ISODate).toStdString();
-            ++failures;
+    int days = 0;
+    while (!in.atEnd() && failures < 5) {
+        const QString line = in.readLine();
+        if (line.startsWith(u'#') || line.trimmed().isEmpty())
             continue;
-        }
-        const auto back = LunarCalendar::toSolar(*lunar);
-        if (back != d) {
-            ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << " came back as "
-                          << (back ? back->toString(Qt::ISODate).toStdString() : "nothing");
-            ++failures;
-        }
-        if (previous.year != 0) {
-            const bool nextDay = lunar->day == previous.day + 1 && lunar->month == previous.month
-                                 && lunar->leap == previous.leap;
-            const bool newMonth = lunar->day == 1 && (previous.day == 29 || previous.day == 30);
-            if (!nextDay && !newMonth) {
-                ADD_FAILURE() << "lunar days jump at " << d.toString(Qt::ISODate).toStdString();
+        const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(f.size(), 6) << line.toStdString();
+        const QDate start = QDate::fromString(f[0], Qt::ISODate);
+        const LunarDate first{f[1].toInt(), f[2].toInt(), f[4].toInt(), f[3] == u"L"};
+        const int count = f[5].toInt();
+        ASSERT_EQ(start, expectedNext) << "the reference has a gap before " << line.toStdString();
+        // A whole month of the reference is a whole month of the table.
+        if (first.day == 1 && start.addDays(count) <= QDate(LunarCalendar::kLastSolarYear, 12, 31))
+            EXPECT_EQ(LunarCalendar::monthLength(first.year, first.month, first.leap), count) << line.toStdString();
+        for (int i = 0; i < count; ++i, ++days) {
+            const QDate solar = start.addDays(i);
+            const LunarDate lunar{first.year, first.month, first.day + i, first.leap};
+            const auto got = LunarCalendar::toLunar(solar);
+            const auto back = LunarCalendar::toSolar(lunar);
+            bool leap = !lunar.leap;
+            const QString text = ConvertLunarText(solar.toString(u"yyyy.MM.dd"), leap, QStringLiteral("N"));
+            const QString lunarText = QStringLiteral("%1.%2.%3")
+                                          .arg(lunar.year, 4, 10, QChar(u'0'))
+                                          .arg(lunar.month, 2, 10, QChar(u'0'))
+                                          .arg(lunar.day, 2, 10, QChar(u'0'));
+            if (!got || !(*got == lunar) || back != solar || text != lunarText || leap != lunar.leap) {
+                ADD_FAILURE() << solar.toString(Qt::ISODate).toStdString() << " should be lunar "
+                              << lunarText.toStdString() << (lunar.leap ? " (leap)" : "") << ", got "
+                              << text.toStdString();
                 ++failures;
             }
         }
-        previous = *lunar;
-        if (d.toJulianDay() % 10 == 0) {
-            const double ms = double(d.toJulianDay() - 2440588) * 86400000.0;
-            icu->setTime(ms, status);
-            const int ext = icu->get(UCAL_EXTENDED_YEAR, status);
-            const int month = icu->get(UCAL_MONTH, status) + 1;
-            const int day = icu->get(UCAL_DATE, status);
-            const bool leap = icu->get(UCAL_IS_LEAP_MONTH, status) != 0;
-            const LunarDate expected{ext - 2333, month, day, leap};
-            if (!(expected == *lunar)) {
-                ADD_FAILURE() << "ICU disagrees on " << d.toString(Qt::ISODate).toStdString();
-                ++failures;
-            }
-        }
+        expectedNext = start.addDays(count);
     }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(expectedNext, QDate(LunarCalendar::kLastSolarYear + 1, 1, 1)) << "the reference ends early";
+    EXPECT_EQ(days, QDate(1901, 1, 1).daysTo(QDate(2051, 1, 1)));
+    EXPECT_EQ(LunarCalendar::monthLength(2017, 1, false), 29);
     EXPECT_FALSE(LunarCalendar::toLunar(QDate(1900, 12, 31)).has_value());
-    EXPECT_FALSE(LunarCalendar::toLunar(QDate(2101, 1, 1)).has_value());
+    EXPECT_FALSE(LunarCalendar::toLunar(QDate(2051, 1, 1)).has_value());
 }

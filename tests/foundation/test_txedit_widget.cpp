@@ -196,6 +196,126 @@ TEST(TxEditWidget, GroupingFormatsWhenTheFocusLeaves)
     EXPECT_EQ(w.first->GetText(), q("      -500"));
 }
 
+// Reaching a field with the mouse: the click lands mid-field, then the user types.
+TEST(TxEditWidget, TypingAfterAMouseClickStartsAtTheFirstFreePosition)
+{
+    struct Case {
+        const char *mask;
+        const char *before;
+        int clickAt; // character index the click lands on
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {"999999-9999999", "", 10, "8501011234567", "850101-1234567"},
+        {"####-#########", "", 8, "021234567", "0212-34567    "},
+        {"9999.99.99", "2024", 9, "0105", "2024.01.05"},
+        // A click on a filled position keeps it, to mend that character.
+        {"9999.99.99", "2024.01.05", 6, "2", "2024.02.05"},
+        {"9999.99.99", "2024.  .05", 5, "03", "2024.03.05"},
+    };
+    for (const Case &c : cases) {
+        EditWindow w;
+        w.first->setMinimumWidth(300);
+        w.first->SetTextFormat(q(c.mask));
+        w.first->SetText(q(c.before));
+        w.second->setFocus();
+        QApplication::processEvents();
+        w.first->setCursorPosition(c.clickAt);
+        const QPoint at = w.first->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        w.first->setCursorPosition(0);
+        QTest::mouseClick(w.first, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(w.first->hasFocus()) << c.mask;
+        QTest::keyClicks(w.first, c.typed);
+        QTest::keyClick(w.first, Qt::Key_Tab);
+        EXPECT_EQ(w.first->GetText(), q(c.after)) << c.mask << " / " << c.before;
+    }
+}
+
+TEST(TxEditWidget, TypingAfterAMouseClickIntoAnAmount)
+{
+    struct Case {
+        const char *before;
+        int clickAt;
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {"", 5, "1234567", " 1,234,567"},
+        {"", 0, "500", "       500"},
+        {"5678", 10, "9", "    56,789"}, // shown «     5,678», clicked behind it
+    };
+    for (const Case &c : cases) {
+        EditWindow w;
+        w.first->setMinimumWidth(300);
+        w.first->SetTextFormat("99,999,999");
+        w.first->setMaxLength(10); // as the record windows set it
+        w.first->SetText(q(c.before));
+        ASSERT_EQ(w.first->shownText().size(), 10);
+        w.second->setFocus();
+        QApplication::processEvents();
+        w.first->setCursorPosition(c.clickAt);
+        const QPoint at = w.first->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QTest::mouseClick(w.first, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(w.first->hasFocus());
+        EXPECT_FALSE(w.first->isModified());
+        QTest::keyClicks(w.first, c.typed);
+        QTest::keyClick(w.first, Qt::Key_Tab);
+        EXPECT_EQ(w.first->GetText(), q(c.after)) << c.before << " + " << c.typed;
+    }
+}
+
+TEST(TxEditWidget, ADateThatDoesNotExistKeepsTheFocus)
+{
+    struct Case {
+        const char *mask;
+        const char *typed;
+        bool refused;
+        int caret; // where the caret goes back to when refused
+    } cases[] = {
+        {"9999.99.99", "20240230", true, 8},  {"9999.99.99", "20241331", true, 5},
+        {"9999.99.99", "20230229", true, 8},  {"9999.99.99", "20240010", true, 5},
+        {"9999.99.99", "20240100", true, 8},  {"####.##.##", "20240431", true, 8},
+        {"9999.99.99", "20240229", false, 0}, {"9999.99.99", "20241231", false, 0},
+        {"9999.99.99", "2024", false, 0}, // a date not yet complete is left alone
+        {"9999.99", "202413", false, 0},   // not a date control
+    };
+    for (const Case &c : cases) {
+        dqtest::MessageRecorder messages;
+        EditWindow w;
+        w.first->SetTextFormat(q(c.mask));
+        w.first->SetText("");
+        w.first->setFocus();
+        QTest::keyClick(w.first, Qt::Key_Home);
+        QTest::keyClicks(w.first, c.typed);
+        QTest::keyClick(w.first, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.refused) {
+            ASSERT_EQ(messages.messages.size(), 1) << c.typed;
+            EXPECT_TRUE(messages.messages[0].startsWith(q("없는 날짜입니다"))) << c.typed;
+            EXPECT_TRUE(w.first->hasFocus()) << c.typed;
+            EXPECT_EQ(caretChar(w.first), c.caret) << c.typed;
+        } else {
+            EXPECT_TRUE(messages.messages.isEmpty()) << c.typed;
+            EXPECT_TRUE(w.second->hasFocus()) << c.typed;
+        }
+    }
+    // A blank date and a date written by the window are not checked.
+    dqtest::MessageRecorder messages;
+    EditWindow w;
+    w.first->SetTextFormat("9999.99.99");
+    w.first->SetText("2024.02.30");
+    w.first->setFocus();
+    QTest::keyClick(w.first, Qt::Key_Tab);
+    w.second->SetTextFormat("9999.99.99");
+    w.second->SetText("2024.01.05");
+    QTest::keyClick(w.second, Qt::Key_Home);
+    QTest::keyClick(w.second, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(w.second, Qt::Key_Delete);
+    QTest::keyClick(w.second, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w.second->GetText(), q("    .  .  "));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
 TEST(TxEditWidget, MaxLengthCountsBytes)
 {
     EditWindow w;

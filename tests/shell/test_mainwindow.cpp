@@ -1,11 +1,14 @@
 #include "MessageRecorder.h"
 #include "StartupSettings.h"
 #include "TestSupport.h"
+#include "uDQCalendar.h"
 #include "uMainDQ.h"
 
 #include "Cp949.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -149,4 +152,23 @@ TEST(MainWindow, OpenCustomerShowsThePersonalRecordWindowForEveryKindButC)
     // The company record window is not part of this build.
     EXPECT_FALSE(main.OpenCustomer(nullptr, "", "         1", "C", "", ""));
     person->close();
+}
+
+TEST(MainWindow, CalendarMenuShowsTheCalendarWindow)
+{
+    dqtest::TempProgramFolder tmp;
+    registerDQRunWindows();
+    TFormMainDQ main;
+    QAction *menu = main.menuAction("MenuCalendar");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *calendar = qobject_cast<TFormDQCalendar *>(QApplication::activeModalWidget())) {
+            shown = calendar->SelectedText();
+            calendar->reject();
+        }
+    });
+    menu->trigger();
+    EXPECT_EQ(shown, QDate::currentDate().toString("yyyy.MM.dd"));
 }
