@@ -1,11 +1,11 @@
 #include "PrtFileCanvas.h"
 
-#include <algorithm>
-
 #include "xPrtTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 QString xPrtPlainText(const PrtTextOp &op)
 {

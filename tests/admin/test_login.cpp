@@ -13,6 +13,7 @@
 #include "uDQLogin.h"
 #include "xModule.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +129,8 @@ TEST_F(LoginTest, LoginWindowOffscreenWritesPassAndLeavesAScreenshot)
     TFormDQLogin window(data_);
     ASSERT_TRUE(window.prepare());
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" 로그인"));
     EXPECT_EQ(window.EditUserPass->echoMode(), QLineEdit::Password);
 
