@@ -1,6 +1,7 @@
 #include "DQSystemLogic.h"
 
 #include "Dataset.h"
+#include "UserTableSettings.h"
 #include "IniFile.h"
 #include "WinPath.h"
 #include "uDQEvent.h"
@@ -334,6 +335,9 @@ bool DQSystemLogic::runCheck()
 bool DQSystemLogic::emptyTable(const QString &fileName)
 {
     Dataset table;
+    // The user table is enciphered: without its password it does not open at all.
+    if (const dq::TableSchema *schema = dq::findTableSchema(fileName.toUpper()); schema && schema->encrypted)
+        table.setPassword(UserTableSettings::tablePassword(folder_));
     if (!openAlone(table, folder_, fileName)) {
         table.setExclusive(false);
         return false;

@@ -80,6 +80,8 @@ QStringList dataFolderTables()
     return out;
 }
 
+QString builtInTemplateFolder() { return QStringLiteral(":/templates"); }
+
 SetupResult initDataFolder(const QString &folder, const QString &templateFolder)
 {
     SetupResult r;
@@ -123,15 +125,25 @@ SetupResult initDataFolder(const QString &folder, const QString &templateFolder)
         table.close();
     }
 
-    if (!templateFolder.isEmpty() && QFileInfo(templateFolder).isDir()) {
-        const QString sys = dq::winJoin(folder, QStringLiteral("sys"));
-        const QDir source(templateFolder);
+    // The templates given first, then the project's own for the prints that have none; a
+    // template the folder holds already (perhaps edited) stays as it is. Contents are copied,
+    // not the files, so every template is writable like any new file.
+    const QString sys = dq::winJoin(folder, QStringLiteral("sys"));
+    QStringList sources;
+    if (!templateFolder.isEmpty() && QFileInfo(templateFolder).isDir())
+        sources << templateFolder;
+    sources << builtInTemplateFolder();
+    for (const QString &from : std::as_const(sources)) {
+        const QDir source(from);
         const QStringList names = source.entryList({QStringLiteral("DQPRT#*.TXT"), QStringLiteral("dqprt#*.txt")},
                                                    QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &name : names) {
             if (dq::existsNoCase(sys, name))
                 continue;
-            if (QFile::copy(source.filePath(name), QDir(sys).filePath(name)))
+            QFile in(source.filePath(name));
+            QFile out(QDir(sys).filePath(name));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size()
+                && out.flush())
                 r.created << QStringLiteral("sys/") + name;
             else
                 r.errors << QStringLiteral("서식 파일을 복사할 수 없습니다: %1").arg(name);

@@ -27,11 +27,15 @@ const QStringList &dataSubfolders();
 // The fixed-name tables a data folder holds (all but the program folder's address tables).
 QStringList dataFolderTables();
 
+// The project's own report templates (DQPRT#*.TXT), built into the programs.
+QString builtInTemplateFolder();
+
 // Makes folder a complete empty data folder: its subfolders, every table of
 // dataFolderTables() that is missing (the user table encrypted with the shared table
-// password), every index through the table's opener, and the report templates found in
-// templateFolder (files DQPRT#*.TXT; none when the text is empty or the folder missing) copied
-// to sys\ unless there already. Existing tables are kept.
+// password), every index through the table's opener, and the report templates copied to
+// sys\ unless there already: those found in templateFolder (files DQPRT#*.TXT; none when the
+// text is empty or the folder missing) first, then the built-in ones. Existing tables and
+// templates are kept.
 SetupResult initDataFolder(const QString &folder, const QString &templateFolder = QString());
 
 struct DemoOptions {

@@ -8,7 +8,8 @@
 //                                          server folder, when LOG\DQUSER.INI names none
 //
 // Report templates (DQPRT#*.TXT) are copied from --templates, else from $DQ_TEMPLATES, else
-// from <program folder>/templates when it exists. Exit code 0 on success, 1 on failure, 2 on
+// from <program folder>/templates when it exists, and then the built-in ones for the prints
+// that still have none. Exit code 0 on success, 1 on failure, 2 on
 // a usage error.
 #include "DataFolderSetup.h"
 #include "WinPath.h"

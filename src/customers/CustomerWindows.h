@@ -7,7 +7,8 @@
 //       TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
 //   });
 //
-// A factory creates its window (hidden) with main as its parent.
+// A factory creates its window (hidden) with main as its parent. The registration also
+// installs the record window's services this library holds (the data-card print).
 
 #include <QString>
 

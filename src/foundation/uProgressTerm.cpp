@@ -14,7 +14,8 @@ TFormProgressTerm::TFormProgressTerm(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral(" 진행상태"));
-    setWindowModality(Qt::ApplicationModal);
+    // Shown without being modal: the loop that shows it keeps the other windows busy itself.
+    setWindowModality(Qt::NonModal);
     GroupBoxTitle = new QGroupBox(this);
     LabelCount = new QLabel(GroupBoxTitle);
     LabelCount->setAlignment(Qt::AlignCenter);

@@ -4,10 +4,9 @@
 //
 // Both are created by the caller, shown with show() (the caller's loop keeps running) and
 // freed by the caller. Every step lets the event queue run once so that the window
-// repaints and its cancel button works. While shown they are application-modal, so the
-// other windows take no clicks or keys during the loop; the action that started the loop
-// should still hold an ActionGuard, because a hidden window (after cancelling) no longer
-// blocks anything and timers run regardless.
+// repaints and its cancel button works. They are not modal: other windows still take clicks
+// and keys while the loop lets events run, so the action that started the loop holds an
+// ActionGuard against being started again inside itself.
 //
 //     TFormProgressTerm progress;
 //     progress.SetTitle("자료 정리");

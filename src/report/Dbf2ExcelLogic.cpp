@@ -47,7 +47,8 @@ QString Dbf2ExcelLogic::workbookPath(const QString &requested)
     return requested;
 }
 
-ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress, bool *cancelled)
+ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress, bool *cancelled,
+                                   const std::function<void(int)> &started)
 {
     if (cancelled)
         *cancelled = false;
@@ -65,6 +66,8 @@ ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress
         total = kMaxTableRows;
     }
 
+    if (started)
+        started(total);
     source_->beginRows();
     QList<ExcelValue> sourceRow;
     while (grid.rows.size() < total && source_->nextRow(&sourceRow)) {
@@ -89,7 +92,9 @@ Dbf2ExcelLogic::SaveResult Dbf2ExcelLogic::save(const Hooks &hooks)
     if (!saveEnabled_)
         return SaveResult::Disabled;
 
-    const ExcelGrid grid = fillGrid(hooks.fillProgress);
+    const ExcelGrid grid = fillGrid(hooks.fillProgress, nullptr, hooks.fillBegin);
+    if (hooks.fillEnd)
+        hooks.fillEnd();
 
     QString path;
     if (!targetFile_.trimmed().isEmpty()) {
@@ -104,10 +109,14 @@ Dbf2ExcelLogic::SaveResult Dbf2ExcelLogic::save(const Hooks &hooks)
 
     QString error;
     const int total = grid.rows.size();
+    if (hooks.writeBegin)
+        hooks.writeBegin(total);
     const bool written = XlsxWorkbookWriter::write(path, grid, &error, [&](int n) {
         if (hooks.writeProgress)
             hooks.writeProgress(n, total);
     });
+    if (hooks.writeEnd)
+        hooks.writeEnd();
     if (hooks.beep)
         hooks.beep();
     if (!written) {

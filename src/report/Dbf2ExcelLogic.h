@@ -19,12 +19,18 @@ public:
     static constexpr int kMaxTableRows = 65530;
 
     // What a save needs from the screen. Empty hooks: no dialog (the proposed file is taken),
-    // no progress, no beep.
+    // no progress, no beep. Each progress phase is bracketed by its begin and end hooks, so a
+    // progress window exists only while its work runs: the filling ends before the file name
+    // is asked for, and the writing begins after it.
     struct Hooks {
         QDate today = QDate::currentDate();
         std::function<QString(const QString &proposedPath)> askFileName; // "" cancels the save
+        std::function<void(int total)> fillBegin;
         std::function<bool(int done, int total)> fillProgress;            // false stops filling
+        std::function<void()> fillEnd;
+        std::function<void(int total)> writeBegin;
         std::function<void(int written, int total)> writeProgress;
+        std::function<void()> writeEnd;
         std::function<void()> beep;
     };
     enum class SaveResult { Saved, Cancelled, Failed, Disabled };
@@ -48,8 +54,11 @@ public:
     static QString workbookPath(const QString &requested);
 
     // The grid a save would write: titles of the chosen columns, then the rows. *cancelled
-    // tells whether fillProgress stopped it early (the rows so far are kept).
-    ExcelGrid fillGrid(const std::function<bool(int done, int total)> &progress = {}, bool *cancelled = nullptr);
+    // tells whether fillProgress stopped it early (the rows so far are kept). started is
+    // called with the row count just before the first row is read (after the row-limit
+    // warning).
+    ExcelGrid fillGrid(const std::function<bool(int done, int total)> &progress = {}, bool *cancelled = nullptr,
+                       const std::function<void(int total)> &started = {});
 
     // The whole save: fill, choose the file, write, report, offer to open.
     SaveResult save(const Hooks &hooks);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString xPrtPlainText(const PrtTextOp &op)
 {
     if (op.kind == PrtTextOp::Kind::Dots || !xPrtHasMarkup(op.text))
@@ -112,10 +114,38 @@ void ExcelCanvas::excelRow(const QStringList &captions, const QStringList &value
 {
     if (failed())
         return;
-    if (writer_.recordsWritten() == 0 && !writer_.writeItems(captions))
+    if (writer_.recordsWritten() == 0) {
+        captions_ = captions;
+        if (!writeItems(captions))
+            return;
+    }
+    writeItems(values);
+}
+
+bool ExcelCanvas::writeItems(const QStringList &items)
+{
+    const int before = writer_.droppedItems();
+    if (!writer_.writeItems(items)) {
         fail(writer_.errorString());
-    if (!failed() && !writer_.writeItems(values))
-        fail(writer_.errorString());
+        return false;
+    }
+    // A row that does not fit its record loses its last items.
+    const int lost = writer_.droppedItems() - before;
+    if (lost > 0) {
+        ++droppedRows_;
+        for (int i = int(items.size()) - lost; i < items.size(); ++i) {
+            if (droppedColumns_.contains(i))
+                continue;
+            droppedColumns_ << i;
+            std::sort(droppedColumns_.begin(), droppedColumns_.end());
+        }
+        droppedTitles_.clear();
+        for (int i : std::as_const(droppedColumns_)) {
+            const QString title = captions_.value(i).trimmed();
+            droppedTitles_ << (title.isEmpty() ? QStringLiteral("%1번째 항목").arg(i + 1) : title);
+        }
+    }
+    return true;
 }
 
 bool ExcelCanvas::end()

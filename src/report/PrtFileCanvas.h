@@ -52,9 +52,19 @@ public:
     bool end() override;
     // Row items left out because a row did not fit a record.
     int droppedItems() const { return writer_.droppedItems(); }
+    // The column titles of the items left out (a row drops its last items), in column
+    // order, and how many rows lost items; the header row counts as a row.
+    const QStringList &droppedTitles() const { return droppedTitles_; }
+    int rowsWithDroppedItems() const { return droppedRows_; }
 
 private:
+    bool writeItems(const QStringList &items);
+
     ScratchFileWriter writer_;
+    QStringList captions_;
+    QStringList droppedTitles_;
+    QList<int> droppedColumns_;
+    int droppedRows_ = 0;
 };
 
 // The text a text target receives for op: Text and Shift lines with their markup stripped,

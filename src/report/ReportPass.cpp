@@ -1,6 +1,7 @@
 #include "ReportPass.h"
 
 #include "PrtExcelStep.h"
+#include "PrtFileCanvas.h"
 #include "ScratchFile.h"
 #include "xModule.h"
 #include "xPrtBoard.h"
@@ -26,11 +27,20 @@ bool xReportPassBegin(TxPrtOn &Prt, const QString &title)
     return false;
 }
 
+QString xReportDroppedItemsText(const QStringList &titles, int rows)
+{
+    return QStringLiteral("엑셀의 한 줄에 담을 수 있는 길이를 넘은 줄이 %1개 있어서\r그 줄들에서 다음 항목이 빠졌습니다.\r\r").arg(rows)
+        + titles.join(QStringLiteral(", "));
+}
+
 bool xReportPassFailed(const TxPrtOn &Prt) { return Prt.canvas() && Prt.canvas()->failed(); }
 
 bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName)
 {
     const QString target = Prt.Target;
+    QString dropped;
+    if (const auto *excel = dynamic_cast<const ExcelCanvas *>(Prt.canvas()); excel && excel->rowsWithDroppedItems() > 0)
+        dropped = xReportDroppedItemsText(excel->droppedTitles(), excel->rowsWithDroppedItems());
     QString why;
     if (!xPrtEndTarget(Prt, &why)) {
         xMessage(failureMessage(why));
@@ -41,6 +51,8 @@ bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName)
                                 "불러들여 재구성이나 인쇄작업이 가능합니다.\r\r")
                  + Prt.TextFileName);
     } else if (target == QLatin1String("EXC")) {
+        if (!dropped.isEmpty())
+            xMessage(dropped);
         xRunPrtExcelStep(reportName, xScratchFilePath());
     } else if (target == QLatin1String("SCR")) {
         xShowPrtBoard(xScratchFilePath(), Prt.PageCount);

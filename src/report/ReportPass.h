@@ -5,6 +5,7 @@
 // message window; nothing is raised.
 
 #include <QString>
+#include <QStringList>
 
 class TxPrtOn;
 
@@ -19,6 +20,10 @@ bool xReportPassFailed(const TxPrtOn &Prt);
 // runs the Excel step under reportName. False after a message window when the target or
 // any output before failed (the preview and the Excel step are then skipped).
 bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName);
+
+// The message before the Excel step when rows of an Excel pass were too long for their
+// record (ScratchFile.h): which column titles were left out and in how many rows.
+QString xReportDroppedItemsText(const QStringList &titles, int rows);
 
 // Texts of the runners.
 inline const QString kPrintingPageStatus = QStringLiteral("현재 인쇄중인 페이지 : ");

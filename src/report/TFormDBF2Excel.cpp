@@ -1,6 +1,8 @@
 #include "TFormDBF2Excel.h"
 
 #include "WinPath.h"
+#include "uProgress.h"
+#include "uProgressTerm.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -115,33 +116,43 @@ dq::Dbf2ExcelLogic::SaveResult TFormDBF2Excel::saveWorkbook()
     // must not start a save inside this one.
     saving_ = true;
 
-    QProgressDialog filling(QStringLiteral("셀(Cell)전환작업 진행중"), QStringLiteral("취소"), 0, 0, this);
-    filling.setWindowModality(Qt::WindowModal);
-    QProgressDialog writing(QStringLiteral("엑셀파일로 저장중입니다."), QString(), 0, 0, this);
-    writing.setWindowModality(Qt::WindowModal);
-    writing.setCancelButton(nullptr);
-
+    // The progress windows exist only while their work runs: one made before the save
+    // dialog would come up over it.
+    std::unique_ptr<TFormProgressTerm> filling;
+    std::unique_ptr<TFormProgress> writing;
     dq::Dbf2ExcelLogic::Hooks hooks;
     hooks.askFileName = [this](const QString &proposed) {
         if (AskSaveFile)
             return AskSaveFile(proposed);
         return QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Excel Files (*.xlsx)"));
     };
-    hooks.fillProgress = [&](int done, int total) {
-        filling.setMaximum(total);
-        filling.setValue(done);
-        QCoreApplication::processEvents();
-        return !filling.wasCanceled();
+    hooks.fillBegin = [&](int total) {
+        filling = std::make_unique<TFormProgressTerm>(this);
+        filling->SetTitle(QStringLiteral("셀(Cell)전환작업 진행중"));
+        filling->SetMax(total);
+        filling->show();
     };
-    hooks.writeProgress = [&](int written, int total) {
-        writing.setMaximum(total);
-        writing.setValue(written);
+    hooks.fillProgress = [&](int done, int) {
+        if (!filling)
+            return true;
+        filling->SetPosition(done); // lets events run, so the stop button works
+        return !filling->Cancelled();
     };
+    hooks.fillEnd = [&] { filling.reset(); };
+    hooks.writeBegin = [&](int total) {
+        writing = std::make_unique<TFormProgress>(this);
+        writing->SetTitle(QStringLiteral("엑셀파일로 저장중입니다."));
+        writing->SetMax(total);
+        writing->show();
+    };
+    hooks.writeProgress = [&](int written, int) {
+        if (writing)
+            writing->SetPosition(written);
+    };
+    hooks.writeEnd = [&] { writing.reset(); };
     hooks.beep = [] { QApplication::beep(); };
     const auto result = logic_->save(hooks);
     saving_ = false;
-    filling.reset();
-    writing.reset();
     message_->setText(logic_->message());
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "ExcelSheet.h"
+#include "FileMode.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -377,6 +378,12 @@ bool XlsxWorkbookWriter::write(const QString &path, const ExcelGrid &grid, QStri
         return false;
     }
     temp.close();
+    // The temporary file is owner-only; the workbook gets the mode of any new file, so other
+    // users of a shared folder can open it.
+    if (!giveNewFileMode(temp.fileName(), path)) {
+        *error = QStringLiteral("cannot set the mode of %1").arg(path);
+        return false;
+    }
 
     // Replace the target only now that the new workbook is complete; rename() swaps it in
     // in one step where the system allows, else the old file goes first.

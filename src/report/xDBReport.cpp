@@ -87,11 +87,10 @@ bool TxDBReport::Print(qint64 start)
         while (!status_->Cancelled && !xReportPassFailed(prt)) {
             if (table.eof()) {
                 if (OnNextPass) {
-                    if (!OnNextPass()) {
-                        // The last page gets its foot like every other page.
-                        call(OnPageFoot);
+                    // A report that goes on over further rows prints its own last foot: a
+                    // false answer ends the copy as it stands.
+                    if (!OnNextPass())
                         break;
-                    }
                     table.first();
                     if (table.eof())
                         continue;

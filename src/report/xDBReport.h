@@ -39,7 +39,9 @@ public:
     TReportEvent OnPageFoot; // prints the page foot; also once after the last record
     TReportEvent OnStart;    // before each copy: resets counters and totals
     // Optional, at the end of the rows: true goes on with the first row (the callback may
-    // have moved Table to other rows), false ends the copy after its last page foot.
+    // have moved Table to other rows), false ends the copy without a further page foot (the
+    // report prints its last foot itself when it wants one). Without it the copy ends with
+    // OnPageFoot.
     TReportTest OnNextPass;
 
     // The output of the run, created by Run; the callbacks print through it.

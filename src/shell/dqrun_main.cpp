@@ -1,5 +1,6 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
+#include "uDQLogin.h"
 #include "uMainDQ.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보"));
     registerDQRunWindows();
+    // With the login switched on, the user who logs in decides the rights every window obeys.
+    if (!xRunLogin())
+        return 0;
     TFormMainDQ main;
     main.createLongLivedWindows();
     main.show();

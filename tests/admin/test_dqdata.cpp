@@ -108,6 +108,11 @@ TEST(DataFolderSetup, TemplatesAreCopiedWithoutReplacingTheFolderOwnOnes)
     EXPECT_EQ(program.read(QStringLiteral("data/sys/DQPRT#21.TXT")), QByteArray("new 21"));
     EXPECT_EQ(program.read(QStringLiteral("data/sys/DQPRT#22.TXT")), QByteArray("edited 22"));
     EXPECT_FALSE(QFileInfo::exists(program.file(QStringLiteral("data/sys/README"))));
+    // The project's own templates come with every new folder, writable for the user to edit.
+    const QFileInfo card(program.file(QStringLiteral("data/sys/DQPRT#11.TXT")));
+    EXPECT_TRUE(card.isFile());
+    EXPECT_TRUE(card.isWritable());
+    EXPECT_TRUE(r.created.contains(QStringLiteral("sys/DQPRT#11.TXT")));
 }
 
 TEST(DataFolderSetup, DemoFolderHoldsTheSameCustomersForTheSameSeed)

@@ -7,6 +7,8 @@
 #include "Cp949.h"
 #include "DQBackTableLog.h"
 #include "DQSystemLogic.h"
+#include "DataFolderSetup.h"
+#include "DQPass21Logic.h"
 #include "Dataset.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
@@ -44,9 +46,13 @@ protected:
         data_ = program_.path();
         // This PC holds the data folder: the program folder is the server folder.
         program_.write("LOG/DQUSER.INI", ("[SERVER]\r\nServerName=" + data_ + "\r\n").toUtf8());
+        // The folder as dqdata init makes it: every table with its index, the user table
+        // enciphered with the shared table password.
+        const dq::SetupResult made = dq::initDataFolder(data_);
+        ASSERT_TRUE(made.ok()) << made.errors.join("\n").toStdString();
         for (const DQSystemLogic::TableEntry &e : DQSystemLogic::tableList())
-            createTable(e.fileName());
-        createTable(QStringLiteral("POSTCODE.DBF"));
+            ASSERT_TRUE(exists(e.fileName())) << e.fileName().toStdString();
+        ASSERT_TRUE(exists("POSTCODE.DBF"));
     }
 
     void createTable(const QString &name, const QString &sub = QString())
@@ -248,6 +254,13 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTablesDeletesPeriodTablesAndKeepsItsAudi
     createTable("DB202401.DBF", "COIN");
     createTable("DQ2024.DBF", "TIME");
     createTable("DQ2023.DBF", "TIME");
+    Dataset users;
+    ASSERT_TRUE(openUserTable(users, data_)) << users.errorText().toStdString();
+    tUserRec admin = DQPass21Logic::emptyUser();
+    admin.UserID = "ADMIN";
+    admin.UserPass = "1234";
+    ASSERT_TRUE(saveUsers(users, DQPass21Logic::rowsToSave({admin})));
+    users.close();
     Dataset planner;
     ASSERT_TRUE(OpenTableTimeYear(data_, planner, false, false, 2023)); // with its index
     planner.close();
@@ -269,6 +282,9 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTablesDeletesPeriodTablesAndKeepsItsAudi
     EXPECT_EQ(records("DQWITH.DBF"), 2u);
     EXPECT_EQ(records("DQCMSBK.DBF"), 1u);
     EXPECT_EQ(records("POSTCODE.DBF"), 1u);
+    ASSERT_TRUE(openUserTable(users, data_));
+    EXPECT_EQ(users.recordCount(), 0u);
+    users.close();
     EXPECT_FALSE(exists("COIN/DB202401.DBF"));
     EXPECT_FALSE(exists("TIME/DQ2024.DBF"));
     EXPECT_FALSE(exists("TIME/DQ2023.DBF"));

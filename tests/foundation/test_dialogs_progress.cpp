@@ -58,6 +58,10 @@ TEST(ProgressWindows, CountsAndLabels)
     EXPECT_EQ(plain.LabelCount->text(), q("0"));
     plain.SetMax(80);
     plain.show();
+    // Neither window is modal.
+    EXPECT_EQ(term.windowModality(), Qt::NonModal);
+    EXPECT_EQ(plain.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     plain.SetPosition(40);
     EXPECT_EQ(plain.LabelCount->text(), QString());
     EXPECT_EQ(plain.ProgressBar->value(), 40);
@@ -119,7 +123,8 @@ TEST(ProgressWindows, RunningActionIsNotEnteredAgain)
         TFormProgressTerm progress;
         progress.SetMax(20);
         progress.show();
-        EXPECT_EQ(progress.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(progress.windowModality(), Qt::NonModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (int i = 0; i < 20; ++i) {
             if (i == 2) {
                 // A second start while running: by a queued click and by a direct call.

@@ -12,12 +12,19 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "XlsxWorkbookWriter.h"
+#include "uProgress.h"
+#include "uProgressTerm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QProgressDialog>
 #include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace dq;
 
@@ -460,4 +467,58 @@ TEST(TFormDBF2Excel, ListsShowRememberedChoicesAndClosingRemembersThem)
     EXPECT_EQ(ini.readString("DQEVENT", "F02", "?"), QStringLiteral("금액"));
     EXPECT_EQ(ini.readString("DQEVENT", "F03", "?"), "");
     EXPECT_EQ(ini.readString("DQEVENT", "F05", "?"), QStringLiteral("성명"));
+}
+
+// The progress windows of a save exist only while their work runs: none is there (or due to
+// come up) while the file name is asked for. They are this system's own windows and not
+// modal. The workbook gets the mode any new file gets, not the temporary file's 0600.
+TEST(TFormDBF2Excel, ProgressWindowsOnlyWhileWorkingAndTheWorkbookKeepsTheUsualMode)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    OpenerRecorder opener;
+    MemoryExcelTable table = customers();
+    TFormDBF2Excel form;
+    form.Source = "DBF";
+    form.Name = "DQEVENT";
+    form.Table = &table;
+    form.Columns = dqtest::customerColumns();
+    ASSERT_TRUE(form.prepare());
+
+    const auto progressWindows = [] {
+        QStringList found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormProgressTerm *>(w) || qobject_cast<TFormProgress *>(w)
+                || qobject_cast<QProgressDialog *>(w))
+                found << QString::fromLatin1(w->metaObject()->className()) + (w->isVisible() ? "+" : "-");
+        return found;
+    };
+    QStringList whileFilling;
+    table.setFilter([&](const QStringList &) {
+        if (table.walking()) {
+            whileFilling = progressWindows();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TFormProgressTerm *>(w)) {
+                    EXPECT_EQ(p->GroupBoxTitle->title(), QStringLiteral(" 셀(Cell)전환작업 진행중 "));
+                    EXPECT_EQ(p->windowModality(), Qt::NonModal);
+                }
+        }
+        return true;
+    });
+    QStringList whileAsking;
+    form.AskSaveFile = [&](const QString &) {
+        whileAsking = progressWindows();
+        return tmp.file("DOC/modes.xlsx");
+    };
+
+    const mode_t before = ::umask(022);
+    messages.answers = {false};
+    const auto result = form.saveWorkbook();
+    ::umask(before);
+    ASSERT_EQ(result, Dbf2ExcelLogic::SaveResult::Saved);
+    EXPECT_EQ(whileFilling, QStringList{"TFormProgressTerm+"});
+    EXPECT_TRUE(whileAsking.isEmpty()) << whileAsking.join(' ').toStdString();
+    EXPECT_TRUE(progressWindows().isEmpty());
+    EXPECT_EQ(QFile(tmp.file("DOC/modes.xlsx")).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }

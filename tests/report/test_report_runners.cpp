@@ -1,10 +1,13 @@
 // The report runners end to end: a list report and a form report over an in-memory table,
 // through the page-setup seam, to the text file, the preview file, the PDF writer and Excel.
 #include "Cp949.h"
+#include "Dataset.h"
+#include "DatasetRowSource.h"
 #include "MessageRecorder.h"
 #include "PrinterCatalog.h"
 #include "PrtExcelStep.h"
 #include "PrtPageSetupLogic.h"
+#include "ReportPass.h"
 #include "ReportTestSupport.h"
 #include "ScratchFile.h"
 #include "TestSupport.h"
@@ -455,7 +458,7 @@ TEST_F(ReportRun, RepeatShowsTheDialogAgainUntilCancelled)
     EXPECT_EQ(boards.size(), 2);
 }
 
-TEST_F(ReportRun, LastPageGetsItsFootWhenTheNextPassEnds)
+TEST_F(ReportRun, ANextPassThatEndsEndsTheCopyWithoutAPageFoot)
 {
     int passes = 0;
     answers({[](PrtPageSetupLogic &l) { l.pressPreview(); }});
@@ -470,7 +473,8 @@ TEST_F(ReportRun, LastPageGetsItsFootWhenTheNextPassEnds)
     report.runner.Run();
     EXPECT_EQ(passes, 2);
     EXPECT_EQ(report.log.filter("rec").size(), 7);
-    EXPECT_TRUE(report.log.last().startsWith("foot@")) << report.log.join(' ').toStdString();
+    EXPECT_TRUE(report.log.last().startsWith("rec7@")) << report.log.join(' ').toStdString();
+    EXPECT_TRUE(report.log.filter("foot").isEmpty()) << report.log.join(' ').toStdString();
 }
 
 TEST_F(ReportRun, CancelEndsThePassAfterTheRecordAndSkipsFurtherCopies)
@@ -616,3 +620,82 @@ TEST_F(ReportRun, FormReportCurrentRecordAndDirectOutput)
 }
 
 } // namespace
+
+TEST_F(ReportRun, AnExcelRowTooLongForItsRecordTellsWhichItemsItDropped)
+{
+    answers({[](PrtPageSetupLogic &l) { l.pressExcel(); }});
+    TxDBReport runner;
+    runner.ReportName = "DQPRT#T3";
+    runner.Table = &table;
+    runner.OnRecord = [&] {
+        // Twelve items; in the second row each of 200 bytes: one piece each, and a record
+        // holds nine pieces.
+        TPrtFields fields;
+        const int width = table.fieldText("CODE") == "A002" ? 200 : 1;
+        for (int i = 1; i <= 12; ++i)
+            fields.append({QStringLiteral(".F%1").arg(i), QString(width, QChar('a' + i)), QStringLiteral("항목%1").arg(i)});
+        xPrtExcelRow(*runner.Prt, fields);
+    };
+    runner.Run();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], xReportDroppedItemsText({QStringLiteral("항목10"), QStringLiteral("항목11"), QStringLiteral("항목12")}, 1));
+    EXPECT_TRUE(messages.messages[0].endsWith(QStringLiteral("항목10, 항목11, 항목12")));
+    EXPECT_EQ(excelName, "DQPRT#T3"); // the workbook is still made of what fitted
+    ASSERT_EQ(excelRecords.size(), 6);
+    EXPECT_EQ(excelRecords[2].size(), 9);
+}
+
+// A list report over a table on disk: the rows come in the data set's own order, through its
+// query and scope, and the row that was current is current again after the run.
+TEST_F(ReportRun, ADatasetPrintsInItsOrderQueryAndScope)
+{
+    using dq::xbase::Dataset;
+    const QString data = folder.path();
+    ASSERT_TRUE(Dataset::create(data, "CUST", {{"CODE", 'C', 4, 0}, {"NAME", 'C', 10, 0}, {"TEL", 'C', 14, 0}, {"AMOUNT", 'N', 9, 0}})
+                    .isOk());
+    {
+        Dataset t;
+        t.setFolder(data);
+        t.setTableName("CUST");
+        t.setExclusive(true);
+        ASSERT_TRUE(t.open()) << t.errorText().toStdString();
+        // Stored out of code order, with a row outside the scope.
+        for (int i : {4, 0, 2, 1, 3}) {
+            ASSERT_TRUE(t.appendBlank());
+            for (int c = 0; c < kFields.size(); ++c)
+                ASSERT_TRUE(t.setField(kFields[c], kRows[i][c]));
+        }
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("CODE", "B001"));
+        ASSERT_TRUE(t.setField("AMOUNT", "99999"));
+        ASSERT_TRUE(t.createTag("CODE", "CODE"));
+        t.close();
+    }
+    Dataset t;
+    t.setFolder(data);
+    t.setTableName("CUST");
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(t.setOrder("CODE"));
+    ASSERT_TRUE(t.setQuery("AMOUNT > 5000")); // drops A002 (3,500)
+    ASSERT_TRUE(t.setScope("A", "A")); // drops B001
+    ASSERT_TRUE(t.go(3));              // A003, the current row of the window
+    DatasetRowSource rows(t);
+
+    const QString out = folder.file("out/dataset.txt");
+    answers({[&](PrtPageSetupLogic &l) {
+        l.controls.range = kRangeFromStart;
+        l.pressTextFile(out);
+    }});
+    CustomerList report(rows);
+    ASSERT_TRUE(report.loaded());
+    report.runner.Run();
+
+    QStringList names;
+    for (const QString &line : dq::cp949::decode(readAll(out)).split("\r\n"))
+        if (!line.isEmpty() && line.at(0).isSpace() && line.contains(QLatin1Char('A')))
+            names << line.split(' ', Qt::SkipEmptyParts).value(2);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("홍길동"), QStringLiteral("이영희"), QStringLiteral("박민수"), QStringLiteral("최지우")}));
+    EXPECT_TRUE(dq::cp949::decode(readAll(out)).contains(QStringLiteral("합계:    4건")));
+    EXPECT_EQ(t.recNo(), 3u);
+    EXPECT_EQ(t.field("CODE"), "A003");
+}
