@@ -141,6 +141,16 @@ NsxStatus NsxFile::refresh()
     return s;
 }
 
+NsxStatus NsxFile::recheck()
+{
+    NsxStore &st = *store_;
+    if (st.options_.exclusive || st.writeDepth_ > 0)
+        return NsxStatus::ok();
+    if (st.readDepth_ > 0)
+        return st.checkForChanges();
+    return refresh();
+}
+
 NsxStatus NsxFile::sync()
 {
     if (::fdatasync(store_->fd_) != 0)
