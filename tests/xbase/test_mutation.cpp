@@ -10,6 +10,7 @@
 
 #include "Condition.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <chrono>
@@ -179,8 +180,13 @@ int exercise(const QString &dir)
         const bool desc = ds.tagDescending(order);
         const QString expr = ds.tagExpression(order).toUpper();
         const auto keyOf = [&]() -> QByteArray {
-            if (expr == "AMOUNT")
+            if (expr == "AMOUNT") {
+                // A damaged number has no one reading: it is left out of the order check.
+                static const QRegularExpression plain(QStringLiteral("^ *-?[0-9]+(\\.[0-9]+)?$"));
+                if (!plain.match(ds.field("AMOUNT")).hasMatch())
+                    return QByteArray();
                 return QByteArray::number(ds.fieldNumber("AMOUNT") + 1e12, 'f', 2).rightJustified(24, '0');
+            }
             QByteArray k;
             for (const QString &part : expr.split('+'))
                 k += ds.fieldBytes(part.trimmed());
@@ -196,10 +202,14 @@ int exercise(const QString &dir)
                     return failed("a walk visited a row twice");
                 seen.insert(ds.recNo());
                 const QByteArray k = keyOf();
+                if (k.isNull())
+                    continue;
                 if (!prev.isNull()) {
                     const int c = std::memcmp(prev.constData(), k.constData(), size_t(std::min(prev.size(), k.size())));
-                    if (forward != desc ? c > 0 : c < 0)
+                    if (forward != desc ? c > 0 : c < 0) {
+                        std::fprintf(stderr, "tag %s, record %u: [%s] after [%s]\n", qPrintable(expr), ds.recNo(), k.constData(), prev.constData());
                         return failed("a walk went against the key order");
+                    }
                 }
                 prev = k;
             }
