@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,6 +192,11 @@ TEST_F(EventTest, RowIsNeverWrittenWithoutItsLock)
     dqtest::MessageRecorder messages;
     Dataset table;
     open(table);
+    // The append waits for the new row's lock up to the lock time-out: keep it short here.
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int savedTimeout = timeout;
+    timeout = 1000;
+    auto restore = qScopeGuard([&] { timeout = savedTimeout; });
     const uint32_t before = table.recordCount();
     EXPECT_FALSE(xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), QStringLiteral("7"), QString(), table));
     ASSERT_EQ(messages.messages.size(), 1);
