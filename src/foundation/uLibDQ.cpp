@@ -1,6 +1,8 @@
 #include "uLibDQ.h"
 
 #include "Dataset.h"
+#include "DiskFile.h"
+#include "Locker.h"
 #include "WinPath.h"
 #include "xModule.h"
 #include "xSystemDQ.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <mutex>
@@ -137,6 +140,22 @@ enum class Builder {
     HeldShared,    // others have the table open shared (or the wait ran out): lastError says so
 };
 
+int lockTimeoutMs() { return qMax(0, dq::xbase::Environment::global().lockTimeoutMs); }
+
+// A short pause between tries; its length varies so that programs started together drift apart.
+void pauseBeforeRetry() { QThread::msleep(10 + QRandomGenerator::global()->bounded(30)); }
+
+// Whether other opens hold the table shared only (none of them alone), seen from its
+// share-mode lock without taking it: a probe that opened the table would itself refuse a
+// builder its exclusive open.
+bool heldSharedElsewhere(const Dataset &table)
+{
+    using dq::xbase::DiskFile;
+    auto file = DiskFile::open(table.filePath(), DiskFile::Access::ReadOnly);
+    return file && !file->isLockedByOther(dq::xbase::kShareModeOffset, 1, DiskFile::LockKind::Shared)
+           && file->isLockedByOther(dq::xbase::kShareModeOffset, 1, DiskFile::LockKind::Exclusive);
+}
+
 // The exclusive open for a missing index was refused. When another user holds the table
 // exclusively this is, as a rule, another PC building the same index (both found it missing,
 // as after a restore when every PC opens the same tables at start): wait for it, up to the
@@ -145,20 +164,42 @@ Builder waitForBuilder(Dataset &table)
 {
     QElapsedTimer clock;
     clock.start();
-    const int timeout = qMax(0, dq::xbase::Environment::global().lockTimeoutMs);
+    const int timeout = lockTimeoutMs();
+    int sharedSeen = 0;
     for (;;) {
         if (table.indexExists())
             return Builder::IndexAppeared;
-        // A shared open that succeeds means others share the table: no builder to wait for.
-        table.setExclusive(false);
-        const bool othersShare = table.open();
-        table.close();
         table.setExclusive(true);
         if (table.open())
             return Builder::TableFree;
-        if (othersShare || table.lastError().code() != Status::Code::InUse || clock.elapsed() >= timeout)
+        if (table.lastError().code() != Status::Code::InUse || clock.elapsed() >= timeout)
             return Builder::HeldShared;
-        QThread::msleep(25);
+        // Held shared, again and again, and still no index: others use the table and no one
+        // is building it. Another opener's try holds it only for a moment, and the index
+        // file appears before its builder lets the table go, so one look is not enough.
+        sharedSeen = heldSharedElsewhere(table) && !table.indexExists() ? sharedSeen + 1 : 0;
+        if (sharedSeen >= 5)
+            return Builder::HeldShared;
+        pauseBeforeRetry();
+    }
+}
+
+// Opens shared. A refusal because another open holds the table exclusively is waited out up
+// to the lock time-out: openers hold a table alone only for a moment (to build a missing
+// index, or to see that another PC just built it), and a table just created is held alone
+// until its files are complete.
+bool openSharedWaiting(Dataset &table)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int timeout = lockTimeoutMs();
+    table.setExclusive(false);
+    for (;;) {
+        if (table.open())
+            return true;
+        if (table.lastError().code() != Status::Code::InUse || clock.elapsed() >= timeout)
+            return false;
+        pauseBeforeRetry();
     }
 }
 
@@ -234,7 +275,7 @@ bool openIndexed(const dq::OpenerSpec &def, Dataset &table, bool fullCommit, boo
     for (int attempt = 0;; ++attempt) {
         table.setExclusive(false);
         table.setCommitLevel(commitLevelFor(fullCommit));
-        if (!table.open()) {
+        if (!openSharedWaiting(table)) {
             if (attempt > 0 || !isIndexDamage(table))
                 return failEngine(table);
         } else if (tagsFit(def, table)) {

@@ -8,14 +8,20 @@
 #include "DatasetTableModel.h"
 #include "IniFile.h"
 #include "uDQEvent.h"
+#include "uLibDQ.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +51,33 @@ int waitFor(pid_t pid)
     if (::waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// Runs body(i) in n processes that all start at one signal, as PCs started together do.
+// Returns each process's exit code.
+std::vector<int> runTogether(int n, const std::function<int(int)> &body)
+{
+    int go[2];
+    if (::pipe(go) != 0)
+        return std::vector<int>(size_t(n), -3);
+    std::vector<pid_t> children;
+    for (int i = 0; i < n; ++i) {
+        children.push_back(spawn([&, i] {
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) != 1)
+                return 90;
+            return body(i);
+        }));
+    }
+    ::close(go[0]);
+    const QByteArray signal(n, 'g');
+    const bool sent = ::write(go[1], signal.constData(), size_t(n)) == n;
+    ::close(go[1]);
+    std::vector<int> codes;
+    for (pid_t pid : children)
+        codes.push_back(sent ? waitFor(pid) : (::kill(pid, SIGKILL), waitFor(pid)));
+    return codes;
 }
 
 class EventTest : public ::testing::Test {
@@ -159,6 +192,11 @@ TEST_F(EventTest, RowIsNeverWrittenWithoutItsLock)
     dqtest::MessageRecorder messages;
     Dataset table;
     open(table);
+    // The append waits for the new row's lock up to the lock time-out: keep it short here.
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int savedTimeout = timeout;
+    timeout = 1000;
+    auto restore = qScopeGuard([&] { timeout = savedTimeout; });
     const uint32_t before = table.recordCount();
     EXPECT_FALSE(xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), QStringLiteral("7"), QString(), table));
     ASSERT_EQ(messages.messages.size(), 1);
@@ -184,9 +222,9 @@ TEST_F(EventTest, TwoProcessesAppendingAtOnceLoseNoRow)
                 return 2;
         return 0;
     };
-    const pid_t child = spawn([&] { return writer(QStringLiteral("DQC")); });
-    EXPECT_EQ(writer(QStringLiteral("DQM")), 0);
-    ASSERT_EQ(waitFor(child), 0);
+    // Both find the index missing at the same moment: one builds it, the other waits for it.
+    const std::vector<int> codes = runTogether(2, [&](int i) { return writer(i == 0 ? QStringLiteral("DQM") : QStringLiteral("DQC")); });
+    ASSERT_EQ(codes, std::vector<int>({0, 0}));
 
     Dataset table;
     open(table);
@@ -205,6 +243,58 @@ TEST_F(EventTest, TwoProcessesAppendingAtOnceLoseNoRow)
     EXPECT_EQ(table.keyCount(), 2 * kRows);
     for (int i = 0; i < kRows; i += 37)
         EXPECT_TRUE(table.seekExact(QString::number(i))) << i;
+}
+
+// Several programs started together on a fresh data folder: each opens the audit table
+// (whose index is missing) and a month's cash table (missing altogether) and writes to both.
+// Every open succeeds, every row is kept, and both indexes hold every row.
+TEST_F(EventTest, ProgramsStartedTogetherOnAFreshFolderAllOpenAndWrite)
+{
+    constexpr int kPrograms = 6;
+    constexpr int kRows = 20;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir data;
+        const QString folder = data.path();
+        ASSERT_TRUE(dqtest::createSchemaTable(folder, QStringLiteral("DQEVENT.DBF")).isOk());
+        const std::vector<int> codes = runTogether(kPrograms, [&](int i) {
+            Dataset events;
+            events.setTableName(QStringLiteral("DQEVENT.DBF"));
+            if (!xEventOpen(folder, events, true, false)) {
+                fprintf(stderr, "audit open: %s\n", qPrintable(xOpenTableMessage(events)));
+                return 1;
+            }
+            Dataset cash;
+            if (!OpenTableCoinMonth(folder, cash, true, false, QStringLiteral("202412"))) {
+                fprintf(stderr, "cash open: %s\n", qPrintable(xOpenTableMessage(cash)));
+                return 2;
+            }
+            for (int r = 0; r < kRows; ++r) {
+                const QString no = QString::number(i * 100 + r);
+                if (!DQEventLogic::append(events, QStringLiteral("DQM"), QStringLiteral("입력"), no, QString()))
+                    return 3;
+                if (!cash.appendBlank() || !cash.setField(QStringLiteral("DQB02"), QStringLiteral("%1-%2").arg(i).arg(r))
+                    || !cash.unlockRecord())
+                    return 4;
+            }
+            return 0;
+        });
+        EXPECT_EQ(codes, std::vector<int>(kPrograms, 0));
+
+        Dataset events;
+        events.setTableName(QStringLiteral("DQEVENT.DBF"));
+        ASSERT_TRUE(xEventOpen(folder, events, false, false));
+        EXPECT_EQ(events.recordCount(), uint32_t(kPrograms * kRows));
+        ASSERT_TRUE(events.setOrder(QStringLiteral("DQEVENT05")));
+        EXPECT_EQ(events.keyCount(), kPrograms * kRows);
+        Dataset cash;
+        ASSERT_TRUE(OpenTableCoinMonth(folder, cash, false, false, QStringLiteral("202412")));
+        EXPECT_EQ(cash.recordCount(), uint32_t(kPrograms * kRows));
+        for (int order = 1; order <= cash.tagCount(); ++order) {
+            ASSERT_TRUE(cash.setOrder(order));
+            EXPECT_EQ(cash.keyCount(), kPrograms * kRows) << order;
+        }
+    }
 }
 
 TEST_F(EventTest, ExportRangeKeepsTheDayTheWholeMonthOrBothEndsOfAPeriod)

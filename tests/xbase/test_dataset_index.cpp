@@ -4,6 +4,8 @@
 
 #include "XbaseTestSupport.h"
 
+#include "DiskFile.h"
+#include "Locker.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
 
@@ -692,3 +694,105 @@ TEST(NsxCursorGotoEntry, MissingEntryOnDescendingTagStandsOnNextInTagOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Steps a walk until it ends or fails; the cap is far above the rows, so reaching it means a
+// walk that cycles.
+struct WalkResult {
+    int steps = 0;
+    Status error;
+    QStringList names;
+};
+
+WalkResult walkCapped(Dataset &ds, bool forward)
+{
+    WalkResult w;
+    bool ok = forward ? ds.first() : ds.last();
+    while (ok && w.steps < 1000) {
+        w.names << ds.field("NAME").trimmed();
+        ++w.steps;
+        ok = forward ? ds.next() : ds.prior();
+    }
+    w.error = ds.lastError();
+    return w;
+}
+
+} // namespace
+
+// A record whose key is not the one its index entry holds (a changed record byte, a writer
+// killed between record and index) must stop walks with an error naming the index, never
+// send them round in a loop or end them half way as if the rows were all seen.
+TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
+{
+    createSample();
+    constexpr int kRows = 30;
+    uint32_t headerLength = 0, recordLength = 0;
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < kRows; ++i)
+            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+        headerLength = ds.layout().headerLength;
+        recordLength = ds.layout().recordLength;
+    }
+    const QByteArray good = xbasetest::readFile(file("T.DBF"));
+    const QString nsx = file("T.NSX");
+    struct Case {
+        const char *name;
+        uint32_t recno;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"key moved before every entry", 11, "a"},
+        {"key moved past every entry", 11, "zz"},
+        {"key moved forward", 11, "n20x"},
+        {"key moved back", 21, "n05x"},
+        {"first row's key moved forward", 1, "n15x"},
+        {"last row's key moved back", kRows, "n02x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = good;
+        damaged.replace(qsizetype(headerLength + (c.recno - 1) * recordLength + 1), 10, c.stored.leftJustified(10, ' '));
+        xbasetest::writeFile(file("T.DBF"), damaged);
+        Dataset ds(&env);
+        openOn(ds);
+        ASSERT_TRUE(ds.setOrder(1));
+        for (const bool forward : {true, false}) {
+            const WalkResult w = walkCapped(ds, forward);
+            EXPECT_LE(w.steps, kRows) << (forward ? "forward" : "backward");
+            EXPECT_EQ(w.error.code(), Status::Code::Corruption) << (forward ? "forward" : "backward");
+            EXPECT_EQ(w.error.file(), nsx);
+        }
+        // Hidden rows make the walk read past rows; a list reads ahead in pages.
+        if (ds.setQuery("AMOUNT >= 0")) // it goes to the first row, which may be the damaged one
+            EXPECT_LE(walkCapped(ds, true).steps, kRows);
+        EXPECT_EQ(ds.lastError().code(), Status::Code::Corruption);
+        std::vector<Dataset::ListRow> rows;
+        EXPECT_FALSE(ds.readRowsAfter(nullptr, kRows + 5, rows));
+        EXPECT_EQ(ds.lastError().file(), nsx);
+    }
+
+    // Another user writing a row holds its lock between the record and the index change:
+    // no damage, and the walk goes on from the entry each row was reached by.
+    for (const uint32_t recno : {1u, 11u, uint32_t(kRows)}) {
+        SCOPED_TRACE(recno);
+        xbasetest::writeFile(file("T.DBF"), good);
+        Dataset ds(&env);
+        openOn(ds);
+        ASSERT_TRUE(ds.setOrder(1));
+        auto writer = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+        ASSERT_TRUE(writer.isOk());
+        const Locker::Range lock = Locker(LockScheme::FoxPro, true, headerLength, recordLength).recordRange(recno);
+        ASSERT_TRUE(writer->tryLock(lock.offset, lock.length, DiskFile::LockKind::Exclusive).isOk());
+        ASSERT_TRUE(writer->write(qint64(headerLength + (recno - 1) * recordLength + 1), QByteArray("a         ")).isOk());
+        for (const bool forward : {true, false}) {
+            const WalkResult w = walkCapped(ds, forward);
+            EXPECT_TRUE(w.error.isOk()) << w.error.message().toStdString();
+            EXPECT_EQ(w.steps, kRows) << (forward ? "forward" : "backward");
+            EXPECT_EQ(w.names.count("a"), 1);
+        }
+    }
+}

@@ -209,6 +209,66 @@ TEST_F(ExpressionTest, BuilderKeepsQuotesAndOperatorsInValuesInert)
     }
 }
 
+// A search box may receive a value of any length; one holding every delimiter becomes
+// thousands of pieces. It must neither overflow the stack nor match more than it should.
+TEST_F(ExpressionTest, LongValuesOfQuotesSearchWithoutRecursion)
+{
+    ASSERT_TRUE(Dataset::create(folder(), "L.DBF", {{"TEXT", 'C', 40, 0}, {"MEMO", 'M', 10, 0}}, {}, &env).isOk());
+    Dataset t(&env);
+    openOn(t, "L.DBF");
+    const QString inRow = QString::fromUtf8("a\"b'c]\"\"");
+    for (const QString &row : {inRow, QString("\"'\"'\"'"), QString()}) {
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("TEXT", row));
+        ASSERT_TRUE(t.setField("MEMO", row));
+        ASSERT_TRUE(t.unlockRecord());
+    }
+    struct Case {
+        const char *name;
+        QString value;
+        int matches;
+    };
+    const QString quotes(100000, QLatin1Char('"'));
+    const Case cases[] = {
+        {"100,000 double quotes", quotes, 0},
+        {"100,000 quotes with every delimiter", quotes + QString::fromUtf8("']"), 0},
+        {"alternating delimiters", QString::fromUtf8("\"']").repeated(33334), 0},
+        {"a short value with every delimiter", inRow, 1},
+        {"two quotes", QString::fromUtf8("\"\""), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *column : {"TEXT", "MEMO"}) {
+            const Condition cond = Field(column).contains(c.value);
+            ASSERT_TRUE(t.setCondition(cond)) << t.errorText().left(200).toStdString();
+            EXPECT_EQ(t.queryCount(), c.matches) << column;
+            ASSERT_TRUE(t.setCondition(!cond && Field(column).contains("b")));
+            EXPECT_EQ(t.queryCount(), 1 - c.matches) << column;
+        }
+    }
+    // Chains the builder never writes are refused when too deep, not a stack overflow.
+    QString chain = "OK";
+    for (int i = 0; i < 20000; ++i)
+        chain += " = OK";
+    EXPECT_FALSE(ds.setQuery(chain));
+    EXPECT_EQ(ds.lastError().code(), Status::Code::InvalidQuery);
+    QString sum = "AMOUNT";
+    for (int i = 0; i < 20000; ++i)
+        sum += " - 1";
+    EXPECT_FALSE(ds.setQuery(sum + " > 0"));
+    // Long chains of .AND. and + of columns are one level each and work.
+    QString ands = "OK";
+    QString text = "NAME";
+    for (int i = 0; i < 20000; ++i) {
+        ands += " .AND. OK";
+        text += "+NAME";
+    }
+    ASSERT_TRUE(ds.setQuery(ands));
+    EXPECT_EQ(ds.queryCount(), 1);
+    ASSERT_TRUE(ds.setQuery(text + " = \"ABC       ABC\""));
+    EXPECT_EQ(ds.queryCount(), 1);
+}
+
 TEST_F(ExpressionTest, BuilderPicksADelimiterTheValueLacks)
 {
     EXPECT_EQ(Condition::literal("ab"), QByteArray("\"ab\""));

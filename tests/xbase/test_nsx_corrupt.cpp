@@ -257,6 +257,15 @@ TEST(NsxCorrupt, SpecificDamageGivesSpecificErrors)
                  putU32(b, root + 4, uint32_t(root));
          }, false},
         {"truncated inside the tree", [](QByteArray &b) { b.truncate(b.size() - 3000); }, false},
+        {"file size field not on a page", [](QByteArray &b) { putU32(b, 10, 5000); }, true},
+        {"leaf entry count one short", [](QByteArray &b) {
+             const int p = pagesOfType(b, false).front();
+             b[p * 1024 + 2] = char(uint8_t(b[p * 1024 + 2]) - 1);
+         }, false},
+        {"leaf entry count one over", [](QByteArray &b) {
+             const int p = pagesOfType(b, false).back();
+             b[p * 1024 + 2] = char(uint8_t(b[p * 1024 + 2]) + 1);
+         }, false},
     };
     for (const Case &c : cases) {
         QByteArray bytes = base.bytes;
@@ -282,5 +291,39 @@ TEST(NsxCorrupt, SpecificDamageGivesSpecificErrors)
         }
         EXPECT_EQ(worst.code(), NsxStatus::Code::Corruption) << c.name;
         EXPECT_EQ(worst.file(), path) << c.name;
+    }
+}
+
+// A root header whose file size lies below the real end of the file must not make new pages
+// land on pages in use: every entry stays reachable after many inserts.
+TEST(NsxCorrupt, SizeFieldBelowTheFileEndNeverReusesLivePages)
+{
+    Base base;
+    const QString path = base.dir.filePath(QStringLiteral("S.NSX"));
+    for (const uint32_t size : {2048u, uint32_t(base.bytes.size() / 2 / 1024 * 1024), uint32_t(base.bytes.size() - 1024)}) {
+        QByteArray bytes = base.bytes;
+        putU32(bytes, 10, size);
+        nsxtest::writeAll(path, bytes);
+        auto f = NsxFile::open(path, base.table.fields());
+        ASSERT_TRUE(f.isOk()) << f.status().message().toStdString();
+        constexpr uint32_t kAdded = 600;
+        ASSERT_TRUE((*f)->beginWrite().isOk());
+        for (uint32_t i = 0; i < kAdded; ++i)
+            ASSERT_TRUE((*f)->insertKey(0, QByteArray("NEW") + QByteArray::number(i), 5000 + i).isOk());
+        ASSERT_TRUE((*f)->endWrite().isOk());
+        f->reset();
+        auto again = NsxFile::open(path, base.table.fields());
+        ASSERT_TRUE(again.isOk());
+        for (int tag = 0; tag < (*again)->tagCount(); ++tag) {
+            NsxCursor c(**again, tag);
+            uint32_t n = 0;
+            NsxStatus s = c.first();
+            while (s.isOk() && c.valid()) {
+                ++n;
+                s = c.next();
+            }
+            ASSERT_TRUE(s.isOk()) << size << ": " << s.message().toStdString();
+            EXPECT_EQ(n, base.table.count() + (tag == 0 ? kAdded : 0)) << "size field " << size << ", tag " << tag;
+        }
     }
 }

@@ -73,6 +73,11 @@ TEST(XbaseAgent, DISABLED_Run)
             QThread::msleep(cmd.value(2).toUInt());
         }
         ASSERT_TRUE(ds.unlockRecord());
+    } else if (what == "hold-table-for") {
+        ASSERT_TRUE(ds.lockTable());
+        say("LOCKED");
+        QThread::msleep(cmd.value(1).toUInt());
+        ASSERT_TRUE(ds.unlockTable());
     } else if (what == "append") {
         ASSERT_TRUE(ds.appendBlank());
         ASSERT_TRUE(ds.setField("NAME", cmd.value(1)));
@@ -217,6 +222,33 @@ TEST_F(SharingTest, RecordLockIsRetriedUntilTheHolderLetsGo)
     openOn(ds);
     ASSERT_TRUE(ds.go(3));
     EXPECT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
+}
+
+// An append needs the new row's lock, which another user's table lock covers: it waits for
+// it like a record lock does, and times out the same way.
+TEST_F(SharingTest, AppendWaitsForATableLockHeldElsewhere)
+{
+    {
+        Agent holder(folder(), "T.DBF", "hold-table-for 400");
+        ASSERT_EQ(holder.report(), QString("LOCKED")) << holder.output().toStdString();
+        env.lockTimeoutMs = 20000;
+        Dataset ds(&env);
+        openOn(ds);
+        ASSERT_TRUE(ds.appendBlank()) << ds.lastError().message().toStdString();
+        ASSERT_TRUE(ds.setField("NAME", "after"));
+        ASSERT_TRUE(ds.unlockRecord());
+        EXPECT_EQ(ds.recNo(), 4u);
+        EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
+    }
+    Agent holder(folder(), "T.DBF", "hold-table-for 3000");
+    ASSERT_EQ(holder.report(), QString("LOCKED")) << holder.output().toStdString();
+    env.lockTimeoutMs = 300;
+    Dataset ds(&env);
+    openOn(ds);
+    EXPECT_FALSE(ds.appendBlank());
+    EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
+    EXPECT_EQ(ds.recordCount(), 4u);
     EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
 }
 

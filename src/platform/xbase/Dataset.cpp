@@ -14,10 +14,13 @@
 #include <QTemporaryFile>
 #include <QtDebug>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace dq::xbase {
 
@@ -201,6 +204,14 @@ public:
     bool found = false;
     uint64_t viewSerial = 1; // grows with every change of order, scope, query, open state
     uint64_t writes = 0;     // records stored through this dataset
+    // The index entry the current row was reached by. The next step of a walk starts from
+    // it, not from the row's own key: the two differ while another user stands between
+    // writing the row and changing the index. Valid while entryRec == recno, the order is
+    // entryOrder and nothing was stored since (entryWrites).
+    QByteArray entryKey;
+    uint32_t entryRec = 0;
+    int entryOrder = 0;
+    uint64_t entryWrites = 0;
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -252,6 +263,7 @@ public:
         QByteArray rec;
         if (Status st = dbf->readRecord(r, rec); !st)
             return st;
+        entryRec = 0;
         buffer = rec;
         original = rec;
         recno = r;
@@ -426,6 +438,60 @@ public:
 
     // The current row's key in the current tag.
     QByteArray currentKey() const { return nsx->keyOf(order - 1, original.constData()); }
+
+    void noteEntry(const QByteArray &key, uint32_t r)
+    {
+        entryKey = key;
+        entryRec = r;
+        entryOrder = order;
+        entryWrites = writes;
+    }
+    // Where a walk from the current row starts: the entry it was reached by, else its key.
+    QByteArray walkKey() const
+    {
+        if (entryRec != 0 && entryRec == recno && entryOrder == order && entryWrites == writes)
+            return entryKey;
+        return currentKey();
+    }
+
+    // Another user is changing row r: its record lock or the table lock is held elsewhere.
+    bool changingElsewhere(uint32_t r)
+    {
+        if (dbf->exclusive())
+            return false;
+        const Locker &lk = dbf->locker();
+        const Locker::Range row = lk.recordRange(r), table = lk.fileRange();
+        return dbf->diskFile().isLockedByOther(row.offset, row.length, DiskFile::LockKind::Shared)
+               || dbf->diskFile().isLockedByOther(table.offset, table.length, DiskFile::LockKind::Shared);
+    }
+
+    // Row r was reached by the entry `key` of the current tag; rec is its record. A record
+    // whose key is not the entry's means the index is out of step with the table: walking on
+    // from either key would visit rows again or skip them. Not damage while another user is
+    // writing the row (record first, index next, its lock held throughout), nor when a fresh
+    // look finds the row or the entry changed meanwhile (rec then holds the row as it is).
+    Status checkEntry(const QByteArray &key, uint32_t r, QByteArray &rec)
+    {
+        const QByteArray real = nsx->keyOf(order - 1, rec.constData());
+        if (real.isEmpty() || sameKey(real, key) || changingElsewhere(r))
+            return Status::ok();
+        if (NsxStatus s = nsx->recheck(); !s)
+            return s;
+        if (Status st = readStepRecord(r, rec); !st)
+            return st;
+        if (sameKey(nsx->keyOf(order - 1, rec.constData()), key) || changingElsewhere(r))
+            return Status::ok();
+        NsxCursor probe(*nsx, order - 1);
+        if (NsxStatus s = probe.gotoEntry(key, r); !s)
+            return s;
+        if (!probe.found())
+            return Status::ok();
+        const NsxTagInfo info = nsx->tagInfo(order - 1);
+        return Status::corruption(nsx->path(), QStringLiteral("tag %1 lists record %2 under a key the record does not hold "
+                                                               "(the index is out of step with the table)")
+                                                   .arg(info.name)
+                                                   .arg(r));
+    }
 
     // -1: before the scope in the walking order, 0: inside, 1: after it.
     int scopeSide(const NsxCursor &c, const QByteArray &key) const
@@ -712,19 +778,23 @@ public:
         // In an index order a step from the current row starts at its entry, found again by
         // its key when the cursor stands elsewhere.
         const bool fromRow = cursor && from != 0 && (m == Move::Next || m == Move::Prior);
+        const QByteArray fromKey = fromRow ? walkKey() : QByteArray();
         Result<uint32_t> r = 0u;
-        if (fromRow && cursor->valid() && cursor->recno() == from && sameKey(cursor->key(), currentKey())
+        if (fromRow && cursor->valid() && cursor->recno() == from && sameKey(cursor->key(), fromKey)
             && cursor->aheadReady(m == Move::Next)) {
             r = cursorStep(*cursor, m == Move::Next);
         } else {
             if (Status st = lockIndex(); !st)
                 return st;
-            r = fromRow ? neighbour(*cursor, currentKey(), from, m == Move::Next) : step(m, from);
+            r = fromRow ? neighbour(*cursor, fromKey, from, m == Move::Next) : step(m, from);
         }
         QByteArray rec;
         while (r && *r != 0) {
             if (Status st = readStepRecord(*r, rec); !st)
                 return st;
+            if (cursor)
+                if (Status st = checkEntry(cursor->key(), *r, rec); !st)
+                    return st;
             auto v = visible(rec.constData(), *r);
             if (!v)
                 return v.status();
@@ -735,6 +805,8 @@ public:
                 dirty = false;
                 isNew = false;
                 pendingMemos.clear();
+                if (cursor)
+                    noteEntry(cursor->key(), *r);
                 return true;
             }
             if (cursor && !hold && !cursor->aheadReady(onward == Move::Next))
@@ -937,6 +1009,8 @@ public:
             const uint32_t r = cursor->recno();
             if (Status st = readStepRecord(r, rec); !st)
                 return fail(st);
+            if (Status st = checkEntry(cursor->key(), r, rec); !st)
+                return fail(st);
             auto v = visible(rec.constData(), r);
             if (!v)
                 return fail(v.status());
@@ -957,6 +1031,7 @@ public:
             return false;
         }
         takeRow(cursor->recno(), rec);
+        noteEntry(key, cursor->recno());
         found = match;
         return match;
     }
@@ -1058,6 +1133,9 @@ public:
         while (r && *r != 0 && got < count) {
             if (Status st = readStepRecord(*r, rec); !st)
                 return st;
+            if (listCursor)
+                if (Status st = checkEntry(listCursor->key(), *r, rec); !st)
+                    return st;
             auto v = visible(rec.constData(), *r);
             if (!v)
                 return v.status();
@@ -2190,21 +2268,47 @@ Status Dataset::create(const QString &folder, const QString &table, const std::v
         return layout.status();
     if (!options.password.isEmpty() && layout->hasMemo())
         return Status::notSupported(path, QStringLiteral("a table with memo columns cannot have a table password"));
-    if (Status st = DbfFile::create(path, *layout, !options.password.isEmpty(), options.languageId, e.currentDate()); !st)
+
+    // Another program may open the table, or create it too, while this one creates it. The
+    // file is written under a name of its own and linked in place whole, held exclusively:
+    // an opener meanwhile finds no table, or one it may not open yet (InUse), never half a
+    // header or a table without its memo file. Of two creators the first link wins.
+    static std::atomic<uint32_t> serial{0};
+    const QString temp = QStringLiteral("%1.%2-%3.NEW").arg(path).arg(::getpid()).arg(++serial);
+    const QByteArray tempName = QFile::encodeName(temp), finalName = QFile::encodeName(path);
+    if (Status st = DbfFile::create(temp, *layout, !options.password.isEmpty(), options.languageId, e.currentDate()); !st) {
+        ::unlink(tempName.constData());
         return st;
-    // An index file without its table is a leftover too: opened with the new table it would
-    // point at rows that are not there.
+    }
+    auto held = DiskFile::open(temp, DiskFile::Access::ReadWrite);
+    Status st = held ? Locker::lockShareMode(*held, true) : held.status();
+    if (st) {
+        if (::link(tempName.constData(), finalName.constData()) != 0) {
+            const int err = errno;
+            // A file system without hard links gets a rename after a last look.
+            if (err == EEXIST || ::access(finalName.constData(), F_OK) == 0)
+                st = Status::invalidArgument(path, QStringLiteral("the table exists already"));
+            else if (::rename(tempName.constData(), finalName.constData()) != 0)
+                st = Status::ioErrorFromErrno(path, QStringLiteral("rename"), errno);
+        }
+    }
+    ::unlink(tempName.constData());
+    if (!st)
+        return st;
+
+    // The table is ours alone until `held` closes: its companions are put right first. An
+    // index file without its table is a leftover: opened with the new table it would point
+    // at rows that are not there. So is a memo file; the new table gets a fresh one.
     if (const QString nsx = indexPathOf(path); QFileInfo::exists(nsx))
         QFile::remove(nsx);
     if (layout->hasMemo()) {
         const QString smtPath = memoPath(path);
-        // A memo file without its table is a leftover; the new table gets a fresh one.
         if (QFileInfo::exists(smtPath))
             QFile::remove(smtPath);
         const uint32_t blockSize = options.memoBlockSize ? options.memoBlockSize : e.memoBlockSize;
-        if (Status st = SmtFile::create(smtPath, blockSize); !st) {
+        if (Status sm = SmtFile::create(smtPath, blockSize); !sm) {
             QFile::remove(path);
-            return st;
+            return sm;
         }
     }
     return Status::ok();

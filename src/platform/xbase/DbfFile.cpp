@@ -2,7 +2,10 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace dq::xbase {
 
@@ -194,15 +197,35 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         return recno;
     }
 
-    if (Status st = locker_.lockHeader(file_, lockTimeoutMs); !st)
-        return st;
+    // The new record's lock is refused while another user holds the table lock. Waiting for
+    // it with the header lock held would stop every other append (the table lock's holder's
+    // own among them), so the header lock is let go between tries; the whole append waits up
+    // to the lock time-out, as a record lock does.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
+    auto pause = std::chrono::milliseconds(2);
+    uint32_t recno = 0;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
+            return st;
+        auto count = recordCount();
+        if (!count) {
+            locker_.unlockHeader(file_);
+            return count.status();
+        }
+        recno = *count + 1;
+        Status st = locker_.lockRecord(file_, recno, 0);
+        if (st)
+            break;
+        locker_.unlockHeader(file_);
+        const auto now = Clock::now();
+        if (st.code() != Status::Code::LockTimeout || now >= deadline)
+            return st;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
     auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
-    auto count = recordCount();
-    if (!count)
-        return count.status();
-    const uint32_t recno = *count + 1;
-    if (Status st = locker_.lockRecord(file_, recno, 0); !st)
-        return st;
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;

@@ -154,17 +154,16 @@ public:
         }
         case Op::And:
         case Op::Or: {
-            Val a;
-            if (Status st = eval(*node.kids[0], a); !st)
-                return st;
-            if (node.op == Op::And ? !a.b : a.b) {
+            // A chain of one operator is one node: left to right, stopping at the first
+            // operand that settles it.
+            for (const auto &kid : node.kids) {
+                Val a;
+                if (Status st = eval(*kid, a); !st)
+                    return st;
                 out.b = a.b;
-                return Status::ok();
+                if (node.op == Op::And ? !a.b : a.b)
+                    break;
             }
-            Val b;
-            if (Status st = eval(*node.kids[1], b); !st)
-                return st;
-            out.b = b.b;
             return Status::ok();
         }
         case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
@@ -270,6 +269,20 @@ private:
 
     Status arithmetic(const Node &node, Val &out)
     {
+        if (node.type == Expression::Type::Text && node.op == Op::Add && node.kids.size() != 2) {
+            // A chain of text pieces joined with + (one node, see ExpressionNode.h).
+            QByteArray s;
+            for (const auto &kid : node.kids) {
+                Val a;
+                if (Status st = eval(*kid, a); !st)
+                    return st;
+                if (s.size() + a.size() > kMaxComputedText)
+                    return runtimeError(QStringLiteral("text too long"));
+                s.append(a.data(), a.size());
+            }
+            out.take(std::move(s));
+            return Status::ok();
+        }
         Val a, b;
         if (Status st = evalTwo(node, a, b); !st)
             return st;

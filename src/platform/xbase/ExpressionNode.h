@@ -40,7 +40,13 @@ struct Node {
     uint32_t offset = 0;
     uint32_t width = 0;
     char fieldType = 'C';
+    // Levels of the tree below and including this node. Chains of one operator (text +,
+    // .AND., .OR.) are kept as one node with many kids, so long conditions stay shallow and
+    // evaluating or freeing a tree never recurses deeper than kMaxTreeDepth.
+    int depth = 1;
 };
+
+constexpr int kMaxTreeDepth = 256;
 
 // Parses CP949 expression text into a typed tree. On failure returns null and sets *reason.
 std::unique_ptr<Node> parse(const QByteArray &text, const TableLayout &layout, QString *reason);

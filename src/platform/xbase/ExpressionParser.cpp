@@ -2,6 +2,7 @@
 
 #include "ExpressionNode.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace dq::xbase::expr {
@@ -213,10 +214,75 @@ private:
         n->op = op;
         n->type = type;
         if (a)
-            n->kids.push_back(std::move(a));
+            adopt(*n, std::move(a));
         if (b)
-            n->kids.push_back(std::move(b));
+            adopt(*n, std::move(b));
         return n;
+    }
+
+    static void adopt(Node &parent, std::unique_ptr<Node> kid)
+    {
+        parent.depth = std::max(parent.depth, kid->depth + 1);
+        parent.kids.push_back(std::move(kid));
+    }
+
+    // A tree deeper than the evaluator may recurse is refused (a chain of comparisons or
+    // arithmetic thousands long); the nodes built so far are freed at that depth.
+    std::unique_ptr<Node> bounded(std::unique_ptr<Node> n)
+    {
+        if (n && n->depth > kMaxTreeDepth)
+            return fail(QStringLiteral("the expression is nested too deeply"));
+        return n;
+    }
+
+    // The text of a constant piece: a text literal or CHR() of a number literal, as the
+    // condition builder joins values holding every delimiter.
+    static bool constantText(const Node &n, QByteArray *out)
+    {
+        if (n.op == Op::Literal && n.type == Type::Text) {
+            *out = n.text;
+            return true;
+        }
+        if (n.op == Op::Call && n.fn == Fn::Chr && n.kids.size() == 1 && n.kids[0]->op == Op::Literal
+            && n.kids[0]->type == Type::Number) {
+            const double v = n.kids[0]->number;
+            const long long k = v > 1e9 ? 1000000000LL : v < -1e9 ? -1000000000LL : (long long)v;
+            *out = QByteArray(1, char(uint8_t(k & 0xFF)));
+            return true;
+        }
+        return false;
+    }
+
+    // left + right for text: constant pieces are joined at once and a chain of + becomes one
+    // node, so a value built from thousands of pieces neither recurses nor nests.
+    static std::unique_ptr<Node> joinText(std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    {
+        QByteArray piece;
+        if (constantText(*right, &piece)) {
+            if (left->op == Op::Literal && left->type == Type::Text) {
+                left->text += piece;
+                return left;
+            }
+            if (left->op == Op::Add && !left->kids.empty() && left->kids.back()->op == Op::Literal) {
+                left->kids.back()->text += piece;
+                return left;
+            }
+        }
+        if (left->op == Op::Add) {
+            adopt(*left, std::move(right));
+            return left;
+        }
+        return make(Op::Add, Type::Text, std::move(left), std::move(right));
+    }
+
+    // left .AND./.OR. right, chains kept as one node.
+    static std::unique_ptr<Node> joinLogical(Op op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    {
+        if (left->op == op) {
+            adopt(*left, std::move(right));
+            return left;
+        }
+        return make(op, Type::Logical, std::move(left), std::move(right));
     }
 
     // Nesting is bounded so that hostile text cannot exhaust the stack.
@@ -241,7 +307,7 @@ private:
                 return nullptr;
             if (left->type != Type::Logical || right->type != Type::Logical)
                 return fail(QStringLiteral(".OR. needs logical operands"));
-            left = make(Op::Or, Type::Logical, std::move(left), std::move(right));
+            left = bounded(joinLogical(Op::Or, std::move(left), std::move(right)));
         }
         return left;
     }
@@ -257,7 +323,7 @@ private:
                 return nullptr;
             if (left->type != Type::Logical || right->type != Type::Logical)
                 return fail(QStringLiteral(".AND. needs logical operands"));
-            left = make(Op::And, Type::Logical, std::move(left), std::move(right));
+            left = bounded(joinLogical(Op::And, std::move(left), std::move(right)));
         }
         return left;
     }
@@ -275,7 +341,7 @@ private:
                 return nullptr;
             if (operand->type != Type::Logical)
                 return fail(QStringLiteral(".NOT. needs a logical operand"));
-            return make(Op::Not, Type::Logical, std::move(operand));
+            return bounded(make(Op::Not, Type::Logical, std::move(operand)));
         }
         return relExpr();
     }
@@ -309,7 +375,7 @@ private:
             } else if (left->type != right->type) {
                 return fail(QStringLiteral("%1 compares %2 with %3").arg(QString::fromLatin1(spelled), QLatin1String(typeName(left->type)), QLatin1String(typeName(right->type))));
             }
-            left = make(op, Type::Logical, std::move(left), std::move(right));
+            left = bounded(make(op, Type::Logical, std::move(left), std::move(right)));
         }
     }
 
@@ -326,7 +392,10 @@ private:
             if (left->type != right->type || (left->type != Type::Text && left->type != Type::Number))
                 return fail(QStringLiteral("%1 of %2 and %3").arg(plus ? QStringLiteral("+") : QStringLiteral("-"), QLatin1String(typeName(left->type)), QLatin1String(typeName(right->type))));
             const Type t = left->type;
-            left = make(plus ? Op::Add : Op::Sub, t, std::move(left), std::move(right));
+            if (plus && t == Type::Text)
+                left = bounded(joinText(std::move(left), std::move(right)));
+            else
+                left = bounded(make(plus ? Op::Add : Op::Sub, t, std::move(left), std::move(right)));
         }
         return left;
     }
@@ -343,7 +412,7 @@ private:
                 return nullptr;
             if (left->type != Type::Number || right->type != Type::Number)
                 return fail(QStringLiteral("arithmetic needs numbers"));
-            left = make(op, Type::Number, std::move(left), std::move(right));
+            left = bounded(make(op, Type::Number, std::move(left), std::move(right)));
         }
         return left;
     }
@@ -362,7 +431,7 @@ private:
                 return nullptr;
             if (operand->type != Type::Number)
                 return fail(QStringLiteral("a sign needs a number"));
-            return minus ? make(Op::Neg, Type::Number, std::move(operand)) : std::move(operand);
+            return minus ? bounded(make(Op::Neg, Type::Number, std::move(operand))) : std::move(operand);
         }
         return primary();
     }
@@ -534,8 +603,9 @@ private:
             return fail(QStringLiteral("wrong argument types for %1()").arg(QString::fromLatin1(name)));
         auto n = make(Op::Call, result);
         n->fn = def->fn;
-        n->kids = std::move(args);
-        return n;
+        for (auto &a : args)
+            adopt(*n, std::move(a));
+        return bounded(std::move(n));
     }
 
     Lexer lex_;

@@ -489,7 +489,8 @@ NsxStatus NsxCursor::seekExact(QByteArrayView key, bool soft)
         const int keyLen = tag.fmt.keyLen;
         uint8_t full[kMaxKeyLength];
         const int n = int(key.size()) < keyLen ? int(key.size()) : keyLen;
-        std::memcpy(full, key.data(), size_t(n));
+        if (n > 0)
+            std::memcpy(full, key.data(), size_t(n));
         std::memset(full + n, tag.fmt.trail, size_t(keyLen - n));
         return seekImpl(full, keyLen, soft);
     });
@@ -503,7 +504,8 @@ NsxStatus NsxCursor::gotoEntry(QByteArrayView key, uint32_t recno)
         const int keyLen = tag.fmt.keyLen;
         uint8_t full[kMaxKeyLength];
         const int n = int(key.size()) < keyLen ? int(key.size()) : keyLen;
-        std::memcpy(full, key.data(), size_t(n));
+        if (n > 0)
+            std::memcpy(full, key.data(), size_t(n));
         std::memset(full + n, tag.fmt.trail, size_t(keyLen - n));
         NsxResult<bool> r = st.lowerBound(tag, *path_, [&](const uint8_t *k, uint32_t rec) {
             return compareEntry(k, rec, full, recno, keyLen) < 0;

@@ -141,6 +141,16 @@ NsxStatus NsxFile::refresh()
     return s;
 }
 
+NsxStatus NsxFile::recheck()
+{
+    NsxStore &st = *store_;
+    if (st.options_.exclusive || st.writeDepth_ > 0)
+        return NsxStatus::ok();
+    if (st.readDepth_ > 0)
+        return st.checkForChanges();
+    return refresh();
+}
+
 NsxStatus NsxFile::sync()
 {
     if (::fdatasync(store_->fd_) != 0)
@@ -339,7 +349,8 @@ NsxStatus checkKey(const NsxStore &st, int tag, QByteArrayView key, uint8_t *out
     const TagState &t = st.tags_[size_t(tag)];
     if (key.size() > t.fmt.keyLen)
         return NsxStatus::invalidArgument(st.path_, QStringLiteral("key longer than the %1 bytes of tag %2").arg(t.fmt.keyLen).arg(t.info.name));
-    std::memcpy(out, key.data(), size_t(key.size()));
+    if (!key.isEmpty())
+        std::memcpy(out, key.data(), size_t(key.size()));
     std::memset(out + key.size(), t.fmt.trail, size_t(t.fmt.keyLen - key.size()));
     return NsxStatus::ok();
 }

@@ -148,6 +148,9 @@ public:
 
     // Checks now whether another process changed the file (drops caches when it did).
     NsxStatus refresh();
+    // As refresh(), also inside beginRead() (the lock is held, so the check is sound there).
+    // Cursors find their entries again by key afterwards.
+    NsxStatus recheck();
     // Grows whenever the content may have changed: a change here, or one found from
     // another process. A dataset compares it to know when to re-read what it shows.
     uint64_t generation() const;

@@ -223,6 +223,10 @@ bool decodeLeaf(const uint8_t *page, const KeyFormat &f, const uint8_t *prev, No
                 std::memset(cur + d, f.trail, size_t(keyLen - d));
             }
         }
+        if (recno == 0) {
+            *why = "leaf entry " + std::to_string(e) + " has record number 0";
+            return false;
+        }
         out.rec[size_t(e)] = recno;
         std::memcpy(out.key(e, keyLen), cur, size_t(keyLen));
         if (e > 0) {
@@ -231,7 +235,15 @@ bool decodeLeaf(const uint8_t *page, const KeyFormat &f, const uint8_t *prev, No
                 *why = "leaf entries out of order at entry " + std::to_string(e);
                 return false;
             }
+        } else if (prev && nsxCompareKeys(prev, cur, size_t(keyLen)) > 0) {
+            *why = "leaf starts below the key before it";
+            return false;
         }
+    }
+    // The entries fill the used area exactly: a count too small would drop the rest unseen.
+    if (off != used) {
+        *why = "leaf entries end at " + std::to_string(off) + ", its used area at " + std::to_string(used);
+        return false;
     }
     out.image.assign(page + kLeafHeader, page + off);
     out.imageValid = true;

@@ -244,18 +244,45 @@ NsxResult<uint32_t> NsxStore::tagRoot(TagState &tag)
 
 uint32_t NsxStore::allocAtEnd()
 {
-    if (sizeField_ == 0)
-        sizeField_ = uint32_t(large_ ? realSize_ >> 10 : realSize_);
-    const uint32_t addr = sizeField_;
-    sizeField_ += pageStep();
+    // The size field says where the next page goes. A field below the real end of the file
+    // (damage, or pages another engine wrote before it died) would hand out a page that is
+    // still in use, so a new page never lies below the file's end nor on a page we hold.
+    const uint64_t realEnd = (realSize_ + kPageSize - 1) / kPageSize * kPageSize;
+    uint64_t next = sizeField_ == 0 ? realEnd : byteOffset(sizeField_);
+    if (!large_ && next % kPageSize != 0)
+        next = (next / kPageSize + 1) * kPageSize;
+    next = std::max<uint64_t>({next, realEnd, kPageSize});
+    const auto addrOf = [&](uint64_t off) { return uint32_t(large_ ? off >> 10 : off); };
+    while (cache_.count(addrOf(next)) != 0 || rawWrites_.count(addrOf(next)) != 0)
+        next += kPageSize;
+    const uint64_t limit = large_ ? (uint64_t(0xFFFFFFFEu) << 10) : uint64_t(0xFFFFFFFFu) - kPageSize;
+    if (next > limit) {
+        failBatch(corrupt(QStringLiteral("the file has no room for another page")));
+        return addrOf(kPageSize);
+    }
+    const uint32_t addr = addrOf(next);
+    sizeField_ = addrOf(next + kPageSize);
     headerChanged_ = true;
     return addr;
 }
 
+NsxStatus NsxStore::checkSizeField() const
+{
+    if (sizeField_ == 0)
+        return NsxStatus::ok();
+    if (large_ ? sizeField_ < 1 : (sizeField_ < kPageSize || sizeField_ % kPageSize != 0))
+        return corrupt(QStringLiteral("root header gives the file size %1").arg(sizeField_));
+    return NsxStatus::ok();
+}
+
 NsxResult<uint32_t> NsxStore::allocPage()
 {
-    if (freeHead_ == 0 || freeHead_ == kNoPage)
-        return allocAtEnd();
+    if (freeHead_ == 0 || freeHead_ == kNoPage) {
+        const uint32_t addr = allocAtEnd();
+        if (!batchError_.isOk())
+            return batchError_;
+        return addr;
+    }
     const uint32_t addr = freeHead_;
     NsxStatus s = checkAddr(addr, "the free list");
     if (!s)
@@ -380,6 +407,8 @@ NsxStatus NsxStore::loadTags()
     const int count = getU16(h + 2);
     if (count > kMaxTags)
         return corrupt(QStringLiteral("root header lists %1 tags").arg(count));
+    if (NsxStatus sz = checkSizeField(); !sz)
+        return sz;
     if (freeHead_ != 0 && freeHead_ != kNoPage) {
         s = checkAddr(freeHead_, "the free list");
         if (!s)
@@ -544,6 +573,8 @@ NsxStatus NsxStore::checkForChanges()
     struct stat st;
     if (::fstat(fd_, &st) == 0)
         realSize_ = uint64_t(st.st_size);
+    if (NsxStatus sz = checkSizeField(); !sz)
+        return sz;
     const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
     for (TagState &tag : tags_) {
         const QByteArray name = tagNameBytes(tag.info.name);
@@ -618,6 +649,8 @@ NsxStatus NsxStore::beginWrite()
 
 NsxStatus NsxStore::flushBatch()
 {
+    if (!batchError_.isOk())
+        return batchError_;
     const bool tagsChanged = std::any_of(tags_.begin(), tags_.end(), [](const TagState &t) { return t.rootDirty || t.headerDirty; });
     if (dirty_.empty() && rawWrites_.empty() && !headerChanged_ && !tableChanged_ && !tagsChanged)
         return NsxStatus::ok();

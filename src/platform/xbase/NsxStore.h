@@ -88,6 +88,9 @@ public:
     // The decoded page at addr. prev: the key before its first entry when it is a leaf.
     NsxResult<Node *> load(TagState &tag, uint32_t addr, const uint8_t *prev);
     NsxResult<uint32_t> tagRoot(TagState &tag);
+    NsxStatus checkSizeField() const;              // the root header's file size is usable
+    // A page at the end of the file, never one below the file's real end or one held in
+    // memory. A file without room fails the batch.
     uint32_t allocAtEnd();
     NsxResult<uint32_t> allocPage();              // free list first, else the end of the file
     NsxResult<Node *> newNode(TagState &tag, bool leaf); // a fresh dirty page at allocPage()
