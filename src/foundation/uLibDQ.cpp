@@ -147,8 +147,16 @@ Builder waitForBuilder(Dataset &table)
     clock.start();
     const int timeout = qMax(0, dq::xbase::Environment::global().lockTimeoutMs);
     for (;;) {
-        if (table.indexExists())
+        if (table.indexExists()) {
+            // The builder puts the file in place before it lets the table go: wait for that
+            // too, so the shared open that follows is not refused.
+            table.setExclusive(false);
+            while (!table.open() && table.lastError().code() == Status::Code::InUse && clock.elapsed() < timeout)
+                QThread::msleep(25);
+            table.close();
+            table.setExclusive(true);
             return Builder::IndexAppeared;
+        }
         // A shared open that succeeds means others share the table: no builder to wait for.
         table.setExclusive(false);
         const bool othersShare = table.open();
