@@ -290,3 +290,76 @@ TEST_F(ShareLocksTest, EaccesReadsAsInUseNeverAsAnIoError)
 }
 
 } // namespace
+
+namespace {
+
+// The calls a person's save makes on a shared table of 18 tags with a memo, while another
+// user saves between (so every save finds the index changed by someone else): each call is
+// a round trip on a network share. Printed for the record and held to a ceiling.
+TEST(ShareRoundTrips, SaveOnATableOfEighteenTagsWhileAnotherUserSaves)
+{
+    QTemporaryDir dir;
+    Environment env;
+    env.lockTimeoutMs = 2000;
+    std::vector<ColumnSpec> columns;
+    for (int i = 1; i <= 18; ++i)
+        columns.push_back({QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 'C', 12, 0});
+    columns.push_back({"NOTE", 'M', 10, 0});
+    ASSERT_TRUE(Dataset::create(dir.path(), "P.DBF", columns, {}, &env).isOk());
+    {
+        Dataset ds(&env);
+        ds.setFolder(dir.path());
+        ds.setTableName("P.DBF");
+        ds.setExclusive(true);
+        ASSERT_TRUE(ds.open());
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(ds.appendBlank());
+            for (int c = 1; c <= 18; ++c)
+                ASSERT_TRUE(ds.setField(QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("%1-%2").arg((i * 7919 + c) % 1000).arg(c)));
+        }
+        std::vector<NsxTagSpec> tags;
+        for (int c = 1; c <= 18; ++c)
+            tags.push_back({QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0'))});
+        ASSERT_TRUE(ds.buildIndex(tags));
+    }
+    Dataset me(&env), other(&env);
+    for (Dataset *d : {&me, &other}) {
+        d->setFolder(dir.path());
+        d->setTableName("P.DBF");
+        ASSERT_TRUE(d->open());
+        ASSERT_TRUE(d->setOrder(1));
+    }
+    const auto save = [](Dataset &d, uint32_t recno, int round, bool append) {
+        if (append) {
+            ASSERT_TRUE(d.appendBlank());
+        } else {
+            ASSERT_TRUE(d.go(recno));
+        }
+        ASSERT_TRUE(d.lockRecord());
+        for (int c = 1; c <= 18; ++c)
+            if (append || c <= 3)
+                ASSERT_TRUE(d.setField(QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("r%1-%2").arg(round).arg(c)));
+        ASSERT_TRUE(d.setField("NOTE", QStringLiteral("memo of round %1").arg(round)));
+        ASSERT_TRUE(d.unlockRecord());
+        ASSERT_TRUE(d.commit());
+    };
+    const int rounds = 20;
+    IoCounts total;
+    for (int r = 0; r < rounds; ++r) {
+        save(other, uint32_t(1 + r * 13 % 300), r, r % 2 == 0);
+        resetIoCounts();
+        save(me, uint32_t(1 + r * 17 % 300), r, r % 2 == 1);
+        const IoCounts n = ioCounts();
+        total.locks += n.locks;
+        total.reads += n.reads;
+        total.writes += n.writes;
+        total.stats += n.stats;
+        total.syncs += n.syncs;
+    }
+    std::printf("calls per save: %.1f (locks %.1f, reads %.1f, writes %.1f, sizes %.1f, flushes %.1f)\n",
+                double(total.total()) / rounds, double(total.locks) / rounds, double(total.reads) / rounds,
+                double(total.writes) / rounds, double(total.stats) / rounds, double(total.syncs) / rounds);
+    EXPECT_LE(total.total() / rounds, 400u);
+}
+
+} // namespace

@@ -525,20 +525,25 @@ bool NsxStore::headerUnchanged() const
 
 NsxStatus NsxStore::checkForChanges()
 {
-    uint8_t h[kRootHeaderShort];
+    // The whole root page in one read: on a share each read is a round trip, and when the
+    // file changed the tag table of the page is needed as well.
+    Page page;
     size_t done = 0;
-    while (done < sizeof h) {
+    while (done < kPageSize) {
         io::count(io::Op::Read);
-        const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
+        const ssize_t r = ::pread(fd_, page.data() + done, kPageSize - done, off_t(done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return ioError(QStringLiteral("read root header"), errno);
         }
         if (r == 0)
-            return corrupt(QStringLiteral("file is shorter than its root header"));
+            break;
         done += size_t(r);
     }
+    if (done < size_t(kRootHeaderShort))
+        return corrupt(QStringLiteral("file is shorter than its root header"));
+    const uint8_t *h = page.data();
     if (h[0] != (large_ ? kSignatureLarge : kSignature) || h[1] != 0)
         return corrupt(QStringLiteral("root header signature is missing"));
     const uint16_t version = getU16(h + 4);
@@ -551,18 +556,15 @@ NsxStatus NsxStore::checkForChanges()
         }
         return NsxStatus::ok();
     }
+    if (done < kPageSize)
+        return corrupt(QStringLiteral("file ends inside the page at 0 (truncated)"));
     // Another process changed the file: forget every page and find the tags again by name.
     dropCaches();
-    NsxStatus s = readPage(0, rootPage_.data());
-    if (!s)
-        return s;
+    rootPage_ = page;
     version_ = getU16(rootPage_.data() + 4);
     freeHead_ = getU32(rootPage_.data() + 6);
     sizeField_ = getU32(rootPage_.data() + 10);
-    struct stat st;
-    io::count(io::Op::Stat);
-    if (::fstat(fd_, &st) == 0)
-        realSize_ = uint64_t(st.st_size);
+    // The file size is asked again only when a page lies past the size known (checkAddr).
     const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
     for (TagState &tag : tags_) {
         const QByteArray name = tagNameBytes(tag.info.name);
