@@ -105,10 +105,10 @@ out=/results/pc\$pc
 mkdir -p \$out /mnt/smb /mnt/nfs /mnt/nobrl
 export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=/tmp
 step() { echo "\$*" >> \$out/steps; }
-mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=dq,password=dq,uid=0,gid=0 \\
+mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,password=dq,uid=0,gid=0 \\
   && step "mount smb ok" || step "mount smb FAILED"
 mount -t nfs -o vers=4.2 $bridge_ip:/dq /mnt/nfs && step "mount nfs ok" || step "mount nfs FAILED"
-mount -t cifs //$bridge_ip/dq /mnt/nobrl -o vers=3.1.1,cache=strict,username=dq,password=dq,nobrl,uid=0,gid=0 \\
+mount -t cifs //$bridge_ip/dq /mnt/nobrl -o vers=3.1.1,cache=strict,username=root,password=dq,nobrl,uid=0,gid=0 \\
   && step "mount nobrl ok" || step "mount nobrl FAILED"
 # The warning a nobrl mount gets (the check of the mount options DQRUN makes at start).
 $build/dqshare warn /mnt/nobrl > \$out/nobrl-warning.txt 2>&1
@@ -170,7 +170,7 @@ cat > "$work/smb.conf" <<EOF
 EOF
 mkdir -p "$work"/samba/{private,lock,state,cache,run}
 cat > "$work/ganesha.conf" <<EOF
-NFS_CORE_PARAM { Protocols = 4; NFS_Port = 2049; Bind_addr = $bridge_ip; }
+NFS_CORE_PARAM { Protocols = 4; NFS_Port = 2049; Bind_addr = $bridge_ip; Enable_RQUOTA = false; Enable_NLM = false; }
 NFSv4 { Graceless = true; Lease_Lifetime = 10; Grace_Period = 10; }
 EXPORT {
   Export_Id = 1; Path = $work/export; Pseudo = /dq; Access_Type = RW; Squash = No_Root_Squash;
@@ -210,8 +210,11 @@ chmod -R a+rwX "$work/export"
 log "starting samba and nfs-ganesha in namespace $ns"
 printf 'dq\ndq\n' | inns smbpasswd -c "$work/smb.conf" -s -a root >/dev/null
 inns smbd -s "$work/smb.conf" -D
-inns ganesha.nfsd -f "$work/ganesha.conf" -L "$work/ganesha.log" -p "$work/ganesha.pid" -N NIV_WARN
-sleep 3
+# In the foreground (it would leave the namespace's control otherwise); no rpcbind is needed
+# with quota and NLM off, NFSv4 only.
+inns ganesha.nfsd -F -f "$work/ganesha.conf" -L "$work/ganesha.log" -p "$work/ganesha.pid.file" -N NIV_WARN &
+echo $! > "$work/ganesha.pid"
+for i in $(seq 1 50); do inns ss -ltn | grep -q ":2049 " && break; sleep 0.2; done
 
 # The same run on a local disk first: the figure to compare with.
 log "local run"
@@ -227,7 +230,7 @@ for i in 0 1; do
   inns qemu-system-x86_64 -machine q35,accel=tcg -cpu max -smp 2 -m 1536 -nographic -no-reboot \
     -kernel "$kernel" -initrd "$work/initrd.gz" \
     -append "console=ttyS0 quiet panic=-1 dqpc=$pc dqip=${vm_ip[$i]}" \
-    -fsdev local,id=root,path=/,security_model=none,readonly=on \
+    -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
     -device virtio-9p-pci,fsdev=root,mount_tag=hostroot \
     -fsdev local,id=res,path="$work/results",security_model=none \
     -device virtio-9p-pci,fsdev=res,mount_tag=results \
