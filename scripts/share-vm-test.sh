@@ -110,9 +110,10 @@ mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,
 mount -t nfs -o vers=4.2 $bridge_ip:/dq /mnt/nfs && step "mount nfs ok" || step "mount nfs FAILED"
 mount -t cifs //$bridge_ip/dq /mnt/nobrl -o vers=3.1.1,cache=strict,username=root,password=dq,nobrl,uid=0,gid=0 \\
   && step "mount nobrl ok" || step "mount nobrl FAILED"
+grep -E " - (cifs|smb3|nfs|nfs4) " /proc/self/mountinfo > \$out/mountinfo.txt
 # The warning a nobrl mount gets (the check of the mount options DQRUN makes at start).
-$build/dqshare warn /mnt/nobrl > \$out/nobrl-warning.txt 2>&1
-$build/dqshare warn /mnt/smb > \$out/smb-warning.txt 2>&1
+$build/dqshare warn /mnt/nobrl > \$out/warn-nobrl.txt 2>&1
+$build/dqshare warn /mnt/smb > \$out/warn-smb.txt 2>&1
 for share in smb nfs; do
   # Both machines start together: a file per machine, then wait for the other's.
   touch /mnt/\$share/ready-\$pc
@@ -242,6 +243,7 @@ done
 for p in $(cat "$work/qemu.pid"); do wait "$p" || true; done
 
 # ---- verdict --------------------------------------------------------------------------------
+set +e
 fail=0
 verdict() { if [ "$1" = 0 ]; then log "PASS $2"; else log "FAIL $2"; fail=1; fi; }
 for pc in 1 2; do
@@ -260,8 +262,8 @@ for s in smb nfs; do
     > "$work/results/check-$s.txt" 2>&1
   verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
 done
-grep -q "nobrl" "$work/results/pc1/nobrl-warning.txt" 2>/dev/null; verdict $? "a nobrl mount gets the warning"
-[ ! -s "$work/results/pc1/smb-warning.txt" ]; verdict $? "a default smb mount gets none"
+grep -q "nobrl" "$work/results/pc1/warn-nobrl.txt" 2>/dev/null; verdict $? "a nobrl mount gets the warning"
+[ ! -s "$work/results/pc1/warn-smb.txt" ]; verdict $? "a default smb mount gets none"
 if [ "$skip_unit" = 0 ]; then
   for f in "$work"/results/pc1/unit-*.txt; do grep -q "^rc 0" "$f"; verdict $? "two-process tests $(basename "$f" .txt)"; done
 fi
