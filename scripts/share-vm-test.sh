@@ -51,7 +51,9 @@ fi
 kver="$(ls /lib/modules | sort -V | tail -1)"
 kernel="/boot/vmlinuz-$kver"
 [ -r "$kernel" ] || { echo "no kernel image $kernel" >&2; exit 1; }
-for b in dqshare dqdata tests/test_xbase tests/test_foundation tests/test_customers; do
+programs=(dqshare dqdata)
+[ "$skip_unit" = 1 ] || programs+=(tests/test_xbase tests/test_foundation tests/test_customers)
+for b in "${programs[@]}"; do
   [ -x "$build/$b" ] || { echo "build $build/$b first (scripts/build.sh)" >&2; exit 1; }
 done
 
