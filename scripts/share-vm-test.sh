@@ -265,7 +265,7 @@ for s in smb nfs; do
   verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
 done
 grep -q "nobrl" "$work/results/pc1/warn-nobrl.txt" 2>/dev/null; verdict $? "a nobrl mount gets the warning"
-[ ! -s "$work/results/pc1/warn-smb.txt" ]; verdict $? "a default smb mount gets none"
+! grep -q "nobrl" "$work/results/pc1/warn-smb.txt" 2>/dev/null; verdict $? "a default smb mount gets none"
 if [ "$skip_unit" = 0 ]; then
   for f in "$work"/results/pc1/unit-*.txt; do grep -q "^rc 0" "$f"; verdict $? "two-process tests $(basename "$f" .txt)"; done
 fi

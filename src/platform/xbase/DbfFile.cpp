@@ -201,15 +201,19 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     if (!count)
         return count.status();
     const uint32_t recno = *count + 1;
-    if (Status st = locker_.lockRecord(file_, recno, 0); !st)
-        return st;
+    // Under the file lock the record byte is not locked again: it lies inside the locked
+    // range, and an SMB server refuses a lock that overlaps one of the same handle.
+    if (!fileLocked_)
+        if (Status st = locker_.lockRecord(file_, recno, 0); !st)
+            return st;
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
         st = writeHeaderShared();
     }
     if (!st) {
-        locker_.unlockRecord(file_, recno);
+        if (!fileLocked_)
+            locker_.unlockRecord(file_, recno);
         return st;
     }
     return recno;
@@ -322,7 +326,7 @@ Status DbfFile::close()
 
 Status DbfFile::lockRecord(uint32_t recno, int timeoutMs)
 {
-    if (exclusive_)
+    if (exclusive_ || fileLocked_)
         return Status::ok();
     return locker_.lockRecord(file_, recno, timeoutMs);
 }
@@ -337,13 +341,16 @@ Status DbfFile::lockFile(int timeoutMs)
 {
     if (exclusive_)
         return Status::ok();
-    return locker_.lockFile(file_, timeoutMs);
+    Status st = locker_.lockFile(file_, timeoutMs);
+    fileLocked_ = st.isOk();
+    return st;
 }
 
 void DbfFile::unlockFile()
 {
     if (!exclusive_)
         locker_.unlockFile(file_);
+    fileLocked_ = false;
 }
 
 } // namespace dq::xbase
