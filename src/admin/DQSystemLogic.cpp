@@ -1,5 +1,7 @@
 #include "DQSystemLogic.h"
 
+#include "ShareMount.h"
+
 #include "Dataset.h"
 #include "UserTableSettings.h"
 #include "IniFile.h"
@@ -478,6 +480,8 @@ const QString kServerOnlyHead =
     QStringLiteral("이 작업은 서버(Server)에서만 가능합니다.  클라이언트(Client)에서\r관리프로그램을 완전히 종료하고 서버 "
                    "컴퓨터위치에서 시스템점검을\r다시 시도하십시오\r\r");
 }
+
+QString DQSystemLogic::shareLockWarningText(const QString &folder) { return dq::shareLockWarning(folder); }
 
 QString DQSystemLogic::checkServerOnlyText(const QString &folder) { return kServerOnlyHead + folder; }
 QString DQSystemLogic::deleteAllServerOnlyText(const QString &folder) { return kServerOnlyHead + folder; }

@@ -75,6 +75,10 @@ public:
     static bool isNetworkPath(const QString &folder);
     // Whether this PC holds the data folder (xReadServerInformation).
     static bool isServer();
+    // The warning for a data folder mounted so that its locks stay on this PC (cifs nobrl,
+    // NFS local_lock=all/posix): only one PC may use it. Empty when the locks reach the
+    // server. The check goes on after it: one PC alone works on such a folder.
+    static QString shareLockWarningText(const QString &folder);
 
     static QString unlockCode();
     static bool unlocks(const QString &text) { return text == unlockCode(); }

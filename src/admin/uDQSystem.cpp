@@ -177,6 +177,8 @@ bool TFormDQSystem::RunCheck()
         xMessage(DQSystemLogic::checkServerOnlyText(folder));
         return false;
     }
+    if (const QString warning = DQSystemLogic::shareLockWarningText(folder); !warning.isEmpty())
+        xMessage(warning);
     bool ok = false;
     {
         BusyCursor cursor;

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <vector>
@@ -73,25 +75,71 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
-// Holds an exclusive lock on the folder while a file in it is rewritten.
+// Holds an exclusive lock for the folder while a file in it is rewritten: a one-byte lock,
+// beyond the data, on the folder's lock file DQINI.LCK, which is never removed or replaced
+// (the INI files themselves are replaced on every write). A byte-range lock, never
+// flock(), so that it reaches the server of an SMB or NFS share and so other PCs. Waits up
+// to the lock time-out (DQ_LOCK_TIMEOUT_MS, else 60 s); a folder where the lock file cannot
+// be made (read-only) is written without it, as the write itself will tell.
 class FolderLock {
 public:
     explicit FolderLock(const QString &folder)
     {
-        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/DQINI.LCK"));
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            held_ = true;
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int timeoutMs = lockTimeoutMs();
+        int pauseMs = 2;
+        for (;;) {
+            const int err = setLock(F_WRLCK);
+            if (err == 0) {
+                held_ = true;
+                return;
+            }
+            if ((err != EAGAIN && err != EACCES) || clock.elapsed() >= timeoutMs)
+                return;
+            QThread::msleep(pauseMs);
+            pauseMs = qMin(pauseMs * 2, 50);
+        }
     }
     ~FolderLock()
     {
         if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
+            setLock(F_UNLCK);
             ::close(fd_);
         }
     }
+    bool held() const { return held_; }
 
 private:
+    int setLock(short type)
+    {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0x7FFFFFFF;
+        fl.l_len = 1;
+        for (;;) {
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
+                return 0;
+            if (errno != EINTR)
+                return errno;
+        }
+    }
+    static int lockTimeoutMs()
+    {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("DQ_LOCK_TIMEOUT_MS", &ok);
+        return ok && ms >= 0 ? ms : 60000;
+    }
+
     int fd_ = -1;
+    bool held_ = false;
 };
 
 } // namespace
@@ -148,6 +196,10 @@ template <class Fn> bool IniFile::modify(Fn &&fn)
         return false;
     }
     FolderLock lock(folder);
+    if (!lock.held()) {
+        lastError_ = QStringLiteral("다른 사용자가 설정 파일을 저장하는 중이라 저장할 수 없습니다. 잠시 후 다시 하십시오 : %1").arg(path_);
+        return false;
+    }
     auto entries = parse(readAll(path_));
     if (!fn(entries))
         return true; // nothing to change

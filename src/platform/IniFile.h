@@ -2,7 +2,8 @@
 // Profile (INI) files as the system keeps them: CP949 text on disk, section and key names
 // matched without regard to case, the file read afresh for every call and written at once.
 // A missing file, section or key gives the caller's default. Writes go to a temporary file
-// in the same folder that then replaces the old one, under a lock on the folder, so a
+// in the same folder that then replaces the old one, under a lock for the folder (a byte
+// of its file DQINI.LCK, which reaches other PCs on a share), so a
 // reader never sees half a file and two writers do not lose each other's keys.
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "RestoreDeleted.h"
+#include "ShareMount.h"
 #include "WinPath.h"
 #include "xLogoVer.h"
 #include "xModule.h"
@@ -235,6 +236,10 @@ void TFormMainDQ::showEvent(QShowEvent *event)
     if (!shownOnce_) {
         shownOnce_ = true;
         ApplyStartupSettings();
+        // A data folder whose locks never leave this PC is safe for this PC alone: say so.
+        const QString warning = dq::shareLockWarning(dataFolder_);
+        if (!warning.isEmpty())
+            xMessage(warning);
     }
 }
 

@@ -524,32 +524,42 @@ TEST_F(OpenerTest, PeriodFoldersAreMadeOneLevelDeepAndPeriodTextsStayInsideThem)
 TEST_F(OpenerTest, SecondUserFindingTheIndexMissingWaitsForTheFirstOnesBuild)
 {
     createTable(QStringLiteral("DQSYNC.DBF"));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    // Another PC found the index missing first: it holds the table alone while it builds.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        Dataset t;
-        t.setFolder(data_);
-        t.setTableName(QStringLiteral("DQSYNC.DBF"));
-        t.setExclusive(true);
-        int code = t.open() ? 0 : 1;
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1)
-            code = 2;
-        ::usleep(300 * 1000);
-        if (code == 0 && !t.buildIndex({{"SYNC01", "SYNC01"}, {"SYNC09", "SYNC09"}, {"SYNC12", "SYNC12"}}))
-            code = 3;
-        t.close();
-        ::_exit(code);
+    // The builder may keep the table a while after its index file is in place (on a share,
+    // reading the new file back and closing take their time): the second user waits for
+    // that as well, not only for the file.
+    for (int holdAfterBuildMs : {0, 700}) {
+        SCOPED_TRACE(holdAfterBuildMs);
+        QFile::remove(dataFile(QStringLiteral("DQSYNC.NSX")));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        // Another PC found the index missing first: it holds the table alone while it builds.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Dataset t;
+            t.setFolder(data_);
+            t.setTableName(QStringLiteral("DQSYNC.DBF"));
+            t.setExclusive(true);
+            int code = t.open() ? 0 : 1;
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1)
+                code = 2;
+            ::usleep(300 * 1000);
+            if (code == 0 && !t.buildIndex({{"SYNC01", "SYNC01"}, {"SYNC09", "SYNC09"}, {"SYNC12", "SYNC12"}}))
+                code = 3;
+            ::usleep(useconds_t(holdAfterBuildMs) * 1000);
+            t.close();
+            ::_exit(code);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        Dataset table;
+        EXPECT_TRUE(OpenTableDQSYNC(data_, table, false, false)) << xOpenTableMessage(table).toStdString();
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(table.tagCount(), 3);
+        EXPECT_EQ(table.orderName(), QStringLiteral("SYNC01"));
     }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    Dataset table;
-    EXPECT_TRUE(OpenTableDQSYNC(data_, table, false, false)) << xOpenTableMessage(table).toStdString();
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(table.tagCount(), 3);
-    EXPECT_EQ(table.orderName(), QStringLiteral("SYNC01"));
 }

@@ -35,7 +35,10 @@ struct Base {
             table.append({name, QByteArray::number(rng() % 999), QByteArray::number(int(rng() % 100000) - 50000)});
         }
         auto f = NsxFile::create(path, table.fields());
-        EXPECT_TRUE(f.isOk());
+        if (!f.isOk()) { // the tests then fail on the missing file, without touching *f
+            ADD_FAILURE() << f.status().message().toStdString();
+            return;
+        }
         EXPECT_TRUE((*f)->createTags({{QStringLiteral("NAME"), QStringLiteral("NAME")},
                                       {QStringLiteral("CODE"), QStringLiteral("CODE+NAME"), true},
                                       {QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT")}}, table.source()).isOk());

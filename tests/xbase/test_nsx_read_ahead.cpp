@@ -31,7 +31,10 @@ struct Folder {
         for (int i = 0; i < 500; ++i) // record i + 1 holds NAME(2 i)
             table.append({name(i * 2)});
         auto f = NsxFile::create(path, table.fields());
-        EXPECT_TRUE(f.isOk());
+        if (!f.isOk()) { // the tests then fail on the missing file, without touching *f
+            ADD_FAILURE() << f.status().message().toStdString();
+            return;
+        }
         EXPECT_TRUE((*f)->createTags({{QStringLiteral("NAME"), QStringLiteral("NAME")},
                                       {QStringLiteral("NAMEDOWN"), QStringLiteral("NAME"), true}}, table.source()).isOk());
     }

@@ -57,7 +57,10 @@ struct Shared {
         for (int i = 0; i < 500; ++i)
             table.append({name(i * 2), QByteArray::number(i % 37)});
         auto f = NsxFile::create(path, table.fields());
-        EXPECT_TRUE(f.isOk());
+        if (!f.isOk()) { // the tests then fail on the missing file, without touching *f
+            ADD_FAILURE() << f.status().message().toStdString();
+            return;
+        }
         EXPECT_TRUE((*f)->createTags({{QStringLiteral("NAME"), QStringLiteral("NAME")},
                                       {QStringLiteral("CODE"), QStringLiteral("CODE+NAME"), true}}, table.source()).isOk());
     }

@@ -215,6 +215,10 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
             return count.status();
         }
         recno = *count + 1;
+        // Under the file lock the record byte is not locked again: it lies inside the locked
+        // range, and an SMB server refuses a lock that overlaps one of the same handle.
+        if (fileLocked_)
+            break;
         Status st = locker_.lockRecord(file_, recno, 0);
         if (st)
             break;
@@ -232,7 +236,8 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         st = writeHeaderShared();
     }
     if (!st) {
-        locker_.unlockRecord(file_, recno);
+        if (!fileLocked_)
+            locker_.unlockRecord(file_, recno);
         return st;
     }
     return recno;
@@ -345,7 +350,7 @@ Status DbfFile::close()
 
 Status DbfFile::lockRecord(uint32_t recno, int timeoutMs)
 {
-    if (exclusive_)
+    if (exclusive_ || fileLocked_)
         return Status::ok();
     return locker_.lockRecord(file_, recno, timeoutMs);
 }
@@ -360,13 +365,16 @@ Status DbfFile::lockFile(int timeoutMs)
 {
     if (exclusive_)
         return Status::ok();
-    return locker_.lockFile(file_, timeoutMs);
+    Status st = locker_.lockFile(file_, timeoutMs);
+    fileLocked_ = st.isOk();
+    return st;
 }
 
 void DbfFile::unlockFile()
 {
     if (!exclusive_)
         locker_.unlockFile(file_);
+    fileLocked_ = false;
 }
 
 } // namespace dq::xbase

@@ -110,6 +110,7 @@ private:
     Locker locker_;
     SixCipher cipher_;
     bool exclusive_ = false;
+    bool fileLocked_ = false; // the file lock is held: record bytes inside it are not locked again
     uint32_t count_ = 0;
     uint64_t recordsRead_ = 0;
     bool headerDirty_ = false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -19,7 +20,41 @@ namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-struct flock rangeLock(short type, int64_t offset, int64_t length)
+std::atomic<uint64_t> gCounts[5];
+
+// A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
+// not a failing disk.
+Status ioFailure(const QString &path, const QString &what, int err)
+{
+    if (io::isConflict(err))
+        return Status::lockTimeout(path, what + QStringLiteral(": the bytes are locked by another user"));
+    return Status::ioErrorFromErrno(path, what, err);
+}
+
+} // namespace
+
+IoCounts ioCounts()
+{
+    IoCounts c;
+    c.locks = gCounts[int(io::Op::Lock)].load(std::memory_order_relaxed);
+    c.reads = gCounts[int(io::Op::Read)].load(std::memory_order_relaxed);
+    c.writes = gCounts[int(io::Op::Write)].load(std::memory_order_relaxed);
+    c.stats = gCounts[int(io::Op::Stat)].load(std::memory_order_relaxed);
+    c.syncs = gCounts[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    return c;
+}
+
+void resetIoCounts()
+{
+    for (auto &c : gCounts)
+        c.store(0, std::memory_order_relaxed);
+}
+
+namespace io {
+
+void count(Op op) { gCounts[int(op)].fetch_add(1, std::memory_order_relaxed); }
+
+int rangeLock(int fd, int64_t offset, int64_t length, short type)
 {
     struct flock fl {};
     fl.l_type = type;
@@ -27,10 +62,16 @@ struct flock rangeLock(short type, int64_t offset, int64_t length)
     fl.l_start = offset;
     fl.l_len = length;
     fl.l_pid = 0; // required to be 0 for OFD locks
-    return fl;
+    for (;;) {
+        count(Op::Lock);
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
 }
 
-} // namespace
+} // namespace io
 
 DiskFile::~DiskFile() { close(); }
 
@@ -104,6 +145,7 @@ void DiskFile::close()
 Result<int64_t> DiskFile::size() const
 {
     struct stat st {};
+    io::count(io::Op::Stat);
     if (::fstat(fd_, &st) != 0)
         return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), errno);
     return int64_t(st.st_size);
@@ -113,11 +155,12 @@ Result<int64_t> DiskFile::readSome(int64_t offset, char *out, int64_t n) const
 {
     int64_t done = 0;
     while (done < n) {
+        io::count(io::Op::Read);
         const ssize_t r = ::pread(fd_, out + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return Status::ioErrorFromErrno(path_, QStringLiteral("read at offset %1").arg(offset + done), errno);
+            return ioFailure(path_, QStringLiteral("read at offset %1").arg(offset + done), errno);
         }
         if (r == 0)
             break;
@@ -146,11 +189,12 @@ Status DiskFile::write(int64_t offset, const char *data, int64_t n)
         return Status::readOnly(path_);
     int64_t done = 0;
     while (done < n) {
+        io::count(io::Op::Write);
         const ssize_t r = ::pwrite(fd_, data + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return Status::ioErrorFromErrno(path_, QStringLiteral("write at offset %1").arg(offset + done), errno);
+            return ioFailure(path_, QStringLiteral("write at offset %1").arg(offset + done), errno);
         }
         done += r;
     }
@@ -161,9 +205,12 @@ Status DiskFile::truncate(int64_t size)
 {
     if (!writable_)
         return Status::readOnly(path_);
-    while (::ftruncate(fd_, off_t(size)) != 0) {
+    for (;;) {
+        io::count(io::Op::Write);
+        if (::ftruncate(fd_, off_t(size)) == 0)
+            break;
         if (errno != EINTR)
-            return Status::ioErrorFromErrno(path_, QStringLiteral("truncate"), errno);
+            return ioFailure(path_, QStringLiteral("truncate"), errno);
     }
     return Status::ok();
 }
@@ -172,7 +219,10 @@ Status DiskFile::sync()
 {
     if (!writable_)
         return Status::ok();
-    while (::fdatasync(fd_) != 0) {
+    for (;;) {
+        io::count(io::Op::Sync);
+        if (::fdatasync(fd_) == 0)
+            break;
         if (errno != EINTR)
             return Status::ioErrorFromErrno(path_, QStringLiteral("flush to disk"), errno);
     }
@@ -181,16 +231,12 @@ Status DiskFile::sync()
 
 Status DiskFile::tryLock(int64_t offset, int64_t length, LockKind kind)
 {
-    struct flock fl = rangeLock(kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK, offset, length);
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-        const int err = errno;
-        if (err == EINTR)
-            continue;
-        if (err == EACCES || err == EAGAIN)
-            return Status::lockTimeout(path_, QStringLiteral("bytes %1..%2 held by another user").arg(offset).arg(offset + length - 1));
-        return Status::ioErrorFromErrno(path_, QStringLiteral("lock"), err);
-    }
-    return Status::ok();
+    const int err = io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
+    if (err == 0)
+        return Status::ok();
+    if (io::isConflict(err))
+        return Status::lockTimeout(path_, QStringLiteral("bytes %1..%2 held by another user").arg(offset).arg(offset + length - 1));
+    return Status::ioErrorFromErrno(path_, QStringLiteral("lock"), err);
 }
 
 Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeoutMs)
@@ -212,19 +258,20 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
 
 void DiskFile::unlock(int64_t offset, int64_t length)
 {
-    if (fd_ < 0)
-        return;
-    struct flock fl = rangeLock(F_UNLCK, offset, length);
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
-    }
+    if (fd_ >= 0)
+        io::rangeLock(fd_, offset, length, F_UNLCK);
 }
 
 bool DiskFile::isLockedByOther(int64_t offset, int64_t length, LockKind kind) const
 {
-    struct flock fl = rangeLock(kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK, offset, length);
-    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
+    if (fd_ < 0)
         return false;
-    return fl.l_type != F_UNLCK;
+    const int err = io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
+    if (err == 0) {
+        io::rangeLock(fd_, offset, length, F_UNLCK);
+        return false;
+    }
+    return io::isConflict(err);
 }
 
 } // namespace dq::xbase

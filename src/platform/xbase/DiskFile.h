@@ -5,7 +5,15 @@
 // Locks are Linux open-file-description locks (F_OFD_SETLK). They belong to this DiskFile,
 // not to the process: two DiskFiles on one path, even in one program, exclude each other,
 // and closing one never drops the locks of another. Plain POSIX record locks would do
-// both wrong. Locks are advisory and may lie far beyond the end of the file.
+// both wrong. Locks may lie far beyond the end of the file, and every lock of the engine
+// does: on an SMB share they are mandatory for the bytes they cover. flock() is never
+// used: the SMB client turns it into a whole-file lock that blocks every read and write.
+//
+// A refused lock is EAGAIN on a local disk and EACCES on an SMB share; both mean "in use".
+// A read or write that meets another holder's mandatory lock (EACCES) is "in use" as well.
+//
+// Every lock, read, write, size and flush call is counted (ioCounts()), the index layer's
+// own descriptor included: on a network folder each one is a round trip to the server.
 //
 // Not copyable; moving transfers the descriptor. Closing releases every lock it holds.
 
@@ -14,9 +22,33 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace dq::xbase {
+
+// Calls that reach the operating system for table, memo and index files, counted over the
+// whole program (all threads) since the last reset.
+struct IoCounts {
+    uint64_t locks = 0;  // lock and unlock calls
+    uint64_t reads = 0;
+    uint64_t writes = 0;
+    uint64_t stats = 0;  // file size queries
+    uint64_t syncs = 0;
+    uint64_t total() const { return locks + reads + writes + stats + syncs; }
+};
+IoCounts ioCounts();
+void resetIoCounts();
+
+namespace io {
+// For the index layer, which keeps its own descriptor: the counted calls.
+enum class Op { Lock, Read, Write, Stat, Sync };
+void count(Op op);
+// One attempt at an open-file-description lock (F_RDLCK, F_WRLCK or F_UNLCK). 0 when
+// done, otherwise the errno (EAGAIN or EACCES: another holder).
+int rangeLock(int fd, int64_t offset, int64_t length, short type);
+inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+} // namespace io
 
 class DiskFile {
 public:
@@ -62,6 +94,9 @@ public:
     // Releases the range (all kinds). Never fails on a range that was not locked.
     void unlock(int64_t offset, int64_t length);
     // True when another holder has a lock that would conflict with `kind` on the range.
+    // Learnt by trying the lock and letting it go again: F_GETLK does not see the locks of
+    // other processes of the same PC on an SMB share. REQUIRES: this DiskFile holds no lock
+    // on the range.
     bool isLockedByOther(int64_t offset, int64_t length, LockKind kind) const;
 
 private:

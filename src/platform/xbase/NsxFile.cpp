@@ -2,6 +2,8 @@
 
 #include "NsxStore.h"
 
+#include "DiskFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -41,7 +43,7 @@ NsxResult<std::unique_ptr<NsxFile>> NsxFile::open(const QString &path, std::vect
     if (!options.exclusive) {
         const NsxLock::Result r = store->lock_.lock(NsxLock::Mode::Shared, store->timeoutMs_);
         if (r == NsxLock::Result::TimedOut)
-            return NsxStatus::lockTimeout(path);
+            return store->indexLockTimeout();
         if (r == NsxLock::Result::Failed)
             return store->ioError(QStringLiteral("index lock"), errno);
     }
@@ -153,6 +155,7 @@ NsxStatus NsxFile::recheck()
 
 NsxStatus NsxFile::sync()
 {
+    io::count(io::Op::Sync);
     if (::fdatasync(store_->fd_) != 0)
         return store_->ioError(QStringLiteral("fdatasync"), errno);
     return NsxStatus::ok();
@@ -289,6 +292,7 @@ NsxStatus NsxFile::rebuildAll(const NsxRecordSource &records)
     if (!s)
         return s;
     // The file starts afresh: root header only, no free pages; the counter keeps counting.
+    io::count(io::Op::Write);
     if (::ftruncate(st.fd_, kPageSize) != 0) {
         s = st.ioError(QStringLiteral("truncate"), errno);
         st.failBatch(s);

@@ -44,7 +44,8 @@ enum class NsxLockScheme {
 
 struct NsxOpenOptions {
     // Sole user of the file (the table is open exclusively): no index lock, no change checks.
-    // The file itself is also flock()ed exclusively so a shared opener is refused.
+    // The file's share-mode byte (beyond the data) is also locked exclusively, so a shared
+    // opener is refused; a shared open holds it shared.
     bool exclusive = false;
     // Open without write access; every change fails with ReadOnly.
     bool readOnly = false;

@@ -1,5 +1,7 @@
 #include "NsxLock.h"
 
+#include "DiskFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -11,22 +13,8 @@ namespace dq::xbase::nsx {
 
 bool NsxLock::tryLock(Mode mode, int *err)
 {
-    struct flock fl = {};
-    fl.l_type = mode == Mode::Shared ? F_RDLCK : F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(offset_);
-    fl.l_len = 1;
-    fl.l_pid = 0; // required for OFD locks
-    for (;;) {
-        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
-            *err = 0;
-            return true;
-        }
-        if (errno == EINTR)
-            continue;
-        *err = errno;
-        return false;
-    }
+    *err = io::rangeLock(fd_, int64_t(offset_), 1, mode == Mode::Shared ? F_RDLCK : F_WRLCK);
+    return *err == 0;
 }
 
 NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
@@ -34,13 +22,14 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     int sleepUs = 200;
+    unlock();
     for (;;) {
         int err = 0;
         if (tryLock(mode, &err)) {
             held_ = true;
             return Result::Locked;
         }
-        if (err != EAGAIN && err != EACCES) {
+        if (!io::isConflict(err)) {
             errno = err;
             return Result::Failed;
         }
@@ -56,14 +45,7 @@ void NsxLock::unlock()
 {
     if (!held_)
         return;
-    struct flock fl = {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(offset_);
-    fl.l_len = 1;
-    fl.l_pid = 0;
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
-    }
+    io::rangeLock(fd_, int64_t(offset_), 1, F_UNLCK);
     held_ = false;
 }
 

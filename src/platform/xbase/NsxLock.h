@@ -4,7 +4,9 @@
 // Open-file-description locks (F_OFD_SETLK): they belong to the open file, not to the
 // process, so two handles of one process on the same index exclude each other like two
 // processes do, and closing another descriptor of the same file never drops them.
-// A wait is a retry loop with short sleeps up to the time-out.
+// A wait is a retry loop with short sleeps up to the time-out. A held lock is never converted
+// in place (shared to exclusive or back): it is released and taken anew, since two readers
+// converting at once would wait for each other, and an SMB server does not convert locks.
 
 #include <cstdint>
 

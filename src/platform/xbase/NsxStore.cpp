@@ -3,13 +3,15 @@
 
 #include "NsxStore.h"
 
+#include "DiskFile.h"
+#include "Locker.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +66,15 @@ NsxStatus NsxStore::corruptAt(uint32_t addr, const std::string &detail) const
 
 NsxStatus NsxStore::ioError(const QString &what, int err) const
 {
+    // A mandatory lock of another holder (SMB) over the bytes: in use, not a failing disk.
+    if (io::isConflict(err))
+        return NsxStatus::lockTimeout(path_, what + QStringLiteral(": the bytes are locked by another user"));
     return NsxStatus::ioError(path_, what, err);
+}
+
+NsxStatus NsxStore::indexLockTimeout() const
+{
+    return NsxStatus::lockTimeout(path_, QStringLiteral("index lock not obtained in %1 s: another user is writing the index").arg(timeoutMs_ / 1000.0));
 }
 
 NsxStatus NsxStore::openFile(const QString &path, bool create)
@@ -82,18 +92,20 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
             return NsxStatus::notFound(path_, QStringLiteral("index file does not exist"));
         return ioError(QStringLiteral("open"), err);
     }
-    // Share modes: an exclusive opener keeps every other opener out and the reverse.
-    if (::flock(fd_, (options_.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        const int err = errno;
+    // Share modes: an exclusive opener keeps every other opener out and the reverse. A
+    // one-byte lock beyond the data, as the table's own (never flock(): see DiskFile.h).
+    if (const int err = io::rangeLock(fd_, kShareModeOffset, 1, options_.exclusive ? F_WRLCK : F_RDLCK); err != 0) {
         ::close(fd_);
         fd_ = -1;
-        if (err == EWOULDBLOCK)
-            return NsxStatus::inUse(path_);
-        return ioError(QStringLiteral("flock"), err);
+        if (io::isConflict(err))
+            return NsxStatus::inUse(path_, options_.exclusive ? QStringLiteral("exclusive use refused: the index is open elsewhere")
+                                                              : QStringLiteral("the index is open exclusively elsewhere"));
+        return ioError(QStringLiteral("share-mode lock"), err);
     }
     lock_.attach(fd_, lockOffset(options_.lockScheme));
 
     struct stat st;
+    io::count(io::Op::Stat);
     if (::fstat(fd_, &st) != 0)
         return ioError(QStringLiteral("fstat"), errno);
     realSize_ = uint64_t(st.st_size);
@@ -108,12 +120,13 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     if (!options_.exclusive) {
         const NsxLock::Result r = lock_.lock(NsxLock::Mode::Exclusive, timeoutMs_);
         if (r == NsxLock::Result::TimedOut)
-            return NsxStatus::lockTimeout(path_);
+            return indexLockTimeout();
         if (r == NsxLock::Result::Failed)
             return ioError(QStringLiteral("index lock"), errno);
     }
     ++writeDepth_;
     batchError_ = NsxStatus::ok();
+    io::count(io::Op::Write);
     if (::ftruncate(fd_, 0) != 0) {
         failBatch(ioError(QStringLiteral("truncate"), errno));
     } else {
@@ -138,6 +151,7 @@ NsxStatus NsxStore::checkAddr(uint32_t addr, const char *what)
     const uint64_t known = std::max(realSize_, byteOffset(sizeField_));
     if (end > known) {
         struct stat st;
+        io::count(io::Op::Stat);
         if (::fstat(fd_, &st) == 0)
             realSize_ = uint64_t(st.st_size);
         if (end > std::max(realSize_, byteOffset(sizeField_)) && rawWrites_.find(addr) == rawWrites_.end())
@@ -156,6 +170,7 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
     const uint64_t off = byteOffset(addr);
     size_t done = 0;
     while (done < kPageSize) {
+        io::count(io::Op::Read);
         const ssize_t r = ::pread(fd_, buf + done, kPageSize - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -173,6 +188,7 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
     size_t done = 0;
     while (done < len) {
+        io::count(io::Op::Write);
         const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
         if (w < 0) {
             if (errno == EINTR)
@@ -247,6 +263,10 @@ uint32_t NsxStore::allocAtEnd()
     // The size field says where the next page goes. A field below the real end of the file
     // (damage, or pages another engine wrote before it died) would hand out a page that is
     // still in use, so a new page never lies below the file's end nor on a page we hold.
+    struct stat st;
+    io::count(io::Op::Stat);
+    if (::fstat(fd_, &st) == 0)
+        realSize_ = std::max(realSize_, uint64_t(st.st_size));
     const uint64_t realEnd = (realSize_ + kPageSize - 1) / kPageSize * kPageSize;
     uint64_t next = sizeField_ == 0 ? realEnd : byteOffset(sizeField_);
     if (!large_ && next % kPageSize != 0)
@@ -524,6 +544,7 @@ bool NsxStore::headerUnchanged() const
     uint8_t h[kRootHeaderShort];
     size_t done = 0;
     while (done < sizeof h) {
+        io::count(io::Op::Read);
         const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
         if (r < 0 && errno == EINTR)
             continue;
@@ -537,19 +558,25 @@ bool NsxStore::headerUnchanged() const
 
 NsxStatus NsxStore::checkForChanges()
 {
-    uint8_t h[kRootHeaderShort];
+    // The whole root page in one read: on a share each read is a round trip, and when the
+    // file changed the tag table of the page is needed as well.
+    Page page;
     size_t done = 0;
-    while (done < sizeof h) {
-        const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
+    while (done < kPageSize) {
+        io::count(io::Op::Read);
+        const ssize_t r = ::pread(fd_, page.data() + done, kPageSize - done, off_t(done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return ioError(QStringLiteral("read root header"), errno);
         }
         if (r == 0)
-            return corrupt(QStringLiteral("file is shorter than its root header"));
+            break;
         done += size_t(r);
     }
+    if (done < size_t(kRootHeaderShort))
+        return corrupt(QStringLiteral("file is shorter than its root header"));
+    const uint8_t *h = page.data();
     if (h[0] != (large_ ? kSignatureLarge : kSignature) || h[1] != 0)
         return corrupt(QStringLiteral("root header signature is missing"));
     const uint16_t version = getU16(h + 4);
@@ -562,19 +589,18 @@ NsxStatus NsxStore::checkForChanges()
         }
         return NsxStatus::ok();
     }
+    if (done < kPageSize)
+        return corrupt(QStringLiteral("file ends inside the page at 0 (truncated)"));
     // Another process changed the file: forget every page and find the tags again by name.
     dropCaches();
-    NsxStatus s = readPage(0, rootPage_.data());
-    if (!s)
-        return s;
+    rootPage_ = page;
     version_ = getU16(rootPage_.data() + 4);
     freeHead_ = getU32(rootPage_.data() + 6);
     sizeField_ = getU32(rootPage_.data() + 10);
-    struct stat st;
-    if (::fstat(fd_, &st) == 0)
-        realSize_ = uint64_t(st.st_size);
     if (NsxStatus sz = checkSizeField(); !sz)
         return sz;
+    // The file size is asked again only when a page lies past the size known (checkAddr)
+    // or a new page is placed (allocAtEnd).
     const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
     for (TagState &tag : tags_) {
         const QByteArray name = tagNameBytes(tag.info.name);
@@ -598,7 +624,7 @@ NsxStatus NsxStore::beginRead()
     }
     const NsxLock::Result r = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
     if (r == NsxLock::Result::TimedOut)
-        return NsxStatus::lockTimeout(path_);
+        return indexLockTimeout();
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
     NsxStatus s = checkForChanges();
@@ -628,16 +654,17 @@ NsxStatus NsxStore::beginWrite()
     }
     batchError_ = NsxStatus::ok();
     if (!options_.exclusive) {
-        // Inside a read scope the shared lock is converted; the change check follows.
+        // Inside a read scope the shared lock is let go and the exclusive one taken (never
+        // converted in place); the change check follows and catches a writer in between.
         const NsxLock::Result r = lock_.lock(NsxLock::Mode::Exclusive, timeoutMs_);
         if (r == NsxLock::Result::TimedOut)
-            return NsxStatus::lockTimeout(path_);
+            return indexLockTimeout();
         if (r == NsxLock::Result::Failed)
             return ioError(QStringLiteral("index lock"), errno);
         NsxStatus s = checkForChanges();
         if (!s) {
             if (readDepth_ > 0)
-                lock_.lock(NsxLock::Mode::Shared, 0);
+                lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
             else
                 lock_.unlock();
             return s;
@@ -726,6 +753,8 @@ NsxStatus NsxStore::flushBatch()
         return s;
     headerChanged_ = false;
     tableChanged_ = false;
+    if (options_.syncWrites)
+        io::count(io::Op::Sync);
     if (options_.syncWrites && ::fdatasync(fd_) != 0)
         return ioError(QStringLiteral("fdatasync"), errno);
     ++gen_;
@@ -759,6 +788,7 @@ NsxStatus NsxStore::reloadAfterFailure()
     }
     tags_ = std::move(kept);
     struct stat st;
+    io::count(io::Op::Stat);
     if (::fstat(fd_, &st) == 0)
         realSize_ = uint64_t(st.st_size);
     return NsxStatus::ok();
@@ -781,10 +811,18 @@ NsxStatus NsxStore::endWrite()
     }
     batchError_ = NsxStatus::ok();
     if (!options_.exclusive) {
-        if (readDepth_ > 0)
-            lock_.lock(NsxLock::Mode::Shared, 0); // a downgrade never waits
-        else
+        if (readDepth_ > 0) {
+            // Back to the read scope: the shared lock anew, and a writer that came in between
+            // is caught by the change check.
+            if (lock_.lock(NsxLock::Mode::Shared, timeoutMs_) == NsxLock::Result::Locked) {
+                if (NsxStatus s = checkForChanges(); !s && result.isOk())
+                    result = s;
+            } else if (result.isOk()) {
+                result = indexLockTimeout();
+            }
+        } else {
             lock_.unlock();
+        }
     }
     return result;
 }

@@ -66,6 +66,7 @@ public:
     NsxStatus corrupt(const QString &detail) const;
     NsxStatus corruptAt(uint32_t addr, const std::string &detail) const;
     NsxStatus ioError(const QString &what, int err) const;
+    NsxStatus indexLockTimeout() const;
 
     // --- locking and change detection (NsxFile.cpp)
     NsxStatus beginRead();

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# Two PCs on one data folder over real SMB and NFS clients (slow; not part of CI).
+#
+# Inside a network namespace of its own (nothing leaves it), this script serves one folder
+# with Samba and with nfs-ganesha on a bridge, boots two small virtual machines (qemu,
+# software emulation) with the Debian kernel, and in each machine mounts the folder
+#   - over SMB: cifs vers=3.1.1,cache=strict, byte-range locks sent to the server (default),
+#   - over NFS: vers=4.2,
+# then runs, on each share, two writers per machine (dqshare run: new persons with numbers,
+# edits, memos) and checks the result once all four are done (dqshare check: row count,
+# duplicate numbers, memos, audit rows, every tag). It also runs the two-process test
+# programs with their temporary folders on each share, and checks that a cifs nobrl mount
+# gets the warning. A machine boots the host's own root file system read-only over 9p with a
+# tmpfs laid over it, so it runs the binaries of this build.
+#
+#   scripts/share-vm-test.sh [--build DIR] [--saves N] [--skip-unit]
+#
+# Output: one line per step, the figures "saves/s local|smb|nfs" at the end; exit code 0
+# when every step passed. Work files go to $DQ_SHARE_WORK (default /tmp/dq-share-vm).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${DQ_BUILD_DIR:-$here/build}"
+saves=60
+skip_unit=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build="$2"; shift 2 ;;
+    --saves) saves="$2"; shift 2 ;;
+    --skip-unit) skip_unit=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+work="${DQ_SHARE_WORK:-/tmp/dq-share-vm}"
+ns=dqshare$$
+bridge_ip=10.213.0.1
+vm_ip=(10.213.0.11 10.213.0.12)
+
+log() { printf '%s %s\n' "$(date +%H:%M:%S)" "$*"; }
+
+# ---- packages -------------------------------------------------------------------------------
+need=(qemu-system-x86 linux-image-amd64 samba nfs-ganesha nfs-ganesha-vfs cifs-utils nfs-common
+      busybox-static cpio kmod iproute2)
+missing=()
+for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+kver="$(ls /lib/modules | sort -V | tail -1)"
+kernel="/boot/vmlinuz-$kver"
+[ -r "$kernel" ] || { echo "no kernel image $kernel" >&2; exit 1; }
+programs=(dqshare dqdata)
+[ "$skip_unit" = 1 ] || programs+=(tests/test_xbase tests/test_foundation tests/test_customers)
+for b in "${programs[@]}"; do
+  [ -x "$build/$b" ] || { echo "build $build/$b first (scripts/build.sh)" >&2; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"/{export,results,initramfs}
+chmod 0777 "$work/export" "$work/results"
+
+# ---- the machines' start-up image: busybox, the modules for 9p, virtio, overlay, cifs, nfs ----
+modules=(virtio_pci virtio_net virtio_blk 9pnet_virtio 9p overlay cifs nfsv4 nfs af_packet)
+mods="$work/initramfs/lib/modules/$kver"
+mkdir -p "$mods" "$work/initramfs"/{bin,dev,proc,sys,newroot,lower,upper}
+cp /bin/busybox "$work/initramfs/bin/busybox"
+for m in "${modules[@]}"; do
+  for f in $(modprobe -S "$kver" --show-depends "$m" 2>/dev/null | awk '$1=="insmod"{print $2}'); do
+    mkdir -p "$work/initramfs$(dirname "$f")"
+    [ -e "$work/initramfs$f" ] || cp "$f" "$work/initramfs$f"
+    grep -qx "$f" "$work/initramfs/modlist" 2>/dev/null || echo "$f" >> "$work/initramfs/modlist"
+  done
+done
+cat > "$work/initramfs/init" <<'EOF'
+#!/bin/busybox sh
+/bin/busybox --install -s /bin
+export PATH=/bin
+mount -t proc proc /proc; mount -t sysfs sys /sys; mount -t devtmpfs dev /dev
+for f in $(cat /modlist); do
+  case "$f" in *.ko.xz) xz -dc "$f" > /tmp.ko && insmod /tmp.ko ;; *) insmod "$f" ;; esac 2>/dev/null
+done
+mount -t 9p -o ro,trans=virtio,version=9p2000.L,msize=262144 hostroot /lower
+mount -t tmpfs tmpfs /upper
+mkdir -p /upper/u /upper/w
+mount -t overlay overlay -o lowerdir=/lower,upperdir=/upper/u,workdir=/upper/w /newroot
+mkdir -p /newroot/results
+mount -t 9p -o trans=virtio,version=9p2000.L results /newroot/results
+umount /proc /sys; mount --move /dev /newroot/dev
+exec switch_root /newroot /bin/bash /results/guest.sh
+EOF
+chmod +x "$work/initramfs/init"
+(cd "$work/initramfs" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/initrd.gz"
+
+# ---- what each machine runs -----------------------------------------------------------------
+cat > "$work/results/guest.sh" <<EOF
+#!/bin/bash
+# Runs inside a machine: /results/guest.sh with the machine number on the kernel line (dqpc=N).
+set -u
+mount -t proc proc /proc; mount -t sysfs sys /sys
+mount -t tmpfs tmpfs /tmp; mount -t tmpfs tmpfs /run
+pc=\$(sed -n 's/.*dqpc=\([0-9]\).*/\1/p' /proc/cmdline)
+ip link set lo up; ip link set eth0 up
+ip addr add \$(sed -n 's/.*dqip=\([0-9.]*\).*/\1/p' /proc/cmdline)/24 dev eth0
+out=/results/pc\$pc
+mkdir -p \$out /mnt/smb /mnt/nfs /mnt/nobrl
+export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=/tmp
+step() { echo "\$*" >> \$out/steps; }
+mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,password=dq,uid=0,gid=0 \\
+  && step "mount smb ok" || step "mount smb FAILED"
+mount -t nfs -o vers=4.2 $bridge_ip:/dq /mnt/nfs && step "mount nfs ok" || step "mount nfs FAILED"
+mount -t cifs //$bridge_ip/dq /mnt/nobrl -o vers=3.1.1,cache=strict,username=root,password=dq,nobrl,uid=0,gid=0 \\
+  && step "mount nobrl ok" || step "mount nobrl FAILED"
+grep -E " - (cifs|smb3|nfs|nfs4) " /proc/self/mountinfo > \$out/mountinfo.txt
+# The warning a nobrl mount gets (the check of the mount options DQRUN makes at start).
+$build/dqshare warn /mnt/nobrl > \$out/warn-nobrl.txt 2>&1
+$build/dqshare warn /mnt/smb > \$out/warn-smb.txt 2>&1
+for share in smb nfs; do
+  # Both machines start together: a file per machine, then wait for the other's.
+  touch /mnt/\$share/ready-\$pc
+  for i in \$(seq 1 600); do [ -e /mnt/\$share/ready-1 ] && [ -e /mnt/\$share/ready-2 ] && break; sleep 0.2; done
+  $build/dqshare run /mnt/\$share/data --writer P\${pc}A --saves $saves > \$out/\$share-A.txt 2>&1 &
+  a=\$!
+  $build/dqshare run /mnt/\$share/data --writer P\${pc}B --saves $saves > \$out/\$share-B.txt 2>&1 &
+  b=\$!
+  wait \$a; echo "rc \$?" >> \$out/\$share-A.txt
+  wait \$b; echo "rc \$?" >> \$out/\$share-B.txt
+  touch /mnt/\$share/done-\$pc
+done
+if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
+  for share in smb nfs; do
+    mkdir -p /mnt/\$share/tmp-unit
+    # The engine's tests whole (its two-process tests among them), and the openers' and the
+    # person save's, whose two-process tests stand among them.
+    for t in "test_xbase:*" "test_foundation:OpenerTest.*" "test_customers:PersonSave*"; do
+      prog=\${t%%:*}
+      TMPDIR=/mnt/\$share/tmp-unit DQ_LOCK_TIMEOUT_MS=2000 $build/tests/\$prog --gtest_brief=1 \\
+        --gtest_filter="\${t#*:}" > \$out/unit-\$share-\$prog.txt 2>&1
+      echo "rc \$?" >> \$out/unit-\$share-\$prog.txt
+    done
+  done
+fi
+step "guest done"
+sync
+echo o > /proc/sysrq-trigger
+EOF
+chmod +x "$work/results/guest.sh"
+
+# ---- the servers, in a network namespace of their own ---------------------------------------
+cat > "$work/smb.conf" <<EOF
+[global]
+  server role = standalone server
+  interfaces = $bridge_ip/24
+  bind interfaces only = yes
+  smb ports = 445
+  server min protocol = SMB3_11
+  map to guest = never
+  private dir = $work/samba/private
+  lock directory = $work/samba/lock
+  state directory = $work/samba/state
+  cache directory = $work/samba/cache
+  pid directory = $work/samba/run
+  log file = $work/samba/log.%m
+  passdb backend = tdbsam:$work/samba/private/passdb.tdb
+  disable spoolss = yes
+  load printers = no
+[dq]
+  path = $work/export
+  read only = no
+  force user = root
+  strict locking = yes
+EOF
+mkdir -p "$work"/samba/{private,lock,state,cache,run}
+cat > "$work/ganesha.conf" <<EOF
+NFS_CORE_PARAM { Protocols = 4; NFS_Port = 2049; Bind_addr = $bridge_ip; Enable_RQUOTA = false; Enable_NLM = false; }
+NFSv4 { Graceless = true; Lease_Lifetime = 10; Grace_Period = 10; }
+EXPORT {
+  Export_Id = 1; Path = $work/export; Pseudo = /dq; Access_Type = RW; Squash = No_Root_Squash;
+  SecType = sys; Protocols = 4; Transports = TCP;
+  FSAL { Name = VFS; }
+}
+LOG { Default_Log_Level = WARN; }
+EOF
+
+cleanup() {
+  set +e
+  for p in $(cat "$work"/*.pid 2>/dev/null); do kill "$p" 2>/dev/null; done
+  ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null
+  sleep 1
+  ip netns del "$ns" 2>/dev/null
+}
+trap cleanup EXIT
+
+ip netns add "$ns"
+inns() { ip netns exec "$ns" "$@"; }
+inns ip link set lo up
+inns ip link add br0 type bridge
+inns ip addr add "$bridge_ip/24" dev br0
+inns ip link set br0 up
+for i in 0 1; do
+  inns ip tuntap add "tap$i" mode tap
+  inns ip link set "tap$i" master br0
+  inns ip link set "tap$i" up
+done
+
+# The data folder, made by this build's own tool, with its memo folder.
+log "making the data folder"
+"$build/dqdata" init "$work/export/data" >/dev/null
+mkdir -p "$work/export/data/MEMO"
+chmod -R a+rwX "$work/export"
+
+log "starting samba and nfs-ganesha in namespace $ns"
+printf 'dq\ndq\n' | inns smbpasswd -c "$work/smb.conf" -s -a root >/dev/null
+inns smbd -s "$work/smb.conf" -D
+# In the foreground (it would leave the namespace's control otherwise); no rpcbind is needed
+# with quota and NLM off, NFSv4 only.
+inns ganesha.nfsd -F -f "$work/ganesha.conf" -L "$work/ganesha.log" -p "$work/ganesha.pid.file" -N NIV_WARN &
+echo $! > "$work/ganesha.pid"
+for i in $(seq 1 50); do inns ss -ltn | grep -q ":2049 " && break; sleep 0.2; done
+
+# The same run on a local disk first: the figure to compare with.
+log "local run"
+local_dir="$work/local"
+mkdir -p "$local_dir"
+"$build/dqdata" init "$local_dir/data" >/dev/null
+mkdir -p "$local_dir/data/MEMO"
+QT_QPA_PLATFORM=offscreen "$build/dqshare" run "$local_dir/data" --writer L --saves "$saves" > "$work/results/local.txt"
+
+log "booting two machines"
+for i in 0 1; do
+  pc=$((i + 1))
+  inns qemu-system-x86_64 -machine q35,accel=tcg -cpu max -smp 2 -m 1536 -nographic -no-reboot \
+    -kernel "$kernel" -initrd "$work/initrd.gz" \
+    -append "console=ttyS0 quiet panic=-1 dqpc=$pc dqip=${vm_ip[$i]}" \
+    -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
+    -device virtio-9p-pci,fsdev=root,mount_tag=hostroot \
+    -fsdev local,id=res,path="$work/results",security_model=none \
+    -device virtio-9p-pci,fsdev=res,mount_tag=results \
+    -netdev tap,id=n0,ifname="tap$i",script=no,downscript=no \
+    -device virtio-net-pci,netdev=n0,mac=52:54:00:12:34:5$pc \
+    > "$work/results/console-$pc.txt" 2>&1 &
+  echo $! >> "$work/qemu.pid"
+done
+for p in $(cat "$work/qemu.pid"); do wait "$p" || true; done
+
+# ---- verdict --------------------------------------------------------------------------------
+set +e
+fail=0
+verdict() { if [ "$1" = 0 ]; then log "PASS $2"; else log "FAIL $2"; fail=1; fi; }
+for pc in 1 2; do
+  grep -q "guest done" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc ran to the end"
+  for s in smb nfs nobrl; do grep -q "mount $s ok" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc mounts $s"; done
+done
+rate() { awk '{for (i = 1; i < NF; i++) if ($i == "saves/s") s += $(i + 1)} END {printf "%.1f", s}' "$@" 2>/dev/null; }
+for s in smb nfs; do
+  for f in "$work"/results/pc*/"$s"-*.txt; do grep -q "^rc 0" "$f"; verdict $? "writer $(basename "$f") on $s"; done
+  inserts=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
+  events=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts" || $i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
+  # Both shares serve the one folder: the second check counts the persons of both runs.
+  [ "$s" = smb ] && smb_inserts=$inserts smb_events=$events
+  if [ "$s" = nfs ]; then inserts=$((inserts + smb_inserts)); events=$((events + smb_events)); fi
+  QT_QPA_PLATFORM=offscreen "$build/dqshare" check "$work/export/data" --persons "$inserts" --events "$events" \
+    > "$work/results/check-$s.txt" 2>&1
+  verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
+done
+grep -q "nobrl" "$work/results/pc1/warn-nobrl.txt" 2>/dev/null; verdict $? "a nobrl mount gets the warning"
+! grep -q "nobrl" "$work/results/pc1/warn-smb.txt" 2>/dev/null; verdict $? "a default smb mount gets none"
+if [ "$skip_unit" = 0 ]; then
+  for f in "$work"/results/pc1/unit-*.txt; do grep -q "^rc 0" "$f"; verdict $? "two-process tests $(basename "$f" .txt)"; done
+fi
+log "saves/s local $(rate "$work/results/local.txt") smb $(rate "$work"/results/pc*/smb-*.txt) nfs $(rate "$work"/results/pc*/nfs-*.txt) (smb and nfs: four writers together)"
+log "work files in $work"
+exit $fail

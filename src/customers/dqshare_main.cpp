@@ -1,0 +1,277 @@
+// dqshare: several PCs saving persons on one data folder, and the check of what they left.
+//
+//   dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S]
+//        N saves of the personal record window (PersonSave): new persons under the next free
+//        number (taken again when another PC got there first), and every K-th save an edit of
+//        one of this writer's persons with a new memo. Prints one line:
+//        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
+//         writes W stats S syncs Y"  (calls reaching the OS for table, memo and index files)
+//   dqshare warn FOLDER
+//        The warning DQRUN shows at start for a data folder whose locks stay on this PC
+//        (nothing when they reach the server).
+//   dqshare check FOLDER --persons N [--events M]
+//        N live persons with N distinct numbers; every memo file holds what its row says;
+//        DQEVENT.DBF holds M rows; every tag of DQM.DBF holds each row once, in key order.
+//        Prints "check ok ..." or the faults, one a line; exit code 0 when all is well.
+//
+// FOLDER must hold DQM.DBF, DQCCM.DBF, DQMS.DBF, DQEVENT.DBF and DQSYNC.DBF (dqdata init).
+// Each run keeps its own PC settings in a temporary program folder.
+#include "PersonSave.h"
+
+#include "Dataset.h"
+#include "DiskFile.h"
+#include "ShareMount.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+using dq::xbase::Dataset;
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+QString option(const QStringList &args, const QString &name, const QString &def = QString())
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+}
+
+QString memoText(const QString &name, const QString &info) { return name + QStringLiteral(" | ") + info; }
+
+PersonEntry entryFor(const QString &code, const QString &name, const QString &info)
+{
+    PersonEntry e;
+    e.person = {{"DQM05", code},         {"DQM01", name},           {"DQM02", info},       {"DQM03", QStringLiteral("남")},
+                {"DQM04", "VIP"},        {"DQM07", "2024.03.05"},   {"DQM12", "010-1234-5678"},
+                {"DQM21", "135-080"},    {"DQM22", QStringLiteral("서울 강남구 역삼동")}, {"DQM24", QStringLiteral("길동상사")},
+                {"DQM27", "02  -555-1234"}, {"DQM31", "463-020"},  {"DQM32", QStringLiteral("경기 성남시 분당구")}};
+    e.dmWork = true;
+    e.memo = memoText(name, info);
+    return e;
+}
+
+int run(const QString &folder, const QStringList &args)
+{
+    const QString writer = option(args, "--writer", "W");
+    const int saves = option(args, "--saves", "100").toInt();
+    const int editEvery = qMax(0, option(args, "--edit-every", "3").toInt());
+    QRandomGenerator rng(option(args, "--seed", "1").toUInt() ^ qHash(writer));
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+    xSetMessageAnswerer([](const MessageEvent &e) {
+        err << "message: " << QString(e.text).replace('\r', ' ') << "\n";
+        err.flush();
+        return false; // questions ("take the next number?") are answered no: we pick it ourselves
+    });
+
+    Dataset dqm, events;
+    if (!OpenTableDQM(folder, dqm, true, false)) {
+        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+        return 1;
+    }
+    events.setTableName("DQEVENT.DBF");
+    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
+        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
+        return 1;
+    }
+
+    QStringList mine;
+    int inserts = 0, edits = 0;
+    dq::xbase::resetIoCounts();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= saves; ++i) {
+        PersonSaveContext c;
+        c.dataFolder = folder;
+        if (editEvery > 0 && i % editEvery == 0 && !mine.isEmpty()) {
+            const QString code = mine[int(rng.bounded(quint32(mine.size())))];
+            if (!dqm.setOrder(QStringLiteral("DQM05")) || !dqm.seekExact(code)) {
+                err << "person " << code << " not found for an edit\n";
+                return 1;
+            }
+            const QString name = dqm.field("DQM01").trimmed();
+            c.mode = PersonMode::Edit;
+            c.memoChanged = true;
+            if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c)
+                != PersonSave::Result::Saved) {
+                err << "edit of " << code << " failed\n";
+                return 1;
+            }
+            ++edits;
+            continue;
+        }
+        c.mode = PersonMode::Insert;
+        const QString name = QStringLiteral("%1-%2").arg(writer).arg(i);
+        PersonSave::Result r = PersonSave::Result::CodeTaken;
+        QString code;
+        for (int attempt = 0; attempt < 100 && r == PersonSave::Result::CodeTaken; ++attempt) {
+            code = PersonSave::proposeCode(dqm);
+            if (code.isEmpty()) {
+                err << "no next number: " << dqm.lastError().message() << "\n";
+                return 1;
+            }
+            r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("new %1").arg(writer)), c);
+        }
+        if (r != PersonSave::Result::Saved) {
+            err << "save of " << name << " failed\n";
+            return 1;
+        }
+        mine << code;
+        ++inserts;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+    const int total = inserts + edits;
+    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11\n")
+               .arg(writer)
+               .arg(inserts)
+               .arg(edits)
+               .arg(seconds, 0, 'f', 2)
+               .arg(total / qMax(seconds, 1e-9), 0, 'f', 1)
+               .arg(double(n.total()) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.locks) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.reads) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.writes) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.stats) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.syncs) / qMax(total, 1), 0, 'f', 1);
+    dqm.close();
+    events.close();
+    return 0;
+}
+
+int check(const QString &folder, const QStringList &args)
+{
+    const int persons = option(args, "--persons", "-1").toInt();
+    const int eventRows = option(args, "--events", "-1").toInt();
+    QStringList faults;
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+
+    Dataset dqm;
+    dqm.setFolder(folder);
+    dqm.setTableName("DQM.DBF");
+    dqm.setShowDeleted(true);
+    if (!dqm.open()) {
+        err << dqm.lastError().message() << "\n";
+        return 1;
+    }
+    const uint32_t records = dqm.recordCount();
+    std::map<QString, int> codes;
+    int live = 0;
+    for (uint32_t r = 1; r <= records; ++r) {
+        if (!dqm.go(r)) {
+            faults << QStringLiteral("record %1 cannot be read: %2").arg(r).arg(dqm.lastError().message());
+            continue;
+        }
+        if (dqm.isDeleted())
+            continue;
+        ++live;
+        const QString code = dqm.field("DQM05");
+        if (++codes[code] == 2)
+            faults << QStringLiteral("number %1 is held twice").arg(code.trimmed());
+        const QString memoPath = folder + QStringLiteral("/MEMO/DQM-") + code.trimmed() + QStringLiteral(".TXT");
+        const QString want = memoText(dqm.field("DQM01").trimmed(), dqm.field("DQM02").trimmed());
+        const QString got = xMemoLoadText(memoPath);
+        if (got.trimmed() != want)
+            faults << QStringLiteral("memo of %1: \"%2\", the row says \"%3\"").arg(code.trimmed(), got.trimmed(), want);
+    }
+    if (persons >= 0 && live != persons)
+        faults << QStringLiteral("%1 persons, %2 expected").arg(live).arg(persons);
+
+    // Every tag holds every record once, in ascending key order.
+    for (int t = 1; t <= dqm.tagCount(); ++t) {
+        const QString expr = dqm.tagExpression(t).trimmed();
+        if (!dqm.setOrder(t)) {
+            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
+            continue;
+        }
+        std::set<uint32_t> seen;
+        QByteArray previous;
+        bool ordered = true;
+        for (bool more = dqm.first(); more && !dqm.eof(); more = dqm.next()) {
+            if (!seen.insert(dqm.recNo()).second) {
+                faults << QStringLiteral("tag %1 reaches record %2 twice").arg(dqm.tagName(t)).arg(dqm.recNo());
+                break;
+            }
+            if (dqm.fieldIndex(expr) >= 0) {
+                const QByteArray key = dqm.fieldBytes(expr);
+                if (!previous.isNull() && std::memcmp(previous.constData(), key.constData(), size_t(qMin(previous.size(), key.size()))) > 0)
+                    ordered = false;
+                previous = key;
+            }
+        }
+        if (!dqm.lastError().isOk())
+            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
+        if (seen.size() != records)
+            faults << QStringLiteral("tag %1 holds %2 of %3 records").arg(dqm.tagName(t)).arg(seen.size()).arg(records);
+        if (!ordered)
+            faults << QStringLiteral("tag %1 is out of order").arg(dqm.tagName(t));
+    }
+    const int tags = dqm.tagCount();
+    dqm.close();
+
+    Dataset events;
+    events.setFolder(folder);
+    events.setTableName("DQEVENT.DBF");
+    int eventCount = -1;
+    if (events.open()) {
+        eventCount = int(events.recordCount());
+        events.close();
+    } else {
+        faults << events.lastError().message();
+    }
+    if (eventRows >= 0 && eventCount != eventRows)
+        faults << QStringLiteral("%1 audit rows, %2 expected").arg(eventCount).arg(eventRows);
+
+    for (const QString &f : faults)
+        out << "fault: " << f << "\n";
+    out << QStringLiteral("check %1 persons %2 records %3 tags %4 audit rows %5\n")
+               .arg(faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAILED"))
+               .arg(live)
+               .arg(records)
+               .arg(tags)
+               .arg(eventCount);
+    return faults.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() < 2) {
+        err << "usage: dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S]\n"
+               "       dqshare warn FOLDER\n"
+               "       dqshare check FOLDER [--persons N] [--events M]\n";
+        return 2;
+    }
+    int code = 2;
+    if (args[0] == QLatin1String("run"))
+        code = run(args[1], args);
+    else if (args[0] == QLatin1String("check"))
+        code = check(args[1], args);
+    else if (args[0] == QLatin1String("warn")) {
+        const QString w = dq::shareLockWarning(args[1]);
+        if (!w.isEmpty())
+            out << QString(w).replace('\r', '\n') << "\n";
+        code = 0;
+    }
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,365 @@
+// Locks that work on SMB and NFS shares: no flock() on any data file, lock state learnt by
+// trying, and EACCES (how an SMB share refuses a lock, or a read over another holder's
+// mandatory lock) reported as "in use", never as a failing disk.
+//
+// flock, fcntl and pread are interposed here: the test program's own definitions come
+// before the C library's for every call in the program. They count what is asked of data
+// files and, when a test says so, refuse it with EACCES as an SMB share would.
+#include "XbaseTestSupport.h"
+
+#include "DiskFile.h"
+#include "IniFile.h"
+#include "Locker.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace dq::xbase;
+
+namespace shim {
+
+std::atomic<int> flockOnData{0};
+std::atomic<int> lockQueries{0}; // F_GETLK and F_OFD_GETLK on data files
+
+// A refusal to play: locks at `offset` (or reads) on files whose name ends in `suffix`.
+struct Refusal {
+    std::atomic<bool> active{false};
+    char suffix[8] = {};
+    int64_t offset = -1; // -1: reads instead of locks
+};
+Refusal refusal;
+
+QByteArray fdPath(int fd)
+{
+    char link[64];
+    char buf[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, buf, sizeof buf - 1);
+    return n > 0 ? QByteArray(buf, int(n)) : QByteArray();
+}
+
+bool isDataFile(const QByteArray &path)
+{
+    static const QRegularExpression data(QStringLiteral("\\.(DBF|NSX|SMT|INI|LCK)$"), QRegularExpression::CaseInsensitiveOption);
+    return data.match(QString::fromLocal8Bit(path)).hasMatch();
+}
+
+bool refused(int fd, int64_t offset)
+{
+    if (!refusal.active.load())
+        return false;
+    if (refusal.offset != offset)
+        return false;
+    return fdPath(fd).toUpper().endsWith(QByteArray(refusal.suffix));
+}
+
+template <typename Fn> Fn next(const char *name) { return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name)); }
+
+int fcntlShim(const char *name, int fd, int cmd, void *arg)
+{
+    using Real = int (*)(int, int, ...);
+    static Real realFcntl = next<Real>("fcntl");
+    static Real realFcntl64 = next<Real>("fcntl64");
+    Real real = std::strcmp(name, "fcntl64") == 0 && realFcntl64 ? realFcntl64 : realFcntl;
+    if (cmd == F_GETLK || cmd == F_OFD_GETLK) {
+        if (isDataFile(fdPath(fd)))
+            ++lockQueries;
+    }
+    if ((cmd == F_OFD_SETLK || cmd == F_SETLK) && arg) {
+        const auto *fl = static_cast<const struct flock *>(arg);
+        if (fl->l_type != F_UNLCK && refused(fd, fl->l_start)) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return real(fd, cmd, arg);
+}
+
+} // namespace shim
+
+extern "C" {
+
+int flock(int fd, int operation)
+{
+    using Real = int (*)(int, int);
+    static Real real = shim::next<Real>("flock");
+    if (shim::isDataFile(shim::fdPath(fd)))
+        ++shim::flockOnData;
+    return real(fd, operation);
+}
+
+int fcntl(int fd, int cmd, ...)
+{
+    va_list ap;
+    va_start(ap, cmd);
+    void *arg = va_arg(ap, void *);
+    va_end(ap);
+    return shim::fcntlShim("fcntl", fd, cmd, arg);
+}
+
+int fcntl64(int fd, int cmd, ...)
+{
+    va_list ap;
+    va_start(ap, cmd);
+    void *arg = va_arg(ap, void *);
+    va_end(ap);
+    return shim::fcntlShim("fcntl64", fd, cmd, arg);
+}
+
+ssize_t pread(int fd, void *buf, size_t n, off_t offset)
+{
+    using Real = ssize_t (*)(int, void *, size_t, off_t);
+    static Real real = shim::next<Real>("pread");
+    if (shim::refused(fd, -1)) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(fd, buf, n, offset);
+}
+
+ssize_t pread64(int fd, void *buf, size_t n, off64_t offset)
+{
+    using Real = ssize_t (*)(int, void *, size_t, off64_t);
+    static Real real = shim::next<Real>("pread64");
+    if (shim::refused(fd, -1)) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(fd, buf, n, offset);
+}
+
+} // extern "C"
+
+namespace {
+
+// Refuses like an SMB share while it lives.
+class RefuseWithEacces {
+public:
+    RefuseWithEacces(const char *suffix, int64_t offset)
+    {
+        std::snprintf(shim::refusal.suffix, sizeof shim::refusal.suffix, "%s", suffix);
+        shim::refusal.offset = offset;
+        shim::refusal.active = true;
+    }
+    ~RefuseWithEacces() { shim::refusal.active = false; }
+};
+
+class ShareLocksTest : public xbasetest::XbaseTest {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        Dataset ds(&env);
+        openOn(ds, "T.DBF", true);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+        ASSERT_TRUE(ds.close());
+        Dataset w(&env);
+        openOn(w);
+        addRow(w, "KIM", 1, "A", "first memo");
+        addRow(w, "LEE", 2, "B", "second memo");
+    }
+};
+
+// What a person's work does to the files: two users on one table with an index and memos,
+// saves, appends, a refused exclusive open, a table lock, index work alone, a settings write.
+TEST_F(ShareLocksTest, NoFlockAndNoLockQueryOnAnyDataFile)
+{
+    shim::flockOnData = 0;
+    shim::lockQueries = 0;
+    {
+        Dataset a(&env), b(&env);
+        openOn(a);
+        openOn(b);
+        ASSERT_TRUE(a.setOrder(1));
+        ASSERT_TRUE(a.seek("LEE"));
+        ASSERT_TRUE(a.lockRecord());
+        ASSERT_TRUE(a.setField("NOTE", "changed memo"));
+        ASSERT_TRUE(a.unlockRecord());
+        addRow(b, "PARK", 3, "C", "third memo");
+        ASSERT_TRUE(b.lockTable());
+        ASSERT_TRUE(b.unlockTable());
+        Dataset alone(&env);
+        alone.setFolder(folder());
+        alone.setTableName("T.DBF");
+        alone.setExclusive(true);
+        EXPECT_FALSE(alone.open());
+        EXPECT_EQ(alone.lastError().code(), Status::Code::InUse);
+    }
+    {
+        Dataset alone(&env);
+        openOn(alone, "T.DBF", true);
+        ASSERT_TRUE(alone.reindex());
+        ASSERT_TRUE(alone.pack());
+    }
+    dq::IniFile ini(file("LOG/DQUSER.INI"));
+    ASSERT_TRUE(ini.writeString("SERVER", "AutoSaveMode", "1"));
+    auto foreign = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(foreign.isOk());
+    EXPECT_FALSE(foreign->isLockedByOther(kShareModeOffset, 1, DiskFile::LockKind::Exclusive));
+
+    EXPECT_EQ(shim::flockOnData.load(), 0) << "flock() on a data file: an SMB share turns it into a whole-file lock";
+    EXPECT_EQ(shim::lockQueries.load(), 0) << "F_GETLK does not see other processes' locks on an SMB share";
+}
+
+// The same, for what the running program does not reach here: no source of the engine or of
+// the settings layer calls flock() or asks F_GETLK.
+TEST(ShareLockSources, NoFlockOrLockQueryInTheSources)
+{
+    const QString src = QStringLiteral(DQ_TEST_SOURCE_DIR "/../src");
+    ASSERT_TRUE(QDir(src).exists()) << src.toStdString();
+    static const QRegularExpression banned(QStringLiteral("(?<!struct )\\bflock\\s*\\(|F_(OFD_)?GETLK|LOCK_(SH|EX|NB)\\b"));
+    int files = 0;
+    for (QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        ++files;
+        const QString text = QString::fromUtf8(xbasetest::readFile(path));
+        int line = 1;
+        for (const QString &l : text.split(QLatin1Char('\n'))) {
+            const QString code = l.section(QStringLiteral("//"), 0, 0);
+            EXPECT_FALSE(banned.match(code).hasMatch()) << path.toStdString() << ":" << line << ": " << l.toStdString();
+            ++line;
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+// EACCES is what an SMB share answers for a lock held elsewhere and for a read or write over
+// another holder's lock: "in use" in every case, the Korean message saying so.
+TEST_F(ShareLocksTest, EaccesReadsAsInUseNeverAsAnIoError)
+{
+    const int64_t nsxLock = 0x7FFFFFFE;
+    struct Case {
+        const char *what;
+        const char *suffix;
+        int64_t offset;
+        Status::Code expected;
+    } cases[] = {
+        {"shared open of the table", ".DBF", kShareModeOffset, Status::Code::InUse},
+        {"shared open of the index", ".NSX", kShareModeOffset, Status::Code::InUse},
+        {"record lock", ".DBF", -2, Status::Code::LockTimeout},
+        {"index lock of a save", ".NSX", nsxLock, Status::Code::LockTimeout},
+        {"memo lock", ".SMT", 0, Status::Code::LockTimeout},
+        {"read of a record", ".DBF", -1, Status::Code::LockTimeout},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset ds(&env);
+        Status got;
+        if (c.offset == kShareModeOffset) {
+            RefuseWithEacces refuse(c.suffix, c.offset);
+            ds.setFolder(folder());
+            ds.setTableName("T.DBF");
+            EXPECT_FALSE(ds.open());
+            got = ds.lastError();
+        } else {
+            openOn(ds);
+            ASSERT_TRUE(ds.go(2));
+            // The record lock of row 2 sits where the table's scheme puts it.
+            Locker locker(env.lockScheme, true, 0, 1);
+            const int64_t offset = c.offset == -2 ? locker.recordRange(2).offset : c.offset;
+            RefuseWithEacces refuse(c.suffix, offset);
+            bool ok = true;
+            if (c.offset == -1) {
+                ok = ds.go(1);
+            } else {
+                ok = ds.lockRecord();
+                if (ok) {
+                    ok = ds.setField(c.suffix == QByteArray(".SMT") ? "NOTE" : "NAME", "ZZZ");
+                    if (ok)
+                        ok = ds.unlockRecord();
+                }
+            }
+            EXPECT_FALSE(ok);
+            got = ds.lastError();
+            ds.unlockRecord();
+        }
+        EXPECT_EQ(got.code(), c.expected) << got.message().toStdString();
+        EXPECT_NE(got.code(), Status::Code::IoError);
+        EXPECT_TRUE(got.userMessage().contains(xbasetest::ko("사용 중"))) << got.userMessage().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The calls a person's save makes on a shared table of 18 tags with a memo, while another
+// user saves between (so every save finds the index changed by someone else): each call is
+// a round trip on a network share. Printed for the record and held to a ceiling.
+TEST(ShareRoundTrips, SaveOnATableOfEighteenTagsWhileAnotherUserSaves)
+{
+    QTemporaryDir dir;
+    Environment env;
+    env.lockTimeoutMs = 2000;
+    std::vector<ColumnSpec> columns;
+    for (int i = 1; i <= 18; ++i)
+        columns.push_back({QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 'C', 12, 0});
+    columns.push_back({"NOTE", 'M', 10, 0});
+    ASSERT_TRUE(Dataset::create(dir.path(), "P.DBF", columns, {}, &env).isOk());
+    {
+        Dataset ds(&env);
+        ds.setFolder(dir.path());
+        ds.setTableName("P.DBF");
+        ds.setExclusive(true);
+        ASSERT_TRUE(ds.open());
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(ds.appendBlank());
+            for (int c = 1; c <= 18; ++c)
+                ASSERT_TRUE(ds.setField(QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("%1-%2").arg((i * 7919 + c) % 1000).arg(c)));
+        }
+        std::vector<NsxTagSpec> tags;
+        for (int c = 1; c <= 18; ++c)
+            tags.push_back({QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0'))});
+        ASSERT_TRUE(ds.buildIndex(tags));
+    }
+    Dataset me(&env), other(&env);
+    for (Dataset *d : {&me, &other}) {
+        d->setFolder(dir.path());
+        d->setTableName("P.DBF");
+        ASSERT_TRUE(d->open());
+        ASSERT_TRUE(d->setOrder(1));
+    }
+    const auto save = [](Dataset &d, uint32_t recno, int round, bool append) {
+        if (append) {
+            ASSERT_TRUE(d.appendBlank());
+        } else {
+            ASSERT_TRUE(d.go(recno));
+        }
+        ASSERT_TRUE(d.lockRecord());
+        for (int c = 1; c <= 18; ++c)
+            if (append || c <= 3)
+                ASSERT_TRUE(d.setField(QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("r%1-%2").arg(round).arg(c)));
+        ASSERT_TRUE(d.setField("NOTE", QStringLiteral("memo of round %1").arg(round)));
+        ASSERT_TRUE(d.unlockRecord());
+        ASSERT_TRUE(d.commit());
+    };
+    const int rounds = 20;
+    IoCounts total;
+    for (int r = 0; r < rounds; ++r) {
+        save(other, uint32_t(1 + r * 13 % 300), r, r % 2 == 0);
+        resetIoCounts();
+        save(me, uint32_t(1 + r * 17 % 300), r, r % 2 == 1);
+        const IoCounts n = ioCounts();
+        total.locks += n.locks;
+        total.reads += n.reads;
+        total.writes += n.writes;
+        total.stats += n.stats;
+        total.syncs += n.syncs;
+    }
+    std::printf("calls per save: %.1f (locks %.1f, reads %.1f, writes %.1f, sizes %.1f, flushes %.1f)\n",
+                double(total.total()) / rounds, double(total.locks) / rounds, double(total.reads) / rounds,
+                double(total.writes) / rounds, double(total.stats) / rounds, double(total.syncs) / rounds);
+    EXPECT_LE(total.total() / rounds, 400u);
+}
+
+} // namespace
