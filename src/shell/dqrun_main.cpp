@@ -1,5 +1,6 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
+#include "QtTranslation.h"
 #include "uMainDQ.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보"));
+    // Qt's own dialogs (files, colours, printing) speak Korean like the rest.
+    dq::installQtKoreanTranslation(&app);
     registerDQRunWindows();
     TFormMainDQ main;
     main.createLongLivedWindows();
