@@ -116,7 +116,7 @@ QString code(int n) { return QStringLiteral("%1").arg(n, 10); }
 class RowWriter {
 public:
     RowWriter(Dataset &table, QStringList &errors) : table_(table), errors_(errors) {}
-    bool write(const PersonFields &values)
+    bool writeRow(const PersonFields &values)
     {
         QList<QPair<QString, QString>> list;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -328,7 +328,7 @@ SetupResult createDemoFolder(const QString &folder, const DemoOptions &options, 
         // The columns a save writes, with its search columns and mailing postal code.
         PersonFields row = PersonSave::rowValues(entry, {});
         row.insert(QStringLiteral("DQM05"), c);
-        person.write(row);
+        person.writeRow(row);
         audit.write({{"DQEVENT01", xDateToText(written)}, {"DQEVENT02", QStringLiteral("%1:%2").arg(9 + g.below(9), 2, 10, QLatin1Char('0')).arg(g.below(60), 2, 10, QLatin1Char('0'))},
                      {"DQEVENT03", "DQM"}, {"DQEVENT04", "입력"}, {"DQEVENT05", c}, {"DQEVENT07", "ZORVIN"}});
         if (g.below(3) == 0) {
@@ -406,7 +406,7 @@ SetupResult createDemoFolder(const QString &folder, const DemoOptions &options, 
                             {"DQM49", QStringLiteral("1")}};
         // The mailing postal code and the search columns, as a save derives them.
         row.insert(CompanyTable::derivedColumns(row));
-        company.write(row);
+        company.writeRow(row);
         audit.write({{"DQEVENT01", xDateToText(written)}, {"DQEVENT02", QStringLiteral("10:%1").arg(g.below(60), 2, 10, QLatin1Char('0'))},
                      {"DQEVENT03", "DQC"}, {"DQEVENT04", "입력"}, {"DQEVENT05", c}, {"DQEVENT07", "ZORVIN"}});
         const int staff = g.below(4);
