@@ -3,6 +3,7 @@
 // window.
 #include "DQRunWindows.h"
 #include "DQServerLogic.h"
+#include "Dataset.h"
 #include "DataFolderState.h"
 #include "DataFolderSetup.h"
 #include "IniFile.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
