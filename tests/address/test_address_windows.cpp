@@ -251,7 +251,7 @@ TEST_F(AddressWindows, ASearchThatFindsNothingSaysSoAndAnEmptyTableSaysWhereRows
         EXPECT_EQ(messages.messages[0], ZipSeekLogic::noHitText(ZipPage::Lot, QStringLiteral("없는동네"), false));
         EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("없는동네")));
         EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("없습니다")));
-        EXPECT_EQ(QApplication::focusWidget(), f.xEditData);
+        EXPECT_EQ(f.focusWidget(), f.xEditData);
         // A search that finds rows says nothing.
         f.xEditData->SetText(QStringLiteral("종로"));
         QTest::keyClick(f.xEditData, Qt::Key_Return);

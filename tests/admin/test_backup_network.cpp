@@ -222,7 +222,7 @@ TEST_F(BackupRun, AKilledBackupsTemporaryArchiveIsRemovedByTheNextOne)
     QStringList notedWhileWriting;
     worker.Progress = [&](const BackupProgress &p) {
         progress << p;
-        if (p.caption == QStringLiteral("압축"))
+        if (p.visible && p.caption == QStringLiteral("압축"))
             notedWhileWriting << BackupSettings::partFile();
     };
     // What a backup killed at 08:00 left: its temporary archive and the note of it. A ".part"
