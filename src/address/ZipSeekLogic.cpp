@@ -83,12 +83,15 @@ QString ZipSeekLogic::codeSeekKey(const QString &text)
     return key;
 }
 
-bool ZipSeekLogic::search(ZipPage page, const QString &searchText, std::vector<ZipSeekRow> &rows, QString *error)
+bool ZipSeekLogic::search(ZipPage page, const QString &searchText, std::vector<ZipSeekRow> &rows, QString *error,
+                          bool *tableEmpty)
 {
     rows.clear();
     Dataset table;
     if (!openPage(page, table, error))
         return false;
+    if (tableEmpty)
+        *tableEmpty = table.recordCount() == 0;
 
     if (isCodeSearch(searchText)) {
         if (!table.setOrder(QStringLiteral("ZIPCODE")))
@@ -111,6 +114,21 @@ bool ZipSeekLogic::search(ZipPage page, const QString &searchText, std::vector<Z
         return fail(table, error);
     table.close();
     return true;
+}
+
+QString ZipSeekLogic::noHitText(ZipPage page, const QString &text, bool tableEmpty)
+{
+    if (tableEmpty) {
+        if (page == ZipPage::Road)
+            return QStringLiteral("도로명주소 자료(ZIPCODE.DBF)가 비어 있어서 찾을 수 없습니다.\r\r"
+                                  "{ 부가서비스 - 2.전국도로명주소관리 }에서 마우스 오른쪽 단추의\r"
+                                  "\"우정사업본부 TXT파일불러오기\"로 도로명주소 파일을 불러오십시오.");
+        return QStringLiteral("지번주소 자료(POSTCODE.DBF)가 비어 있어서 찾을 수 없습니다.\r\r"
+                              "{ 부가서비스 - 1.전국우편번호관리 }에서 우편번호를 입력하십시오.");
+    }
+    const QString what = page == ZipPage::Road ? QStringLiteral("도로명주소") : QStringLiteral("지번주소");
+    return QStringLiteral("[ ") + text.trimmed() + QStringLiteral(" ] (으)로 찾은 ") + what
+        + QStringLiteral("가 없습니다.\r\r동, 읍, 면이나 도로명의 일부만 넣어 다시 찾아보십시오.");
 }
 
 QString ZipSeekLogic::lotAddress1(const QString &sido, const QString &gugun, const QString &dong)

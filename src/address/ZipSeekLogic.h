@@ -55,7 +55,12 @@ public:
     // code not below the key in code order; a text search lists every row whose ETC contains
     // the trimmed text, in ETC order (a condition with the text bound as a value). At most
     // kMaxRows rows.
-    static bool search(ZipPage page, const QString &text, std::vector<ZipSeekRow> &rows, QString *error);
+    // *tableEmpty (when given): the table holds no row at all.
+    static bool search(ZipPage page, const QString &text, std::vector<ZipSeekRow> &rows, QString *error,
+                       bool *tableEmpty = nullptr);
+    // What the finder says when a search lists nothing: the text found nowhere, or, when the
+    // table is empty, that it is and where its rows come from.
+    static QString noHitText(ZipPage page, const QString &text, bool tableEmpty);
 
     // The address a chosen row gives (callerDetail: the detail the record window holds).
     static ZipSeekResult choose(ZipPage page, const ZipSeekRow &row, const QString &callerDetail);

@@ -282,7 +282,8 @@ void TFormZipSeek::Search()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<dq::ZipSeekRow> found;
     QString error;
-    const bool ok = ZipSeekLogic::search(p, xEditData->GetText(), found, &error);
+    bool tableEmpty = false;
+    const bool ok = ZipSeekLogic::search(p, xEditData->GetText(), found, &error, &tableEmpty);
     rows_[p == ZipPage::Road] = std::move(found);
     fillGrid(p);
     QApplication::restoreOverrideCursor();
@@ -295,6 +296,11 @@ void TFormZipSeek::Search()
         g->selectRow(0);
         g->setCurrentCell(0, 1);
         g->setFocus();
+    } else {
+        // An empty list would say nothing: tell why and let the user type again.
+        xMessage(ZipSeekLogic::noHitText(p, xEditData->GetText(), tableEmpty));
+        xEditData->setFocus();
+        xEditData->selectAll();
     }
 }
 

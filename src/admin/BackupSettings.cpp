@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "WinPath.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace {
@@ -42,6 +44,25 @@ bool BackupSettings::writeDirectory(const QString &value)
 }
 
 QString BackupSettings::archivePassword() { return readOr(kBackup, QStringLiteral("PASSWORD"), kDefaultPassword); }
+QString BackupSettings::partFile() { return ini().readString(kBackup, QStringLiteral("PartFile"), QString()).trimmed(); }
+
+bool BackupSettings::writePartFile(const QString &path)
+{
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    return ini().writeString(kBackup, QStringLiteral("PartFile"), path);
+}
+
+bool BackupSettings::removeLeftoverPart()
+{
+    const QString part = partFile();
+    if (part.isEmpty())
+        return false;
+    const bool removed = part.endsWith(QLatin1String(".part"), Qt::CaseInsensitive) && QFileInfo(part).isFile()
+                         && QFile::remove(part);
+    writePartFile(QString());
+    return removed;
+}
+
 QString BackupSettings::ftpHost() { return ini().readString(kWeb, QStringLiteral("FtpHost"), QString()).trimmed(); }
 int BackupSettings::ftpPort() { return ini().readInteger(kWeb, QStringLiteral("FtpPort"), kDefaultFtpPort); }
 QString BackupSettings::ftpUser() { return readOr(kWeb, QStringLiteral("FtpUser"), kDefaultFtpUser); }

@@ -4,6 +4,8 @@
 //   [BACKUP] DIRECTORY    folder of the last archive chosen in the save dialog
 //                         (default <data folder>\BackUp; written only by the save dialog)
 //   [BACKUP] PASSWORD     password of the backup archives (default "90815240")
+//   [BACKUP] PartFile     the temporary archive of a backup under way on this PC; a backup
+//                         that was killed leaves it named here, and the next one removes it
 //   [WEB]    FtpHost      the web-backup FTP server (default none: web backup unavailable)
 //   [WEB]    FtpPort      default 3387
 //   [WEB]    FtpUser      default "user"
@@ -37,6 +39,15 @@ public:
     static bool writeDirectory(const QString &value);
 
     static QString archivePassword();
+
+    // PartFile. Only this PC's own backups write it, so removing what it names never touches
+    // an archive another PC is writing into a shared folder at the same moment.
+    static QString partFile();
+    static bool writePartFile(const QString &path);
+    // Removes the file PartFile names (only a name ending in ".part") when it is still there
+    // and clears the key. True when a leftover was removed.
+    static bool removeLeftoverPart();
+
     static QString ftpHost();
     static int ftpPort();
     static QString ftpUser();

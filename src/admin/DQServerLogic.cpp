@@ -50,6 +50,7 @@ DQServerSettings DQServerLogic::load(const QString &appTitle)
     s.AutoSave = on("AutoSaveMode", "1");
     s.DispFull = on("DispFullMode", "1");
     s.DateShow = on("DateShowMode", "1");
+    s.HelpSite = user.readString(kServer, QStringLiteral("HelpSite"), QString()).trimmed();
 
     const dq::IniFile color = logIni(QStringLiteral("DQCOLOR.INI"));
     const QString mode = color.readString(kColor, QStringLiteral("ColorMode"), QStringLiteral("1"));
@@ -69,7 +70,8 @@ bool DQServerLogic::save(const DQServerSettings &s, QString *error)
                             {kServer, QStringLiteral("AppMode"), flag(s.AppMode)},
                             {kServer, QStringLiteral("AutoSaveMode"), flag(s.AutoSave)},
                             {kServer, QStringLiteral("DispFullMode"), flag(s.DispFull)},
-                            {kServer, QStringLiteral("DateShowMode"), flag(s.DateShow)}})) {
+                            {kServer, QStringLiteral("DateShowMode"), flag(s.DateShow)},
+                            {kServer, QStringLiteral("HelpSite"), s.HelpSite.trimmed()}})) {
         if (error)
             *error = user.lastError();
         return false;

@@ -9,6 +9,8 @@
 //                        AutoSaveMode  "1"/"0", default "1" (full commit level)
 //                        DispFullMode  "1"/"0", default "1" (main window maximised)
 //                        DateShowMode  "1"/"0", default "1" (date in the main caption)
+//                        HelpSite      the support site: online help, the remote-support
+//                                      page, the about window's link; default none
 //   DQCOLOR.INI [COLOR]  ColorMode     "1" no colours, "2" rotating presets, "3" user colour;
 //                                      default here "1"
 //                        ColorUser     Windows colour value as a decimal integer;
@@ -30,12 +32,19 @@ struct DQServerSettings {
     bool DateShow = true;
     int ColorMode = 1; // 1, 2 or 3
     quint32 ColorUser = 15461355;
+    QString HelpSite;
 
     bool operator==(const DQServerSettings &) const = default;
 };
 
 class DQServerLogic {
 public:
+    // The caption of the HelpSite box on the first page, and where messages about an unset
+    // support site send the user.
+    static inline const QString kHelpSiteCaption = QStringLiteral("6. 고객지원 사이트 (도움말, 원격지원 상담)");
+    static inline const QString kHelpSitePlace =
+        QStringLiteral("{ 환경정보 - 서버지정 - 1.기본설정 }의 \"6. 고객지원 사이트\"");
+
     // The three sample swatches of the colour page.
     static constexpr std::array<quint32, 3> kSwatches = {0x00FFEFE3, 0x00FFEEEE, 0x00F5BE9E};
 

@@ -483,6 +483,16 @@ const QString kServerOnlyHead =
 
 QString DQSystemLogic::shareLockWarningText(const QString &folder) { return dq::shareLockWarning(folder); }
 
+QString DQSystemLogic::repairCentreLine()
+{
+    const QString site = webAddress();
+    // Without an address the line would read "홈페이지()": send the user to the support desk
+    // and say where the address is set.
+    if (site.isEmpty())
+        return QStringLiteral("고객지원실로 보내주십시오 (홈페이지 주소는 { 환경정보 - 서버지정 - 1.기본설정 }에서 정합니다)");
+    return QStringLiteral("홈페이지(") + site + QStringLiteral(") 수리센터에 올려주세요");
+}
+
 QString DQSystemLogic::checkServerOnlyText(const QString &folder) { return kServerOnlyHead + folder; }
 QString DQSystemLogic::deleteAllServerOnlyText(const QString &folder) { return kServerOnlyHead + folder; }
 
@@ -490,8 +500,7 @@ QString DQSystemLogic::checkDoneText(const QString &folder)
 {
     return QStringLiteral("시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r현재 "
                           "프로그램이 설치된 ")
-           + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("홈페이지(") + webAddress()
-           + QStringLiteral(") 수리센터에 올려주세요");
+           + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + repairCentreLine();
 }
 
 QString DQSystemLogic::checkStoppedText(const QString &folder, const QStringList &errors)
@@ -505,8 +514,8 @@ QString DQSystemLogic::checkStoppedText(const QString &folder, const QStringList
                           "프로그램을 완전히 종료하고 나서 다시 실행하십시오.\r      다른 메뉴에는 들어가지 말고 시스템점검을 "
                           "다시 시도하십시오.\r  2. 그래도 이 메시지가 보이면 컴퓨터를 껐다 키고\r      시스템점검을 다시 "
                           "시도하십시오.\r  3. 그래도 이 메시지가 보이면\r      현재 프로그램이 설치된 ")
-           + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      홈페이지(")
-           + webAddress() + QStringLiteral(") 수리센터에 올려주세요") + QStringLiteral("\r\r\r") + list;
+           + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ")
+           + repairCentreLine() + QStringLiteral("\r\r\r") + list;
 }
 
 QString DQSystemLogic::deleteAllDoneText()

@@ -83,6 +83,9 @@ public:
     static QString unlockCode();
     static bool unlocks(const QString &text) { return text == unlockCode(); }
     static QString webAddress();
+    // The last line of the check messages: the maker's repair centre at webAddress(), or,
+    // with no address set, the support desk and where the address is set.
+    static QString repairCentreLine();
 
     // The message texts.
     static QString checkServerOnlyText(const QString &folder);

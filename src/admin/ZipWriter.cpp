@@ -32,13 +32,15 @@ QByteArray zipPasswordBytes(const QString &password)
     return password.toUtf8();
 }
 
+QString ZipWriter::partPath(const QString &archive) { return archive + QStringLiteral(".part"); }
+
 bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, const ZipWriteOptions &options,
                       QString *error)
 {
     qint64 total = 0;
     for (const ZipSource &s : sources)
         total += QFileInfo(s.path).size();
-    const QString temp = archive + QStringLiteral(".part");
+    const QString temp = partPath(archive);
     QFile::remove(temp);
 
     qint64 done = 0;

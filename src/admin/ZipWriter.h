@@ -26,6 +26,8 @@ public:
     // which file failed and why.
     static bool write(const QString &archive, const QList<ZipSource> &sources, const ZipWriteOptions &options,
                       QString *error = nullptr);
+    // The temporary name write() builds archive under: archive + ".part".
+    static QString partPath(const QString &archive);
 };
 
 // The bytes a password is used as: code page 949 (what Korean Windows tools use), or UTF-8

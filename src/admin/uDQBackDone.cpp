@@ -64,7 +64,7 @@ bool TFormDQBackDone::RunBackup()
     DataFolder = xDataFolder();
     ProgramFolder = dq::programFolder() + QLatin1Char('/');
     status(QString());
-    progress(true, QStringLiteral("Ready"), 100, 0);
+    progress(true, QStringLiteral("준비"), 100, 0);
 
     const qint64 customers = BackupLogic::customerCount(DataFolder);
     const QDateTime t = Now();
@@ -176,7 +176,7 @@ void TFormDQBackDone::CollectFiles()
 bool TFormDQBackDone::ZipFiles(const QString &path)
 {
     lastError_.clear();
-    progress(true, QStringLiteral("Compress"), 100, 0);
+    progress(true, QStringLiteral("압축"), 100, 0);
     const QString program = ProgramFolder.isEmpty() ? dq::programFolder() : ProgramFolder;
     dq::ensureFolder(program, QStringLiteral("BackUp"));
     const QString scratch = dq::findExisting(program, QStringLiteral("BackUp\\ZORVIN.ZIP"));
@@ -188,8 +188,13 @@ bool TFormDQBackDone::ZipFiles(const QString &path)
     ZipWriteOptions options;
     options.password = zipPasswordBytes(BackupSettings::archivePassword());
     options.progress = [this](int percent) { progress(true, QString(), 100, percent); };
+    // A backup killed while it wrote left its temporary archive; this PC noted its name.
+    BackupSettings::removeLeftoverPart();
+    BackupSettings::writePartFile(ZipWriter::partPath(path));
     // An older archive of the same name is replaced only by a complete new one.
-    return ZipWriter::write(path, files_, options, &lastError_);
+    const bool ok = ZipWriter::write(path, files_, options, &lastError_);
+    BackupSettings::writePartFile(QString());
+    return ok;
 }
 
 void TFormDQBackDone::UploadWeb(const QString &name, const QString &path, const QDateTime &backupTime, QString &result)

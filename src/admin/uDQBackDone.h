@@ -18,7 +18,7 @@
 // What the backup window's progress bar shows.
 struct BackupProgress {
     bool visible = false;
-    QString caption; // "Ready", "Compress": the bar reads "<percent>% <caption>"
+    QString caption; // "준비", "압축": the bar reads "<percent>% <caption>"
     int maximum = 100;
     int position = 0;
 };

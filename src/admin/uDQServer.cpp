@@ -81,12 +81,21 @@ TFormDQServer::TFormDQServer(QWidget *parent)
     xEditAppName->setObjectName("xEditAppName");
     CheckBoxDateShow = new QCheckBox(QStringLiteral("5. 프로그램의 제목표시줄에 금일날짜를 표시합니다"));
     CheckBoxDateShow->setObjectName("CheckBoxDateShow");
+    auto *helpSiteLabel = new QLabel(DQServerLogic::kHelpSiteCaption);
+    helpSiteLabel->setObjectName("LabelHelpSite");
+    xEditHelpSite = new TxEdit;
+    xEditHelpSite->setObjectName("xEditHelpSite");
+    xEditHelpSite->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
+    xEditHelpSite->setPlaceholderText(QStringLiteral("예: www.example.co.kr"));
+    helpSiteLabel->setBuddy(xEditHelpSite);
     auto *basicLayout = new QVBoxLayout(basic);
     basicLayout->addWidget(CheckBoxAutoSave);
     basicLayout->addWidget(CheckBoxDispFull);
     basicLayout->addWidget(CheckBoxAppMode);
     basicLayout->addWidget(xEditAppName);
     basicLayout->addWidget(CheckBoxDateShow);
+    basicLayout->addWidget(helpSiteLabel);
+    basicLayout->addWidget(xEditHelpSite);
     basicLayout->addStretch();
 
     // ---- 2. server folder
@@ -199,6 +208,7 @@ void TFormDQServer::load()
     CheckBoxAutoSave->setChecked(s.AutoSave);
     CheckBoxDispFull->setChecked(s.DispFull);
     CheckBoxDateShow->setChecked(s.DateShow);
+    xEditHelpSite->SetText(s.HelpSite);
     (s.ColorMode == 1 ? RadioButtonC1 : s.ColorMode == 2 ? RadioButtonC2 : RadioButtonC3)->setChecked(true);
     SetUserColor(xWinColor(s.ColorUser));
 }
@@ -216,6 +226,7 @@ DQServerSettings TFormDQServer::Settings() const
     s.AutoSave = CheckBoxAutoSave->isChecked();
     s.DispFull = CheckBoxDispFull->isChecked();
     s.DateShow = CheckBoxDateShow->isChecked();
+    s.HelpSite = xEditHelpSite->GetText().trimmed();
     s.ColorMode = RadioButtonC1->isChecked() ? 1 : RadioButtonC2->isChecked() ? 2 : 3;
     s.ColorUser = xWinColorValue(UserColor());
     return s;

@@ -38,6 +38,7 @@ public:
     QCheckBox *CheckBoxAppMode = nullptr;
     QCheckBox *CheckBoxDateShow = nullptr;
     TxEdit *xEditAppName = nullptr;
+    TxEdit *xEditHelpSite = nullptr;
     TxEdit *xEditServerName = nullptr;
     QPushButton *BitBtnAuto = nullptr;
     QPushButton *BitBtnScan = nullptr;

@@ -179,6 +179,25 @@ QString personModeCaption(PersonMode mode)
     return QStringLiteral("조회");
 }
 
+PersonFields PersonSave::snapshot(Dataset &dqm)
+{
+    PersonFields row;
+    for (const QString &c : dqm.fields())
+        if (c != QLatin1String("DQM99"))
+            row.insert(c, dqm.field(c));
+    return row;
+}
+
+QStringList PersonSave::changedColumns(const PersonFields &shown, const PersonFields &stored)
+{
+    QStringList changed;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        if (stored.value(it.key()) != it.value())
+            changed << it.key();
+    changed.sort();
+    return changed;
+}
+
 QString PersonSave::mailingChoice(bool work, bool home)
 {
     if (work && home)
@@ -346,6 +365,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         if (dqm.isDeleted() || dqm.field(QStringLiteral("DQM05")) != code)
             return refuse(kRowGoneText);
+        // The lock re-read the row: another PC's save since the edit began shows here.
+        if (!context.shownRow.isEmpty() && !changedColumns(context.shownRow, snapshot(dqm)).isEmpty()) {
+            refuse(kChangedElsewhereText);
+            return Result::ChangedElsewhere;
+        }
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqm.field(c));
     }

@@ -18,6 +18,12 @@
 // and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
 // persons at the same time never store one number twice. The loser gets CodeTaken and nothing
 // written, and the window offers the next free number.
+//
+// Two PCs and one person. An edit is saved only over the row it began from: the window hands
+// in the row as it showed it when the edit began (PersonSaveContext::shownRow), and under the
+// record lock of the save the stored row is compared with it. When another PC saved the
+// person in between, nothing is written, the user is told, and the window shows the stored
+// row (ChangedElsewhere) instead of overwriting the other PC's save.
 
 #include "PersonTable.h"
 #include "uLibDQPrt.h"
@@ -54,6 +60,9 @@ struct PersonSaveContext {
     QString callSerial;       // the call the person was opened or created from; empty: none
     bool memoChanged = false; // the memo box was changed since the row was shown
     QString syncMode = QStringLiteral("N"); // DQMORVIL.INI [SET] ST
+    // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
+    // empty: not compared.
+    PersonFields shownRow;
 };
 
 // One address block with its other form (work: DQM80, DQM21..DQM23, DQM81..DQM83).
@@ -81,6 +90,16 @@ public:
     static inline const QString kRowGoneText =
         QStringLiteral("저장할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 관리번호가 변경되었습니다.");
     static inline const QString kBlankCodeText = QStringLiteral("관리번호가 공백이므로 저장할 수 없습니다.");
+    static inline const QString kChangedElsewhereText =
+        QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
+                       "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
+                       "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
+
+    // Every column of dqm's current row as stored, but the selection mark DQM99 (ledgers of
+    // other PCs write it while they select rows; it is no change of the person).
+    static PersonFields snapshot(dq::xbase::Dataset &dqm);
+    // The columns of shown whose stored value differs now.
+    static QStringList changedColumns(const PersonFields &shown, const PersonFields &stored);
 
     // "3" both boxes, "1" work only, "2" home only, "0" none.
     static QString mailingChoice(bool work, bool home);
@@ -118,6 +137,8 @@ public:
         Failed,         // nothing of the person's row was written (the user was told)
         FailedAfterRow, // the DQM.DBF row was written, a later step failed (the user was told);
                         // dqm stands on the saved row, which a new save rewrites in edit mode
+        ChangedElsewhere, // edit: the stored row is not the one the edit began from; nothing
+                          // was written (the user was told); dqm stands on the row as stored
     };
     // Saves entry. dqm and events are the window's open DQM.DBF and DQEVENT.DBF; in edit mode
     // dqm stands on the person's row. The context's mode is Insert or Edit.

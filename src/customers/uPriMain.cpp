@@ -1,6 +1,7 @@
 // TFormPriMain: construction, modes, showing a row, showing and closing the window.
 #include "uPriMain.h"
 
+#include "DataFolderState.h"
 #include "Dataset.h"
 #include "PersonTable.h"
 #include "PriMainServices.h"
@@ -446,30 +447,36 @@ void TFormPriMain::setEditColours(bool editing)
 
 void TFormPriMain::enableToolButtons()
 {
-    const bool view = mode() == PersonMode::View;
+    // Without its table the window can do nothing but close; on a read-only folder it
+    // shows and moves but writes nothing.
+    const bool view = mode() == PersonMode::View && dqm_->isOpen();
+    const bool writes = view && writable_;
     auto on = [&](QToolButton *b, bool right, const QString &window = QString()) {
         b->setEnabled(view && right && (window.isEmpty() || PriMainServices::sideWindow(window)));
     };
-    on(SpeedButtonNew, xRightAdd());
-    on(SpeedButtonRep, xRightEdit());
-    on(SpeedButtonDel, xRightDelete());
+    auto write = [&](QToolButton *b, bool right, const QString &window = QString()) {
+        b->setEnabled(writes && right && (window.isEmpty() || PriMainServices::sideWindow(window)));
+    };
+    write(SpeedButtonNew, xRightAdd());
+    write(SpeedButtonRep, xRightEdit());
+    write(SpeedButtonDel, xRightDelete());
     SpeedButtonSeek->setEnabled(view && bool(PriMainServices::quickSeek()));
     on(SpeedButtonSort, true);
     on(SpeedButtonAll, true, PriMainServices::kAllPersons);
     on(SpeedButtonPRT, xRightPrint(), PriMainServices::kDataCard);
-    on(SpeedButtonMEM, xRightEdit(), PriMainServices::kMemo);
-    on(SpeedButtonIMG, xRightEdit(), PriMainServices::kPicture);
-    on(SpeedButtonFAM, xRightEdit(), PriMainServices::kFamily);
+    write(SpeedButtonMEM, xRightEdit(), PriMainServices::kMemo);
+    write(SpeedButtonIMG, xRightEdit(), PriMainServices::kPicture);
+    write(SpeedButtonFAM, xRightEdit(), PriMainServices::kFamily);
     on(SpeedButtonDAY, true, PriMainServices::kDays);
     on(SpeedButtonLST, true, PriMainServices::kLedger);
-    on(SpeedButtonCOM, xRightEdit(),
+    write(SpeedButtonCOM, xRightEdit(),
        Settings.etcOpensOtherDetails() ? PriMainServices::kOtherDetails : PriMainServices::kTailoring);
-    on(SpeedButtonREL, xRightEdit(), PriMainServices::kRelated);
+    write(SpeedButtonREL, xRightEdit(), PriMainServices::kRelated);
     on(SpeedButtonSMS, true, PriMainServices::kSms);
     on(SpeedButtonMAL, true, PriMainServices::kMail);
     on(SpeedButtonTEL, true, PriMainServices::kCalls);
     on(SpeedButtonDOC, xRightSupervisor(), PriMainServices::kDocuments);
-    on(SpeedButtonSET, xRightSupervisor());
+    SpeedButtonSET->setEnabled(mode() == PersonMode::View && xRightSupervisor());
 }
 
 void TFormPriMain::EnterViewMode()
@@ -536,6 +543,7 @@ void TFormPriMain::ShowCustomer()
         it.value()->SetText(asStoredColumns().contains(it.key()) ? value : value.trimmed());
     }
     const QString code = row ? t.field(QStringLiteral("DQM05")) : QString();
+    shownRow_ = row ? PersonSave::snapshot(t) : PersonFields();
     CheckBoxSMS49->setChecked(row && t.field(QStringLiteral("DQM49")) != QLatin1String("0"));
     CheckBoxDQM80->setChecked(row && t.field(QStringLiteral("DQM80")) == QLatin1String("Y"));
     CheckBoxDQM90->setChecked(row && t.field(QStringLiteral("DQM90")) == QLatin1String("Y"));
@@ -559,6 +567,7 @@ void TFormPriMain::loadInsurance(const QString &code)
 {
     static const QStringList trimmed = {"DQCCM11", "DQCCM12", "DQCCM13", "DQCCM14", "DQCCM21"};
     dq::xbase::Dataset ccm;
+    ccm.setReadOnly(!writable_);
     const bool found = !code.trimmed().isEmpty() && OpenTableDQCCM(DataFolder, ccm, false, false)
         && ccm.setOrder(QStringLiteral("DQCCM01")) && ccm.seekExact(code);
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
@@ -580,6 +589,7 @@ void TFormPriMain::loadFlags(const QString &code)
     bool documents = false;
     if (!code.trimmed().isEmpty()) {
         dq::xbase::Dataset doc;
+        doc.setReadOnly(!writable_);
         if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
             && doc.seekExact(QStringLiteral("M") + code))
             documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
@@ -673,7 +683,15 @@ void TFormPriMain::showEvent(QShowEvent *event)
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
     DataFolder = xDataFolder();
-    if (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQM(DataFolder, *dqm_, true, false)) {
+    // A missing folder opens nothing and a read-only one is only read; either is told once
+    // (the main window usually told it at start), naming the folder, not a table.
+    const DataFolderState folder = DataFolderState::check(DataFolder);
+    xTellDataFolderState(folder);
+    writable_ = folder.writable();
+    events_->setReadOnly(!writable_);
+    dqm_->setReadOnly(!writable_);
+    if (folder.readable()
+        && (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQM(DataFolder, *dqm_, true, false))) {
         const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqm_) : xOpenTableMessage(*events_);
         events_->close();
         dqm_->close();

@@ -176,8 +176,10 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> dqm_;
     std::unique_ptr<dq::xbase::Dataset> events_;
+    PersonFields shownRow_; // the row as last shown: an edit is saved only over it
     QHash<QString, TxEdit *> edits_;
     QHash<QString, QLabel *> captions_;
     QList<TxEdit *> editOrder_;
     bool loading_ = false; // the screen is being filled: no memo change, no aid
+    bool writable_ = true; // the data folder takes writes (not missing, not read-only)
 };

@@ -128,7 +128,7 @@ void TFormPriMain::jumpToMemo()
 
 void TFormPriMain::newRecord()
 {
-    if (!dqm_->isOpen())
+    if (!dqm_->isOpen() || !writable_)
         return;
     CallSerial.clear(); // a call shown before belongs to that person, not to the new one
     EnterEditMode(PersonMode::Insert);
@@ -140,7 +140,7 @@ void TFormPriMain::newRecord()
 
 void TFormPriMain::editRecord()
 {
-    if (!dqm_->isOpen() || dqm_->recNo() == 0)
+    if (!dqm_->isOpen() || !writable_ || dqm_->recNo() == 0)
         return;
     EnterEditMode(PersonMode::Edit);
     setEditColours(true);
@@ -199,6 +199,8 @@ bool TFormPriMain::SaveCustomer()
         context.callSerial = CallSerial;
         context.memoChanged = MemoChanged;
         context.syncMode = SyncMode;
+        if (m == PersonMode::Edit)
+            context.shownRow = shownRow_;
         PersonSave::Result result;
         {
             WaitCursor wait;
@@ -214,8 +216,15 @@ bool TFormPriMain::SaveCustomer()
             if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
                 return false;
             continue;
+        case PersonSave::Result::ChangedElsewhere:
+            // Another PC saved the person since the edit began: its save is shown, not lost.
+            EnterViewMode();
+            ShowCustomer();
+            return false;
         case PersonSave::Result::FailedAfterRow:
-            // The person's row is stored: a new save must rewrite it, not add a second one.
+            // The person's row is stored: a new save must rewrite it, not add a second one,
+            // and it is what a new save of this edit compares with.
+            shownRow_ = PersonSave::snapshot(*dqm_);
             if (m == PersonMode::Insert) {
                 const QString serial = CallSerial;
                 EnterEditMode(PersonMode::Edit);
@@ -410,6 +419,8 @@ void TFormPriMain::NewFromCaller(const QString &phone, const QString &callSerial
             return;
     }
     newRecord();
+    if (mode() != PersonMode::Insert)
+        return; // nothing to enter into (no table, or a read-only folder)
     const QString formatted = xPhoneFormat(phone);
     edit(phone.trimmed().startsWith(QLatin1String("01")) ? "DQM12" : "DQM34")->SetText(formatted);
     CallSerial = callSerial;

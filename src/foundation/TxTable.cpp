@@ -679,7 +679,7 @@ bool TFormDQTableImport::loadWorkbook(const QString &path)
     const bool ok = loader && loader(path, rows);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        xMessage(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 화일을 열수 없습니다."));
+        xMessage(xWorkbookUnreadableText(path));
         return false;
     }
     sheet_ = rows;

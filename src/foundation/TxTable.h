@@ -182,8 +182,8 @@ public:
     QPushButton *BtnOpen = nullptr; // "엑셀열기[F2]"
     QPushButton *BtnSave = nullptr; // "자료저장[F12]"
 
-    // Loads the workbook into the grid. False (the user told "엑셀(Excel)이 설치되어있지
-    // 않거나 화일을 열수 없습니다.") when it cannot be read; the grid is then left as it was.
+    // Loads the workbook into the grid. False (the user told xWorkbookUnreadableText) when it
+    // cannot be read; the grid is then left as it was.
     bool loadWorkbook(const QString &path);
     const QList<QStringList> &sheetRows() const { return sheet_; }
 

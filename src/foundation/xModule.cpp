@@ -455,6 +455,15 @@ UrlOpener xSetUrlOpener(UrlOpener opener)
     return old;
 }
 
+QString xWorkbookUnreadableText(const QString &path, const QString &reason)
+{
+    QString text = QStringLiteral("엑셀 파일을 읽을 수 없습니다.\r\r") + path
+        + QStringLiteral("\r\r.xlsx 또는 .xls 형식의 통합문서인지, 손상되지 않았는지 확인하십시오.");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral("\r\r") + reason.trimmed();
+    return text;
+}
+
 bool xHelpPage(const QString &topic, const QString &kind)
 {
     const QString failure = QStringLiteral("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r"
@@ -463,7 +472,9 @@ bool xHelpPage(const QString &topic, const QString &kind)
         ? logIni(QStringLiteral("DQUSER.INI")).readString(QStringLiteral("SERVER"), QStringLiteral("HelpSite"), QString()).trimmed()
         : QString();
     if (site.isEmpty()) {
-        xMessage(failure);
+        // Named as the server window shows it: the box where the address is set.
+        xMessage(failure + QStringLiteral("\r\r도움말 사이트의 주소는 { 환경정보 - 서버지정 - 1.기본설정 }의\r"
+                                          "\"6. 고객지원 사이트\"에 입력합니다."));
         return true;
     }
     if (!site.contains(QLatin1String("://")))

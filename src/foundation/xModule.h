@@ -44,6 +44,11 @@ using MessageAnswerer = std::function<bool(const MessageEvent &)>;
 // Installs answerer (empty: windows are shown again); returns the previous one.
 MessageAnswerer xSetMessageAnswerer(MessageAnswerer answerer);
 
+// The message of a workbook import that could not read its file: the file, what to check,
+// and the reader's reason when there is one. Workbooks are read by the program itself, so
+// nothing else needs to be installed.
+QString xWorkbookUnreadableText(const QString &path, const QString &reason = QString());
+
 // ==== Padding, cutting and replacing ====================================================
 
 // Text longer than width keeps its first width bytes; otherwise fill ('\0' means a blank)

@@ -111,7 +111,7 @@ bool ExcelImportLogic::load(const QString &path)
     ExcelSheet sheet;
     WorkbookError error;
     if (!readWorkbookFirstSheet(path, &sheet, &error)) {
-        xMessage(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.\r") + error.text);
+        xMessage(xWorkbookUnreadableText(path, error.text));
         return false;
     }
     const ExcelSheetCheck check = checkSheet(sheet, layout_);

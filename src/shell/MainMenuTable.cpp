@@ -1,5 +1,7 @@
 #include "MainMenuTable.h"
 
+#include <QHash>
+
 namespace mainmenu {
 
 const QList<Menu> &menus()
@@ -70,6 +72,47 @@ const QList<ToolButton> &toolButtons()
         {"SpeedButtonExit", QStringLiteral("작업종료"), "MenuExitClick"},
     };
     return bar;
+}
+
+QString iconName(const QString &itemName)
+{
+    // Names every freedesktop theme uses; Tango, installed with the program, has them all.
+    static const QHash<QString, QString> icons = {
+        {"MenuPriMain", "x-office-address-book"},
+        {"MenuPriRep", "x-office-spreadsheet"},
+        {"MenuDMMake", "emblem-favorite"},
+        {"MemuDQSYnc", "view-refresh"},
+        {"MenuCorpMain", "system-users"},
+        {"MenuCorpRep", "x-office-spreadsheet"},
+        {"MenuDQGJ", "x-office-document"},
+        {"MenuDQTax", "x-office-document-template"},
+        {"MenuYearMain", "x-office-calendar"},
+        {"MenuYearData", "appointment-new"},
+        {"MenuCoinMain", "accessories-calculator"},
+        {"MenuBankMain", "drive-harddisk"},
+        {"MenuLentMain", "document-properties"},
+        {"MenuCardMain", "contact-new"},
+        {"MenuSGMain", "document-open"},
+        {"MenuPostCode", "mail-forward"},
+        {"MenuZipMain", "go-home"},
+        {"MenuDQCaller", "dialog-information"},
+        {"MenuDQArreo", "mail-message-new"},
+        {"MenuDQSureHelp", "help-browser"},
+        {"MenuETax", "help-browser"},
+        {"MenuRemote", "preferences-desktop-remote-desktop"},
+        {"MenuMailSend", "internet-mail"},
+        {"MenuDQFront", "internet-group-chat"},
+        {"MenuMyIP", "network-wired"},
+        {"MenuLogo", "help-browser"},
+        {"MenuCalendar", "office-calendar"},
+        {"MenuPassword", "system-lock-screen"},
+        {"MenuServer", "network-server"},
+        {"MenuSysTem", "utilities-system-monitor"},
+        {"MenuBackDiskette", "media-floppy"},
+        {"MenuBackHard", "document-save-as"},
+        {"MenuExit", "system-log-out"},
+    };
+    return icons.value(itemName);
 }
 
 const QStringList &longLivedWindows()

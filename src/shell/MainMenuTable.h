@@ -47,6 +47,10 @@ struct ToolButton {
 // The tool bar, left to right.
 const QList<ToolButton> &toolButtons();
 
+// The freedesktop icon name of a menu item (by its object name); a tool button shows the
+// picture of the menu item that shares its handler. Empty for an unknown name.
+QString iconName(const QString &itemName);
+
 // The long-lived windows in the order the program entry creates them (after the main window).
 const QStringList &longLivedWindows();
 

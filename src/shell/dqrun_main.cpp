@@ -1,5 +1,6 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
+#include "QtTranslation.h"
 #include "uDQLogin.h"
 #include "uMainDQ.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보"));
+    // Qt's own dialogs (files, colours, printing) speak Korean like the rest.
+    dq::installQtKoreanTranslation(&app);
     registerDQRunWindows();
     // With the login switched on, the user who logs in decides the rights every window obeys.
     if (!xRunLogin())

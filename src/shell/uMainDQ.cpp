@@ -1,14 +1,19 @@
 #include "uMainDQ.h"
 
+#include "DQServerLogic.h"
+#include "DataFolderState.h"
 #include "IniFile.h"
 #include "RestoreDeleted.h"
 #include "ShareMount.h"
+#include "SingleInstance.h"
+#include "ThemeIcons.h"
 #include "WinPath.h"
 #include "xLogoVer.h"
 #include "xModule.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -29,6 +34,35 @@ QHash<QString, TFormMainDQ::ModalFactory> &modalFactories()
     static QHash<QString, TFormMainDQ::ModalFactory> f;
     return f;
 }
+
+bool &callerBuilt()
+{
+    static bool built = false;
+    return built;
+}
+
+// The style's picture where no icon theme has the named one.
+QStyle::StandardPixmap fallbackPicture(mainmenu::Action action)
+{
+    using A = mainmenu::Action;
+    switch (action) {
+    case A::ShowWindow:
+        return QStyle::SP_FileDialogDetailedView;
+    case A::ModalWindow:
+        return QStyle::SP_FileDialogContentsView;
+    case A::StartCaller:
+        return QStyle::SP_ComputerIcon;
+    case A::Remote:
+        return QStyle::SP_DriveNetIcon;
+    case A::About:
+        return QStyle::SP_MessageBoxInformation;
+    case A::Exit:
+        return QStyle::SP_DialogCloseButton;
+    }
+    return QStyle::SP_FileIcon;
+}
+
+QIcon itemIcon(const mainmenu::Item &item) { return dq::themeIcon(mainmenu::iconName(item.name), fallbackPicture(item.action)); }
 } // namespace
 
 void TFormMainDQ::registerWindow(const QString &name, WindowFactory factory) { windowFactories().insert(name, std::move(factory)); }
@@ -78,6 +112,10 @@ void TFormMainDQ::createLongLivedWindows()
 
 QWidget *TFormMainDQ::longLivedWindow(const QString &name) const { return windows_.value(name).data(); }
 
+void TFormMainDQ::setCallerProgramBuilt(bool built) { callerBuilt() = built; }
+
+bool TFormMainDQ::callerProgramBuilt() { return callerBuilt(); }
+
 QString TFormMainDQ::callerProgramPath()
 {
     for (const QString &name : {QStringLiteral("DQCaller"), QStringLiteral("DQCaller.EXE")}) {
@@ -97,6 +135,7 @@ bool TFormMainDQ::isAvailable(const mainmenu::Item &item) const
     case A::ModalWindow:
         return modalFactories().contains(item.window);
     case A::StartCaller:
+        return callerBuilt();
     case A::Remote:
     case A::About:
     case A::Exit:
@@ -118,7 +157,7 @@ void TFormMainDQ::buildMenus()
             if (item.separatorBefore && !first)
                 m->addSeparator();
             first = false;
-            QAction *a = m->addAction(item.caption);
+            QAction *a = m->addAction(itemIcon(item), item.caption);
             a->setObjectName(item.name);
             a->setEnabled(isAvailable(item));
             connect(a, &QAction::triggered, this, [this, item] { runItem(item); });
@@ -137,7 +176,8 @@ void TFormMainDQ::buildToolBar()
         auto *b = new QToolButton(toolBar_);
         b->setObjectName(tb.name);
         b->setText(tb.caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setToolButtonStyle(tb.handler.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(22, 22));
         b->setFixedHeight(30);
         b->setMinimumWidth(72);
         toolBar_->addWidget(b);
@@ -149,6 +189,7 @@ void TFormMainDQ::buildToolBar()
         for (const mainmenu::Menu &menu : mainmenu::menus())
             for (const mainmenu::Item &item : menu.items)
                 if (item.handler == tb.handler) {
+                    b->setIcon(itemIcon(item));
                     b->setEnabled(isAvailable(item));
                     connect(b, &QToolButton::clicked, this, [this, item] { runItem(item); });
                 }
@@ -193,7 +234,8 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
                                  .readString(QStringLiteral("SERVER"), QStringLiteral("HelpSite"), QString())
                                  .trimmed();
         if (site.isEmpty()) {
-            xMessage(QStringLiteral("원격지원 사이트가 설정되어 있지 않습니다.\r{ 환경정보-서버지정 }에서 확인하십시오."));
+            xMessage(QStringLiteral("원격지원 사이트가 설정되어 있지 않습니다.\r\r") + DQServerLogic::kHelpSitePlace
+                     + QStringLiteral("에\r고객지원실의 주소를 입력하십시오."));
             break;
         }
         QString url = site.contains("://") ? site : QStringLiteral("http://") + site;
@@ -211,14 +253,42 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
     }
 }
 
-void TFormMainDQ::startCaller()
+bool TFormMainDQ::startCaller()
 {
+    // One copy per PC: a running one is asked to show its window instead.
+    if (dq::SingleInstance::wake(kCallerInstanceName, QByteArrayLiteral("0000"), 500))
+        return true;
     // Started by its full path next to this program, with no shell and no arguments.
     const QString path = callerProgramPath();
     if (path.isEmpty() || !QProcess::startDetached(path, {}, QFileInfo(path).absolutePath())) {
         xMessage(QStringLiteral("발신자표시 프로그램 DQCaller.EXE\"를 별도로 설치하셔야 합니다\r"
                                 "설치 방법은 고객지원실로 문의하십시오."));
+        return false;
     }
+    return true;
+}
+
+bool TFormMainDQ::closeOtherWindows()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w == this || !w->isVisible())
+            continue;
+        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Desktop)
+            continue;
+        if (!w->close())
+            return false;
+    }
+    return true;
+}
+
+void TFormMainDQ::closeEvent(QCloseEvent *event)
+{
+    if (!closeOtherWindows()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFormMainDQ::showAbout()
@@ -256,6 +326,9 @@ bool TFormMainDQ::ApplyStartupSettings()
 
     const StartupSettings s = StartupSettings::read(dq::programFolder(), xUserName(), QDate::currentDate());
     dataFolder_ = xDataFolder();
+    // A missing or read-only data folder is told here once, naming the folder and where it
+    // is set, rather than by every window that then fails to open a table.
+    xTellDataFolderState(DataFolderState::check(dataFolder_));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(s.title);
     setWindowTitle(s.caption);

@@ -56,16 +56,29 @@ public:
 
     // The caller-ID program next to this one, or an empty text when it is not installed.
     static QString callerProgramPath();
+    // Whether this build's caller-ID program does its work. Until it does, "발신자표시" (menu
+    // item and tool button) stays disabled rather than start an empty window. Off by default.
+    static void setCallerProgramBuilt(bool built);
+    static bool callerProgramBuilt();
+    // The name the running caller-ID program holds (SingleInstance), one copy per PC.
+    static inline const QString kCallerInstanceName = QStringLiteral("DQCaller");
+    // "발신자표시": a caller-ID program that runs already is asked to show itself; otherwise it
+    // is started. False (the user was told) when it is not installed or could not start.
+    bool startCaller();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closing the main window ends the program: every other open window is asked first (a
+    // record window with an entry asks whether to drop it), and one that refuses keeps the
+    // program as it was, the main window included.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
     void buildToolBar();
     bool isAvailable(const mainmenu::Item &item) const;
     void runItem(const mainmenu::Item &item);
-    void startCaller();
+    bool closeOtherWindows();
     void showAbout();
 
     QString dataFolder_;

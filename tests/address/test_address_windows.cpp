@@ -5,12 +5,14 @@
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "ZipImport.h"
+#include "ZipSeekLogic.h"
 #include "uPostMain.h"
 #include "uZipMain.h"
 #include "uZipSeek.h"
 #include "uZipSort.h"
 #include "xEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -233,6 +235,41 @@ TEST_F(AddressWindows, FinderKeysAndButtons)
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_EQ(f.Result.zipCode, "135-080");
     EXPECT_EQ(f.Result.recNo, 2u);
+}
+
+TEST_F(AddressWindows, ASearchThatFindsNothingSaysSoAndAnEmptyTableSaysWhereRowsComeFrom)
+{
+    makePostcode();
+    {
+        TFormZipSeek f;
+        f.show();
+        f.xEditData->SetText(QStringLiteral("없는동네"));
+        f.xEditData->setFocus();
+        QTest::keyClick(f.xEditData, Qt::Key_Return);
+        EXPECT_EQ(f.AdvStringGridPost->rowCount(), 0);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0], ZipSeekLogic::noHitText(ZipPage::Lot, QStringLiteral("없는동네"), false));
+        EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("없는동네")));
+        EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("없습니다")));
+        EXPECT_EQ(f.focusWidget(), f.xEditData);
+        // A search that finds rows says nothing.
+        f.xEditData->SetText(QStringLiteral("종로"));
+        QTest::keyClick(f.xEditData, Qt::Key_Return);
+        EXPECT_EQ(f.AdvStringGridPost->rowCount(), 2);
+        EXPECT_EQ(messages.messages.size(), 1);
+    }
+    // A road-name table without rows: the message says where its rows come from.
+    QFile::remove(program.path() + "/POSTCODE.DBF");
+    addRows(zipFolder, "ZIPCODE.DBF", {});
+    messages.messages.clear();
+    TFormZipSeek f;
+    f.RoadName = true;
+    f.show();
+    f.xEditData->SetText(QStringLiteral("세종"));
+    QTest::keyClick(f.xEditData, Qt::Key_Return);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], ZipSeekLogic::noHitText(ZipPage::Road, QStringLiteral("세종"), true));
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("전국도로명주소관리")));
 }
 
 // ---- TFormPostMain -------------------------------------------------------------------------------

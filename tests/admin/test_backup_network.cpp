@@ -216,6 +216,34 @@ TEST_F(BackupRun, SaveDialogIsOfferedOnTheStoredFolderAndRemembersTheChoice)
     EXPECT_EQ(dialogCalls[1], target.path() + "/sub/|zorvin-2024-05-01-0907.zip");
 }
 
+TEST_F(BackupRun, AKilledBackupsTemporaryArchiveIsRemovedByTheNextOne)
+{
+    // While the archive is written its temporary name is noted, so a kill leaves a trace.
+    QStringList notedWhileWriting;
+    worker.Progress = [&](const BackupProgress &p) {
+        progress << p;
+        if (p.visible && p.caption == QStringLiteral("압축"))
+            notedWhileWriting << BackupSettings::partFile();
+    };
+    // What a backup killed at 08:00 left: its temporary archive and the note of it. A ".part"
+    // file this PC did not start (another PC's backup into a shared folder) stays.
+    const QString leftover = program.path() + "/zorvin-2024-05-01-0800.zip.part";
+    program.write("zorvin-2024-05-01-0800.zip.part", "half an archive");
+    program.write("zorvin-2024-05-01-0801.zip.part", "another PC's archive under way");
+    ASSERT_TRUE(BackupSettings::writePartFile(leftover));
+
+    worker.SkipDialog = true;
+    ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(program.path() + "/zorvin-2024-05-01-0801.zip.part"));
+    EXPECT_TRUE(QFile::exists(program.path() + "/zorvin-2024-05-01-0907.zip"));
+    EXPECT_FALSE(QFile::exists(program.path() + "/zorvin-2024-05-01-0907.zip.part"));
+    ASSERT_FALSE(notedWhileWriting.isEmpty());
+    EXPECT_EQ(notedWhileWriting.last(), program.path() + "/zorvin-2024-05-01-0907.zip.part");
+    EXPECT_TRUE(BackupSettings::partFile().isEmpty());
+    EXPECT_EQ(progress.first().caption, QStringLiteral("준비"));
+}
+
 TEST_F(BackupRun, WebBackupUploadsLogsAndDeletesTheLocalCopy)
 {
     LogInstalled log;

@@ -2,12 +2,15 @@
 // customers, CSV dumps, and the demo folder for a PC without a server folder.
 #include "TestSupport.h"
 
+#include "CompanyTable.h"
 #include "Cp949.h"
 #include "DataFolderSetup.h"
 #include "Dataset.h"
 #include "IniFile.h"
+#include "PersonTable.h"
 #include "UserTableSettings.h"
 #include "WinPath.h"
+#include "ZipSeekLogic.h"
 #include "uLibDQ.h"
 #include "uOpenerTable.h"
 #include "xModule.h"
@@ -157,6 +160,83 @@ TEST(DataFolderSetup, DemoFolderHoldsTheSameCustomersForTheSameSeed)
     r = dq::createDemoFolder(a, options);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(lines(dumpText(a, QStringLiteral("DQM"))).size(), 1 + 60);
+}
+
+TEST(DataFolderSetup, DemoRowsFollowTheSaveRulesAndTheirAddressesAreInTheFinders)
+{
+    dqtest::TempProgramFolder program;
+    const QString folder = program.path() + QStringLiteral("/demo");
+    dq::DemoOptions options;
+    options.persons = 40;
+    options.companies = 15;
+    const dq::SetupResult r = dq::createDemoFolder(folder, options);
+    ASSERT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();
+
+    auto fieldsOf = [](Dataset &t) {
+        PersonFields f;
+        for (const QString &c : t.fields())
+            f.insert(c, t.field(c));
+        return f;
+    };
+    Dataset dqm;
+    ASSERT_TRUE(openTable(folder, QStringLiteral("DQM.DBF"), dqm));
+    int persons = 0;
+    for (bool more = dqm.first(); more && !dqm.eof(); more = dqm.next(), ++persons) {
+        const PersonFields f = fieldsOf(dqm);
+        SCOPED_TRACE(f.value("DQM05").toStdString());
+        // The search column as a save builds it: the date first, the telephones after commas.
+        EXPECT_EQ(f.value("DQM65").trimmed(), PersonTable::searchColumn65(f));
+        EXPECT_TRUE(f.value("DQM65").startsWith(f.value("DQM07")));
+        EXPECT_TRUE(f.value("DQM65").contains(QLatin1Char(',')));
+        EXPECT_EQ(f.value("DQM66").trimmed(), PersonTable::searchColumn66(f));
+        // The mailing postal code follows the mailing choice.
+        ASSERT_EQ(f.value("DQM39"), "2");
+        EXPECT_EQ(f.value("DQM17"), f.value("DQM31"));
+        EXPECT_FALSE(f.value("DQM17").trimmed().isEmpty());
+        // The postal-code finder knows the home address the person holds.
+        dq::ZipSeekResult found;
+        bool hit = false;
+        QString error;
+        ASSERT_TRUE(dq::ZipSeekLogic::lookupCode(dq::ZipPage::Lot, f.value("DQM31"), QString(), found, hit, &error))
+            << error.toStdString();
+        EXPECT_TRUE(hit);
+        EXPECT_EQ(found.address1.trimmed(), f.value("DQM32").trimmed());
+        // And the road-name finder knows the road of its detail line.
+        std::vector<dq::ZipSeekRow> roads;
+        ASSERT_TRUE(dq::ZipSeekLogic::search(dq::ZipPage::Road, f.value("DQM33").section(QLatin1Char(' '), 0, 0), roads, &error));
+        ASSERT_FALSE(roads.empty());
+        EXPECT_EQ(roads.front().zipCode, f.value("DQM31"));
+    }
+    EXPECT_EQ(persons, 40);
+    // A quick search by the date a person was written finds it, as it finds an entered one.
+    ASSERT_TRUE(dqm.first());
+    const QString written = dqm.field(QStringLiteral("DQM07"));
+    ASSERT_TRUE(dqm.setCondition(PersonTable::containsCondition(written)));
+    EXPECT_GE(dqm.queryCount(), 1);
+
+    Dataset dqc;
+    ASSERT_TRUE(openTable(folder, QStringLiteral("DQC.DBF"), dqc));
+    int companies = 0;
+    for (bool more = dqc.first(); more && !dqc.eof(); more = dqc.next(), ++companies) {
+        const PersonFields f = fieldsOf(dqc);
+        EXPECT_EQ(f.value("DQM65").trimmed(), CompanyTable::searchColumn65(f));
+        EXPECT_EQ(f.value("DQM64").trimmed(), CompanyTable::searchColumn64(f));
+        EXPECT_EQ(f.value("DQM17"), CompanyTable::mailingZip(f));
+        EXPECT_EQ(f.value("DQM65").count(QLatin1Char(',')), 7);
+    }
+    EXPECT_EQ(companies, 15);
+
+    // Anniversary rows carry the person's mailing data, as a save copies it.
+    Dataset dqms;
+    ASSERT_TRUE(openTable(folder, QStringLiteral("DQMS.DBF"), dqms));
+    ASSERT_TRUE(dqms.first());
+    EXPECT_FALSE(dqms.field(QStringLiteral("DQMS06")).trimmed().isEmpty());
+    EXPECT_EQ(dqms.field(QStringLiteral("DQDM39")), "2");
+
+    // Address tables that hold rows (real ones) are kept by a second demo folder.
+    const dq::SetupResult again = dq::createDemoFolder(program.path() + QStringLiteral("/demo2"), options);
+    ASSERT_TRUE(again.ok()) << again.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(again.kept.filter(QStringLiteral("ZIPCODE.DBF")).size() == 1) << again.kept.join(',').toStdString();
 }
 
 TEST(DataFolderSetup, DumpWritesCsvInTheOrderOfATag)

@@ -6,6 +6,7 @@
 #include "BackupLog.h"
 #include "DQPass21Logic.h"
 #include "DQServerLogic.h"
+#include "DQSystemLogic.h"
 #include "Dataset.h"
 #include "IniFile.h"
 #include "MessageRecorder.h"
@@ -384,6 +385,38 @@ TEST(ServerWindow, CancelWritesNothingAndTheProgramFolderButtonFillsTheBox)
     QTest::mouseClick(window.BitBtnClose, Qt::LeftButton);
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_FALSE(dq::IniFile(tmp.file("LOG/DQUSER.INI")).valueExists("SERVER", "ServerName"));
+}
+
+TEST(ServerWindow, TheSupportSiteThatMessagesNameIsABoxOfItsFirstPage)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    // Without an address the check messages send the user to the support desk and to the box
+    // where the address is set, never to "홈페이지()".
+    EXPECT_FALSE(DQSystemLogic::checkDoneText("/data").contains(QStringLiteral("()")));
+    EXPECT_TRUE(DQSystemLogic::checkDoneText("/data").contains(QStringLiteral("{ 환경정보 - 서버지정 - 1.기본설정 }")));
+    EXPECT_FALSE(DQSystemLogic::checkStoppedText("/data", {"DQM.DBF"}).contains(QStringLiteral("()")));
+
+    // The place the messages name exists: the first page and its labelled box.
+    TFormDQServer window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(DQServerLogic::kHelpSitePlace.contains(window.PageControl->tabText(0).trimmed()));
+    auto *label = window.findChild<QLabel *>("LabelHelpSite");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(window.PageControl->widget(0), label->parentWidget());
+    EXPECT_EQ(label->buddy(), window.xEditHelpSite);
+    const QString boxName = label->text().section(QStringLiteral(" ("), 0, 0);
+    EXPECT_TRUE(DQServerLogic::kHelpSitePlace.contains(QStringLiteral("\"") + boxName + QStringLiteral("\"")))
+        << boxName.toStdString();
+
+    window.xEditHelpSite->SetText(QStringLiteral("  www.example.co.kr "));
+    QTest::keyClick(&window, Qt::Key_F12);
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(DQServerLogic::load("x").HelpSite, QStringLiteral("www.example.co.kr"));
+    EXPECT_EQ(dq::IniFile(tmp.file("LOG/DQUSER.INI")).readString("SERVER", "HelpSite", ""), "www.example.co.kr");
+    EXPECT_TRUE(DQSystemLogic::checkDoneText("/data").endsWith(QStringLiteral("홈페이지(www.example.co.kr) 수리센터에 올려주세요")));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST(ColorTableWindow, ShowsTheTwelvePresetsWithTheirValues)

@@ -359,6 +359,86 @@ TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
     EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
 }
 
+TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteTheEarlier)
+{
+    const QString code = "         7";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    // This PC begins its edit on the row as it stands.
+    ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
+    const PersonFields shownHere = PersonSave::snapshot(dqm);
+
+    // Another PC, begun on the same row, saves first.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        xSetMessageAnswerer([](const MessageEvent &) { return false; });
+        Dataset t, ev;
+        ev.setTableName("DQEVENT.DBF");
+        if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false)
+            || !t.setOrder("DQM05") || !t.seekExact(code))
+            _exit(11);
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Edit;
+        c.shownRow = PersonSave::snapshot(t);
+        char ch;
+        if (read(go[0], &ch, 1) != 0) // both edits are open now
+            _exit(10);
+        PersonEntry e = sampleEntry(code);
+        e.person["DQM01"] = "다른PC의 이름";
+        e.person["DQM12"] = "010-9999-0000";
+        _exit(PersonSave::save(t, ev, e, c) == PersonSave::Result::Saved ? 0 : 12);
+    }
+    close(go[0]);
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const int auditRows = rowsOf(folder.path(), "DQEVENT.DBF").size();
+
+    // This PC's save: told, nothing written, and it stands on the row the other PC stored.
+    PersonEntry mine = sampleEntry(code);
+    mine.person["DQM01"] = "이PC의 이름";
+    PersonSaveContext c = context(PersonMode::Edit);
+    c.shownRow = shownHere;
+    EXPECT_EQ(PersonSave::save(dqm, events, mine, c), PersonSave::Result::ChangedElsewhere);
+    EXPECT_EQ(messages.messages, QStringList{PersonSave::kChangedElsewhereText});
+    EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "다른PC의 이름");
+    EXPECT_EQ(dqm.field("DQM01").trimmed(), "다른PC의 이름");
+    EXPECT_FALSE(dqm.isRecordLocked());
+    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows) << "no audit row for a save not made";
+    EXPECT_EQ(PersonSave::changedColumns(shownHere, PersonSave::snapshot(dqm)),
+              (QStringList{"DQM01", "DQM12", "DQM65"}));
+
+    // Begun again on the stored row, the edit saves.
+    c.shownRow = PersonSave::snapshot(dqm);
+    EXPECT_EQ(PersonSave::save(dqm, events, mine, c), PersonSave::Result::Saved);
+    EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "이PC의 이름");
+}
+
+TEST_F(PersonSaveTest, ASelectionMarkSetByAnotherPcIsNoChangeOfThePerson)
+{
+    const QString code = "         8";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    const PersonFields shown = PersonSave::snapshot(dqm);
+    EXPECT_FALSE(shown.contains("DQM99"));
+    {
+        Dataset other; // a ledger on another PC selects the person
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+        ASSERT_TRUE(other.setOrder("DQM05") && other.seekExact(code));
+        ASSERT_TRUE(other.lockRecord() && other.setField("DQM99", "4321") && other.unlockRecord() && other.commit());
+    }
+    PersonSaveContext c = context(PersonMode::Edit);
+    c.shownRow = shown;
+    EXPECT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM99"), "4321");
+}
+
 TEST_F(PersonSaveTest, EmptiedMemoIsStoredEmptyAndAnUntouchedEmptyMemoLeavesTheFile)
 {
     const QString code = "         7";

@@ -309,6 +309,46 @@ TEST_F(PriMainWindowTest, CloseBoxDuringAnEntryAsksBeforeDiscarding)
     EXPECT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 0);
 }
 
+TEST_F(PriMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsShownNotOverwritten)
+{
+    const QString code = "         1";
+    storePerson(code, {{"DQM01", "처음이름"}, {"DQM12", "010-1111-2222"}});
+    show();
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    e("DQM01")->SetText("이창의 이름");
+
+    {
+        // Another PC shows the person and saves its edit first.
+        Dataset dqm, events;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
+        PersonEntry entry;
+        entry.person = {{"DQM05", code}, {"DQM01", "다른PC이름"}, {"DQM12", "010-3333-4444"}};
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Edit;
+        c.shownRow = PersonSave::snapshot(dqm);
+        ASSERT_EQ(PersonSave::save(dqm, events, entry, c), PersonSave::Result::Saved);
+    }
+
+    key(Qt::Key_F12);
+    EXPECT_EQ(messages.messages, QStringList{PersonSave::kChangedElsewhereText});
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(e("DQM01")->GetText(), "다른PC이름");
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "다른PC이름");
+
+    // Begun again on what is stored now, the edit saves.
+    key(Qt::Key_F3);
+    e("DQM01")->SetText("이창의 이름");
+    key(Qt::Key_F12);
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "이창의 이름");
+}
+
 TEST_F(PriMainWindowTest, SheetAndOrderComeBackAtTheNextShowing)
 {
     storePerson("         1", {{"DQM01", "나중"}});

@@ -162,7 +162,8 @@ TEST(ExcelImportLogic, UnreadableFilesLeaveNothingToSave)
     tmp.write("notes.xls", "이것은 엑셀 파일이 아닙니다");
     EXPECT_FALSE(logic.load(tmp.file("notes.xls")));
     EXPECT_EQ(messages.messages.last(),
-              QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.\r엑셀 통합문서(.xls, .xlsx)가 아닙니다."));
+              xWorkbookUnreadableText(tmp.file("notes.xls"), QStringLiteral("엑셀 통합문서(.xls, .xlsx)가 아닙니다.")));
+    EXPECT_FALSE(messages.messages.last().contains(QStringLiteral("설치")));
     EXPECT_FALSE(logic.loaded()) << "the sheet read before is forgotten";
     EXPECT_EQ(logic.dataRowCount(), 0);
     EXPECT_FALSE(logic.save(ExcelImportMode::Skip));
@@ -396,7 +397,7 @@ TEST(TFormExcel2DBF, OpensChecksAndSavesOnce)
     tmp.write("bad.xlsx", "PK\x03\x04 broken");
     EXPECT_FALSE(form.loadFile(tmp.file("bad.xlsx")));
     EXPECT_FALSE(form.saveEnabled());
-    EXPECT_TRUE(messages.messages.last().startsWith(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.")));
+    EXPECT_TRUE(messages.messages.last().startsWith(xWorkbookUnreadableText(tmp.file("bad.xlsx"))));
 
     const QString path = writeSheet(tmp, "ok.xlsx", {QStringLiteral("성명"), QStringLiteral("금액"), ""},
                                     {{"kim", "1", ""}, {"lee", "2", "x"}}, true);

@@ -160,8 +160,10 @@ TEST_F(TxTableExcelTest, UnreadableWorkbookIsRefusedAndNothingIsWritten)
 
     TFormDQTableImport import(dq::TxTableList::forField(QStringLiteral("DQB021")));
     EXPECT_FALSE(import.loadWorkbook(bogus));
-    EXPECT_EQ(messages_.messages,
-              QStringList{QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 화일을 열수 없습니다.")});
+    // The message names the file and what to check, not a program that need not be there.
+    EXPECT_EQ(messages_.messages, QStringList{xWorkbookUnreadableText(bogus)});
+    EXPECT_TRUE(messages_.messages[0].contains(bogus));
+    EXPECT_FALSE(messages_.messages[0].contains(QStringLiteral("설치")));
     EXPECT_TRUE(import.sheetRows().isEmpty());
     EXPECT_EQ(table({QStringLiteral("DQB0211"), QStringLiteral("DQB0212")}), before);
 

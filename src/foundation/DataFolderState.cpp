@@ -1,0 +1,100 @@
+#include "DataFolderState.h"
+
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <unistd.h>
+
+namespace {
+
+// What the permission bits grant this user, read the way they apply to an ordinary user:
+// the owner's bits for the owner, the group's for a member of the group, the others' bits
+// else. An administrator is held to them too, so a folder made read-only stays read-only.
+bool bitsAllowWriting(const QFileInfo &info)
+{
+    const QFile::Permissions p = info.permissions();
+    if (info.ownerId() == uint(::geteuid()))
+        return p.testFlag(QFile::WriteOwner);
+    if (info.groupId() == uint(::getegid()))
+        return p.testFlag(QFile::WriteGroup);
+    return p.testFlag(QFile::WriteOther);
+}
+
+bool pathWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    // access() also reports a read-only share or file system, for everybody.
+    return bitsAllowWriting(info) && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+QHash<QString, DataFolderState::Kind> &told()
+{
+    static QHash<QString, DataFolderState::Kind> t;
+    return t;
+}
+
+} // namespace
+
+DataFolderState DataFolderState::check(const QString &folder)
+{
+    DataFolderState s;
+    s.folder_ = folder;
+    const QFileInfo info(folder);
+    if (folder.trimmed().isEmpty() || !info.isDir() || !info.isReadable()) {
+        s.kind_ = Kind::Missing;
+        return s;
+    }
+    bool canWrite = pathWritable(folder);
+    for (const char *table : {"DQM.DBF", "DQEVENT.DBF"}) {
+        const QString path = dq::findExisting(folder, QString::fromLatin1(table));
+        if (!path.isEmpty())
+            canWrite = canWrite && pathWritable(path);
+    }
+    s.kind_ = canWrite ? Kind::Usable : Kind::ReadOnly;
+    return s;
+}
+
+QString DataFolderState::message() const
+{
+    switch (kind_) {
+    case Kind::Usable:
+        break;
+    case Kind::Missing:
+        return QStringLiteral("자료 폴더를 찾을 수 없습니다.\r\r") + folder_
+            + QStringLiteral("\r\r자료 폴더는 ") + kWhereSet
+            + QStringLiteral("의 \"경로명\"에서 지정합니다.\r"
+                             "서버 컴퓨터가 켜져 있는지, 공유폴더에 연결되어 있는지 확인하십시오.");
+    case Kind::ReadOnly:
+        return QStringLiteral("자료 폴더에 쓸 수 없습니다 (읽기 전용).\r\r") + folder_
+            + QStringLiteral("\r\r자료를 볼 수는 있지만 입력, 수정, 삭제는 할 수 없습니다.\r"
+                             "폴더의 쓰기 권한을 확인하거나 ")
+            + kWhereSet + QStringLiteral("에서\r다른 자료 폴더를 지정하십시오.");
+    }
+    return QString();
+}
+
+bool DataFolderState::firstTelling() const
+{
+    const QString key = QDir::cleanPath(folder_);
+    if (kind_ == Kind::Usable) {
+        told().remove(key);
+        return false;
+    }
+    const auto it = told().constFind(key);
+    if (it != told().constEnd() && *it == kind_)
+        return false;
+    told().insert(key, kind_);
+    return true;
+}
+
+bool xTellDataFolderState(const DataFolderState &state)
+{
+    if (state.firstTelling())
+        xMessage(state.message());
+    return state.usable();
+}

@@ -1,0 +1,255 @@
+// The main window's pictures, the caller-ID command, the remote-support message, a missing or
+// read-only data folder, and the exit question with an entry open in the personal record
+// window.
+#include "DQRunWindows.h"
+#include "DQServerLogic.h"
+#include "Dataset.h"
+#include "DataFolderState.h"
+#include "DataFolderSetup.h"
+#include "IniFile.h"
+#include "MainMenuTable.h"
+#include "MessageRecorder.h"
+#include "SingleInstance.h"
+#include "TestSupport.h"
+#include "WinPath.h"
+#include "uMainDQ.h"
+#include "uPriMain.h"
+#include "xEdit.h"
+
+#include <QAction>
+#include <QFile>
+#include <QDirIterator>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder whose server folder is a fresh data folder.
+class MainWithData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString data = tmp.path() + "/DATA";
+        ASSERT_TRUE(dq::initDataFolder(data).errors.isEmpty());
+        dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+        registerDQRunWindows();
+    }
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+};
+
+} // namespace
+
+TEST(MainWindowPictures, EveryMenuItemAndToolButtonShowsAPictureFromTheIconTheme)
+{
+    dqtest::TempProgramFolder tmp;
+    TFormMainDQ main;
+    for (const mainmenu::Menu &menu : mainmenu::menus())
+        for (const mainmenu::Item &item : menu.items) {
+            EXPECT_FALSE(mainmenu::iconName(item.name).isEmpty()) << item.name.toStdString();
+            // Found in a theme, not the style's stand-in.
+            EXPECT_TRUE(QIcon::hasThemeIcon(mainmenu::iconName(item.name))) << item.name.toStdString();
+            EXPECT_FALSE(main.menuAction(item.name)->icon().isNull()) << item.name.toStdString();
+        }
+    for (const mainmenu::ToolButton &tb : mainmenu::toolButtons()) {
+        QToolButton *b = main.toolButton(tb.name);
+        ASSERT_NE(b, nullptr);
+        if (tb.handler.isEmpty())
+            continue; // the blank button
+        EXPECT_FALSE(b->icon().isNull()) << tb.name.toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_FALSE(b->icon().pixmap(22, 22).isNull()) << tb.name.toStdString();
+    }
+    main.createLongLivedWindows();
+    main.show();
+    main.showNormal();
+    main.resize(1200, 90);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(main.grab().save(dqtest::buildOutputFolder() + "/DQRUN-main-pictures.png"));
+    main.topMenu("SetMenu")->popup(main.mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(main.topMenu("SetMenu")->grab().save(dqtest::buildOutputFolder() + "/DQRUN-menu-pictures.png"));
+    main.topMenu("SetMenu")->hide();
+}
+
+TEST(MainWindowCaller, StaysDisabledUntilBuiltAndARunningCopyIsOnlyWoken)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    {
+        TFormMainDQ main;
+        main.createLongLivedWindows();
+        EXPECT_FALSE(main.menuAction("MenuDQCaller")->isEnabled());
+        EXPECT_FALSE(main.toolButton("SpeedButtonDQCaller")->isEnabled());
+        main.toolButton("SpeedButtonDQCaller")->click();
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+
+    // A copy runs already (it holds the name): it is asked to show itself; nothing is
+    // started, and no "install it" message, though no program file lies in this folder.
+    dq::SingleInstance running(TFormMainDQ::kCallerInstanceName);
+    ASSERT_TRUE(running.claim());
+    QSignalSpy woken(&running, &dq::SingleInstance::woken);
+    TFormMainDQ main;
+    EXPECT_TRUE(main.startCaller());
+    ASSERT_TRUE(woken.wait(3000) || woken.size() == 1);
+    EXPECT_EQ(woken.size(), 1);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+}
+
+TEST(MainWindowRemote, AnUnsetSiteNamesTheBoxOfTheServerWindow)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    TFormMainDQ main;
+    main.menuAction("MenuRemote")->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(DQServerLogic::kHelpSitePlace)) << messages.messages[0].toStdString();
+}
+
+TEST_F(MainWithData, ExitWithAnEntryInProgressAsksBeforeAnythingClosesAndNoKeepsItAll)
+{
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto *person = qobject_cast<TFormPriMain *>(main.longLivedWindow("FormPriMain"));
+    ASSERT_NE(person, nullptr);
+    main.toolButton("SpeedButtonPri")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(person));
+    person->SpeedButtonNew->click();
+    ASSERT_EQ(person->mode(), PersonMode::Insert);
+    person->edit("DQM01")->SetText(QStringLiteral("홍길동"));
+
+    // "아니오": the program stays as it was, the main window and the entry included.
+    messages.answers.push_back(false);
+    main.toolButton("SpeedButtonExit")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(person->isVisible());
+    EXPECT_EQ(person->mode(), PersonMode::Insert);
+    EXPECT_EQ(person->edit("DQM01")->GetText().trimmed(), QStringLiteral("홍길동"));
+
+    // "예": the entry is dropped and everything closes.
+    messages.answers.push_back(true);
+    main.menuAction("MenuExit")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_FALSE(person->isVisible());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(person->mode(), PersonMode::View);
+}
+
+namespace {
+
+void setServerFolder(const dqtest::TempProgramFolder &tmp, const QString &folder)
+{
+    dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", folder);
+}
+
+// Takes write permission away from a folder and its files (and gives it back at the end).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &folder) : folder_(folder) { set(false); }
+    ~ReadOnlyFolder() { set(true); }
+
+private:
+    void set(bool writable)
+    {
+        QDirIterator it(folder_, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList paths{folder_};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &p : std::as_const(paths)) {
+            QFile::Permissions perms = QFile::permissions(p);
+            const QFile::Permissions w = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+            QFile::setPermissions(p, writable ? (perms | QFile::WriteOwner | QFile::WriteUser) : (perms & ~w));
+        }
+    }
+    QString folder_;
+};
+
+} // namespace
+
+TEST(MainWindowDataFolder, AMissingFolderIsToldOnceByNameAndTheRecordWindowOffersNothing)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString missing = tmp.path() + "/NOWHERE";
+    setServerFolder(tmp, missing);
+    registerDQRunWindows();
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("\n").toStdString();
+    const QString told = messages.messages[0];
+    EXPECT_TRUE(told.contains(missing)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("환경정보 - 서버지정"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral(".DBF"))) << told.toStdString();
+
+    // The record window says nothing more and offers no button that could do nothing.
+    auto *person = qobject_cast<TFormPriMain *>(main.longLivedWindow("FormPriMain"));
+    ASSERT_NE(person, nullptr);
+    main.toolButton("SpeedButtonPri")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(person));
+    EXPECT_EQ(messages.messages.size(), 1) << messages.messages.join("\n").toStdString();
+    for (QToolButton *b : {person->SpeedButtonNew, person->SpeedButtonRep, person->SpeedButtonDel, person->SpeedButtonSort})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(person->BitBtnExit->isEnabled());
+    QTest::keyClick(person, Qt::Key_F2);
+    EXPECT_EQ(person->mode(), PersonMode::View);
+    person->close();
+    // Started again on the same folder: still said once in this run.
+    main.ApplyStartupSettings();
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+TEST_F(MainWithData, AReadOnlyFolderIsToldOnceAndShownWithItsWritingButtonsOff)
+{
+    const QString data = tmp.path() + "/DATA";
+    {
+        // One person to show.
+        TFormMainDQ main;
+        main.createLongLivedWindows();
+        auto *person = qobject_cast<TFormPriMain *>(main.longLivedWindow("FormPriMain"));
+        person->show();
+        person->SpeedButtonNew->click();
+        person->edit("DQM01")->SetText(QStringLiteral("읽기전용"));
+        ASSERT_TRUE(person->SaveCustomer()) << messages.messages.join("\n").toStdString();
+        person->close();
+    }
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    ReadOnlyFolder readOnly(data);
+    EXPECT_EQ(DataFolderState::check(data).kind(), DataFolderState::Kind::ReadOnly);
+
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(data));
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("읽기 전용")));
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("환경정보 - 서버지정")));
+
+    auto *person = qobject_cast<TFormPriMain *>(main.longLivedWindow("FormPriMain"));
+    main.toolButton("SpeedButtonPri")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(person));
+    EXPECT_EQ(messages.messages.size(), 1) << messages.messages.join("\n").toStdString();
+    EXPECT_EQ(person->edit("DQM01")->GetText().trimmed(), QStringLiteral("읽기전용"));
+    EXPECT_TRUE(person->table().readOnly());
+    for (QToolButton *b : {person->SpeedButtonNew, person->SpeedButtonRep, person->SpeedButtonDel, person->SpeedButtonMEM})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(person->SpeedButtonSort->isEnabled());
+    EXPECT_TRUE(person->NavFirst->isEnabled());
+    QTest::keyClick(person, Qt::Key_F3);
+    EXPECT_EQ(person->mode(), PersonMode::View);
+    person->close();
+}
