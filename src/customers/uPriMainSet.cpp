@@ -52,6 +52,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     setWindowTitle(QStringLiteral(" 환경설정"));
     PageControl = new QTabWidget;
     PageControl->setObjectName("PageControl");
+    PageControl->setUsesScrollButtons(false); // all six sheet tabs in view
 
     // 1. basic settings
     auto *basic = new QWidget;
