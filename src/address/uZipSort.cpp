@@ -21,6 +21,7 @@ TFormZipSort::TFormZipSort(dq::xbase::Dataset *table, QWidget *parent)
 {
     setObjectName("FormZipSort");
     setWindowTitle(QStringLiteral(" 정렬순서"));
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110); // the whole title shows
     auto *box = new QGroupBox;
     box->setObjectName("RadioGroupSort");
     RadioSortZip = new QRadioButton(QStringLiteral("1.우편번호순"));

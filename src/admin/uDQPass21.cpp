@@ -86,7 +86,7 @@ TFormDQPass21::TFormDQPass21(QWidget *parent)
             auto *l = new QLabel;
             l->setObjectName(name);
             l->setAlignment(Qt::AlignCenter);
-            l->setFrameShape(QFrame::Panel);
+            l->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
             l->setFrameShadow(QFrame::Sunken);
             l->setMinimumWidth(44);
             l->setAutoFillBackground(true);

@@ -62,11 +62,14 @@ TFormDQSystem::TFormDQSystem(QWidget *parent)
     PageControl->setObjectName("PageControl");
 
     QVBoxLayout *l = nullptr;
-    QWidget *check = linesPage({QStringLiteral("정전 등으로 인하여 비정상적으로 프로그램을 종료한 경우에 일반검사를 하십시오. "),
-                                QStringLiteral("작업전 확인내용을 무시한 상태에서 일반검사를 하면 정상적으로 검사를 완료하지 "),
-                                QStringLiteral("못합니다. 정상적으로 검사를 완료하지 못한 상태에서  자료를 추가하거나 변경하"),
-                                QStringLiteral("여서는 안됩니다.")},
+    // One paragraph, wrapped between words at the page's width.
+    QWidget *check = linesPage({QStringLiteral("정전 등으로 인하여 비정상적으로 프로그램을 종료한 경우에 일반검사를 하십시오. "
+                                               "작업전 확인내용을 무시한 상태에서 일반검사를 하면 정상적으로 검사를 완료하지 "
+                                               "못합니다. 정상적으로 검사를 완료하지 못한 상태에서 자료를 추가하거나 변경하여서는 "
+                                               "안됩니다.")},
                                l);
+    if (auto *paragraph = check->findChild<QLabel *>())
+        paragraph->setWordWrap(true);
     LabelTime = new QLabel;
     LabelTime->setObjectName("LabelTime");
     LabelTable = new QLabel;

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +55,20 @@ QToolButton *toolButton(const QString &name, const QString &text)
     b->setMinimumWidth(92);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A tab sheet inside a frameless scroll area, so the tab area can be lower than the sheet.
+QWidget *scrolled(QWidget *sheet)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(sheet);
+    area->viewport()->setAutoFillBackground(false);
+    sheet->setAutoFillBackground(false);
+    return area;
 }
 
 void setTextColour(QWidget *w, quint32 colour)
@@ -101,14 +116,14 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     StaticTextRec->setObjectName("StaticTextRec");
     StaticTextRec->setMinimumWidth(120);
     StaticTextRec->setAlignment(Qt::AlignCenter);
-    StaticTextRec->setFrameShape(QFrame::Panel);
+    StaticTextRec->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
     StaticTextRec->setFrameShadow(QFrame::Sunken);
     StaticTextSORT = new QLabel(QStringLiteral("정렬순서"));
     StaticTextSORT->setObjectName("StaticTextSORT");
     StaticTextLAST = new QLabel;
     StaticTextLAST->setObjectName("StaticTextLAST");
     StaticTextLAST->setMinimumWidth(110);
-    StaticTextLAST->setFrameShape(QFrame::Panel);
+    StaticTextLAST->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
     StaticTextLAST->setFrameShadow(QFrame::Sunken);
     codeRow->addWidget(StaticTextRec);
     codeRow->addStretch();
@@ -154,13 +169,12 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     layout->addLayout(codeRow);
     layout->addLayout(middle);
     layout->addLayout(bottom, 1);
-    resize(1022, 640);
+    resize(1022, 680); // with a title bar and a panel, still inside a 1366 x 768 desk
 
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_)
             MemoChanged = true;
     });
-    connect(PageControl, &QTabWidget::currentChanged, this, &TFormPriMain::onTabChanged);
     connect(BitBtnSaveOk, &QPushButton::clicked, this, [this] { SaveCustomer(); });
     connect(BitBtnSaveCancel, &QPushButton::clicked, this, &TFormPriMain::cancelEntry);
     connect(BitBtnExit, &QPushButton::clicked, this, &QWidget::close);
@@ -250,6 +264,7 @@ QWidget *TFormPriMain::buildRecordPanel()
     GroupBoxBase = new QGroupBox;
     GroupBoxBase->setObjectName("GroupBoxBase");
     auto *g = new QGridLayout(GroupBoxBase);
+    g->setContentsMargins(6, 2, 6, 2);
     g->setVerticalSpacing(2);
     auto pair = [&](int row, int col, const QString &captionName, const QString &text, QWidget *field, int span = 1) {
         g->addWidget(addCaption(captionName, text), row, col * 2);
@@ -283,6 +298,7 @@ QWidget *TFormPriMain::buildWorkPanel()
     GroupBoxAdd2 = new QGroupBox(QStringLiteral("직장주소"));
     GroupBoxAdd2->setObjectName("GroupBoxAdd2");
     auto *g = new QGridLayout(GroupBoxAdd2);
+    g->setContentsMargins(6, 2, 6, 2);
     g->setVerticalSpacing(2);
     g->addWidget(addCaption("StaticTextDQM21", "우편번호"), 0, 0);
     g->addWidget(addEdit("DQM21", 7, QStringLiteral("###-###")), 0, 1);
@@ -319,6 +335,7 @@ QWidget *TFormPriMain::buildHomePanel()
     GroupBoxAdd1 = new QGroupBox(QStringLiteral("자택주소"));
     GroupBoxAdd1->setObjectName("GroupBoxAdd1");
     auto *g = new QGridLayout(GroupBoxAdd1);
+    g->setContentsMargins(6, 2, 6, 2);
     g->setVerticalSpacing(2);
     g->addWidget(addCaption("StaticTextDQM31", "우편번호"), 0, 0);
     g->addWidget(addEdit("DQM31", 7, QStringLiteral("###-###")), 0, 1);
@@ -358,9 +375,9 @@ QWidget *TFormPriMain::buildTabs()
         const char *column;
         const char *text;
         int width;
-    } others[] = {{"DQM10", "기타(1)", 30}, {"DQM41", "기타(5)", 30}, {"DQM15", "기타(3)", 30},
-                  {"DQM42", "기타(7)", 20}, {"DQM11", "기타(2)", 20}, {"DQM43", "기타(6)", 30},
-                  {"DQM16", "기타(4)", 20}, {"DQM44", "기타(8)", 20}};
+    } others[] = {{"DQM10", "기타(1)", 30}, {"DQM41", "기타(5)", 30}, {"DQM11", "기타(2)", 20},
+                  {"DQM43", "기타(6)", 30}, {"DQM15", "기타(3)", 30}, {"DQM42", "기타(7)", 20},
+                  {"DQM16", "기타(4)", 20}, {"DQM44", "기타(8)", 20}}; // (1) to (4) down the left, (5) to (8) the right
     int i = 0;
     for (const auto &o : others) {
         const QString column = QString::fromLatin1(o.column);
@@ -368,7 +385,7 @@ QWidget *TFormPriMain::buildTabs()
         g1->addWidget(addEdit(column, o.width), i / 2, (i % 2) * 2 + 1);
         ++i;
     }
-    PageControl->addTab(TabSheetS1, QStringLiteral("기타사항"));
+    PageControl->addTab(scrolled(TabSheetS1), QStringLiteral("기타사항"));
 
     TabSheetS2 = new QWidget;
     TabSheetS2->setObjectName("TabSheetS2");
@@ -379,7 +396,7 @@ QWidget *TFormPriMain::buildTabs()
         g2->addWidget(addCaption("StaticText" + column, QString::fromUtf8(schools[s])), s, 0);
         g2->addWidget(addEdit(column, 46), s, 1);
     }
-    PageControl->addTab(TabSheetS2, QStringLiteral("학력사항"));
+    PageControl->addTab(scrolled(TabSheetS2), QStringLiteral("학력사항"));
 
     TabSheetS3 = new QWidget;
     TabSheetS3->setObjectName("TabSheetS3");
@@ -415,12 +432,13 @@ QWidget *TFormPriMain::buildTabs()
         }
         ++i;
     }
-    PageControl->addTab(TabSheetS3, QStringLiteral("보험정보"));
+    PageControl->addTab(scrolled(TabSheetS3), QStringLiteral("보험정보"));
+    // The sheets share the height left under the addresses; a taller sheet scrolls.
+    PageControl->setMinimumHeight(120);
 
     auto *box = new QVBoxLayout(GroupBoxTabs);
     box->setContentsMargins(2, 2, 2, 2);
     box->addWidget(PageControl);
-    box->addStretch();
     return GroupBoxTabs;
 }
 
@@ -709,7 +727,6 @@ void TFormPriMain::showEvent(QShowEvent *event)
     OpenedByGoto = false;
     const QString sheet = xReadString(QStringLiteral("PriMain"), QStringLiteral("SHEET"), QStringLiteral("1"));
     PageControl->setCurrentIndex(sheet == QLatin1String("1") ? 0 : sheet == QLatin1String("2") ? 1 : 2);
-    onTabChanged(PageControl->currentIndex());
     xReadPosition(this, QStringLiteral("PriMain"), 100, 2);
 }
 
@@ -734,11 +751,4 @@ void TFormPriMain::closeEvent(QCloseEvent *event)
     }
     xWriteString(QStringLiteral("PriMain"), QStringLiteral("SHEET"), QString::number(PageControl->currentIndex() + 1));
     event->accept();
-}
-
-void TFormPriMain::onTabChanged(int index)
-{
-    static const int heights[] = {156, 172, 244};
-    if (index >= 0 && index < 3)
-        PageControl->setFixedHeight(heights[index]);
 }

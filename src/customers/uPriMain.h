@@ -159,7 +159,6 @@ private:
     void loadInsurance(const QString &code);
     void loadFlags(const QString &code);
     PersonSideRequest sideRequest() const;
-    void onTabChanged(int index);
     void focusAfter(QWidget *w);
 
     // Entry aids.

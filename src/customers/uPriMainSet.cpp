@@ -52,6 +52,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     setWindowTitle(QStringLiteral(" 환경설정"));
     PageControl = new QTabWidget;
     PageControl->setObjectName("PageControl");
+    PageControl->setUsesScrollButtons(false); // all six sheet tabs in view
 
     // 1. basic settings
     auto *basic = new QWidget;
@@ -82,6 +83,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
         screenGrid->addWidget(CheckBoxChk[i], i % 8, (i / 8) * 2);
         screenGrid->addWidget(xEditFld[i], i % 8, (i / 8) * 2 + 1);
     }
+    screenGrid->setRowStretch(8, 1);
     PageControl->addTab(screen, QStringLiteral(" 2.화면표시변경 "));
 
     // 3. the other-details button
@@ -106,6 +108,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
         CheckBoxDup << check(QStringLiteral("CheckBoxDup") + dupKeys[i], QString::fromUtf8(kDupCaptions[i]));
         dupGrid->addWidget(CheckBoxDup.last(), 1 + int(i % 6), int(i / 6));
     }
+    dupGrid->setRowStretch(7, 1); // the note and the boxes stay at the top of the sheet
     PageControl->addTab(dup, QStringLiteral(" 4.중복검사 "));
 
     // 5. schools
@@ -120,6 +123,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
         gradeGrid->addWidget(CheckBoxChk[i], 2 + int(i - kScreenCaptions), 0);
         gradeGrid->addWidget(xEditFld[i], 2 + int(i - kScreenCaptions), 1);
     }
+    gradeGrid->setRowStretch(2 + int(captions.size() - kScreenCaptions), 1);
     PageControl->addTab(grade, QStringLiteral(" 5.학력사항 "));
 
     // 6. other items

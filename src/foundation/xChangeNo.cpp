@@ -22,6 +22,7 @@ TFormChangeNo::TFormChangeNo(QWidget *parent)
 {
     setObjectName("FormChangeNo");
     setWindowTitle(QStringLiteral(" 고유번호(관리번호,고객번호,접수번호)변경"));
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110); // the whole title shows
     xEditBNo = new TxEdit;
     xEditBNo->setObjectName("xEditBNo");
     xEditBNo->setReadOnly(true);

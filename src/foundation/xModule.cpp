@@ -226,33 +226,91 @@ WindowPlace xPlaceOnScreen(WindowPlace place, int screenWidth, int screenHeight)
     return place;
 }
 
+std::optional<int> xPlaceValue(const QString &text, bool isSize)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const int low = isSize ? 1 : -kPlaceLimit;
+    if (v < low || v > kPlaceLimit)
+        return std::nullopt;
+    return v;
+}
+
+QRect xFitOnScreen(const QRect &outer, const QSize &minimum, const QRect &available)
+{
+    if (!available.isValid())
+        return outer;
+    const QSize size = outer.size().boundedTo(available.size()).expandedTo(minimum);
+    QPoint pos = outer.topLeft();
+    pos.setX(std::max(std::min(pos.x(), available.right() + 1 - size.width()), available.left()));
+    pos.setY(std::max(std::min(pos.y(), available.bottom() + 1 - size.height()), available.top()));
+    return QRect(pos, size);
+}
+
+namespace {
+
+// The size xReadPosition gave a window, and whether it came from the file: xWritePosition
+// keeps a size only when the user chose it.
+const char *const kPlacedSize = "dqPlacedSize";
+const char *const kStoredSize = "dqStoredSize";
+
+// Room for the frame and title bar a window manager adds, while the window has none yet
+// (before it is first mapped).
+constexpr QMargins kFrameAllowance(4, 30, 4, 4);
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    if (f == g)
+        return kFrameAllowance;
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+} // namespace
+
 bool xReadPosition(QWidget *window, const QString &key, int defaultTop, int defaultLeft)
 {
     if (!window) {
         xMessage(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
         return true;
     }
+    const bool fixed = window->minimumSize() == window->maximumSize()
+        || window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
     WindowPlace place{defaultTop, defaultLeft};
-    int height = window->height(), width = window->width();
+    QSize size = window->size();
+    bool stored = false;
     if (logFolderExists()) {
         const dq::IniFile ini = logIni(QStringLiteral("DQPOSITION.INI"));
-        auto read = [&](const char *name, int def) {
-            return xStrToInt(ini.readString(key, QLatin1String(name), QString::number(def)));
+        auto read = [&](const char *name, bool isSize) {
+            return xPlaceValue(ini.readString(key, QLatin1String(name), QString()), isSize);
         };
-        place.top = read("TOP", defaultTop);
-        place.left = read("LEFT", defaultLeft);
-        height = read("HEIGHT", 640);
-        width = read("WIDTH", 1022);
+        place.top = read("TOP", false).value_or(defaultTop);
+        place.left = read("LEFT", false).value_or(defaultLeft);
+        const std::optional<int> height = read("HEIGHT", true), width = read("WIDTH", true);
+        // 1022 x 640 is what earlier versions stored for every window that had no size.
+        const bool oldDefault = height == 640 && width == 1022;
+        if (!fixed && !oldDefault && (height || width)) {
+            size = QSize(width.value_or(size.width()), height.value_or(size.height()));
+            stored = true;
+        }
     }
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->geometry().size();
         place = xPlaceOnScreen(place, s.width(), s.height());
+        const QMargins frame = frameMargins(window);
+        const QSize minimum = fixed ? size : window->minimumSize().expandedTo(window->minimumSizeHint());
+        const QRect outer = xFitOnScreen(QRect(QPoint(place.left, place.top), size.grownBy(frame)),
+                                         minimum.expandedTo(QSize(0, 0)).grownBy(frame), screen->availableGeometry());
+        place = WindowPlace{outer.top(), outer.left()};
+        size = outer.size().shrunkBy(frame);
     }
     window->move(place.left, place.top);
-    const bool fixed = window->minimumSize() == window->maximumSize()
-        || window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
     if (!fixed)
-        window->resize(width, height);
+        window->resize(size);
+    window->setProperty(kPlacedSize, window->size());
+    window->setProperty(kStoredSize, stored);
     return true;
 }
 
@@ -260,11 +318,25 @@ bool xWritePosition(QWidget *window, const QString &key, int top, int left)
 {
     if (!window)
         return false;
+    const QVariant placed = window->property(kPlacedSize);
+    const bool keepSize = !placed.isValid() || window->property(kStoredSize).toBool() || placed.toSize() != window->size();
+    QList<dq::IniFile::Value> values;
+    auto add = [&](const char *name, int value, bool isSize) {
+        if (xPlaceValue(QString::number(value), isSize))
+            values.append({key, QLatin1String(name), QString::number(value)});
+    };
+    add("TOP", top, false);
+    add("LEFT", left, false);
+    if (keepSize) {
+        add("HEIGHT", window->height(), true);
+        add("WIDTH", window->width(), true);
+    }
     dq::IniFile ini = logIni(QStringLiteral("DQPOSITION.INI"));
-    return reportWrite(ini, ini.writeStrings({{key, QStringLiteral("TOP"), QString::number(top)},
-                                              {key, QStringLiteral("LEFT"), QString::number(left)},
-                                              {key, QStringLiteral("HEIGHT"), QString::number(window->height())},
-                                              {key, QStringLiteral("WIDTH"), QString::number(window->width())}}));
+    bool ok = values.isEmpty() || ini.writeStrings(values);
+    for (const char *name : {"HEIGHT", "WIDTH"})
+        if (ok && !keepSize && ini.valueExists(key, QLatin1String(name)))
+            ok = ini.deleteKey(key, QLatin1String(name));
+    return reportWrite(ini, ok);
 }
 
 // ---- colours ---------------------------------------------------------------------------

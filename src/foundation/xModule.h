@@ -16,10 +16,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QTableView;
 class QWidget;
@@ -240,12 +242,29 @@ bool xWriteString(const QString &section, const QString &key, const QString &val
 int xReadFound(const QString &key);
 bool xWriteFound(const QString &key, int value);
 
-// Places (and, for a resizable window, sizes) window from DQPOSITION.INI [key], pulled
-// back onto the screen. A fixed-size window keeps its size. Always true.
+// Places window from DQPOSITION.INI [key], pulled back onto the screen, and restores the
+// size stored there when the window can be resized. A window with no stored size keeps the
+// size it has (the one its layout needs). The result is fitted into the available area of
+// the screen: the size shrinks to what the screen holds (never below the window's minimum)
+// and the window moves so that its frame, title bar and buttons are inside. Damaged values
+// (see xPlaceValue) and the 1022 x 640 that earlier versions stored for every window read
+// as missing. Always true.
 bool xReadPosition(QWidget *window, const QString &key, int defaultTop = 200, int defaultLeft = 200);
-// Stores top, left and the window's present height and width under [key]. True unless the
-// file could not be written (a message is then shown).
+// Stores top and left under [key], and the window's height and width when the user changed
+// the size xReadPosition gave it (or a stored size is in effect, or xReadPosition never
+// placed it); otherwise a stored size is removed so the window opens at its own size next
+// time. Values out of range are never written. True unless the file could not be written
+// (a message is then shown).
 bool xWritePosition(QWidget *window, const QString &key, int top, int left);
+// A value of DQPOSITION.INI: a whole number, blanks around allowed, that a desktop can hold
+// (a place within -kPlaceLimit..kPlaceLimit, a size 1..kPlaceLimit). Anything else reads as
+// missing: a damaged file or a minimised window's -32000 then gives the window's default.
+constexpr int kPlaceLimit = 16000;
+std::optional<int> xPlaceValue(const QString &text, bool isSize);
+// Fits a window's outer rectangle (frame included) into the available screen area: the size
+// shrinks to what the area holds but not below minimum, then the rectangle moves so that it
+// is inside; one larger than the area keeps its top-left corner (title bar) on the screen.
+QRect xFitOnScreen(const QRect &outer, const QSize &minimum, const QRect &available);
 // The place rule of xReadPosition without a window: a top the screen cannot show
 // (screen height < top + 40) becomes 100, a left it cannot (screen width < left + 10)
 // becomes 10, and negative values 0.

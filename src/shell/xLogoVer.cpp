@@ -32,6 +32,7 @@ TFormLogoVer::TFormLogoVer(QWidget *parent)
     ok->setObjectName("AdvSmoothButtonOk");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(ok, 0, Qt::AlignCenter);
+    setMinimumWidth(320); // room for the title in the window's title bar
 }
 
 void TFormLogoVer::showEvent(QShowEvent *event)
@@ -46,5 +47,7 @@ void TFormLogoVer::showEvent(QShowEvent *event)
         const QString url = site.contains("://") ? site : QStringLiteral("http://") + site;
         staticTextURL_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
     }
+    // The texts arrive after the window took its first size.
+    adjustSize();
     QDialog::showEvent(event);
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -244,6 +245,47 @@ TEST(XModuleSettings, PlacesArePulledBackOntoTheScreen)
     }
 }
 
+TEST(XModuleSettings, StoredPlaceValuesOutOfRangeReadAsMissing)
+{
+    struct Case {
+        const char *text;
+        bool isSize;
+        std::optional<int> value;
+    } cases[] = {
+        {"120", false, 120},     {" 35 ", false, 35},       {"-20", false, -20},     {"16000", false, 16000},
+        {"16001", false, {}},    {"-32000", false, {}},     {"abc", false, {}},      {"12abc", false, {}},
+        {"", false, {}},         {"999999", true, {}},      {"0", true, {}},         {"-20", true, {}},
+        {"640", true, 640},      {"32767", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.isSize ? " size" : " place"));
+        EXPECT_EQ(xPlaceValue(QString::fromLatin1(c.text), c.isSize), c.value);
+    }
+}
+
+TEST(XModuleSettings, WindowsAreFittedIntoTheAvailableScreen)
+{
+    const QRect laptop(0, 0, 1366, 728); // 1366 x 768 less a 40-pixel panel
+    struct Case {
+        QRect outer;
+        QSize minimum;
+        QRect available, out;
+    } cases[] = {
+        {{2, 100, 1030, 846}, {700, 600}, laptop, {2, 0, 1030, 728}},          // too tall: shrinks, moves up
+        {{2, 100, 1030, 674}, {700, 600}, laptop, {2, 54, 1030, 674}},         // fits once moved up
+        {{300, 200, 400, 300}, {0, 0}, laptop, {300, 200, 400, 300}},          // already inside
+        {{1300, 700, 400, 300}, {0, 0}, laptop, {966, 428, 400, 300}},         // off the bottom right
+        {{-50, -9, 400, 300}, {0, 0}, laptop, {0, 0, 400, 300}},               // off the top left
+        {{200, 200, 1500, 900}, {1500, 900}, laptop, {0, 0, 1500, 900}},       // cannot fit: title bar kept
+        {{2, 10, 800, 500}, {0, 0}, {0, 28, 1366, 740}, {2, 28, 800, 500}},    // a panel at the top
+        {{1400, 10, 800, 500}, {0, 0}, {1366, 0, 1920, 1080}, {1400, 10, 800, 500}}, // a second screen
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.outer.x()) + "," + std::to_string(c.outer.y()));
+        EXPECT_EQ(xFitOnScreen(c.outer, c.minimum, c.available), c.out);
+    }
+}
+
 TEST(XModuleSettings, WindowPlacesRoundTripAndFixedWindowsKeepTheirSize)
 {
     dqtest::TempProgramFolder tmp;
@@ -258,21 +300,110 @@ TEST(XModuleSettings, WindowPlacesRoundTripAndFixedWindowsKeepTheirSize)
     EXPECT_EQ(again.pos(), QPoint(40, 30));
     EXPECT_EQ(again.size(), QSize(500, 400));
 
-    // Missing keys: the given place and 1022 x 640; a fixed dialog keeps its size.
+    // Missing keys: the given place and the window's own size; a fixed dialog keeps its size.
     QDialog fixed;
     fixed.setFixedSize(321, 123);
     xReadPosition(&fixed, QStringLiteral("FormB"), 15, 25);
     EXPECT_EQ(fixed.pos(), QPoint(25, 15));
     EXPECT_EQ(fixed.size(), QSize(321, 123));
     QWidget sizable;
+    sizable.resize(260, 150);
     xReadPosition(&sizable, QStringLiteral("FormB"), 15, 25);
-    EXPECT_EQ(sizable.size(), QSize(1022, 640));
+    EXPECT_EQ(sizable.size(), QSize(260, 150));
 
-    // Non-numeric values read as 0; a top beyond the screen comes back to 100.
-    writeIni(tmp, QStringLiteral("LOG/DQPOSITION.INI"), QStringLiteral("[FormC]\r\nTOP=20000\r\nLEFT=abc\r\n"));
+    // A top beyond the screen comes back to 100.
+    writeIni(tmp, QStringLiteral("LOG/DQPOSITION.INI"), QStringLiteral("[FormC]\r\nTOP=2000\r\nLEFT=7\r\n"));
     QWidget c;
+    c.resize(100, 100);
     xReadPosition(&c, QStringLiteral("FormC"), 5, 5);
-    EXPECT_EQ(c.pos(), QPoint(0, 100));
+    EXPECT_EQ(c.pos(), QPoint(7, 100));
+}
+
+TEST(XModuleSettings, DamagedPlacesAreIgnoredAndNeverWrittenBack)
+{
+    dqtest::TempProgramFolder tmp;
+    writeIni(tmp, QStringLiteral("LOG/DQPOSITION.INI"),
+             QStringLiteral("[PriMain]\r\nTOP=abc\r\nLEFT=-32000\r\nHEIGHT=999999\r\nWIDTH=32767\r\n"));
+    QWidget window;
+    window.resize(420, 310);
+    xReadPosition(&window, QStringLiteral("PriMain"), 100, 2);
+    EXPECT_EQ(window.pos(), QPoint(2, 100));
+    EXPECT_EQ(window.size(), QSize(420, 310));
+    ASSERT_TRUE(xWritePosition(&window, QStringLiteral("PriMain"), window.y(), window.x()));
+    const dq::IniFile ini(tmp.file(QStringLiteral("LOG/DQPOSITION.INI")));
+    EXPECT_EQ(ini.readString("PriMain", "TOP", "?"), QStringLiteral("100"));
+    EXPECT_EQ(ini.readString("PriMain", "LEFT", "?"), QStringLiteral("2"));
+    // The damaged sizes are gone: the window opens at its own size next time.
+    EXPECT_FALSE(ini.valueExists("PriMain", "HEIGHT"));
+    EXPECT_FALSE(ini.valueExists("PriMain", "WIDTH"));
+
+    // A place a caller passes that no screen holds is not stored either.
+    ASSERT_TRUE(xWritePosition(&window, QStringLiteral("Other"), 40000, 3));
+    EXPECT_FALSE(ini.valueExists("Other", "TOP"));
+    EXPECT_EQ(ini.readString("Other", "LEFT", "?"), QStringLiteral("3"));
+}
+
+TEST(XModuleSettings, OnlyASizeTheUserSetIsRestored)
+{
+    dqtest::TempProgramFolder tmp;
+    const QString key = QStringLiteral("Picker");
+    const dq::IniFile ini(tmp.file(QStringLiteral("LOG/DQPOSITION.INI")));
+    // Earlier versions stored 1022 x 640 for every window: that is not the user's size.
+    writeIni(tmp, QStringLiteral("LOG/DQPOSITION.INI"), QStringLiteral("[Picker]\r\nTOP=50\r\nLEFT=60\r\nHEIGHT=640\r\nWIDTH=1022\r\n"));
+    {
+        QWidget w;
+        w.resize(240, 180); // the size its layout needs
+        xReadPosition(&w, key, 200, 200);
+        EXPECT_EQ(w.size(), QSize(240, 180));
+        EXPECT_EQ(w.pos(), QPoint(60, 50));
+        ASSERT_TRUE(xWritePosition(&w, key, w.y(), w.x()));
+        EXPECT_FALSE(ini.valueExists(key, "HEIGHT")); // unchanged: not stored
+    }
+    {
+        QWidget w;
+        w.resize(240, 180);
+        xReadPosition(&w, key, 200, 200);
+        EXPECT_EQ(w.size(), QSize(240, 180));
+        w.resize(300, 220); // the user makes it larger
+        ASSERT_TRUE(xWritePosition(&w, key, w.y(), w.x()));
+        EXPECT_EQ(ini.readString(key, "HEIGHT", "?"), QStringLiteral("220"));
+    }
+    {
+        QWidget w;
+        w.resize(240, 180);
+        xReadPosition(&w, key, 200, 200);
+        EXPECT_EQ(w.size(), QSize(300, 220)); // the user's size comes back and stays stored
+        ASSERT_TRUE(xWritePosition(&w, key, w.y(), w.x()));
+        EXPECT_EQ(ini.readString(key, "WIDTH", "?"), QStringLiteral("300"));
+    }
+}
+
+TEST(XModuleSettings, RestoredPlacesAndSizesAreClampedToTheAvailableScreen)
+{
+    dqtest::TempProgramFolder tmp;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString big = QStringLiteral("[Big]\r\nTOP=%1\r\nLEFT=%2\r\nHEIGHT=%3\r\nWIDTH=%4\r\n")
+                            .arg(available.height() - 50)
+                            .arg(available.width() - 20)
+                            .arg(available.height() + 300)
+                            .arg(available.width() + 400);
+    writeIni(tmp, QStringLiteral("LOG/DQPOSITION.INI"), big);
+    QWidget w;
+    w.setMinimumSize(120, 90);
+    w.resize(200, 100);
+    w.show();
+    xReadPosition(&w, QStringLiteral("Big"), 200, 200);
+    EXPECT_TRUE(available.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+                                                       << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_GT(w.height(), available.height() / 2); // as large as the screen allows, not the old size
+
+    // A window whose layout needs more than the screen keeps its minimum and its title bar.
+    QWidget tall;
+    tall.setMinimumSize(300, available.height() + 100);
+    tall.show();
+    xReadPosition(&tall, QStringLiteral("Tall"), 200, 200);
+    EXPECT_EQ(tall.frameGeometry().top(), available.top());
+    EXPECT_GE(tall.height(), available.height() + 100);
 }
 
 namespace {
