@@ -133,6 +133,25 @@ NsxStatus NsxFile::endWrite() { return store_->endWrite(); }
 NsxStatus NsxFile::beginRead() { return store_->beginRead(); }
 void NsxFile::endRead() { store_->endRead(); }
 
+void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush)
+{
+    store_->onWriteLock_ = std::move(onLocked);
+    store_->beforeFlush_ = std::move(beforeFlush);
+}
+
+NsxStatus NsxFile::replayWrites(const std::vector<NsxWrite> &writes)
+{
+    NsxStore &st = *store_;
+    if (st.writeDepth_ <= 0)
+        return NsxStatus::invalidArgument(st.path_, QStringLiteral("a replay needs the write lock"));
+    for (const NsxWrite &w : writes) {
+        NsxStatus s = st.writeAt(w.offset, reinterpret_cast<const uint8_t *>(w.bytes.constData()), size_t(w.bytes.size()));
+        if (!s)
+            return s;
+    }
+    return st.reloadAfterFailure(); // forget every cached page, read the root header again
+}
+
 NsxStatus NsxFile::refresh()
 {
     NsxStatus s = store_->beginRead();

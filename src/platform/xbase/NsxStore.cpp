@@ -3,6 +3,8 @@
 
 #include "NsxStore.h"
 
+#include "CrashPoint.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -171,6 +173,12 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
 
 NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
+    if (staging_) {
+        staging_->push_back(NsxWrite{offset, QByteArray(reinterpret_cast<const char *>(data), qsizetype(len))});
+        if (offset + len > realSize_)
+            realSize_ = offset + len;
+        return NsxStatus::ok();
+    }
     size_t done = 0;
     while (done < len) {
         const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
@@ -613,6 +621,14 @@ NsxStatus NsxStore::beginWrite()
         }
     }
     ++writeDepth_;
+    if (writeDepth_ == 1 && onWriteLock_) {
+        NsxStatus s = onWriteLock_();
+        if (!s) {
+            failBatch(s);
+            endWrite();
+            return s;
+        }
+    }
     return NsxStatus::ok();
 }
 
@@ -739,7 +755,24 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
 
     NsxStatus result = batchError_;
-    if (result.isOk()) {
+    if (result.isOk() && beforeFlush_) {
+        // Write-ahead: the batch is handed over whole before any byte of it reaches the file.
+        const uint16_t before = version_;
+        std::vector<NsxWrite> staged;
+        staging_ = &staged;
+        result = flushBatch();
+        staging_ = nullptr;
+        if (result.isOk() && !staged.empty())
+            result = beforeFlush_(before, staged);
+        for (size_t i = 0; result.isOk() && i < staged.size(); ++i) {
+            crashPoint("index-write");
+            result = writeAt(staged[i].offset, reinterpret_cast<const uint8_t *>(staged[i].bytes.constData()), size_t(staged[i].bytes.size()));
+        }
+        if (result.isOk() && options_.syncWrites && ::fdatasync(fd_) != 0)
+            result = ioError(QStringLiteral("fdatasync"), errno);
+        if (!result)
+            reloadAfterFailure();
+    } else if (result.isOk()) {
         result = flushBatch();
         if (!result)
             reloadAfterFailure();
