@@ -381,17 +381,19 @@ public:
             intents->clear();
     }
 
-    // At open: intents other writers left when they died are repaired now, before this
-    // dataset reads anything. Repair under an intent of our own, so a repair cut short is
-    // itself repaired by the next one.
+    // At open, and when a read finds the index changed by someone else: intents other
+    // writers left when they died are repaired before this dataset reads anything. Repair
+    // under an intent of our own, so a repair cut short is itself repaired by the next one.
     Status repairAtOpen()
     {
-        if (dbf->readOnly())
-            return Status::ok();
-        auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
-        if (!log)
-            return log.status().code() == Status::Code::NotFound ? Status::ok() : log.status();
-        intents = std::move(*log);
+        if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
+            return Status::ok(); // our own store is under way: its write batch repairs
+        if (!intents) {
+            auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
+            if (!log)
+                return log.status().code() == Status::Code::NotFound ? Status::ok() : log.status();
+            intents = std::move(*log);
+        }
         auto pending = intents->othersPending();
         if (!pending)
             return pending.status();
@@ -500,6 +502,7 @@ public:
             }
         }
         nsx = std::move(file);
+        NsxCursor::setReadChangeHook(*nsx, [this] { return repairAtOpen(); });
         return Status::ok();
     }
 
@@ -2068,6 +2071,12 @@ bool Dataset::lockTable()
         return true;
     if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
+    // The table lock guards checks of the whole table (a free number): a row a dead writer
+    // stored without its keys is put into the index first.
+    if (Status st = d_->repairAtOpen(); !st) {
+        d_->dbf->unlockFile();
+        return d_->fail(st);
+    }
     d_->tableLocked = true;
     if (d_->recno != 0 && !d_->dirty)
         if (Status st = d_->loadRecord(d_->recno); !st)

@@ -1,5 +1,6 @@
 #include "NsxFile.h"
 
+#include "NsxCursor.h"
 #include "NsxStore.h"
 
 #include <QFile>
@@ -137,6 +138,11 @@ void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush)
 {
     store_->onWriteLock_ = std::move(onLocked);
     store_->beforeFlush_ = std::move(beforeFlush);
+}
+
+void NsxCursor::setReadChangeHook(NsxFile &file, std::function<NsxStatus()> onChange)
+{
+    file.store_->onReadChange_ = std::move(onChange);
 }
 
 NsxStatus NsxFile::replayWrites(const std::vector<NsxWrite> &writes)

@@ -578,7 +578,22 @@ NsxStatus NsxStore::beginRead()
         return NsxStatus::lockTimeout(path_);
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
+    const uint64_t seen = gen_;
     NsxStatus s = checkForChanges();
+    if (s && gen_ != seen && onReadChange_) {
+        // Changed by someone else: perhaps a writer that died half-way. The hook repairs
+        // that under the write lock before anything is read.
+        lock_.unlock();
+        s = onReadChange_();
+        if (!s)
+            return s;
+        const NsxLock::Result again = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
+        if (again == NsxLock::Result::TimedOut)
+            return NsxStatus::lockTimeout(path_);
+        if (again == NsxLock::Result::Failed)
+            return ioError(QStringLiteral("index lock"), errno);
+        s = checkForChanges();
+    }
     if (!s) {
         lock_.unlock();
         return s;
@@ -764,6 +779,10 @@ NsxStatus NsxStore::endWrite()
         staging_ = nullptr;
         if (result.isOk() && !staged.empty())
             result = beforeFlush_(before, staged);
+        // The root header (the last write) goes first as well: a batch cut short then shows as a
+        // change to every other user, who looks for the abandoned intent before reading.
+        if (result.isOk() && !staged.empty())
+            result = writeAt(staged.back().offset, reinterpret_cast<const uint8_t *>(staged.back().bytes.constData()), size_t(staged.back().bytes.size()));
         for (size_t i = 0; result.isOk() && i < staged.size(); ++i) {
             crashPoint("index-write");
             result = writeAt(staged[i].offset, reinterpret_cast<const uint8_t *>(staged[i].bytes.constData()), size_t(staged[i].bytes.size()));

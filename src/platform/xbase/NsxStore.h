@@ -150,6 +150,7 @@ public:
 
     NsxFile::WriteLockHook onWriteLock_;
     NsxFile::FlushHook beforeFlush_;
+    std::function<NsxStatus()> onReadChange_;
     std::vector<NsxWrite> *staging_ = nullptr; // writeAt collects here while set
 
     std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;

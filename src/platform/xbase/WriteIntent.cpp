@@ -368,7 +368,10 @@ Status IntentRepair::run()
                 rebuild_ = true;
                 continue;
             }
-            if (in.redo == IntentLog::Intent::Redo::None || in.versionBefore != nsx_->version())
+            // The root header is written first and last: it shows the counter from before the
+            // batch or the one after it while the pages may be half-written.
+            const uint16_t now = nsx_->version();
+            if (in.redo == IntentLog::Intent::Redo::None || (now != in.versionBefore && now != uint16_t(in.versionBefore + 1)))
                 continue;
             if (in.redo == IntentLog::Intent::Redo::TooLarge) {
                 rebuild_ = true;
