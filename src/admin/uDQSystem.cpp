@@ -178,6 +178,7 @@ bool TFormDQSystem::RunCheck()
         return false;
     }
     bool ok = false;
+    QStringList duplicates;
     {
         BusyCursor cursor;
         start_ = QDateTime::currentDateTime();
@@ -201,6 +202,7 @@ bool TFormDQSystem::RunCheck()
         logic.OnFinish = [this] { ProgressBarCheck->hide(); };
         ok = logic.runCheck();
         errors_ = logic.errors();
+        duplicates = logic.duplicates();
 
         TimerShow->stop();
         if (window()->isMinimized())
@@ -208,6 +210,8 @@ bool TFormDQSystem::RunCheck()
         setBusy(false);
     }
     xMessage(ok ? DQSystemLogic::checkDoneText(folder) : DQSystemLogic::checkStoppedText(folder, errors_));
+    if (!duplicates.isEmpty())
+        xMessage(DQSystemLogic::duplicateNumbersText(duplicates));
     accept();
     return ok;
 }
