@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 using dq::xbase::Dataset;
 using dq::xbase::Status;
@@ -327,9 +328,60 @@ bool DQSystemLogic::runCheck()
         checkTable(sub, listed.name, opener, kDelete + label);
     }
 
+    duplicates_ = duplicateNumbers(folder_);
     if (OnFinish)
         OnFinish();
     return errors_.isEmpty();
+}
+
+QStringList DQSystemLogic::duplicateNumbers(const QString &dataFolder)
+{
+    QStringList lines;
+    const struct {
+        const char *file;
+        QString kind;
+    } tables[] = {{"DQM.DBF", QStringLiteral("개인")}, {"DQC.DBF", QStringLiteral("업체")}};
+    for (const auto &tb : tables) {
+        const QString file = QString::fromLatin1(tb.file);
+        if (dq::findExisting(dataFolder, file).isEmpty())
+            continue;
+        Dataset t;
+        t.setFolder(dataFolder);
+        t.setTableName(file);
+        t.setShowDeleted(false);
+        if (!t.open())
+            continue;
+        const int code = t.fieldIndex(QStringLiteral("DQM05"));
+        const int name = t.fieldIndex(QStringLiteral("DQM01"));
+        if (code < 0)
+            continue;
+        std::map<QString, QStringList> holders;
+        for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+            const QString number = t.field(code).trimmed();
+            if (!number.isEmpty())
+                holders[number] << QStringLiteral("%1(%2)").arg(name >= 0 ? t.field(name).trimmed() : QString()).arg(t.recNo());
+        }
+        std::vector<std::pair<QString, QStringList>> twice;
+        for (auto &[number, rows] : holders)
+            if (rows.size() > 1)
+                twice.emplace_back(number, rows);
+        // Numbers in numeric order where they are numbers, as the ledger shows them.
+        std::sort(twice.begin(), twice.end(), [](const auto &a, const auto &b) {
+            return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+        });
+        for (const auto &[number, rows] : twice)
+            lines << tb.kind + QLatin1Char(' ') + number + QStringLiteral(" : ") + rows.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
+QString DQSystemLogic::duplicateNumbersText(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("같은 고객번호를 가진 자료가 있습니다.\r고객관리대장에서 번호를 변경하십시오.\r"
+                          "---------------------------------------------------------------\r")
+           + lines.join(QStringLiteral("\r"));
 }
 
 // ---- Delete-all ----------------------------------------------------------------------------------

@@ -17,6 +17,11 @@
 //   [SYSTEM] UnlockCode  the code that enables delete-all (default "90815240")
 //   [SYSTEM] WebAddress  the maker's web address named in the check messages
 //                        (default: DQUSER.INI [SERVER] HelpSite)
+//
+// Customer numbers: after the pass the check lists every number that two or more live rows
+// hold, of persons (DQM.DBF) and companies (DQC.DBF, when there is one), with the names of
+// those rows, so they can be renumbered in the ledger. A crash of an older engine, or two PCs
+// saving at one moment before the table lock was taken, can leave such pairs behind.
 
 #include "uLibDQ.h"
 
@@ -61,6 +66,15 @@ public:
     bool runDeleteAll();
 
     const QStringList &errors() const { return errors_; }
+    // The numbers found held twice by the last check, one line each (duplicateNumbers()).
+    const QStringList &duplicates() const { return duplicates_; }
+
+    // Every customer number that two or more live rows hold, of DQM.DBF and then DQC.DBF (a
+    // missing table is passed over): "개인 1004 : 홍길동(3), 김철수(17)" with each row's name and
+    // record number, numbers in order. Tables another user holds are read shared.
+    static QStringList duplicateNumbers(const QString &dataFolder);
+    // The message naming them; empty for no line.
+    static QString duplicateNumbersText(const QStringList &lines);
     QString dataFolder() const { return folder_; }
 
     // Packs folder/fileName with the dataset held alone; the dataset ends closed and shared.
@@ -111,4 +125,5 @@ private:
 
     QString folder_;
     QStringList errors_;
+    QStringList duplicates_;
 };

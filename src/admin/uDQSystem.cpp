@@ -183,6 +183,7 @@ bool TFormDQSystem::RunCheck()
     if (const QString warning = DQSystemLogic::shareLockWarningText(folder); !warning.isEmpty())
         xMessage(warning);
     bool ok = false;
+    QStringList duplicates;
     {
         BusyCursor cursor;
         start_ = QDateTime::currentDateTime();
@@ -206,6 +207,7 @@ bool TFormDQSystem::RunCheck()
         logic.OnFinish = [this] { ProgressBarCheck->hide(); };
         ok = logic.runCheck();
         errors_ = logic.errors();
+        duplicates = logic.duplicates();
 
         TimerShow->stop();
         if (window()->isMinimized())
@@ -213,6 +215,8 @@ bool TFormDQSystem::RunCheck()
         setBusy(false);
     }
     xMessage(ok ? DQSystemLogic::checkDoneText(folder) : DQSystemLogic::checkStoppedText(folder, errors_));
+    if (!duplicates.isEmpty())
+        xMessage(DQSystemLogic::duplicateNumbersText(duplicates));
     accept();
     return ok;
 }

@@ -445,3 +445,45 @@ TEST_F(SystemCheckTest, BackupWindowWritesALogRowIntoTheTable)
     EXPECT_FALSE(rows[0].location.contains('\\'));
     setBackupLogFactory(nullptr);
 }
+
+namespace {
+
+// Customer numbers that two live rows hold are named after the check, persons then companies;
+// a deleted row does not count and a missing company table is passed over.
+TEST_F(SystemCheckTest, CheckNamesNumbersHeldByTwoLiveRows)
+{
+    struct Row {
+        const char *table, *code, *name;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"DQM.DBF", "        12", "홍길동", false}, {"DQM.DBF", "         3", "김철수", false},
+        {"DQM.DBF", "        12", "이영희", false}, {"DQM.DBF", "         3", "박민수", true},
+        {"DQM.DBF", "         4", "최지우", false}, {"DQM.DBF", "         4", "정우성", false},
+        {"DQC.DBF", "         7", "가나상사", false}, {"DQC.DBF", "         7", "다라상사", false},
+    };
+    for (const Row &r : rows) {
+        Dataset t;
+        t.setFolder(data_);
+        t.setTableName(r.table);
+        ASSERT_TRUE(t.open()) << t.errorText().toStdString();
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("DQM05", r.code));
+        ASSERT_TRUE(t.setField("DQM01", r.name));
+        if (r.deleted)
+            ASSERT_TRUE(t.deleteRecord());
+        ASSERT_TRUE(t.unlockRecord());
+    }
+    DQSystemLogic logic(data_);
+    EXPECT_TRUE(logic.runCheck()) << logic.errors().join("|").toStdString();
+    const QStringList expected = {"개인 4 : 최지우(4), 정우성(5)", "개인 12 : 홍길동(1), 이영희(3)", "업체 7 : 가나상사(1), 다라상사(2)"};
+    EXPECT_EQ(logic.duplicates(), expected);
+    EXPECT_TRUE(DQSystemLogic::duplicateNumbersText(expected).contains("업체 7 : 가나상사(1), 다라상사(2)"));
+    EXPECT_TRUE(DQSystemLogic::duplicateNumbersText({}).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(dq::findExisting(data_, "DQC.DBF")));
+    QFile::remove(dq::findExisting(data_, "DQC.SMT"));
+    EXPECT_EQ(DQSystemLogic::duplicateNumbers(data_), expected.mid(0, 2));
+}
+
+} // namespace

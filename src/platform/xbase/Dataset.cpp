@@ -1,12 +1,14 @@
 #include "Dataset.h"
 
 #include "Cp949.h"
+#include "CrashPoint.h"
 #include "DbfFile.h"
 #include "FieldCodec.h"
 #include "NsxCursor.h"
 #include "NsxKey.h"
 #include "SmtFile.h"
 #include "WinPath.h"
+#include "WriteIntent.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +214,7 @@ public:
     uint32_t entryRec = 0;
     int entryOrder = 0;
     uint64_t entryWrites = 0;
+    std::unique_ptr<IntentLog> intents; // the table's intent log, once this dataset writes or repairs
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -299,26 +302,134 @@ public:
     // as it was, so table and index stay in step and the change stays pending.
     Status storeRecord(uint32_t r, const QByteArray &before, const QByteArray &after)
     {
-        if (Status st = dbf->writeRecord(r, after); !st)
+        const bool journal = journaling();
+        if (journal) {
+            const auto kind = before.isEmpty() ? IntentLog::Kind::StoreNew : IntentLog::Kind::Store;
+            Status st = useIntentLog();
+            if (st)
+                st = intents->begin(kind, r, 0, before, after, fullCommit());
+            if (!st)
+                return st;
+            crashPoint("intent-written");
+        }
+        if (Status st = dbf->writeRecord(r, after); !st) {
+            endIntent(r, before, false);
             return st;
+        }
+        crashPoint("record-written");
         ++writes;
-        if (!nsx || nsx->tagCount() == 0)
+        if (!nsx || nsx->tagCount() == 0) {
+            endIntent(r, before, true);
             return Status::ok();
+        }
+        std::optional<IntentRepair> repair;
+        if (journal) {
+            repair.emplace(*intents, *dbf, nsx.get(), layout().blankRecord());
+            hookIntentLog(*repair);
+        }
         NsxStatus change;
         NsxStatus batch = nsx->beginWrite();
         if (batch) {
             change = before.isEmpty() ? nsx->addRecord(r, after.constData()) : nsx->updateRecord(r, before.constData(), after.constData());
+            crashPoint("index-changed");
             batch = nsx->endWrite();
+        }
+        if (repair) {
+            nsx->setWriteHooks({}, {});
+            if (batch && repair->needsRebuild())
+                batch = rebuildIndex();
+            repair->finish(batch.isOk());
+            if (batch)
+                crashPoint("index-written");
         }
         // A change whose batch was written and that still reports damage found the index out
         // of step with the table (an old key missing); the new keys are in, the row is stored.
         if (batch && (change || change.code() == NsxStatus::Code::Corruption)) {
             if (!change)
                 qWarning().noquote() << "index out of step with its table:" << change.message();
+            endIntent(r, before, true);
             return Status::ok();
         }
         dbf->writeRecord(r, original);
+        endIntent(r, before, false);
         return batch ? change : batch;
+    }
+
+    // ---- the intent log (WriteIntent.h) ----
+    // Every store in shared or exclusive use records its intent; fast appends (imports into a
+    // table held alone) do not.
+    bool journaling() const { return !fastAppend && !dbf->readOnly(); }
+
+    Status useIntentLog()
+    {
+        if (intents)
+            return Status::ok();
+        auto log = IntentLog::open(dbf->path(), layout().recordLength, true);
+        if (!log)
+            return log.status();
+        intents = std::move(*log);
+        return Status::ok();
+    }
+
+    // The index batch that follows repairs abandoned intents once it has the lock and is
+    // recorded ahead of its writes.
+    void hookIntentLog(IntentRepair &repair)
+    {
+        nsx->setWriteHooks([&repair] { return repair.run(); },
+                           [this](uint16_t versionBefore, const std::vector<NsxWrite> &w) {
+                               return intents->writeAhead(versionBefore, w, fullCommit());
+                           });
+    }
+
+    // The row's intent ends: cleared, or, for an appended row whose values did not reach the
+    // table, back to the blank append it still is.
+    void endIntent(uint32_t r, const QByteArray &before, bool stored)
+    {
+        if (!intents)
+            return;
+        if (!stored && before.isEmpty())
+            intents->begin(IntentLog::Kind::Append, r, 0, {}, {}, false);
+        else
+            intents->clear();
+    }
+
+    // At open, and when a read finds the index changed by someone else: intents other
+    // writers left when they died are repaired before this dataset reads anything. Repair
+    // under an intent of our own, so a repair cut short is itself repaired by the next one.
+    Status repairAtOpen()
+    {
+        if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
+            return Status::ok(); // our own store is under way: its write batch repairs
+        if (!intents) {
+            auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
+            if (!log)
+                return log.status().code() == Status::Code::NotFound ? Status::ok() : log.status();
+            intents = std::move(*log);
+        }
+        auto pending = intents->othersPending();
+        if (!pending)
+            return pending.status();
+        if (!*pending)
+            return Status::ok();
+        if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
+            return st;
+        const bool withIndex = nsx && nsx->tagCount() > 0;
+        IntentRepair repair(*intents, *dbf, withIndex ? nsx.get() : nullptr, layout().blankRecord());
+        Status result;
+        if (withIndex) {
+            hookIntentLog(repair);
+            result = nsx->beginWrite();
+            if (result)
+                result = nsx->endWrite();
+            nsx->setWriteHooks({}, {});
+        } else {
+            result = repair.run();
+        }
+        if (result && repair.needsRebuild())
+            result = rebuildIndex(); // only reached with the table held alone
+        repair.finish(result.isOk());
+        intents->clear();
+        return result;
     }
 
     // Called after pack and zap changed the record numbers: the index is rebuilt here.
@@ -379,16 +490,22 @@ public:
     {
         const QString p = indexPathOf(dbf->path());
         if (!QFileInfo::exists(p))
-            return Status::ok();
+            return repairAtOpen();
         auto f = NsxFile::open(p, nsxFieldsOf(layout()), indexOptions());
         if (!f)
             return f.status();
+        // What writers that died left half-done is repaired before anything is read.
+        nsx = std::move(*f);
+        Status repaired = repairAtOpen();
+        std::unique_ptr<NsxFile> file = std::move(nsx);
+        if (!repaired)
+            return repaired;
         {
-            NsxReadScope hold(**f);
+            NsxReadScope hold(*file);
             if (!hold.status())
                 return hold.status();
-            for (int t = 0; t < (*f)->tagCount(); ++t) {
-                NsxCursor c(**f, t);
+            for (int t = 0; t < file->tagCount(); ++t) {
+                NsxCursor c(*file, t);
                 NsxStatus s = c.first();
                 if (s)
                     s = c.last();
@@ -396,7 +513,8 @@ public:
                     return s;
             }
         }
-        nsx = std::move(*f);
+        nsx = std::move(file);
+        NsxCursor::setReadChangeHook(*nsx, [this] { return repairAtOpen(); });
         return Status::ok();
     }
 
@@ -1365,6 +1483,8 @@ bool Dataset::open()
     d_->dropIndex();
     d_->writes = 0;
     if (Status st = d_->openIndex(); !st) {
+        d_->intents.reset();
+        d_->dropIndex();
         d_->dbf.reset();
         d_->smt.reset();
         return d_->fail(st);
@@ -1399,6 +1519,7 @@ bool Dataset::close()
         if (Status st = d_->syncAll(true); !st)
             ok = d_->fail(st);
     d_->releaseAllLocks();
+    d_->intents.reset();
     if (d_->fastAppend)
         d_->dbf->setWriteBehind(false);
     d_->dropIndex();
@@ -2009,9 +2130,27 @@ bool Dataset::appendBlank()
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     const QByteArray blank = d_->layout().blankRecord();
+    // The blank is an intent of its own until its values are stored: a writer that dies
+    // before leaves a row the next user marks deleted.
+    const bool journal = d_->journaling();
+    if (journal) {
+        auto count = d_->dbf->recordCount();
+        Status st = count ? d_->useIntentLog() : count.status();
+        if (st)
+            st = d_->intents->begin(IntentLog::Kind::Append, 0, *count, {}, {}, d_->fullCommit());
+        if (!st)
+            return d_->fail(st);
+    }
     auto recno = d_->dbf->appendRecord(blank, d_->env->lockTimeoutMs);
-    if (!recno)
+    if (!recno) {
+        if (d_->intents)
+            d_->intents->clear();
         return d_->fail(recno.status());
+    }
+    if (journal) {
+        d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
+        crashPoint("blank-appended");
+    }
     if (!d_->dbf->exclusive())
         d_->lockedRecords.insert(*recno);
     d_->recno = *recno;
@@ -2068,6 +2207,12 @@ bool Dataset::lockTable()
         return true;
     if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
+    // The table lock guards checks of the whole table (a free number): a row a dead writer
+    // stored without its keys is put into the index first.
+    if (Status st = d_->repairAtOpen(); !st) {
+        d_->dbf->unlockFile();
+        return d_->fail(st);
+    }
     d_->tableLocked = true;
     if (d_->recno != 0 && !d_->dirty)
         if (Status st = d_->loadRecord(d_->recno); !st)

@@ -31,6 +31,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
 
     int tag() const { return tag_; }
     bool descending() const;
+
+    // Runs, with no index lock held, when a read step of any cursor or scope of file finds the
+    // file changed by someone else (shared use); the read goes on afterwards. The intent
+    // log's repair hooks in here (WriteIntent.h).
+    static void setReadChangeHook(NsxFile &file, std::function<NsxStatus()> onChange);
 
     NsxStatus first();
     NsxStatus last();

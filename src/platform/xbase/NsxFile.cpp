@@ -1,5 +1,6 @@
 #include "NsxFile.h"
 
+#include "NsxCursor.h"
 #include "NsxStore.h"
 
 #include "DiskFile.h"
@@ -134,6 +135,30 @@ NsxStatus NsxFile::beginWrite() { return store_->beginWrite(); }
 NsxStatus NsxFile::endWrite() { return store_->endWrite(); }
 NsxStatus NsxFile::beginRead() { return store_->beginRead(); }
 void NsxFile::endRead() { store_->endRead(); }
+
+void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush)
+{
+    store_->onWriteLock_ = std::move(onLocked);
+    store_->beforeFlush_ = std::move(beforeFlush);
+}
+
+void NsxCursor::setReadChangeHook(NsxFile &file, std::function<NsxStatus()> onChange)
+{
+    file.store_->onReadChange_ = std::move(onChange);
+}
+
+NsxStatus NsxFile::replayWrites(const std::vector<NsxWrite> &writes)
+{
+    NsxStore &st = *store_;
+    if (st.writeDepth_ <= 0)
+        return NsxStatus::invalidArgument(st.path_, QStringLiteral("a replay needs the write lock"));
+    for (const NsxWrite &w : writes) {
+        NsxStatus s = st.writeAt(w.offset, reinterpret_cast<const uint8_t *>(w.bytes.constData()), size_t(w.bytes.size()));
+        if (!s)
+            return s;
+    }
+    return st.reloadAfterFailure(); // forget every cached page, read the root header again
+}
 
 NsxStatus NsxFile::refresh()
 {

@@ -56,6 +56,12 @@ struct NsxOpenOptions {
     bool syncWrites = false;
 };
 
+// One write of a change to the index file, as a write-ahead record holds it.
+struct NsxWrite {
+    uint64_t offset = 0;
+    QByteArray bytes;
+};
+
 // A tag to build.
 struct NsxTagSpec {
     QString name;         // up to 11 characters; stored upper-case
@@ -146,6 +152,18 @@ public:
     // checks for other processes' changes once. Calls nest.
     NsxStatus beginRead();
     void endRead();
+
+    // Crash safety (see WriteIntent.h). onLocked runs once the exclusive index lock of an
+    // outermost batch is had, inside the batch, before any change; a failure fails the batch.
+    // beforeFlush receives every write of a batch (the root header last) with the counter the
+    // root header held before it, ahead of the first byte written in place; a failure writes
+    // nothing. Unset functions: no call.
+    using WriteLockHook = std::function<NsxStatus()>;
+    using FlushHook = std::function<NsxStatus(uint16_t versionBefore, const std::vector<NsxWrite> &writes)>;
+    void setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush);
+    // Writes a batch recorded by beforeFlush again, in place (inside a write batch, before any
+    // change of it); the caches are dropped and the root header read again.
+    NsxStatus replayWrites(const std::vector<NsxWrite> &writes);
 
     // Checks now whether another process changed the file (drops caches when it did).
     NsxStatus refresh();

@@ -3,6 +3,7 @@
 
 #include "NsxStore.h"
 
+#include "CrashPoint.h"
 #include "DiskFile.h"
 #include "Locker.h"
 
@@ -186,6 +187,12 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
 
 NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
+    if (staging_) {
+        staging_->push_back(NsxWrite{offset, QByteArray(reinterpret_cast<const char *>(data), qsizetype(len))});
+        if (offset + len > realSize_)
+            realSize_ = offset + len;
+        return NsxStatus::ok();
+    }
     size_t done = 0;
     while (done < len) {
         io::count(io::Op::Write);
@@ -627,7 +634,22 @@ NsxStatus NsxStore::beginRead()
         return indexLockTimeout();
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
+    const uint64_t seen = gen_;
     NsxStatus s = checkForChanges();
+    if (s && gen_ != seen && onReadChange_) {
+        // Changed by someone else: perhaps a writer that died half-way. The hook repairs
+        // that under the write lock before anything is read.
+        lock_.unlock();
+        s = onReadChange_();
+        if (!s)
+            return s;
+        const NsxLock::Result again = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
+        if (again == NsxLock::Result::TimedOut)
+            return indexLockTimeout();
+        if (again == NsxLock::Result::Failed)
+            return ioError(QStringLiteral("index lock"), errno);
+        s = checkForChanges();
+    }
     if (!s) {
         lock_.unlock();
         return s;
@@ -671,6 +693,14 @@ NsxStatus NsxStore::beginWrite()
         }
     }
     ++writeDepth_;
+    if (writeDepth_ == 1 && onWriteLock_) {
+        NsxStatus s = onWriteLock_();
+        if (!s) {
+            failBatch(s);
+            endWrite();
+            return s;
+        }
+    }
     return NsxStatus::ok();
 }
 
@@ -802,7 +832,28 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
 
     NsxStatus result = batchError_;
-    if (result.isOk()) {
+    if (result.isOk() && beforeFlush_) {
+        // Write-ahead: the batch is handed over whole before any byte of it reaches the file.
+        const uint16_t before = version_;
+        std::vector<NsxWrite> staged;
+        staging_ = &staged;
+        result = flushBatch();
+        staging_ = nullptr;
+        if (result.isOk() && !staged.empty())
+            result = beforeFlush_(before, staged);
+        // The root header (the last write) goes first as well: a batch cut short then shows as a
+        // change to every other user, who looks for the abandoned intent before reading.
+        if (result.isOk() && !staged.empty())
+            result = writeAt(staged.back().offset, reinterpret_cast<const uint8_t *>(staged.back().bytes.constData()), size_t(staged.back().bytes.size()));
+        for (size_t i = 0; result.isOk() && i < staged.size(); ++i) {
+            crashPoint("index-write");
+            result = writeAt(staged[i].offset, reinterpret_cast<const uint8_t *>(staged[i].bytes.constData()), size_t(staged[i].bytes.size()));
+        }
+        if (result.isOk() && options_.syncWrites && ::fdatasync(fd_) != 0)
+            result = ioError(QStringLiteral("fdatasync"), errno);
+        if (!result)
+            reloadAfterFailure();
+    } else if (result.isOk()) {
         result = flushBatch();
         if (!result)
             reloadAfterFailure();

@@ -152,6 +152,11 @@ public:
     bool tableChanged_ = false;
     std::vector<TagState> tags_;
 
+    NsxFile::WriteLockHook onWriteLock_;
+    NsxFile::FlushHook beforeFlush_;
+    std::function<NsxStatus()> onReadChange_;
+    std::vector<NsxWrite> *staging_ = nullptr; // writeAt collects here while set
+
     std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers

@@ -1,0 +1,174 @@
+// A writer killed inside a save leaves its intent in the table's side file; the next open, or
+// the next write of a user who has the table open already, repairs it: each tag holds exactly
+// the current key of every row, and a blank row the writer appended is marked deleted. A
+// repair that needs the table alone is refused in Korean while others share it.
+#include "XbaseTestSupport.h"
+
+#include "CrashPoint.h"
+#include "Dataset.h"
+#include "NsxCursor.h"
+#include "NsxFile.h"
+#include "WriteIntent.h"
+
+#include <QFile>
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace dq::xbase;
+using namespace xbasetest;
+
+class WriteIntentTest : public XbaseTest {
+protected:
+    void SetUp() override
+    {
+        createSample();
+        Dataset t(&env);
+        openOn(t, "T.DBF", true);
+        for (const char *tag : {"NAME", "CODE", "AMOUNT"})
+            ASSERT_TRUE(t.createTag(tag, tag));
+        ASSERT_TRUE(t.createTag("MIX", "CODE+NAME", true));
+        t.close();
+        openOn(t);
+        for (int i = 1; i <= 30; ++i)
+            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
+    }
+
+    // A child that saves (an edit, a memo, an append with values, an append left blank)
+    // and dies at `point`.
+    void killWriterAt(const char *point)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            armCrashPoint(point);
+            Dataset t(&env);
+            t.setFolder(folder());
+            t.setTableName("T.DBF");
+            if (!t.open())
+                _exit(2);
+            for (int round = 0; round < 3; ++round) {
+                t.go(5 + round);
+                t.lockRecord();
+                t.setField("NAME", QString("EDIT%1").arg(round));
+                t.setField("CODE", QString("Z%1").arg(round));
+                t.setField("NOTE", QString("memo %1").arg(round));
+                t.unlockRecord();
+                t.appendBlank();
+                t.setField("NAME", QString("NEW%1").arg(round));
+                t.setFieldNumber("AMOUNT", 100 + round);
+                t.unlockRecord();
+                t.appendBlank(); // left blank, stored as such at the next move
+                t.go(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << point << " was not reached";
+    }
+
+    int openIntents()
+    {
+        const QByteArray log = readFile(IntentLog::pathFor(file("T.DBF")));
+        return int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)));
+    }
+
+    // Every tag: one entry per row holding the row's current key; no live blank row.
+    void expectInStep(Dataset &t)
+    {
+        const uint32_t count = t.recordCount();
+        std::vector<QByteArray> records(count + 1);
+        for (uint32_t r = 1; r <= count; ++r) {
+            Dataset::ListRow row;
+            ASSERT_TRUE(t.readRow(r, row));
+            records[r] = row.record;
+            if (row.record[0] != '*')
+                EXPECT_NE(t.rowField(row, 0).trimmed(), "") << "blank row " << r << " is visible";
+        }
+        std::vector<NsxField> fields;
+        for (const FieldInfo &f : t.layout().fields)
+            if (!f.isMemo())
+                fields.push_back(NsxField{f.name, f.type, f.offset, uint16_t(f.width), uint8_t(f.decimals)});
+        auto nsx = NsxFile::open(t.indexPath(), fields);
+        ASSERT_TRUE(nsx) << nsx.status().message().toStdString();
+        NsxReadScope hold(**nsx);
+        for (int tag = 0; tag < (*nsx)->tagCount(); ++tag) {
+            NsxCursor c(**nsx, tag);
+            std::set<uint32_t> seen;
+            NsxStatus s = c.first();
+            for (; s && c.valid() && seen.size() <= count; s = c.next()) {
+                ASSERT_TRUE(c.recno() >= 1 && c.recno() <= count);
+                EXPECT_TRUE(seen.insert(c.recno()).second) << "tag " << tag << " record " << c.recno() << " twice";
+                EXPECT_EQ(c.key(), (*nsx)->keyOf(tag, records[c.recno()].constData())) << "tag " << tag << " record " << c.recno();
+            }
+            ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+            EXPECT_EQ(seen.size(), size_t(count)) << "tag " << tag;
+        }
+    }
+};
+
+TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThere)
+{
+    const struct {
+        const char *point;
+        bool byWriter; // repaired by a dataset that had the table open before the kill
+    } cases[] = {
+        {"intent-written:2", false}, {"record-written:1", false}, {"record-written:2", true},
+        {"index-changed:3", false},  {"index-write:1", false},    {"index-write:2", true},
+        {"index-write:9", false},    {"index-written:2", false},  {"blank-appended:2", false},
+        {"blank-appended:1", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        Dataset before(&env);
+        if (c.byWriter)
+            openOn(before);
+        killWriterAt(c.point);
+        EXPECT_EQ(openIntents(), 1);
+        if (c.byWriter) {
+            addRow(before, "AFTER", 7); // its write meets the intent under the index lock
+            EXPECT_EQ(openIntents(), 0);
+            before.close();
+        }
+        Dataset t(&env);
+        openOn(t);
+        EXPECT_EQ(openIntents(), 0);
+        expectInStep(t);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(WriteIntentTest, RepairThatNeedsTheTableAloneWaitsForIt)
+{
+    // An intent that does not check out names no row: only a new index from the rows helps.
+    Dataset other(&env), t(&env);
+    openOn(other);
+    QFile f(IntentLog::pathFor(file("T.DBF")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(IntentLog::kDirectoryOffset + 3);
+    f.write("\x02", 1);
+    f.seek(IntentLog::kDataBase + 3 * IntentLog::kSlotSize);
+    f.write(QByteArray(64, 'x'));
+    f.close();
+
+    t.setFolder(folder());
+    t.setTableName("T.DBF");
+    EXPECT_FALSE(t.open());
+    EXPECT_EQ(t.lastError().code(), Status::Code::Corruption);
+    EXPECT_TRUE(t.errorText().contains(ko("시스템 점검"))) << t.errorText().toStdString();
+    EXPECT_TRUE(t.errorText().contains(ko("혼자"))) << t.errorText().toStdString();
+    other.close();
+
+    openOn(t, "T.DBF", true); // as the system check opens it
+    EXPECT_EQ(openIntents(), 0);
+    t.close();
+    openOn(t);
+    expectInStep(t);
+}
+
+} // namespace
