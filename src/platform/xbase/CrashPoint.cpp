@@ -24,11 +24,11 @@ Target parse(const char *v)
     Target r;
     if (!v || !*v)
         return r;
-    QByteArray spec(v);
-    const int colon = spec.indexOf(':');
-    r.name = colon < 0 ? spec : spec.left(colon);
+    QByteArray setting(v);
+    const int colon = setting.indexOf(':');
+    r.name = colon < 0 ? setting : setting.left(colon);
     if (colon >= 0)
-        r.hit = std::max(1L, std::strtol(spec.constData() + colon + 1, nullptr, 10));
+        r.hit = std::max(1L, std::strtol(setting.constData() + colon + 1, nullptr, 10));
     r.armed = !r.name.isEmpty();
     return r;
 }
@@ -41,7 +41,7 @@ Target &target()
 
 } // namespace
 
-void armCrashPoint(const char *spec) { target() = parse(spec); }
+void armCrashPoint(const char *setting) { target() = parse(setting); }
 
 void crashPoint(const char *name)
 {

@@ -15,8 +15,8 @@
 namespace dq::xbase {
 
 void crashPoint(const char *name);
-// Arms (or, with an empty spec, disarms) a point as DQ_CRASH_AT would, e.g. in a forked
+// Arms (or, with an empty setting, disarms) a point as DQ_CRASH_AT would, e.g. in a forked
 // test process.
-void armCrashPoint(const char *spec);
+void armCrashPoint(const char *setting);
 
 } // namespace dq::xbase
