@@ -46,6 +46,6 @@ function(dq_test name folder)
                                               DQ_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_precompile_headers(${name} PRIVATE ${DQ_PCH_HEADERS} <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DQ_LOCK_TIMEOUT_MS=2000"
+    PROPERTIES ENVIRONMENT "DQ_LOCK_TIMEOUT_MS=2000"
                TIMEOUT 300)
 endfunction()

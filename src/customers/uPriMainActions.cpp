@@ -178,6 +178,10 @@ bool TFormPriMain::SaveCustomer()
 {
     if (mode() == PersonMode::View || !dqm_->isOpen())
         return false;
+    // F12 saves without leaving the field: a date typed there is checked as leaving would.
+    for (TxEdit *field : findChildren<TxEdit *>())
+        if (!field->CheckDate())
+            return false;
     TxEdit *codeEdit = edit("DQM05");
     for (;;) {
         const PersonMode m = mode();

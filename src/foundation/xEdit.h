@@ -86,6 +86,9 @@ public:
     // control with the caret at the gap, then EDBEditError is raised.
     void CheckInput();
     [[noreturn]] void RaiseInputError();
+    // A changed date that does not exist: the focus comes back with the caret on the wrong
+    // part and a message says so; false then. A save calls it for the field it is typed in.
+    bool CheckDate() { return checkDateQuietly(Qt::OtherFocusReason); }
 
     // Engine state, for tests and for windows that need the byte caret.
     const MaskEditor &editor() const { return editor_; }

@@ -523,6 +523,26 @@ TEST_F(PriMainWindowTest, ResidentNumberTypedAfterAMouseClickIsWholeAndGivesTheS
     EXPECT_EQ(e("DQM03")->GetText(), "남");
 }
 
+TEST_F(PriMainWindowTest, F12InsideADateThatDoesNotExistSavesNothing)
+{
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(modeCaption(), "입력");
+    const QString code = e("DQM05")->GetText();
+    e("DQM01")->SetText("홍길동");
+    TxEdit *registered = e("DQM07");
+    registered->setFocus();
+    QTest::keyClick(registered, Qt::Key_Home);
+    QTest::keyClicks(registered, "20240230");
+    key(Qt::Key_F12); // still inside the date: the save never leaves the field
+    QApplication::processEvents();
+    EXPECT_EQ(modeCaption(), "입력");
+    ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("없는 날짜입니다")));
+    EXPECT_TRUE(registered->hasFocus());
+    EXPECT_TRUE(rowOf(folder.path(), "DQM.DBF", "DQM05", code).isEmpty());
+}
+
 TEST_F(PriMainWindowTest, RoadNameBoxWithoutRoadNameTablesLeavesTheAddress)
 {
     show();
