@@ -277,21 +277,7 @@ bool TxEdit::checkInputQuietly()
     int pos = 0;
     if (editor_.checkText(shownText(), &pos))
         return true;
-    // The focus is taken back once the current focus change has finished; the message
-    // stands in for the platform's report of the input error.
-    reentering_ = true;
-    QPointer<TxEdit> self(this);
-    QTimer::singleShot(0, this, [self, pos] {
-        if (!self)
-            return;
-        self->reentering_ = true;
-        self->setFocus(Qt::OtherFocusReason);
-        self->reentering_ = false;
-        self->editor_.placeCaret(pos);
-        self->push();
-        QApplication::beep();
-        xMessage(kInputErrorText);
-    });
+    takeFocusBack(pos, kInputErrorText);
     return false;
 }
 
@@ -306,9 +292,17 @@ bool TxEdit::checkDateQuietly(Qt::FocusReason reason)
     const QString shown = shownText();
     if (DateTextExists(editor_.format(), shown, &pos))
         return true;
+    takeFocusBack(pos, kDateErrorText.arg(shown));
+    return false;
+}
+
+void TxEdit::takeFocusBack(int pos, const QString &message)
+{
+    // The focus is taken back once the current focus change has finished; the message
+    // stands in for the platform's report of the input error.
     reentering_ = true;
     QPointer<TxEdit> self(this);
-    QTimer::singleShot(0, this, [self, pos, shown] {
+    QTimer::singleShot(0, this, [self, pos, message] {
         if (!self || !self->isVisible()) {
             if (self)
                 self->reentering_ = false;
@@ -320,9 +314,8 @@ bool TxEdit::checkDateQuietly(Qt::FocusReason reason)
         self->editor_.placeCaret(pos);
         self->push();
         QApplication::beep();
-        xMessage(kDateErrorText.arg(shown));
+        xMessage(message);
     });
-    return false;
 }
 
 // ---- Clipboard ------------------------------------------------------------------------------

@@ -127,6 +127,8 @@ private:
     // A date control left with a day that does not exist: the focus comes back with the
     // caret on the wrong part and a message says so; false then.
     bool checkDateQuietly(Qt::FocusReason reason);
+    // Takes the focus back with the caret at pos once the focus change ends, then says message.
+    void takeFocusBack(int pos, const QString &message);
     void applyLimit();
     void unpadGrouped();          // a grouping value loses its padding blanks while typing
     void applyPalette();
