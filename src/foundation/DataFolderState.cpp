@@ -12,9 +12,11 @@
 
 namespace {
 
-// What the permission bits grant this user, read the way they apply to an ordinary user:
-// the owner's bits for the owner, the group's for a member of the group, the others' bits
-// else. An administrator is held to them too, so a folder made read-only stays read-only.
+// What the permission bits grant, read the way they apply to an ordinary user: the owner's
+// bits for the owner, the group's for the group, the others' bits else. Only the
+// administrator is held to them (the system would let it write anyway), so a folder made
+// read-only stays read-only for it too; everybody else is asked of the system alone, which
+// also knows their further groups.
 bool bitsAllowWriting(const QFileInfo &info)
 {
     const QFile::Permissions p = info.permissions();
@@ -29,7 +31,9 @@ bool pathWritable(const QString &path)
 {
     const QFileInfo info(path);
     // access() also reports a read-only share or file system, for everybody.
-    return bitsAllowWriting(info) && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+    if (::geteuid() == 0 && !bitsAllowWriting(info))
+        return false;
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
 }
 
 QHash<QString, DataFolderState::Kind> &told()
