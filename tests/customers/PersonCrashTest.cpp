@@ -97,7 +97,9 @@ bool busyElsewhere(const Dataset &t)
                 quit(13);
             continue;
         }
-        if (!t.go(1 + rng() % count) || t.isDeleted())
+        // A row another writer appended and has not filled yet, or a dead writer's blank row
+        // that no open or write has repaired yet, has no number to edit: passed over.
+        if (!t.go(1 + rng() % count) || t.isDeleted() || t.field("DQM05").trimmed().isEmpty())
             continue;
         if (what == 1) {
             c.mode = PersonMode::Edit;
