@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "PersonKeys.h"
+
 #ifdef DQ_HAVE_SQLITE
 #include <sqlite3.h>
 #endif
@@ -40,17 +42,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kSeeks = 100000;
 
-struct KeyColumn {
-    const char *name;
-    int width;
-};
-
-// The indexed columns of the customer master, in tag order, at their widths.
-const KeyColumn kKeys[18] = {
-    {"DQM01", 22}, {"DQM02", 22}, {"DQM04", 10}, {"DQM05", 10}, {"DQM06", 2},   {"DQM07", 10},
-    {"DQM08", 14}, {"DQM09", 14}, {"DQM17", 7},  {"DQM19", 20}, {"DQM20", 20},  {"DQM21", 7},
-    {"DQM24", 30}, {"DQM31", 7},  {"DQM65", 160}, {"DQM66", 100}, {"DQM67", 200}, {"DQM00", 16},
-};
+using dqbench::KeyColumn;
+using dqbench::kKeys;
 constexpr int kCodeColumn = 3; // DQM05, the customer code
 constexpr int kNameColumn = 0; // DQM01, the name
 // The other columns of the record, as filler: 1 + 671 + 1200 = 1,872 bytes.
