@@ -107,7 +107,8 @@ int run(const QString &folder, const QStringList &args)
             c.memoChanged = true;
             if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c)
                 != PersonSave::Result::Saved) {
-                err << "edit of " << code << " failed\n";
+                err << "edit of " << code << " failed: " << dqm.lastError().message() << " / "
+                    << events.lastError().message() << "\n";
                 return 1;
             }
             ++edits;
@@ -126,7 +127,8 @@ int run(const QString &folder, const QStringList &args)
             r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("new %1").arg(writer)), c);
         }
         if (r != PersonSave::Result::Saved) {
-            err << "save of " << name << " failed\n";
+            err << "save of " << name << " failed: " << dqm.lastError().message() << " / "
+                << events.lastError().message() << "\n";
             return 1;
         }
         mine << code;

@@ -59,7 +59,19 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
     auto size = dbf->file_.size();
     if (!size)
         return size.status();
-    const uint32_t fromSize = uint32_t((*size - dbf->layout_.headerLength) / dbf->layout_.recordLength);
+    uint32_t fromSize = uint32_t((*size - dbf->layout_.headerLength) / dbf->layout_.recordLength);
+    if (dbf->header_.recordCount > fromSize) {
+        // On a network share the size may be an old one from this PC's cache while the
+        // header came from the server: ask again through a new open, which fetches it.
+        // Only a file that really ends early is damaged.
+        auto fresh = dbf->file_.revalidatedSize();
+        if (!fresh)
+            return fresh.status();
+        if (*fresh >= int64_t(dbf->layout_.headerLength))
+            fromSize = std::max(fromSize, uint32_t((*fresh - dbf->layout_.headerLength) / dbf->layout_.recordLength));
+        if (dbf->header_.recordCount > fromSize && dbf->lastRecordPresent(dbf->header_.recordCount))
+            fromSize = dbf->header_.recordCount;
+    }
     if (dbf->header_.recordCount > fromSize)
         return Status::corruption(path, QStringLiteral("the header counts %1 records but the file holds only %2 (file cut short)")
                                             .arg(dbf->header_.recordCount)
@@ -96,7 +108,38 @@ Result<uint32_t> DbfFile::recordCount()
     if (*size < layout_.headerLength)
         return Status::corruption(path(), QStringLiteral("the file is now shorter than its header"));
     count_ = uint32_t((*size - layout_.headerLength) / layout_.recordLength);
+    if (count_ < header_.recordCount) {
+        // The header read from the server counts more: either this PC's cached size is
+        // old (a network share), or the file was really cut. A new open refreshes the size;
+        // the last counted record's byte decides what remains.
+        if (auto fresh = file_.revalidatedSize(); fresh && *fresh >= int64_t(layout_.headerLength))
+            count_ = std::max(count_, uint32_t((*fresh - layout_.headerLength) / layout_.recordLength));
+        if (count_ < header_.recordCount && lastRecordPresent(header_.recordCount))
+            count_ = header_.recordCount;
+    }
     return count_;
+}
+
+Result<uint32_t> DbfFile::recordCountFromServer()
+{
+    if (exclusive_)
+        return count_;
+    char bytes[4];
+    if (Status st = file_.readExact(4, bytes, 4, "record count"); !st)
+        return st;
+    uint32_t fromHeader = 0;
+    for (int i = 0; i < 4; ++i)
+        fromHeader |= uint32_t(uint8_t(bytes[i])) << (8 * i);
+    // The count only grows while the table is open shared (pack and zap need it alone).
+    header_.recordCount = std::max(header_.recordCount, fromHeader);
+    return recordCount();
+}
+
+bool DbfFile::lastRecordPresent(uint32_t recno) const
+{
+    char last = 0;
+    auto got = file_.readSome(recordOffset(recno) + layout_.recordLength - 1, &last, 1);
+    return got && *got == 1;
 }
 
 Status DbfFile::readRecord(uint32_t recno, QByteArray &out)
@@ -111,7 +154,7 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     if (n == 0)
         return Status::ok();
     if (first == 0 || first + n - 1 > count_) {
-        if (auto c = recordCount(); !c)
+        if (auto c = recordCountFromServer(); !c)
             return c.status();
         if (first == 0 || first + n - 1 > count_)
             return Status::invalidArgument(path(), QStringLiteral("record %1 does not exist (%2 records)").arg(first == 0 ? 0 : first + n - 1).arg(count_));
@@ -123,6 +166,12 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     }
     recordsRead_ += n;
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
+    if (!st && st.code() == Status::Code::Corruption && !exclusive_) {
+        // A share client may still hold an old size and stop the read there; a new open
+        // fetches the size, and the read is tried once more.
+        if (auto fresh = file_.revalidatedSize(); fresh)
+            st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
+    }
     if (!st) {
         if (st.code() == Status::Code::Corruption)
             return Status::corruption(path(), QStringLiteral("record %1 is incomplete: the file ends inside it").arg(first));
@@ -146,7 +195,7 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
     if (plain.size() != qsizetype(layout_.recordLength))
         return Status::invalidArgument(path(), QStringLiteral("record image of %1 bytes, %2 expected").arg(plain.size()).arg(layout_.recordLength));
     if (recno == 0 || recno > count_) {
-        if (auto c = recordCount(); !c)
+        if (auto c = recordCountFromServer(); !c)
             return c.status();
         if (recno == 0 || recno > count_)
             return Status::invalidArgument(path(), QStringLiteral("record %1 does not exist").arg(recno));
@@ -209,7 +258,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        auto count = recordCount();
+        auto count = recordCountFromServer();
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();

@@ -3,10 +3,12 @@
 //
 // Shared use (several processes and datasets on one file):
 //   - the record count is taken from the file size on every recordCount() call, so rows
-//     other processes append appear at once; the header count is not trusted;
-//   - appendRecord() runs under the header lock: count from the file size, lock the new
-//     record, write it at the end, rewrite the 32-byte header, release the header lock.
-//     The new record stays locked for the caller;
+//     other processes append appear at once, and never falls below the header count last
+//     read: a PC on a network share may keep an old file size in its cache for a while
+//     after another PC appended, but the header it reads comes from the server;
+//   - appendRecord() runs under the header lock: count from the file size and the header
+//     read afresh (the larger), lock the new record, write it at the end, rewrite the
+//     32-byte header, release the header lock. The new record stays locked for the caller;
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
@@ -59,6 +61,9 @@ public:
 
     // Current number of records (fresh from the file size in shared use).
     Result<uint32_t> recordCount();
+    // As recordCount(), with the header's count read from the file as well: what another
+    // PC appended is counted even while this PC's cached file size lags behind.
+    Result<uint32_t> recordCountFromServer();
     // The count as last learned, without touching the file.
     uint32_t knownCount() const { return count_; }
 
@@ -101,6 +106,8 @@ private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
     Status writeHeaderExclusive();
+    // Whether the file holds the last byte of record recno (asked of the file, not its size).
+    bool lastRecordPresent(uint32_t recno) const;
     int64_t recordOffset(uint32_t recno) const { return int64_t(layout_.headerLength) + int64_t(recno - 1) * layout_.recordLength; }
 
     DiskFile file_;

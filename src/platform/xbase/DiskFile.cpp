@@ -151,6 +151,23 @@ Result<int64_t> DiskFile::size() const
     return int64_t(st.st_size);
 }
 
+Result<int64_t> DiskFile::revalidatedSize() const
+{
+    io::count(io::Op::Stat);
+    const int fd = ::open(nativePath(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return size();
+    struct stat st {};
+    const int rc = ::fstat(fd, &st);
+    const int err = errno;
+    // Closing this second descriptor leaves the locks alone: they are open-file-description
+    // locks of fd_, not process locks.
+    ::close(fd);
+    if (rc != 0)
+        return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), err);
+    return int64_t(st.st_size);
+}
+
 Result<int64_t> DiskFile::readSome(int64_t offset, char *out, int64_t n) const
 {
     int64_t done = 0;

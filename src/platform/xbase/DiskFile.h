@@ -75,6 +75,10 @@ public:
 
     // Current size from the operating system (never cached).
     Result<int64_t> size() const;
+    // The size as a new open of the path sees it. A network file system may answer size()
+    // from attributes it cached a moment ago; opening the file again makes it ask the
+    // server (and refreshes what size() answers afterwards). Locks are not touched.
+    Result<int64_t> revalidatedSize() const;
 
     // Reads exactly n bytes at offset. Fewer bytes available: Corruption naming the file
     // and what was being read (`what`).
