@@ -423,3 +423,39 @@ TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
 }
 
 } // namespace
+
+// A walk that meets a row out of step with its index asks whether another user is changing
+// that row. Asking must not touch this dataset's own record locks on other rows.
+TEST_F(SharingTest, AskingWhetherARowIsChangingElsewhereKeepsOurOwnLocks)
+{
+    {
+        Dataset ex(&env);
+        openOn(ex, "T.DBF", true);
+        ASSERT_TRUE(ex.buildIndex({{"NAME", "NAME"}}));
+    }
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(1));
+    ASSERT_TRUE(ds.lockRecord());
+
+    // Row 2 changed behind the index, as by a writer that stored the row and not yet its key.
+    QFile f(file("T.DBF"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("two       ");
+    ASSERT_GT(at, 0);
+    f.seek(at);
+    f.write("zzz");
+    f.close();
+
+    ASSERT_TRUE(ds.setOrder(1));
+    for (bool ok = ds.first(); ok; ok = ds.next())
+        ;
+
+    env.lockTimeoutMs = 0;
+    Dataset other(&env);
+    openOn(other);
+    ASSERT_TRUE(other.go(1));
+    EXPECT_FALSE(other.lockRecord()) << "row 1 is still ours";
+    EXPECT_EQ(other.lastError().code(), Status::Code::LockTimeout);
+}

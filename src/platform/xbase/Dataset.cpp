@@ -575,12 +575,14 @@ public:
     // Another user is changing row r: its record lock or the table lock is held elsewhere.
     bool changingElsewhere(uint32_t r)
     {
-        if (dbf->exclusive())
+        if (dbf->exclusive() || tableLocked || lockedRecords.count(r))
             return false;
-        const Locker &lk = dbf->locker();
-        const Locker::Range row = lk.recordRange(r), table = lk.fileRange();
-        return dbf->diskFile().isLockedByOther(row.offset, row.length, DiskFile::LockKind::Shared)
-               || dbf->diskFile().isLockedByOther(table.offset, table.length, DiskFile::LockKind::Shared);
+        // The row's lock byte lies inside the table lock's range in every scheme, so one
+        // probe of that byte sees another user's record lock and table lock alike. Probing
+        // the whole table range would take in this dataset's own record locks on other rows:
+        // the probe lock would replace them and its release would drop them.
+        const Locker::Range row = dbf->locker().recordRange(r);
+        return dbf->diskFile().isLockedByOther(row.offset, row.length, DiskFile::LockKind::Shared);
     }
 
     // Row r was reached by the entry `key` of the current tag; rec is its record. A record
