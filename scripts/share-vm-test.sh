@@ -120,9 +120,9 @@ for share in smb nfs; do
   # Both machines start together: a file per machine, then wait for the other's.
   touch /mnt/\$share/ready-\$pc
   for i in \$(seq 1 600); do [ -e /mnt/\$share/ready-1 ] && [ -e /mnt/\$share/ready-2 ] && break; sleep 0.2; done
-  $build/dqshare run /mnt/\$share/data --writer P\${pc}A --saves $saves > \$out/\$share-A.txt 2>&1 &
+  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}A --saves $saves > \$out/\$share-A.txt 2>&1 &
   a=\$!
-  $build/dqshare run /mnt/\$share/data --writer P\${pc}B --saves $saves > \$out/\$share-B.txt 2>&1 &
+  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}B --saves $saves > \$out/\$share-B.txt 2>&1 &
   b=\$!
   wait \$a; echo "rc \$?" >> \$out/\$share-A.txt
   wait \$b; echo "rc \$?" >> \$out/\$share-B.txt
@@ -204,10 +204,14 @@ for i in 0 1; do
   inns ip link set "tap$i" up
 done
 
-# The data folder, made by this build's own tool, with its memo folder.
-log "making the data folder"
-"$build/dqdata" init "$work/export/data" >/dev/null
-mkdir -p "$work/export/data/MEMO"
+# A data folder for each kind of share, made by this build's own tool, with its memo folder.
+# Both servers export one folder, but each file is written through one server only: a server
+# caches what it knows of a file and does not see changes the other made behind its back.
+log "making the data folders"
+for s in smb nfs; do
+  "$build/dqdata" init "$work/export/data-$s" >/dev/null
+  mkdir -p "$work/export/data-$s/MEMO"
+done
 chmod -R a+rwX "$work/export"
 
 log "starting samba and nfs-ganesha in namespace $ns"
@@ -257,10 +261,7 @@ for s in smb nfs; do
   for f in "$work"/results/pc*/"$s"-*.txt; do grep -q "^rc 0" "$f"; verdict $? "writer $(basename "$f") on $s"; done
   inserts=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
   events=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts" || $i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
-  # Both shares serve the one folder: the second check counts the persons of both runs.
-  [ "$s" = smb ] && smb_inserts=$inserts smb_events=$events
-  if [ "$s" = nfs ]; then inserts=$((inserts + smb_inserts)); events=$((events + smb_events)); fi
-  QT_QPA_PLATFORM=offscreen "$build/dqshare" check "$work/export/data" --persons "$inserts" --events "$events" \
+  QT_QPA_PLATFORM=offscreen "$build/dqshare" check "$work/export/data-$s" --persons "$inserts" --events "$events" \
     > "$work/results/check-$s.txt" 2>&1
   verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
 done

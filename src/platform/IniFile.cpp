@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
@@ -94,17 +95,21 @@ public:
         QElapsedTimer clock;
         clock.start();
         const int timeoutMs = lockTimeoutMs();
-        int pauseMs = 2;
         for (;;) {
             const int err = setLock(F_WRLCK);
             if (err == 0) {
                 held_ = true;
                 return;
             }
+            // Refused by this PC's own lock table after an SMB server granted it: the
+            // server's grant is let go, or it would block the other PCs until we close.
+            if (err == EAGAIN)
+                setLock(F_UNLCK);
             if ((err != EAGAIN && err != EACCES) || clock.elapsed() >= timeoutMs)
                 return;
-            QThread::msleep(pauseMs);
-            pauseMs = qMin(pauseMs * 2, 50);
+            // A short random pause that does not grow: a growing one starves the longest
+            // waiter while newcomers keep trying.
+            QThread::msleep(2 + QRandomGenerator::global()->bounded(10));
         }
     }
     ~FolderLock()

@@ -363,3 +363,22 @@ TEST(ShareRoundTrips, SaveOnATableOfEighteenTagsWhileAnotherUserSaves)
 }
 
 } // namespace
+
+// After a refused try the range is let go again (an SMB client may hold the server's grant
+// by then), but never where this file holds a lock of its own.
+TEST_F(ShareLocksTest, ARefusedTryKeepsOurOwnLocksAndLeavesNoneBehind)
+{
+    auto ours = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+    auto theirs = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(ours && theirs);
+    ASSERT_TRUE(ours->tryLock(1000, 1, DiskFile::LockKind::Exclusive));   // a record of ours
+    ASSERT_TRUE(theirs->tryLock(1500, 1, DiskFile::LockKind::Exclusive)); // a record of theirs
+
+    EXPECT_FALSE(ours->tryLock(900, 1000, DiskFile::LockKind::Exclusive)) << "the table range holds their record";
+    EXPECT_FALSE(theirs->tryLock(1000, 1, DiskFile::LockKind::Exclusive)) << "our record lock survived the refusal";
+
+    EXPECT_FALSE(ours->tryLock(1500, 1, DiskFile::LockKind::Exclusive));
+    theirs->unlock(1500, 1);
+    EXPECT_TRUE(theirs->tryLock(1500, 1, DiskFile::LockKind::Exclusive)) << "a refused try left nothing held";
+    EXPECT_TRUE(ours->isLockedByOther(1500, 1, DiskFile::LockKind::Shared));
+}

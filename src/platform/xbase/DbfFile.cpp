@@ -120,10 +120,15 @@ Result<uint32_t> DbfFile::recordCount()
     return count_;
 }
 
-Result<uint32_t> DbfFile::recordCountFromServer()
+Result<uint32_t> DbfFile::recordCountFromServer(bool headerLocked)
 {
     if (exclusive_)
         return count_;
+    // Outside the header lock a network client may answer the read from pages it cached
+    // with the old size; a new open makes it ask the server whether the file changed.
+    if (!headerLocked)
+        if (auto fresh = file_.revalidatedSize(); !fresh)
+            return fresh.status();
     char bytes[4];
     if (Status st = file_.readExact(4, bytes, 4, "record count"); !st)
         return st;
@@ -252,13 +257,13 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     // to the lock time-out, as a record lock does.
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
-    auto pause = std::chrono::milliseconds(2);
+    io::RetryPause pause;
     uint32_t recno = 0;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        auto count = recordCountFromServer();
+        auto count = recordCountFromServer(true);
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();
@@ -275,8 +280,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto now = Clock::now();
         if (st.code() != Status::Code::LockTimeout || now >= deadline)
             return st;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
     auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);

@@ -62,8 +62,10 @@ public:
     // Current number of records (fresh from the file size in shared use).
     Result<uint32_t> recordCount();
     // As recordCount(), with the header's count read from the file as well: what another
-    // PC appended is counted even while this PC's cached file size lags behind.
-    Result<uint32_t> recordCountFromServer();
+    // PC appended is counted even while this PC's cached file size lags behind. Outside
+    // the header lock the file is opened once more first, so a network client drops what
+    // it cached of an older file.
+    Result<uint32_t> recordCountFromServer(bool headerLocked = false);
     // The count as last learned, without touching the file.
     uint32_t knownCount() const { return count_; }
 

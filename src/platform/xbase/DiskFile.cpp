@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -71,6 +72,14 @@ int rangeLock(int fd, int64_t offset, int64_t length, short type)
     }
 }
 
+std::chrono::microseconds RetryPause::next()
+{
+    if (tries_ < 3)
+        return std::chrono::microseconds(200 << tries_++);
+    thread_local std::minstd_rand rng(std::random_device{}());
+    return std::chrono::microseconds(2000 + int(rng() % 10000));
+}
+
 } // namespace io
 
 DiskFile::~DiskFile() { close(); }
@@ -79,6 +88,7 @@ DiskFile::DiskFile(DiskFile &&other) noexcept
     : fd_(other.fd_)
     , writable_(other.writable_)
     , path_(std::move(other.path_))
+    , held_(std::move(other.held_))
 {
     other.fd_ = -1;
 }
@@ -90,6 +100,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         fd_ = other.fd_;
         writable_ = other.writable_;
         path_ = std::move(other.path_);
+        held_ = std::move(other.held_);
         other.fd_ = -1;
     }
     return *this;
@@ -136,6 +147,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
 
 void DiskFile::close()
 {
+    held_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -246,11 +258,32 @@ Status DiskFile::sync()
     return Status::ok();
 }
 
+bool DiskFile::holdsWithin(int64_t offset, int64_t length) const
+{
+    for (const Held &h : held_)
+        if (h.offset < offset + length && offset < h.offset + h.length)
+            return true;
+    return false;
+}
+
+void DiskFile::dropRefused(int64_t offset, int64_t length, int err)
+{
+    // The SMB client asks the server first and the kernel's own lock table second; when the
+    // second refuses (another program of this PC holds the bytes), the server's grant stays
+    // and would block every other PC until this file is closed. Unlocking the exact range is
+    // harmless elsewhere, but only while this file holds nothing inside it.
+    if (err == EAGAIN && !holdsWithin(offset, length))
+        io::rangeLock(fd_, offset, length, F_UNLCK);
+}
+
 Status DiskFile::tryLock(int64_t offset, int64_t length, LockKind kind)
 {
     const int err = io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
-    if (err == 0)
+    if (err == 0) {
+        held_.push_back({offset, length});
         return Status::ok();
+    }
+    dropRefused(offset, length, err);
     if (io::isConflict(err))
         return Status::lockTimeout(path_, QStringLiteral("bytes %1..%2 held by another user").arg(offset).arg(offset + length - 1));
     return Status::ioErrorFromErrno(path_, QStringLiteral("lock"), err);
@@ -260,7 +293,7 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
-    auto pause = std::chrono::milliseconds(2);
+    io::RetryPause pause;
     for (;;) {
         Status st = tryLock(offset, length, kind);
         if (st.code() != Status::Code::LockTimeout)
@@ -268,8 +301,7 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
         const auto now = Clock::now();
         if (now >= deadline)
             return st;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
 }
 
@@ -277,6 +309,7 @@ void DiskFile::unlock(int64_t offset, int64_t length)
 {
     if (fd_ >= 0)
         io::rangeLock(fd_, offset, length, F_UNLCK);
+    std::erase_if(held_, [&](const Held &h) { return h.offset >= offset && h.offset + h.length <= offset + length; });
 }
 
 bool DiskFile::isLockedByOther(int64_t offset, int64_t length, LockKind kind) const
@@ -288,6 +321,7 @@ bool DiskFile::isLockedByOther(int64_t offset, int64_t length, LockKind kind) co
         io::rangeLock(fd_, offset, length, F_UNLCK);
         return false;
     }
+    const_cast<DiskFile *>(this)->dropRefused(offset, length, err);
     return io::isConflict(err);
 }
 

@@ -23,7 +23,9 @@
 #include <QString>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace dq::xbase {
 
@@ -48,6 +50,18 @@ void count(Op op);
 // done, otherwise the errno (EAGAIN or EACCES: another holder).
 int rangeLock(int fd, int64_t offset, int64_t length, short type);
 inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// The pause between tries of a lock another holder has: short at first, then a random 2 to
+// 12 ms that does not grow with the wait. A pause that grew would let newcomers, still
+// trying every few milliseconds, take the lock each time it came free, and the longest
+// waiter would starve (seen with four writers on one SMB share).
+class RetryPause {
+public:
+    std::chrono::microseconds next();
+
+private:
+    int tries_ = 0;
+};
 } // namespace io
 
 class DiskFile {
@@ -104,7 +118,18 @@ public:
     bool isLockedByOther(int64_t offset, int64_t length, LockKind kind) const;
 
 private:
+    // Whether a lock of this DiskFile lies in the range (as far as its own calls tell).
+    bool holdsWithin(int64_t offset, int64_t length) const;
+    // After a refusal on this PC (EAGAIN) a network client may have been granted the lock by
+    // the server already; the range is let go again so the server keeps no lock nobody holds.
+    void dropRefused(int64_t offset, int64_t length, int err);
+
     int fd_ = -1;
+    struct Held {
+        int64_t offset;
+        int64_t length;
+    };
+    std::vector<Held> held_;
     bool writable_ = false;
     QString path_;
 };

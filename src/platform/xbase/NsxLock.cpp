@@ -14,6 +14,11 @@ namespace dq::xbase::nsx {
 bool NsxLock::tryLock(Mode mode, int *err)
 {
     *err = io::rangeLock(fd_, int64_t(offset_), 1, mode == Mode::Shared ? F_RDLCK : F_WRLCK);
+    // A refusal by this PC's own lock table after the SMB server granted the byte leaves the
+    // server's grant behind (see DiskFile::dropRefused); this descriptor holds nothing else
+    // at the byte here (lock() lets go first), so it is let go at once.
+    if (*err == EAGAIN)
+        io::rangeLock(fd_, int64_t(offset_), 1, F_UNLCK);
     return *err == 0;
 }
 
@@ -21,7 +26,7 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
 {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    int sleepUs = 200;
+    io::RetryPause pause;
     unlock();
     for (;;) {
         int err = 0;
@@ -35,9 +40,7 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
         }
         if (clock::now() >= deadline)
             return Result::TimedOut;
-        std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));
-        if (sleepUs < 20000)
-            sleepUs *= 2;
+        std::this_thread::sleep_for(std::min<clock::duration>(pause.next(), deadline - clock::now()));
     }
 }
 
