@@ -223,13 +223,11 @@ QString MoneyBookLogic::deleteQuestion(Dataset &table) const
     return table.field("DQB01") + " " + table.field("DQB02") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
 }
 
-QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values, BookChange *change) const
+QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool insert, const QHash<QString, QString> &values)
 {
-    BookChange c;
-    c.inserted = insert;
     // Amounts first: a value its column cannot hold stops the save before any write.
     QHash<QString, qint64> amounts;
-    for (const BookField &f : spec_.panel) {
+    for (const BookField &f : fields) {
         if (!f.amount)
             continue;
         const qint64 v = xStrToInt64(values.value(f.column));
@@ -241,18 +239,14 @@ QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, Q
                 .arg(width);
         amounts.insert(f.column, v);
     }
-    if (!insert) {
-        if (table.eof() || table.recNo() == 0)
-            return nothingToDeleteText();
-        c.oldDate = table.field("DQB01");
-        c.oldAccount = table.field("DQB03");
-    }
+    if (!insert && (table.eof() || table.recNo() == 0))
+        return MoneyBookLogic::nothingToDeleteText();
     if (insert && !table.appendBlank())
         return table.errorText();
     const uint32_t recno = table.recNo();
     if (!insert && !table.lockRecord())
         return table.errorText();
-    for (const BookField &f : spec_.panel) {
+    for (const BookField &f : fields) {
         bool ok = f.amount ? table.setFieldNumber(f.column, double(amounts.value(f.column)))
                            : table.setField(f.column, values.value(f.column));
         if (!ok) {
@@ -265,6 +259,20 @@ QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, Q
     if (!table.unlockRecord() || !table.commit())
         return table.errorText();
     table.go(recno);
+    return {};
+}
+
+QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values, BookChange *change) const
+{
+    BookChange c;
+    c.inserted = insert;
+    if (!insert && table.recNo() > 0 && !table.eof()) {
+        c.oldDate = table.field("DQB01");
+        c.oldAccount = table.field("DQB03");
+    }
+    const QString error = saveBookFields(table, spec_.panel, insert, values);
+    if (!error.isEmpty())
+        return error;
     c.newDate = table.field("DQB01");
     c.newAccount = table.field("DQB03");
     if (change)

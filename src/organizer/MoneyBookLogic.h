@@ -104,6 +104,11 @@ private:
     const MoneyBookSpec &spec_;
 };
 
+// Writes fields from values into the current row (insert: a new row appended first); amounts
+// by the lenient integer, refused before any write when their column cannot hold them.
+QString saveBookFields(dq::xbase::Dataset &table, const QList<BookField> &fields, bool insert,
+                       const QHash<QString, QString> &values);
+
 // The deposit book's balances. walk: a handle on DQBANK.DBF of its own (any order or query;
 // both are restored).
 namespace BankBalance {

@@ -1,0 +1,10 @@
+#include "OrganizerWindows.h"
+
+#include "MoneyBookWindow.h"
+
+void registerOrganizerWindows(const OrganizerWindowRegistrar &registerWindow)
+{
+    registerWindow(QStringLiteral("FormBankMain"), [](QWidget *main) -> QWidget * { return new TFormBankMain(main); });
+    registerWindow(QStringLiteral("FormLentMain"), [](QWidget *main) -> QWidget * { return new TFormLentMain(main); });
+    registerWindow(QStringLiteral("FormCardMain"), [](QWidget *main) -> QWidget * { return new TFormCardMain(main); });
+}
