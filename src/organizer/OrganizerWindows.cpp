@@ -1,9 +1,11 @@
 #include "OrganizerWindows.h"
 
+#include "CoinWindow.h"
 #include "MoneyBookWindow.h"
 
 void registerOrganizerWindows(const OrganizerWindowRegistrar &registerWindow)
 {
+    registerWindow(QStringLiteral("FormCoinMain"), [](QWidget *main) -> QWidget * { return new TFormCoinMain(main); });
     registerWindow(QStringLiteral("FormBankMain"), [](QWidget *main) -> QWidget * { return new TFormBankMain(main); });
     registerWindow(QStringLiteral("FormLentMain"), [](QWidget *main) -> QWidget * { return new TFormLentMain(main); });
     registerWindow(QStringLiteral("FormCardMain"), [](QWidget *main) -> QWidget * { return new TFormCardMain(main); });
