@@ -11,6 +11,7 @@
 #include "uDQCalendar.h"
 #include "uDQEvent.h"
 #include "uMainDQ.h"
+#include "OrganizerWindows.h"
 #include "xModule.h"
 
 void registerDQRunWindows()
@@ -48,5 +49,8 @@ void registerDQRunWindows()
     });
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
+    registerOrganizerWindows([](const QString &name, OrganizerWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
 }

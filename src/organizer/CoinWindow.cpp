@@ -1,0 +1,788 @@
+#include "CoinWindow.h"
+
+#include "BookDialogs.h"
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "DatasetTableModel.h"
+#include "MoneyReport.h"
+#include "TFormDBF2Excel.h"
+#include "TxTable.h"
+#include "uDQCalendar.h"
+#include "uFontChange.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using dq::xbase::Dataset;
+using dq::xbase::DatasetTableModel;
+
+namespace {
+const QString kView = QStringLiteral("자료조회");
+const QString kInsert = QStringLiteral("신규입력");
+const QString kEdit = QStringLiteral("자료수정");
+const QColor kBalanceBlue(218, 235, 250);
+
+struct GridColumn {
+    const char *field;
+    const char *title;
+};
+const GridColumn kColumns[] = {{"DQB01", "일"},     {"DQB02", "적 요"},  {"DQB03", "비 고"},
+                               {"DQB12", "지 출"},  {"DQB11", "수 입"},  {"DQB13", "잔 액"},
+                               {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB05", "VAT"}};
+
+void addGridColumns(DatasetTableModel *model)
+{
+    for (const GridColumn &c : kColumns)
+        model->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+}
+} // namespace
+
+TFormCoinMain::TFormCoinMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+{
+    setObjectName("FormCoinMain");
+    setWindowTitle(QStringLiteral(" 금전관리"));
+    model_ = new DatasetTableModel(nullptr, this);
+    addGridColumns(model_);
+    grid_ = new QTableView;
+    grid_->setObjectName("DBGrid1");
+    setUpBookGrid(grid_);
+    colors_ = new ColumnColors(grid_);
+    grid_->setItemDelegate(colors_);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    labelYY_ = new QLabel;
+    labelYY_->setObjectName("LabelYY");
+    labelMM_ = new QLabel;
+    labelMM_->setObjectName("LabelMM");
+    auto *months = new QHBoxLayout;
+    months->addWidget(labelYY_);
+    months->addWidget(new QLabel(QStringLiteral("년")));
+    months->addWidget(labelMM_);
+    months->addWidget(new QLabel(QStringLiteral("월")));
+    for (auto [name, caption] : {std::pair{"prior", "이전달"}, {"next", "다음달"}, {"today", "금월"}, {"calendar", "달력보기"}})
+        months->addWidget(addButton(name, QString::fromUtf8(caption), 0));
+
+    auto mk = [this](const QString &column, const QString &mask, int length) {
+        auto *e = new TxEdit;
+        e->setObjectName("xEdit" + column);
+        if (!mask.isEmpty())
+            e->SetTextFormat(mask);
+        else
+            e->setMaxLength(length);
+        e->setKeyEnter(true);
+        fields_.insert(column, e);
+        return e;
+    };
+    auto *form = new QFormLayout;
+    auto *dayLabel = new BookLabel(QStringLiteral(" 적요일자"));
+    auto *summaryLabel = new BookLabel(QStringLiteral("*적    요"));
+    form->addRow(dayLabel, mk("DQB01", "99", 2));
+    form->addRow(summaryLabel, mk("DQB02", QString(), 12));
+    form->addRow(QStringLiteral("지    출"), mk("DQB12", "999,999,999", 11));
+    form->addRow(QStringLiteral("수    입"), mk("DQB11", "999,999,999", 11));
+    vat_ = new QCheckBox(QStringLiteral("부가세가 포함되어있습니다."));
+    vat_->setObjectName("CheckBoxDQB05");
+    form->addRow(vat_);
+    form->addRow(QStringLiteral("부 가 세"), mk("DQB14", "99,999,999", 10));
+    form->addRow(QStringLiteral("비    고"), mk("DQB03", QString(), 26));
+    form->addRow(QStringLiteral("기타사항"), mk("DQB04", QString(), 26));
+    kind_ = new TxEdit;
+    kind_->setObjectName("xEditGubun");
+    kind_->setReadOnly(true);
+    kind_->setFocusPolicy(Qt::NoFocus);
+    kind_->setStyleSheet("background: yellow");
+    form->addRow(QStringLiteral("구    분"), kind_);
+    memo_ = new QPlainTextEdit;
+    memo_->setObjectName("Memo09");
+    form->addRow(memo_);
+
+    mode_ = new QLabel(kView);
+    position_ = new QLabel;
+    position_->setObjectName("StaticTextRec");
+    auto *bar = new QGridLayout;
+    int n = 0;
+    for (auto [name, caption, key] :
+         {std::tuple{"new", "신규입력[F2]", int(Qt::Key_F2)}, {"edit", "자료수정[F3]", int(Qt::Key_F3)},
+          {"delete", "자료삭제[F4]", int(Qt::Key_F4)}, {"find", "자료찾기[F5]", int(Qt::Key_F5)},
+          {"sort", "정렬순서[F6]", int(Qt::Key_F6)}, {"balance", "잔액계산[F7]", int(Qt::Key_F7)},
+          {"report91", "기간별 세부내역서[F8]", int(Qt::Key_F8)}, {"report92", "적요별 집계현황표[F9]", int(Qt::Key_F9)},
+          {"report97", "적요별 세부내역서[F10]", int(Qt::Key_F10)}}) {
+        bar->addWidget(addButton(name, QString::fromUtf8(caption), key), n / 2, n % 2);
+        ++n;
+    }
+    auto *before = addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0);
+    auto *save = addButton("save", QStringLiteral("저장[F12]"), 0);
+    auto *cancel = addButton("cancel", QStringLiteral("취소[Esc]"), 0);
+    auto *close = addButton("close", QStringLiteral("작업완료[Esc]"), 0);
+    auto *entryButtons = new QHBoxLayout;
+    entryButtons->addWidget(before);
+    entryButtons->addWidget(save);
+    entryButtons->addWidget(cancel);
+
+    auto *side = new QVBoxLayout;
+    side->addLayout(months);
+    side->addWidget(mode_);
+    side->addLayout(form);
+    side->addLayout(entryButtons);
+    side->addWidget(position_);
+    side->addLayout(bar);
+    side->addStretch();
+    side->addWidget(close);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(side);
+    layout->addWidget(grid_, 1);
+    resize(1000, 680);
+
+    connect(buttons_["prior"], &QPushButton::clicked, this, [this] { OpenMonth(month_.prior()); });
+    connect(buttons_["next"], &QPushButton::clicked, this, [this] { OpenMonth(month_.next()); });
+    connect(buttons_["today"], &QPushButton::clicked, this, [this] { OpenMonth(CoinMonth::of(QDate::currentDate())); });
+    connect(buttons_["calendar"], &QPushButton::clicked, this, [this] {
+        QString date = xDateToText(QDate(month_.year, month_.month, 1));
+        if (xPickDate(date))
+            OpenMonth({xStrToInt(date.mid(0, 4)), xStrToInt(date.mid(5, 2))});
+    });
+    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+        mode_->setText(kInsert);
+        BeginEntry();
+        fields_["DQB01"]->SetText(QDate::currentDate().toString("dd"));
+        for (const char *c : {"DQB02", "DQB03", "DQB04"})
+            fields_[c]->SetText(" ");
+        for (const char *c : {"DQB11", "DQB12", "DQB14"})
+            fields_[c]->SetText("0");
+        memo_->clear();
+        kind_->SetText(QString());
+        fields_["DQB01"]->selectAll();
+    });
+    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+        if (table_->recNo() == 0 || model_->rowCount() == 0)
+            return;
+        mode_->setText(kEdit);
+        BeginEntry();
+    });
+    connect(buttons_["delete"], &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
+    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+        BookFindDialog find(table_.get(), BookFinder({"DQB02", "DQB03"}),
+                            {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다."),
+                             QStringLiteral("적요,비고중 한가지로 검색할 수 있습니다.")},
+                            "CoinFound", this);
+        find.exec();
+        refreshList();
+        ShowEntry();
+    });
+    connect(buttons_["sort"], &QPushButton::clicked, this, [this] {
+        BookSortDialog sort(table_.get(), {QStringLiteral("적요일자순"), QStringLiteral("적요순"), QStringLiteral("비고순")},
+                            "CoinSort", this);
+        sort.exec();
+        refreshList();
+        MarkSortColumn();
+    });
+    connect(buttons_["balance"], &QPushButton::clicked, this, &TFormCoinMain::RecalcMonth);
+    connect(buttons_["report91"], &QPushButton::clicked, this, [this] {
+        TFormDQScope93 scope(this);
+        scope.setDates(xDateToText(QDate(month_.year, month_.month, 1)),
+                       xDateToText(QDate(month_.year, month_.month, month_.days())));
+        scope.exec();
+        if (!scope.Confirmed)
+            return;
+        TDQPrt91 report;
+        report.Scope = scope.Scope;
+        report.Print(QStringLiteral("기간별 금전관리"));
+    });
+    for (int id : {92, 97})
+        connect(buttons_[QStringLiteral("report%1").arg(id)], &QPushButton::clicked, this, [this, id] {
+            CoinMonthReport report(id);
+            report.Year = month_.year;
+            report.Month = month_.month;
+            report.Print(CoinMonthReport::title(month_.year, month_.month));
+        });
+    connect(before, &QPushButton::clicked, this, [this] {
+        TFormCoinBefore picker(this);
+        picker.Year = month_.year;
+        picker.Month = month_.month;
+        picker.SeekDay = table_->recNo() > 0 ? table_->field("DQB01") : QString();
+        if (picker.exec() == QDialog::Accepted)
+            takeRow(picker.Row);
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (SaveEntry())
+            EndEntry();
+    });
+    connect(cancel, &QPushButton::clicked, this, &TFormCoinMain::EndEntry);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(fields_["DQB01"], &QLineEdit::editingFinished, this, [this] {
+        if (mode() != kView)
+            fields_["DQB01"]->SetText(CoinLogic::padDay(fields_["DQB01"]->GetText()));
+    });
+    connect(fields_["DQB11"], &QLineEdit::editingFinished, this, &TFormCoinMain::applyVat);
+    connect(fields_["DQB12"], &QLineEdit::editingFinished, this, &TFormCoinMain::applyVat);
+    connect(vat_, &QCheckBox::clicked, this, [this] {
+        if (mode() == kView)
+            return;
+        applyVat();
+        fields_["DQB03"]->setFocus();
+        fields_["DQB03"]->selectAll();
+    });
+    connect(dayLabel, &BookLabel::clicked, this, [this] {
+        if (mode() == kView)
+            return;
+        QString date = xDateToText(QDate(month_.year, month_.month, 1));
+        if (xPickDate(date))
+            fields_["DQB01"]->SetText(date.mid(8, 2));
+    });
+    connect(summaryLabel, &BookLabel::clicked, this, &TFormCoinMain::pickSummary);
+    fields_["DQB02"]->installEventFilter(this);
+    connect(grid_, &QWidget::customContextMenuRequested, this, &TFormCoinMain::showPopup);
+    month_ = CoinMonth::of(QDate::currentDate());
+}
+
+TFormCoinMain::~TFormCoinMain()
+{
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+QPushButton *TFormCoinMain::addButton(const QString &name, const QString &caption, int key)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    buttons_.insert(name, b);
+    if (key)
+        keys_.insert(key, b);
+    return b;
+}
+
+void TFormCoinMain::pickSummary()
+{
+    if (mode() == kView)
+        return;
+    TxTable pick;
+    if (!pick.Execute("DQB021", this))
+        return;
+    fields_["DQB02"]->SetText(pick.Value);
+    kind_->SetText(pick.Value2);
+    // An income skips the expense field.
+    (pick.Value2 == QStringLiteral("수입") ? fields_["DQB11"] : fields_["DQB12"])->setFocus();
+}
+
+bool TFormCoinMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fields_.value("DQB02") && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && xIsBlank(fields_["DQB02"]->GetText())) {
+            pickSummary();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString TFormCoinMain::mode() const { return mode_->text(); }
+
+void TFormCoinMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (table_->isOpen())
+        return;
+    xApplyFormColor(this);
+    OpenMonth(CoinMonth::of(QDate::currentDate()));
+    EndEntry();
+    xGridLoad("CoinMain", grid_);
+    xReadPosition(this, "CoinMain", 120, 12);
+}
+
+void TFormCoinMain::closeEvent(QCloseEvent *event)
+{
+    if (table_->isOpen()) {
+        xGridSave("CoinMain", grid_);
+        grid_->setModel(nullptr);
+        model_->setDataset(nullptr);
+        table_->close();
+    }
+    xWritePosition(this, "CoinMain", y(), x());
+    QWidget::closeEvent(event);
+}
+
+void TFormCoinMain::OpenMonth(const CoinMonth &month)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int order = table_->isOpen() ? table_->order() : 1;
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+    table_->close();
+    month_ = month;
+    labelYY_->setText(QString::number(month.year));
+    labelMM_->setText(QStringLiteral("%1").arg(month.month, 2, 10, QChar('0')));
+    if (!CoinLogic::openMonth(xDataFolder(), *table_, month, true)) {
+        QApplication::restoreOverrideCursor();
+        xMessage(xOpenTableMessage(*table_));
+        return;
+    }
+    table_->setOrder(order);
+    model_->setDataset(table_.get());
+    grid_->setModel(model_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormCoinMain::currentChanged,
+            Qt::UniqueConnection);
+    table_->last();
+    if (model_->rowCount() > 0)
+        grid_->selectRow(model_->rowCount() - 1);
+    MarkSortColumn();
+    ShowEntry();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormCoinMain::MarkSortColumn()
+{
+    const QString tag = table_->isOpen() ? table_->orderName() : QString();
+    QList<QColor> colors;
+    for (int c = 0; c < 9; ++c)
+        colors << (c == 5 ? kBalanceBlue
+                          : QString::fromLatin1(kColumns[c].field).compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
+                                                                                                          : QColor(Qt::white));
+    colors_->setColors(colors);
+    grid_->viewport()->update();
+}
+
+void TFormCoinMain::currentChanged()
+{
+    const QModelIndex i = grid_->currentIndex();
+    if (i.isValid() && model_->recNoAt(i.row()) > 0)
+        table_->go(model_->recNoAt(i.row()));
+    if (mode() == kView)
+        ShowEntry();
+}
+
+void TFormCoinMain::refreshList()
+{
+    const uint32_t at = table_->recNo();
+    model_->reload();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->recNoAt(r) == at) {
+            const QSignalBlocker block(grid_->selectionModel());
+            grid_->selectRow(r);
+            break;
+        }
+    if (at > 0)
+        table_->go(at);
+}
+
+void TFormCoinMain::ShowEntry()
+{
+    const CoinEntry e = CoinLogic::entryOf(*table_);
+    fields_["DQB01"]->SetText(e.day);
+    fields_["DQB02"]->SetText(e.summary);
+    fields_["DQB03"]->SetText(e.remark);
+    fields_["DQB04"]->SetText(e.other);
+    fields_["DQB11"]->SetText(e.income);
+    fields_["DQB12"]->SetText(e.expense);
+    fields_["DQB14"]->SetText(e.vatPart);
+    vat_->setChecked(e.vat);
+    memo_->setPlainText(QString(e.memo).replace("\r\n", "\n"));
+    kind_->SetText(table_->recNo() > 0 && !table_->eof() ? CoinLogic::kindOf(e.expense) : QString());
+    position_->setText(QStringLiteral("%1 / %2").arg(table_->isOpen() ? table_->orderEntryNo() : 0).arg(table_->isOpen() ? table_->recordCount() : 0));
+}
+
+void TFormCoinMain::BeginEntry()
+{
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+        it.value()->setEnabled(it.key() == "before" || it.key() == "save" || it.key() == "cancel");
+    grid_->setEnabled(false);
+    for (TxEdit *e : fields_) {
+        e->setEnabled(true);
+        e->setStyleSheet("background: white");
+    }
+    vat_->setEnabled(true);
+    memo_->setReadOnly(false);
+    fields_["DQB01"]->setFocus();
+    fields_["DQB01"]->selectAll();
+}
+
+void TFormCoinMain::EndEntry()
+{
+    mode_->setText(kView);
+    for (QPushButton *b : buttons_)
+        b->setEnabled(true);
+    for (const char *n : {"before", "save", "cancel"})
+        buttons_[n]->setEnabled(false);
+    buttons_["new"]->setEnabled(xRightAdd());
+    buttons_["edit"]->setEnabled(xRightEdit());
+    buttons_["delete"]->setEnabled(xRightDelete());
+    for (const char *n : {"report91", "report92", "report97"})
+        buttons_[n]->setEnabled(xRightPrint());
+    grid_->setEnabled(true);
+    for (TxEdit *e : fields_) {
+        e->setEnabled(false);
+        e->setStyleSheet("background: #ebebeb");
+    }
+    vat_->setEnabled(false);
+    memo_->setReadOnly(true);
+    grid_->setFocus();
+}
+
+CoinEntry TFormCoinMain::entry() const
+{
+    CoinEntry e;
+    e.day = fields_["DQB01"]->GetText();
+    e.summary = fields_["DQB02"]->GetText();
+    e.remark = fields_["DQB03"]->GetText();
+    e.other = fields_["DQB04"]->GetText();
+    e.income = fields_["DQB11"]->GetText();
+    e.expense = fields_["DQB12"]->GetText();
+    e.vatPart = fields_["DQB14"]->GetText();
+    e.vat = vat_->isChecked();
+    e.memo = memo_->toPlainText().replace("\n", "\r\n");
+    return e;
+}
+
+bool TFormCoinMain::SaveEntry()
+{
+    const QString error = CoinLogic::save(*table_, month_, mode() == kInsert, entry());
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    refreshList();
+    ShowEntry();
+    return true;
+}
+
+void TFormCoinMain::DeleteEntry()
+{
+    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
+        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!xMessageYN(CoinLogic::deleteQuestion(*table_)))
+        return;
+    const QString error = CoinLogic::remove(*table_);
+    if (!error.isEmpty())
+        xMessage(error);
+    refreshList();
+    ShowEntry();
+}
+
+void TFormCoinMain::RecalcMonth()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BalanceWalkResult r = CoinLogic::recalcFrom(*table_);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok)
+        xMessage(r.error);
+    refreshList();
+    ShowEntry();
+}
+
+void TFormCoinMain::applyVat()
+{
+    if (mode() == kView)
+        return;
+    fields_["DQB14"]->SetText(QString::number(
+        CoinLogic::vatPart(vat_->isChecked(), fields_["DQB11"]->GetText(), fields_["DQB12"]->GetText())));
+}
+
+void TFormCoinMain::takeRow(const CoinEntry &row)
+{
+    fields_["DQB01"]->SetText(row.day);
+    fields_["DQB02"]->SetText(row.summary);
+    fields_["DQB12"]->SetText(row.expense);
+    fields_["DQB11"]->SetText(row.income);
+    kind_->SetText(xStrToInt64(row.income) > xStrToInt64(row.expense) ? QStringLiteral("수입") : QStringLiteral("지출"));
+    fields_["DQB14"]->SetText(row.vatPart);
+    vat_->setChecked(row.vat);
+    fields_["DQB03"]->SetText(row.remark);
+    fields_["DQB04"]->SetText(row.other);
+    memo_->setPlainText(QString(row.memo).replace("\r\n", "\n"));
+}
+
+void TFormCoinMain::keyPressEvent(QKeyEvent *event)
+{
+    const bool entry = mode() != kView;
+    QPushButton *b = nullptr;
+    if (event->key() == Qt::Key_Escape)
+        b = entry ? buttons_["cancel"] : buttons_["close"];
+    else if (entry && event->key() == Qt::Key_F12)
+        b = buttons_["save"];
+    else if (entry && event->key() == Qt::Key_F11)
+        b = buttons_["before"];
+    else if (!entry)
+        b = keys_.value(event->key());
+    if (b) {
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFormCoinMain::showPopup(const QPoint &pos)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
+        dq::DatasetExcelTable source(table_.get());
+        TFormDBF2Excel form(this);
+        form.Source = "DBF";
+        form.Name = "CoinMain";
+        form.Table = &source;
+        const char *pairs[] = {"DQB01", "일자", "DQB02", "적요",   "DQB03", "비고",     "DQB12", "지출",    "DQB11",
+                               "수입",  "DQB13", "잔액", "DQB14", "부가세", "DQB04", "기타사항", "DQB09", "메 모 장"};
+        for (int i = 0; i < 18; ++i)
+            form.Columns[i] = QString::fromUtf8(pairs[i]);
+        form.exec();
+    });
+    menu.addAction(QStringLiteral("&2. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this, [this] {
+        grid_->setModel(nullptr);
+        TDQCoinImport importer(table_.get());
+        importer.Execute(this);
+        grid_->setModel(model_);
+        refreshList();
+    });
+    menu.addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
+        TFormFontChange font(this);
+        font.FontName = grid_->font().family();
+        font.FontSize = QString::number(grid_->font().pointSize());
+        if (font.exec() == QDialog::Accepted) {
+            const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
+            grid_->setFont(f);
+            grid_->horizontalHeader()->setFont(f);
+        }
+    });
+    menu.addAction(QStringLiteral("&4. 셀순서 초기화 - 프로그램을 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                   [] { xGridReset("CoinMain"); });
+    menu.exec(grid_->viewport()->mapToGlobal(pos));
+}
+
+// ---- TFormCoinBefore -----------------------------------------------------------------------
+
+TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
+{
+    setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
+    model_ = new DatasetTableModel(nullptr, this);
+    addGridColumns(model_);
+    grid_ = new QTableView;
+    setUpBookGrid(grid_);
+    auto *colors = new ColumnColors(grid_);
+    colors->setColors({Qt::yellow, {}, {}, {}, {}, kBalanceBlue});
+    grid_->setItemDelegate(colors);
+    auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
+    auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid_);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
+    resize(760, 400);
+}
+
+TFormCoinBefore::~TFormCoinBefore()
+{
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+void TFormCoinBefore::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (table_->isOpen())
+        return;
+    xApplyFormColor(this);
+    const CoinMonth previous = CoinMonth{Year, Month}.prior();
+    if (!CoinLogic::openMonth(xDataFolder(), *table_, previous, true)) {
+        xMessage(xOpenTableMessage(*table_));
+        return;
+    }
+    table_->setOrder(1);
+    model_->setDataset(table_.get());
+    grid_->setModel(model_);
+    table_->seek(SeekDay);
+    if (table_->eof())
+        table_->last();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->recNoAt(r) == table_->recNo()) {
+            grid_->selectRow(r);
+            break;
+        }
+    xGridLoad("CoinBefore", grid_);
+    xReadPosition(this, "CoinBefore", 200, 20);
+}
+
+void TFormCoinBefore::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormCoinBefore::done(int result)
+{
+    if (table_->isOpen()) {
+        if (result == QDialog::Accepted) {
+            const QModelIndex i = grid_->currentIndex();
+            if (i.isValid() && model_->recNoAt(i.row()) > 0)
+                table_->go(model_->recNoAt(i.row()));
+            if (table_->recNo() == 0 || table_->eof() || model_->rowCount() == 0)
+                result = QDialog::Rejected;
+            else
+                Row = CoinLogic::entryOf(*table_);
+            Row.summary = Row.summary.trimmed();
+        }
+        xGridSave("CoinBefore", grid_);
+        grid_->setModel(nullptr);
+        model_->setDataset(nullptr);
+        table_->close();
+    }
+    xWritePosition(this, "CoinBefore", y(), x());
+    QDialog::done(result);
+}
+
+// ---- TFormDQScope93 ------------------------------------------------------------------------
+
+TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 금전관리 범위설정"));
+    const CoinScope93 saved = CoinScope93Settings::read();
+    auto mk = [](const QString &mask, int length) {
+        auto *e = new TxEdit;
+        if (!mask.isEmpty())
+            e->SetTextFormat(mask);
+        else
+            e->setMaxLength(length);
+        e->setKeyEnter(true);
+        return e;
+    };
+    EditFrom = mk("9999.99.99", 10);
+    EditTo = mk("9999.99.99", 10);
+    EditSummary = mk(QString(), 12);
+    EditRemark = mk(QString(), 26);
+    EditSummary->SetText(saved.summary);
+    EditRemark->SetText(saved.remark);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("해당일자")));
+    dates->addWidget(EditFrom);
+    dates->addWidget(new QLabel("~"));
+    dates->addWidget(EditTo);
+    auto *vat = new QGroupBox(QStringLiteral("부가세"));
+    auto *vv = new QVBoxLayout(vat);
+    const char *texts[3] = {"부가세가 포함된 자료만 인쇄합니다.", "부가세가 포함되지 않은 자료만 인쇄합니다.", "모든 자료를 인쇄합니다."};
+    for (int i = 0; i < 3; ++i) {
+        Radio[i] = new QRadioButton(QString::fromUtf8(texts[i]));
+        vv->addWidget(Radio[i]);
+    }
+    Radio[saved.vatMode == "1" ? 0 : saved.vatMode == "2" ? 1 : 2]->setChecked(true);
+    auto *filters = new QGroupBox(QStringLiteral("적요"));
+    auto *fg = new QGridLayout(filters);
+    auto *table = new QPushButton(QStringLiteral("테이블"));
+    auto *blank = new QPushButton(QStringLiteral("공 백"));
+    fg->addWidget(new QLabel(QStringLiteral("적   요")), 0, 0);
+    fg->addWidget(EditSummary, 0, 1);
+    fg->addWidget(table, 0, 2);
+    fg->addWidget(blank, 0, 3);
+    fg->addWidget(new QLabel(QStringLiteral("비   고")), 1, 0);
+    fg->addWidget(EditRemark, 1, 1);
+    fg->addWidget(new QLabel(QStringLiteral("적요와 비고를 지정하게 되면 해당 조건에 해당")), 2, 0, 1, 4);
+    fg->addWidget(new QLabel(QStringLiteral("하는 자료만을 출력합니다.")), 3, 0, 1, 4);
+    CheckNoSummary = new QCheckBox(QStringLiteral("적요별 소계를 출력하지 않습니다."));
+    CheckNoRemark = new QCheckBox(QStringLiteral("비고별 소계를 출력하지 않습니다."));
+    CheckNoBalance = new QCheckBox(QStringLiteral("잔액 항목을 출력하지 않습니다."));
+    CheckNoSummary->setChecked(saved.noSummaryTotals == "Y");
+    CheckNoRemark->setChecked(saved.noRemarkTotals == "Y");
+    CheckNoBalance->setChecked(saved.noBalance == "Y");
+    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
+    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(dates);
+    layout->addWidget(vat);
+    layout->addWidget(filters);
+    layout->addWidget(CheckNoSummary);
+    layout->addWidget(CheckNoRemark);
+    layout->addWidget(CheckNoBalance);
+    layout->addLayout(buttons);
+    connect(table, &QPushButton::clicked, this, [this] {
+        TxTable pick;
+        if (pick.Execute("DQB021", this))
+            EditSummary->SetText(pick.Value);
+    });
+    connect(blank, &QPushButton::clicked, this, [this] {
+        EditSummary->SetText(QString());
+        EditRemark->SetText(QString());
+    });
+    connect(ok, &QPushButton::clicked, this, &TFormDQScope93::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    xApplyFormColor(this);
+    xReadPosition(this, "DQScope93", 330, 360);
+}
+
+void TFormDQScope93::setDates(const QString &from, const QString &to)
+{
+    EditFrom->SetText(from);
+    EditTo->SetText(to);
+}
+
+void TFormDQScope93::confirm()
+{
+    const QString error = rangeDateError(3, EditFrom->GetText(), EditTo->GetText());
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return;
+    }
+    Confirmed = true;
+    Scope.fromDate = EditFrom->GetText();
+    Scope.toDate = EditTo->GetText();
+    Scope.vatMode = Radio[0]->isChecked() ? "1" : Radio[1]->isChecked() ? "2" : "3";
+    Scope.noSummaryTotals = CheckNoSummary->isChecked() ? "Y" : "N";
+    Scope.noRemarkTotals = CheckNoRemark->isChecked() ? "Y" : "N";
+    Scope.noBalance = CheckNoBalance->isChecked() ? "Y" : "N";
+    auto filter = [](const QString &t) { return t.trimmed() == "_" ? QString() : t; };
+    Scope.summary = filter(EditSummary->GetText());
+    Scope.remark = filter(EditRemark->GetText());
+    accept();
+}
+
+void TFormDQScope93::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormDQScope93::done(int result)
+{
+    CoinScope93 s;
+    s.vatMode = Radio[0]->isChecked() ? "1" : Radio[1]->isChecked() ? "2" : "3";
+    s.noSummaryTotals = CheckNoSummary->isChecked() ? "Y" : "N";
+    s.noRemarkTotals = CheckNoRemark->isChecked() ? "Y" : "N";
+    s.noBalance = CheckNoBalance->isChecked() ? "Y" : "N";
+    CoinScope93Settings::write(s, EditSummary->GetText(), EditRemark->GetText());
+    xWritePosition(this, "DQScope93", y(), x());
+    QDialog::done(result);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// TFormCoinMain " 금전관리": the cash book, one month at a time, long-lived and on top; with
+// its previous-month picker TFormCoinBefore and the period report's range dialog
+// TFormDQScope93. Rules live in CoinLogic and CoinReport.
+
+#include "CoinLogic.h"
+#include "CoinReport.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class ColumnColors;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class TxEdit;
+
+namespace dq::xbase {
+class Dataset;
+class DatasetTableModel;
+} // namespace dq::xbase
+
+class TFormCoinMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormCoinMain(QWidget *parent = nullptr);
+    ~TFormCoinMain() override;
+
+    dq::xbase::Dataset &table() { return *table_; }
+    dq::xbase::DatasetTableModel *model() const { return model_; }
+    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    TxEdit *field(const QString &column) const { return fields_.value(column); }
+    QCheckBox *vatBox() const { return vat_; }
+    QString mode() const;
+    CoinMonth shownMonth() const { return month_; }
+
+    void OpenMonth(const CoinMonth &month);
+    void ShowEntry();
+    void BeginEntry();
+    void EndEntry();
+    bool SaveEntry();
+    void DeleteEntry();
+    void RecalcMonth();
+    void applyVat();
+    // Fills the entry from a row the previous-month picker took.
+    void takeRow(const CoinEntry &row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPushButton *addButton(const QString &name, const QString &caption, int key);
+    void pickSummary();
+    void currentChanged();
+    void refreshList();
+    void MarkSortColumn();
+    CoinEntry entry() const;
+    void showPopup(const QPoint &pos);
+
+    std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    QTableView *grid_ = nullptr;
+    ColumnColors *colors_ = nullptr;
+    QHash<QString, TxEdit *> fields_;
+    QCheckBox *vat_ = nullptr;
+    TxEdit *kind_ = nullptr;
+    QPlainTextEdit *memo_ = nullptr;
+    QLabel *mode_ = nullptr, *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
+    QHash<QString, QPushButton *> buttons_;
+    QHash<int, QPushButton *> keys_;
+    CoinMonth month_;
+};
+
+class TFormCoinBefore : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCoinBefore(QWidget *parent = nullptr);
+    ~TFormCoinBefore() override;
+    int Year = 0, Month = 0;
+    QString SeekDay;
+    CoinEntry Row; // the row taken, after OK
+    dq::xbase::Dataset &table() { return *table_; }
+    QTableView *grid() const { return grid_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    QTableView *grid_ = nullptr;
+};
+
+// " 금전관리 범위설정": the period report's range and options; settings written on every close.
+class TFormDQScope93 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQScope93(QWidget *parent = nullptr);
+    CoinScope93 Scope;
+    bool Confirmed = false;
+    TxEdit *EditFrom = nullptr, *EditTo = nullptr, *EditSummary = nullptr, *EditRemark = nullptr;
+    QRadioButton *Radio[3] = {};
+    QCheckBox *CheckNoSummary = nullptr, *CheckNoRemark = nullptr, *CheckNoBalance = nullptr;
+    void setDates(const QString &from, const QString &to);
+    void confirm(); // "설정[F12]"
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// The rules of the deposit, loan and card books, without widgets: what each book holds and
+// shows (MoneyBookSpec), saving and deleting an entry, the account filter and, for the
+// deposit book, which balances a change makes stale.
+//
+// The three books differ only in the facts of their spec; the windows are one class over it.
+// Rules return the Korean text of what went wrong (empty: done) and never show a message.
+
+#include "BalanceWalk.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dq::xbase {
+class Condition;
+class Dataset;
+} // namespace dq::xbase
+
+enum class MoneyBook { Bank, Lent, Card };
+
+struct BookField {
+    enum class Picker { None, Calendar, Summary, Account };
+    QString label;
+    QString column;   // "DQB09": the memo
+    QString mask;     // TxEdit TextFormat
+    int maxLength = 0;
+    Picker picker = Picker::None;
+    bool amount = false;    // saved through the lenient integer
+    bool trimmed = false;   // shown without surrounding blanks
+};
+
+struct BookColumn {
+    QString field;
+    QString caption;
+};
+
+struct MoneyBookSpec {
+    MoneyBook book = MoneyBook::Bank;
+    QString instance;     // "FormBankMain"
+    QString caption;      // " 예금관리"
+    QString windowKey;    // "BankMain": place, grid layout, sort key
+    int defaultTop = 120, defaultLeft = 12;
+    QString tableFile;    // "DQBANK.DBF"
+    QString opener;       // "OpenTableDQBANK"
+    bool keepsOrder = false; // [<windowKey>] SORT kept between showings
+    QList<BookField> panel;
+    QList<BookColumn> list;
+    QString listAmountFormat;
+    int balanceListColumn = -1; // 0-based list column painted light blue
+
+    // The account list: table, opener, name column, its windows' captions and keys.
+    QString accountTable, accountOpener, accountColumn;
+    QString accountListCaption, accountListKey, accountPickerCaption, accountPickerKey;
+    QList<BookField> accountPanel;
+    QList<BookColumn> accountList;
+    QList<BookColumn> pickerList;
+    QString accountButton; // "은행자료"
+
+    QStringList findColumns; // joined for the find dialog
+    QString findKey;         // "BankFound"
+    QStringList findHints;
+    QStringList sortItems;   // order 1.. of the table
+    QString sortKey;         // "BankSort"
+
+    QString filterButton, allButton; // "특정은행[F10]", "전체은행[F11]"
+    int filterKey = 0, allKey = 0;   // Qt::Key
+    QString saveButton, cancelButton;
+};
+
+const MoneyBookSpec &moneyBookSpec(MoneyBook book);
+
+// What a save or delete changed, for the balance walk of the deposit book.
+struct BookChange {
+    bool inserted = false;
+    bool deleted = false;
+    QString oldDate, oldAccount; // before (empty for an insert)
+    QString newDate, newAccount; // after (empty for a delete)
+};
+
+class MoneyBookLogic {
+public:
+    explicit MoneyBookLogic(const MoneyBookSpec &spec) : spec_(spec) {}
+
+    // Saves the entry (column -> text as typed; amounts by the lenient integer, thousands
+    // commas ignored). insert: a new row is appended first, else the current row is
+    // rewritten. An amount its column cannot hold is refused before anything is written.
+    QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values,
+                 BookChange *change = nullptr) const;
+    // Deletes the current row. Empty table: the "nothing to delete" message.
+    QString remove(dq::xbase::Dataset &table, BookChange *change = nullptr) const;
+    // "<DQB01> <DQB02>\r\r 확실히 삭제하겠습니까 ?" of the current row.
+    QString deleteQuestion(dq::xbase::Dataset &table) const;
+    static QString nothingToDeleteText();
+
+    // The rows of one account: DQB03 without trailing blanks equals name without trailing
+    // blanks (so a 12-character loan name finds its 18-character copies), bound values.
+    static dq::xbase::Condition accountFilter(const QString &name);
+
+    const MoneyBookSpec &spec() const { return spec_; }
+
+private:
+    const MoneyBookSpec &spec_;
+};
+
+// Writes fields from values into the current row (insert: a new row appended first); amounts
+// by the lenient integer, refused before any write when their column cannot hold them.
+QString saveBookFields(dq::xbase::Dataset &table, const QList<BookField> &fields, bool insert,
+                       const QHash<QString, QString> &values);
+
+// The deposit book's balances. walk: a handle on DQBANK.DBF of its own (any order or query;
+// both are restored).
+namespace BankBalance {
+// "잔액계산[F7]": per bank the bank of the current row, else every row.
+BalanceWalkResult recompute(dq::xbase::Dataset &walk, bool perBank, const QString &bank);
+// After a save or delete: per bank the old and the new bank, else from the earlier of the
+// old and new date on.
+BalanceWalkResult afterChange(dq::xbase::Dataset &walk, bool perBank, const BookChange &change);
+BalanceWalkOptions options();
+} // namespace BankBalance

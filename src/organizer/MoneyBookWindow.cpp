@@ -1,0 +1,659 @@
+#include "MoneyBookWindow.h"
+
+#include "BankImport.h"
+#include "BankSettings.h"
+#include "BookDialogs.h"
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "DatasetTableModel.h"
+#include "MoneyReport.h"
+#include "TFormDBF2Excel.h"
+#include "TxTable.h"
+#include "uFontChange.h"
+#include "uLibDQ.h"
+#include "xDQScope92.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using dq::xbase::Dataset;
+using dq::xbase::DatasetTableModel;
+
+namespace {
+const QString kView = QStringLiteral("자료조회");
+const QString kInsert = QStringLiteral("신규입력");
+const QString kEdit = QStringLiteral("자료수정");
+const QString kFind = QStringLiteral("자료찾기");
+} // namespace
+
+MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), spec_(moneyBookSpec(book)), logic_(spec_),
+      table_(std::make_unique<Dataset>())
+{
+    setObjectName(spec_.instance);
+    setWindowTitle(spec_.caption);
+    table_->setTableName(spec_.tableFile);
+    model_ = new DatasetTableModel(nullptr, this);
+    for (const BookColumn &c : spec_.list)
+        model_->addColumn(c.field, c.caption);
+    grid_ = new QTableView;
+    grid_->setObjectName("DBGrid1");
+    setUpBookGrid(grid_);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    colors_ = new ColumnColors(grid_);
+    grid_->setItemDelegate(colors_);
+    panel_ = new EntryPanel(spec_.panel);
+    mode_ = new QLabel(kView);
+    mode_->setObjectName("PanelMode");
+    position_ = new QLabel;
+    position_->setObjectName("StaticTextRec");
+
+    auto *bar = new QGridLayout;
+    auto place = [&](QPushButton *b) {
+        const int n = int(buttons_.size()) - 1;
+        bar->addWidget(b, n / 2, n % 2);
+    };
+    place(addButton("new", QStringLiteral("신규입력[F2]"), Qt::Key_F2));
+    place(addButton("edit", QStringLiteral("자료수정[F3]"), Qt::Key_F3));
+    place(addButton("delete", QStringLiteral("자료삭제[F4]"), Qt::Key_F4));
+    place(addButton("find", QStringLiteral("자료찾기[F5]"), Qt::Key_F5));
+    place(addButton("sort", QStringLiteral("정렬순서[F6]"), Qt::Key_F6));
+    if (book == MoneyBook::Bank) {
+        place(addButton("balance", QStringLiteral("잔액계산[F7]"), Qt::Key_F7));
+        place(addButton("report93", QStringLiteral("기간별 예금현황 보고서[F8]"), Qt::Key_F8));
+        place(addButton("report94", QStringLiteral("적요별 예금현황 보고서[F9]"), Qt::Key_F9));
+    } else if (book == MoneyBook::Lent) {
+        place(addButton("report95", QStringLiteral("기간별 대출현황 보고서[F9]"), Qt::Key_F9));
+    } else {
+        place(addButton("report96", QStringLiteral("기간별 내역 보고서[F9]"), Qt::Key_F9));
+    }
+    place(addButton("filter", spec_.filterButton, spec_.filterKey));
+    place(addButton("all", spec_.allButton, spec_.allKey));
+    if (book == MoneyBook::Bank)
+        place(addButton("settings", QStringLiteral("환경설정"), 0));
+    place(addButton("accounts", spec_.accountButton, 0));
+    auto *save = addButton("save", spec_.saveButton, 0);
+    auto *cancel = addButton("cancel", spec_.cancelButton, 0);
+    auto *close = addButton("close", QStringLiteral("작업완료[Esc]"), 0);
+    auto *entryButtons = new QHBoxLayout;
+    entryButtons->addWidget(save);
+    entryButtons->addWidget(cancel);
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(mode_);
+    side->addWidget(panel_);
+    side->addLayout(entryButtons);
+    if (book == MoneyBook::Bank) {
+        side->addWidget(new QLabel(QStringLiteral("적요명을 '잔액실사'로 하면 이전잔액을")));
+        side->addWidget(new QLabel(QStringLiteral("반영하지않고 새로 계산합니다.")));
+    }
+    side->addWidget(position_);
+    side->addLayout(bar);
+    side->addStretch();
+    side->addWidget(close);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(side);
+    layout->addWidget(grid_, 1);
+    resize(1000, 640);
+
+    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+        mode_->setText(kInsert);
+        QHash<QString, QString> defaults{{"DQB01", xDateToText(QDate::currentDate())}};
+        panel_->clear(defaults);
+        BeginEntry();
+    });
+    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+        if (table_->recNo() == 0 || model_->rowCount() == 0)
+            return;
+        mode_->setText(kEdit);
+        ShowEntry();
+        BeginEntry();
+    });
+    connect(buttons_["delete"], &QPushButton::clicked, this, &MoneyBookWindow::DeleteEntry);
+    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+        mode_->setText(kFind);
+        BeginEntry();
+        BookFindDialog find(table_.get(), BookFinder(spec_.findColumns), spec_.findHints, spec_.findKey, this);
+        find.exec();
+        EndEntry();
+        const uint32_t at = table_->recNo();
+        refreshList();
+        if (at > 0 && !table_->eof())
+            table_->go(at);
+        ShowEntry();
+    });
+    connect(buttons_["sort"], &QPushButton::clicked, this, [this] {
+        BookSortDialog sort(table_.get(), spec_.sortItems, spec_.sortKey, this);
+        sort.exec();
+        refreshList();
+        MarkSortColumn();
+    });
+    if (QPushButton *b = buttons_.value("balance"))
+        connect(b, &QPushButton::clicked, this, &MoneyBookWindow::RecalcBalance);
+    for (int id : {93, 94, 95, 96})
+        if (QPushButton *b = buttons_.value(QStringLiteral("report%1").arg(id)))
+            connect(b, &QPushButton::clicked, this, [this, id] { runReport(id); });
+    connect(buttons_["filter"], &QPushButton::clicked, this, [this] {
+        AccountPicker picker(spec_, this);
+        if (picker.exec() == QDialog::Accepted)
+            applyAccountFilter(picker.Name);
+    });
+    connect(buttons_["all"], &QPushButton::clicked, this, &MoneyBookWindow::clearAccountFilter);
+    if (QPushButton *b = buttons_.value("settings"))
+        connect(b, &QPushButton::clicked, this, [this] {
+            TFormBankStat stat(this);
+            stat.exec();
+            const BankSettings s(xDataFolder());
+            perBank_ = s.perBank();
+            autoBalance_ = s.autoBalance();
+        });
+    connect(buttons_["accounts"], &QPushButton::clicked, this, [this] {
+        AccountListWindow list(spec_, this);
+        list.exec();
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (SaveEntry())
+            EndEntry();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        ShowEntry();
+        EndEntry();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
+        for (const BookField &f : spec_.panel)
+            if (f.column == column)
+                pickIntoField(this, panel_, column, f.picker, &spec_);
+    });
+    connect(grid_, &QWidget::customContextMenuRequested, this, &MoneyBookWindow::showPopup);
+}
+
+MoneyBookWindow::~MoneyBookWindow()
+{
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+QPushButton *MoneyBookWindow::addButton(const QString &name, const QString &caption, int key)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    buttons_.insert(name, b);
+    if (key)
+        keys_.insert(key, b);
+    return b;
+}
+
+QString MoneyBookWindow::mode() const { return mode_->text(); }
+
+void MoneyBookWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (table_->isOpen())
+        return;
+    xApplyFormColor(this);
+    AccountFilter.clear();
+    if (spec_.book == MoneyBook::Bank) {
+        const BankSettings s(xDataFolder());
+        perBank_ = s.perBank();
+        autoBalance_ = s.autoBalance();
+    }
+    if (!dq::openerByName(spec_.opener)(xDataFolder(), *table_, true, false)) {
+        xMessage(xOpenTableMessage(*table_));
+        return;
+    }
+    if (spec_.keepsOrder)
+        table_->setOrder(BankSettings::readSort(spec_.windowKey, int(spec_.sortItems.size())));
+    model_->setDataset(table_.get());
+    grid_->setModel(model_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &MoneyBookWindow::currentChanged,
+            Qt::UniqueConnection);
+    table_->last();
+    if (model_->rowCount() > 0)
+        grid_->selectRow(model_->rowCount() - 1);
+    ShowEntry();
+    EndEntry();
+    xGridLoad(spec_.windowKey, grid_);
+    xReadPosition(this, spec_.windowKey, spec_.defaultTop, spec_.defaultLeft);
+    MarkSortColumn();
+}
+
+void MoneyBookWindow::closeEvent(QCloseEvent *event)
+{
+    if (table_->isOpen()) {
+        if (spec_.keepsOrder)
+            BankSettings::writeSort(spec_.windowKey, table_->order());
+        xGridSave(spec_.windowKey, grid_);
+        grid_->setModel(nullptr);
+        model_->setDataset(nullptr);
+        table_->close();
+    }
+    xWritePosition(this, spec_.windowKey, y(), x());
+    QWidget::closeEvent(event);
+}
+
+void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool entry = mode() == kInsert || mode() == kEdit;
+    QPushButton *b = nullptr;
+    if (event->key() == Qt::Key_Escape)
+        b = entry ? buttons_["cancel"] : buttons_["close"];
+    else if (entry && event->key() == Qt::Key_F12)
+        b = buttons_["save"];
+    else if (!entry)
+        b = keys_.value(event->key());
+    if (b) {
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MoneyBookWindow::currentChanged()
+{
+    const QModelIndex i = grid_->currentIndex();
+    if (i.isValid() && model_->recNoAt(i.row()) > 0)
+        table_->go(model_->recNoAt(i.row()));
+    if (mode() == kView)
+        ShowEntry();
+    else
+        position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
+}
+
+void MoneyBookWindow::refreshList()
+{
+    const uint32_t at = table_->recNo();
+    model_->reload();
+    int row = at > 0 ? model_->rowOfRecNo(at) : -1;
+    if (row < 0)
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (model_->recNoAt(r) == at) {
+                row = r;
+                break;
+            }
+    if (row >= 0) {
+        const QSignalBlocker block(grid_->selectionModel());
+        grid_->selectRow(row);
+    }
+    if (at > 0)
+        table_->go(at);
+}
+
+void MoneyBookWindow::ShowEntry()
+{
+    if (table_->isOpen())
+        panel_->show(*table_);
+    position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->isOpen() ? table_->recordCount() : 0));
+}
+
+void MoneyBookWindow::BeginEntry()
+{
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+        it.value()->setEnabled(it.key() == "save" || it.key() == "cancel"
+                               || (it.key() == "accounts" && spec_.book != MoneyBook::Bank));
+    if (mode() == kFind) {
+        buttons_["save"]->setEnabled(false);
+        buttons_["cancel"]->setEnabled(false);
+    }
+    grid_->setEnabled(false);
+    panel_->setEditable(mode() != kFind);
+    if (TxEdit *e = panel_->edit("DQB01")) {
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+void MoneyBookWindow::EndEntry()
+{
+    mode_->setText(kView);
+    for (QPushButton *b : buttons_)
+        b->setEnabled(true);
+    buttons_["save"]->setEnabled(false);
+    buttons_["cancel"]->setEnabled(false);
+    buttons_["new"]->setEnabled(xRightAdd());
+    buttons_["edit"]->setEnabled(xRightEdit());
+    buttons_["delete"]->setEnabled(xRightDelete());
+    for (const char *r : {"report93", "report94", "report96"})
+        if (QPushButton *b = buttons_.value(r))
+            b->setEnabled(xRightPrint());
+    if (QPushButton *b = buttons_.value("settings"))
+        b->setEnabled(xRightSupervisor());
+    if (QPushButton *b = buttons_.value("balance"))
+        b->setEnabled(xRightEdit()); // the recompute writes rows
+    grid_->setEnabled(true);
+    panel_->setEditable(false);
+    grid_->setFocus();
+}
+
+bool MoneyBookWindow::SaveEntry()
+{
+    BookChange change;
+    const QString error = logic_.save(*table_, mode() == kInsert, panel_->values(), &change);
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    afterWrite(change);
+    return true;
+}
+
+void MoneyBookWindow::afterWrite(const BookChange &change)
+{
+    if (spec_.book == MoneyBook::Bank && autoBalance_) {
+        Dataset walk;
+        walk.setTableName(spec_.tableFile);
+        if (dq::openerByName(spec_.opener)(xDataFolder(), walk, true, false)) {
+            const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change);
+            if (!r.ok)
+                xMessage(r.error);
+        } else {
+            xMessage(xOpenTableMessage(walk));
+        }
+    }
+    refreshList();
+    ShowEntry();
+}
+
+void MoneyBookWindow::DeleteEntry()
+{
+    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
+        xMessage(MoneyBookLogic::nothingToDeleteText());
+        return;
+    }
+    if (!xMessageYN(logic_.deleteQuestion(*table_)))
+        return;
+    BookChange change;
+    const QString error = logic_.remove(*table_, &change);
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return;
+    }
+    afterWrite(change);
+    EndEntry();
+    ShowEntry();
+}
+
+void MoneyBookWindow::RecalcBalance()
+{
+    if (!xRightEdit())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString bank = table_->recNo() > 0 ? table_->field("DQB03") : QString();
+    const BalanceWalkResult r = BankBalance::recompute(*table_, perBank_, bank);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok)
+        xMessage(r.error);
+    refreshList();
+    ShowEntry();
+}
+
+void MoneyBookWindow::applyAccountFilter(const QString &name)
+{
+    if (xIsBlank(name))
+        return;
+    AccountFilter = name;
+    table_->setCondition(MoneyBookLogic::accountFilter(name));
+    table_->last();
+    refreshList();
+    ShowEntry();
+}
+
+void MoneyBookWindow::clearAccountFilter()
+{
+    // The reports follow what the list shows: forgetting the name keeps them from still
+    // narrowing to the last chosen account.
+    AccountFilter.clear();
+    table_->clearQuery();
+    refreshList();
+    ShowEntry();
+}
+
+void MoneyBookWindow::MarkSortColumn()
+{
+    const QString tag = table_->isOpen() ? table_->orderName() : QString();
+    QList<QColor> colors;
+    for (int c = 0; c < int(spec_.list.size()); ++c) {
+        QColor colour = spec_.list[c].field.compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow) : QColor(Qt::white);
+        if (c == spec_.balanceListColumn)
+            colour = QColor(218, 235, 250);
+        colors << colour;
+    }
+    colors_->setColors(colors);
+    grid_->viewport()->update();
+    position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->isOpen() ? table_->recordCount() : 0));
+}
+
+void MoneyBookWindow::runReport(int id)
+{
+    int kind = 0;
+    QString from, to, summary;
+    if (id == 93) {
+        TFormDQScope91 scope(this);
+        if (scope.exec() != QDialog::Accepted || scope.Kind == 0)
+            return;
+        kind = scope.Kind;
+        from = scope.FromDate;
+        to = scope.ToDate;
+        summary = scope.Summary;
+    } else {
+        TFormDQScope92 scope(this);
+        scope.exec();
+        if (scope.Kind == 0)
+            return;
+        kind = scope.Kind;
+        from = scope.FromDate;
+        to = scope.ToDate;
+        const QString error = rangeDateError(kind, from, to);
+        if (!error.isEmpty()) {
+            xMessage(error);
+            return;
+        }
+    }
+    MoneyReport report(id);
+    report.Filter = moneyReportFilter(kind, from, to, summary, AccountFilter);
+    report.Order = table_->order();
+    report.RangeFree = id == 95 || id == 96;
+    report.Print(moneyReportTitle(id, kind, from, to));
+}
+
+void MoneyBookWindow::showPopup(const QPoint &pos)
+{
+    QMenu menu(this);
+    if (spec_.book == MoneyBook::Bank) {
+        menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
+            dq::DatasetExcelTable source(table_.get());
+            TFormDBF2Excel form(this);
+            form.Source = "DBF";
+            form.Name = "BankMain";
+            form.Table = &source;
+            const char *pairs[] = {"DQB01", "적요일", "DQB02", "적요",   "DQB03", "거래은행", "DQB12", "출금액",  "DQB11",
+                                   "입금액", "DQB13", "잔액",   "DQB04", "비고", "DQB05",    "기타사항", "DQB09", "참고사항"};
+            for (int i = 0; i < 18; ++i)
+                form.Columns[i] = QString::fromUtf8(pairs[i]);
+            form.exec();
+        });
+        menu.addAction(QStringLiteral("&2. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this, [this] {
+            grid_->setModel(nullptr);
+            TDQBankimport importer(table_.get());
+            importer.Execute(this);
+            grid_->setModel(model_);
+            refreshList();
+        });
+    }
+    const int base = spec_.book == MoneyBook::Lent ? 3 : spec_.book == MoneyBook::Bank ? 3 : 1;
+    menu.addAction(QStringLiteral("&%1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다").arg(base), this, [this] {
+        TFormFontChange font(this);
+        font.FontName = grid_->font().family();
+        font.FontSize = QString::number(grid_->font().pointSize());
+        if (font.exec() == QDialog::Accepted) {
+            QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
+            grid_->setFont(f);
+            grid_->horizontalHeader()->setFont(f);
+        }
+    });
+    menu.addAction(QStringLiteral("&%1. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다").arg(base + 1),
+                   this, [this] { xGridReset(spec_.windowKey); });
+    menu.exec(grid_->viewport()->mapToGlobal(pos));
+}
+
+// ---- TFormBankStat -------------------------------------------------------------------------
+
+TFormBankStat::TFormBankStat(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 예금관리(환경설정)"));
+    const BankSettings s(xDataFolder());
+    auto *box = new QGroupBox;
+    auto *v = new QVBoxLayout(box);
+    v->addWidget(new QLabel(QStringLiteral("1.예금관리의 잔액을 거래은행별로 계산하거나")));
+    v->addWidget(new QLabel(QStringLiteral("거래은행구분없이 계산할 수 있습니다.")));
+    RadioPerBank = new QRadioButton(QStringLiteral("거래은행구분"));
+    RadioOverall = new QRadioButton(QStringLiteral("구분안함"));
+    (s.perBank() ? RadioPerBank : RadioOverall)->setChecked(true);
+    v->addWidget(RadioPerBank);
+    v->addWidget(RadioOverall);
+    CheckAuto = new QCheckBox(QStringLiteral("2. 거래정보 입력시 자동으로 잔액계산을 합니다."));
+    CheckAuto->setChecked(s.autoBalance());
+    v->addWidget(CheckAuto);
+    auto *ok = new QPushButton(QStringLiteral("확인[Esc]"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, &TFormBankStat::confirm);
+    xApplyFormColor(this);
+    xReadPosition(this, "BankStat", 260, 400);
+}
+
+void TFormBankStat::confirm()
+{
+    if (!BankSettings(xDataFolder()).write(RadioPerBank->isChecked(), CheckAuto->isChecked()))
+        xMessage(QStringLiteral("환경설정을 저장하지 못했습니다."));
+    xWritePosition(this, "BankStat", y(), x());
+    accept();
+}
+
+void TFormBankStat::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- TFormDQScope91 ------------------------------------------------------------------------
+
+TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 예금관리 범위설정"));
+    auto *range = new QGroupBox(QStringLiteral("해당일자 범위지정"));
+    RadioDay = new QRadioButton(QStringLiteral("일  별"));
+    RadioMonth = new QRadioButton(QStringLiteral("월  별"));
+    RadioPeriod = new QRadioButton(QStringLiteral("기간별"));
+    RadioDay->setChecked(true);
+    auto mk = [](const QString &mask, const QString &text) {
+        auto *e = new TxEdit;
+        e->SetTextFormat(mask);
+        e->SetText(text);
+        e->setKeyEnter(true);
+        return e;
+    };
+    EditDay = mk("9999.99.99", xDateToText(today));
+    EditMonth = mk("9999.99", xDateToText(today).left(7));
+    EditFrom = mk("9999.99.99", xDateToText(QDate(today.year(), today.month(), 1)));
+    EditTo = mk("9999.99.99", xDateToText(today));
+    auto *g = new QGridLayout(range);
+    g->addWidget(RadioDay, 0, 0);
+    g->addWidget(EditDay, 0, 1);
+    g->addWidget(RadioMonth, 1, 0);
+    g->addWidget(EditMonth, 1, 1);
+    g->addWidget(RadioPeriod, 2, 0);
+    g->addWidget(EditFrom, 2, 1);
+    g->addWidget(EditTo, 2, 2);
+    auto *sbox = new QGroupBox(QStringLiteral("적요"));
+    auto *sv = new QGridLayout(sbox);
+    sv->addWidget(new QLabel(QStringLiteral("적요를 공백으로 하면 전체적요를 대상으로 합니다.")), 0, 0, 1, 2);
+    auto *slabel = new BookLabel(QStringLiteral("*적   요"));
+    EditSummary = new TxEdit;
+    EditSummary->setMaxLength(12);
+    sv->addWidget(slabel, 1, 0);
+    sv->addWidget(EditSummary, 1, 1);
+    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
+    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(range);
+    layout->addWidget(sbox);
+    layout->addLayout(buttons);
+    auto showFields = [this] {
+        EditDay->setVisible(RadioDay->isChecked());
+        EditMonth->setVisible(RadioMonth->isChecked());
+        EditFrom->setVisible(RadioPeriod->isChecked());
+        EditTo->setVisible(RadioPeriod->isChecked());
+    };
+    for (QRadioButton *r : {RadioDay, RadioMonth, RadioPeriod})
+        connect(r, &QRadioButton::toggled, this, showFields);
+    showFields();
+    connect(slabel, &BookLabel::clicked, this, [this] {
+        TxTable pick;
+        if (pick.Execute("DQB022", this))
+            EditSummary->SetText(pick.Value);
+    });
+    connect(ok, &QPushButton::clicked, this, &TFormDQScope91::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    xApplyFormColor(this);
+    xReadPosition(this, "DQScope91", 330, 360);
+}
+
+void TFormDQScope91::confirm()
+{
+    const int kind = RadioDay->isChecked() ? 1 : RadioMonth->isChecked() ? 2 : 3;
+    const QString from = kind == 1 ? EditDay->GetText() : kind == 2 ? EditMonth->GetText() : EditFrom->GetText();
+    const QString to = kind == 3 ? EditTo->GetText() : QString();
+    const QString error = rangeDateError(kind, from, to);
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return;
+    }
+    Kind = kind;
+    FromDate = from;
+    ToDate = to;
+    Summary = EditSummary->GetText();
+    accept();
+}
+
+void TFormDQScope91::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormDQScope91::done(int result)
+{
+    if (result != QDialog::Accepted)
+        Kind = 0;
+    xWritePosition(this, "DQScope91", y(), x());
+    QDialog::done(result);
+}

@@ -1,0 +1,862 @@
+#include "YearWindows.h"
+
+#include "BookDialogs.h"
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "DatasetTableModel.h"
+#include "TFormDBF2Excel.h"
+#include "YearDataLogic.h"
+#include "uDQCalendar.h"
+#include "uFontChange.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using dq::xbase::Dataset;
+using dq::xbase::DatasetTableModel;
+
+namespace {
+
+const QString kView = QStringLiteral("자료조회");
+const QString kInsert = QStringLiteral("신규입력");
+const QString kEdit = QStringLiteral("자료수정");
+const QString kFind = QStringLiteral("자료찾기");
+
+QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &name, const QString &caption,
+                        const QString &hint = QString())
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(hint);
+    buttons.insert(name, b);
+    return b;
+}
+
+// "양", "음" or "모름" (two blanks); empty when cancelled.
+QString chooseYang(QWidget *parent)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral(" 양/음 구분"));
+    QString choice;
+    auto *layout = new QHBoxLayout(&d);
+    for (auto [caption, value] : {std::pair{"양력", "양"}, {"음력", "음"}, {"모름", "  "}}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        layout->addWidget(b);
+        const QString v = QString::fromUtf8(value);
+        QObject::connect(b, &QPushButton::clicked, &d, [&d, &choice, v] {
+            choice = v;
+            d.accept();
+        });
+    }
+    return d.exec() == QDialog::Accepted ? choice : QString();
+}
+
+// The planner's list: the third column shows the weekday of DATE.
+class PlannerColumns : public ColumnColors {
+public:
+    using ColumnColors::ColumnColors;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QString t = value.toString();
+        if (t.size() == 10 && t.at(4) == u'.' && weekday_)
+            return xWeekdayName(xTextToDate(t).date());
+        return ColumnColors::displayText(value, locale);
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        weekday_ = index.column() == 2;
+        ColumnColors::initStyleOption(option, index);
+        weekday_ = false;
+    }
+
+private:
+    mutable bool weekday_ = false;
+};
+
+} // namespace
+
+// ---- TFormYearData -------------------------------------------------------------------------
+
+TFormYearData::TFormYearData(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+{
+    setObjectName("FormYearData");
+    setWindowTitle(QStringLiteral(" 연중행사"));
+    model_ = new DatasetTableModel(nullptr, this);
+    model_->addColumn("DQMS02M", QStringLiteral("일자"));
+    model_->addColumn("DQMS03", QStringLiteral("음"));
+    model_->addColumn("DQMS04", QStringLiteral("기념내용"));
+    model_->addColumn("DQMS06", QStringLiteral("비고"));
+    model_->addColumn("DQMS08", QStringLiteral("참고사항"));
+    grid_ = new QTableView;
+    grid_->setObjectName("DBGrid1");
+    setUpBookGrid(grid_);
+    auto *colors = new ColumnColors(grid_);
+    colors->setColors({Qt::yellow, {}, QColor(218, 235, 250)});
+    grid_->setItemDelegate(colors);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    using P = BookField::Picker;
+    panel_ = new EntryPanel({{QStringLiteral("기념일자"), "DQMS02M", "99.99", 5, P::None, false, false},
+                             {QStringLiteral("*양/음"), "DQMS03", QString(), 2, P::Summary, false, false},
+                             {QStringLiteral("기념내용"), "DQMS04", QString(), 20, P::None, false, true},
+                             {QStringLiteral("비    고"), "DQMS06", QString(), 10, P::None, false, true},
+                             {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
+    mode_ = new QLabel(kView);
+    count_ = new QLabel;
+    count_->setObjectName("StaticTextRec");
+    auto *bar = new QGridLayout;
+    int n = 0;
+    for (auto [name, caption, key, hint] :
+         {std::tuple{"new", "신규입력[F2]", int(Qt::Key_F2), "새로운 행사내역을 등록합니다."},
+          {"edit", "자료수정[F3]", int(Qt::Key_F3), "현재 위치의 행사내역을 변경합니다."},
+          {"delete", "자료삭제[F4]", int(Qt::Key_F4), "현재 위치의 행사내역을 삭제합니다."},
+          {"find", "자료찾기[F5]", int(Qt::Key_F5), "임의의 자료를 찾습니다."},
+          {"report", "보 고 서[F9]", int(Qt::Key_F9), "연중행사내역을 인쇄합니다."}}) {
+        bar->addWidget(makeButton(buttons_, name, QString::fromUtf8(caption), QString::fromUtf8(hint)), n / 2, n % 2);
+        keys_.insert(key, buttons_[name]);
+        ++n;
+    }
+    auto *save = makeButton(buttons_, "save", QStringLiteral("저장[F12]"));
+    auto *cancel = makeButton(buttons_, "cancel", QStringLiteral("취소[Esc]"));
+    auto *close = makeButton(buttons_, "close", QStringLiteral("작업완료[Esc]"));
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(save);
+    entry->addWidget(cancel);
+    auto *side = new QVBoxLayout;
+    side->addWidget(mode_);
+    side->addWidget(panel_);
+    side->addLayout(entry);
+    side->addWidget(count_);
+    side->addLayout(bar);
+    side->addStretch();
+    side->addWidget(close);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(side);
+    layout->addWidget(grid_, 1);
+    resize(900, 560);
+
+    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+        mode_->setText(kInsert);
+        panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
+        BeginEntry();
+    });
+    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+        if (table_->recNo() == 0 || model_->rowCount() == 0)
+            return;
+        mode_->setText(kEdit);
+        ShowEntry();
+        BeginEntry();
+    });
+    connect(buttons_["delete"], &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
+    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+        mode_->setText(kFind);
+        BeginEntry();
+        BookFindDialog find(table_.get(),
+                            BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
+                                       [](const QStringList &v) { return v[0].trimmed() + " (" + v[1].trimmed() + ")"; }),
+                            {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"),
+                             QStringLiteral("행사일자,기념내용,비고,참고사항중 한가지로 검색할 수 있습니다")},
+                            "YearFound", this);
+        find.exec();
+        EndEntry();
+        refreshList();
+        ShowEntry();
+    });
+    connect(buttons_["report"], &QPushButton::clicked, this, [this] {
+        TDQPrt31 report;
+        report.StartRecNo = table_->recNo();
+        report.Print(QStringLiteral("연중행사내역 "));
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (SaveEntry())
+            EndEntry();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        ShowEntry();
+        EndEntry();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
+        const QString choice = chooseYang(this);
+        if (!choice.isEmpty())
+            panel_->edit(column)->SetText(choice);
+    });
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
+            TFormFontChange font(this);
+            font.FontName = grid_->font().family();
+            font.FontSize = QString::number(grid_->font().pointSize());
+            if (font.exec() == QDialog::Accepted) {
+                const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
+                grid_->setFont(f);
+                grid_->horizontalHeader()->setFont(f);
+            }
+        });
+        menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                       [] { xGridReset("YearData"); });
+        menu.exec(grid_->viewport()->mapToGlobal(pos));
+    });
+}
+
+TFormYearData::~TFormYearData()
+{
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+QString TFormYearData::mode() const { return mode_->text(); }
+
+void TFormYearData::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (table_->isOpen())
+        return;
+    xApplyFormColor(this);
+    if (!YearDataLogic::open(xDataFolder(), *table_, true)) {
+        xMessage(xOpenTableMessage(*table_));
+        return;
+    }
+    model_->setDataset(table_.get());
+    grid_->setModel(model_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormYearData::currentChanged,
+            Qt::UniqueConnection);
+    table_->first();
+    if (model_->rowCount() > 0)
+        grid_->selectRow(0);
+    count_->setText(QString::number(table_->queryCount()));
+    ShowEntry();
+    EndEntry();
+    xGridLoad("YearData", grid_);
+    xReadPosition(this, "YearData", 120, 12);
+}
+
+void TFormYearData::closeEvent(QCloseEvent *event)
+{
+    if (table_->isOpen()) {
+        xGridSave("YearData", grid_);
+        grid_->setModel(nullptr);
+        model_->setDataset(nullptr);
+        table_->close();
+    }
+    xWritePosition(this, "YearData", y(), x());
+    QWidget::closeEvent(event);
+}
+
+void TFormYearData::currentChanged()
+{
+    const QModelIndex i = grid_->currentIndex();
+    if (i.isValid() && model_->recNoAt(i.row()) > 0)
+        table_->go(model_->recNoAt(i.row()));
+    if (mode() == kView)
+        ShowEntry();
+}
+
+void TFormYearData::refreshList()
+{
+    const uint32_t at = table_->recNo();
+    model_->reload();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->recNoAt(r) == at) {
+            const QSignalBlocker block(grid_->selectionModel());
+            grid_->selectRow(r);
+            break;
+        }
+    if (at > 0)
+        table_->go(at);
+}
+
+void TFormYearData::ShowEntry()
+{
+    if (table_->isOpen())
+        panel_->show(*table_);
+}
+
+void TFormYearData::BeginEntry()
+{
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+        it.value()->setEnabled(mode() != kFind && (it.key() == "save" || it.key() == "cancel"));
+    grid_->setEnabled(false);
+    panel_->setEditable(mode() != kFind);
+    if (TxEdit *e = panel_->edit("DQMS02M")) {
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+void TFormYearData::EndEntry()
+{
+    mode_->setText(kView);
+    for (QPushButton *b : buttons_)
+        b->setEnabled(true);
+    buttons_["save"]->setEnabled(false);
+    buttons_["cancel"]->setEnabled(false);
+    buttons_["new"]->setEnabled(xRightAdd());
+    buttons_["edit"]->setEnabled(xRightEdit());
+    buttons_["delete"]->setEnabled(xRightDelete());
+    buttons_["report"]->setEnabled(xRightPrint());
+    grid_->setEnabled(true);
+    panel_->setEditable(false);
+    grid_->setFocus();
+}
+
+bool TFormYearData::SaveEntry()
+{
+    const QString error = YearDataLogic::save(*table_, mode() == kInsert, panel_->values());
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    refreshList();
+    ShowEntry();
+    return true;
+}
+
+void TFormYearData::DeleteEntry()
+{
+    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
+        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!xMessageYN(table_->field("DQMS02M") + " " + table_->field("DQMS04") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?")))
+        return;
+    if (!(table_->lockRecord() && table_->deleteRecord() && table_->unlockRecord() && table_->commit()))
+        xMessage(table_->errorText());
+    table_->skip(0);
+    if (table_->eof())
+        table_->last();
+    refreshList();
+    EndEntry();
+    ShowEntry();
+}
+
+void TFormYearData::keyPressEvent(QKeyEvent *event)
+{
+    const bool entry = mode() != kView;
+    QPushButton *b = nullptr;
+    if (event->key() == Qt::Key_Escape)
+        b = entry ? buttons_["cancel"] : buttons_["close"];
+    else if (entry && event->key() == Qt::Key_F12)
+        b = buttons_["save"];
+    else if (!entry)
+        b = keys_.value(event->key());
+    if (b) {
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- TFormYearMain -------------------------------------------------------------------------
+
+TFormYearMain::TFormYearMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), year_(std::make_unique<Dataset>()),
+      dqms_(std::make_unique<Dataset>())
+{
+    setObjectName("FormYearMain");
+    setWindowTitle(QStringLiteral(" 일정계획관리"));
+    model_ = new DatasetTableModel(nullptr, this);
+    model_->addColumn("DATE", QStringLiteral("양력일자"));
+    model_->addColumn("LUNAR", QStringLiteral("음력일자"));
+    model_->addColumn("DATE", QStringLiteral("요"));
+    model_->addColumn("STR1", QStringLiteral("오늘의 행사 및 메모"));
+    grid_ = new QTableView;
+    grid_->setObjectName("DBGrid1");
+    setUpBookGrid(grid_);
+    auto *colors = new PlannerColumns(grid_);
+    colors->setColors({Qt::yellow, {}, QColor(218, 237, 250)});
+    grid_->setItemDelegate(colors);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    labelYear_ = new QLabel;
+    labelYear_->setObjectName("LabelYYYY");
+    auto *yearBar = new QHBoxLayout;
+    yearBar->addWidget(labelYear_);
+    yearBar->addWidget(new QLabel(QStringLiteral("년도")));
+    for (auto [name, caption] : {std::pair{"prior", "이전해"}, {"next", "다음해"}, {"this", "올해"}, {"calendar", "달력"}})
+        yearBar->addWidget(makeButton(buttons_, name, QString::fromUtf8(caption)));
+    yearBar->addStretch();
+
+    labelDay_ = new QLabel;
+    position_ = new QLabel;
+    position_->setObjectName("StaticTextRec");
+    auto *slotGrid = new QGridLayout;
+    slotGrid->addWidget(new QLabel(QStringLiteral("시간")), 0, 1);
+    for (int i = 0; i < PlannerLogic::kSlots; ++i) {
+        auto *t = new TxEdit;
+        t->setObjectName(QStringLiteral("xEditH%1").arg(i + 1, 2, 10, QChar('0')));
+        t->SetTextFormat("##:##");
+        t->setKeyEnter(true);
+        t->setKeyArrow(true);
+        t->installEventFilter(this);
+        auto *x = new TxEdit;
+        x->setObjectName(QStringLiteral("xEditT%1").arg(i + 1, 2, 10, QChar('0')));
+        x->setMaxLength(40);
+        x->setKeyEnter(true);
+        x->setKeyArrow(true);
+        x->installEventFilter(this);
+        times_ << t;
+        texts_ << x;
+        slotGrid->addWidget(new QLabel(QString::number(i + 1)), i + 1, 0);
+        slotGrid->addWidget(t, i + 1, 1);
+        slotGrid->addWidget(x, i + 1, 2);
+    }
+    auto *slotHolder = new QWidget;
+    slotHolder->setLayout(slotGrid);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(slotHolder);
+    scroll->setWidgetResizable(true);
+
+    memo_ = new QPlainTextEdit;
+    memo_->setObjectName("MemoYear");
+    memo_->installEventFilter(this);
+    auto *memoButtons = new QHBoxLayout;
+    memoButtons->addWidget(makeButton(buttons_, "memoSave", QStringLiteral("메모저장"), QStringLiteral("메모란의 내용을 일정관리에 저장합니다.")));
+    memoButtons->addWidget(makeButton(buttons_, "memoCancel", QStringLiteral("저장취소"), QStringLiteral("메모란의 내용을 저장하지 않습니다.")));
+    auto *bar = new QHBoxLayout;
+    for (auto [name, caption, hint] : {std::tuple{"add", "일자추가[F2]", "새로운  일자를 추가합니다."},
+                                       {"delete", "일자삭제[F4]", "현재 위치의 일자를 삭제합니다."},
+                                       {"events", "행사등록", "연중행사에 등록된 행사를 가져옵니다."},
+                                       {"monthly", "월간행사", "매월 같은날에 행해지는 행사를 등록합니다."},
+                                       {"excel", "엑셀저장", "화면의 내용을 외부의 엑셀파일로 저장합니다"},
+                                       {"close", "완료[Esc]", ""}})
+        bar->addWidget(makeButton(buttons_, name, QString::fromUtf8(caption), QString::fromUtf8(hint)));
+
+    auto *left = new QVBoxLayout;
+    left->addLayout(yearBar);
+    left->addWidget(grid_, 3);
+    left->addWidget(position_);
+    left->addWidget(memo_, 1);
+    left->addLayout(memoButtons);
+    auto *right = new QVBoxLayout;
+    right->addWidget(labelDay_);
+    right->addWidget(scroll);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(bar);
+    resize(1000, 680);
+
+    connect(buttons_["prior"], &QPushButton::clicked, this, [this] { OpenYear(shownYear_ - 1); });
+    connect(buttons_["next"], &QPushButton::clicked, this, [this] { OpenYear(shownYear_ + 1); });
+    connect(buttons_["this"], &QPushButton::clicked, this, [this] { OpenYear(QDate::currentDate().year()); });
+    connect(buttons_["calendar"], &QPushButton::clicked, this, [this] {
+        QString date = xDateToText(QDate::currentDate());
+        if (xPickDate(date))
+            OpenYear(date.left(4).toInt(), date);
+    });
+    connect(buttons_["add"], &QPushButton::clicked, this, [this] {
+        TFormDateAdd add(this);
+        if (add.exec() == QDialog::Accepted)
+            addDay(add.MonthDay);
+    });
+    connect(buttons_["delete"], &QPushButton::clicked, this, [this] {
+        if (year_->recNo() == 0 || model_->rowCount() == 0) {
+            xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+            return;
+        }
+        if (!xMessageYN(year_->field("DATE") + QStringLiteral("\r\r자료를 삭제하면 오늘의 행사와 메모등 관련자료가\r모두 사라지게 됩니다.\r\r확실히 삭제하겠습니까 ?")))
+            return;
+        if (!(year_->lockRecord() && year_->deleteRecord() && year_->unlockRecord() && year_->commit()))
+            xMessage(year_->errorText());
+        year_->skip(0);
+        if (year_->eof())
+            year_->last();
+        refreshList();
+        ShowDay();
+    });
+    connect(buttons_["events"], &QPushButton::clicked, this, &TFormYearMain::importEvents);
+    connect(buttons_["monthly"], &QPushButton::clicked, this, [this] {
+        TFormYearMonth month(this);
+        month.Year = QString::number(shownYear_);
+        month.Table = year_.get();
+        month.exec();
+        refreshList();
+        ShowDay();
+    });
+    connect(buttons_["excel"], &QPushButton::clicked, this, [this] {
+        dq::DatasetExcelTable source(year_.get());
+        TFormDBF2Excel form(this);
+        form.Source = "DBF";
+        form.Name = "YearMain";
+        form.Table = &source;
+        int k = 0;
+        for (auto [c, t] : {std::pair{"DATE", "양력일자"}, {"LUNAR", "음력일자"}, {"STR1", "중요행사"}, {"MEMO1", "메모내용"}}) {
+            form.Columns[k++] = QString::fromLatin1(c);
+            form.Columns[k++] = QString::fromUtf8(t);
+        }
+        for (int i = 1; i <= PlannerLogic::kSlots; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+            form.Columns[k++] = "H" + n;
+            form.Columns[k++] = QStringLiteral("시간") + n;
+            form.Columns[k++] = "T" + n;
+            form.Columns[k++] = QStringLiteral("일정") + n;
+        }
+        form.exec();
+    });
+    connect(buttons_["close"], &QPushButton::clicked, this, &QWidget::close);
+    connect(buttons_["memoSave"], &QPushButton::clicked, this, &TFormYearMain::saveMemo);
+    connect(buttons_["memoCancel"], &QPushButton::clicked, this, &TFormYearMain::cancelMemo);
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("&1. 음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"), this, [this] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const PlannerResult r = PlannerLogic::recomputeLunar(*year_);
+            QApplication::restoreOverrideCursor();
+            if (!r.ok)
+                xMessage(r.message);
+            refreshList();
+        });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
+            TFormFontChange font(this);
+            font.FontName = grid_->font().family();
+            font.FontSize = QString::number(grid_->font().pointSize());
+            if (font.exec() == QDialog::Accepted) {
+                const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
+                grid_->setFont(f);
+                grid_->horizontalHeader()->setFont(f);
+            }
+        });
+        menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                       [] { xGridReset("YearMain"); });
+        menu.exec(grid_->viewport()->mapToGlobal(pos));
+    });
+    setMemoEditing(false);
+}
+
+TFormYearMain::~TFormYearMain()
+{
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+void TFormYearMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (year_->isOpen())
+        return;
+    xApplyFormColor(this);
+    if (!OpenTableDQMS(xDataFolder(), *dqms_, true, false))
+        xMessage(xOpenTableMessage(*dqms_));
+    OpenYear(QDate::currentDate().year(), xDateToText(QDate::currentDate()));
+    setMemoEditing(false);
+    xGridLoad("YearMain", grid_);
+    xReadPosition(this, "YearMain", 120, 12);
+}
+
+void TFormYearMain::closeEvent(QCloseEvent *event)
+{
+    if (year_->isOpen()) {
+        xGridSave("YearMain", grid_);
+        grid_->setModel(nullptr);
+        model_->setDataset(nullptr);
+        year_->close();
+        dqms_->close();
+    }
+    xWritePosition(this, "YearMain", y(), x());
+    QWidget::closeEvent(event);
+}
+
+void TFormYearMain::OpenYear(int year, const QString &date)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    grid_->setModel(nullptr);
+    model_->setDataset(nullptr);
+    year_->close();
+    shownYear_ = year;
+    labelYear_->setText(QString::number(year));
+    if (!OpenTableTimeYear(xDataFolder(), *year_, true, false, year)) {
+        QApplication::restoreOverrideCursor();
+        xMessage(xOpenTableMessage(*year_));
+        return;
+    }
+    year_->setOrder(QStringLiteral("DATE"));
+    model_->setDataset(year_.get());
+    grid_->setModel(model_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormYearMain::currentChanged,
+            Qt::UniqueConnection);
+    if (!xIsBlank(date)) {
+        year_->seek(date);
+        if (year_->eof())
+            year_->last();
+    } else {
+        year_->first();
+    }
+    goToRecNo(year_->recNo());
+    ShowDay();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormYearMain::goToRecNo(uint32_t recno)
+{
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->recNoAt(r) == recno) {
+            const QSignalBlocker block(grid_->selectionModel());
+            grid_->selectRow(r);
+            break;
+        }
+    if (recno > 0)
+        year_->go(recno);
+}
+
+void TFormYearMain::refreshList()
+{
+    const uint32_t at = year_->recNo();
+    model_->reload();
+    goToRecNo(at);
+}
+
+void TFormYearMain::currentChanged()
+{
+    if (!grid_->isEnabled())
+        return;
+    const QModelIndex i = grid_->currentIndex();
+    if (i.isValid() && model_->recNoAt(i.row()) > 0)
+        year_->go(model_->recNoAt(i.row()));
+    ShowDay();
+}
+
+void TFormYearMain::ShowDay()
+{
+    const bool row = year_->isOpen() && year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
+    position_->setText(QStringLiteral("%1 / %2").arg(row ? year_->recNo() : 0).arg(year_->isOpen() ? year_->recordCount() : 0));
+    const QVector<PlannerSlot> pairs = row ? PlannerLogic::readSlots(*year_) : QVector<PlannerSlot>(PlannerLogic::kSlots);
+    for (int i = 0; i < PlannerLogic::kSlots; ++i) {
+        times_[i]->SetText(pairs[i].time);
+        texts_[i]->SetText(pairs[i].text);
+    }
+    const QString date = row ? year_->field("DATE") : QString();
+    labelDay_->setText(QStringLiteral("금일일정(%1월%2일)").arg(date.mid(5, 2), date.mid(8, 2)));
+    memo_->setPlainText(row ? year_->field("MEMO1").replace("\r\n", "\n") : QString());
+}
+
+void TFormYearMain::addDay(const QString &monthDay)
+{
+    bool added = false;
+    const PlannerResult r = PlannerLogic::addDay(*year_, shownYear_, monthDay, &added);
+    if (!r.ok) {
+        xMessage(r.message);
+        return;
+    }
+    refreshList();
+    ShowDay();
+}
+
+void TFormYearMain::timeLeft(int slot)
+{
+    if (year_->recNo() == 0 || model_->rowCount() == 0)
+        return;
+    QVector<PlannerSlot> pairs(PlannerLogic::kSlots);
+    for (int i = 0; i < PlannerLogic::kSlots; ++i)
+        pairs[i] = {times_[i]->GetText(), texts_[i]->GetText()};
+    const QString left = times_[slot]->GetText();
+    const int at = PlannerLogic::sortSlots(pairs, left);
+    if (!PlannerLogic::writeSlots(*year_, pairs))
+        xMessage(year_->errorText());
+    ShowDay();
+    if (at >= 0)
+        texts_[at]->setFocus();
+}
+
+void TFormYearMain::textLeft()
+{
+    if (year_->recNo() == 0 || model_->rowCount() == 0)
+        return;
+    QVector<PlannerSlot> pairs = PlannerLogic::readSlots(*year_);
+    for (int i = 0; i < PlannerLogic::kSlots; ++i)
+        pairs[i].text = texts_[i]->GetText();
+    if (!PlannerLogic::writeSlots(*year_, pairs))
+        xMessage(year_->errorText());
+}
+
+void TFormYearMain::setMemoEditing(bool on)
+{
+    memoEditing_ = on;
+    grid_->setEnabled(!on);
+    for (const char *n : {"prior", "next", "this", "calendar", "add", "delete", "events", "monthly", "excel", "close"})
+        buttons_[n]->setEnabled(!on);
+    buttons_["memoSave"]->setEnabled(on);
+    buttons_["memoCancel"]->setEnabled(on);
+}
+
+void TFormYearMain::saveMemo()
+{
+    if (year_->recNo() > 0 && model_->rowCount() > 0) {
+        const QString memo = memo_->toPlainText().replace("\n", "\r\n");
+        if (!(year_->lockRecord() && year_->setField("MEMO1", memo) && year_->setField("STR1", PlannerLogic::summary(memo))
+              && year_->unlockRecord() && year_->commit()))
+            xMessage(year_->errorText());
+    }
+    setMemoEditing(false);
+    refreshList();
+}
+
+void TFormYearMain::cancelMemo()
+{
+    setMemoEditing(false);
+    grid_->viewport()->update();
+}
+
+void TFormYearMain::importEvents()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PlannerResult r = PlannerLogic::importEvents(*dqms_, *year_, shownYear_);
+    QApplication::restoreOverrideCursor();
+    refreshList();
+    ShowDay();
+    xMessage(r.message);
+}
+
+bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && year_->isOpen() && year_->recNo() > 0 && model_->rowCount() > 0) {
+        // Only a changed slot is written: the stored row tells what the screen showed.
+        const QVector<PlannerSlot> stored = PlannerLogic::readSlots(*year_);
+        const int t = times_.indexOf(static_cast<TxEdit *>(watched));
+        const int x = texts_.indexOf(static_cast<TxEdit *>(watched));
+        if (t >= 0 && times_[t]->GetText() != stored[t].time)
+            timeLeft(t);
+        else if (x >= 0 && texts_[x]->GetText().trimmed() != stored[x].text)
+            textLeft();
+    } else if (event->type() == QEvent::FocusIn && watched == memo_ && !memoEditing_) {
+        setMemoEditing(true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormYearMain::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *b = nullptr;
+    if (event->key() == Qt::Key_F2)
+        b = buttons_["add"];
+    else if (event->key() == Qt::Key_F4)
+        b = buttons_["delete"];
+    else if (event->key() == Qt::Key_Escape)
+        b = buttons_["close"];
+    if (b) {
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- TFormDateAdd --------------------------------------------------------------------------
+
+TFormDateAdd::TFormDateAdd(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 날짜추가"));
+    EditMM = new TxEdit;
+    EditMM->SetTextFormat("99");
+    EditMM->SetText(QDate::currentDate().toString("MM"));
+    EditDD = new TxEdit;
+    EditDD->SetTextFormat("99");
+    EditDD->SetText(QDate::currentDate().toString("dd"));
+    EditMM->setKeyEnter(true);
+    EditDD->setKeyEnter(true);
+    auto *ok = new QPushButton(QStringLiteral("확인[F12]"));
+    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(EditMM, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("월")), 0, 1);
+    layout->addWidget(EditDD, 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("일")), 0, 3);
+    layout->addWidget(ok, 1, 0, 1, 2);
+    layout->addWidget(cancel, 1, 2, 1, 2);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    EditMM->setFocus();
+}
+
+void TFormDateAdd::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- TFormYearMonth ------------------------------------------------------------------------
+
+TFormYearMonth::TFormYearMonth(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 월간행사등록"));
+    EditDay = new TxEdit;
+    EditDay->SetTextFormat("99");
+    EditCont = new TxEdit;
+    EditCont->setMaxLength(20);
+    auto *ok = new QPushButton(QStringLiteral("확인[F12]"));
+    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("행사일자")), 0, 0);
+    layout->addWidget(EditDay, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("일")), 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("기념내용")), 1, 0);
+    layout->addWidget(EditCont, 1, 1, 1, 2);
+    int row = 2;
+    for (const char *t : {"매월 같은 날짜에 행해지는 행사내역을", "등록 할 수 있습니다.", "행사일자가 매월 말일인 경우 행사일자",
+                          "를 '32'로 입력하면 자동환산됩니다."})
+        layout->addWidget(new QLabel(QString::fromUtf8(t)), row++, 0, 1, 3);
+    layout->addWidget(ok, row, 1);
+    layout->addWidget(cancel, row, 2);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (confirm())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    xApplyFormColor(this);
+    xReadPosition(this, "YearMonth", 300, 360);
+}
+
+bool TFormYearMonth::confirm()
+{
+    if (!Table)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PlannerResult r = PlannerLogic::writeMonthly(*Table, Year.toInt(), EditDay->GetText(), EditCont->GetText());
+    QApplication::restoreOverrideCursor();
+    if (!r.message.isEmpty())
+        xMessage(r.message);
+    return r.ok;
+}
+
+void TFormYearMonth::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        if (confirm())
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormYearMonth::done(int result)
+{
+    xWritePosition(this, "YearMonth", y(), x());
+    QDialog::done(result);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// TFormYearData " 연중행사" (the annual events of DQMS.DBF) and TFormYearMain " 일정계획관리"
+// (the year planner over TIME\DQ<yyyy>.DBF) with the planner's dialogs TFormDateAdd and
+// TFormYearMonth. Long-lived, on top; rules live in YearDataLogic and PlannerLogic.
+
+#include "PlannerLogic.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class ColumnColors;
+class EntryPanel;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class TxEdit;
+
+namespace dq::xbase {
+class Dataset;
+class DatasetTableModel;
+} // namespace dq::xbase
+
+class TFormYearData : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormYearData(QWidget *parent = nullptr);
+    ~TFormYearData() override;
+    dq::xbase::Dataset &table() { return *table_; }
+    dq::xbase::DatasetTableModel *model() const { return model_; }
+    EntryPanel *panel() const { return panel_; }
+    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QString mode() const;
+    void BeginEntry();
+    void EndEntry();
+    void ShowEntry();
+    bool SaveEntry();
+    void DeleteEntry();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void currentChanged();
+    void refreshList();
+
+    std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    QTableView *grid_ = nullptr;
+    EntryPanel *panel_ = nullptr;
+    QLabel *mode_ = nullptr, *count_ = nullptr;
+    QHash<QString, QPushButton *> buttons_;
+    QHash<int, QPushButton *> keys_;
+};
+
+class TFormYearMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormYearMain(QWidget *parent = nullptr);
+    ~TFormYearMain() override;
+    dq::xbase::Dataset &table() { return *year_; }
+    dq::xbase::DatasetTableModel *model() const { return model_; }
+    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    TxEdit *timeEdit(int slot) const { return times_.value(slot); }   // 0-based
+    TxEdit *textEdit(int slot) const { return texts_.value(slot); }
+    QPlainTextEdit *memo() const { return memo_; }
+    int shownYear() const { return shownYear_; }
+
+    void OpenYear(int year, const QString &date = QString());
+    void ShowDay();
+    // Adds the day "MM.DD" of the shown year (F2's step after TFormDateAdd).
+    void addDay(const QString &monthDay);
+    void timeLeft(int slot);  // leaving a time edit: sort and write the slots
+    void textLeft();          // leaving a text edit: write the texts
+    void saveMemo();
+    void cancelMemo();
+    void importEvents();      // "행사등록"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void currentChanged();
+    void refreshList();
+    void setMemoEditing(bool on);
+    void goToRecNo(uint32_t recno);
+
+    std::unique_ptr<dq::xbase::Dataset> year_;
+    std::unique_ptr<dq::xbase::Dataset> dqms_;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    QTableView *grid_ = nullptr;
+    QVector<TxEdit *> times_, texts_;
+    QPlainTextEdit *memo_ = nullptr;
+    QLabel *labelYear_ = nullptr, *labelDay_ = nullptr, *position_ = nullptr;
+    QHash<QString, QPushButton *> buttons_;
+    int shownYear_ = 0;
+    bool memoEditing_ = false;
+};
+
+class TFormDateAdd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDateAdd(QWidget *parent = nullptr);
+    QString MonthDay;
+    TxEdit *EditMM = nullptr, *EditDD = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class TFormYearMonth : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormYearMonth(QWidget *parent = nullptr);
+    QString Year;
+    dq::xbase::Dataset *Table = nullptr;
+    TxEdit *EditDay = nullptr, *EditCont = nullptr;
+    bool confirm(); // "확인[F12]": writes the event; false (message shown) when refused
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+};
