@@ -5,6 +5,7 @@
 #include "CustomerWindows.h"
 #include "DQEventExcelExport.h"
 #include "PrtExcelStep.h"
+#include "QuotationWindows.h"
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
 #include "TxTableExcel.h"
@@ -48,5 +49,8 @@ void registerDQRunWindows()
     });
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
+    registerQuotationWindows([](const QString &name, QuotationWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
 }

@@ -1,0 +1,12 @@
+#include "QuotationWindows.h"
+
+#include "uDQGJMain.h"
+#include "uSGMain.h"
+
+void registerQuotationWindows(const QuotationWindowRegistrar &registerWindow)
+{
+    registerWindow(QStringLiteral("FormDQGJMain"),
+                   [](QWidget *main) -> QWidget * { return new dq::quotation::TFormDQGJMain(main); });
+    registerWindow(QStringLiteral("FormSGMain"),
+                   [](QWidget *main) -> QWidget * { return new dq::quotation::TFormSGMain(main); });
+}
