@@ -150,7 +150,7 @@ void BookGrid::syncToTable()
     model_->refresh();
     int row = model_->rowOfRecNo(table_->recNo());
     if (row < 0 && table_->recNo() != 0 && !table_->eof())
-        row = table_->keyNo() - 1;
+        row = table_->orderEntryNo() - 1; // the entry's place, without a walk over the table
     if (row >= 0 && row < model_->rowCount()) {
         syncing_ = true;
         const QModelIndex i = model_->index(row, std::max(0, DBGrid1->currentIndex().column()));
@@ -166,15 +166,24 @@ void BookGrid::refresh()
     DBGrid1->viewport()->update();
 }
 
-void BookGrid::paintColumns(int blueColumn)
+void BookGrid::paintColumns(int blueColumn, const QString &yellowField)
 {
     delegate_->colors.clear();
-    const QString order = table_ ? table_->orderName() : QString();
+    const QString order = !yellowField.isEmpty() ? yellowField : table_ ? table_->orderName() : QString();
     for (int c = 0; c < fields_.size(); ++c)
         delegate_->colors[c] = fields_[c].compare(order, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow) : QColor(Qt::white);
     if (blueColumn >= 0)
         delegate_->colors[blueColumn] = QColor(218, 237, 250);
     DBGrid1->viewport()->update();
+}
+
+QString BookGrid::positionText() const
+{
+    const bool onRow = table_ && table_->isOpen() && table_->recNo() != 0 && !table_->eof();
+    int row = onRow ? model_->rowOfRecNo(table_->recNo()) : -1;
+    if (onRow && row < 0)
+        row = table_->orderEntryNo() - 1;
+    return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
 }
 
 void BookGrid::setNavigatorEnabled(bool on)

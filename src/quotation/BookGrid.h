@@ -45,8 +45,11 @@ public:
     // Re-reads what changed (rows stored here or elsewhere) and shows the current row.
     void refresh();
     // The current order's column yellow, the others white, then blueColumn light blue.
-    void paintColumns(int blueColumn);
+    void paintColumns(int blueColumn, const QString &yellowField = QString());
     void setNavigatorEnabled(bool on);
+    // "<row> / <rows>" of the grid (read from the index and the rows shown, never by a walk
+    // over the whole table).
+    QString positionText() const;
 
     void loadLayout();
     void saveLayout();

@@ -264,14 +264,18 @@ QString SGLineStore::lastDocument(Dataset &t)
     return last;
 }
 
-Condition SGLineStore::companyCondition(const QString &company)
+QString SGLineStore::companyKey(const QString &company) { return xPadRight(company, 10); }
+
+QString SGLineStore::documentKey(const QString &company, const QString &document)
 {
-    return Field(QStringLiteral("LST01")).equals(company);
+    return xPadRight(company, 10) + xPadRight(document.trimmed().toUpper(), 10);
 }
 
-Condition SGLineStore::documentCondition(const QString &company, const QString &document)
+void SGLineStore::narrow(Dataset &lines, const QString &key)
 {
-    return Field(QStringLiteral("LST01")).equals(company) && Field(QStringLiteral("LST02")).equals(document.toUpper());
+    lines.setOrder(QStringLiteral("LST01"));
+    lines.setScope(key, key);
+    lines.first();
 }
 
 } // namespace dq::quotation

@@ -89,10 +89,14 @@ public:
     // The last LST02 in the LST02 order (blank when empty), all companies when called before
     // the view is narrowed to one. Order and row stay.
     static QString lastDocument(dq::xbase::Dataset &lines);
-    // LST01 = company (whole code)
-    static dq::xbase::Condition companyCondition(const QString &company);
-    // LST01 = company and LST02 = document: the lines one print takes.
-    static dq::xbase::Condition documentCondition(const QString &company, const QString &document);
+    // Scope keys of the LST01 tag (LST01+LST02), each column at its full width: the company's
+    // lines (the whole code, so "1" never takes the lines of "10"), and the lines of one
+    // document of the company (a number another company shares stays out). The list reads
+    // only those rows from the index, where a condition would test every row of the table.
+    static QString companyKey(const QString &company);
+    static QString documentKey(const QString &company, const QString &document);
+    // Narrows lines (any order) to the key on the LST01 tag and goes to its first row.
+    static void narrow(dq::xbase::Dataset &lines, const QString &key);
 
     static inline const QString kBlankDocument = QStringLiteral("문서번호가 공백이면 안됩니다.");
     static inline const QString kNoDocument = QStringLiteral("해당하는 문서번호가 없습니다.");

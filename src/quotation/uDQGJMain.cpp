@@ -179,7 +179,7 @@ void TFormDQGJMain::DataChange()
     if (!header_->isOpen())
         return;
     const bool onRow = header_->recNo() != 0 && !header_->eof();
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(onRow ? header_->keyNo() : 0).arg(header_->keyCount()));
+    StaticTextRec->setText(Grid1->positionText());
     const QString number = onRow ? header_->field(QStringLiteral("DQGJ01")) : QStringLiteral("\x01");
     lines_->setScope(number, number);
     lines_->first();
@@ -224,7 +224,7 @@ void TFormDQGJMain::SpeedButtonDelClick()
 {
     if (!SpeedButtonDel->isEnabled())
         return;
-    if (header_->recNo() == 0 || header_->eof() || header_->keyCount() <= 0) {
+    if (header_->recNo() == 0 || header_->eof() || Grid1->model()->rowCount() <= 0) {
         xMessage(QuotationStore::kNothingToDelete);
         return;
     }

@@ -197,7 +197,7 @@ void TFormSGItem::FormShow()
     }
     lines_->setOrder(QStringLiteral("LST02"));
     xEditLastDoc->SetText(SGLineStore::lastDocument(*lines_));
-    lines_->setCondition(SGLineStore::companyCondition(CompanyCode));
+    SGLineStore::narrow(*lines_, SGLineStore::companyKey(CompanyCode));
     lines_->last();
     Grid->attach(lines_.get(), {"LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16", "LST17", "LST19", "LST18"},
                  {QStringLiteral("문서번호"), QStringLiteral("년도"), QStringLiteral("월"), QStringLiteral("일"),
@@ -207,13 +207,13 @@ void TFormSGItem::FormShow()
     setMode(Mode::View);
     Grid->loadLayout();
     xReadPosition(this, kWindowKey, 130, 2);
-    Grid->paintColumns(-1);
+    Grid->paintColumns(-1, QStringLiteral("LST02"));
     showCount();
 }
 
 void TFormSGItem::showCount()
 {
-    StaticTextRec->setText(lines_->isOpen() ? QString::number(lines_->queryCount()) : QString());
+    StaticTextRec->setText(lines_->isOpen() ? QString::number(Grid->model()->rowCount()) : QString());
 }
 
 void TFormSGItem::showRow()
@@ -294,7 +294,7 @@ void TFormSGItem::SpeedButtonDelClick()
 {
     if (!SpeedButtonDel->isEnabled())
         return;
-    if (lines_->queryCount() <= 0 || lines_->recNo() == 0 || lines_->eof()) {
+    if (lines_->recNo() == 0 || lines_->eof()) {
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
@@ -376,14 +376,12 @@ void TFormSGItem::print(SGDocKind kind)
     const bool accepted = scopeHook() ? scopeHook()(scope) : (scope.exec(), scope.Accepted);
     if (!accepted || !scope.Accepted)
         return;
-    lines_->setOrder(QStringLiteral("LST02"));
     const uint32_t remembered = lines_->recNo();
     if (xIsBlank(scope.DocName)) {
         xMessage(SGLineStore::kBlankDocument);
     } else {
         // Only this company's lines of the number: a number another company shares stays out.
-        lines_->setCondition(SGLineStore::documentCondition(CompanyCode, scope.DocName));
-        lines_->first();
+        SGLineStore::narrow(*lines_, SGLineStore::documentKey(CompanyCode, scope.DocName));
         if (lines_->recNo() == 0 || lines_->eof()) {
             xMessage(SGLineStore::kNoDocument);
         } else {
@@ -402,7 +400,7 @@ void TFormSGItem::print(SGDocKind kind)
             }
         }
     }
-    lines_->setCondition(SGLineStore::companyCondition(CompanyCode));
+    SGLineStore::narrow(*lines_, SGLineStore::companyKey(CompanyCode));
     if (kind == SGDocKind::Statement || remembered == 0)
         lines_->first();
     else

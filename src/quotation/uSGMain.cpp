@@ -216,8 +216,7 @@ void TFormSGMain::showCounter()
 {
     if (!table_->isOpen())
         return;
-    const bool onRow = table_->recNo() != 0 && !table_->eof();
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(onRow ? table_->keyNo() : 0).arg(table_->keyCount()));
+    StaticTextRec->setText(Grid->positionText());
 }
 
 void TFormSGMain::paintColumns()
@@ -340,7 +339,7 @@ void TFormSGMain::SpeedButtonDelClick()
 {
     if (!SpeedButtonDel->isEnabled())
         return;
-    if (table_->recNo() == 0 || table_->eof() || table_->keyCount() <= 0) {
+    if (table_->recNo() == 0 || table_->eof() || Grid->model()->rowCount() <= 0) {
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }

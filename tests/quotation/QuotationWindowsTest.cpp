@@ -147,7 +147,7 @@ TEST_F(QuotationWindowsTest, CompanyListSavesPadsChecksAndDeletesOnlyItsOwnLines
     list.Grid->syncToTable();
     TFormSGMain::setItemHook([](TFormSGItem &item) {
         item.show();
-        EXPECT_EQ(item.lines().queryCount(), 2) << "only the company's own lines";
+        EXPECT_EQ(item.lines().keyCount(), 2) << "only the company's own lines";
         QTest::keyClick(&item, Qt::Key_F2);
         ASSERT_EQ(item.mode(), TFormSGItem::Mode::New);
         item.xEditLST02->SetText("B7");
@@ -159,7 +159,7 @@ TEST_F(QuotationWindowsTest, CompanyListSavesPadsChecksAndDeletesOnlyItsOwnLines
         screenshot(item, "sg_line_window");
         QTest::keyClick(&item, Qt::Key_F12); // saves in edit state
         EXPECT_EQ(item.mode(), TFormSGItem::Mode::View);
-        EXPECT_EQ(item.lines().queryCount(), 3);
+        EXPECT_EQ(item.lines().keyCount(), 3);
         QTest::keyClick(&item, Qt::Key_F12); // closes in view mode
         EXPECT_EQ(item.result(), QDialog::Accepted);
     });
@@ -222,7 +222,7 @@ TEST_F(QuotationWindowsTest, PrintTakesOnlyThisCompanysLinesOfTheNumber)
     document = " ";
     QTest::keyClick(&item, Qt::Key_F7);
     EXPECT_EQ(messages.messages.value(1), SGLineStore::kBlankDocument);
-    EXPECT_EQ(item.lines().queryCount(), 2) << "the view is the company's again";
+    EXPECT_EQ(item.lines().keyCount(), 2) << "the view is the company's again";
     registerSGPrint("TDQPrt45", {});
     item.reject();
 }
