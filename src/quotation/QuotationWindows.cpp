@@ -1,10 +1,12 @@
 #include "QuotationWindows.h"
 
+#include "SGFormPrints.h"
 #include "uDQGJMain.h"
 #include "uSGMain.h"
 
 void registerQuotationWindows(const QuotationWindowRegistrar &registerWindow)
 {
+    dq::quotation::registerSGFormPrints();
     registerWindow(QStringLiteral("FormDQGJMain"),
                    [](QWidget *main) -> QWidget * { return new dq::quotation::TFormDQGJMain(main); });
     registerWindow(QStringLiteral("FormSGMain"),
