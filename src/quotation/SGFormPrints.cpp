@@ -79,16 +79,15 @@ void sgRunForm(const SGFormSpec &spec, const SGPrintRequest &r)
         FormSheet sheet;
         QList<int> breaks;
         spec.layout(sheet, in, &breaks);
+        // Lines are counted from the page (each further page from 0 again).
         int base = xPrtLine(prt);
-        int pageStart = 0;
         for (int i = 0; i < sheet.cells.size(); ++i) {
             if (breaks.contains(i)) {
                 xPrtNewPage(prt);
                 base = 0;
-                pageStart = sheet.cells[i].line;
             }
             const FormCell &c = sheet.cells[i];
-            const int line = base + c.line - pageStart;
+            const int line = base + c.line;
             switch (c.kind) {
             case FormCell::Kind::Text:
                 xPrtText(prt, line, c.col, c.text);
