@@ -1,11 +1,12 @@
 // The lists of the quotation book and the older invoice book on large tables: 100,000
 // quotations (DQGJ.DBF, with their first lines in DQGJS.DBF), 100,000 companies (YQDOC.DBF) and
 // 100,000 issued lines (YQDOCLST.DBF) of which one company holds a few. Each benchmark shows a
-// list window offscreen and closes it; the counters give the rows read from the table, which
+// list window (also the issue history over all the lines) offscreen and closes it; the counters give the rows read from the table, which
 // stay near the rows on screen instead of growing with the table.
 
 #include "uDQGJMain.h"
 #include "uSGItem.h"
+#include "uSGList.h"
 #include "uSGMain.h"
 
 #include "Dataset.h"
@@ -140,6 +141,21 @@ void BM_CompanyLinesShow(benchmark::State &state)
     state.counters["line rows read"] = double(read);
 }
 BENCHMARK(BM_CompanyLinesShow)->Unit(benchmark::kMillisecond);
+
+void BM_IssueHistoryShow(benchmark::State &state)
+{
+    data();
+    uint64_t read = 0;
+    for (auto _ : state) {
+        dq::quotation::TFormSGList w;
+        w.show();
+        QApplication::processEvents();
+        read = w.lines().recordsRead();
+        w.reject();
+    }
+    state.counters["line rows read"] = double(read);
+}
+BENCHMARK(BM_IssueHistoryShow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
