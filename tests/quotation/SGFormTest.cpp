@@ -12,6 +12,12 @@
 #include "xPrtOn.h"
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "PrinterCatalog.h"
 
 using namespace dq::quotation;
 using dq::xbase::Dataset;
@@ -251,4 +257,81 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_EQ(text.count(QStringLiteral("키보드")), 2);
     EXPECT_EQ(text.count(QStringLiteral("3,300")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
+}
+
+namespace {
+
+class PdfOnlyCatalog : public PrinterCatalog {
+public:
+    QStringList names() const override { return {kPdfPrinterName}; }
+    int defaultIndex() const override { return 0; }
+    bool isPdf(int index) const override { return index == 0; }
+    PrinterMetrics metrics(int, bool landscape) const override
+    {
+        auto p = xMakePdfPrinter(landscape);
+        const QRect r = p->pageLayout().paintRectPixels(p->resolution());
+        return {p->resolution(), p->resolution(), r.width(), r.height()};
+    }
+    std::unique_ptr<QPrinter> makePrinter(int, bool landscape) const override { return xMakePdfPrinter(landscape); }
+};
+
+// The words of a PDF page with their boxes (pdftotext -bbox).
+struct Word {
+    QString text;
+    double x = 0, y = 0;
+};
+QList<Word> pdfWords(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    QList<Word> words;
+    if (tool.isEmpty())
+        return words;
+    QProcess p;
+    p.start(tool, {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(SGFormTest, A4FormOnThePdfWriterKeepsItsValuesAndShiftsByPartsOfALine)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    const auto previous = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+    const QString pdf = dqtest::buildOutputFolder() + "/form45.pdf";
+    QFile::remove(pdf);
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressPrint(pdf); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    xSetPrinterCatalog(previous);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QList<Word> words = pdfWords(pdf);
+    if (words.isEmpty())
+        GTEST_SKIP() << "pdftotext missing (poppler-utils)";
+    auto find = [&](const QString &text) {
+        for (const Word &w : words)
+            if (w.text == text)
+                return w;
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return Word{};
+    };
+    int totals = 0;
+    for (const Word &w : words)
+        totals += w.text == "3,300";
+    EXPECT_EQ(totals, 2) << "the grand total on both copies";
+    // The customer's two address lines share a line and column but are shifted by -0.3 and
+    // +0.5 of a line; name (S+5) and business type (S+9) lie four lines apart with the same shift.
+    const Word first = find(QStringLiteral("서울시")), second = find(QStringLiteral("2층"));
+    const Word name = find(QStringLiteral("샘플상사")), type = find(QStringLiteral("서비스"));
+    const double line = (type.y - name.y) / 4;
+    ASSERT_GT(line, 5);
+    EXPECT_NEAR((second.y - first.y) / line, 0.8, 0.1);
+    EXPECT_NEAR(second.x, first.x, 1.0);
 }
