@@ -198,8 +198,12 @@ void TFormSGMain::FormShow()
 void TFormSGMain::closeEvent(QCloseEvent *e)
 {
     if (mode_ != Mode::View) {
-        e->ignore(); // the exit button is off while a company is edited
-        return;
+        // Closed from outside (the program ends) while a company is edited.
+        if (!xMessageYN(QStringLiteral("입력중인 업체정보가 저장되지 않았습니다.\r\r저장하지 않고 닫겠습니까 ?"))) {
+            e->ignore();
+            return;
+        }
+        BitBtnSaveCancelClick();
     }
     if (table_->isOpen()) {
         xWriteString(kWindowKey, QStringLiteral("SORT"), QString::number(table_->order()));

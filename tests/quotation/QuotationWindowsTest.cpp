@@ -226,3 +226,42 @@ TEST_F(QuotationWindowsTest, PrintTakesOnlyThisCompanysLinesOfTheNumber)
     registerSGPrint("TDQPrt45", {});
     item.reject();
 }
+
+TEST_F(QuotationWindowsTest, ImportFromTheMenuEmptiesTheBoxesItDoesNotFill)
+{
+    {
+        Dataset companies;
+        ASSERT_TRUE(OpenTableYQDOC(folder.path(), companies, true, false));
+        dqtest::addRow(companies, {{"YQDOC01", "         1"}, {"YQDOC03", QStringLiteral("이전업체")}, {"YQDOC07", QStringLiteral("제조")},
+                                   {"YQDOC12", "111-11-11111"}, {"YQDOC88", QStringLiteral("메모")}});
+    }
+    TFormSGMain::setCompanyPicker([](QWidget *, SGCompany &found) {
+        found.number = "        42";
+        found.name = QStringLiteral("가져온업체");
+        found.representative = QStringLiteral("박대표");
+        return true;
+    });
+    TFormSGMain list;
+    list.show();
+    EXPECT_FALSE(list.SpeedButtonCorp->isEnabled()) << "not shown from the menu";
+    list.hide();
+    list.setProperty("FromMenu", true); // as the main menu does
+    list.show();
+    ASSERT_TRUE(list.SpeedButtonCorp->isEnabled());
+    QTest::keyClick(&list, Qt::Key_F9);
+    ASSERT_TRUE(list.editing());
+    EXPECT_EQ(list.xEditYQDOC03->GetText(), QStringLiteral("가져온업체"));
+    EXPECT_TRUE(list.xEditYQDOC07->GetText().trimmed().isEmpty());
+    EXPECT_TRUE(list.xEditYQDOC12->GetText().trimmed().isEmpty());
+    QTest::keyClick(&list, Qt::Key_F12);
+    EXPECT_FALSE(list.editing());
+    Dataset companies;
+    ASSERT_TRUE(OpenTableYQDOC(folder.path(), companies, true, false));
+    const auto rows = dqtest::liveRows(companies, {"YQDOC01", "YQDOC07", "YQDOC88"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1]["YQDOC01"], "42");
+    EXPECT_TRUE(rows[1]["YQDOC07"].isEmpty());
+    EXPECT_TRUE(rows[1]["YQDOC88"].isEmpty());
+    TFormSGMain::setCompanyPicker({});
+    list.close();
+}
