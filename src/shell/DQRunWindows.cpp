@@ -5,6 +5,7 @@
 #include "CustomerWindows.h"
 #include "DQEventExcelExport.h"
 #include "PrtExcelStep.h"
+#include "QuotationWindows.h"
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
 #include "TxTableExcel.h"
@@ -51,6 +52,9 @@ void registerDQRunWindows()
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
     registerOrganizerWindows([](const QString &name, OrganizerWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+    });
+    registerQuotationWindows([](const QString &name, QuotationWindowFactory create) {
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
 }

@@ -213,6 +213,9 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
     switch (item.action) {
     case A::ShowWindow:
         if (QWidget *w = windows_.value(item.window)) {
+            // A window that asks whether the menu showed it (the older invoice book's import).
+            if (w->metaObject()->indexOfProperty("FromMenu") >= 0)
+                w->setProperty("FromMenu", true);
             w->show();
             w->raise();
             w->activateWindow();

@@ -1,0 +1,337 @@
+// The form prints of the older invoice book: each form's cells for a document compared as one
+// recording against a golden file, the warnings for long documents and wide numbers, and one
+// form through the runner to a text file.
+#include "QuotationFixture.h"
+
+#include "SGBookLogic.h"
+#include "SGFormPrints.h"
+
+#include "Cp949.h"
+#include "PrtPageSetupLogic.h"
+#include "uLibDQ.h"
+#include "xPrtOn.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "PrinterCatalog.h"
+
+using namespace dq::quotation;
+using dq::xbase::Dataset;
+
+namespace {
+
+struct Line {
+    const char *month, *day, *item, *spec;
+    qint64 price, quantity, supply, vat;
+    bool included = false;
+};
+
+class SGFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createQuotationTables(folder.path(), {"YQDOC.DBF", "YQDOCLST.DBF"});
+        ASSERT_TRUE(OpenTableYQDOC(folder.path(), companies, true, false));
+        dqtest::addRow(companies, {{"YQDOC01", "         1"}, {"YQDOC03", QStringLiteral("주식회사 가나다라마바사아자")},
+                                   {"YQDOC04", QStringLiteral("김대표")}, {"YQDOC05", QStringLiteral("서울시 중구 1")},
+                                   {"YQDOC06", QStringLiteral("2층")}, {"YQDOC07", QStringLiteral("도소매")},
+                                   {"YQDOC09", QStringLiteral("전자제품")}, {"YQDOC12", "123-45-67891"}});
+        ASSERT_TRUE(OpenTableYQDOCLST(folder.path(), lines, true, false));
+        settings = SGBookSettings::readForPrint();
+    }
+    void addLines(const QList<Line> &rows, const QString &doc = "A1")
+    {
+        for (const Line &l : rows)
+            dqtest::addRow(lines, {{"LST01", "         1"}, {"LST02", doc}, {"LST10", "2024"}, {"LST11", l.month},
+                                   {"LST12", l.day}, {"LST13", QString::fromUtf8(l.item)}, {"LST14", l.spec},
+                                   {"LST15", QString::number(l.price)}, {"LST16", QString::number(l.quantity)},
+                                   {"LST17", QString::number(l.supply)}, {"LST18", "10"}, {"LST19", QString::number(l.vat)},
+                                   {"LST20", l.included ? "Y" : ""}});
+    }
+    SGPrintRequest request(const QString &doc = "A1")
+    {
+        companies.setOrder(1);
+        EXPECT_TRUE(companies.seekExact("         1"));
+        SGLineStore::narrow(lines, SGLineStore::documentKey("         1", doc));
+        SGPrintRequest r;
+        r.companies = &companies;
+        r.lines = &lines;
+        r.company = "         1";
+        r.document = doc;
+        r.docDate = "2024.05.17";
+        r.docType = QStringLiteral("영수");
+        r.settings = settings;
+        r.title = kTaxInvoiceTitle;
+        return r;
+    }
+    FormSheet sheetOf(const char *printName, const SGPrintRequest &r, QList<int> *breaks = nullptr)
+    {
+        const SGFormSpec *spec = sgFormSpec(printName);
+        EXPECT_NE(spec, nullptr);
+        FormSheet sheet;
+        spec->layout(sheet, sgFormInput(r, *spec), breaks);
+        return sheet;
+    }
+    // The recording against tests/quotation/golden/<name>.txt (written to the build folder
+    // when the golden file is missing).
+    void expectGolden(const FormSheet &sheet, const QString &name)
+    {
+        const QString text = sheet.recording();
+        QFile golden(QStringLiteral(DQ_TEST_SOURCE_DIR "/quotation/golden/") + name + ".txt");
+        if (!golden.exists()) {
+            QFile out(dqtest::buildOutputFolder() + "/" + name + ".txt");
+            out.open(QIODevice::WriteOnly);
+            out.write(text.toUtf8());
+            ADD_FAILURE() << "golden file missing: " << name.toStdString();
+            return;
+        }
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        EXPECT_EQ(text, QString::fromUtf8(golden.readAll())) << name.toStdString();
+    }
+    static QStringList textsAt(const FormSheet &sheet, int line)
+    {
+        QStringList out;
+        for (const FormCell &c : sheet.cells)
+            if (c.line == line)
+                out << c.text;
+        return out;
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    Dataset companies, lines;
+    SGBookSettings settings;
+};
+
+} // namespace
+
+TEST(SGFormRules, NetAmountsTotalTextsAndSpacedNumbers)
+{
+    const struct {
+        qint64 price, quantity, supply, vat;
+        bool included;
+        qint64 outPrice, outSupply, outVat;
+    } cases[] = {{11000, 3, 33000, 3300, true, 10000, 30000, 3000},
+                 {0, 0, 11000, 0, true, 0, 10000, 1000},
+                 {1000, 3, 3000, 300, false, 1000, 3000, 300}};
+    for (const auto &c : cases) {
+        SGSlot s;
+        sgNetAmounts(c.price, c.quantity, c.supply, c.vat, c.included, s);
+        EXPECT_EQ(s.price, c.outPrice);
+        EXPECT_EQ(s.supply, c.outSupply);
+        EXPECT_EQ(s.vat, c.outVat);
+    }
+    EXPECT_EQ(sgTotalText(2345678, 10), "   2345678");
+    EXPECT_EQ(sgBlankCount(2345678, 10), 3);
+    EXPECT_EQ(sgTotalText(234567, 9), "   234567");
+    EXPECT_EQ(sgBlankCount(2345678, 11), 4);
+    EXPECT_EQ(sgTotalText(123456789012LL, 10), "123456789012") << "never cut";
+    EXPECT_EQ(sgSpaced("123-45-67891"), "1 2 3 - 4 5 - 6 7 8 9 1 ");
+}
+
+TEST_F(SGFormTest, TaxInvoiceFormsAgainstTheirRecordings)
+{
+    addLines({{"05", "17", "노트북", "15인치", 2345678, 1, 2345678, 234567}});
+    const SGPrintRequest r = request();
+    const struct {
+        const char *print, *golden;
+    } forms[] = {{"TDQPrt45", "form45"}, {"TDQPrt43", "form43"}, {"TDQPrt47", "form47"}, {"TDQPrt41", "form41_one_line"}};
+    for (const auto &f : forms)
+        expectGolden(sheetOf(f.print, r), f.golden);
+    // The blank counts of the two digit-box widths.
+    EXPECT_TRUE(textsAt(sheetOf("TDQPrt45", r), 14).contains("3"));
+    EXPECT_TRUE(textsAt(sheetOf("TDQPrt43", r), 14).contains("4"));
+}
+
+TEST_F(SGFormTest, ZeroAndSpecificationOptionsOnTheA4Form)
+{
+    addLines({{"05", "17", "부품", "A-1", 500, 0, 0, 0}, {"05", "18", "부품", "", 500, 0, 0, 0}});
+    settings.SGS_ZEROHIDE = "Y";
+    settings.SGS_ZEROBUGA = "Y";
+    settings.SGS_DANOK = "N";
+    const FormSheet sheet = sheetOf("TDQPrt45", request());
+    expectGolden(sheet, "form45_options");
+    const QStringList line1 = textsAt(sheet, 17), line2 = textsAt(sheet, 19);
+    EXPECT_TRUE(line1.contains(QStringLiteral("부품/A-1")));
+    EXPECT_TRUE(line1.contains("        500")) << "line 1 shows its unit price";
+    EXPECT_FALSE(line1.contains("      0")) << "but not its quantity of 0";
+    EXPECT_FALSE(line2.contains("        500")) << "lines 2 to 4 show neither";
+    EXPECT_TRUE(textsAt(sheet, 14).size() == 3) << "no digit boxes, only the date";
+}
+
+TEST_F(SGFormTest, TheBooksScenarioPrintsTwoCopiesWithTheTotals)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    const FormSheet sheet = sheetOf("TDQPrt45", request());
+    for (const int S : {1, sheet.cells.last().line - 28}) {
+        const QStringList boxes = textsAt(sheet, S + 13);
+        EXPECT_TRUE(boxes.contains("6")) << "blank count at " << S;
+        const QString joined = boxes.join("");
+        EXPECT_TRUE(joined.contains("3000")) << joined.toStdString();
+        EXPECT_TRUE(textsAt(sheet, S + 25).contains(xFormatMask(qint64(3300), "99,999,999,999")));
+    }
+    int copies = 0;
+    for (const FormCell &c : sheet.cells)
+        copies += c.text == QStringLiteral("영수");
+    EXPECT_EQ(copies, 2);
+}
+
+TEST_F(SGFormTest, ContinuousFormTakesStoredAmountsAndPrintsWideUnitPricesWhole)
+{
+    addLines({{"05", "17", "A", "", 1000, 1, 1000, 100, true}, {"05", "18", "B", "", 12345, 1, 2000, 200}});
+    const FormSheet sheet = sheetOf("TDQPrt41", request());
+    EXPECT_TRUE(textsAt(sheet, 16).contains("3000"));
+    EXPECT_TRUE(textsAt(sheet, 24).contains("12345"));
+    EXPECT_TRUE(textsAt(sheet, 35).contains("   ==="));
+    const SGFormSpec *spec = sgFormSpec("TDQPrt41");
+    EXPECT_EQ(sgOverflowWarning(sgFormInput(request(), *spec).doc, 4, false),
+              QStringLiteral("2번째 줄의 단가(12345)이(가) 인쇄칸(4자리)보다 넓어 칸을 넘어 인쇄됩니다."));
+}
+
+TEST_F(SGFormTest, StatementPagesOfFifteenWithTheDocumentTotalsOnEveryPage)
+{
+    QList<Line> thirty;
+    for (int i = 1; i <= 30; ++i)
+        thirty << Line{"05", "17", "ITEM", "", 100, 1, 100, 10};
+    const struct {
+        int lines, pages;
+    } cases[] = {{15, 1}, {16, 2}, {30, 2}};
+    int stored = 0;
+    for (const auto &c : cases) {
+        addLines(thirty.mid(0, c.lines - stored));
+        stored = c.lines;
+        QList<int> breaks;
+        const FormSheet sheet = sheetOf("TDQPrt46", request(), &breaks);
+        EXPECT_EQ(breaks.size(), c.pages - 1) << c.lines;
+        int pageTexts = 0, totals = 0;
+        for (const FormCell &f : sheet.cells) {
+            pageTexts += f.text.contains(" / ");
+            totals += f.text == xFormatMask(qint64(c.lines) * 110, "99,999,999,999");
+        }
+        EXPECT_EQ(pageTexts, c.pages > 1 ? 2 * c.pages : 0) << c.lines;
+        EXPECT_EQ(totals, 2 * c.pages) << "the whole document's total on both copies of every page";
+        if (c.lines == 16)
+            expectGolden(sheet, "form46_16_lines");
+    }
+}
+
+TEST_F(SGFormTest, LongDocumentsAreToldBeforeTheDialog)
+{
+    QList<Line> twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty << Line{"05", "17", "ITEM", "", 100, 1, 100, 10};
+    addLines(twenty);
+    const SGFormSpec *spec = sgFormSpec("TDQPrt42");
+    const SGFormInput in = sgFormInput(request(), *spec);
+    EXPECT_EQ(in.doc.entries.size(), 18);
+    EXPECT_EQ(in.doc.grandTotal, 18 * 110);
+    messages.answers = {false};
+    xSetPrtSetupAnswerer([](PrtPageSetupLogic &) { ADD_FAILURE() << "no dialog after a no"; });
+    sgRunForm(*spec, request());
+    xSetPrtSetupAnswerer({});
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("18줄까지")));
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("2줄은 인쇄되지 않습니다")));
+    FormSheet sheet;
+    spec->layout(sheet, in, nullptr);
+    expectGolden(sheet, "form42_20_lines");
+}
+
+TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    const QString out = folder.file("out/form45.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+        EXPECT_EQ(l.controls.range, kRangeCurrent);
+        l.pressTextFile(out);
+    });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = dq::cp949::decode(f.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("키보드")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("3,300")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
+}
+
+namespace {
+
+class PdfOnlyCatalog : public PrinterCatalog {
+public:
+    QStringList names() const override { return {kPdfPrinterName}; }
+    int defaultIndex() const override { return 0; }
+    bool isPdf(int index) const override { return index == 0; }
+    PrinterMetrics metrics(int, bool landscape) const override
+    {
+        auto p = xMakePdfPrinter(landscape);
+        const QRect r = p->pageLayout().paintRectPixels(p->resolution());
+        return {p->resolution(), p->resolution(), r.width(), r.height()};
+    }
+    std::unique_ptr<QPrinter> makePrinter(int, bool landscape) const override { return xMakePdfPrinter(landscape); }
+};
+
+// The words of a PDF page with their boxes (pdftotext -bbox).
+struct Word {
+    QString text;
+    double x = 0, y = 0;
+};
+QList<Word> pdfWords(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    QList<Word> words;
+    if (tool.isEmpty())
+        return words;
+    QProcess p;
+    p.start(tool, {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(SGFormTest, A4FormOnThePdfWriterKeepsItsValuesAndShiftsByPartsOfALine)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    const auto previous = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+    const QString pdf = dqtest::buildOutputFolder() + "/form45.pdf";
+    QFile::remove(pdf);
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressPrint(pdf); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    xSetPrinterCatalog(previous);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QList<Word> words = pdfWords(pdf);
+    if (words.isEmpty())
+        GTEST_SKIP() << "pdftotext missing (poppler-utils)";
+    auto find = [&](const QString &text) {
+        for (const Word &w : words)
+            if (w.text == text)
+                return w;
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return Word{};
+    };
+    int totals = 0;
+    for (const Word &w : words)
+        totals += w.text == "3,300";
+    EXPECT_EQ(totals, 2) << "the grand total on both copies";
+    // The customer's two address lines share a line and column but are shifted by -0.3 and
+    // +0.5 of a line; name (S+5) and business type (S+9) lie four lines apart with the same shift.
+    const Word first = find(QStringLiteral("서울시")), second = find(QStringLiteral("2층"));
+    const Word name = find(QStringLiteral("샘플상사")), type = find(QStringLiteral("서비스"));
+    const double line = (type.y - name.y) / 4;
+    ASSERT_GT(line, 5);
+    EXPECT_NEAR((second.y - first.y) / line, 0.8, 0.1);
+    EXPECT_NEAR(second.x, first.x, 1.0);
+}
