@@ -7,6 +7,7 @@
 #include "PrtExcelStep.h"
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
+#include "TaxWindows.h"
 #include "TxTableExcel.h"
 #include "uDQCalendar.h"
 #include "uDQEvent.h"
@@ -48,5 +49,8 @@ void registerDQRunWindows()
     });
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
+    registerTaxWindows([](const QString &name, TaxWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
 }

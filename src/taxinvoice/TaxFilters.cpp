@@ -112,3 +112,46 @@ QString TaxFilters::companyListTitle(const DateRange &d)
             + QStringLiteral(" )");
     }
 }
+
+#include "Dataset.h"
+
+TaxSearch::Result TaxSearch::run(dq::xbase::Dataset &table, int kind, const QString &text)
+{
+    Result r;
+    const QString code = TaxFilters::buyerCodeOf(text);
+    if (!code.isEmpty()) {
+        const int order = table.order();
+        table.setOrder(TaxTables::OrderBuyer);
+        const bool found = table.seekExact(code) && !table.isDeleted();
+        const uint32_t recno = found ? table.recNo() : 0;
+        table.setOrder(order);
+        if (!found) {
+            r.outcome = Outcome::NoBuyer;
+            r.message = kNoBuyerText;
+            return r;
+        }
+        table.go(recno);
+        r.outcome = Outcome::One;
+        r.count = 1;
+        r.recno = recno;
+        return r;
+    }
+    if (!text.trimmed().isEmpty() && !table.setCondition(TaxFilters::searchCondition(kind, text))) {
+        r.message = table.errorText();
+        return r;
+    }
+    r.count = table.queryCount();
+    table.first();
+    if (r.count <= 0) {
+        r.outcome = Outcome::Nothing;
+        r.count = 0;
+        r.message = kNothingText;
+    } else if (r.count == 1) {
+        r.outcome = Outcome::One;
+        r.recno = table.recNo();
+    } else {
+        r.outcome = Outcome::Many;
+        r.message = QStringLiteral("해당자료가 ") + QString::number(r.count) + QStringLiteral("개 존재합니다.");
+    }
+    return r;
+}

@@ -46,3 +46,24 @@ QString periodListTitle(const DateRange &dates);
 QString companyListTitle(const DateRange &dates);
 
 } // namespace TaxFilters
+
+namespace dq::xbase {
+class Dataset;
+}
+
+namespace TaxSearch {
+inline const QString kNoBuyerText = QStringLiteral("업체번호가 없습니다. 찾을 자료를 다시 입력하세요");
+inline const QString kNothingText = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
+
+enum class Outcome { NoBuyer, Nothing, One, Many };
+struct Result {
+    Outcome outcome = Outcome::Nothing;
+    int count = 0;
+    uint32_t recno = 0; // One: the row found (also current)
+    QString message;    // what the window shows ("해당자료가 3개 존재합니다." for Many)
+};
+// The quick search on the dialog's own table: "/code" seeks the buyer code exactly (tag
+// DQTAX03); otherwise kind 1 or 2 as a condition (the scope, when given, is not part of it;
+// a blank text keeps the filter in force). The table keeps the search's filter.
+Result run(dq::xbase::Dataset &table, int kind, const QString &text);
+} // namespace TaxSearch

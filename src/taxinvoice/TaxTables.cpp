@@ -82,3 +82,13 @@ bool TaxTables::deleteDocument(Dataset &header, Dataset &lines, QString *error)
     }
     return true;
 }
+
+TaxTables::RowTone TaxTables::rowTone(const QString &state29)
+{
+    const QString s = state29.trimmed();
+    if (s == QStringLiteral("삭제완료"))
+        return RowTone::Deleted;
+    if (s == QStringLiteral("발행완료"))
+        return RowTone::Issued;
+    return RowTone::Pending;
+}

@@ -47,3 +47,12 @@ dq::xbase::Condition sentCondition();
 // on tag DQTAXB01). False with *error set when a row could not be locked or written.
 bool deleteDocument(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, QString *error = nullptr);
 } // namespace TaxTables
+
+namespace TaxTables {
+// How the list writes a row: red for "삭제완료", the grid's own colour for "발행완료", blue
+// for every other state.
+enum class RowTone { Deleted, Issued, Pending };
+RowTone rowTone(const QString &state29);
+// Text columns up to 6 bytes wide are centred in the list, wider ones left-aligned.
+inline bool centredColumn(int width) { return width <= 6; }
+} // namespace TaxTables
