@@ -5,6 +5,7 @@
 #include "DatasetTableModel.h"
 #include "TaxFilters.h"
 #include "TaxTables.h"
+#include "uDQPrt3SQuick.h"
 #include "uDQTaxDialogs.h"
 #include "uDQTaxItem.h"
 #include "uDQTaxPri.h"
@@ -92,7 +93,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
         {"SpeedButtonRep", "자료수정[F3]", [this] { editDocument(); }},
         {"SpeedButtonSek", "자료검색[F5]", [this] { search(); }},
         {"SpeedButtonSrt", "정렬순서[F6]", [this] { sortOrder(); }},
-        {"SpeedButtonPr1", "세금계산서 인쇄[F7]", {}},
+        {"SpeedButtonPr1", "세금계산서 인쇄[F7]", [this] { printTaxInvoices(); }},
         {"SpeedButtonPr2", "거래명세서 인쇄[F8]", {}},
         {"SpeedButtonLs1", "기간별 발행내역[F9]", {}},
         {"SpeedButtonLs2", "업체별 발행내역[F10]", {}},
@@ -292,6 +293,7 @@ void TFormDQTaxMain::applyRights()
 {
     buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
     buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
+    buttons_.value(QStringLiteral("SpeedButtonPr1"))->setEnabled(xRightPrint());
     for (QAction *a : PopupMenu->actions()) {
         if (a->objectName() == QLatin1String("PopUpDele"))
             a->setEnabled(xRightDelete());
@@ -486,15 +488,39 @@ void TFormDQTaxMain::openHistory()
     history_->ShowCompany();
 }
 
-void TFormDQTaxMain::printSelection(const std::function<void(bool marked)> &print)
+void TFormDQTaxMain::printSelection(const std::function<void(bool marked, int count)> &print)
 {
     int saved = 0;
     TMarkedRows rows;
     const bool marked = xFilterMarked(tax_.get(), QStringLiteral("DQTAX99"), SelectMark, SelectCount, ScopeFilter,
                                       ScopeCount, saved, rows);
     if (rows.kind != TMarkedRows::MarksGone && rows.kind != TMarkedRows::Failed)
-        print(marked);
+        print(marked, rows.Count);
     xFilterRestore(tax_.get(), ScopeFilter, ScopeCount, saved);
     RefreshList();
     Grid->setFocus();
+}
+
+void TFormDQTaxMain::printTaxInvoices()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    const QString form = Settings.value(QStringLiteral("SGS_SFORM"));
+    if (form != QLatin1String("5")) {
+        xMessage(QStringLiteral("세금계산서 양식(") + form
+                 + QStringLiteral(")으로는 인쇄할 수 없습니다.\r\r환경설정에서 \"5.퀵레포트 A4 빈용지에 출력\" 양식을 선택하세요."));
+        return;
+    }
+    printSelection([this](bool marked, int count) {
+        TFormDQPrt3SQuick quick;
+        quick.Mode = QStringLiteral("TAX");
+        quick.TaxTable = tax_.get();
+        quick.LineTable = taxb_.get();
+        quick.Batch = marked;
+        quick.DocCount = marked ? count : 1;
+        quick.Settings = Settings;
+        Grid->setEnabled(false);
+        quick.preview(this);
+        Grid->setEnabled(true);
+    });
 }
