@@ -61,7 +61,7 @@ public:
     // The print of the marked rows (or the current one) through printer(title, fromStart):
     // the prints of the list call this with their own runner.
     void printTaxInvoices(); // F7
-    void printSelection(const std::function<void(bool marked)> &print);
+    void printSelection(const std::function<void(bool marked, int count)> &print);
 
     // The other windows it opens (set by the registration; tests may replace them).
     std::function<int(QDialog *)> runModal; // default: exec()
