@@ -58,9 +58,9 @@ public:
     void renumber();
     void openSettings();
     void openHistory();
-    // The print of the marked rows (or the current one) through printer(title, fromStart):
-    // the prints of the list call this with their own runner.
     void printTaxInvoices(); // F7
+    // Narrows the table to the marked rows (within the scope) around print(marked, rows),
+    // then puts the list's filter and row back.
     void printSelection(const std::function<void(bool marked, int count)> &print);
 
     // The other windows it opens (set by the registration; tests may replace them).
