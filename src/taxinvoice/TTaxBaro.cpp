@@ -304,6 +304,11 @@ TaxBaroSend::Outcome TaxBaroSend::RegisterInvoice(const Context &c, const TTaxBa
     const TaxAccount a = TaxAccount::load(c.dataFolder);
     auto svc = GetTaxInvoiceService(c.service, a.NO);
     Outcome o;
+    if (a.FILE == QLatin1String("Y") && !c.missingTemplate.isEmpty()) {
+        o.text = c.missingTemplate;
+        o.key = storedKey.trimmed();
+        return o;
+    }
     // A key kept from an earlier try whose attachment failed: when the service holds it,
     // only the attachment is sent again.
     const QString kept = storedKey.trimmed();
@@ -344,6 +349,10 @@ TaxBaroSend::Outcome TaxBaroSend::UpdateInvoice(const Context &c, const TTaxBaro
     const QString key = storedKey.trimmed();
     Outcome o;
     o.key = key;
+    if (a.FILE == QLatin1String("Y") && !c.missingTemplate.isEmpty()) {
+        o.text = c.missingTemplate;
+        return o;
+    }
     const TIResult<int> r = svc->CheckMgtNumIsExists(key);
     if (!r.ok) {
         o.text = faultText(r.error);

@@ -69,6 +69,9 @@ struct Context {
     // The attachment steps (write, upload, AttachFileByFTP) when the account's FILE is "Y";
     // returns an empty text on success, else the reason. Unset: the attachment fails.
     std::function<QString(const TTaxBaro &, const QString &key)> attach;
+    // Set when FILE is "Y" but the template could not be loaded: every document then fails
+    // with this text before anything is registered.
+    QString missingTemplate;
 };
 
 Outcome RegisterInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey = QString());

@@ -260,3 +260,45 @@ TEST_F(TaxTablesFixture, InvoiceRecordAndMapping)
     EXPECT_EQ(TaxBaroSend::StateText(4001, QDate(2024, 3, 5)), "2024.03.05발행거부");
     EXPECT_EQ(TaxBaroSend::StateText(9000, QDate(2024, 3, 5)), "2024.03.05");
 }
+
+#include "Cp949.h"
+#include "TaxAttachment.h"
+
+TEST_F(TaxTablesFixture, AttachmentFromTheTemplate)
+{
+    TaxDocument d = doc("8", {"사과", "배", "감"});
+    store(d);
+    TTaxBaro b;
+    b.loadHeader(header);
+    b.BuildLines(lines, sendSettings());
+    b.GrandSum = 12500;
+    b.BuyerName = QString(15, QChar(0xAC00)); // 30 bytes: cut at 23 keeps 11 syllables
+    QStringList tpl;
+    for (int i = 1; i <= 80; ++i)
+        tpl << QStringLiteral("L%1 .C%2 .HANMONEY").arg(i).arg(QString("123456789ABCDEFGH").mid((i - 1) % 17, 1));
+    tpl[0] = ".NAME|.SUMMONEY|.HANMONEY|.GLINE|";
+    tpl[29] = ".EOF";
+    const QString path = program.file("8.TXT");
+    ASSERT_TRUE(TaxAttachment::write(tpl, b, sendSettings({{"SGS_GLINEOK", "N"}, {"SGS_GLINE", "끝"}}), path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList out = dq::cp949::decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 29);
+    EXPECT_TRUE(out[0].startsWith(QString(11, QChar(0xAC00)) + "|")) << out[0].toStdString();
+    EXPECT_TRUE(out[0].contains("     12,500|")) << out[0].toStdString();
+    EXPECT_TRUE(out[0].contains(xKoreanAmount(12500) + " 원정")) << out[0].toStdString();
+    EXPECT_FALSE(out[0].contains("끝"));
+    EXPECT_TRUE(out[1].startsWith("L2 배")) << out[1].toStdString();
+    for (int i = 3; i < 17; ++i) // positions 4 to 17 blank, never a raw token
+        EXPECT_FALSE(out[i].contains(".C")) << out[i].toStdString();
+}
+
+TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
+{
+    dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "FILE", "Y");
+    context.missingTemplate = "거래명세서 양식이 누락되었습니다:  " + folder + "/sys/DQPRT#T5.TXT";
+    storeDoc("1", "연동예정", "1234");
+    EXPECT_EQ(send().text(), "전송결과: 완료(0), 실패(1)");
+    EXPECT_TRUE(column("1", "DQTAX27").startsWith("거래명세서 양식이"));
+    EXPECT_EQ(standIn.log()["regist"].toInt(), 0);
+}
