@@ -53,4 +53,7 @@ void registerDQRunWindows()
     registerTaxWindows([](const QString &name, TaxWindowFactory create) {
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
     });
+    registerTaxModals([](const QString &name, TaxModalFactory open) {
+        TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+    });
 }

@@ -6,6 +6,7 @@
 #include "TaxFilters.h"
 #include "TaxTables.h"
 #include "uDQPrt3SQuick.h"
+#include "uDQTaxBaro.h"
 #include "uDQTaxDialogs.h"
 #include "uDQTaxItem.h"
 #include "uDQTaxPri.h"
@@ -99,7 +100,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
         {"SpeedButtonLs2", "업체별 발행내역[F10]", {}},
         {"SpeedButtonSco", "범위설정[F11]", [this] { setScope(); }},
         {"SpeedButtonAll", "전체자료[F12]", [this] { showAll(); }},
-        {"SpeedButtonTax", "전자세금계산서", {}},
+        {"SpeedButtonTax", "전자세금계산서", [this] { openElectronic(); }},
         {"SpeedButtonPri", "개별발행이력", [this] { openHistory(); }},
         {"SpeedButtonSet", "환경설정", [this] { openSettings(); }},
         {"SpeedButtonExt", "완료[Esc]", [this] { close(); }},
@@ -143,8 +144,8 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
             a->setEnabled(false);
         return a;
     };
-    item("PopUpCancel", "&1. 연동취소 - 현재위치의 자료를 연동취소합니다 ", {});
-    item("PopUpAbort", "&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다", {});
+    item("PopUpCancel", "&1. 연동취소 - 현재위치의 자료를 연동취소합니다 ", [this] { cancelCurrentLink(); });
+    item("PopUpAbort", "&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다", [this] { cancelLinkByNumber(); });
     item("PopUpDele", "&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다", [this] { deleteDocument(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     item("PopUpDocu", "&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다", [this] { renumber(); });
@@ -295,7 +296,9 @@ void TFormDQTaxMain::applyRights()
     buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
     buttons_.value(QStringLiteral("SpeedButtonPr1"))->setEnabled(xRightPrint());
     for (QAction *a : PopupMenu->actions()) {
-        if (a->objectName() == QLatin1String("PopUpDele"))
+        // The link cancellations delete the invoice at the service: the delete right too.
+        if (a->objectName() == QLatin1String("PopUpDele") || a->objectName() == QLatin1String("PopUpCancel")
+            || a->objectName() == QLatin1String("PopUpAbort"))
             a->setEnabled(xRightDelete());
         if (a->objectName() == QLatin1String("PopUpDocu"))
             a->setEnabled(xRightEdit());
@@ -523,4 +526,59 @@ void TFormDQTaxMain::printTaxInvoices()
         quick.preview(this);
         Grid->setEnabled(true);
     });
+}
+
+void TFormDQTaxMain::openElectronic()
+{
+    if (!baro_)
+        baro_ = new TFormDQTaxBaro(this);
+    baro_->MenuMode = 0;
+    baro_->Settings = Settings;
+    baro_->SelectMark = SelectMark;
+    baro_->SelectCount = SelectCount;
+    baro_->ScopeFilter = ScopeFilter;
+    baro_->ScopeCount = ScopeCount;
+    baro_->OnClosed = [this] {
+        if (isVisible()) {
+            RefreshList();
+            Grid->setFocus();
+        }
+    };
+    baro_->show();
+    baro_->raise();
+}
+
+void TFormDQTaxMain::cancelCurrentLink()
+{
+    if (!tax_->isOpen() || !xRightDelete() || tax_->recNo() == 0 || tax_->eof())
+        return;
+    if (tax_->field(QStringLiteral("DQTAX29")).trimmed() != QStringLiteral("연동완료")) {
+        xMessage(QStringLiteral("연동완료인 자료에 한해서 승인취소가 가능합니다"));
+        return;
+    }
+    TFormDQTaxBaro hidden(this);
+    hidden.Settings = Settings;
+    const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, tax_->field(QStringLiteral("DQTAX28")));
+    if (tax_->lockRecord()) {
+        if (o.ok)
+            tax_->setField(QStringLiteral("DQTAX29"), QStringLiteral("연동취소"));
+        tax_->setField(QStringLiteral("DQTAX27"), o.text);
+        tax_->unlockRecord();
+        tax_->commit();
+    }
+    RefreshList();
+}
+
+void TFormDQTaxMain::cancelLinkByNumber()
+{
+    if (!xRightDelete())
+        return;
+    TFormDQStatGet get(this);
+    get.Title = QStringLiteral(" 전자세금계산서");
+    get.Prompt = QStringLiteral(" 연동취소할 연동문서번호를 입력하세요");
+    if (runModal(&get) != QDialog::Accepted)
+        return;
+    TFormDQTaxBaro hidden(this);
+    const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, get.Result);
+    xMessage(o.ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + o.text);
 }

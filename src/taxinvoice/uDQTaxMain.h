@@ -21,6 +21,7 @@ class DatasetTableModel;
 } // namespace dq::xbase
 class TaxListModel;
 class TFormDQTaxPri;
+class TFormDQTaxBaro;
 
 class TFormDQTaxMain : public QDialog {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
     void openSettings();
     void openHistory();
     void printTaxInvoices(); // F7
+    void openElectronic();
+    void cancelCurrentLink();
+    void cancelLinkByNumber();
     // Narrows the table to the marked rows (within the scope) around print(marked, rows),
     // then puts the list's filter and row back.
     void printSelection(const std::function<void(bool marked, int count)> &print);
@@ -83,5 +87,6 @@ private:
     dq::xbase::DatasetTableModel *model_ = nullptr;
     TaxListModel *view_ = nullptr;
     TFormDQTaxPri *history_ = nullptr;
+    TFormDQTaxBaro *baro_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
 };

@@ -302,3 +302,65 @@ TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
     EXPECT_TRUE(column("1", "DQTAX27").startsWith("거래명세서 양식이"));
     EXPECT_EQ(standIn.log()["regist"].toInt(), 0);
 }
+
+#include "TaxAccountPages.h"
+#include "TaxWindows.h"
+#include "uDQTaxBaro.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
+
+TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
+{
+    TaxAccount page = TaxAccount::load(folder);
+    page.NO = "123-45-67890";
+    page.POST = "123-456";
+    page.JUMIN = "800101-1234567";
+    page.ID = "tester";
+    page.PW = "abc";
+    const int before = standIn.log()["log"].toArray().size();
+    EXPECT_EQ(TaxAccountPages::signUp(context, page).message, "오류: 패스워드");
+    EXPECT_EQ(standIn.log()["log"].toArray().size(), before); // refused with no call
+
+    // A refused sign-up keeps what was typed without MODE "OK".
+    page.PW = "secret1";
+    standIn.get("/force?op=RegistCorp&code=-32000");
+    TaxAccountPages::Outcome o = TaxAccountPages::signUp(context, page);
+    EXPECT_EQ(o.message, "-32000 : 서비스 오류 -32000");
+    EXPECT_EQ(TaxAccount::load(folder).MODE, "NO");
+    EXPECT_EQ(TaxAccount::load(folder).ID, "tester");
+    standIn.get("/clear?op=RegistCorp");
+    o = TaxAccountPages::signUp(context, page);
+    EXPECT_EQ(o.message, "정상적으로 회원가입이 되었습니다");
+    EXPECT_EQ(TaxAccount::load(folder).MODE, "OK");
+    EXPECT_TRUE(TaxAccountPages::membershipText(1).startsWith("이미 가입하셨습니다"));
+
+    const TaxAccountPages::Balance b = TaxAccountPages::balance(context, TaxAccount::load(folder));
+    EXPECT_EQ(b.cash, "10,000 ( 원 )");
+    EXPECT_EQ(b.countTax, "100 ( 세금계산서만 전송시 )");
+    EXPECT_EQ(b.countSms, "500 ( 문자메시지만 전송시 )");
+    EXPECT_EQ(b.countBoth, "83 ( 세금계산서+문자메시지 동시전송시 )");
+    EXPECT_EQ(TaxAccountPages::certificateText("-31100"), "등록된 인증서가 없습니다");
+
+    // The main menu's window: the account tab, no sending, the password masked.
+    QWidget main;
+    int result = -1;
+    registerTaxModals([&](const QString &name, TaxModalFactory open) {
+        EXPECT_EQ(name, "TFormDQTaxBaro");
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TFormDQTaxBaro *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Tabs->currentIndex(), 1);
+            EXPECT_FALSE(w->SpeedButtonSend->isEnabled());
+            EXPECT_EQ(w->field("PW")->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(w->field("ID")->text(), "tester");
+            w->grab().save(dqtest::buildOutputFolder() + "/uDQTaxBaro.png");
+            w->reject();
+        });
+        result = open(&main);
+    });
+    EXPECT_EQ(result, int(QDialog::Rejected));
+}
