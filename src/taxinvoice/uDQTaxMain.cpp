@@ -6,6 +6,9 @@
 #include "TaxFilters.h"
 #include "TaxTables.h"
 #include "uDQPrt3SQuick.h"
+#include "uDQPrt51.h"
+#include "uDQPrt52.h"
+#include "uDQPrt53.h"
 #include "uDQTaxBaro.h"
 #include "uDQTaxDialogs.h"
 #include "uDQTaxItem.h"
@@ -96,8 +99,8 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
         {"SpeedButtonSrt", "정렬순서[F6]", [this] { sortOrder(); }},
         {"SpeedButtonPr1", "세금계산서 인쇄[F7]", [this] { printTaxInvoices(); }},
         {"SpeedButtonPr2", "거래명세서 인쇄[F8]", {}},
-        {"SpeedButtonLs1", "기간별 발행내역[F9]", {}},
-        {"SpeedButtonLs2", "업체별 발행내역[F10]", {}},
+        {"SpeedButtonLs1", "기간별 발행내역[F9]", [this] { periodList(); }},
+        {"SpeedButtonLs2", "업체별 발행내역[F10]", [this] { companyList(); }},
         {"SpeedButtonSco", "범위설정[F11]", [this] { setScope(); }},
         {"SpeedButtonAll", "전체자료[F12]", [this] { showAll(); }},
         {"SpeedButtonTax", "전자세금계산서", [this] { openElectronic(); }},
@@ -294,7 +297,8 @@ void TFormDQTaxMain::applyRights()
 {
     buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
     buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
-    buttons_.value(QStringLiteral("SpeedButtonPr1"))->setEnabled(xRightPrint());
+    for (const char *b : {"SpeedButtonPr1", "SpeedButtonLs1", "SpeedButtonLs2"})
+        buttons_.value(QString::fromLatin1(b))->setEnabled(xRightPrint());
     for (QAction *a : PopupMenu->actions()) {
         // The link cancellations delete the invoice at the service: the delete right too.
         if (a->objectName() == QLatin1String("PopUpDele") || a->objectName() == QLatin1String("PopUpCancel")
@@ -581,4 +585,52 @@ void TFormDQTaxMain::cancelLinkByNumber()
     TFormDQTaxBaro hidden(this);
     const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, get.Result);
     xMessage(o.ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + o.text);
+}
+
+void TFormDQTaxMain::periodList()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    TFormDQScope43 range(this);
+    range.PeriodMode = true;
+    if (tax_->recNo() != 0 && !tax_->eof()) {
+        range.CorpCode = tax_->field(QStringLiteral("DQTAX04"));
+        range.CorpName = tax_->field(QStringLiteral("DQTAX05"));
+    }
+    if (runModal(&range) != QDialog::Accepted || range.DateKind == 0)
+        return;
+    const QString title = TaxFilters::periodListTitle(range.Dates);
+    const QString filter =
+        TaxFilters::periodListCondition(range.Dates, range.CorpKind, range.CorpValue, range.IssueOption).text();
+    if (range.DetailOption == 2) {
+        TDQPrt53 report;
+        report.Filter = filter;
+        report.Order = tax_->order();
+        report.Print(title);
+    } else {
+        TDQPrt51 report;
+        report.Filter = filter;
+        report.Order = tax_->order();
+        report.Print(title);
+    }
+    Grid->setFocus();
+}
+
+void TFormDQTaxMain::companyList()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    TFormDQScope43 range(this);
+    range.PeriodMode = false;
+    if (tax_->recNo() != 0 && !tax_->eof()) {
+        range.CorpCode = tax_->field(QStringLiteral("DQTAX04"));
+        range.CorpName = tax_->field(QStringLiteral("DQTAX05"));
+    }
+    if (runModal(&range) != QDialog::Accepted || range.DateKind == 0)
+        return;
+    TDQPrt52 report;
+    report.Filter = TaxFilters::companyListCondition(range.Dates, range.CorpKind, range.CorpValue).text();
+    report.CorpKind = range.CorpKind;
+    report.Print(TaxFilters::companyListTitle(range.Dates));
+    Grid->setFocus();
 }

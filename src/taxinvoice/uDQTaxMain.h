@@ -60,6 +60,8 @@ public:
     void openSettings();
     void openHistory();
     void printTaxInvoices(); // F7
+    void periodList();  // F9
+    void companyList(); // F10
     void openElectronic();
     void cancelCurrentLink();
     void cancelLinkByNumber();
