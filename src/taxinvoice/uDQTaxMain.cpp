@@ -251,8 +251,14 @@ void TFormDQTaxMain::goToRecord(uint32_t recno)
     tax_->go(recno);
     model_->refresh();
     int row = model_->rowOfRecNo(recno);
-    if (row < 0) {
-        const int n = model_->rowCount();
+    if (row < 0 && !tax_->hasQuery()) {
+        // Without a query a row's place is its entry in the order: no walk over the rows.
+        const int entry = tax_->orderEntryNo();
+        if (entry > 0 && entry <= model_->rowCount() && model_->recNoAt(entry - 1) == recno)
+            row = entry - 1;
+    }
+    if (row < 0 && tax_->hasQuery()) {
+        const int n = model_->rowCount(); // a query's rows are numbered by the model already
         for (int r = 0; r < n && row < 0; ++r)
             if (model_->recNoAt(r) == recno)
                 row = r;
@@ -281,8 +287,9 @@ QString TFormDQTaxMain::statusText()
         return QString();
     if (ScopeCount > 0)
         return QString::number(ScopeCount);
-    const int pos = tax_->eof() || tax_->recNo() == 0 ? 0 : tax_->keyNo();
-    return QString::number(qMax(0, pos)) + QStringLiteral(" / ") + QString::number(tax_->queryCount());
+    // The entry's place in the order and the rows of the table, both without reading the rows.
+    const int pos = tax_->eof() || tax_->recNo() == 0 ? 0 : tax_->orderEntryNo();
+    return QString::number(qMax(0, pos)) + QStringLiteral(" / ") + QString::number(tax_->recordCount());
 }
 
 void TFormDQTaxMain::paintSortColumn()
