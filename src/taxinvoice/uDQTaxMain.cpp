@@ -5,6 +5,7 @@
 #include "DatasetTableModel.h"
 #include "TaxFilters.h"
 #include "TaxTables.h"
+#include "uDQPrt3S.h"
 #include "uDQPrt3SQuick.h"
 #include "uDQPrt51.h"
 #include "uDQPrt52.h"
@@ -521,8 +522,15 @@ void TFormDQTaxMain::printTaxInvoices()
         return;
     const QString form = Settings.value(QStringLiteral("SGS_SFORM"));
     if (form != QLatin1String("5")) {
-        xMessage(QStringLiteral("세금계산서 양식(") + form
-                 + QStringLiteral(")으로는 인쇄할 수 없습니다.\r\r환경설정에서 \"5.퀵레포트 A4 빈용지에 출력\" 양식을 선택하세요."));
+        printSelection([this](bool marked, int) {
+            TDQPrt3S print;
+            print.TaxTable = tax_.get();
+            print.LineTable = taxb_.get();
+            print.RangeFree = true;
+            print.FromStart = marked;
+            print.Settings = Settings;
+            print.Run(QStringLiteral("세금계산서 인쇄"));
+        });
         return;
     }
     printSelection([this](bool marked, int count) {
