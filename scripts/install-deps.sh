@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
   libquazip1-qt6-dev libfreexl-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  fonts-nanum fonts-nanum-coding tango-icon-theme qt6-translations-l10n
+  fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
   python3 python3-pyftpdlib zip unzip poppler-utils
 )
 

@@ -8,6 +8,7 @@
 #include "QuotationWindows.h"
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
+#include "TaxWindows.h"
 #include "TxTableExcel.h"
 #include "uDQCalendar.h"
 #include "uDQEvent.h"
@@ -56,5 +57,11 @@ void registerDQRunWindows()
     });
     registerQuotationWindows([](const QString &name, QuotationWindowFactory create) {
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+    });
+    registerTaxWindows([](const QString &name, TaxWindowFactory create) {
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+    });
+    registerTaxModals([](const QString &name, TaxModalFactory open) {
+        TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
 }

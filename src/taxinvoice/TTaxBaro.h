@@ -1,0 +1,93 @@
+#pragma once
+// TTaxBaro: one tax document as it is sent to the electronic tax-invoice service and written
+// into its statement attachment, the account of DQETAX.INI, the TaxInvoice built from them,
+// and the send steps (register, update, cancel, poll) that write the result, key and state
+// back into DQTAX.DBF. Plain code; the window only wires it.
+
+#include "Condition.h"
+#include "TI.h"
+#include "TSGSet.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+struct TTaxBaro {
+    QString DocNo, BuyerName, BuyerCEO, BuyerAddr1, BuyerAddr2, BuyerBizType, BuyerBizClass, BuyerBizNo, BuyerContact,
+        BuyerMobile, BuyerEmail, IssueKind, IssueDate, PayKind, DocState, Etc1, Etc2;
+    int32_t SupplySum = 0, TaxSum = 0, GrandSum = 0, LineCount = 0;
+    // Entries 1..20 are the lines, 21 the summary line (index 0 unused).
+    std::array<QString, 22> LineDate, LineName, LineSpec;
+    std::array<int32_t, 22> LineQty{}, LinePrice{}, LineAmount{}, LineTax{};
+    int32_t HeaderSupply = 0, HeaderTax = 0; // DQTAX13, DQTAX14
+
+    // The header texts of the current row of tax.
+    void loadHeader(dq::xbase::Dataset &tax);
+    // Lines and sums from lines (searched on their line key), and the summary entry 21.
+    void BuildLines(dq::xbase::Dataset &lines, const TSGSet &settings);
+};
+
+// The account of <data folder>\LOG\DQETAX.INI [ETAX].
+struct TaxAccount {
+    QString MODE, NO, COMP, NAME, POST, ADDR1, ADDR2, UP, JONG, CONTACT, JUMIN, TEL1, TEL2, MOBILE, EMAIL, ID, PW,
+        FILE, ETC1, ETC2;
+    static QString path(const QString &dataFolder);
+    // NO trimmed without dashes; the texts trimmed.
+    static TaxAccount load(const QString &dataFolder);
+    bool save(const QString &dataFolder, bool markOk) const;
+};
+
+// The service's invoice for the record; forUpdate applies the update's blanking rules.
+TaxInvoice makeTaxInvoice(const TTaxBaro &baro, const TaxAccount &account, const QString &mgtKey,
+                          const TSGSet &settings, bool forUpdate);
+
+namespace TaxBaroSend {
+// "zv" + yymmddhhnnsszzz of now: 17 characters.
+QString makeKey(const QDateTime &now);
+// The key of the next millisecond after previous (waits for the clock), so tries differ.
+QString nextKey(const QString &previous);
+// Today's date followed by the word of the state's first digit.
+QString StateText(int state, const QDate &today);
+
+struct Outcome {
+    bool ok = false;
+    QString text; // the date on success, the reason on failure
+    QString key;  // the management key (also kept after a failed attachment)
+};
+
+// What the send steps need besides the service.
+struct Context {
+    QString dataFolder;
+    TSGSet settings;
+    TIServiceSettings service;
+    // The attachment steps (write, upload, AttachFileByFTP) when the account's FILE is "Y";
+    // returns an empty text on success, else the reason. Unset: the attachment fails.
+    std::function<QString(const TTaxBaro &, const QString &key)> attach;
+    // Set when FILE is "Y" but the template could not be loaded: every document then fails
+    // with this text before anything is registered.
+    QString missingTemplate;
+};
+
+Outcome RegisterInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey = QString());
+Outcome UpdateInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey);
+Outcome CancelLinkage(const Context &c, const QString &key);
+
+// The send filter: state "연동예정" or "수정예정", never "제외", and the mark (when rows
+// are marked) else the scope.
+dq::xbase::Condition sendCondition(const QString &mark, int selectCount, const QString &scopeFilter, int scopeCount);
+
+struct Counts {
+    int done = 0, failed = 0;
+    QString text() const;
+};
+// Sends every row the table shows, each committed on its own.
+Counts sendAll(const Context &c, dq::xbase::Dataset &tax, dq::xbase::Dataset &lines);
+// Polls the rows in "연동완료".
+int pollStates(const Context &c, dq::xbase::Dataset &tax);
+} // namespace TaxBaroSend

@@ -1,0 +1,34 @@
+#pragma once
+// The account and service pages of the electronic tax-invoice window without widgets: the
+// page check, membership check, sign-up, account update, balance, costs and certificate.
+// Texts are the ones the window shows; nothing here shows a window itself.
+
+#include "TTaxBaro.h"
+
+#include <QString>
+
+namespace TaxAccountPages {
+// The first incomplete field's message ("오류: 업체명"); empty when the page is complete.
+// Lengths are CP949 bytes of the trimmed texts.
+QString checkFields(const TaxAccount &page);
+// The message of a membership answer.
+QString membershipText(int answer);
+
+struct Outcome {
+    QString message;
+    bool saved = false;  // DQETAX.INI was written
+    bool markedOk = false;
+};
+// Sign-up: RegistCorp, then the page saved (with MODE "OK" when accepted).
+Outcome signUp(const TaxBaroSend::Context &c, const TaxAccount &page);
+// Account update: UpdateCorpInfo, UpdateUserInfo, and UpdateUserPWD when changePassword;
+// the first refusal ends it with nothing saved.
+Outcome update(const TaxBaroSend::Context &c, const TaxAccount &page, bool changePassword);
+
+struct Balance {
+    QString cash, costTax, costSms, countTax, countSms, countBoth;
+};
+// Labels not written keep "-------".
+Balance balance(const TaxBaroSend::Context &c, const TaxAccount &account);
+QString certificateText(const QString &answer);
+} // namespace TaxAccountPages

@@ -1,0 +1,94 @@
+#include "TaxTables.h"
+
+#include "Condition.h"
+#include "Cp949.h"
+#include "Dataset.h"
+#include "xModule.h"
+
+using dq::xbase::Condition;
+using dq::xbase::Dataset;
+using dq::xbase::Field;
+
+namespace {
+const QString kLineChars = QStringLiteral("123456789ABCDEFGHIJK");
+}
+
+QChar TaxTables::lineChar(int n)
+{
+    return n >= 1 && n <= kMaxLines ? kLineChars.at(n - 1) : QChar(' ');
+}
+
+int TaxTables::lineIndex(QChar c)
+{
+    const int i = kLineChars.indexOf(c);
+    return i < 0 || c == QChar(' ') ? 0 : i + 1;
+}
+
+QString TaxTables::padNumber(const QString &number)
+{
+    return xPadRight(number.trimmed(), kNumberWidth);
+}
+
+QString TaxTables::padBuyer(const QString &code)
+{
+    const QString t = code.trimmed();
+    if (xByteLen(t) >= kNumberWidth)
+        return xPadRight(t, kNumberWidth);
+    return xPadLeft(t, kNumberWidth);
+}
+
+QString TaxTables::lineKey(const QString &number, int n)
+{
+    return padNumber(number) + lineChar(n);
+}
+
+QString TaxTables::searchColumn(const QString &number, const QString &bizNo, const QString &company)
+{
+    QString s = number + QLatin1Char(',') + bizNo + QLatin1Char(',') + company;
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('-'));
+    return dq::cp949::leftBytes(s, kSearchWidth);
+}
+
+bool TaxTables::isSent(const QString &result27, const QString &state29)
+{
+    const QString st = state29.trimmed();
+    return st == QStringLiteral("연동완료") || st == QStringLiteral("발행완료") || result27.startsWith(QStringLiteral("성공"));
+}
+
+Condition TaxTables::sentCondition()
+{
+    return Field(QStringLiteral("DQTAX29")).equals(QStringLiteral("연동완료"))
+        || Field(QStringLiteral("DQTAX29")).equals(QStringLiteral("발행완료"))
+        || Field(QStringLiteral("DQTAX27")).startsWith(QStringLiteral("성공"));
+}
+
+bool TaxTables::deleteDocument(Dataset &header, Dataset &lines, QString *error)
+{
+    auto fail = [&](Dataset &t) {
+        if (error)
+            *error = t.errorText();
+        return false;
+    };
+    const QString number = padNumber(header.field(QStringLiteral("DQTAX01")));
+    if (!header.lockRecord() || !header.deleteRecord() || !header.unlockRecord() || !header.commit())
+        return fail(header);
+    lines.setOrder(QStringLiteral("DQTAXB01"));
+    for (int n = 1; n <= kMaxLines; ++n) {
+        if (!lines.seekExact(number + lineChar(n)))
+            continue;
+        if (!lines.lockRecord() || !lines.deleteRecord() || !lines.unlockRecord() || !lines.commit())
+            return fail(lines);
+    }
+    return true;
+}
+
+TaxTables::RowTone TaxTables::rowTone(const QString &state29)
+{
+    const QString s = state29.trimmed();
+    if (s == QStringLiteral("삭제완료"))
+        return RowTone::Deleted;
+    if (s == QStringLiteral("발행완료"))
+        return RowTone::Issued;
+    return RowTone::Pending;
+}

@@ -1,0 +1,402 @@
+#include "uDQTaxItem.h"
+
+#include "Dataset.h"
+#include "TaxTables.h"
+#include "uDQCalendar.h"
+#include "uDQTaxSeek.h"
+#include "xModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+qint64 digits(const QString &text) { return xStrToInt64(xDigitsOnly(text, true)); }
+QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
+
+const char *const kAmountColumns[6] = {"DQTAX13", "DQTAX14", "DQTAX15", "DQTAX16", "DQTAX17", "DQTAX18"};
+
+} // namespace
+
+TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 거래내역"));
+    auto *root = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    root->addLayout(head);
+    auto add = [&](const char *column, const QString &caption, int row, int col, int maxLength) {
+        auto *e = new QLineEdit;
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        auto *l = new QLabel(caption);
+        head->addWidget(l, row, col * 2);
+        head->addWidget(e, row, col * 2 + 1);
+        edits_.insert(QString::fromLatin1(column), e);
+        return l;
+    };
+    add("DQTAX01", QStringLiteral(" 문서번호"), 0, 0, 12);
+    add("DQTAX02", QStringLiteral("*발행일자"), 0, 1, 10);
+    StaticTextDQTax03 = add("DQTAX03", QStringLiteral("업체번호"), 0, 2, 10);
+    add("DQTAX04", QStringLiteral("사업자번호"), 1, 0, 12);
+    add("DQTAX34", QStringLiteral("종사업장번호"), 1, 1, 12);
+    add("DQTAX05", QStringLiteral("업체상호"), 1, 2, 26);
+    add("DQTAX06", QStringLiteral("대표자명"), 2, 0, 16);
+    add("DQTAX07", QStringLiteral("사업장주소1"), 2, 1, 32);
+    add("DQTAX08", QStringLiteral("주소2"), 2, 2, 32);
+    add("DQTAX09", QStringLiteral("업태"), 3, 0, 32);
+    add("DQTAX10", QStringLiteral("종목"), 3, 1, 32);
+    add("DQTAX19", QStringLiteral("기타1"), 4, 0, 42);
+    add("DQTAX20", QStringLiteral("기타2"), 4, 1, 42);
+    add("DQTAX24", QStringLiteral("담당자명"), 5, 0, 30);
+    add("DQTAX25", QStringLiteral("휴대폰"), 5, 1, 20);
+    add("DQTAX26", QStringLiteral("이메일"), 5, 2, 40);
+    add("DQTAX13", QStringLiteral("공급가"), 6, 0, 13);
+    add("DQTAX14", QStringLiteral("부가세"), 6, 1, 13);
+    add("DQTAX15", QStringLiteral("합계"), 6, 2, 13);
+    add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 13);
+    add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 13);
+    add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 13);
+    auto combo = [&](const QString &caption, const QStringList &items, int row, int col) {
+        auto *c = new QComboBox;
+        c->addItems(items);
+        head->addWidget(new QLabel(caption), row, col * 2);
+        head->addWidget(c, row, col * 2 + 1);
+        return c;
+    };
+    ComboBoxDQTax21 = combo(QStringLiteral("발행구분"), {QStringLiteral("영수"), QStringLiteral("청구"), QStringLiteral("제외")}, 8, 0);
+    ComboBoxDQTax23 = combo(QStringLiteral("결제구분"),
+                            {QString(), QStringLiteral("현금"), QStringLiteral("수표"), QStringLiteral("어음"), QStringLiteral("외상")}, 8, 1);
+    ComboBoxDQTax29 = combo(QStringLiteral("전자발행상태"),
+                            {QStringLiteral("연동예정"), QStringLiteral("연동완료"), QStringLiteral("수정예정"), QStringLiteral("발행안함")}, 8, 2);
+    for (const char *c : kAmountColumns)
+        edits_.value(QString::fromLatin1(c))->setAlignment(Qt::AlignRight);
+    for (const char *c : {"DQTAX15", "DQTAX16", "DQTAX17"})
+        connect(edits_.value(QString::fromLatin1(c)), &QLineEdit::editingFinished, this, [this] {
+            TaxDocument d = collect();
+            TaxAmounts::applyBalance(d);
+            edits_.value(QStringLiteral("DQTAX18"))->setText(grouped(d.balance));
+        });
+    for (const char *c : {"DQTAX04", "DQTAX34"}) {
+        QLineEdit *e = edits_.value(QString::fromLatin1(c));
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            e->setToolTip(xCheckBizNo(e->text()) ? QString() : QStringLiteral("사업자등록번호에 오류가 있습니다"));
+            e->setStyleSheet(xCheckBizNo(e->text()) ? QString() : QStringLiteral("color: red"));
+        });
+    }
+    connect(edits_.value(QStringLiteral("DQTAX01")), &QLineEdit::editingFinished, this, [this] {
+        QLineEdit *e = edits_.value(QStringLiteral("DQTAX01"));
+        e->setText(TaxTables::padNumber(e->text()).trimmed());
+    });
+
+    auto *picker = new QPushButton(QStringLiteral("세금계산서 발행내역"));
+    picker->setToolTip(QStringLiteral("이전에 발행한 세금계산서 자료에서 사업자정보를 가져옵니다."));
+    connect(picker, &QPushButton::clicked, this, &TFormDQTaxItem::pickEarlierBuyer);
+    root->addWidget(picker, 0, Qt::AlignLeft);
+
+    auto *lineBox = new QWidget;
+    auto *grid = new QGridLayout(lineBox);
+    const QStringList heads = {QString(), QStringLiteral("거래일자"), QStringLiteral("품      목"), QStringLiteral("규   격"),
+                               QStringLiteral("단   가"), QStringLiteral("수  량"), QStringLiteral("단 위"),
+                               QStringLiteral("공급가액"), QStringLiteral("포함"), QStringLiteral("부가세액")};
+    for (int c = 0; c < heads.size(); ++c)
+        grid->addWidget(new QLabel(heads[c]), 0, c);
+    for (int r = 0; r < 20; ++r) {
+        Row &row = rows[r];
+        auto mk = [&](int max) {
+            auto *e = new QLineEdit;
+            e->setMaxLength(max);
+            return e;
+        };
+        row = {mk(10), mk(20), mk(12), mk(11), mk(9), mk(12), mk(13), mk(11), new QCheckBox};
+        row.included->setToolTip(QStringLiteral("단가와 공급가액에 부가세가 이미 포함되어있는 경우에 선택합니다."));
+        row.amount->setReadOnly(true);
+        for (QLineEdit *e : {row.price, row.quantity, row.amount, row.vat})
+            e->setAlignment(Qt::AlignRight);
+        grid->addWidget(new QLabel(QString::number(r + 1)), r + 1, 0);
+        QWidget *cells[] = {row.date, row.name, row.spec, row.price, row.quantity, row.unit, row.amount, row.included, row.vat};
+        for (int c = 0; c < 9; ++c)
+            grid->addWidget(cells[c], r + 1, c + 1);
+        connect(row.price, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
+        connect(row.quantity, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
+        connect(row.included, &QCheckBox::clicked, this, [this, r] { lineVat(r); });
+        connect(row.vat, &QLineEdit::editingFinished, this, [this] { sumLines(); });
+        connect(row.name, &QLineEdit::editingFinished, this, [this, r] {
+            Row &w = rows[r];
+            if (!w.name->text().trimmed().isEmpty() && w.date->text().trimmed() < QLatin1String("0000.00.00"))
+                w.date->setText(edits_.value(QStringLiteral("DQTAX02"))->text());
+        });
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(lineBox);
+    scroll->setWidgetResizable(true);
+    root->addWidget(scroll, 1);
+    root->addWidget(new QLabel(QStringLiteral("품목을 공백으로 저장하면 목록에서 자동으로 삭제됩니다.")));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtnSaveOk = new QPushButton(QStringLiteral("자료저장[F12]"));
+    auto *close = new QPushButton(QStringLiteral("저장취소[Esc]"));
+    buttons->addWidget(BitBtnSaveOk);
+    buttons->addWidget(close);
+    root->addLayout(buttons);
+    connect(BitBtnSaveOk, &QPushButton::clicked, this, [this] { saveDocument(); });
+    connect(close, &QPushButton::clicked, this, [this] {
+        BitBtnSaveOk->setEnabled(false);
+        reject();
+    });
+    resize(1000, 680);
+}
+
+QLineEdit *TFormDQTaxItem::edit(const QString &column) const { return edits_.value(column); }
+
+void TFormDQTaxItem::prepare()
+{
+    if (prepared_)
+        return;
+    prepared_ = true;
+    xApplyFormColor(this);
+    TaxDocument doc;
+    if (Mode == QStringLiteral("수정") && HeaderTable) {
+        TaxSave::loadHeader(*HeaderTable, doc);
+        for (auto it = doc.text.begin(); it != doc.text.end(); ++it)
+            if (it.key() != QLatin1String("DQTAX03") && it.key() != QLatin1String("DQTAX04")
+                && it.key() != QLatin1String("DQTAX34"))
+                it.value() = it.value().trimmed();
+        oldNumber_ = TaxTables::padNumber(doc.number());
+        if (LineTable)
+            doc.lines = TaxSave::loadLines(*LineTable, oldNumber_);
+        fill(doc);
+        StaticTextDQTax03->setText(doc.text.value(QStringLiteral("DQTAX22")) == QLatin1String("C") ? QStringLiteral("업체번호")
+                                                                                               : QStringLiteral("관리번호"));
+        if (Settings.flag(QStringLiteral("SGS_ChangeNo"))) {
+            QLineEdit *n = edits_.value(QStringLiteral("DQTAX01"));
+            n->setReadOnly(true);
+            n->setFocusPolicy(Qt::NoFocus);
+            n->setStyleSheet(QStringLiteral("background: #EBEBEB"));
+        }
+    } else {
+        doc.text.insert(QStringLiteral("DQTAX02"), xDateToText(QDate::currentDate()));
+        doc.text.insert(QStringLiteral("DQTAX21"), QStringLiteral("청구"));
+        doc.text.insert(QStringLiteral("DQTAX29"), QStringLiteral("연동예정"));
+        for (TaxLine &l : doc.lines)
+            l = TaxLine{};
+        fill(doc);
+        StaticTextDQTax03->setText(QStringLiteral("업체번호"));
+        proposeNextNumber();
+    }
+    for (Row &r : rows) {
+        r.name->setInputMethodHints(Settings.flag(QStringLiteral("SGS_HANName")) ? Qt::ImhNone : Qt::ImhLatinOnly);
+        r.spec->setInputMethodHints(Settings.flag(QStringLiteral("SGS_HANSpec")) ? Qt::ImhNone : Qt::ImhLatinOnly);
+    }
+    xReadPosition(this, QStringLiteral("DQTaxITem"), 120, 30);
+}
+
+void TFormDQTaxItem::fill(const TaxDocument &doc)
+{
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
+        it.value()->setText(doc.text.value(it.key()));
+    edits_.value(QStringLiteral("DQTAX03"))->setText(doc.text.value(QStringLiteral("DQTAX03")).trimmed());
+    const qint64 amounts[6] = {doc.supply, doc.vat, doc.total, doc.previous, doc.paid, doc.balance};
+    for (int i = 0; i < 6; ++i)
+        edits_.value(QString::fromLatin1(kAmountColumns[i]))->setText(grouped(amounts[i]));
+    auto setCombo = [](QComboBox *c, const QString &v) {
+        const QString t = v.trimmed();
+        if (c->findText(t) < 0)
+            c->addItem(t); // a stored state the list does not offer is shown and kept
+        c->setCurrentIndex(c->findText(t));
+    };
+    setCombo(ComboBoxDQTax21, doc.text.value(QStringLiteral("DQTAX21")));
+    setCombo(ComboBoxDQTax23, doc.text.value(QStringLiteral("DQTAX23")));
+    setCombo(ComboBoxDQTax29, doc.text.value(QStringLiteral("DQTAX29")));
+    for (int r = 0; r < 20; ++r) {
+        const TaxLine &l = doc.lines[size_t(r)];
+        Row &w = rows[r];
+        const bool blank = l.isBlank();
+        w.date->setText(l.date);
+        w.name->setText(l.item);
+        w.spec->setText(l.spec);
+        w.price->setText(blank ? QString() : grouped(l.price));
+        w.quantity->setText(grouped(blank ? 1 : l.quantity));
+        w.unit->setText(l.unit);
+        w.amount->setText(grouped(blank ? 0 : l.amount));
+        w.vat->setText(grouped(blank ? 0 : l.vat));
+        w.included->setChecked(!blank && l.included);
+    }
+}
+
+TaxDocument TFormDQTaxItem::collect() const
+{
+    TaxDocument d;
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
+        d.text.insert(it.key(), it.value()->text());
+    d.text.insert(QStringLiteral("DQTAX21"), ComboBoxDQTax21->currentText());
+    d.text.insert(QStringLiteral("DQTAX23"), ComboBoxDQTax23->currentText());
+    d.text.insert(QStringLiteral("DQTAX29"), ComboBoxDQTax29->currentText());
+    d.text.insert(QStringLiteral("DQTAX22"),
+                  StaticTextDQTax03->text() == QStringLiteral("관리번호") ? QStringLiteral("P") : QStringLiteral("C"));
+    qint64 *amounts[6] = {&d.supply, &d.vat, &d.total, &d.previous, &d.paid, &d.balance};
+    for (int i = 0; i < 6; ++i)
+        *amounts[i] = digits(edits_.value(QString::fromLatin1(kAmountColumns[i]))->text());
+    for (int r = 0; r < 20; ++r) {
+        const Row &w = rows[r];
+        TaxLine &l = d.lines[size_t(r)];
+        l.date = w.date->text().trimmed();
+        l.item = w.name->text();
+        l.spec = w.spec->text();
+        l.price = digits(w.price->text());
+        l.quantity = xStrToInt64(w.quantity->text().remove(QLatin1Char(',')));
+        l.unit = w.unit->text();
+        l.amount = digits(w.amount->text());
+        l.included = w.included->isChecked();
+        l.vat = digits(w.vat->text());
+    }
+    return d;
+}
+
+void TFormDQTaxItem::lineAmount(int r)
+{
+    Row &w = rows[r];
+    qint64 price = digits(w.price->text());
+    if (price > TaxAmounts::kMaxPrice) {
+        xMessage(TaxAmounts::kPriceTooBig);
+        price = 0;
+        w.price->setText(QStringLiteral("0"));
+    }
+    qint64 quantity = xStrToInt64(w.quantity->text().remove(QLatin1Char(',')));
+    if (quantity > TaxAmounts::kMaxQuantity) {
+        xMessage(TaxAmounts::kQuantityTooBig);
+        quantity = 0;
+        w.quantity->setText(QStringLiteral("0"));
+    }
+    QString message;
+    const qint64 amount = TaxAmounts::lineAmount(price, quantity, &message);
+    if (!message.isEmpty())
+        xMessage(message);
+    w.amount->setText(grouped(amount));
+    lineVat(r);
+}
+
+void TFormDQTaxItem::lineVat(int r)
+{
+    Row &w = rows[r];
+    w.vat->setText(grouped(TaxAmounts::lineVat(digits(w.amount->text()), w.included->isChecked(), Settings)));
+    sumLines();
+}
+
+void TFormDQTaxItem::sumLines()
+{
+    TaxDocument d = collect();
+    TaxAmounts::sumLines(d);
+    edits_.value(QStringLiteral("DQTAX13"))->setText(grouped(d.supply));
+    edits_.value(QStringLiteral("DQTAX14"))->setText(grouped(d.vat));
+    edits_.value(QStringLiteral("DQTAX15"))->setText(grouped(d.total));
+}
+
+void TFormDQTaxItem::proposeNextNumber()
+{
+    QLineEdit *n = edits_.value(QStringLiteral("DQTAX01"));
+    if (HeaderTable)
+        n->setText(TaxSave::nextNumber(*HeaderTable));
+    n->setFocus();
+    n->selectAll();
+}
+
+void TFormDQTaxItem::pickEarlierBuyer()
+{
+    TFormDQTaxSeek seek(this);
+    if (seek.exec() != QDialog::Accepted)
+        return;
+    StaticTextDQTax03->setText(seek.Chosen.value(QStringLiteral("DQTAX22")) == QLatin1String("C") ? QStringLiteral("업체번호")
+                                                                                              : QStringLiteral("관리번호"));
+    for (const char *c : {"DQTAX03", "DQTAX04", "DQTAX05", "DQTAX06", "DQTAX07", "DQTAX08", "DQTAX09", "DQTAX10",
+                          "DQTAX19", "DQTAX20", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX34"}) {
+        const QString col = QString::fromLatin1(c);
+        edits_.value(col)->setText(col == QLatin1String("DQTAX04") || col == QLatin1String("DQTAX34")
+                                       ? seek.Chosen.value(col)
+                                       : seek.Chosen.value(col).trimmed());
+    }
+}
+
+bool TFormDQTaxItem::saveDocument()
+{
+    if (!HeaderTable || !LineTable)
+        return false;
+    QLineEdit *number = edits_.value(QStringLiteral("DQTAX01"));
+    const bool isNew = Mode != QStringLiteral("수정");
+    for (;;) {
+        const TaxDocument doc = collect();
+        QString error;
+        const TaxSave::Result r = TaxSave::save(*HeaderTable, *LineTable, doc,
+                                                isNew ? TaxSave::Mode::New : TaxSave::Mode::Edit, oldNumber_, &error);
+        switch (r) {
+        case TaxSave::Result::Saved:
+            BitBtnSaveOk->setEnabled(false);
+            accept();
+            return true;
+        case TaxSave::Result::BlankNumber:
+            xMessage(TaxSave::kBlankNumberText);
+            number->setFocus();
+            number->selectAll();
+            return false;
+        case TaxSave::Result::TooLarge:
+            xMessage(QStringLiteral("금액(") + TaxAmounts::overflowingAmount(doc)
+                     + QStringLiteral(")이 저장할 수 있는 범위(21억)를 넘었습니다.\r\r금액을 확인 후 다시 저장하십시오."));
+            return false;
+        case TaxSave::Result::NumberTaken:
+            if (isNew && xMessageYN(TaxSave::kTakenAskText)) {
+                number->setText(TaxSave::nextNumber(*HeaderTable));
+                continue;
+            }
+            if (!isNew)
+                xMessage(TaxSave::kTakenText);
+            number->setFocus();
+            number->selectAll();
+            return false;
+        case TaxSave::Result::Failed:
+            xMessage(error);
+            return false;
+        }
+    }
+}
+
+void TFormDQTaxItem::showEvent(QShowEvent *event)
+{
+    prepare();
+    QDialog::showEvent(event);
+}
+
+void TFormDQTaxItem::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        if (BitBtnSaveOk->isEnabled())
+            saveDocument();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QLineEdit *date = edits_.value(QStringLiteral("DQTAX02"));
+        if (focusWidget() == date && date->text().trimmed().isEmpty()) {
+            QString picked;
+            if (xPickDate(picked))
+                date->setText(picked);
+            return;
+        }
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormDQTaxItem::done(int result)
+{
+    xWritePosition(this, QStringLiteral("DQTaxITem"), y(), x());
+    QDialog::done(result);
+}

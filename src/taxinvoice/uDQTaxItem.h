@@ -1,0 +1,66 @@
+#pragma once
+// " 거래내역": the modal window in which one tax document is written or changed. The list
+// creates it, sets Mode ("신규" or "수정"), both tables (positioned on the document for
+// "수정") and a copy of its settings, shows it and frees it. The amount and save rules are
+// TaxAmounts and TaxSave; this window wires its controls to them.
+
+#include "TSGSet.h"
+#include "TaxDocument.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class TFormDQTaxItem : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQTaxItem(QWidget *parent = nullptr);
+
+    QString Mode = QStringLiteral("신규");
+    dq::xbase::Dataset *HeaderTable = nullptr;
+    dq::xbase::Dataset *LineTable = nullptr;
+    TSGSet Settings;
+
+    struct Row {
+        QLineEdit *date, *name, *spec, *price, *quantity, *unit, *amount, *vat;
+        QCheckBox *included;
+    };
+    Row rows[20];
+    QLineEdit *edit(const QString &column) const; // header edit of "DQTAX01" ...
+    QComboBox *ComboBoxDQTax21 = nullptr;
+    QComboBox *ComboBoxDQTax23 = nullptr;
+    QComboBox *ComboBoxDQTax29 = nullptr;
+    QLabel *StaticTextDQTax03 = nullptr;
+    QPushButton *BitBtnSaveOk = nullptr;
+
+    // The on-show steps (run once when shown).
+    void prepare();
+    // Recomputes row r's amount and tax, then the totals (leaving a price or quantity).
+    void lineAmount(int r);
+    void lineVat(int r);
+    void sumLines();
+    // "자료저장[F12]": checks and writes; true when saved (the window then closes with OK).
+    bool saveDocument();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    TaxDocument collect() const;
+    void fill(const TaxDocument &doc);
+    void proposeNextNumber();
+    void pickEarlierBuyer();
+    QHash<QString, QLineEdit *> edits_;
+    QString oldNumber_;
+    bool prepared_ = false;
+};

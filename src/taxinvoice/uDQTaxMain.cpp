@@ -1,0 +1,651 @@
+#include "uDQTaxMain.h"
+
+#include "Condition.h"
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "TaxFilters.h"
+#include "TaxTables.h"
+#include "uDQPrt3S.h"
+#include "uDQPrt3SQuick.h"
+#include "uDQPrt51.h"
+#include "uDQPrt52.h"
+#include "uDQPrt53.h"
+#include "uDQTaxBaro.h"
+#include "uDQTaxDialogs.h"
+#include "uDQTaxItem.h"
+#include "uDQTaxPri.h"
+#include "uDQTaxSeek.h"
+#include "uDQTaxSet.h"
+#include "uFontChange.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using dq::xbase::Dataset;
+using dq::xbase::DatasetTableModel;
+
+namespace {
+const QString kKey = QStringLiteral("DQTaxMain9");
+const QStringList kColumns = {"DQTAX99", "DQTAX01", "DQTAX02", "DQTAX29", "DQTAX27", "DQTAX21", "DQTAX03",
+                              "DQTAX04", "DQTAX05", "DQTAX13", "DQTAX14", "DQTAX15", "DQTAX23", "DQTAX16",
+                              "DQTAX17", "DQTAX18", "DQTAX09", "DQTAX10", "DQTAX08", "DQTAX07", "DQTAX19",
+                              "DQTAX20", "DQTAX06", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX28", "DQTAX34"};
+const QStringList kCaptions = {"선택", "영수증번호", "발행일자", "발행상태", "전송결과", "발행", "업체번호",
+                               "사업자번호", "업체상호", "공급가", "부가세", "합계금액", "결제", "이전미수",
+                               "입금금액", "결제잔액", "업태", "종목", "주소2", "주소1", "기타사항1",
+                               "기타사항2", "대표자명", "담당자명", "휴대폰", "이메일", "연동문서번호", "종사업장"};
+} // namespace
+
+// The list's look over the table model: the mark column reads "선택", rows are coloured by
+// their issue state, the sort tag's column is yellow, amounts are grouped.
+class TaxListModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QString mark;
+    QString sortField;
+    int stateColumn = 3;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant v = QIdentityProxyModel::data(index, role);
+        const QString field = headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
+        if (role == Qt::DisplayRole && field == QLatin1String("DQTAX99"))
+            return !mark.isEmpty() && v.toString() == mark ? QStringLiteral("선택") : QString();
+        if (role == Qt::DisplayRole && field >= QLatin1String("DQTAX13") && field <= QLatin1String("DQTAX18"))
+            return QLocale(QLocale::English).toString(v.toString().trimmed().toLongLong());
+        if (role == Qt::ForegroundRole) {
+            const QString state = QIdentityProxyModel::data(index.siblingAtColumn(stateColumn), Qt::DisplayRole).toString();
+            switch (TaxTables::rowTone(state)) {
+            case TaxTables::RowTone::Deleted:
+                return QColor(Qt::red);
+            case TaxTables::RowTone::Pending:
+                return QColor(Qt::blue);
+            case TaxTables::RowTone::Issued:
+                return QVariant();
+            }
+        }
+        if (role == Qt::BackgroundRole)
+            return field == sortField ? QColor(Qt::yellow) : QColor(Qt::white);
+        return v;
+    }
+};
+
+TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
+    : QDialog(parent), tax_(std::make_unique<Dataset>()), taxb_(std::make_unique<Dataset>())
+{
+    setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 관리"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto *root = new QVBoxLayout(this);
+    auto *bar = new QGridLayout;
+    struct B {
+        const char *name;
+        const char *caption;
+        std::function<void()> action;
+    };
+    const B bs[] = {
+        {"SpeedButtonAdd", "신규입력[F2]", [this] { newDocument(); }},
+        {"SpeedButtonRep", "자료수정[F3]", [this] { editDocument(); }},
+        {"SpeedButtonSek", "자료검색[F5]", [this] { search(); }},
+        {"SpeedButtonSrt", "정렬순서[F6]", [this] { sortOrder(); }},
+        {"SpeedButtonPr1", "세금계산서 인쇄[F7]", [this] { printTaxInvoices(); }},
+        {"SpeedButtonPr2", "거래명세서 인쇄[F8]", {}},
+        {"SpeedButtonLs1", "기간별 발행내역[F9]", [this] { periodList(); }},
+        {"SpeedButtonLs2", "업체별 발행내역[F10]", [this] { companyList(); }},
+        {"SpeedButtonSco", "범위설정[F11]", [this] { setScope(); }},
+        {"SpeedButtonAll", "전체자료[F12]", [this] { showAll(); }},
+        {"SpeedButtonTax", "전자세금계산서", [this] { openElectronic(); }},
+        {"SpeedButtonPri", "개별발행이력", [this] { openHistory(); }},
+        {"SpeedButtonSet", "환경설정", [this] { openSettings(); }},
+        {"SpeedButtonExt", "완료[Esc]", [this] { close(); }},
+    };
+    int i = 0;
+    for (const B &b : bs) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption));
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFocusPolicy(Qt::NoFocus);
+        if (b.action)
+            connect(button, &QPushButton::clicked, this, b.action);
+        else
+            button->setEnabled(false); // its window comes with the prints and the electronic invoices
+        buttons_.insert(QString::fromLatin1(b.name), button);
+        bar->addWidget(button, i / 7, i % 7);
+        ++i;
+    }
+    root->addLayout(bar);
+    Grid = new QTableView;
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    Grid->installEventFilter(this);
+    root->addWidget(Grid, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다")));
+    bottom->addStretch();
+    StaticTextRec = new QLabel;
+    bottom->addWidget(StaticTextRec);
+    root->addLayout(bottom);
+
+    PopupMenu = new QMenu(this);
+    auto item = [&](const char *name, const char *caption, std::function<void()> action) {
+        QAction *a = PopupMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (action)
+            connect(a, &QAction::triggered, this, action);
+        else
+            a->setEnabled(false);
+        return a;
+    };
+    item("PopUpCancel", "&1. 연동취소 - 현재위치의 자료를 연동취소합니다 ", [this] { cancelCurrentLink(); });
+    item("PopUpAbort", "&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다", [this] { cancelLinkByNumber(); });
+    item("PopUpDele", "&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다", [this] { deleteDocument(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    item("PopUpDocu", "&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다", [this] { renumber(); });
+    item("PopUpFont", "&5. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다", [this] {
+        TFormFontChange f(this);
+        f.FontName = Grid->font().family();
+        f.FontSize = QString::number(Grid->font().pointSize());
+        if (f.exec() == QDialog::Accepted) {
+            const QFont font(f.ChosenFontName(), xStrToInt(f.ChosenFontSize()));
+            Grid->setFont(font);
+            Grid->horizontalHeader()->setFont(font);
+        }
+    });
+    item("PopUpReset", "&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", [] { xGridReset(kKey); });
+    item("PopUpHelp", "&7. 도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다",
+         [] { xHelpPage(QStringLiteral("u_cow102"), QStringLiteral("u")); });
+    addActions(PopupMenu->actions());
+    connect(Grid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu->exec(Grid->viewport()->mapToGlobal(p)); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] {
+        if (buttons_.value(QStringLiteral("SpeedButtonRep"))->isEnabled())
+            editDocument();
+    });
+    runModal = [](QDialog *d) { return d->exec(); };
+    resize(1000, 600);
+}
+
+TFormDQTaxMain::~TFormDQTaxMain()
+{
+    if (model_)
+        model_->setDataset(nullptr);
+}
+
+QPushButton *TFormDQTaxMain::button(const QString &name) const { return buttons_.value(name); }
+
+void TFormDQTaxMain::LoadSettings() { Settings = TaxSettings::load(); }
+
+bool TFormDQTaxMain::openTables()
+{
+    if (tax_->isOpen())
+        return true;
+    DataFolder = xDataFolder();
+    SelectMark = xNewMark(SelectMark);
+    SelectCount = 0;
+    ScopeCount = 0;
+    ScopeFilter.clear();
+    if (!OpenTableDQTAX(DataFolder, *tax_, true, false) || !OpenTableDQTAXB(DataFolder, *taxb_, true, false)) {
+        xMessage(tax_->isOpen() ? taxb_->errorText() : tax_->errorText());
+        tax_->close();
+        return false;
+    }
+    const int order = xStrToInt(xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
+    tax_->setOrder(order >= 1 && order <= tax_->tagCount() ? order : 1);
+    tax_->last();
+    taxb_->setOrder(QStringLiteral("DQTAXB01"));
+    if (!model_) {
+        model_ = new DatasetTableModel(tax_.get(), this);
+        for (int c = 0; c < kColumns.size(); ++c) {
+            const auto *info = tax_->layout().find(kColumns[c]);
+            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+            if (tax_->fieldType(kColumns[c]) == 'N')
+                align = Qt::AlignRight | Qt::AlignVCenter;
+            else if (info && TaxTables::centredColumn(int(info->width)))
+                align = Qt::AlignCenter;
+            model_->addColumn(kColumns[c], kCaptions[c], align);
+        }
+        view_ = new TaxListModel(this);
+        view_->setSourceModel(model_);
+        Grid->setModel(view_);
+        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+            if (cur.isValid() && tax_->isOpen())
+                tax_->go(model_->recNoAt(cur.row()));
+            StaticTextRec->setText(statusText());
+        });
+    } else {
+        model_->setDataset(tax_.get());
+    }
+    view_->mark = SelectMark;
+    xGridLoad(kKey, Grid);
+    RefreshList();
+    return true;
+}
+
+void TFormDQTaxMain::closeTables()
+{
+    if (!tax_->isOpen())
+        return;
+    xWriteString(kKey, QStringLiteral("SORT"), QString::number(tax_->order()));
+    xGridSave(kKey, Grid);
+    xWritePosition(this, kKey, y(), x());
+    model_->setDataset(nullptr);
+    tax_->close();
+    taxb_->close();
+}
+
+void TFormDQTaxMain::goToRecord(uint32_t recno)
+{
+    if (recno == 0)
+        return;
+    tax_->go(recno);
+    model_->refresh();
+    int row = model_->rowOfRecNo(recno);
+    if (row < 0 && !tax_->hasQuery()) {
+        // Without a query a row's place is its entry in the order: no walk over the rows.
+        const int entry = tax_->orderEntryNo();
+        if (entry > 0 && entry <= model_->rowCount() && model_->recNoAt(entry - 1) == recno)
+            row = entry - 1;
+    }
+    if (row < 0 && tax_->hasQuery()) {
+        const int n = model_->rowCount(); // a query's rows are numbered by the model already
+        for (int r = 0; r < n && row < 0; ++r)
+            if (model_->recNoAt(r) == recno)
+                row = r;
+    }
+    if (row >= 0) {
+        QSignalBlocker block(Grid->selectionModel());
+        Grid->selectRow(row);
+        Grid->scrollTo(view_->index(row, 0));
+    }
+    StaticTextRec->setText(statusText());
+}
+
+void TFormDQTaxMain::RefreshList()
+{
+    if (!tax_->isOpen())
+        return;
+    const uint32_t recno = tax_->recNo();
+    model_->reload();
+    paintSortColumn();
+    goToRecord(recno);
+}
+
+QString TFormDQTaxMain::statusText()
+{
+    if (!tax_->isOpen())
+        return QString();
+    if (ScopeCount > 0)
+        return QString::number(ScopeCount);
+    // The entry's place in the order and the rows of the table, both without reading the rows.
+    const int pos = tax_->eof() || tax_->recNo() == 0 ? 0 : tax_->orderEntryNo();
+    return QString::number(qMax(0, pos)) + QStringLiteral(" / ") + QString::number(tax_->recordCount());
+}
+
+void TFormDQTaxMain::paintSortColumn()
+{
+    if (view_)
+        view_->sortField = tax_->orderName();
+    Grid->viewport()->update();
+    StaticTextRec->setText(statusText());
+}
+
+void TFormDQTaxMain::applyRights()
+{
+    buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
+    buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
+    for (const char *b : {"SpeedButtonPr1", "SpeedButtonLs1", "SpeedButtonLs2"})
+        buttons_.value(QString::fromLatin1(b))->setEnabled(xRightPrint());
+    for (QAction *a : PopupMenu->actions()) {
+        // The link cancellations delete the invoice at the service: the delete right too.
+        if (a->objectName() == QLatin1String("PopUpDele") || a->objectName() == QLatin1String("PopUpCancel")
+            || a->objectName() == QLatin1String("PopUpAbort"))
+            a->setEnabled(xRightDelete());
+        if (a->objectName() == QLatin1String("PopUpDocu"))
+            a->setEnabled(xRightEdit());
+    }
+}
+
+void TFormDQTaxMain::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (tax_->isOpen())
+        return;
+    xApplyFormColor(this);
+    if (!openTables())
+        return;
+    xReadPosition(this, kKey, 130, 12);
+    applyRights();
+    LoadSettings();
+    Grid->setFocus();
+}
+
+void TFormDQTaxMain::closeEvent(QCloseEvent *event)
+{
+    closeTables();
+    QDialog::closeEvent(event);
+}
+
+void TFormDQTaxMain::keyPressEvent(QKeyEvent *event)
+{
+    const QHash<int, QString> keys = {{Qt::Key_F2, "SpeedButtonAdd"}, {Qt::Key_F3, "SpeedButtonRep"},
+                                      {Qt::Key_F5, "SpeedButtonSek"}, {Qt::Key_F6, "SpeedButtonSrt"},
+                                      {Qt::Key_F7, "SpeedButtonPr1"}, {Qt::Key_F8, "SpeedButtonPr2"},
+                                      {Qt::Key_F9, "SpeedButtonLs1"}, {Qt::Key_F10, "SpeedButtonLs2"},
+                                      {Qt::Key_F11, "SpeedButtonSco"}, {Qt::Key_F12, "SpeedButtonAll"},
+                                      {Qt::Key_Escape, "SpeedButtonExt"}};
+    if (keys.contains(event->key())) {
+        QPushButton *b = buttons_.value(keys.value(event->key()));
+        if (b && b->isEnabled())
+            b->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && Grid->hasFocus()) {
+        toggleMark();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormDQTaxMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space on the grid marks the row instead of selecting it.
+    if (watched == Grid && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        toggleMark();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormDQTaxMain::newDocument()
+{
+    if (!tax_->isOpen())
+        return;
+    TFormDQTaxItem item(this);
+    item.Mode = QStringLiteral("신규");
+    item.HeaderTable = tax_.get();
+    item.LineTable = taxb_.get();
+    item.Settings = Settings;
+    const uint32_t before = tax_->recNo();
+    if (runModal(&item) == QDialog::Accepted)
+        goToRecord(tax_->recNo());
+    else
+        goToRecord(before);
+}
+
+void TFormDQTaxMain::editDocument()
+{
+    if (!tax_->isOpen() || tax_->eof() || tax_->recNo() == 0)
+        return;
+    TFormDQTaxItem item(this);
+    item.Mode = QStringLiteral("수정");
+    item.HeaderTable = tax_.get();
+    item.LineTable = taxb_.get();
+    item.Settings = Settings;
+    const uint32_t recno = tax_->recNo();
+    runModal(&item);
+    model_->reload();
+    goToRecord(recno);
+}
+
+void TFormDQTaxMain::search()
+{
+    TFormDQTaxSeek seek(this);
+    seek.ScopeCount = ScopeCount;
+    seek.ScopeFilter = ScopeFilter;
+    if (runModal(&seek) == QDialog::Accepted)
+        goToRecord(seek.ChosenRecNo);
+}
+
+void TFormDQTaxMain::sortOrder()
+{
+    TFormDQTaxSort sort(this);
+    sort.Table = tax_.get();
+    const uint32_t recno = tax_->recNo();
+    runModal(&sort);
+    model_->refresh();
+    paintSortColumn();
+    goToRecord(recno);
+}
+
+void TFormDQTaxMain::setScope()
+{
+    TFormDQScope45 scope(this);
+    if (runModal(&scope) != QDialog::Accepted)
+        return;
+    const dq::xbase::Condition c = TaxFilters::scopeCondition(scope.Dates, scope.SendOption);
+    ScopeFilter = c.text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (tax_->setCondition(c)) {
+        ScopeCount = tax_->queryCount();
+        tax_->last();
+    } else {
+        xMessage(tax_->errorText());
+    }
+    QApplication::restoreOverrideCursor();
+    RefreshList();
+}
+
+void TFormDQTaxMain::showAll()
+{
+    int filterOn = ScopeCount;
+    xMarkReset(tax_.get(), SelectMark, SelectCount, filterOn);
+    ScopeCount = 0;
+    if (view_)
+        view_->mark = SelectMark;
+    RefreshList();
+}
+
+void TFormDQTaxMain::toggleMark()
+{
+    const uint32_t recno = tax_->recNo();
+    if (!xMarkToggle(tax_.get(), QStringLiteral("DQTAX99"), SelectMark, SelectCount))
+        return;
+    model_->reload();
+    const uint32_t next = tax_->recNo();
+    goToRecord(recno);
+    goToRecord(next);
+}
+
+void TFormDQTaxMain::deleteDocument()
+{
+    if (!tax_->isOpen() || !xRightDelete())
+        return;
+    if (tax_->recNo() == 0 || tax_->eof()) {
+        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 문서정보와 품목리스트 모두 삭제됩니다.")))
+        return;
+    QString error;
+    if (!TaxTables::deleteDocument(*tax_, *taxb_, &error))
+        xMessage(error);
+    tax_->skip(0);
+    RefreshList();
+}
+
+void TFormDQTaxMain::renumber()
+{
+    TFormDQTaxChange change(this);
+    change.HeaderTable = tax_.get();
+    change.LineTable = taxb_.get();
+    runModal(&change);
+    RefreshList();
+}
+
+void TFormDQTaxMain::openSettings()
+{
+    TFormDQTaxSet set(this);
+    if (runModal(&set) == QDialog::Accepted)
+        LoadSettings();
+}
+
+void TFormDQTaxMain::openHistory()
+{
+    if (!tax_->isOpen() || tax_->recNo() == 0)
+        return;
+    if (!history_)
+        history_ = new TFormDQTaxPri(this);
+    history_->CorpName = tax_->field(QStringLiteral("DQTAX05"));
+    history_->CorpNo = tax_->field(QStringLiteral("DQTAX04"));
+    history_->show();
+    history_->ShowCompany();
+}
+
+void TFormDQTaxMain::printSelection(const std::function<void(bool marked, int count)> &print)
+{
+    int saved = 0;
+    TMarkedRows rows;
+    const bool marked = xFilterMarked(tax_.get(), QStringLiteral("DQTAX99"), SelectMark, SelectCount, ScopeFilter,
+                                      ScopeCount, saved, rows);
+    if (rows.kind != TMarkedRows::MarksGone && rows.kind != TMarkedRows::Failed)
+        print(marked, rows.Count);
+    xFilterRestore(tax_.get(), ScopeFilter, ScopeCount, saved);
+    RefreshList();
+    Grid->setFocus();
+}
+
+void TFormDQTaxMain::printTaxInvoices()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    const QString form = Settings.value(QStringLiteral("SGS_SFORM"));
+    if (form != QLatin1String("5")) {
+        printSelection([this](bool marked, int) {
+            TDQPrt3S print;
+            print.TaxTable = tax_.get();
+            print.LineTable = taxb_.get();
+            print.RangeFree = true;
+            print.FromStart = marked;
+            print.Settings = Settings;
+            print.Run(QStringLiteral("세금계산서 인쇄"));
+        });
+        return;
+    }
+    printSelection([this](bool marked, int count) {
+        TFormDQPrt3SQuick quick;
+        quick.Mode = QStringLiteral("TAX");
+        quick.TaxTable = tax_.get();
+        quick.LineTable = taxb_.get();
+        quick.Batch = marked;
+        quick.DocCount = marked ? count : 1;
+        quick.Settings = Settings;
+        Grid->setEnabled(false);
+        quick.preview(this);
+        Grid->setEnabled(true);
+    });
+}
+
+void TFormDQTaxMain::openElectronic()
+{
+    if (!baro_)
+        baro_ = new TFormDQTaxBaro(this);
+    baro_->MenuMode = 0;
+    baro_->Settings = Settings;
+    baro_->SelectMark = SelectMark;
+    baro_->SelectCount = SelectCount;
+    baro_->ScopeFilter = ScopeFilter;
+    baro_->ScopeCount = ScopeCount;
+    baro_->OnClosed = [this] {
+        if (isVisible()) {
+            RefreshList();
+            Grid->setFocus();
+        }
+    };
+    baro_->show();
+    baro_->raise();
+}
+
+void TFormDQTaxMain::cancelCurrentLink()
+{
+    if (!tax_->isOpen() || !xRightDelete() || tax_->recNo() == 0 || tax_->eof())
+        return;
+    if (tax_->field(QStringLiteral("DQTAX29")).trimmed() != QStringLiteral("연동완료")) {
+        xMessage(QStringLiteral("연동완료인 자료에 한해서 승인취소가 가능합니다"));
+        return;
+    }
+    TFormDQTaxBaro hidden(this);
+    hidden.Settings = Settings;
+    const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, tax_->field(QStringLiteral("DQTAX28")));
+    if (tax_->lockRecord()) {
+        if (o.ok)
+            tax_->setField(QStringLiteral("DQTAX29"), QStringLiteral("연동취소"));
+        tax_->setField(QStringLiteral("DQTAX27"), o.text);
+        tax_->unlockRecord();
+        tax_->commit();
+    }
+    RefreshList();
+}
+
+void TFormDQTaxMain::cancelLinkByNumber()
+{
+    if (!xRightDelete())
+        return;
+    TFormDQStatGet get(this);
+    get.Title = QStringLiteral(" 전자세금계산서");
+    get.Prompt = QStringLiteral(" 연동취소할 연동문서번호를 입력하세요");
+    if (runModal(&get) != QDialog::Accepted)
+        return;
+    TFormDQTaxBaro hidden(this);
+    const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, get.Result);
+    xMessage(o.ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + o.text);
+}
+
+void TFormDQTaxMain::periodList()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    TFormDQScope43 range(this);
+    range.PeriodMode = true;
+    if (tax_->recNo() != 0 && !tax_->eof()) {
+        range.CorpCode = tax_->field(QStringLiteral("DQTAX04"));
+        range.CorpName = tax_->field(QStringLiteral("DQTAX05"));
+    }
+    if (runModal(&range) != QDialog::Accepted || range.DateKind == 0)
+        return;
+    const QString title = TaxFilters::periodListTitle(range.Dates);
+    const QString filter =
+        TaxFilters::periodListCondition(range.Dates, range.CorpKind, range.CorpValue, range.IssueOption).text();
+    if (range.DetailOption == 2) {
+        TDQPrt53 report;
+        report.Filter = filter;
+        report.Order = tax_->order();
+        report.Print(title);
+    } else {
+        TDQPrt51 report;
+        report.Filter = filter;
+        report.Order = tax_->order();
+        report.Print(title);
+    }
+    Grid->setFocus();
+}
+
+void TFormDQTaxMain::companyList()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    TFormDQScope43 range(this);
+    range.PeriodMode = false;
+    if (tax_->recNo() != 0 && !tax_->eof()) {
+        range.CorpCode = tax_->field(QStringLiteral("DQTAX04"));
+        range.CorpName = tax_->field(QStringLiteral("DQTAX05"));
+    }
+    if (runModal(&range) != QDialog::Accepted || range.DateKind == 0)
+        return;
+    TDQPrt52 report;
+    report.Filter = TaxFilters::companyListCondition(range.Dates, range.CorpKind, range.CorpValue).text();
+    report.CorpKind = range.CorpKind;
+    report.Print(TaxFilters::companyListTitle(range.Dates));
+    Grid->setFocus();
+}

@@ -1,0 +1,366 @@
+// The electronic tax-invoice record and its sending, against a stand-in of the service.
+#include "ETaxStandIn.h"
+#include "IniFile.h"
+#include "TTaxBaro.h"
+#include "TaxFixture.h"
+#include "TaxTables.h"
+#include "xModule.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using taxtest::TaxTablesFixture;
+
+namespace {
+
+TSGSet sendSettings(std::initializer_list<std::pair<const char *, const char *>> values = {})
+{
+    TSGSet s = TaxSettings::load(QStringLiteral("/nonexistent/DQTYPE.INI"));
+    for (const auto &[k, v] : values)
+        s.setValue(QString::fromLatin1(k), QString::fromLatin1(v));
+    return s;
+}
+
+} // namespace
+
+class ETaxFixture : public TaxTablesFixture {
+protected:
+    void SetUp() override
+    {
+        TaxTablesFixture::SetUp();
+        ASSERT_TRUE(standIn.start());
+        dq::IniFile(folder + "/LOG/DQETAXSV.INI").writeString("SERVICE", "URL", standIn.base());
+        dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "NO", "123-45-67890");
+        context.dataFolder = folder;
+        context.settings = sendSettings();
+        context.service = TIServiceSettings::load(folder);
+    }
+    void storeDoc(const QString &number, const QString &state, const QString &mark = QString(),
+                  const QString &kind = QStringLiteral("청구"))
+    {
+        TaxDocument d = doc(number, {"사과", "배", "감"});
+        d.text.insert("DQTAX29", state);
+        d.text.insert("DQTAX21", kind);
+        store(d);
+        if (!mark.isEmpty()) {
+            ASSERT_TRUE(header.lockRecord());
+            header.setField("DQTAX99", mark);
+            ASSERT_TRUE(header.unlockRecord());
+        }
+    }
+    QString column(const QString &number, const char *col)
+    {
+        header.clearQuery();
+        header.setOrder(TaxTables::OrderNumber);
+        EXPECT_TRUE(header.seekExact(TaxTables::padNumber(number)));
+        return header.field(QString::fromLatin1(col)).trimmed();
+    }
+    TaxBaroSend::Counts send(const QString &mark = "1234", int selectCount = 1)
+    {
+        header.setCondition(TaxBaroSend::sendCondition(mark, selectCount, QString(), 0));
+        const TaxBaroSend::Counts c = TaxBaroSend::sendAll(context, header, lines);
+        header.clearQuery();
+        return c;
+    }
+
+    taxtest::ETaxStandIn standIn;
+    TaxBaroSend::Context context;
+};
+
+TEST_F(ETaxFixture, RequestsCarryNamespaceActionAndPartnerKeyFirst)
+{
+    auto svc = GetTaxInvoiceService(context.service, "1234567890");
+    const TIResult<qint64> balance = svc->GetBalanceCostAmount();
+    ASSERT_TRUE(balance.ok) << balance.error.toStdString();
+    EXPECT_EQ(balance.value, 10000);
+    EXPECT_EQ(svc->GetChargeUnitCost(1).value, 100);
+    EXPECT_EQ(svc->GetChargeUnitCost(11).value, 20);
+    EXPECT_EQ(svc->GetCertificateExpireDate().value, "-31100");
+    const QJsonObject log = standIn.log();
+    const QJsonObject first = log["log"].toArray().at(0).toObject();
+    EXPECT_EQ(first["op"].toString(), "GetBalanceCostAmount");
+    EXPECT_EQ(first["ns"].toString(), standIn.base());
+    EXPECT_EQ(first["action"].toString(), standIn.base() + "GetBalanceCostAmount");
+    EXPECT_EQ(first["first"].toString(), "CERTKEY");
+    EXPECT_EQ(first["certkey"].toString(), TIServiceSettings::kDefaultCertKey);
+    EXPECT_TRUE(first["ctype"].toString().contains("utf-8"));
+
+    // The key is a setting; the built-in one is only its default.
+    dq::IniFile(folder + "/LOG/DQETAXSV.INI").writeString("SERVICE", "CERTKEY", "OWN-KEY");
+    auto own = GetTaxInvoiceService(TIServiceSettings::load(folder), "1234567890");
+    own->GetBalanceCostAmount();
+    EXPECT_EQ(standIn.log()["log"].toArray().last().toObject()["certkey"].toString(), "OWN-KEY");
+
+    // A fault and a dropped connection come back as errors.
+    standIn.get("/drop?op=GetBalanceCostAmount");
+    const TIResult<qint64> dropped = svc->GetBalanceCostAmount();
+    EXPECT_FALSE(dropped.ok);
+    EXPECT_FALSE(dropped.error.isEmpty());
+    const dq::SoapResult fault = dq::SoapClient::parseReply(
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+        "<faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault></soap:Body></soap:Envelope>",
+        "X");
+    EXPECT_EQ(fault.kind, dq::SoapResult::Fault);
+    EXPECT_EQ(fault.error, "boom");
+}
+
+TEST_F(ETaxFixture, SendsMarkedDocumentsPollsAndCancels)
+{
+    storeDoc("1", "연동예정", "1234");
+    storeDoc("2", "연동예정");            // not marked
+    storeDoc("3", "연동예정", "1234", "제외"); // a statement only: never sent
+    const TaxBaroSend::Counts c = send();
+    EXPECT_EQ(c.text(), "전송결과: 완료(1), 실패(0)");
+    EXPECT_EQ(column("1", "DQTAX29"), "연동완료");
+    const QString key = column("1", "DQTAX28");
+    EXPECT_EQ(key.size(), 17);
+    EXPECT_TRUE(key.startsWith("zv"));
+    EXPECT_EQ(column("1", "DQTAX27"), xDateToText(QDate::currentDate()));
+    EXPECT_EQ(column("2", "DQTAX29"), "연동예정");
+    EXPECT_EQ(column("3", "DQTAX29"), "연동예정");
+
+    // Polling: 3011 issues, 4001 keeps the state with the word.
+    storeDoc("4", "연동예정", "1234");
+    send();
+    const QString key4 = column("4", "DQTAX28");
+    standIn.get("/state?key=" + key + "&state=3011");
+    standIn.get("/state?key=" + key4 + "&state=4001");
+    EXPECT_EQ(TaxBaroSend::pollStates(context, header), 2);
+    header.clearQuery();
+    EXPECT_EQ(column("1", "DQTAX29"), "발행완료");
+    EXPECT_EQ(column("1", "DQTAX27"), xDateToText(QDate::currentDate()) + "발행완료");
+    EXPECT_EQ(column("4", "DQTAX29"), "연동완료");
+    EXPECT_EQ(column("4", "DQTAX27"), xDateToText(QDate::currentDate()) + "발행거부");
+
+    // An unknown key on a changed document; a refused registration with its error text.
+    storeDoc("5", "수정예정", "1234");
+    storeDoc("6", "연동예정", "1234");
+    standIn.get("/force?op=RegistTaxInvoice&code=-10005");
+    EXPECT_EQ(send().text(), "전송결과: 완료(0), 실패(2)");
+    EXPECT_EQ(column("5", "DQTAX27"), "연동문서번호없음");
+    EXPECT_EQ(column("6", "DQTAX27"), "서비스 오류 -10005");
+    EXPECT_EQ(column("6", "DQTAX29"), "연동예정");
+    standIn.get("/clear?op=RegistTaxInvoice");
+
+    // Cancelling a link.
+    EXPECT_TRUE(TaxBaroSend::CancelLinkage(context, key4).ok);
+    const TaxBaroSend::Outcome unknown = TaxBaroSend::CancelLinkage(context, "zvnothing");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(unknown.text, "서비스 오류 -11000");
+}
+
+TEST_F(ETaxFixture, FailedAttachmentRegistersOnceAndADroppedRowDoesNotStopTheBatch)
+{
+    dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "FILE", "Y");
+    int attempts = 0;
+    context.attach = [&](const TTaxBaro &, const QString &key) -> QString {
+        if (++attempts == 1)
+            return QStringLiteral("첨부파일 전송실패");
+        auto svc = GetTaxInvoiceService(context.service, "1234567890");
+        const TIResult<int> r = svc->AttachFileByFTP(key, key, QStringLiteral("거래내역서.txt"));
+        return r.ok && r.value >= 0 ? QString() : QStringLiteral("첨부실패");
+    };
+    storeDoc("1", "연동예정", "1234");
+    EXPECT_EQ(send().text(), "전송결과: 완료(0), 실패(1)");
+    const QString key = column("1", "DQTAX28");
+    EXPECT_EQ(key.size(), 17); // kept with the reason and the state
+    EXPECT_EQ(column("1", "DQTAX27"), "첨부파일 전송실패");
+    EXPECT_EQ(column("1", "DQTAX29"), "연동예정");
+    EXPECT_EQ(send().text(), "전송결과: 완료(1), 실패(0)");
+    EXPECT_EQ(column("1", "DQTAX28"), key);
+    QJsonObject log = standIn.log();
+    EXPECT_EQ(log["regist"].toInt(), 1);
+    EXPECT_EQ(log["attach"].toInt(), 1);
+
+    // A dropped connection fails its row; the next row is still sent.
+    dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "FILE", "N");
+    storeDoc("2", "연동예정", "1234");
+    storeDoc("3", "연동예정", "1234");
+    standIn.get("/drop?op=RegistTaxInvoice&times=1");
+    EXPECT_EQ(send().text(), "전송결과: 완료(1), 실패(1)");
+    EXPECT_TRUE(column("2", "DQTAX27").startsWith("통신오류"));
+    EXPECT_EQ(column("3", "DQTAX29"), "연동완료");
+}
+
+TEST_F(TaxTablesFixture, InvoiceRecordAndMapping)
+{
+    TaxDocument d = doc("7", {});
+    d.lines[0] = {"2024.01.01", "사과", "10kg", 11000, 3, "", 11000, true, 1000};
+    d.lines[1] = {"", "배", "", 500, 1, "", 500, false, 50};
+    d.lines[2] = {"", "감", "", 0, 0, "", 0, false, 0};
+    TaxAmounts::sumLines(d);
+    d.supply = 99999; // the header's own totals differ from the lines
+    d.vat = 999;
+    d.text.insert("DQTAX23", "외상");
+    d.text.insert("DQTAX19", " 기타1 ");
+    d.text.insert("DQTAX20", " 기타2 ");
+    d.text.insert("DQTAX21", "영수");
+    store(d);
+    struct Case {
+        const char *name;
+        TSGSet settings;
+        int32_t price1;
+    } cases[] = {{"plain", sendSettings(), 11000}, {"ORGDAN", sendSettings({{"SGS_ORGDAN", "Y"}}), 3333},
+                 {"NEWDAN", sendSettings({{"SGS_NEWDAN", "Y"}}), 3666}};
+    for (const Case &c : cases) {
+        TTaxBaro b;
+        b.loadHeader(header);
+        b.BuildLines(lines, c.settings);
+        EXPECT_EQ(b.LineAmount[1], 10000) << c.name;
+        EXPECT_EQ(b.LinePrice[1], c.price1) << c.name;
+        EXPECT_EQ(b.LineDate[1], "20240305") << c.name; // the issue date, not the line's own
+    }
+    TTaxBaro b;
+    b.loadHeader(header);
+    b.BuildLines(lines, sendSettings());
+    EXPECT_EQ(b.LineCount, 3);
+    EXPECT_EQ(b.SupplySum, 10500);
+    EXPECT_EQ(b.TaxSum, 1050);
+    EXPECT_EQ(b.LineName[21], "사과 외2건");
+    EXPECT_EQ(b.LineAmount[21], 99999);
+    EXPECT_EQ(b.LineTax[21], 999);
+
+    TaxAccount a;
+    a.NO = "123-45-67890";
+    a.ETC1 = "N";
+    a.ETC2 = "Y";
+    TaxInvoice inv = makeTaxInvoice(b, a, "zvKEY", sendSettings({{"SGS_DETOK", "N"}}), false);
+    EXPECT_EQ(inv.Remark1, "기타2");
+    EXPECT_EQ(inv.PurposeType, 1);
+    EXPECT_EQ(inv.Credit, "11550");
+    EXPECT_EQ(inv.Cash, "");
+    EXPECT_EQ(inv.AmountTotal, "10500");
+    EXPECT_EQ(inv.InvoicerParty.CorpNum, "1234567890");
+    EXPECT_EQ(inv.InvoicerParty.MgtNum, "zvKEY");
+    EXPECT_EQ(inv.InvoiceeParty.CorpNum, "1234567890");
+    ASSERT_EQ(inv.TaxInvoiceTradeLineItems.size(), 1);
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].Name, "사과 외2건");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].ChargeableUnit, "1");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].Amount, "99999");
+    inv = makeTaxInvoice(b, a, "zvKEY", sendSettings({{"SGS_DETOK", "N"}}), true);
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].ChargeableUnit, "");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].UnitPrice, "");
+
+    // Itemised: one item per line; an update under SGS_ZEROBUGA blanks a zero line.
+    inv = makeTaxInvoice(b, a, "k", sendSettings({{"SGS_ZEROBUGA", "Y"}}), true);
+    ASSERT_EQ(inv.TaxInvoiceTradeLineItems.size(), 3);
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].Name, "사과,10kg");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[0].Amount, "10000");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[2].Amount, "");
+    EXPECT_EQ(inv.TaxInvoiceTradeLineItems[2].Tax, "");
+
+    // Keys: 17 characters, 100 tries give 100 different keys.
+    QSet<QString> keys;
+    QString k;
+    for (int i = 0; i < 100; ++i)
+        keys.insert(k = TaxBaroSend::nextKey(k));
+    EXPECT_EQ(keys.size(), 100);
+    EXPECT_EQ(k.size(), 17);
+    EXPECT_EQ(TaxBaroSend::StateText(4001, QDate(2024, 3, 5)), "2024.03.05발행거부");
+    EXPECT_EQ(TaxBaroSend::StateText(9000, QDate(2024, 3, 5)), "2024.03.05");
+}
+
+#include "Cp949.h"
+#include "TaxAttachment.h"
+
+TEST_F(TaxTablesFixture, AttachmentFromTheTemplate)
+{
+    TaxDocument d = doc("8", {"사과", "배", "감"});
+    store(d);
+    TTaxBaro b;
+    b.loadHeader(header);
+    b.BuildLines(lines, sendSettings());
+    b.GrandSum = 12500;
+    b.BuyerName = QString(15, QChar(0xAC00)); // 30 bytes: cut at 23 keeps 11 syllables
+    QStringList tpl;
+    for (int i = 1; i <= 80; ++i)
+        tpl << QStringLiteral("L%1 .C%2 .HANMONEY").arg(i).arg(QString("123456789ABCDEFGH").mid((i - 1) % 17, 1));
+    tpl[0] = ".NAME|.SUMMONEY|.HANMONEY|.GLINE|";
+    tpl[29] = ".EOF";
+    const QString path = program.file("8.TXT");
+    ASSERT_TRUE(TaxAttachment::write(tpl, b, sendSettings({{"SGS_GLINEOK", "N"}, {"SGS_GLINE", "끝"}}), path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList out = dq::cp949::decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 29);
+    EXPECT_TRUE(out[0].startsWith(QString(11, QChar(0xAC00)) + "|")) << out[0].toStdString();
+    EXPECT_TRUE(out[0].contains("     12,500|")) << out[0].toStdString();
+    EXPECT_TRUE(out[0].contains(xKoreanAmount(12500) + " 원정")) << out[0].toStdString();
+    EXPECT_FALSE(out[0].contains("끝"));
+    EXPECT_TRUE(out[1].startsWith("L2 배")) << out[1].toStdString();
+    for (int i = 3; i < 17; ++i) // positions 4 to 17 blank, never a raw token
+        EXPECT_FALSE(out[i].contains(".C")) << out[i].toStdString();
+}
+
+TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
+{
+    dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "FILE", "Y");
+    context.missingTemplate = "거래명세서 양식이 누락되었습니다:  " + folder + "/sys/DQPRT#T5.TXT";
+    storeDoc("1", "연동예정", "1234");
+    EXPECT_EQ(send().text(), "전송결과: 완료(0), 실패(1)");
+    EXPECT_TRUE(column("1", "DQTAX27").startsWith("거래명세서 양식이"));
+    EXPECT_EQ(standIn.log()["regist"].toInt(), 0);
+}
+
+#include "TaxAccountPages.h"
+#include "TaxWindows.h"
+#include "uDQTaxBaro.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
+
+TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
+{
+    TaxAccount page = TaxAccount::load(folder);
+    page.NO = "123-45-67890";
+    page.POST = "123-456";
+    page.JUMIN = "800101-1234567";
+    page.ID = "tester";
+    page.PW = "abc";
+    const int before = standIn.log()["log"].toArray().size();
+    EXPECT_EQ(TaxAccountPages::signUp(context, page).message, "오류: 패스워드");
+    EXPECT_EQ(standIn.log()["log"].toArray().size(), before); // refused with no call
+
+    // A refused sign-up keeps what was typed without MODE "OK".
+    page.PW = "secret1";
+    standIn.get("/force?op=RegistCorp&code=-32000");
+    TaxAccountPages::Outcome o = TaxAccountPages::signUp(context, page);
+    EXPECT_EQ(o.message, "-32000 : 서비스 오류 -32000");
+    EXPECT_EQ(TaxAccount::load(folder).MODE, "NO");
+    EXPECT_EQ(TaxAccount::load(folder).ID, "tester");
+    standIn.get("/clear?op=RegistCorp");
+    o = TaxAccountPages::signUp(context, page);
+    EXPECT_EQ(o.message, "정상적으로 회원가입이 되었습니다");
+    EXPECT_EQ(TaxAccount::load(folder).MODE, "OK");
+    EXPECT_TRUE(TaxAccountPages::membershipText(1).startsWith("이미 가입하셨습니다"));
+
+    const TaxAccountPages::Balance b = TaxAccountPages::balance(context, TaxAccount::load(folder));
+    EXPECT_EQ(b.cash, "10,000 ( 원 )");
+    EXPECT_EQ(b.countTax, "100 ( 세금계산서만 전송시 )");
+    EXPECT_EQ(b.countSms, "500 ( 문자메시지만 전송시 )");
+    EXPECT_EQ(b.countBoth, "83 ( 세금계산서+문자메시지 동시전송시 )");
+    EXPECT_EQ(TaxAccountPages::certificateText("-31100"), "등록된 인증서가 없습니다");
+
+    // The main menu's window: the account tab, no sending, the password masked.
+    QWidget main;
+    int result = -1;
+    registerTaxModals([&](const QString &name, TaxModalFactory open) {
+        EXPECT_EQ(name, "TFormDQTaxBaro");
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TFormDQTaxBaro *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Tabs->currentIndex(), 1);
+            EXPECT_FALSE(w->SpeedButtonSend->isEnabled());
+            EXPECT_EQ(w->field("PW")->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(w->field("ID")->text(), "tester");
+            w->grab().save(dqtest::buildOutputFolder() + "/uDQTaxBaro.png");
+            w->reject();
+        });
+        result = open(&main);
+    });
+    EXPECT_EQ(result, int(QDialog::Rejected));
+}

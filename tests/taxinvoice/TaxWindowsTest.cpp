@@ -1,0 +1,136 @@
+// The tax-document windows offscreen: a new document typed and saved through the list, the
+// list's row colour and status, the settings window's defaults, the search and the history.
+#include "TaxFixture.h"
+#include "TaxTables.h"
+#include "uDQTaxItem.h"
+#include "uDQTaxMain.h"
+#include "uDQTaxPri.h"
+#include "uDQTaxSet.h"
+#include "IniFile.h"
+#include "xModule.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using taxtest::TaxTablesFixture;
+
+namespace {
+struct Answers {
+    QStringList shown;
+    MessageAnswerer previous;
+    Answers()
+    {
+        previous = xSetMessageAnswerer([this](const MessageEvent &e) {
+            shown << e.text;
+            return true;
+        });
+    }
+    ~Answers() { xSetMessageAnswerer(previous); }
+};
+} // namespace
+
+TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
+{
+    header.close();
+    lines.close();
+    Answers answers;
+    TFormDQTaxMain list;
+    list.show();
+    ASSERT_TRUE(list.HeaderTable()->isOpen());
+    EXPECT_EQ(list.StaticTextRec->text(), QStringLiteral("0 / 0"));
+    list.runModal = [](QDialog *d) {
+        auto *item = qobject_cast<TFormDQTaxItem *>(d);
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return int(QDialog::Rejected);
+        item->show();
+        EXPECT_EQ(item->edit(QStringLiteral("DQTAX01"))->text(), QStringLiteral("1000-00001"));
+        item->edit(QStringLiteral("DQTAX05"))->setText(QStringLiteral("O'Neil 상사"));
+        item->edit(QStringLiteral("DQTAX04"))->setText(QStringLiteral("123-45-67890"));
+        item->rows[0].name->setText(QStringLiteral("사과"));
+        item->rows[0].price->setText(QStringLiteral("1,000"));
+        item->rows[0].quantity->setText(QStringLiteral("3"));
+        item->lineAmount(0);
+        item->rows[1].name->setText(QStringLiteral("배"));
+        item->rows[1].price->setText(QStringLiteral("11000"));
+        item->rows[1].included->setChecked(true);
+        item->lineAmount(1);
+        EXPECT_EQ(item->edit(QStringLiteral("DQTAX13"))->text(), QStringLiteral("13,000"));
+        EXPECT_EQ(item->edit(QStringLiteral("DQTAX14"))->text(), QStringLiteral("1,300"));
+        item->grab().save(dqtest::buildOutputFolder() + "/uDQTaxItem.png");
+        QTest::keyClick(item, Qt::Key_F12);
+        return item->result();
+    };
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join("|").toStdString();
+    EXPECT_EQ(list.StaticTextRec->text(), QStringLiteral("1 / 1"));
+    QAbstractItemModel *m = list.Grid->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), QStringLiteral("1000-00001"));
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(m->data(m->index(0, 11)).toString(), QStringLiteral("14,300"));
+
+    // Space marks the row.
+    list.Grid->setFocus();
+    list.Grid->selectRow(0);
+    QTest::keyClick(list.Grid, Qt::Key_Space);
+    EXPECT_EQ(list.SelectCount, 1);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("선택"));
+    list.grab().save(dqtest::buildOutputFolder() + "/uDQTaxMain.png");
+
+    // The stored lines and the company history of the row.
+    dq::xbase::Dataset b;
+    ASSERT_TRUE(OpenTableDQTAXB(folder, b, false, false));
+    const auto stored = TaxSave::loadLines(b, QStringLiteral("1000-00001"));
+    EXPECT_EQ(stored[0].item, QStringLiteral("사과"));
+    EXPECT_EQ(stored[1].vat, 1000);
+    EXPECT_TRUE(stored[2].isBlank());
+    TFormDQTaxPri history;
+    history.CorpName = QStringLiteral("O'Neil 상사");
+    history.CorpNo = QStringLiteral("123-45-67890");
+    history.show();
+    history.ShowCompany();
+    EXPECT_EQ(history.StaticTextRec->text(), QStringLiteral("1"));
+    EXPECT_TRUE(history.windowTitle().endsWith(QStringLiteral("O'Neil 상사")));
+    EXPECT_EQ(TFormDQTaxPri::exportColumns()[24], QStringLiteral("DQTAX26"));
+    EXPECT_EQ(TFormDQTaxPri::exportColumns()[26], QString());
+    list.close();
+}
+
+TEST(TaxSettingsWindow, ShowsWindowDefaultsAndWritesEveryKey)
+{
+    dqtest::TempProgramFolder program;
+    const QString ini = program.file(QStringLiteral("LOG/DQTYPE.INI"));
+    program.write(QStringLiteral("LOG/DQTYPE.INI"), QByteArray("[SGS]\r\nSGS_SFORM=0\r\nSGS_DANOK=y\r\nSGS_GMISMODE=7\r\n"));
+    TFormDQTaxSet set;
+    set.IniPath = ini;
+    set.show();
+    EXPECT_FALSE(set.check(QStringLiteral("SGS_SLINEOK"))->isChecked());
+    EXPECT_EQ(set.edit(QStringLiteral("SGS_SLINE"))->text(), QStringLiteral("하단여백"));
+    EXPECT_FALSE(set.check(QStringLiteral("SGS_DANOK"))->isChecked());
+    EXPECT_EQ(set.ComboBoxSForm->currentIndex(), -1);
+    EXPECT_FALSE(set.RadioButtonM[0]->isChecked() || set.RadioButtonM[1]->isChecked() || set.RadioButtonM[2]->isChecked());
+    EXPECT_TRUE(set.RadioButtonD1->isChecked());
+    // A wrong business number only shows its label.
+    set.edit(QStringLiteral("SGS_FRNO"))->setText(QStringLiteral("123-45-67899"));
+    emit set.edit(QStringLiteral("SGS_FRNO"))->editingFinished();
+    EXPECT_FALSE(set.LabelFrNoError->isHidden());
+    ASSERT_TRUE(set.saveValues());
+    const TSGSet loaded = TaxSettings::load(ini);
+    EXPECT_EQ(loaded.value(QStringLiteral("SGS_SFORM")), QStringLiteral("0"));
+    EXPECT_EQ(loaded.value(QStringLiteral("SGS_DANOK")), QStringLiteral("N"));
+    EXPECT_EQ(loaded.value(QStringLiteral("SGS_GMISMODE")), QString());
+    EXPECT_EQ(loaded.value(QStringLiteral("SGS_FRNO")), QStringLiteral("123-45-67899"));
+    EXPECT_EQ(dq::IniFile(ini).keys(QStringLiteral("SGS")).size(), 37);
+    set.reject();
+}
