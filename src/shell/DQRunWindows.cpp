@@ -4,6 +4,7 @@
 #include "AdminWindows.h"
 #include "CustomerWindows.h"
 #include "DQEventExcelExport.h"
+#include "MessagingWindows.h"
 #include "PrtExcelStep.h"
 #include "RestoreDeleted.h"
 #include "TFormDBF2Excel.h"
@@ -49,4 +50,11 @@ void registerDQRunWindows()
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
+    registerMessagingWindows(
+        [](const QString &name, MessagingWindowFactory create) {
+            TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+        },
+        [](const QString &name, MessagingModalFactory open) {
+            TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+        });
 }
