@@ -70,8 +70,12 @@ void writeOptions(const QString &letter, const Options &o)
 
 QString readMessage(const QString &letter)
 {
-    if (letter == QLatin1String("J"))
-        return xMemoLoadText(xProgramLogPath(QStringLiteral("DQSMSMSG.TXT")));
+    if (letter == QLatin1String("J")) {
+        QString text = xMemoLoadText(xProgramLogPath(QStringLiteral("DQSMSMSG.TXT")));
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        return text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))).join(QStringLiteral("\r\n"));
+    }
     QStringList lines;
     if (letter == QLatin1String("N")) {
         const dq::IniFile ini = logIni(QStringLiteral("DQSTRING.INI"));
@@ -83,7 +87,9 @@ QString readMessage(const QString &letter)
     const dq::IniFile ini = logIni(QStringLiteral("DQSMSMSG.INI"));
     for (int i = 0; i < 250; ++i) {
         const QString v = ini.readString("SMS", QStringLiteral("SENDMESS%1").arg(i, 3, 10, QLatin1Char('0')), end);
-        if (v.left(3) == end)
+        // Stored lines begin with "/"; anything else ends the message (this window's marker,
+        // or the other window's, which shares the keys).
+        if (v.left(3) == end || !v.startsWith(QLatin1Char('/')))
             break;
         lines << v.mid(1);
     }
