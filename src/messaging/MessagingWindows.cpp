@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "PriMainServices.h"
+#include "uDQMailSend.h"
 #include "uDQMyIP.h"
 #include "uDQSmsHelp.h"
 #include "uDQSmsWindow.h"
@@ -33,6 +34,14 @@ TFormDQSmsWindow *window(const QString &letter, QWidget *parent)
     return w;
 }
 
+TFormDQMailSend *mailWindow(QWidget *parent)
+{
+    static QPointer<TFormDQMailSend> w;
+    if (!w)
+        w = new TFormDQMailSend(parent);
+    return w;
+}
+
 } // namespace
 
 void installSmsTargets()
@@ -52,6 +61,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
     registerWindow(QStringLiteral("FormDQSmsMSoftCall"), [](QWidget *main) { return window("M", main); });
     registerWindow(QStringLiteral("FormDQSmsMunjane"), [](QWidget *main) { return window("J", main); });
     registerWindow(QStringLiteral("FormDQMyIP"), [](QWidget *main) { return new TFormDQMyIP(main); });
+    registerWindow(QStringLiteral("FormDQMailSend"), [](QWidget *main) { return mailWindow(main); });
     registerModal(QStringLiteral("TxSMS"), [](QWidget *) {
         TxSMS sms;
         sms.Mode = QStringLiteral("N");
@@ -70,6 +80,19 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         sms.Name = r.name;
         sms.Phone = r.mobile;
         xSmsSend(sms);
+        return true;
+    });
+    // The record window's e-mail button: one person, name and address as values.
+    PriMainServices::setSideWindow(PriMainServices::kMail, [](QWidget *, const PersonSideRequest &r) {
+        TFormDQMailSend *w = mailWindow(nullptr);
+        if (w->isVisible()) {
+            w->raise();
+            return true;
+        }
+        w->Mode = QStringLiteral("P");
+        w->Name = r.name;
+        w->Address = r.email;
+        w->show();
         return true;
     });
 }

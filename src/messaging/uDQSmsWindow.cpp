@@ -92,6 +92,8 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     xEditDate->setInputMask(QStringLiteral("9999.99.99"));
     when->addWidget(xEditTime = new QLineEdit);
     xEditTime->setInputMask(QStringLiteral("99:99"));
+    xEditDate->setMinimumWidth(96);
+    xEditTime->setMinimumWidth(56);
     kinds->addWidget(whenBox);
     left->addLayout(kinds);
     auto *symbols = new QGridLayout;
