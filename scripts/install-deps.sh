@@ -9,7 +9,7 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
-  python3 python3-pyftpdlib zip unzip poppler-utils
+  python3 python3-pyftpdlib python3-aiosmtpd zip unzip poppler-utils
 )
 
 missing=()

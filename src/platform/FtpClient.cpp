@@ -55,7 +55,10 @@ void commonOptions(CURL *c, const FtpAccount &a, char *errbuf)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L); // passive; falls back to PASV
+    if (a.active)
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-"); // PORT on the control connection's address
+    else
+        curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L); // passive; falls back to PASV
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
 }
 

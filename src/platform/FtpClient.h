@@ -1,6 +1,7 @@
 #pragma once
 // A small FTP client for uploading files to a backup server: log in, create the remote
-// folder, store the file (replacing an existing one) and ask for its size. Passive mode.
+// folder, store the file (replacing an existing one) and ask for its size. Passive mode
+// unless the account asks for active transfers.
 // Runs on the calling thread and blocks; the progress callback is called from inside the
 // transfer on that same thread.
 
@@ -15,6 +16,7 @@ struct FtpAccount {
     QString user;
     QString password;
     int timeoutMs = 50000; // connect time-out, and the longest a transfer may stall
+    bool active = false;   // active transfers (the server connects back) instead of passive
 };
 
 class FtpClient {

@@ -1,5 +1,8 @@
 #include "HttpClient.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -18,6 +21,9 @@ size_t appendBody(char *data, size_t size, size_t count, void *userdata)
 struct CurlDeleter {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
 };
+struct MimeDeleter {
+    void operator()(curl_mime *m) const { curl_mime_free(m); }
+};
 struct ListDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
@@ -30,7 +36,55 @@ void curlGlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+enum class Method { Post, PostFile, Get };
+
+struct Request {
+    Method method = Method::Post;
+    QByteArray body;
+    QByteArray fieldName, fileName, partContentType;
+};
+
+HttpReply perform(const QString &url, const Request &req, const HttpPostOptions &options);
+
+} // namespace
+
 HttpReply HttpClient::post(const QString &url, const QByteArray &body, const HttpPostOptions &options)
+{
+    Request r;
+    r.body = body;
+    return perform(url, r, options);
+}
+
+HttpReply HttpClient::postFile(const QString &url, const QString &fieldName, const QString &localFile,
+                               const QByteArray &partContentType, const HttpPostOptions &options)
+{
+    QFile f(localFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        HttpReply reply;
+        reply.error = QStringLiteral("cannot read %1").arg(localFile);
+        return reply;
+    }
+    Request r;
+    r.method = Method::PostFile;
+    r.body = f.readAll();
+    r.fieldName = fieldName.toUtf8();
+    r.fileName = QFileInfo(localFile).fileName().toUtf8();
+    r.partContentType = partContentType;
+    return perform(url, r, options);
+}
+
+HttpReply HttpClient::get(const QString &url, const HttpPostOptions &options)
+{
+    Request r;
+    r.method = Method::Get;
+    return perform(url, r, options);
+}
+
+namespace {
+
+HttpReply perform(const QString &url, const Request &req, const HttpPostOptions &options)
 {
     HttpReply reply;
     curlGlobalInit();
@@ -42,16 +96,31 @@ HttpReply HttpClient::post(const QString &url, const QByteArray &body, const Htt
     const QByteArray u = url.toUtf8();
     std::unique_ptr<curl_slist, ListDeleter> headers;
     {
-        curl_slist *h = curl_slist_append(nullptr, ("Content-Type: " + options.contentType).constData());
+        curl_slist *h = nullptr;
+        if (req.method == Method::Post)
+            h = curl_slist_append(h, ("Content-Type: " + options.contentType).constData());
         h = curl_slist_append(h, "Expect:"); // no 100-continue round trip
         headers.reset(h);
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    if (req.method == Method::Post) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.body.size()));
+    } else if (req.method == Method::PostFile) {
+        mime.reset(curl_mime_init(c));
+        curl_mimepart *part = curl_mime_addpart(mime.get());
+        curl_mime_name(part, req.fieldName.constData());
+        curl_mime_data(part, req.body.constData(), size_t(req.body.size()));
+        curl_mime_filename(part, req.fileName.constData());
+        curl_mime_type(part, req.partContentType.constData());
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (!options.userAgent.isEmpty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.constData());
@@ -79,9 +148,11 @@ HttpReply HttpClient::post(const QString &url, const QByteArray &body, const Htt
     return reply;
 }
 
-QByteArray formUrlEncode(const QByteArray &bytes)
+} // namespace
+
+QByteArray formUrlEncode(const QByteArray &bytes, HexCase hexCase)
 {
-    static const char hex[] = "0123456789abcdef";
+    const char *hex = hexCase == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
     QByteArray out;
     out.reserve(bytes.size() * 3);
     for (const char ch : bytes) {

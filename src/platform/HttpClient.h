@@ -25,14 +25,23 @@ class HttpClient {
 public:
     // POSTs body as given (no further encoding) to url ("http://host[:port]/path").
     static HttpReply post(const QString &url, const QByteArray &body, const HttpPostOptions &options = {});
+    // POSTs one file as multipart form data: a part named fieldName holding the file's
+    // bytes under its name, with partContentType. A file that cannot be read fails
+    // without a request.
+    static HttpReply postFile(const QString &url, const QString &fieldName, const QString &localFile,
+                              const QByteArray &partContentType, const HttpPostOptions &options = {});
+    // GETs url; the reply as for post.
+    static HttpReply get(const QString &url, const HttpPostOptions &options = {});
 };
 
 // Sets up libcurl once per process; every network client calls it before its first use.
 void curlGlobalInit();
 
 // Form-URL encoding of bytes as the services expect them: ASCII letters, digits and
-// * @ . _ - $ ! ' ( ) kept, a blank as "+", every other byte as "%" and two lower-case
-// hexadecimal digits. Texts are encoded to code page 949 by the caller first.
-QByteArray formUrlEncode(const QByteArray &bytes);
+// * @ . _ - $ ! ' ( ) kept, a blank as "+", every other byte as "%" and two hexadecimal
+// digits, lower-case (the backup log) or upper-case (the SMS vendors). Texts are encoded
+// to code page 949 by the caller first.
+enum class HexCase { Lower, Upper };
+QByteArray formUrlEncode(const QByteArray &bytes, HexCase hexCase = HexCase::Lower);
 
 } // namespace dq

@@ -4,6 +4,7 @@
 #include "AdminWindows.h"
 #include "CustomerWindows.h"
 #include "DQEventExcelExport.h"
+#include "MessagingWindows.h"
 #include "PrtExcelStep.h"
 #include "QuotationWindows.h"
 #include "RestoreDeleted.h"
@@ -64,4 +65,11 @@ void registerDQRunWindows()
     registerTaxModals([](const QString &name, TaxModalFactory open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
+    registerMessagingWindows(
+        [](const QString &name, MessagingWindowFactory create) {
+            TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+        },
+        [](const QString &name, MessagingModalFactory open) {
+            TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
+        });
 }

@@ -1,0 +1,113 @@
+#include "MailSendLogic.h"
+
+#include "Cp949.h"
+#include "Dataset.h"
+#include "IniFile.h"
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+dq::IniFile userIni()
+{
+    QDir().mkpath(dq::winJoin(dq::programFolder(), QStringLiteral("LOG")));
+    return dq::IniFile(xProgramLogPath(QStringLiteral("DQUSER.INI")));
+}
+} // namespace
+
+MailAccount MailAccount::load()
+{
+    const dq::IniFile ini = userIni();
+    MailAccount a;
+    a.site = ini.readString("Mail", "Site", a.site);
+    a.port = ini.readString("Mail", "Port", a.port);
+    a.user = ini.readString("Mail", "User", a.user);
+    a.pass = ini.readString("Mail", "Pass", a.pass);
+    a.addr = ini.readString("Mail", "Addr", a.addr);
+    return a;
+}
+
+void MailAccount::save() const
+{
+    dq::IniFile ini = userIni();
+    ini.writeStrings({{"Mail", "Site", site}, {"Mail", "Port", port}, {"Mail", "User", user}, {"Mail", "Pass", pass},
+                      {"Mail", "Addr", addr}});
+}
+
+namespace MailSendLogic {
+
+QList<MailRow> rowsFromTable(dq::xbase::Dataset &t, const QString &nameField, const QString &addressField)
+{
+    QList<MailRow> rows;
+    const int limit = t.hasQuery() ? t.queryCount() : int(t.recordCount());
+    int n = 0;
+    for (bool more = t.first() && !t.eof(); more && n < limit; more = t.next() && !t.eof(), ++n) {
+        const QString address = t.field(addressField);
+        if (address.contains(QLatin1Char('@')))
+            rows.append({address, t.field(nameField)});
+    }
+    return rows;
+}
+
+RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const QString &title, const QString &body,
+                  const QString &failureFile,
+                  const std::function<bool(const dq::SmtpAccount &, const dq::MailMessage &)> &send)
+{
+    RunResult r;
+    QDir().mkpath(QFileInfo(failureFile).absolutePath());
+    QFile f(failureFile);
+    const bool open = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    dq::SmtpAccount a;
+    a.host = account.site.trimmed();
+    a.port = xStrToInt(account.port);
+    a.user = account.user.trimmed();
+    a.password = account.pass.trimmed();
+    const int count = qMax<int>(kGridRows, int(rows.size()));
+    for (int i = 0; i < count; ++i) {
+        const MailRow row = i < rows.size() ? rows[i] : MailRow();
+        if (!row.address.contains(QLatin1Char('@'))) {
+            ++r.blank;
+            continue;
+        }
+        dq::MailMessage m;
+        m.fromAddress = account.addr.trimmed();
+        m.toAddress = row.address.trimmed();
+        m.toName = row.name.trimmed();
+        m.subject = title.trimmed();
+        m.html = body;
+        const bool ok = send ? send(a, m) : dq::SmtpClient::send(a, m);
+        if (ok) {
+            ++r.sent;
+        } else {
+            ++r.failed;
+            if (open)
+                f.write(dq::cp949::encode(QStringLiteral("[실패] ") + xIntToStrPad(i + 1, 5) + QLatin1Char(' ') + m.toName
+                                          + QStringLiteral(" - ") + m.toAddress + QStringLiteral("\r\n\r\n")));
+        }
+    }
+    r.summary = QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(r.sent);
+    if (r.failed > 0)
+        r.summary += QStringLiteral("\r\n실패 : %1").arg(r.failed);
+    if (r.blank > 0)
+        r.summary += QStringLiteral("\r\n공백 : %1").arg(r.blank);
+    if (open)
+        f.write(dq::cp949::encode(r.summary + QStringLiteral("\r\n\r\n")));
+    return r;
+}
+
+QString mailtoLink(const QString &ownAddress, const QString &title, const QString &body, const QList<MailRow> &rows)
+{
+    auto enc = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+    QString bcc;
+    const int n = qMin<int>(90, qMax<int>(kGridRows, int(rows.size())));
+    for (int i = 0; i < n; ++i)
+        bcc += enc(i < rows.size() ? rows[i].address.trimmed() : QString()) + QLatin1Char(';');
+    return QStringLiteral("mailto:") + enc(ownAddress.trimmed()) + QStringLiteral("?subject=") + enc(title.trimmed())
+        + QStringLiteral("&Body=") + enc(body) + QStringLiteral("&bcc=") + bcc;
+}
+
+} // namespace MailSendLogic

@@ -1,0 +1,51 @@
+#pragma once
+// The e-mail window's rules without widgets: the account of DQUSER.INI [Mail], the recipient
+// rows of a caller, one message per recipient over its own SMTP connection, the failure list
+// and summary, and the "mailto:" link.
+
+#include "SmtpClient.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+struct MailRow {
+    QString address;
+    QString name;
+};
+
+struct MailAccount {
+    QString site, port = QStringLiteral("25"), user, pass = QStringLiteral("4726"), addr;
+    static MailAccount load();
+    void save() const; // written as typed (the password's case kept)
+};
+
+namespace MailSendLogic {
+
+inline constexpr int kGridRows = 998;
+
+// Mode "A": every row the table shows whose address column holds "@".
+QList<MailRow> rowsFromTable(dq::xbase::Dataset &table, const QString &nameField, const QString &addressField);
+
+struct RunResult {
+    int sent = 0, failed = 0, blank = 0;
+    QString summary;
+};
+
+// Sends to every row (rows without "@" count as blank), writing the failure list to
+// failureFile (CP949, rewritten). send is the seam for one message (default SmtpClient).
+RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const QString &title, const QString &body,
+                  const QString &failureFile,
+                  const std::function<bool(const dq::SmtpAccount &, const dq::MailMessage &)> &send = {});
+
+// "mailto:" + own address + "?subject=" + title + "&Body=" + body + "&bcc=" + the first 90
+// rows' addresses each followed by ";", every part percent-encoded (so a text cannot add
+// recipients or fields).
+QString mailtoLink(const QString &ownAddress, const QString &title, const QString &body, const QList<MailRow> &rows);
+
+} // namespace MailSendLogic

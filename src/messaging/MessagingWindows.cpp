@@ -1,0 +1,98 @@
+#include "MessagingWindows.h"
+
+#include "Dataset.h"
+#include "PriMainServices.h"
+#include "uDQMailSend.h"
+#include "uDQMyIP.h"
+#include "uDQSmsHelp.h"
+#include "uDQSmsWindow.h"
+#include "xSMS.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<TFormDQSmsWindow> &slot(const QString &letter)
+{
+    static QPointer<TFormDQSmsWindow> j, m, s, n;
+    return letter == QLatin1String("J") ? j : letter == QLatin1String("M") ? m : letter == QLatin1String("S") ? s : n;
+}
+
+TFormDQSmsWindow *window(const QString &letter, QWidget *parent)
+{
+    QPointer<TFormDQSmsWindow> &w = slot(letter);
+    if (!w) {
+        if (letter == QLatin1String("J"))
+            w = new TFormDQSmsMunjane(parent);
+        else if (letter == QLatin1String("M"))
+            w = new TFormDQSmsMSoftCall(parent);
+        else if (letter == QLatin1String("S"))
+            w = new TFormDQSmsSuremCall(parent);
+        else
+            w = new TFormDQSmsNamooCall(parent);
+    }
+    return w;
+}
+
+TFormDQMailSend *mailWindow(QWidget *parent)
+{
+    static QPointer<TFormDQMailSend> w;
+    if (!w)
+        w = new TFormDQMailSend(parent);
+    return w;
+}
+
+} // namespace
+
+void installSmsTargets()
+{
+    xSmsSetTargets([](const QString &choice) -> SmsVendorTarget * {
+        const QString letter = xSmsLetter(choice);
+        return letter.isEmpty() ? nullptr : window(letter, nullptr);
+    });
+}
+
+void registerMessagingWindows(const std::function<void(const QString &, MessagingWindowFactory)> &registerWindow,
+                              const std::function<void(const QString &, MessagingModalFactory)> &registerModal)
+{
+    installSmsTargets();
+    registerWindow(QStringLiteral("FormDQSmsNamooCall"), [](QWidget *main) { return window("N", main); });
+    registerWindow(QStringLiteral("FormDQSmsSuremCall"), [](QWidget *main) { return window("S", main); });
+    registerWindow(QStringLiteral("FormDQSmsMSoftCall"), [](QWidget *main) { return window("M", main); });
+    registerWindow(QStringLiteral("FormDQSmsMunjane"), [](QWidget *main) { return window("J", main); });
+    registerWindow(QStringLiteral("FormDQMyIP"), [](QWidget *main) { return new TFormDQMyIP(main); });
+    registerWindow(QStringLiteral("FormDQMailSend"), [](QWidget *main) { return mailWindow(main); });
+    registerModal(QStringLiteral("TxSMS"), [](QWidget *) {
+        TxSMS sms;
+        sms.Mode = QStringLiteral("N");
+        xSmsSend(sms);
+        return 0;
+    });
+    registerModal(QStringLiteral("TFormDQSmsHelp"), [](QWidget *main) {
+        TFormDQSmsHelp form(main);
+        return form.exec();
+    });
+    // The record window's SMS button: one person, the name and mobile boxes as values.
+    PriMainServices::setSideWindow(PriMainServices::kSms, [](QWidget *, const PersonSideRequest &r) {
+        TxSMS sms;
+        sms.Mode = QStringLiteral("P");
+        sms.Table = r.table;
+        sms.Name = r.name;
+        sms.Phone = r.mobile;
+        xSmsSend(sms);
+        return true;
+    });
+    // The record window's e-mail button: one person, name and address as values.
+    PriMainServices::setSideWindow(PriMainServices::kMail, [](QWidget *, const PersonSideRequest &r) {
+        TFormDQMailSend *w = mailWindow(nullptr);
+        if (w->isVisible()) {
+            w->raise();
+            return true;
+        }
+        w->Mode = QStringLiteral("P");
+        w->Name = r.name;
+        w->Address = r.email;
+        w->show();
+        return true;
+    });
+}

@@ -1,0 +1,73 @@
+#include "SmsAccountSettings.h"
+
+#include "IniFile.h"
+#include "SmsSettings.h"
+#include "SmsWebForm.h"
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QDir>
+
+namespace SmsAccountSettings {
+
+const SmsAccountRow &row(int index)
+{
+    static const SmsAccountRow rows[5] = {{"1", "UserSID", "UserSPASS"},
+                                          {"4", "User4ID", "User4PASS"},
+                                          {"2", "UserMID", "UserMPASS"},
+                                          {"3", "UserNID", "UserNPASS"},
+                                          {"5", "User5ID", "User5PASS"}};
+    return rows[qBound(0, index, 4)];
+}
+
+SmsAccountValues load()
+{
+    SmsAccountValues v;
+    const QString sms = SmsSettings::read(QStringLiteral("SMS"), QStringLiteral("1"));
+    for (int i = 0; i < 5; ++i) {
+        if (row(i).choice == sms)
+            v.row = i;
+        v.ids[i] = SmsSettings::read(row(i).idKey, QStringLiteral("_"));
+        v.passwords[i] = SmsSettings::read(row(i).passKey, QStringLiteral("_"));
+    }
+    v.userTele = SmsSettings::read(QStringLiteral("UserTele"), QStringLiteral("0"));
+    v.okTele = SmsSettings::read(QStringLiteral("OKTele"), QStringLiteral("N")) == QLatin1String("Y");
+    v.answ = SmsSettings::read(QStringLiteral("Answ"), QStringLiteral("N")) == QLatin1String("Y");
+    v.dupe = SmsSettings::read(QStringLiteral("Dupe"), QStringLiteral("Y")) == QLatin1String("Y");
+    return v;
+}
+
+QByteArray usageBody(const SmsAccountValues &v)
+{
+    return SmsWebForm()
+        .add("MODE", QStringLiteral("GUEST"))
+        .add("MSMSIS", row(v.row).choice, true)
+        .add("MSMSID", v.ids[v.row], true)
+        .body();
+}
+
+bool save(const SmsAccountValues &v)
+{
+    QDir().mkpath(dq::winJoin(dq::programFolder(), QStringLiteral("LOG")));
+    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQUSER.INI")));
+    auto yn = [](bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); };
+    QList<dq::IniFile::Value> values{{"SMS", "SMS", row(v.row).choice}};
+    for (int i = 0; i < 5; ++i) {
+        values.append({"SMS", row(i).idKey, v.ids[i]});
+        values.append({"SMS", row(i).passKey, v.passwords[i]});
+    }
+    values.append({"SMS", "UserTele", v.userTele});
+    values.append({"SMS", "OKTele", yn(v.okTele)});
+    values.append({"SMS", "Answ", yn(v.answ)});
+    values.append({"SMS", "Dupe", yn(v.dupe)});
+    if (ini.readString("SMS", "UserCash", "_") != QLatin1String("Y"))
+        values.append({"SMS", "UserCash", "N"});
+    ini.writeStrings(values);
+    if (v.ids[v.row].trimmed().isEmpty())
+        return false;
+    SmsWebForm f;
+    f.add("MODE", QStringLiteral("GUEST")).add("MSMSIS", row(v.row).choice, true).add("MSMSID", v.ids[v.row], true);
+    return f.post(SmsSettings::host(QStringLiteral("Usage")), QStringLiteral("/call/csprogram/csMemCall.asp"), QString()) != QString();
+}
+
+} // namespace SmsAccountSettings

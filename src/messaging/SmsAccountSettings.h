@@ -1,0 +1,27 @@
+#pragma once
+// The SMS account settings of a PC (DQUSER.INI [SMS]) as the account window shows and saves
+// them, and the usage report the save posts (to the "Usage" host; nothing while it is unset).
+
+#include <QString>
+
+struct SmsAccountRow {
+    QString choice;  // the stored SMS value
+    QString idKey, passKey;
+};
+
+struct SmsAccountValues {
+    int row = 0;               // 0..4 in display order
+    QString ids[5], passwords[5];
+    QString userTele = QStringLiteral("0");
+    bool okTele = false, answ = false, dupe = true;
+};
+
+namespace SmsAccountSettings {
+// Display order: 1. Surem ("1"), 2. MSoft ("4"), 3. Surem 2 ("2"), 4. Namoo ("3"), 5. Munjane ("5").
+const SmsAccountRow &row(int index);
+SmsAccountValues load();
+// Writes every key (UserCash "N" unless it is "Y") and posts the usage report when the
+// chosen row's ID is not blank. True when the report was posted and answered.
+bool save(const SmsAccountValues &values);
+QByteArray usageBody(const SmsAccountValues &values);
+} // namespace SmsAccountSettings

@@ -1,0 +1,49 @@
+#include "SmsSavedTexts.h"
+
+#include "Dataset.h"
+#include "xModule.h"
+
+namespace SmsSavedTexts {
+
+bool save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &text)
+{
+    if (append ? !t.appendBlank() : !t.lockRecord())
+        return false;
+    t.setField(QStringLiteral("SMSGRP"), group);
+    t.setField(QStringLiteral("SMSMSG"), xMemoJoin(text, 0));
+    t.setField(QStringLiteral("SMSMEM"), text);
+    const bool ok = t.unlockRecord();
+    t.commit();
+    return ok;
+}
+
+bool remove(dq::xbase::Dataset &t)
+{
+    if (!t.lockRecord())
+        return false;
+    t.deleteRecord();
+    const bool ok = t.unlockRecord();
+    t.commit();
+    return ok;
+}
+
+QStringList previews(dq::xbase::Dataset &t, uint32_t recNo)
+{
+    QStringList out;
+    if (recNo == 0 || !t.go(recNo))
+        return out;
+    while (!t.eof() && out.size() < 6) {
+        out << t.field(QStringLiteral("SMSMEM"));
+        if (!t.next())
+            break;
+    }
+    return out;
+}
+
+QString deleteQuestion(const QString &group, const QString &summary)
+{
+    return QStringLiteral("메시지 그룹 : ") + group + QStringLiteral("\r\r메시지 내용 : ") + summary
+        + QStringLiteral("\r\r\r 확실히 삭제하겠습니까 ?");
+}
+
+} // namespace SmsSavedTexts

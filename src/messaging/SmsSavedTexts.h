@@ -1,0 +1,22 @@
+#pragma once
+// The saved SMS texts of DQSMS.DBF (group, one-line summary, the whole text), without widgets.
+
+#include <QString>
+#include <QStringList>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+namespace SmsSavedTexts {
+
+// Adds a row (append) or changes the current one: SMSGRP the group, SMSMSG the trimmed
+// non-empty lines joined by ",", SMSMEM the text as entered. False with the table's error.
+bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &text);
+// Deletes the current row.
+bool remove(dq::xbase::Dataset &table);
+// SMSMEM of the row recNo and the rows after it in the table's order, at most six.
+QStringList previews(dq::xbase::Dataset &table, uint32_t recNo);
+QString deleteQuestion(const QString &group, const QString &summary);
+
+} // namespace SmsSavedTexts

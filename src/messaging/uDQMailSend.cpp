@@ -1,0 +1,128 @@
+#include "uDQMailSend.h"
+
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFormDQMailSend::TFormDQMailSend(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName("FormDQMailSend");
+    setWindowTitle(QStringLiteral(" 이메일 보내기"));
+    auto *top = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    top->addLayout(left, 3);
+    left->addWidget(new QLabel(QStringLiteral("제목")));
+    left->addWidget(xEditTitle = new QLineEdit(QStringLiteral("제목은?")));
+    left->addWidget(MemoMail = new QPlainTextEdit(QStringLiteral("<pre>\n안녕하세요 ?\n</pre>")));
+    left->addWidget(CheckBoxSave = new QCheckBox(QStringLiteral("창을 닫더라도 보낼 내용을 남겨둡니다")));
+    left->addWidget(CheckBoxDown = new QCheckBox(QStringLiteral("전송을 성공하면 창을 자동으로 닫습니다")));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButtonSend = new QPushButton(QStringLiteral("SMTP 메일전송")));
+    buttons->addWidget(SpeedButtonLook = new QPushButton(QStringLiteral("아웃룩(OutLook) 방식")));
+    buttons->addWidget(BitBtnExit = new QPushButton(QStringLiteral("닫기[Esc]")));
+    left->addLayout(buttons);
+    top->addWidget(MyGrid = new QTableWidget(MailSendLogic::kGridRows, 3), 2);
+    MyGrid->setHorizontalHeaderLabels({QStringLiteral(" 순번"), QStringLiteral("이메일"), QStringLiteral("이름")});
+    MyGrid->verticalHeader()->hide();
+    MyGrid->setColumnWidth(0, 40);
+    MyGrid->setColumnWidth(1, 270);
+    MyGrid->setColumnWidth(2, 140);
+    MyGrid->verticalHeader()->setDefaultSectionSize(18);
+    connect(SpeedButtonSend, &QPushButton::clicked, this, [this] { SendAll(); });
+    connect(SpeedButtonLook, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl(MailSendLogic::mailtoLink(account_.addr, xEditTitle->text(), MemoMail->toPlainText(), rows())));
+    });
+    connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::close);
+    resize(1000, 600);
+}
+
+QString TFormDQMailSend::failureFile() const
+{
+    return dq::winJoin(dq::winJoin(dq::programFolder(), QStringLiteral("LOG")), QStringLiteral("ZVERR.TXT"));
+}
+
+void TFormDQMailSend::LoadAccount() { account_ = MailAccount::load(); }
+
+void TFormDQMailSend::fillRows(const QList<MailRow> &rows)
+{
+    MyGrid->setRowCount(qMax<int>(MailSendLogic::kGridRows, int(rows.size())));
+    for (int i = 0; i < MyGrid->rowCount(); ++i) {
+        MyGrid->setItem(i, 0, new QTableWidgetItem(xIntToStrPad(i + 1, 5)));
+        MyGrid->item(i, 0)->setFlags(Qt::ItemIsEnabled);
+        MyGrid->setItem(i, 1, new QTableWidgetItem(i < rows.size() ? rows[i].address : QString()));
+        MyGrid->setItem(i, 2, new QTableWidgetItem(i < rows.size() ? rows[i].name : QString()));
+    }
+}
+
+QList<MailRow> TFormDQMailSend::rows() const
+{
+    QList<MailRow> out;
+    for (int i = 0; i < MyGrid->rowCount(); ++i)
+        out.append({MyGrid->item(i, 1) ? MyGrid->item(i, 1)->text() : QString(),
+                    MyGrid->item(i, 2) ? MyGrid->item(i, 2)->text() : QString()});
+    return out;
+}
+
+void TFormDQMailSend::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    xApplyFormColor(this);
+    LoadAccount();
+    CheckBoxSave->setChecked(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("MailSave"), QStringLiteral("N")) == "Y");
+    CheckBoxDown->setChecked(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("MailDown"), QStringLiteral("N")) == "Y");
+    if (CheckBoxSave->isChecked()) {
+        const QString body = xMemoLoadText(xProgramLogPath(QStringLiteral("DQMAIL.TXT")));
+        if (!body.isEmpty())
+            MemoMail->setPlainText(body);
+        xEditTitle->setText(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("Title"), QStringLiteral("제목은?")).trimmed());
+    }
+    SpeedButtonSend->setEnabled(xRightPrint());
+    QList<MailRow> list;
+    if (Mode == QLatin1String("P"))
+        list.append({Address, Name});
+    else if (Mode == QLatin1String("A") && Table)
+        list = MailSendLogic::rowsFromTable(*Table, Name, Address);
+    fillRows(list);
+    MyGrid->setCurrentCell(0, 1);
+    xReadPosition(this, QStringLiteral("DQMailSend"), 200, 200);
+}
+
+MailSendLogic::RunResult TFormDQMailSend::SendAll()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const MailSendLogic::RunResult r =
+        MailSendLogic::sendAll(rows(), account_, xEditTitle->text(), MemoMail->toPlainText(), failureFile());
+    QApplication::restoreOverrideCursor();
+    if (CheckBoxDown->isChecked() && r.sent > 0 && r.failed == 0)
+        close();
+    if (r.failed == 0)
+        xMessage(r.summary);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(failureFile()));
+    return r;
+}
+
+void TFormDQMailSend::closeEvent(QCloseEvent *event)
+{
+    xWritePosition(this, QStringLiteral("DQMailSend"), y(), x());
+    xWriteString(QStringLiteral("DQMailSend"), QStringLiteral("MailSave"), CheckBoxSave->isChecked() ? "Y" : "N");
+    xWriteString(QStringLiteral("DQMailSend"), QStringLiteral("MailDown"), CheckBoxDown->isChecked() ? "Y" : "N");
+    if (CheckBoxSave->isChecked()) {
+        xMemoSaveText(MemoMail->toPlainText(), xProgramLogPath(QStringLiteral("DQMAIL.TXT")));
+        xWriteString(QStringLiteral("DQMailSend"), QStringLiteral("Title"), xEditTitle->text());
+    }
+    QDialog::closeEvent(event);
+}

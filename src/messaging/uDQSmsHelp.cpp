@@ -1,0 +1,104 @@
+#include "uDQSmsHelp.h"
+
+#include "xModule.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 문자메시지 회원가입 "));
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(PageControl1 = new QTabWidget);
+    auto *page1 = new QWidget;
+    auto *g = new QGridLayout(page1);
+    int r = 0;
+    for (const char *t : {"문자메시지를 보내려면 아래의 한곳을 선택하여 회원가입을 하셔야 합니다.",
+                          "회원가입을 하고 부여받은 아이디와 패스워드를 입력하고 [ 확인 ] 버튼을 클릭하면",
+                          "정상적으로 문자메시지 기능을 사용할 수 있습니다."})
+        g->addWidget(new QLabel(QString::fromUtf8(t)), r++, 0, 1, 5);
+    const char *captions[5] = {"1. 슈어엠 ", "2. 엠소프트 ", "3. 슈어엠2", "4. 나무넷", "5. 문자네2012 "};
+    for (int i = 0; i < 5; ++i, ++r) {
+        g->addWidget(Rows[i] = new QRadioButton(QString::fromUtf8(captions[i])), r, 0);
+        g->addWidget(new QLabel(QStringLiteral("아 이 디")), r, 1);
+        g->addWidget(Ids[i] = new QLineEdit, r, 2);
+        g->addWidget(new QLabel(QStringLiteral("패스워드")), r, 3);
+        g->addWidget(Passwords[i] = new QLineEdit, r, 4);
+        Passwords[i]->setEchoMode(QLineEdit::Password);
+    }
+    PageControl1->addTab(page1, QStringLiteral(" 1.회원가입 및 로그인 "));
+    auto *page2 = new QWidget;
+    auto *v = new QVBoxLayout(page2);
+    auto *tele = new QHBoxLayout;
+    tele->addWidget(CheckBoxOKTele = new QCheckBox(QStringLiteral("1. 문자메시지 전송시에 보내는사람 전화번호를")));
+    tele->addWidget(xEditUserTele = new QLineEdit);
+    tele->addWidget(new QLabel(QStringLiteral("로 지정합니다")));
+    v->addLayout(tele);
+    v->addWidget(CheckBoxAnsw = new QCheckBox(QStringLiteral("2. 전송버튼 클릭시에 \"확실히 전송하겠습니까 ?\" 라고 재확인합니다")));
+    v->addWidget(CheckBoxDupe = new QCheckBox(QStringLiteral("3. 단체발송목록에서 중복된 전화번호는 제외합니다")));
+    v->addStretch();
+    PageControl1->addTab(page2, QStringLiteral(" 2. 기본설정 "));
+    auto *ok = new QPushButton(QStringLiteral("확인[Esc]"));
+    ok->setObjectName("BitBtnOk");
+    top->addWidget(ok);
+    connect(ok, &QPushButton::clicked, this, &TFormDQSmsHelp::saveAndClose);
+    Rows[0]->setChecked(true);
+}
+
+void TFormDQSmsHelp::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    xApplyFormColor(this);
+    const SmsAccountValues v = SmsAccountSettings::load();
+    Rows[v.row]->setChecked(true);
+    for (int i = 0; i < 5; ++i) {
+        Ids[i]->setText(v.ids[i]);
+        Passwords[i]->setText(v.passwords[i]);
+    }
+    xEditUserTele->setText(v.userTele);
+    CheckBoxOKTele->setChecked(v.okTele);
+    CheckBoxAnsw->setChecked(v.answ);
+    CheckBoxDupe->setChecked(v.dupe);
+    PageControl1->setCurrentIndex(0);
+}
+
+SmsAccountValues TFormDQSmsHelp::values() const
+{
+    SmsAccountValues v;
+    v.row = 4;
+    for (int i = 0; i < 5; ++i) {
+        if (Rows[i]->isChecked())
+            v.row = i;
+        v.ids[i] = Ids[i]->text();
+        v.passwords[i] = Passwords[i]->text();
+    }
+    v.userTele = xEditUserTele->text();
+    v.okTele = CheckBoxOKTele->isChecked();
+    v.answ = CheckBoxAnsw->isChecked();
+    v.dupe = CheckBoxDupe->isChecked();
+    return v;
+}
+
+void TFormDQSmsHelp::saveAndClose()
+{
+    SmsAccountSettings::save(values());
+    accept();
+}
+
+void TFormDQSmsHelp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        saveAndClose();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// " 문자메시지 회원가입 ": the SMS vendor choice, the five accounts (passwords masked) and the
+// three send options of this PC.
+
+#include "SmsAccountSettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+class TFormDQSmsHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQSmsHelp(QWidget *parent = nullptr);
+    SmsAccountValues values() const;
+    void saveAndClose();
+
+    QTabWidget *PageControl1 = nullptr;
+    QRadioButton *Rows[5] = {};
+    QLineEdit *Ids[5] = {};
+    QLineEdit *Passwords[5] = {};
+    QLineEdit *xEditUserTele = nullptr;
+    QCheckBox *CheckBoxOKTele = nullptr;
+    QCheckBox *CheckBoxAnsw = nullptr;
+    QCheckBox *CheckBoxDupe = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};

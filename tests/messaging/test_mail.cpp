@@ -1,0 +1,139 @@
+// E-mail sending against a local SMTP sink the test starts (aiosmtpd, login without TLS).
+#include "Cp949.h"
+#include "MailSendLogic.h"
+#include "SmsFixture.h"
+#include "SmtpClient.h"
+#include "TestSupport.h"
+#include "uDQMailSend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kSmtpScript[] = R"(
+import sys, os, time, socket
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+out, user, pw = sys.argv[1], sys.argv[2], sys.argv[3]
+s = socket.socket(); s.bind(('127.0.0.1', 0)); port = s.getsockname()[1]; s.close()
+class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith('refuse'):
+            return '550 no such user here'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+    async def handle_DATA(self, server, session, envelope):
+        n = len(os.listdir(out))
+        with open(os.path.join(out, 'm%03d.eml' % n), 'wb') as f:
+            f.write(('PEER %s\n' % session.peer[1]).encode())
+            f.write(envelope.original_content or envelope.content)
+        return '250 OK'
+def auth(server, session, envelope, mechanism, data):
+    ok = isinstance(data, LoginPassword) and data.login.decode() == user and data.password.decode() == pw
+    return AuthResult(success=ok, handled=False)
+c = Controller(Handler(), hostname='127.0.0.1', port=port, authenticator=auth, auth_require_tls=False)
+c.start()
+print(port, flush=True)
+while True:
+    time.sleep(3600)
+)";
+
+struct Sink {
+    QTemporaryDir scripts, out;
+    std::unique_ptr<smstest::LocalServer> server;
+    Sink()
+    {
+        const QString path = scripts.path() + "/smtp_sink.py";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(kSmtpScript);
+        f.close();
+        server = std::make_unique<smstest::LocalServer>(path, QStringList{out.path(), "me@shop.kr", "Pa55Word"});
+    }
+    QList<QByteArray> messages() const
+    {
+        QList<QByteArray> list;
+        for (const QString &n : QDir(out.path()).entryList({"*.eml"}, QDir::Files, QDir::Name)) {
+            QFile f(out.path() + "/" + n);
+            f.open(QIODevice::ReadOnly);
+            list << f.readAll();
+        }
+        return list;
+    }
+};
+
+MailAccount account(int port, const QString &pass)
+{
+    MailAccount a;
+    a.site = "127.0.0.1";
+    a.port = QString::number(port);
+    a.user = "me@shop.kr";
+    a.pass = pass;
+    a.addr = "me@shop.kr";
+    return a;
+}
+
+} // namespace
+
+TEST(Mail, SendAllFailureListAndWireBytes)
+{
+    dqtest::TempProgramFolder folder;
+    Sink sink;
+    ASSERT_TRUE(sink.server->ok()) << sink.server->errorText().toStdString();
+    const QList<MailRow> rows = {{"kim@example.com", QStringLiteral("김철수")},
+                                 {"no-at-sign", QStringLiteral("이")},
+                                 {"refuse@example.com", QStringLiteral("박")},
+                                 {"lee@example.com", QStringLiteral("이영희")}};
+    const QString failures = folder.file("LOG/ZVERR.TXT");
+    const MailSendLogic::RunResult r = MailSendLogic::sendAll(rows, account(sink.server->port(), "Pa55Word"),
+                                                              QStringLiteral("안내 말씀"), QStringLiteral("<b>반갑습니다</b>"), failures);
+    EXPECT_EQ(r.sent, 2);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.blank, 995);
+    EXPECT_EQ(r.summary, QStringLiteral("2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 995"));
+    QFile f(failures);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dq::cp949::decode(f.readAll()),
+              QStringLiteral("[실패]     3 박 - refuse@example.com\r\n\r\n") + r.summary + QStringLiteral("\r\n\r\n"));
+
+    const QList<QByteArray> got = sink.messages();
+    ASSERT_EQ(got.size(), 2);
+    // One connection per message: the client ports differ.
+    EXPECT_NE(got[0].left(got[0].indexOf('\n')), got[1].left(got[1].indexOf('\n')));
+    const QByteArray &m = got[0];
+    EXPECT_TRUE(m.contains("Content-Type: text/html; charset=euc-kr"));
+    EXPECT_TRUE(m.contains("Subject: =?euc-kr?B?" + dq::cp949::encode(QStringLiteral("안내 말씀")).toBase64() + "?="));
+    EXPECT_TRUE(m.contains("To: \"=?euc-kr?B?" + dq::cp949::encode(QStringLiteral("김철수")).toBase64() + "?=\" <kim@example.com>"));
+    const QByteArray body = m.mid(m.indexOf("\r\n\r\n") + 4).trimmed();
+    EXPECT_EQ(QByteArray::fromBase64(body), dq::cp949::encode(QStringLiteral("<b>반갑습니다</b>")));
+
+    // A wrong password fails every row.
+    const MailSendLogic::RunResult bad = MailSendLogic::sendAll(rows, account(sink.server->port(), "pa55word"), "t", "b", failures);
+    EXPECT_EQ(bad.sent, 0);
+    EXPECT_EQ(bad.failed, 3);
+    EXPECT_EQ(sink.messages().size(), 2);
+}
+
+TEST(Mail, MailtoIsEncodedAndWindowRows)
+{
+    dqtest::TempProgramFolder folder;
+    const QString link = MailSendLogic::mailtoLink("me@shop.kr", "a&bcc=x@evil.com", QStringLiteral("본문"),
+                                                   {{"a@b.c", ""}, {"", ""}});
+    EXPECT_TRUE(link.startsWith("mailto:me%40shop.kr?subject=a%26bcc%3Dx%40evil.com&Body=%EB"));
+    EXPECT_TRUE(link.endsWith("&bcc=a%40b.c;" + QString(";").repeated(89)));
+
+    TFormDQMailSend w;
+    w.Mode = "P";
+    w.Name = QStringLiteral("홍길동");
+    w.Address = "hong@example.com";
+    w.show();
+    EXPECT_EQ(w.MyGrid->rowCount(), 998);
+    EXPECT_EQ(w.MyGrid->item(0, 1)->text(), QString("hong@example.com"));
+    EXPECT_EQ(w.MyGrid->item(1, 0)->text(), QString("    2"));
+    w.grab().save(dqtest::buildOutputFolder() + "/mail_window.png");
+    w.close();
+}

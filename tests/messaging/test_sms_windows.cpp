@@ -1,0 +1,199 @@
+// The SMS windows offscreen, the kept message, the account settings, Excel recipients and
+// the public-IP notifier.
+#include "Cp949.h"
+#include "IniFile.h"
+#include "MessageRecorder.h"
+#include "MyIpNotifier.h"
+#include "SmsAccountSettings.h"
+#include "SmsExcelRecipients.h"
+#include "SmsFixture.h"
+#include "SmsKeptMessage.h"
+#include "SmsSettings.h"
+#include "TestSupport.h"
+#include "XlsxWorkbookWriter.h"
+#include "uDQSmsHelp.h"
+#include "uDQSmsWindow.h"
+#include "xModule.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+TEST(SmsKept, LinesComeBackWholeWithEndMarkers)
+{
+    dqtest::TempProgramFolder folder;
+    const QString thirty = QStringLiteral("가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나");
+    const QString memo = QStringLiteral("첫 줄\r\n") + thirty + QStringLiteral("\r\n셋째");
+    for (const char *v : {"M", "S", "J"}) {
+        SmsKeptMessage::writeMessage(v, memo, QStringLiteral("제목"));
+        EXPECT_EQ(SmsKeptMessage::readMessage(v), memo) << v;
+        SmsKeptMessage::writeMessage(v, QString(), QString());
+    }
+    EXPECT_EQ(SmsKeptMessage::readMessage("M"), QString());
+    EXPECT_EQ(SmsKeptMessage::readMessage("S"), QString());
+    const dq::IniFile ini(folder.file("LOG/DQSMSMSG.INI"));
+    EXPECT_EQ(ini.readString("SMS", "SENDMESS000", ""), SmsKeptMessage::kSuremEnd);
+}
+
+TEST(SmsAccount, DefaultsSaveAndUsageReport)
+{
+    dqtest::TempProgramFolder folder;
+    smstest::WebPeer peer({{"/call/csprogram/csMemCall.asp", {"ok"}}});
+    ASSERT_TRUE(peer.ok());
+    folder.write("LOG/DQUSER.INI", "[SMS]\r\nUserCash=Y\r\n");
+    SmsSettings::setHost("Usage", peer.base());
+    TFormDQSmsHelp form;
+    form.show();
+    EXPECT_TRUE(form.Rows[0]->isChecked());
+    EXPECT_EQ(form.Ids[1]->text(), QString("_"));
+    EXPECT_EQ(form.Passwords[1]->echoMode(), QLineEdit::Password);
+    form.Rows[1]->setChecked(true);
+    form.Ids[1]->setText(QStringLiteral("홍 길동"));
+    form.Passwords[1]->setText("Secret");
+    form.saveAndClose();
+    const dq::IniFile ini(folder.file("LOG/DQUSER.INI"));
+    EXPECT_EQ(ini.readString("SMS", "SMS", ""), QString("4"));
+    EXPECT_EQ(ini.readString("SMS", "User4PASS", ""), QString("Secret"));
+    EXPECT_EQ(ini.readString("SMS", "UserCash", ""), QString("Y"));
+    EXPECT_EQ(ini.readString("SMS", "Dupe", ""), QString("Y"));
+    const auto posts = peer.requests("/call/csprogram/csMemCall.asp");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].body, "MODE=GUEST&MSMSIS=4&MSMSID=%C8%AB+%B1%E6%B5%BF");
+    // A blank ID posts nothing.
+    SmsAccountValues v = SmsAccountSettings::load();
+    v.ids[v.row] = "  ";
+    EXPECT_FALSE(SmsAccountSettings::save(v));
+    EXPECT_EQ(peer.requests().size(), 1);
+}
+
+TEST(SmsExcel, MobileNumbersOnlyLastOccurrenceKept)
+{
+    dqtest::TempProgramFolder folder;
+    const QString path = folder.file("list.xlsx");
+    dq::ExcelGrid grid;
+    grid.titles = {QStringLiteral("휴대폰"), QStringLiteral("이름")};
+    const QList<QStringList> rows = {{"010-1111-2222", QStringLiteral("갑")}, {"010-3333-4444", ""}, {"abc", "x"},
+                                     {"010-1111-2222", QStringLiteral("을")}};
+    for (const QStringList &r : rows)
+        grid.rows.append({dq::ExcelValue::fromText(r[0]), dq::ExcelValue::fromText(r[1])});
+    QString error;
+    ASSERT_TRUE(dq::XlsxWorkbookWriter::write(path, grid, &error)) << error.toStdString();
+    const SmsExcelRead read = smsReadExcelRecipients(path);
+    ASSERT_TRUE(read.loaded) << read.error.toStdString();
+    ASSERT_EQ(read.entries.size(), 5);
+    const SmsExcelList list = smsListFromExcel(read.entries);
+    EXPECT_EQ(list.skipped, 2);
+    ASSERT_EQ(list.block.RecipientCount, 3);
+    EXPECT_EQ(list.block.Recipients[0].Mark, QString("*"));
+    EXPECT_EQ(list.block.Recipients[2].Mark, QString(" "));
+    EXPECT_EQ(list.block.RepeatCount, 1);
+}
+
+TEST(SmsWindow, GroupListExclusionAndScreenshot)
+{
+    dqtest::TempProgramFolder folder;
+    folder.write("LOG/DQUSER.INI", "[SMS]\r\nUser5ID=\r\n");
+    dqtest::MessageRecorder rec;
+    TFormDQSmsMunjane w;
+    TSmsBlock b;
+    QStringList lines;
+    const char *marks[] = {" ", "*", " "};
+    for (int i = 0; i < 3; ++i) {
+        b.Recipients.append({"", QStringLiteral("010-2000-000%1").arg(i % 2), QStringLiteral("고객%1").arg(i), "", marks[i]});
+        lines << xSmsListLine(marks[i], i + 1, b.Recipients[i].Phone, b.Recipients[i].Name);
+    }
+    b.RecipientCount = 3;
+    b.RepeatCount = 1;
+    w.setBlock(b);
+    w.setListLines(lines);
+    w.setReceiver(QStringLiteral("단체발송(3)"));
+    w.setMessage(QString(46, QChar(0xAC00)));
+    w.showTarget();
+    EXPECT_EQ(w.LabelMessage->text(), QString("92"));
+    EXPECT_TRUE(w.RadioButtonMMS->isChecked());
+    w.setMessage("hi");
+    EXPECT_TRUE(w.RadioButtonSMS->isChecked());
+    w.toggleExclusion(1);
+    EXPECT_EQ(w.block().Recipients[1].Mark, QString("x"));
+    EXPECT_EQ(w.block().ExcludedCount, 1);
+    EXPECT_TRUE(w.ListBoxNames->item(1)->text().startsWith("x"));
+    w.toggleExclusion(1);
+    EXPECT_EQ(w.block().Recipients[1].Mark, QString(" "));
+    w.grab().save(dqtest::buildOutputFolder() + "/sms_window.png");
+    w.close();
+}
+
+TEST(SmsWindow, QuietAutoSendShowsNothing)
+{
+    dqtest::TempProgramFolder folder;
+    folder.write("LOG/DQUSER.INI", QStringLiteral("[SMS]\r\nUser5ID=a\r\nUser5PASS=b\r\n[SMSHOST]\r\nMunjane=http://127.0.0.1:%1\r\n")
+                                       .arg(smstest::closedPort()).toLatin1());
+    dqtest::MessageRecorder rec;
+    TFormDQSmsMunjane w;
+    w.setReceiver("010-1234-5678");
+    w.setSender("0212345678");
+    w.setMessage("hi");
+    EXPECT_FALSE(w.autoSend());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(rec.messages.isEmpty());
+    EXPECT_TRUE(rec.questions.isEmpty());
+}
+
+TEST(MyIp, DailyChangedAndFailedReports)
+{
+    dqtest::TempProgramFolder folder;
+    MyIpNotifier n;
+    QString page = "Current IP Address: 1.2.3.4</body>";
+    QDate day(2026, 12, 14);
+    QStringList sent;
+    bool confirm = true;
+    n.fetchPage = [&page] { return page; };
+    n.today = [&day] { return day; };
+    n.send = [&](TxSMS &sms) {
+        sent << sms.Message;
+        EXPECT_TRUE(sms.AutoSend);
+        return confirm;
+    };
+    MyIpSettings s;
+    s.on = true;
+    s.phone = "010-1111-2222";
+    MyIpNotifier::save(s);
+    const struct {
+        const char *page;
+        int addDays;
+        bool confirm;
+        int sentAfter;
+        const char *storedIp;
+    } steps[] = {
+        {"Current IP Address: 1.2.3.4</body>", 0, true, 1, "1.2.3.4"},
+        {"Current IP Address: 1.2.3.4</body>", 0, true, 1, "1.2.3.4"}, // unchanged, same day
+        {"Current IP Address: 1.2.3.4</body>", 1, true, 2, "1.2.3.4"}, // next day
+        {"Current IP Address: 5.6.7.8</body>", 0, true, 3, "5.6.7.8"}, // changed
+        {"Current IP Address: 9.9.9.9</body>", 0, true, 4, "9.9.9.9"}, // changed again
+        {"<html>no address</html>", 0, true, 4, "9.9.9.9"},          // markup: ERROR
+        {"addr: 2001:db8::1<br>", 0, false, 5, "9.9.9.9"},           // failed send stores nothing
+        {"addr: 2001:db8::1<br>", 0, true, 6, "2001:db8::1"},        // and is tried again
+    };
+    for (const auto &st : steps) {
+        page = QString::fromLatin1(st.page);
+        day = day.addDays(st.addDays);
+        confirm = st.confirm;
+        n.check();
+        EXPECT_EQ(sent.size(), st.sentAfter) << st.page;
+        EXPECT_EQ(MyIpNotifier::load().ip, QString::fromLatin1(st.storedIp)) << st.page;
+    }
+    EXPECT_EQ(sent.first(), QStringLiteral("1.2.3.4\r\n좋은 하루되세요"));
+    EXPECT_EQ(MyIpNotifier::parseReply("<html>no address</html>"), QString("ERROR"));
+    EXPECT_EQ(MyIpNotifier::parseReply("IP: 300.1.1.1"), QString("ERROR"));
+
+    // Against a local page.
+    smstest::WebPeer peer({{"/", {"Your IP: 10.0.0.7<br>"}}});
+    ASSERT_TRUE(peer.ok());
+    SmsSettings::setHost("MyIP", peer.base());
+    EXPECT_EQ(MyIpNotifier().fetchPublicIP(), QString("10.0.0.7"));
+    SmsSettings::setHost("MyIP", "");
+    EXPECT_EQ(MyIpNotifier().fetchPublicIP(), QString("ERROR"));
+}
