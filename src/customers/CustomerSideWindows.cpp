@@ -6,6 +6,7 @@
 #include "uDQDays.h"
 #include "uDQFam.h"
 #include "uDQImage.h"
+#include "uDQLstMain.h"
 #include "uDQMemo.h"
 #include "uLibDQPrt.h"
 
@@ -71,6 +72,16 @@ bool showMemo(QWidget *parent, const QString &memoFile, int memoWidth, int memoF
     return memo.exec() == QDialog::Accepted;
 }
 
+bool showLedger(QWidget *parent, const QString &kind, const QString &code, const QString &name)
+{
+    TFormDQLstMain ledger(parent);
+    ledger.CustomerCode = code;
+    ledger.CustomerName = name;
+    ledger.CustomerKind = kind;
+    ledger.exec();
+    return true;
+}
+
 void registerCustomerSideWindows(const CustomerWindowRegistrar &registerWindow)
 {
     registerWindow(QStringLiteral("FormDQImage"), [](QWidget *main) -> QWidget * {
@@ -96,6 +107,9 @@ void registerCustomerSideWindows(const CustomerWindowRegistrar &registerWindow)
     });
     PriMainServices::setSideWindow(PriMainServices::kMemo, [](QWidget *parent, const PersonSideRequest &r) {
         return showMemo(parent, r.memoFile, r.memoWidth, r.memoFontSize, r.goMemo);
+    });
+    PriMainServices::setSideWindow(PriMainServices::kLedger, [](QWidget *parent, const PersonSideRequest &r) {
+        return showLedger(parent, QStringLiteral("M"), r.code, r.name);
     });
     SetFamilyDelete([](const QString &dataFolder, const QString &key, QString *error) {
         return DQFamLogic::deleteAllForCustomer(dataFolder, key, QDate::currentDate().year(), error);

@@ -3,7 +3,8 @@
 // services: anniversaries (TFormDQDays), family (TFormDQFam, whose delete of all a customer's
 // anniversaries and family rows also becomes the family delete of DeleteCustomerRelated),
 // the picture window (FormDQImage, long-lived, registered with the main window), the memo
-// window (TFormDQMemo) and the other details (TFormDQCom).
+// window (TFormDQMemo), the other details (TFormDQCom) and the transaction ledger
+// (TFormDQLstMain).
 //
 // The company record window opens the same windows with its kind letter "C":
 // anniversaryWindow / familyWindow take the key (kind letter + code), otherDetailsWindow the
@@ -23,4 +24,5 @@ bool showAnniversaries(QWidget *parent, const QString &kind, const QString &code
 bool showOtherDetails(QWidget *parent, const QString &kind, const QString &code, const QString &name);
 void showPicture(QWidget *parent, const QString &pictureKey, const QString &name, const QString &address1,
                  const QString &address2);
+bool showLedger(QWidget *parent, const QString &kind, const QString &code, const QString &name);
 bool showMemo(QWidget *parent, const QString &memoFile, int memoWidth, int memoFontSize, bool newLineAtTop);
