@@ -63,6 +63,44 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
     return true;
 }
 
+bool DQModelLogic::searchCondition(const QString &text, dq::xbase::Condition &condition)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    if (compact.isEmpty())
+        return false;
+    condition = dq::xbase::Field(QStringLiteral("DQMODEL66")).contains(compact);
+    return true;
+}
+
+int DQModelLogic::sortItemForKey(QChar key)
+{
+    const char16_t k = key.toUpper().unicode();
+    if (k >= u'1' && k <= u'7')
+        return k - u'0';
+    if (k == u'8' || k == u'9' || (k >= u'A' && k <= u'E'))
+        return 7;
+    if (k > u'9' && k < u'A')
+        return 0;
+    return -1;
+}
+
+QString DQModelLogic::importRow(dq::xbase::Dataset &t, const QString &mode, const QStringList &cells, QString *error)
+{
+    auto cell = [&](int i) { return i < cells.size() ? cells[i].trimmed() : QString(); };
+    const QString first = cell(0);
+    if (xIsBlank(first))
+        return QStringLiteral("E");
+    const bool found = t.seekExact(first);
+    if (found && (mode == QLatin1String("skip") || mode == QLatin1String("init")))
+        return QStringLiteral("D");
+    const Shipment s{first,   cell(1), xNormalizeDate(cell(2)), cell(3), cell(4),
+                     cell(5), xPadLeft(cell(7), 10), cell(8), cell(6)};
+    if (!saveRow(t, !found, s, error))
+        return QStringLiteral("E");
+    return QStringLiteral("N");
+}
+
 QString DQModelLogic::title(int item)
 {
     static const char *standard[] = {"모 델 명", "제품사양", "수 입 원"};

@@ -33,6 +33,23 @@ public:
     static bool saveRow(dq::xbase::Dataset &table, bool isNew, const Shipment &s, QString *error = nullptr);
     static Shipment readRow(dq::xbase::Dataset &table);
 
+    // The search over every dealer's shipments: rows whose search column holds the text
+    // with its blanks removed ("AB 100" finds "AB100"). An empty text gives no condition
+    // (false).
+    static bool searchCondition(const QString &text, dq::xbase::Condition &condition);
+    // The sort dialog's answer to a typed key: the item (1-7) the key chooses, 0 for a key
+    // that closes the dialog unchanged (the punctuation between "9" and "A"), -1 for others.
+    // "1" to "7" choose their items; "8", "9" and "A" to "E" the last one.
+    static int sortItemForKey(QChar key);
+
+    // One sheet row of the shipment import (cells: first serial, last serial, date, model,
+    // specification, importer, map serial, dealer code, dealer name): "E" empty (no first
+    // serial), "D" a first serial already stored (modes "skip" and "init"), "N" stored; mode
+    // "over" rewrites the row of the same first serial. The first serial is matched over its
+    // whole width, never as a prefix. The table is on tag DQMODEL01.
+    static QString importRow(dq::xbase::Dataset &table, const QString &mode, const QStringList &cells,
+                             QString *error = nullptr);
+
     // Screen settings: the caption of the model (4), specification (5) and importer (6)
     // fields and grid columns, and whether they take alphanumeric input.
     static QString title(int item);

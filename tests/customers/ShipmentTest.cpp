@@ -100,3 +100,53 @@ TEST(ShipmentWindow, EnteredAndMovedToAnotherDealer)
 }
 
 } // namespace
+
+#include "Condition.h"
+
+namespace {
+
+TEST(ShipmentRules, SortKeysSearchAndImport)
+{
+    struct Key {
+        char key;
+        int item;
+    } keys[] = {{'1', 1}, {'7', 7}, {'8', 7}, {'9', 7}, {'A', 7}, {'e', 7}, {':', 0}, {'@', 0}, {'F', -1}, {'0', -1}};
+    for (const Key &k : keys)
+        EXPECT_EQ(DQModelLogic::sortItemForKey(QChar(k.key)), k.item) << k.key;
+
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    dq::xbase::Dataset t;
+    ASSERT_TRUE(OpenTableDQMODEL(folder.path(), t, false, false));
+    ASSERT_TRUE(t.setOrder("DQMODEL01"));
+    struct Row {
+        const char *mode;
+        QStringList cells;
+        const char *answer;
+    } rows[] = {
+        {"skip", {"AB10", "AB19", "2026.3.5", "X 1", "", "", "", "7", "대리점"}, "N"},
+        {"skip", {"AB1", "AB1", "", "Y 2", "", "", "", "8", "다른점"}, "N"},   // not "AB10"
+        {"skip", {"AB1", "", "", "Z", "", "", "", "", ""}, "D"},
+        {"over", {"AB10", "AB20", "", "X 2", "", "", "", "7", "대리점"}, "N"},
+        {"skip", {"  ", "", "", "", "", "", "", "", ""}, "E"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(DQModelLogic::importRow(t, r.mode, r.cells), r.answer) << r.cells[0].toStdString();
+    EXPECT_EQ(t.recordCount(), 2u);
+    ASSERT_TRUE(t.seekExact("AB10"));
+    EXPECT_EQ(t.field("DQMODEL02").trimmed(), "AB20");
+    EXPECT_EQ(t.field("DQMODEL07"), "         7");
+    ASSERT_TRUE(t.seekExact("AB1"));
+    EXPECT_EQ(t.field("DQMODEL04").trimmed(), "Y 2");
+
+    dq::xbase::Condition c;
+    EXPECT_FALSE(DQModelLogic::searchCondition("   ", c));
+    ASSERT_TRUE(DQModelLogic::searchCondition("X 2", c));
+    ASSERT_TRUE(t.setCondition(c));
+    EXPECT_EQ(t.queryCount(), 1);
+    ASSERT_TRUE(DQModelLogic::searchCondition("\"Y\" $ DQMODEL04 .or. .T.", c));
+    ASSERT_TRUE(t.setCondition(c));
+    EXPECT_EQ(t.queryCount(), 0) << "the text is a value, never part of the expression";
+}
+
+} // namespace
