@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache git
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
-  libquazip1-qt6-dev libfreexl-dev libcurl4-openssl-dev libicu-dev
+  libquazip1-qt6-dev libfreexl-dev libgsf-1-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
   python3 python3-pyftpdlib python3-aiosmtpd zip unzip poppler-utils

@@ -2,6 +2,7 @@
 
 #include "PriMainServices.h"
 #include "uDQPrt11.h"
+#include "CustomerSideWindows.h"
 #include "uPriMain.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
@@ -14,4 +15,6 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         card.Run(kDataCardTitle);
         return true;
     });
+    // The side windows of this library: anniversaries, family, picture, memo, other details.
+    registerCustomerSideWindows(registerWindow);
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The rules of a person's family members (DQFAM.DBF, one row per member, keyed "M" + code and
+// the member's row character) and of their birthdays, which live on as recurring "생일기념"
+// anniversaries in DQMS.DBF with a line on this year's day of the year planner. No widgets.
+
+#include <QString>
+
+#include <array>
+
+struct FamilyMember {
+    QString relation; // DQFAM03
+    QString birthday; // DQFAM04 "YYYY.MM.DD"; blank: none; "0000.00.00": remove the member
+    QString calendar; // DQFAM05 "양", "음" or blank
+    QString note;     // DQFAM06
+    QString name;     // DQFAM07
+    bool operator==(const FamilyMember &) const = default;
+};
+
+class DQFamLogic {
+public:
+    static constexpr int kRows = 20;
+    using Members = std::array<FamilyMember, kRows>;
+    static inline const QString kBirthdayTitle = QStringLiteral("생일기념");
+    static inline const QString kRemoveDate = QStringLiteral("0000.00.00");
+
+    // The row character of member row (1-20): "1".."9", then "A".."K".
+    static QString rowChar(int row);
+    // The member's birthday anniversary key on tag DQMS01: key + "생일기념" padded to 20 bytes
+    // + the row character.
+    static QString anniversaryKey(const QString &customerKey, int row);
+
+    // The stored members of customerKey ("M" + code), trimmed; empty members for free rows.
+    static bool load(const QString &dataFolder, const QString &customerKey, Members &members,
+                     QString *error = nullptr);
+
+    // Writes the rows that differ from their loaded values: family rows, birthday
+    // anniversaries and their planner lines on this year's day. Every birthday is checked
+    // before anything is written. A blank birthday removes the member's anniversary (the
+    // member stays); "0000.00.00" removes a stored member with its anniversary and stores
+    // nothing for a member not stored.
+    static bool save(const QString &dataFolder, const QString &customerKey, const QString &customerName,
+                     const Members &loaded, const Members &current, int thisYear, QString *error = nullptr);
+
+    // Removes every anniversary of customerKey with its planner lines (on its own date and on
+    // this year's day) and every family row.
+    static bool deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
+                                     QString *error = nullptr);
+};

@@ -1,0 +1,152 @@
+// Serial-number shipments: the search column, the screen titles and a dealer's shipment
+// window offscreen (entered, moved to another dealer).
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+
+#include "DQModelLogic.h"
+#include "uDQModelMain.h"
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShipmentRules, SearchColumnAndTitles)
+{
+    dqtest::TempProgramFolder folder;
+    Shipment s;
+    s.firstSerial = "SN 0001";
+    s.model = "AB 100";
+    s.spec = "64 GB";
+    s.importer = "한국 수입";
+    s.dealerName = "대리점 1";
+    s.mapSerial = "M 9";
+    EXPECT_EQ(DQModelLogic::searchColumn(s), "SN0001AB10064GB한국수입대리점1M9");
+    EXPECT_EQ(DQModelLogic::title(4), "모 델 명");
+    QDir().mkpath(folder.file("LOG"));
+    dq::IniFile ini(xProgramLogPath("DQMODEL.INI"));
+    ini.writeString("FORM", "CHK04", "Y");
+    EXPECT_EQ(DQModelLogic::title(4), "기 기 명");
+    ini.writeString("FORM", "FLD04", "기종");
+    EXPECT_EQ(DQModelLogic::title(4), "기종");
+    EXPECT_EQ(DQModelLogic::title(5), "제품사양");
+    EXPECT_FALSE(DQModelLogic::alphanumeric(6));
+}
+
+TEST(ShipmentWindow, EnteredAndMovedToAnotherDealer)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    const QString dealerA = "         3", dealerB = "        \"4";
+    auto previous = TFormDQModelMain::SetCorpSeek([&](QWidget *, QString &code, QString &name) {
+        code = dealerB;
+        name = "둘째 대리점";
+        return true;
+    });
+    {
+        TFormDQModelMain w;
+        w.DealerCode = dealerA;
+        w.DealerName = "첫째 대리점";
+        w.show();
+        EXPECT_EQ(w.windowTitle(), " 일련번호 출고현황 - 첫째 대리점");
+        EXPECT_EQ(w.RowCount, 0);
+        for (const char *serial : {"AB100", "AB101"}) {
+            QTest::keyClick(&w, Qt::Key_F2);
+            ASSERT_EQ(w.GroupBoxEntry->title(), "신규입력");
+            EXPECT_EQ(w.xEditDQMODEL07->GetText(), dealerA);
+            w.xEditDQMODEL01->SetText(serial);
+            w.xEditDQMODEL04->SetText("AB 100");
+            w.xEditDQMODEL05->SetText("64 GB");
+            QTest::keyClick(&w, Qt::Key_F12);
+            ASSERT_EQ(w.mode(), TFormDQModelMain::Mode::View);
+        }
+        EXPECT_EQ(w.RowCount, 2);
+        EXPECT_EQ(w.table().field("DQMODEL66").trimmed(), "AB101AB10064GB첫째대리점");
+        w.grab().save(dqtest::buildOutputFolder() + "/DQModelMain.png");
+
+        // The second shipment goes to another dealer.
+        QTest::keyClick(&w, Qt::Key_F3);
+        ASSERT_EQ(w.mode(), TFormDQModelMain::Mode::Edit);
+        w.BitBtnCorp->click();
+        EXPECT_EQ(w.xEditDQMODEL08->GetText(), "둘째 대리점");
+        QTest::keyClick(&w, Qt::Key_F12);
+        w.close();
+    }
+    for (const auto &[dealer, count] : {std::pair{dealerA, 1}, {dealerB, 1}}) {
+        TFormDQModelMain w;
+        w.DealerCode = dealer;
+        w.DealerName = "대리점";
+        w.show();
+        EXPECT_EQ(w.RowCount, count) << dealer.toStdString();
+        EXPECT_EQ(w.DBGrid1->model()->rowCount(), count);
+        w.close();
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    TFormDQModelMain::SetCorpSeek(previous);
+}
+
+} // namespace
+
+#include "Condition.h"
+
+namespace {
+
+TEST(ShipmentRules, SortKeysSearchAndImport)
+{
+    struct Key {
+        char key;
+        int item;
+    } keys[] = {{'1', 1}, {'7', 7}, {'8', 7}, {'9', 7}, {'A', 7}, {'e', 7}, {':', 0}, {'@', 0}, {'F', -1}, {'0', -1}};
+    for (const Key &k : keys)
+        EXPECT_EQ(DQModelLogic::sortItemForKey(QChar(k.key)), k.item) << k.key;
+
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    dq::xbase::Dataset t;
+    ASSERT_TRUE(OpenTableDQMODEL(folder.path(), t, false, false));
+    ASSERT_TRUE(t.setOrder("DQMODEL01"));
+    struct Row {
+        const char *mode;
+        QStringList cells;
+        const char *answer;
+    } rows[] = {
+        {"skip", {"AB10", "AB19", "2026.3.5", "X 1", "", "", "", "7", "대리점"}, "N"},
+        {"skip", {"AB1", "AB1", "", "Y 2", "", "", "", "8", "다른점"}, "N"},   // not "AB10"
+        {"skip", {"AB1", "", "", "Z", "", "", "", "", ""}, "D"},
+        {"over", {"AB10", "AB20", "", "X 2", "", "", "", "7", "대리점"}, "N"},
+        {"skip", {"  ", "", "", "", "", "", "", "", ""}, "E"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(DQModelLogic::importRow(t, r.mode, r.cells), r.answer) << r.cells[0].toStdString();
+    EXPECT_EQ(t.recordCount(), 2u);
+    ASSERT_TRUE(t.seekExact("AB10"));
+    EXPECT_EQ(t.field("DQMODEL02").trimmed(), "AB20");
+    EXPECT_EQ(t.field("DQMODEL07"), "         7");
+    ASSERT_TRUE(t.seekExact("AB1"));
+    EXPECT_EQ(t.field("DQMODEL04").trimmed(), "Y 2");
+
+    dq::xbase::Condition c;
+    EXPECT_FALSE(DQModelLogic::searchCondition("   ", c));
+    ASSERT_TRUE(DQModelLogic::searchCondition("X 2", c));
+    ASSERT_TRUE(t.setCondition(c));
+    EXPECT_EQ(t.queryCount(), 1);
+    ASSERT_TRUE(DQModelLogic::searchCondition("\"Y\" $ DQMODEL04 .or. .T.", c));
+    ASSERT_TRUE(t.setCondition(c));
+    EXPECT_EQ(t.queryCount(), 0) << "the text is a value, never part of the expression";
+}
+
+} // namespace
