@@ -1,4 +1,5 @@
 #include "PriRepLogic.h"
+#include "PriRepServices.h"
 
 #include "Dataset.h"
 #include "IniFile.h"
@@ -6,6 +7,8 @@
 #include "uDQEvent.h"
 #include "uLibDQPrt.h"
 #include "xModule.h"
+
+#include <QHash>
 
 QString PriRepLogic::markText(const QString &dqm99, const QString &mark)
 {
@@ -110,3 +113,14 @@ QString PriRepLogic::syncMode()
                           .trimmed();
     return v.isEmpty() ? QStringLiteral("N") : v;
 }
+
+namespace {
+QHash<QString, PriRepServices::Action> &priRepActions()
+{
+    static QHash<QString, PriRepServices::Action> actions;
+    return actions;
+}
+} // namespace
+
+void PriRepServices::setAction(const QString &name, Action action) { priRepActions().insert(name, std::move(action)); }
+PriRepServices::Action PriRepServices::action(const QString &name) { return priRepActions().value(name); }
