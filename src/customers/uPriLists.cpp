@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -240,10 +241,7 @@ TFormPriDupe::TFormPriDupe(QWidget *parent)
     connect(BitBtnGO, &QPushButton::clicked, this, &TFormPriDupe::Choose);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFormPriDupe::Choose);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(Qt::Key_F12, this), &QShortcut::activated, this, &TFormPriDupe::Choose);
-    auto *enter = new QShortcut(Qt::Key_Return, DBGrid1);
-    enter->setContext(Qt::WidgetShortcut);
-    connect(enter, &QShortcut::activated, this, &TFormPriDupe::Choose);
+    DBGrid1->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StaticTextRec);
     buttons->addStretch();
@@ -271,6 +269,27 @@ void TFormPriDupe::showEvent(QShowEvent *event)
     attach(own_.get(), {"DQM05", "DQM07", "DQM01", "DQM27", "DQM29", "DQM34", "DQM36", "DQM12", "DQM32", "DQM22"});
     goToRecord(own_->recNo());
     xReadPosition(this, QStringLiteral("DQPriDupe"), 160, 12);
+}
+
+void TFormPriDupe::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        Choose();
+        return;
+    }
+    PriListWindow::keyPressEvent(event);
+}
+
+bool TFormPriDupe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F12 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Choose();
+            return true;
+        }
+    }
+    return PriListWindow::eventFilter(watched, event);
 }
 
 void TFormPriDupe::Choose()

@@ -313,9 +313,6 @@ void TFormPriRep::openTables()
         captions << captionOf(fields.last());
     }
     model_->setColumns(fields, captions);
-    model_->setHeaderData(0, Qt::Horizontal, QStringLiteral("DQM99_N"), Qt::UserRole);
-    model_->setHeaderData(1, Qt::Horizontal, QStringLiteral("DQM39_N"), Qt::UserRole);
-    model_->setHeaderData(2, Qt::Horizontal, QStringLiteral("DQM49_N"), Qt::UserRole);
     goToRecord(dqm_->recNo());
 }
 
