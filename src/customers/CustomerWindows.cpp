@@ -3,7 +3,9 @@
 #include "PriMainServices.h"
 #include "uDQPrt11.h"
 #include "uPriMain.h"
+#include "uDQPrt3G.h"
 #include "uDQRasa.h"
+#include "PriRepServices.h"
 #include "uPriLists.h"
 #include "uPriRep.h"
 
@@ -39,4 +41,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             chosenRecNo = list.ChosenRecNo;
             return ok;
         });
+    PriRepServices::setAction(PriRepServices::kLedgerReport, [](QWidget *, const PriRepRequest &request) {
+        return PrintPriLedger(true, request.fromStart, request.table);
+    });
 }

@@ -76,7 +76,7 @@ void TDQPRT22::Run(const QString &title)
 void TDQPRT22::PrintRecord(TxDBReport2 &runner)
 {
     dq::xbase::Dataset &t = *Table;
-    if (runner.Prt->Range != QLatin1String("현재위치")) {
+    if (runner.Prt->Range != QStringLiteral("현재위치")) {
         while (!t.eof() && t.field(QStringLiteral("DQM39")).trimmed() == QLatin1String("0"))
             if (!t.next())
                 break;
