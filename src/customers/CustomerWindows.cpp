@@ -4,6 +4,11 @@
 #include "uDQPrt11.h"
 #include "CustomerSideWindows.h"
 #include "uPriMain.h"
+#include "uDQPrt3G.h"
+#include "uDQRasa.h"
+#include "PriRepServices.h"
+#include "uPriLists.h"
+#include "uPriRep.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
@@ -17,4 +22,29 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
     });
     // The side windows of this library: anniversaries, family, picture, memo, other details.
     registerCustomerSideWindows(registerWindow);
+    // The personal ledger and the record window's tailoring sheet, list of all and duplicate list.
+    registerWindow(QStringLiteral("FormPriRep"), [](QWidget *main) -> QWidget * { return new TFormPriRep(main); });
+    PriMainServices::setSideWindow(PriMainServices::kTailoring, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQRasa sheet(parent);
+        sheet.Key = request.code + QStringLiteral("M");
+        sheet.CustomerName = request.name;
+        return sheet.exec() == QDialog::Accepted;
+    });
+    PriMainServices::setSideWindow(PriMainServices::kAllPersons, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormPriAll list(parent);
+        list.Table = request.table;
+        list.exec();
+        return true;
+    });
+    PriMainServices::setDuplicateList(
+        [](QWidget *parent, dq::xbase::Dataset &, const QString &searchText, int &chosenRecNo) {
+            TFormPriDupe list(parent);
+            list.SearchText = searchText;
+            const bool ok = list.exec() == QDialog::Accepted && list.ChosenRecNo > 0;
+            chosenRecNo = list.ChosenRecNo;
+            return ok;
+        });
+    PriRepServices::setAction(PriRepServices::kLedgerReport, [](QWidget *, const PriRepRequest &request) {
+        return PrintPriLedger(true, request.fromStart, request.table);
+    });
 }

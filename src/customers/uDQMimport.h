@@ -1,0 +1,44 @@
+#pragma once
+// TDQMimport: persons from a workbook into DQM.DBF. The import window TFormExcel2DBF opens the
+// sheet, asks how existing numbers are treated and hands every row to ImportRow, which turns
+// the row's first 50 cells into one row of DQM.DBF:
+//
+//   1 DQM05 (trimmed, right-aligned in 10)  2 DQM01  3 DQM02  4 DQM07 (date normalised)
+//   5 DQM04  6 DQM09  7 DQM08  8 DQM06  9 DQM03  10 DQM19  11 DQM20  12 DQM12*  13 DQM13*
+//   14 DQM62  15 DQM63  16 DQM18  17 DQM40  18 DQM31?  19+20 DQM32/DQM33 (joined, split)
+//   21 DQM34*  22 DQM36 (phone)  23 DQM35*  24 DQM24  25 DQM25?  26 DQM26  27 DQM21?
+//   28+29 DQM22/DQM23 (joined, split)  30 DQM27*  31 DQM29*  32 DQM28*  33 DQM58  34 DQM59
+//   35 DQM39  36 DQM49  37 not stored  38 DQM10  39 DQM15  40 DQM41  41 DQM43  42 DQM11
+//   43 DQM16  44 DQM42  45 DQM44  46..50 DQM71..DQM75
+//   ("?" trimmed and a leading "?" removed; "*" also formatted as a telephone number)
+//
+// The search columns DQM65, DQM66 and DQM67 and the mailing postal code DQM17 are built as the
+// record window's save builds them, from the values as stored. Other columns are not written:
+// an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
+// and "init"), "F" the row could not be written, "N" stored. Mode "init" (the table emptied
+// first) is offered only with the delete right.
+
+#include "ExcelTypes.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class TDQMimport {
+public:
+    dq::xbase::Dataset *Table = nullptr; // the ledger's DQM.DBF; not owned
+
+    // Shows the import window modally; the table's order is put back afterwards.
+    void Run(QWidget *parent = nullptr);
+
+    // The row routine (mode "skip", "over" or "init").
+    void ImportRow(const QString &mode, const TExcelCells &cells, QString &answer);
+    static void rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
+
+    // A cell as the "?" columns clean it: trimmed, one leading "?" removed.
+    static QString cleaned(const QString &cell);
+};
