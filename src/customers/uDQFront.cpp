@@ -117,7 +117,7 @@ TFormDQFront::TFormDQFront(QWidget *parent)
     TimerFront = new QTimer(this);
     connect(TimerFront, &QTimer::timeout, this, &TFormDQFront::TimerTick);
     buildWindow();
-    resize(1022, 700);
+    resize(1022, 660);
 }
 
 TFormDQFront::~TFormDQFront() { model_->setDataset(nullptr); }
@@ -924,12 +924,8 @@ void TFormDQFront::PrintLabel()
     GotoRecord(at);
 }
 
-void TFormDQFront::ExportExcel()
+void TFormDQFront::prepareExport(TFormDBF2Excel &window, dq::DatasetExcelTable &source)
 {
-    if (!table_->isOpen())
-        return;
-    dq::DatasetExcelTable source(table_.get());
-    TFormDBF2Excel window(this);
     window.Source = QStringLiteral("DBF");
     window.Name = QStringLiteral("DQFront");
     window.Table = &source;
@@ -939,17 +935,20 @@ void TFormDQFront::ExportExcel()
         window.Columns[size_t(2 * i)] = columns[i];
         window.Columns[size_t(2 * i + 1)] = titles[i];
     }
-    window.exec();
 }
 
-void TFormDQFront::ImportExcel()
+void TFormDQFront::ExportExcel()
 {
     if (!table_->isOpen())
         return;
-    const int order = table_->order();
-    table_->setOrder(dqfront::OrderDate);
-    dq::DatasetExcelTable sink(table_.get());
-    TFormExcel2DBF window(nullptr);
+    dq::DatasetExcelTable source(table_.get());
+    TFormDBF2Excel window(this);
+    prepareExport(window, source);
+    window.exec();
+}
+
+void TFormDQFront::prepareImport(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
+{
     window.HintText = QStringLiteral(" 엑셀포맷을 지원합니다.");
     window.Importer = table_.get();
     window.RowCallback = [](void *importer, const QString &mode, const TExcelCells &cells, QString &answer) {
@@ -959,7 +958,20 @@ void TFormDQFront::ImportExcel()
         answer = dqfront::importRow(*static_cast<Dataset *>(importer), mode, row);
     };
     window.Table = &sink;
-    window.exec();
+}
+
+void TFormDQFront::ImportExcel()
+{
+    if (!table_->isOpen())
+        return;
+    const int order = table_->order();
+    table_->setOrder(dqfront::OrderDate);
+    {
+        dq::DatasetExcelTable sink(table_.get());
+        TFormExcel2DBF window(nullptr);
+        prepareImport(window, sink);
+        window.exec();
+    }
     if (table_->isOpen()) {
         table_->setOrder(order);
         KnownRecCount = table_->recordCount();

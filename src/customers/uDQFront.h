@@ -35,6 +35,11 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TxEdit;
+class TFormDBF2Excel;
+class TFormExcel2DBF;
+namespace dq {
+class DatasetExcelTable;
+}
 
 namespace dq::xbase {
 class Dataset;
@@ -153,6 +158,11 @@ public:
     void ExportExcel();
     void ImportExcel();
     void RangeDelete();
+
+    // The export and import windows set up over this window's table (the 18 exchange columns;
+    // the import row routine), for the pop-up items and for tests.
+    void prepareExport(TFormDBF2Excel &window, dq::DatasetExcelTable &source);
+    void prepareImport(TFormExcel2DBF &window, dq::DatasetExcelTable &sink);
 
     // The settings file DQFRONT.INI in the program's LOG folder.
     static QString settingsPath();

@@ -9,6 +9,10 @@
 #include "uDQFrontDialogs.h"
 
 #include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "ExcelImportLogic.h"
+#include "TFormDBF2Excel.h"
+#include "TFormExcel2DBF.h"
 #include "DatasetTableModel.h"
 #include "IniFile.h"
 #include "TxTable.h"
@@ -53,6 +57,7 @@ protected:
         e.values["DQFRONT01"] = date;
         e.values["DQFRONT02"] = "10:00";
         e.values["DQFRONT03"] = staff;
+        e.done = more.value("DQFRONT77") == dqfront::kDone;
         ASSERT_TRUE(dqfront::save(t, e, true));
     }
     void show(int interval = 3000)
@@ -212,6 +217,43 @@ TEST_F(DQFrontWindowTest, RangeDeleteAsksWithTheCountAndNoDeletesNothing)
         ASSERT_TRUE(OpenTableDQFRONT(folder.path(), t, false, false));
         EXPECT_EQ(t.queryCount(), answer ? 2 : 4);
     }
+}
+
+TEST_F(DQFrontWindowTest, AnExportReadBackSkipsEveryRowOrRewritesThemInPlace)
+{
+    store("2024.01.01", QStringLiteral("김철수"), {{"DQFRONT10", "         7"}, {"DQFRONT06", QStringLiteral("견적")}});
+    store("2024.01.01", QStringLiteral("김"), {{"DQFRONT05", "02  -555-1234"}});
+    store("2024.01.02", QStringLiteral("이"), {{"DQFRONT77", dqfront::kDone}});
+    show();
+    const QString file = folder.file("front.xlsx");
+    {
+        dq::DatasetExcelTable source(&window->table());
+        TFormDBF2Excel exporter(window);
+        window->prepareExport(exporter, source);
+        exporter.TargetFile = file;
+        ASSERT_TRUE(exporter.prepare());
+        ASSERT_EQ(exporter.saveWorkbook(), dq::Dbf2ExcelLogic::SaveResult::Saved);
+    }
+    // The table changes after the export: "over" puts the exported values back in place.
+    ASSERT_TRUE(window->GotoRecord(1));
+    ASSERT_TRUE(window->table().lockRecord() && window->table().setField("DQFRONT06", QStringLiteral("바뀐 제목"))
+                && window->table().unlockRecord());
+    for (auto mode : {dq::ExcelImportMode::Skip, dq::ExcelImportMode::Over}) {
+        dq::DatasetExcelTable sink(&window->table());
+        TFormExcel2DBF importer;
+        window->prepareImport(importer, sink);
+        importer.AskMode = [mode] { return mode; };
+        ASSERT_TRUE(importer.loadFile(file));
+        importer.saveRows();
+        EXPECT_EQ(int(window->table().recordCount()), 3) << "no second copy of any row";
+    }
+    Dataset t;
+    ASSERT_TRUE(OpenTableDQFRONT(folder.path(), t, false, false));
+    ASSERT_TRUE(t.go(1));
+    EXPECT_EQ(t.field("DQFRONT06").trimmed(), QStringLiteral("견적"));
+    EXPECT_EQ(t.field("DQFRONT10"), "         7");
+    ASSERT_TRUE(t.go(3));
+    EXPECT_EQ(t.field("DQFRONT77"), dqfront::kDone);
 }
 
 // ---- Two PCs -----------------------------------------------------------------------------
