@@ -1,6 +1,8 @@
 #include "CustomerWindows.h"
 
 #include "PriMainServices.h"
+#include "CustomerProviders.h"
+#include "uDQFront.h"
 #include "uDQPrt11.h"
 #include "CustomerSideWindows.h"
 #include "uPriMain.h"
@@ -46,5 +48,23 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         });
     PriRepServices::setAction(PriRepServices::kLedgerReport, [](QWidget *, const PriRepRequest &request) {
         return PrintPriLedger(true, request.fromStart, request.table);
+    });
+    // The consultations log with the providers of the personal customers; its jump to a
+    // customer opens the personal record window on that customer.
+    registerWindow(QStringLiteral("FormDQFront"), [](QWidget *main) -> QWidget * {
+        auto *front = new TFormDQFront(main);
+        front->QuickSeek = PriQuickSeekProvider();
+        front->GuestAddress = ReadGuestAddress;
+        front->OnOpenCustomer = [main](QObject *sender, const QString &phone, const QString &code, const QString &,
+                                       const QString &, const QString &callSerial) {
+            auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
+            if (!record)
+                return false;
+            record->show();
+            record->raise();
+            record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
+            return true;
+        };
+        return front;
     });
 }

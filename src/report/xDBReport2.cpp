@@ -57,7 +57,7 @@ void TxDBReport2::Run()
                 table.setPosition(remembered);
             }
             bool ok = true;
-            if (DirectOutput)
+            if (DirectOutput || RawMode)
                 PrintDirect(all);
             else
                 ok = Print(all);

@@ -28,6 +28,10 @@ public:
     bool FromStart = false;   // the range is fixed to "처음부터"
     bool NoPreview = false;   // the dialog's preview button is disabled
     bool DirectOutput = false; // no target is opened: the callbacks write their output
+    // Raw mode: as DirectOutput, for every target (printer, preview, text file) alike; the
+    // callback reads Prt->Target and Prt->TextFileName and writes where they say. It ends the
+    // run early by setting status()->Cancelled.
+    bool RawMode = false;
     int FontSize = 0;         // preset font size (0: not preset)
     int LPI = 0;              // preset lines per inch (0: not preset)
     QString CPI;              // preset characters per inch ("": not preset)

@@ -1,0 +1,32 @@
+#pragma once
+// Providers over the personal-customer table that other windows receive (the consultations
+// window, its ledger print): the customer picker and the customer's address lines.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// A customer's address lines.
+struct aGuestData {
+    QString Addr1;
+    QString Addr2;
+};
+// The customer with code (DQM05 as stored): the home address (DQM32, DQM33) or, when the
+// mailing choice DQM39 is "1", the work address (DQM22, DQM23), trimmed; both empty when not
+// found.
+using TReadGuestAddressProc = std::function<void(const QString &code, aGuestData &addr)>;
+void ReadGuestAddress(const QString &code, aGuestData &addr);
+
+// What the customer picker hands back.
+struct aQuickSeekResult {
+    int RecNo = 0;
+    QString Code, Name, Info, Tel, Fax, Mobile, ZipCode, Addr1, Addr2;
+};
+// Shows the personal-customer quick search (filter unused with filterOn 0); true when a
+// customer was chosen.
+using TQuickSeekFunc = std::function<bool(QWidget *parent, int filterOn, const QString &filter, aQuickSeekResult &result)>;
+// The picker over the record window's quick search; unset (empty) while that search is not
+// installed.
+TQuickSeekFunc PriQuickSeekProvider();
