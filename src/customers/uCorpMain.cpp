@@ -161,7 +161,12 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
     SetViewMode();
 }
 
-TFormCorpMain::~TFormCorpMain() = default;
+TFormCorpMain::~TFormCorpMain()
+{
+    // The edits report leaving while the window's children go away: nothing may react then.
+    for (TxEdit *e : std::as_const(editOrder_))
+        e->disconnect(this);
+}
 
 void TFormCorpMain::buildToolBar(QGridLayout *grid)
 {
