@@ -4,6 +4,12 @@
 #include "uDQPrt11.h"
 #include "uPriMain.h"
 #include "uCorpMain.h"
+#include "uCorpSort.h"
+#include "uCorpSeek.h"
+#include "uCorpList.h"
+#include "Dataset.h"
+#include "uDQPrt21.h"
+#include "CorpMainServices.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
@@ -15,5 +21,38 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         card.Table = request.table;
         card.Run(kDataCardTitle);
         return true;
+    });
+    // The company window's sort order.
+    CorpMainServices::setSideWindow(CorpMainServices::kSort, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpSort dialog(parent);
+        dialog.Table = request.table;
+        return dialog.exec() == QDialog::Accepted;
+    });
+    // The company window's print button: the card of the current company.
+    CorpMainServices::setSideWindow(CorpMainServices::kCard, [](QWidget *, CompanySideRequest &request) {
+        TDQPrt21 card;
+        card.Table = request.table;
+        return card.Run(kCompanyCardTitle);
+    });
+    // The company window's quick search, list of all companies and duplicate list.
+    CorpMainServices::setSideWindow(CorpMainServices::kSeek, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpSeek dialog(parent);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        request.recNo = ok ? int(dialog.FoundRecNo) : 0;
+        return ok;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kAll, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpAll dialog(parent);
+        dialog.Table = request.table;
+        dialog.exec();
+        request.recNo = 0; // the list moved the window's own data set
+        return true;
+    });
+    CorpMainServices::setDuplicateList([](QWidget *parent, dq::xbase::Dataset &, const QString &text, int &chosen) {
+        TFormCorpDupe dialog(parent);
+        dialog.SearchText = text;
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        chosen = ok ? int(dialog.ChosenRecNo) : 0;
+        return ok;
     });
 }

@@ -282,7 +282,7 @@ CompanySideRequest TFormCorpMain::sideRequest() const
     r.address1 = edit(work ? "DQM22" : "DQM32")->GetText();
     r.address2 = edit(work ? "DQM23" : "DQM33")->GetText();
     r.contact = edit("DQC18")->GetText();
-    r.mobile = edit("DQM12")->GetText();
+    r.mobile = edit("DQM12")->GetText().trimmed();
     r.email = edit("DQM18")->GetText();
     r.memoFile = CompanyTable::memoPath(DataFolder, r.code);
     r.memoWidth = Memo1->width();

@@ -5,11 +5,13 @@
 #include "CompanySave.h"
 #include "CompanyTable.h"
 #include "CorpMainServices.h"
+#include "CustomerWindows.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "uCorpMain.h"
 #include "uCorpMainSet.h"
+#include "uCorpSort.h"
 #include "uDQCorpMember.h"
 #include "uDQSaup.h"
 
@@ -69,6 +71,9 @@ protected:
     void TearDown() override
     {
         CorpMainServices::setDuplicateList({});
+        for (const QString &name : {CorpMainServices::kSms, CorpMainServices::kMail, CorpMainServices::kPicture,
+                                    CorpMainServices::kLedger})
+            CorpMainServices::setSideWindow(name, {});
         if (window && window->isVisible()) {
             messages.answers.push_back(true);
             window->close();
@@ -324,6 +329,72 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
     EXPECT_EQ(employees[0].value("DQCMEM06"), "         1");
     EXPECT_EQ(employees[0].value("DQCMEM05"), "안함");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
+TEST_F(CorpMainWindowTest, SideButtonsHandTheirWindowsTheCompanysData)
+{
+    storeCompany("         1", "한빛상사");
+    show();
+    EXPECT_FALSE(window->SpeedButtonSMS->isEnabled()); // not installed yet
+    QHash<QString, CompanySideRequest> seen;
+    for (const QString &name : {CorpMainServices::kSms, CorpMainServices::kMail, CorpMainServices::kPicture,
+                                CorpMainServices::kLedger})
+        CorpMainServices::setSideWindow(name, [&seen, name](QWidget *, CompanySideRequest &r) {
+            seen.insert(name, r);
+            return true;
+        });
+    // A new installation counts from the next time the window shows its buttons.
+    key(Qt::Key_F3);
+    e("DQC18")->SetText("이담당");
+    e("DQM12")->SetText("010-3333-4444");
+    e("DQM18")->SetText("MAIL@HANBIT.KR");
+    e("DQM22")->SetText("사업부 주소");
+    e("DQM32")->SetText("본사 주소");
+    window->CheckBoxDM21->setChecked(false);
+    window->CheckBoxDM31->setChecked(true);
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    for (QToolButton *b : {window->SpeedButtonSMS, window->SpeedButtonMAL, window->SpeedButtonIMG, window->SpeedButtonLST})
+        b->click();
+    struct Case {
+        QString window, code, text, expected;
+    };
+    const QList<Case> cases = {
+        {CorpMainServices::kSms, "", seen.value(CorpMainServices::kSms).contact, "이담당"},
+        {CorpMainServices::kSms, "", seen.value(CorpMainServices::kSms).mobile, "010-3333-4444"},
+        {CorpMainServices::kMail, "", seen.value(CorpMainServices::kMail).email, "mail@hanbit.kr"},
+        {CorpMainServices::kPicture, "", seen.value(CorpMainServices::kPicture).code, "C1"},
+        {CorpMainServices::kPicture, "", seen.value(CorpMainServices::kPicture).address1, "본사 주소"},
+        {CorpMainServices::kLedger, "", seen.value(CorpMainServices::kLedger).code, "         1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.window.toStdString();
+}
+
+TEST_F(CorpMainWindowTest, SortDialogKeysChooseTheOrderAndTheWindowShowsItsLabel)
+{
+    storeCompany("         1", "한빛상사");
+    registerCustomerWindows([](const QString &, CustomerWindowFactory) {});
+    show();
+    ASSERT_TRUE(window->SpeedButtonSort->isEnabled());
+    struct Case {
+        const char *key;
+        int order;
+        const char *label;
+    };
+    const Case cases[] = {{"7", 7, "사업부순"}, {"3", 3, "관리번호순"}, {"C", 9, "기타사항순"}};
+    for (const Case &c : cases) {
+        whenShown<TFormCorpSort>([&](TFormCorpSort *d) {
+            QTest::keyClicks(d, "x"); // selects nothing
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClicks(d, c.key);
+            if (d->isVisible())
+                d->reject(); // the key failed: the expectations below tell
+        });
+        window->SpeedButtonSort->click();
+        EXPECT_EQ(window->table().order(), c.order);
+        EXPECT_EQ(window->StaticTextLAST->text(), c.label);
+    }
 }
 
 } // namespace
