@@ -10,8 +10,6 @@ namespace {
 using dq::xbase::Condition;
 using dq::xbase::Field;
 
-const QString kSection = QStringLiteral("CorpSeek");
-
 QString noBlanks(QString text)
 {
     text.remove(QLatin1Char(' '));
@@ -63,11 +61,11 @@ QList<Condition> CorpSeekLogic::steps(int item, const QString &text, bool chaine
     return list;
 }
 
-CorpSeekLogic::Memory CorpSeekLogic::load()
+CorpSeekLogic::Memory CorpSeekLogic::load(const QString &kSection)
 {
     Memory m;
     const dq::IniFile ini = stringFile();
-    m.item = qBound(0, xReadFound(kSection), 3);
+    m.item = xReadFound(kSection);
     m.order = ini.readString(kSection, QStringLiteral("ORDER"), QStringLiteral("0")).toInt();
     m.text = ini.readString(kSection, QStringLiteral("SDATA"), QString());
     m.count = ini.readString(kSection, QStringLiteral("COUNT"), QStringLiteral("0")).toInt();
@@ -77,7 +75,7 @@ CorpSeekLogic::Memory CorpSeekLogic::load()
     return m;
 }
 
-void CorpSeekLogic::save(const Memory &m)
+void CorpSeekLogic::save(const Memory &m, const QString &kSection)
 {
     dq::IniFile ini = stringFile();
     auto flag = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };

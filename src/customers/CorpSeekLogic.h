@@ -44,6 +44,8 @@ public:
         bool byName = false; // "관리번호순이 아닌 업체명순으로 정렬합니다."
         bool chained = false; // "1번 검색항목에 연속검색 기능을 사용합니다."
     };
-    static Memory load();
-    static void save(const Memory &memory);
+    // section: the DQSTRING.INI section and DQFOUND.INI key ("CorpSeek"; the personal quick
+    // search keeps "PriSeek2" the same way).
+    static Memory load(const QString &section = QStringLiteral("CorpSeek"));
+    static void save(const Memory &memory, const QString &section = QStringLiteral("CorpSeek"));
 };

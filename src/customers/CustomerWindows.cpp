@@ -6,6 +6,7 @@
 #include "uCorpMain.h"
 #include "uCorpSort.h"
 #include "uCorpSeek.h"
+#include "uPriSeek.h"
 #include "uCorpList.h"
 #include "Dataset.h"
 #include "uDQPrt21.h"
@@ -53,6 +54,13 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         dialog.SearchText = text;
         const bool ok = dialog.exec() == QDialog::Accepted;
         chosen = ok ? int(dialog.ChosenRecNo) : 0;
+        return ok;
+    });
+    // The personal record window's quick search.
+    PriMainServices::setQuickSeek([](QWidget *parent, int &recNo) {
+        TFormPriSeek dialog(parent);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        recNo = ok ? int(dialog.RecNo) : 0;
         return ok;
     });
 }

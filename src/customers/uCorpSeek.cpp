@@ -167,7 +167,7 @@ void TFormCorpSeek::showEvent(QShowEvent *event)
         return;
     }
     const CorpSeekLogic::Memory m = CorpSeekLogic::load();
-    if (m.item < 3)
+    if (m.item >= 0 && m.item < 3)
         RadioItem[m.item]->setChecked(true);
     CheckBoxSort->setChecked(m.byName);
     CheckBoxNext->setChecked(m.chained);
