@@ -1,6 +1,7 @@
 #include "CallLog.h"
 
 #include "Dataset.h"
+#include "CompanySave.h"
 #include "PersonSave.h"
 #include "uLibDQ.h"
 
@@ -56,5 +57,12 @@ void CallLog::installPersonLink()
 {
     PersonSave::setCallLogLinker([](const QString &dataFolder, const PersonCallLink &link, QString *error) {
         return linkCustomer(dataFolder, link.serial, QStringLiteral("P"), link.code, link.name, link.address, error);
+    });
+}
+
+void CallLog::installCompanyLink()
+{
+    CompanySave::setCallLogLinker([](const QString &dataFolder, const PersonCallLink &link, QString *error) {
+        return linkCustomer(dataFolder, link.serial, QStringLiteral("C"), link.code, link.name, link.address, error);
     });
 }

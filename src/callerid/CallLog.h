@@ -20,4 +20,6 @@ public:
     // Lets the personal record window's save write its call-log link through linkCustomer.
     // The caller-ID program calls it once at start.
     static void installPersonLink();
+    // The same for the company record window's save (kind "C").
+    static void installCompanyLink();
 };

@@ -17,6 +17,7 @@ int main(int argc, char **argv)
     dq::installQtKoreanTranslation(&app);
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();
+    CallLog::installCompanyLink();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("개인정보(CID)"));
     window.resize(640, 120);

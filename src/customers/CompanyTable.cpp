@@ -1,6 +1,9 @@
 #include "CompanyTable.h"
 
 #include "Cp949.h"
+#include "CustomerNumbers.h"
+#include "WinPath.h"
+#include "uTableSchema.h"
 
 namespace {
 
@@ -50,4 +53,31 @@ PersonFields CompanyTable::derivedColumns(const PersonFields &f)
             {QStringLiteral("DQM64"), searchColumn64(f)},
             {QStringLiteral("DQM65"), searchColumn65(f)},
             {QStringLiteral("DQM66"), searchColumn66(f)}};
+}
+
+QString CompanyTable::orderName(int order)
+{
+    static const char *const names[] = {"업체명순",   "고객분류순", "관리번호순", "구분코드순", "구분일자순",
+                                        "D.M 우편순", "사업부순",   "본사순",     "기타사항순"};
+    if (order < 1 || order > kUserOrders)
+        return QString();
+    return QString::fromUtf8(names[order - 1]);
+}
+
+QString CompanyTable::memoPath(const QString &dataFolder, const QString &code)
+{
+    return dq::winJoin(dataFolder, CustomerNumbers::memoRelative(QStringLiteral("C"), code));
+}
+
+QString CompanyTable::picturePath(const QString &dataFolder, const QString &code)
+{
+    return dq::winJoin(dataFolder, CustomerNumbers::pictureRelative(QStringLiteral("C"), code));
+}
+
+int CompanyTable::columnWidth(const QString &column)
+{
+    if (const dq::TableSchema *s = dq::findTableSchema(kTable))
+        if (const dq::ColumnSchema *c = s->column(column))
+            return c->width;
+    return 0;
 }

@@ -27,4 +27,21 @@ public:
 
     // DQM17, DQM64, DQM65 and DQM66 of a row from the values being stored.
     static PersonFields derivedColumns(const PersonFields &fields);
+
+    // Order numbers of the tags of DQC.DBF (positions in build order, from 1).
+    enum Order {
+        OrderName = 1,   // DQM01
+        OrderCode = 3,   // DQM05, the opener's order
+        OrderSearch = 10, // DQM65
+        kUserOrders = 9, // orders 1..9 can be chosen by the user
+    };
+    // "업체명순" .. "기타사항순" for orders 1..9 (the record window's label); empty otherwise.
+    static QString orderName(int order);
+
+    // The memo file of a company: <data folder>/MEMO/DQC-<trimmed code>.TXT.
+    static QString memoPath(const QString &dataFolder, const QString &code);
+    // The picture of a company: <data folder>/IMAGE/MC<trimmed code>.OLE.
+    static QString picturePath(const QString &dataFolder, const QString &code);
+    // Width in bytes of a column of DQC.DBF (0 when unknown).
+    static int columnWidth(const QString &column);
 };

@@ -11,10 +11,19 @@
 #include "PriRepServices.h"
 #include "uPriLists.h"
 #include "uPriRep.h"
+#include "uCorpMain.h"
+#include "uCorpSort.h"
+#include "uCorpSeek.h"
+#include "uPriSeek.h"
+#include "uCorpList.h"
+#include "Dataset.h"
+#include "uDQPrt21.h"
+#include "CorpMainServices.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
     registerWindow(QStringLiteral("FormPriMain"), [](QWidget *main) -> QWidget * { return new TFormPriMain(main); });
+    registerWindow(QStringLiteral("FormCorpMain"), [](QWidget *main) -> QWidget * { return new TFormCorpMain(main); });
     // The record window's print button: the data card of the current person.
     PriMainServices::setSideWindow(PriMainServices::kDataCard, [](QWidget *, const PersonSideRequest &request) {
         TDQPrt11 card;
@@ -66,5 +75,45 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             return true;
         };
         return front;
+    });
+    // The company window's sort order.
+    CorpMainServices::setSideWindow(CorpMainServices::kSort, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpSort dialog(parent);
+        dialog.Table = request.table;
+        return dialog.exec() == QDialog::Accepted;
+    });
+    // The company window's print button: the card of the current company.
+    CorpMainServices::setSideWindow(CorpMainServices::kCard, [](QWidget *, CompanySideRequest &request) {
+        TDQPrt21 card;
+        card.Table = request.table;
+        return card.Run(kCompanyCardTitle);
+    });
+    // The company window's quick search, list of all companies and duplicate list.
+    CorpMainServices::setSideWindow(CorpMainServices::kSeek, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpSeek dialog(parent);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        request.recNo = ok ? int(dialog.FoundRecNo) : 0;
+        return ok;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kAll, [](QWidget *parent, CompanySideRequest &request) {
+        TFormCorpAll dialog(parent);
+        dialog.Table = request.table;
+        dialog.exec();
+        request.recNo = 0; // the list moved the window's own data set
+        return true;
+    });
+    CorpMainServices::setDuplicateList([](QWidget *parent, dq::xbase::Dataset &, const QString &text, int &chosen) {
+        TFormCorpDupe dialog(parent);
+        dialog.SearchText = text;
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        chosen = ok ? int(dialog.ChosenRecNo) : 0;
+        return ok;
+    });
+    // The personal record window's quick search.
+    PriMainServices::setQuickSeek([](QWidget *parent, int &recNo) {
+        TFormPriSeek dialog(parent);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        recNo = ok ? int(dialog.RecNo) : 0;
+        return ok;
     });
 }

@@ -66,7 +66,7 @@ int PersonDuplicates::countContains(dq::xbase::Dataset &dqm, const QString &valu
     if (PersonTable::searchText(value).isEmpty())
         return 0;
     PlaceKeeper keep(dqm);
-    if (!dqm.setOrder(PersonTable::OrderSearch) || !dqm.setCondition(PersonTable::containsCondition(value)))
+    if (!dqm.setOrder(QStringLiteral("DQM65")) || !dqm.setCondition(PersonTable::containsCondition(value)))
         return -1;
     const int count = dqm.queryCount();
     dqm.clearQuery();

@@ -25,7 +25,8 @@ public:
     // Which check Enter in field (a DQM column name) runs for text, in insert mode.
     static Check checkFor(const QString &field, const QString &text, const PriMainSettings &settings);
 
-    // How many rows hold value in DQM65 (blanks and dashes of value removed first); 0 when
+    // How many rows (of DQM.DBF, or of DQC.DBF, which has the same search column) hold value
+    // in DQM65 (blanks and dashes of value removed first); 0 when
     // nothing is left of it. -1 on an engine failure (reason in dqm.lastError()).
     static int countContains(dq::xbase::Dataset &dqm, const QString &value);
 

@@ -252,6 +252,19 @@ PersonFields PersonSave::rowValues(const PersonEntry &entry, const PersonFields 
     return row;
 }
 
+AddressPair PersonSave::addressPair(const PersonFields &row, bool work)
+{
+    return work ? storedPair(row, '2', '8') : storedPair(row, '3', '9');
+}
+
+void PersonSave::putAddressPair(PersonFields &row, const AddressPair &pair, bool work)
+{
+    if (work)
+        putPair(row, pair, '2', '8');
+    else
+        putPair(row, pair, '3', '9');
+}
+
 aDMRecord PersonSave::mailingCopy(const PersonEntry &entry)
 {
     const PersonFields &in = entry.person;

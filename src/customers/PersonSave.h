@@ -108,6 +108,10 @@ public:
     // replace moves into the other-form columns when the road-name box changes the flag.
     static AddressPair roadPair(const AddressPair &stored, bool boxChecked, const QString &zip, const QString &line1,
                                 const QString &line2);
+    // The block of a row by its columns (work: DQM80, DQM21..23, DQM81..83; home or head
+    // office: DQM90, DQM31..33, DQM91..93), and the same columns set from a block.
+    static AddressPair addressPair(const PersonFields &row, bool work);
+    static void putAddressPair(PersonFields &row, const AddressPair &pair, bool work);
 
     // The DQM.DBF columns the save writes, from the entry and the row as stored before the save
     // (empty for a new row). DQM05 is not among them (an existing number never changes here);

@@ -1,25 +1,9 @@
 #pragma once
-// TDQPrt3G: the personal ledger report in six layouts, through the list runner TxDBReport,
-// from the template <data folder>\sys\DQPRT#G<n>.TXT (19 lines). Each layout fixes which
-// template lines are the page head, the separator between records, the record lines and the
-// page feet:
-//
-//   layout  head   separator  record  foot (end and break)  last foot
-//   0 1 3   1-10   11         12-16   17                    18
-//   2       1-3    none       4-9     10                    11
-//   4       1-6    7          8-9     10                    11
-//   5       1-8    9          10-12   13                    14
-//
-// PrintPriLedger picks the layout stored by the print-form choice (DQFORM.INI [PRIREP]
-// REP_FORM: 0 to 4, any other number 5) and prints the caller's table as it shows it.
+// TDQPrt3G: the personal customer list in six layouts over a DQM.DBF data set, from the
+// templates DQPRT#G0 .. DQPRT#G5 (CustomerListPrint). Layout 0 to 4 choose their template;
+// any other number prints layout 5.
 
-#include <QString>
-#include <QStringList>
-
-namespace dq::xbase {
-class Dataset;
-}
-class TxDBReport;
+#include "CustomerListPrint.h"
 
 class TDQPrt3G {
 public:
@@ -28,23 +12,14 @@ public:
     bool FromStart = false;
     int Layout = 0;
 
-    void Run(const QString &title);
+    // False when nothing could be printed (the template is missing: the user was told).
+    bool Run(const QString &title);
 
-    // The template name of a layout number ("DQPRT#G0" .. "DQPRT#G5").
-    static QString templateName(int layout);
-
-private:
-    void PageHead(TxDBReport &runner);
-    void Record(TxDBReport &runner);
-    void PageFoot(TxDBReport &runner);
-
-    QStringList lines_;
-    QString title_;
-    int page_ = 0, record_ = 0;
-    bool firstOnPage_ = true;
-    int headLast_ = 0, separator_ = 0, recordFirst_ = 0, recordLast_ = 0, foot_ = 0, lastFoot_ = 0;
+    static CustomerListLayout layout(int number);
+    static TPrtFields rowFields(dq::xbase::Dataset &table, int seq);
 };
 
-// The ledger report of the personal ledger ("관리대장[F9]"), title "개인관리대장". True when
-// the report ran (false without a table).
+// The ledger report of the personal ledger ("관리대장[F9]"), title "개인관리대장", in the layout
+// stored by the print-form choice (DQFORM.INI [PRIREP] REP_FORM). True when the report ran
+// (false without a table).
 bool PrintPriLedger(bool RangeFree, bool FromStart, dq::xbase::Dataset *Table);

@@ -1,0 +1,157 @@
+#include "CustomerNumbers.h"
+
+#include "Dataset.h"
+#include "PersonTable.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+
+namespace {
+
+using dq::xbase::Dataset;
+using Opener = bool (*)(const QString &, Dataset &, bool, bool);
+
+QString engineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+struct SideKey {
+    const char *file;
+    Opener open;
+    const char *tag;
+    QString key;   // searched as the beginning of the tag's key
+    bool exact;    // the whole key must match
+};
+
+// Whether a live row of the side table begins its key with key; a missing table holds nothing.
+CustomerNumbers::Use sideUse(const QString &folder, const SideKey &s, QString *error)
+{
+    if (dq::findExisting(folder, QString::fromLatin1(s.file)).isEmpty())
+        return CustomerNumbers::Use::Free;
+    Dataset t;
+    if (!s.open(folder, t, false, false) || !t.setOrder(QString::fromLatin1(s.tag))) {
+        if (error)
+            *error = engineText(t);
+        t.close();
+        return CustomerNumbers::Use::Failed;
+    }
+    const bool found = s.exact ? t.seekExact(s.key) : t.seek(s.key);
+    const bool ok = found || t.lastError().isOk();
+    if (!ok && error)
+        *error = engineText(t);
+    t.close();
+    if (!ok)
+        return CustomerNumbers::Use::Failed;
+    return found ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Free;
+}
+
+} // namespace
+
+QString CustomerNumbers::memoRelative(const QString &kind, const QString &code)
+{
+    return (kind == QLatin1String("C") ? QStringLiteral("MEMO\\DQC-") : QStringLiteral("MEMO\\DQM-")) + code.trimmed()
+        + QStringLiteral(".TXT");
+}
+
+QString CustomerNumbers::pictureRelative(const QString &kind, const QString &code)
+{
+    return (kind == QLatin1String("C") ? QStringLiteral("IMAGE\\MC") : QStringLiteral("IMAGE\\MP")) + code.trimmed()
+        + QStringLiteral(".OLE");
+}
+
+CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &folder, const QString &kind,
+                                          const QString &code, QString *error)
+{
+    const QString padded = PersonTable::padCode(code);
+    if (padded.trimmed().isEmpty())
+        return Use::Taken;
+    {
+        // The customer table itself, deleted rows included.
+        const int order = customers.order();
+        const uint32_t row = customers.recNo();
+        const bool shown = customers.showDeleted();
+        customers.setShowDeleted(true);
+        bool ok = customers.setOrder(QStringLiteral("DQM05"));
+        const bool found = ok && customers.seekExact(padded);
+        if (ok && !found && !customers.lastError().isOk())
+            ok = false;
+        if (!ok && error)
+            *error = engineText(customers);
+        customers.setShowDeleted(shown);
+        customers.setOrder(order);
+        if (row != 0)
+            customers.go(row);
+        if (!ok)
+            return Use::Failed;
+        if (found)
+            return Use::Taken;
+    }
+    for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
+        if (!dq::findExisting(folder, relative).isEmpty())
+            return Use::Taken;
+
+    const QString codeKind = padded + kind;
+    const QString kindCode = kind + padded;
+    QList<SideKey> sides = {
+        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", codeKind, false},
+        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", codeKind, false},
+        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", codeKind, false},
+        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", kindCode, false},
+        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", codeKind, false},
+    };
+    if (kind == QLatin1String("C")) {
+        sides.append({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", padded, true});
+        sides.append({"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", padded, false});
+    } else {
+        sides.append({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", padded, true});
+        sides.append({"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", codeKind, false});
+    }
+    for (const SideKey &s : sides) {
+        const Use u = sideUse(folder, s, error);
+        if (u != Use::Free)
+            return u;
+    }
+    return Use::Free;
+}
+
+QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, const QString &kind, QString *last,
+                                  QString *error)
+{
+    const int order = customers.order();
+    const uint32_t row = customers.recNo();
+    QString lastCode = PersonTable::padCode(QStringLiteral("0"));
+    bool ok = customers.setOrder(QStringLiteral("DQM05"));
+    if (ok && customers.last())
+        lastCode = customers.field(QStringLiteral("DQM05"));
+    else if (ok && !customers.lastError().isOk())
+        ok = false;
+    if (!ok && error)
+        *error = engineText(customers);
+    customers.setOrder(order);
+    if (row != 0)
+        customers.go(row);
+    if (last)
+        *last = lastCode;
+    if (!ok)
+        return QString();
+    QString code = lastCode;
+    for (int tries = 0; tries < 10000; ++tries) {
+        bool grows = true;
+        code = PersonTable::nextCode(code, &grows);
+        if (code.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("다음 관리번호가 10자리를 넘어 자동으로 부여할 수 없습니다.\r\r"
+                                        "관리번호를 직접 입력하십시오.");
+            return QString();
+        }
+        const Use u = use(customers, folder, kind, code, error);
+        if (u == Use::Failed)
+            return QString();
+        if (u == Use::Free)
+            return code;
+    }
+    if (error)
+        *error = QStringLiteral("비어 있는 관리번호를 찾을 수 없습니다.\r\r관리번호를 직접 입력하십시오.");
+    return QString();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Which customer numbers are free for a new person or company. A number stays taken while
+// anything is still keyed by it, so a newcomer never inherits another customer's data:
+//   - a row of the customer table (DQM.DBF or DQC.DBF) holding it, deleted or not (a deleted
+//     customer stays recoverable until the table is packed);
+//   - side rows keyed by the number and the kind letter: DQLST, DQCOM, DQREL and YQDOC
+//     (number + kind), DQDOC (kind + number); for companies also the employees (DQCMEM06)
+//     and the serial-number shipments of the dealer (DQMODEL07); for persons the vehicle and
+//     insurance sheet (DQCCM01) and the tailoring measurements (DQRASA00);
+//   - the memo file and the picture file of the number.
+// A side table that does not exist in the data folder holds nothing.
+
+#include <QString>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class CustomerNumbers {
+public:
+    enum class Use { Free, Taken, Failed };
+
+    // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
+    // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.
+    static Use use(dq::xbase::Dataset &customers, const QString &folder, const QString &kind, const QString &code,
+                   QString *error = nullptr);
+
+    // The first free number after the last number of the table (tag DQM05; nine blanks and
+    // "0" for an empty table, in *last). Empty when none can be found (*error tells why).
+    static QString nextFree(dq::xbase::Dataset &customers, const QString &folder, const QString &kind,
+                            QString *last = nullptr, QString *error = nullptr);
+
+    // The memo and picture files of a number (trimmed): MEMO\DQM-n.TXT / MEMO\DQC-n.TXT and
+    // IMAGE\MPn.OLE / IMAGE\MCn.OLE.
+    static QString memoRelative(const QString &kind, const QString &code);
+    static QString pictureRelative(const QString &kind, const QString &code);
+};
