@@ -1,12 +1,8 @@
 #pragma once
 // The customer windows for the main window to create at start: "FormPriMain" (TFormPriMain,
-<<<<<<< HEAD
-// the personal record window, long-lived) and "FormDQFront" (TFormDQFront, the consultations
-// log, long-lived). The main program hands in its own registration
-=======
-// the personal record window, long-lived) and "FormCorpMain" (TFormCorpMain, the company
-// record window, long-lived). The main program hands in its own registration
->>>>>>> company
+// the personal record window, long-lived), "FormCorpMain" (TFormCorpMain, the company
+// record window, long-lived) and "FormDQFront" (TFormDQFront, the consultations log,
+// long-lived). The main program hands in its own registration
 // (TFormMainDQ::registerWindow), so this library need not know the main window:
 //
 //   registerCustomerWindows([](const QString &name, CustomerWindowFactory create) {
