@@ -3,7 +3,7 @@
 // shows (MoneyBookSpec), saving and deleting an entry, the account filter and, for the
 // deposit book, which balances a change makes stale.
 //
-// The three books differ only in the facts of their spec; the windows are one class over it.
+// The three books differ only in the facts of their MoneyBookSpec; the windows are one class over it.
 // Rules return the Korean text of what went wrong (empty: done) and never show a message.
 
 #include "BalanceWalk.h"
