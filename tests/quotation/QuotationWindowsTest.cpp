@@ -145,6 +145,7 @@ TEST_F(QuotationWindowsTest, CompanyListSavesPadsChecksAndDeletesOnlyItsOwnLines
     list.table().setOrder(1);
     ASSERT_TRUE(list.table().seekExact("         7"));
     list.Grid->syncToTable();
+    list.Grid->onRowChanged(); // as a click on the row does
     TFormSGMain::setItemHook([](TFormSGItem &item) {
         item.show();
         EXPECT_EQ(item.lines().keyCount(), 2) << "only the company's own lines";
