@@ -6,6 +6,7 @@
 #include "TaxFilters.h"
 #include "TaxTables.h"
 #include "uDQPrt3S.h"
+#include "uDQPrt3T.h"
 #include "uDQPrt3SQuick.h"
 #include "uDQPrt51.h"
 #include "uDQPrt52.h"
@@ -99,7 +100,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
         {"SpeedButtonSek", "자료검색[F5]", [this] { search(); }},
         {"SpeedButtonSrt", "정렬순서[F6]", [this] { sortOrder(); }},
         {"SpeedButtonPr1", "세금계산서 인쇄[F7]", [this] { printTaxInvoices(); }},
-        {"SpeedButtonPr2", "거래명세서 인쇄[F8]", {}},
+        {"SpeedButtonPr2", "거래명세서 인쇄[F8]", [this] { printStatements(); }},
         {"SpeedButtonLs1", "기간별 발행내역[F9]", [this] { periodList(); }},
         {"SpeedButtonLs2", "업체별 발행내역[F10]", [this] { companyList(); }},
         {"SpeedButtonSco", "범위설정[F11]", [this] { setScope(); }},
@@ -305,7 +306,7 @@ void TFormDQTaxMain::applyRights()
 {
     buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
     buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
-    for (const char *b : {"SpeedButtonPr1", "SpeedButtonLs1", "SpeedButtonLs2"})
+    for (const char *b : {"SpeedButtonPr1", "SpeedButtonPr2", "SpeedButtonLs1", "SpeedButtonLs2"})
         buttons_.value(QString::fromLatin1(b))->setEnabled(xRightPrint());
     for (QAction *a : PopupMenu->actions()) {
         // The link cancellations delete the invoice at the service: the delete right too.
@@ -648,4 +649,19 @@ void TFormDQTaxMain::companyList()
     report.CorpKind = range.CorpKind;
     report.Print(TaxFilters::companyListTitle(range.Dates));
     Grid->setFocus();
+}
+
+void TFormDQTaxMain::printStatements()
+{
+    if (!tax_->isOpen() || !xRightPrint())
+        return;
+    printSelection([this](bool marked, int) {
+        TDQPrt3T print;
+        print.Table = tax_.get();
+        print.LineTable = taxb_.get();
+        print.RangeFree = true;
+        print.FromStart = marked;
+        print.Settings = Settings;
+        print.Print(QStringLiteral("거래명세서 인쇄"));
+    });
 }

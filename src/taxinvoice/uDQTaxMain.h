@@ -60,6 +60,7 @@ public:
     void openSettings();
     void openHistory();
     void printTaxInvoices(); // F7
+    void printStatements();  // F8
     void periodList();  // F9
     void companyList(); // F10
     void openElectronic();
