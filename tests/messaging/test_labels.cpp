@@ -212,3 +212,33 @@ TEST(Labels, SettingsLenientAndAllWritten)
     for (const TPaperData &p : labelBuiltInLayouts())
         EXPECT_TRUE(ini.contains("[" + p.Key.toLatin1() + "]")) << p.Key.toStdString();
 }
+
+#include "LabelPaintCanvas.h"
+
+#include <QPrinter>
+#include <QProcess>
+
+TEST(Labels, PrintedPdfShowsTheLines)
+{
+    dqtest::TempProgramFolder folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file("labels.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    {
+        LabelPaintCanvas canvas(printer);
+        ASSERT_TRUE(canvas.isActive());
+        LabelPrinter p(layout("L25"), personRoles(), canvas, LabelSender());
+        Rows rows = people(11);
+        EXPECT_EQ(p.collect(rows), 11);
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", folder.file("labels.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("직장0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("직장10")));
+    EXPECT_TRUE(text.contains(QStringLiteral("귀하")));
+    EXPECT_EQ(text.count(QChar('\f')), 2); // two pages
+    QFile::copy(folder.file("labels.pdf"), dqtest::buildOutputFolder() + "/labels.pdf");
+}
