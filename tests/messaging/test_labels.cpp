@@ -242,3 +242,53 @@ TEST(Labels, PrintedPdfShowsTheLines)
     EXPECT_EQ(text.count(QChar('\f')), 2); // two pages
     QFile::copy(folder.file("labels.pdf"), dqtest::buildOutputFolder() + "/labels.pdf");
 }
+
+#include "Dataset.h"
+#include "uDQDM.h"
+
+TEST(Labels, SelectedPrintPutsBackTheCallersFilter)
+{
+    dqtest::TempProgramFolder folder;
+    using namespace dq::xbase;
+    ASSERT_TRUE(Dataset::create(folder.path(), "DQMS.DBF",
+                                {{"DQDM39", 'C', 1}, {"DQDM21", 'C', 7}, {"DQDM22", 'C', 40}, {"DQDM23", 'C', 40},
+                                 {"DQMS06", 'C', 20}, {"DQDM99", 'C', 4}, {"DQMS04", 'C', 10}})
+                    .ok());
+    Dataset t;
+    t.setFolder(folder.path());
+    t.setTableName("DQMS.DBF");
+    ASSERT_TRUE(t.open());
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(t.appendBlank());
+        t.setField("DQDM39", "1");
+        t.setField("DQDM22", QStringLiteral("주소%1").arg(i));
+        t.setField("DQMS06", QStringLiteral("이름%1").arg(i));
+        t.setField("DQDM99", i % 2 ? "0001" : "");
+        t.setField("DQMS04", i < 4 ? "IN" : "OUT");
+        t.unlockRecord();
+    }
+    // The caller's range: four rows; two of them marked.
+    ASSERT_TRUE(t.setCondition(Field("DQMS04").equals("IN")));
+    ASSERT_EQ(t.queryCount(), 4);
+    t.first();
+    t.next();
+    const uint32_t current = t.recNo();
+    TFormDQDM w;
+    w.Table = &t;
+    w.SelectedFilter = Field("DQDM99").equals("0001");
+    w.Roles.AddressChoiceField = "DQDM39";
+    w.Roles.WorkAddr1Field = "DQDM22";
+    w.Roles.NameField = "DQMS06";
+    const QString pdf = folder.file("sel.pdf");
+    w.choosePrinter = [pdf] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    EXPECT_EQ(w.printSelected(), 3); // rows 1, 3, 5 carry the mark
+    // The range is in force again and the current row is where it was.
+    EXPECT_EQ(t.queryCount(), 4);
+    EXPECT_EQ(t.recNo(), current);
+    w.grab().save(dqtest::buildOutputFolder() + "/label_window.png");
+}
