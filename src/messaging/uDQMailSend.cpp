@@ -1,6 +1,7 @@
 #include "uDQMailSend.h"
 
 #include "WinPath.h"
+#include "uDQMailHelp.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -32,7 +33,15 @@ TFormDQMailSend::TFormDQMailSend(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(SpeedButtonSend = new QPushButton(QStringLiteral("SMTP 메일전송")));
     buttons->addWidget(SpeedButtonLook = new QPushButton(QStringLiteral("아웃룩(OutLook) 방식")));
+    auto *settings = new QPushButton(QStringLiteral("환경설정"));
+    settings->setObjectName("SpeedButtonHelp");
+    buttons->addWidget(settings);
     buttons->addWidget(BitBtnExit = new QPushButton(QStringLiteral("닫기[Esc]")));
+    connect(settings, &QPushButton::clicked, this, [this] {
+        TFormDQMailHelp help(this);
+        if (help.exec() == QDialog::Accepted)
+            LoadAccount();
+    });
     left->addLayout(buttons);
     top->addWidget(MyGrid = new QTableWidget(MailSendLogic::kGridRows, 3), 2);
     MyGrid->setHorizontalHeaderLabels({QStringLiteral(" 순번"), QStringLiteral("이메일"), QStringLiteral("이름")});
@@ -90,6 +99,8 @@ void TFormDQMailSend::showEvent(QShowEvent *event)
         xEditTitle->setText(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("Title"), QStringLiteral("제목은?")).trimmed());
     }
     SpeedButtonSend->setEnabled(xRightPrint());
+    if (auto *settings = findChild<QPushButton *>("SpeedButtonHelp"))
+        settings->setEnabled(xRightSupervisor());
     QList<MailRow> list;
     if (Mode == QLatin1String("P"))
         list.append({Address, Name});
