@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "LabelPaintCanvas.h"
+#include "uDQDMSet.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -69,8 +70,13 @@ TFormDQDM::TFormDQDM(QWidget *parent)
     auto *b7 = new QPushButton(QStringLiteral("현재위치 하나만 인쇄[F7]"));
     auto *b8 = new QPushButton(QStringLiteral("현재위치 밑으로 인쇄[F8]"));
     auto *b9 = new QPushButton(QStringLiteral("선택된 자료만 인쇄[F9]"));
+    auto *set = new QPushButton(QStringLiteral("환경설정[F10]"));
     auto *close = new QPushButton(QStringLiteral("완료[Esc]"));
-    for (QPushButton *b : {b7, b8, b9, close})
+    connect(set, &QPushButton::clicked, this, [this] {
+        TFormDQDMSet form(this);
+        form.exec(); // the next print reads the sender again
+    });
+    for (QPushButton *b : {b7, b8, b9, set, close})
         buttons->addWidget(b);
     top->addLayout(buttons);
     connect(b7, &QPushButton::clicked, this, [this] { printCurrent(); accept(); });
@@ -209,6 +215,11 @@ void TFormDQDM::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F7: printCurrent(); accept(); return;
     case Qt::Key_F8: printBelow(); accept(); return;
     case Qt::Key_F9: printSelected(); accept(); return;
+    case Qt::Key_F10: {
+        TFormDQDMSet form(this);
+        form.exec();
+        return;
+    }
     default: QDialog::keyPressEvent(event);
     }
 }

@@ -292,3 +292,35 @@ TEST(Labels, SelectedPrintPutsBackTheCallersFilter)
     EXPECT_EQ(t.recNo(), current);
     w.grab().save(dqtest::buildOutputFolder() + "/label_window.png");
 }
+
+#include "uDQDMSet.h"
+
+#include <QLineEdit>
+
+TEST(Labels, SenderSettingsAndAirSenderLines)
+{
+    dqtest::TempProgramFolder folder;
+    TFormDQDMSet w;
+    EXPECT_EQ(w.Edits[0]->text(), QString("_"));
+    EXPECT_EQ(w.Edits[4]->text(), QString("02-xxx-xxxx"));
+    const QStringList values = {QStringLiteral("서울 중구"), QStringLiteral("세종대로 1"), QStringLiteral("상호"), "04524", "02-1"};
+    for (int i = 0; i < 5; ++i)
+        w.Edits[i]->setText(values[i]);
+    w.saveAndClose();
+    const LabelSender s = LabelSender::load();
+    EXPECT_EQ(s.lines(false), QStringList({values[0], values[1], values[2], values[3]}));
+    EXPECT_EQ(s.lines(true), QStringList({values[3], values[1], values[0] + " " + values[2], ""}));
+
+    // A strip with the sender: the recipient block starts below it, moved right by COLMARGIN.
+    TPaperData p = layout("D21");
+    p.values["SENDOK"] = "Y";
+    p.values["COLMARGIN"] = "10";
+    RecordingCanvas canvas;
+    LabelPrinter printer(p, personRoles(), canvas, s);
+    Rows rows = people(1);
+    printer.collect(rows);
+    ASSERT_GE(canvas.drawn.size(), 9);
+    EXPECT_EQ(canvas.drawn[0].text, values[0]);
+    EXPECT_EQ(canvas.drawn[4].x, canvas.drawn[0].x + int(10 * 2480 / 210));
+    EXPECT_GT(canvas.drawn[4].y, canvas.drawn[3].y);
+}
