@@ -1,6 +1,10 @@
 #include "uDQMailSend.h"
 
 #include "WinPath.h"
+#include "Dataset.h"
+#include "uDQMailHelp.h"
+#include "uDQMailMessage.h"
+#include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -32,7 +36,37 @@ TFormDQMailSend::TFormDQMailSend(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(SpeedButtonSend = new QPushButton(QStringLiteral("SMTP 메일전송")));
     buttons->addWidget(SpeedButtonLook = new QPushButton(QStringLiteral("아웃룩(OutLook) 방식")));
+    auto *load = new QPushButton(QStringLiteral("메일양식 가져오기"));
+    auto *save = new QPushButton(QStringLiteral("메일양식 저장하기"));
+    save->setObjectName("SpeedButtonSave");
+    buttons->addWidget(load);
+    buttons->addWidget(save);
+    connect(load, &QPushButton::clicked, this, [this] {
+        TFormDQMailMessage list(this);
+        if (list.exec() != QDialog::Accepted)
+            return;
+        xEditTitle->setText(list.ChosenTitle);
+        MemoMail->setPlainText(list.ChosenText);
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (xIsBlank(MemoMail->toPlainText())) {
+            xMessage(QStringLiteral("메모창의 내용이 비워있으므로 저장이 안됩니다."));
+            return;
+        }
+        dq::xbase::Dataset t;
+        if (!OpenTableDQMAIL(xDataFolder(), t, true, false) || !MailTexts::save(t, true, QString(), xEditTitle->text(), MemoMail->toPlainText()))
+            xMessage(t.errorText());
+        t.close();
+    });
+    auto *settings = new QPushButton(QStringLiteral("환경설정"));
+    settings->setObjectName("SpeedButtonHelp");
+    buttons->addWidget(settings);
     buttons->addWidget(BitBtnExit = new QPushButton(QStringLiteral("닫기[Esc]")));
+    connect(settings, &QPushButton::clicked, this, [this] {
+        TFormDQMailHelp help(this);
+        if (help.exec() == QDialog::Accepted)
+            LoadAccount();
+    });
     left->addLayout(buttons);
     top->addWidget(MyGrid = new QTableWidget(MailSendLogic::kGridRows, 3), 2);
     MyGrid->setHorizontalHeaderLabels({QStringLiteral(" 순번"), QStringLiteral("이메일"), QStringLiteral("이름")});
@@ -90,6 +124,10 @@ void TFormDQMailSend::showEvent(QShowEvent *event)
         xEditTitle->setText(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("Title"), QStringLiteral("제목은?")).trimmed());
     }
     SpeedButtonSend->setEnabled(xRightPrint());
+    if (auto *save = findChild<QPushButton *>("SpeedButtonSave"))
+        save->setEnabled(xRightEdit());
+    if (auto *settings = findChild<QPushButton *>("SpeedButtonHelp"))
+        settings->setEnabled(xRightSupervisor());
     QList<MailRow> list;
     if (Mode == QLatin1String("P"))
         list.append({Address, Name});

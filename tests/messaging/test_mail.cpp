@@ -137,3 +137,29 @@ TEST(Mail, MailtoIsEncodedAndWindowRows)
     w.grab().save(dqtest::buildOutputFolder() + "/mail_window.png");
     w.close();
 }
+
+#include "uDQMailHelp.h"
+
+#include <QLineEdit>
+
+TEST(Mail, AccountWindowKeepsThePasswordAsTypedAndTests)
+{
+    dqtest::TempProgramFolder folder;
+    Sink sink;
+    ASSERT_TRUE(sink.server->ok());
+    TFormDQMailHelp w;
+    w.show();
+    EXPECT_EQ(w.xEditMail_Pass->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.xEditMail_Port->text(), QString("25"));
+    EXPECT_EQ(w.xEditMail_Pass->text(), QString("4726"));
+    w.xEditMail_Site->setText("127.0.0.1");
+    w.xEditMail_Port->setText(QString::number(sink.server->port()));
+    w.xEditMail_User->setText("me@shop.kr");
+    w.xEditMail_Pass->setText("Pa55Word");
+    w.xEditMail_Addr->setText("me@shop.kr");
+    EXPECT_EQ(w.sendTest(), QStringLiteral("성공적으로 메일을 보냈습니다"));
+    ASSERT_EQ(sink.messages().size(), 1);
+    EXPECT_TRUE(sink.messages()[0].contains("charset=UTF-8"));
+    w.saveAndClose();
+    EXPECT_EQ(MailAccount::load().pass, QString("Pa55Word"));
+}

@@ -197,3 +197,36 @@ TEST(MyIp, DailyChangedAndFailedReports)
     SmsSettings::setHost("MyIP", "");
     EXPECT_EQ(MyIpNotifier().fetchPublicIP(), QString("ERROR"));
 }
+
+#include "Dataset.h"
+#include "SmsSavedTexts.h"
+#include "uDQMailMessage.h"
+#include "uLibDQ.h"
+#include "uTableSchema.h"
+#include "xSystemDQ.h"
+
+TEST(SavedTexts, SmsAndMailRowsAndPreviews)
+{
+    dqtest::TempProgramFolder folder;
+    for (const char *name : {"DQSMS.DBF", "DQMAIL.DBF"})
+        ASSERT_TRUE(dq::createTableFromSchema(*dq::findTableSchema(QString::fromLatin1(name)), folder.path(), name).ok());
+    dq::xbase::Dataset t;
+    ASSERT_TRUE(OpenTableDQSMS(folder.path(), t, true, false));
+    ASSERT_TRUE(SmsSavedTexts::save(t, true, QStringLiteral("인사"), QStringLiteral("안녕\r\n\r\n하세요")));
+    EXPECT_EQ(t.field("SMSMSG").trimmed(), QStringLiteral("안녕,하세요"));
+    EXPECT_EQ(t.field("SMSMEM"), QStringLiteral("안녕\r\n\r\n하세요"));
+    ASSERT_TRUE(SmsSavedTexts::save(t, true, QString(), QString()));
+    t.first();
+    EXPECT_EQ(SmsSavedTexts::previews(t, t.recNo()).size(), 2);
+    t.close();
+
+    dq::xbase::Dataset m;
+    ASSERT_TRUE(OpenTableDQMAIL(folder.path(), m, true, false));
+    ASSERT_TRUE(MailTexts::save(m, true, "G", QStringLiteral("제목"), "<b>x</b>"));
+    m.close();
+    TFormDQMailMessage list;
+    list.show();
+    list.accept();
+    EXPECT_EQ(list.ChosenTitle, QStringLiteral("제목"));
+    EXPECT_EQ(list.ChosenText, QString("<b>x</b>"));
+}

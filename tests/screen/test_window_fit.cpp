@@ -247,6 +247,19 @@ TEST_F(WindowFit, EveryWindowOfTheMainMenuFits)
                 opened << item.window;
                 continue;
             }
+            if (item.window == QLatin1String("TxSMS")) {
+                // The SMS request of the menu shows the chosen vendor's window, not modal.
+                action->trigger();
+                QWidget *shown = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->inherits("TFormDQSmsWindow"))
+                        shown = w;
+                ASSERT_NE(shown, nullptr);
+                expectFits(shown, item.window);
+                closeWindow(shown);
+                opened << item.window;
+                continue;
+            }
             const QString seen = checkModal([action] { action->trigger(); });
             EXPECT_FALSE(seen.isEmpty()) << "no window came up; messages: " << str(messages_.messages.join(" | "));
             opened << seen;

@@ -1,0 +1,42 @@
+#include "LabelPaintCanvas.h"
+
+#include <QFontMetrics>
+#include <QPrinter>
+
+LabelPaintCanvas::LabelPaintCanvas(QPrinter &printer)
+    : printer_(printer)
+{
+    printer_.setFullPage(true);
+    painter_.begin(&printer_);
+}
+
+LabelPaintCanvas::~LabelPaintCanvas()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+int LabelPaintCanvas::pageWidthPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).width(); }
+int LabelPaintCanvas::pageHeightPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).height(); }
+double LabelPaintCanvas::pageWidthMm() const { return printer_.pageLayout().fullRect(QPageLayout::Millimeter).width(); }
+double LabelPaintCanvas::pageHeightMm() const { return printer_.pageLayout().fullRect(QPageLayout::Millimeter).height(); }
+int LabelPaintCanvas::dpiY() const { return printer_.resolution(); }
+
+void LabelPaintCanvas::setFont(const QString &name, int points)
+{
+    // The height the layout counts with: points at the printer's vertical resolution.
+    QFont f(name);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(qMax(1, labelFontHeight(points, dpiY())));
+    painter_.setFont(f);
+}
+
+void LabelPaintCanvas::drawText(int x, int y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // The text hangs from the top of its position; Qt draws from the baseline.
+    painter_.drawText(x, y + QFontMetrics(painter_.font(), &printer_).ascent(), text);
+}
+
+void LabelPaintCanvas::newPage() { printer_.newPage(); }

@@ -1,0 +1,28 @@
+#pragma once
+// The label canvas on a QPainter over a QPrinter (a printer or the PDF writer).
+
+#include "LabelLayout.h"
+
+#include <QPainter>
+
+class QPrinter;
+
+class LabelPaintCanvas : public LabelCanvas {
+public:
+    // begins painting on printer; the page sizes come from its page layout
+    explicit LabelPaintCanvas(QPrinter &printer);
+    ~LabelPaintCanvas() override;
+    bool isActive() const { return painter_.isActive(); }
+    int pageWidthPx() const override;
+    int pageHeightPx() const override;
+    double pageWidthMm() const override;
+    double pageHeightMm() const override;
+    int dpiY() const override;
+    void setFont(const QString &name, int points) override;
+    void drawText(int x, int y, const QString &text) override;
+    void newPage() override;
+
+private:
+    QPrinter &printer_;
+    QPainter painter_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// " D.M'출력": address labels of a list's rows on one of 22 layouts. The caller sets Table,
+// SelectedFilter and the field roles and shows it modally. The rules live in LabelLayout.
+
+#include "Condition.h"
+#include "LabelLayout.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class TFormDQDM : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQDM(QWidget *parent = nullptr);
+    ~TFormDQDM() override;
+
+    dq::xbase::Dataset *Table = nullptr;
+    dq::xbase::Condition SelectedFilter;
+    LabelRoles Roles;
+
+    // The printer of the next print (tests and the print dialog set it); empty: the user
+    // chooses a printer, or a PDF file when the system has none.
+    std::function<std::unique_ptr<QPrinter>()> choosePrinter;
+
+    int printCurrent();  // F7
+    int printBelow();    // F8
+    int printSelected(); // F9: the caller's own filter is put back afterwards
+
+    QComboBox *ComboBoxSelPaper = nullptr;
+    QLineEdit *Margins[8] = {};
+    QLineEdit *xEditToIS = nullptr;
+    QLineEdit *xEditFromIS = nullptr;
+    QCheckBox *Flags[8] = {};
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showLayout();
+    void storeLayout();
+    int run(const std::function<int(LabelPrinter &, LabelRows &)> &walk);
+    std::unique_ptr<QPrinter> printer();
+
+    QList<TPaperData> layouts_;
+    int paperNo_ = 1;
+};
