@@ -1,7 +1,9 @@
 // The transaction ledger's balance run and the receivables overview.
 //
-//   RecalcAll     the running balance rewritten over one customer with 50,000 lines (F7)
-//   RecalcLast    the same from the line before the last one (a new line at the end)
+//   RecalcFirst   the running balance written over one customer with 50,000 lines whose
+//                 balances are all stale (a line changed at the top): every line rewritten
+//   RecalcAll     F7 over the same lines once they are right: read only
+//   RecalcLast    from the line before the last one (a new line at the end)
 //   Receivables   the company tab over 10,000 companies with three lines each, every company
 //                 looked at (no 1,000-row stop)
 //
@@ -90,6 +92,14 @@ void fill(const QString &folder)
     OpenTableDQC(folder, b, false, true);
 }
 
+void RecalcFirst(benchmark::State &state)
+{
+    Dataset t;
+    DQLstLogic::open(gFolder->path(), t, code(1), "M");
+    for (auto _ : state)
+        DQLstLogic::recalcBalance(t, 0);
+}
+
 void RecalcAll(benchmark::State &state)
 {
     Dataset t;
@@ -118,6 +128,7 @@ void Receivables(benchmark::State &state)
     state.counters["rows"] = double(rows.size());
 }
 
+BENCHMARK(RecalcFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RecalcAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RecalcLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(Receivables)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -138,7 +138,10 @@ bool DQLstLogic::deleteLine(Dataset &t, QString *error)
 bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
 {
     const uint32_t keep = t.recNo();
+    // A line whose stored balance is already right is not rewritten.
     auto write = [&](qint64 balance) {
+        if (number(t, "DQLST07") == balance && !t.field(QStringLiteral("DQLST07")).trimmed().isEmpty())
+            return true;
         if (!t.lockRecord() || !setNumber(t, "DQLST07", balance) || !t.unlockRecord())
             return fail(t, error);
         return true;
