@@ -54,7 +54,7 @@ void fill(const QString &folder)
     l.setExclusive(true);
     l.open();
     l.setFastAppend(true);
-    auto line = [&](const QString &key, int day, qint64 amount, qint64 deposit) {
+    auto line = [&](const QString &key, int day, qint64 amount, qint64 deposit, qint64 balance = 0) {
         l.appendBlank();
         l.setField("DQLST01", key);
         l.setField("DQLST02", QString("2026.%1.%2").arg(day / 28 % 12 + 1, 2, 10, QChar('0')).arg(day % 28 + 1, 2, 10, QChar('0')));
@@ -62,6 +62,7 @@ void fill(const QString &folder)
         l.setField("DQLST04", QString::number(amount));
         l.setField("DQLST05", QString::number(amount - deposit));
         l.setField("DQLST06", QString::number(deposit));
+        l.setField("DQLST07", QString::number(balance));
         l.setField("DQLST13", key.right(1));
         l.unlockRecord();
     };
@@ -69,7 +70,7 @@ void fill(const QString &folder)
         line(code(1) + "M", i * 336 / kLines, 10000 + i % 7, i % 3 == 0 ? 5000 : 0);
     for (int c = 1; c <= kCompanies; ++c)
         for (int k = 0; k < 3; ++k)
-            line(code(c) + "C", k * 30, 1000 * (k + 1), k == 2 ? 500 : 0);
+            line(code(c) + "C", k * 30, 1000 * (k + 1), k == 2 ? 500 : 0, (c % 4 == 0) ? 0 : 1000 * (k + 1));
     l.setFastAppend(false);
     l.close();
     Dataset d;
