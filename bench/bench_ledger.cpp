@@ -1,7 +1,9 @@
 // The transaction ledger's balance run and the receivables overview.
 //
-//   RecalcAll     the running balance rewritten over one customer with 50,000 lines (F7)
-//   RecalcLast    the same from the line before the last one (a new line at the end)
+//   RecalcFirst   the running balance written over one customer with 50,000 lines whose
+//                 balances are all stale (a line changed at the top): every line rewritten
+//   RecalcAll     F7 over the same lines once they are right: read only
+//   RecalcLast    from the line before the last one (a new line at the end)
 //   Receivables   the company tab over 10,000 companies with three lines each, every company
 //                 looked at (no 1,000-row stop)
 //
@@ -52,7 +54,7 @@ void fill(const QString &folder)
     l.setExclusive(true);
     l.open();
     l.setFastAppend(true);
-    auto line = [&](const QString &key, int day, qint64 amount, qint64 deposit) {
+    auto line = [&](const QString &key, int day, qint64 amount, qint64 deposit, qint64 balance = 0) {
         l.appendBlank();
         l.setField("DQLST01", key);
         l.setField("DQLST02", QString("2026.%1.%2").arg(day / 28 % 12 + 1, 2, 10, QChar('0')).arg(day % 28 + 1, 2, 10, QChar('0')));
@@ -60,6 +62,7 @@ void fill(const QString &folder)
         l.setField("DQLST04", QString::number(amount));
         l.setField("DQLST05", QString::number(amount - deposit));
         l.setField("DQLST06", QString::number(deposit));
+        l.setField("DQLST07", QString::number(balance));
         l.setField("DQLST13", key.right(1));
         l.unlockRecord();
     };
@@ -67,7 +70,7 @@ void fill(const QString &folder)
         line(code(1) + "M", i * 336 / kLines, 10000 + i % 7, i % 3 == 0 ? 5000 : 0);
     for (int c = 1; c <= kCompanies; ++c)
         for (int k = 0; k < 3; ++k)
-            line(code(c) + "C", k * 30, 1000 * (k + 1), k == 2 ? 500 : 0);
+            line(code(c) + "C", k * 30, 1000 * (k + 1), k == 2 ? 500 : 0, (c % 4 == 0) ? 0 : 1000 * (k + 1));
     l.setFastAppend(false);
     l.close();
     Dataset d;
@@ -88,6 +91,14 @@ void fill(const QString &folder)
     Dataset a, b;
     OpenTableDQLST(folder, a, false, true);
     OpenTableDQC(folder, b, false, true);
+}
+
+void RecalcFirst(benchmark::State &state)
+{
+    Dataset t;
+    DQLstLogic::open(gFolder->path(), t, code(1), "M");
+    for (auto _ : state)
+        DQLstLogic::recalcBalance(t, 0);
 }
 
 void RecalcAll(benchmark::State &state)
@@ -118,6 +129,7 @@ void Receivables(benchmark::State &state)
     state.counters["rows"] = double(rows.size());
 }
 
+BENCHMARK(RecalcFirst)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RecalcAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RecalcLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(Receivables)->Unit(benchmark::kMillisecond)->Iterations(3);

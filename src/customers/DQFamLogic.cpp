@@ -191,10 +191,18 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
 bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
                                       QString *error)
 {
+    // A table the data folder does not hold has nothing of the customer's to delete.
     FamilyTables t;
-    if (!t.open(dataFolder, error))
+    auto openOrMissing = [&](Dataset &table, bool (*open)(const QString &, Dataset &, bool, bool), const char *tag,
+                             bool &present) {
+        present = open(dataFolder, table, true, false) && table.setOrder(QString::fromLatin1(tag));
+        return present || table.lastError().code() == dq::xbase::Status::Code::NotFound || fail(table, error);
+    };
+    bool anniversaries = false, family = false;
+    if (!openOrMissing(t.dqms, OpenTableDQMS, "DQMS01", anniversaries)
+        || !openOrMissing(t.fam, OpenTableDQFAM, "DQFAM01", family))
         return false;
-    for (;;) {
+    while (anniversaries) {
         bool found = false;
         if (!seekLive(t.dqms, customerKey, found, error, true))
             return false;
@@ -214,7 +222,7 @@ bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &
         if (today != date && !DQDaysLogic::updatePlannerLine(dataFolder, D, today, title, note, name, calendar, error))
             return false;
     }
-    for (;;) {
+    while (family) {
         bool found = false;
         if (!seekLive(t.fam, customerKey, found, error, true))
             return false;

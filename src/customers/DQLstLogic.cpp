@@ -138,7 +138,19 @@ bool DQLstLogic::deleteLine(Dataset &t, QString *error)
 bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
 {
     const uint32_t keep = t.recNo();
+    // The balances are derived: each line is handed to the system as it is written and the
+    // run is flushed to the disk once at its end, not line by line (a run cut short is
+    // repaired by the next one).
+    struct LevelGuard {
+        Dataset &t;
+        dq::xbase::CommitLevel level;
+        ~LevelGuard() { t.setCommitLevel(level); }
+    } guard{t, t.commitLevel()};
+    t.setCommitLevel(dq::xbase::CommitLevel::Normal);
+    // A line whose stored balance is already right is not rewritten.
     auto write = [&](qint64 balance) {
+        if (number(t, "DQLST07") == balance && !t.field(QStringLiteral("DQLST07")).trimmed().isEmpty())
+            return true;
         if (!t.lockRecord() || !setNumber(t, "DQLST07", balance) || !t.unlockRecord())
             return fail(t, error);
         return true;
@@ -170,6 +182,7 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
         if (!t.next())
             break;
     }
+    t.setCommitLevel(guard.level);
     if (!t.commit())
         return fail(t, error);
     if (keep)

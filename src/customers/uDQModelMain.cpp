@@ -1,5 +1,7 @@
 #include "uDQModelMain.h"
 
+#include "uDQModelSeek.h"
+
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
@@ -313,6 +315,29 @@ void TFormDQModelMain::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: EditRow(); return;
     case Qt::Key_F4: DeleteRow(); return;
     case Qt::Key_F12: SaveRow(); return;
+    case Qt::Key_F5:
+        if (mode_ == Mode::View) {
+            TFormDQModelSeek seek(this);
+            seek.PresetCount = RowCount;
+            seek.PresetDealer = DealerCode;
+            if (seek.exec() == QDialog::Accepted && seek.ChosenRecNo != 0) {
+                table_->go(seek.ChosenRecNo);
+                select(seek.ChosenRecNo);
+            }
+            ShowRow();
+        }
+        return;
+    case Qt::Key_F6:
+        if (mode_ == Mode::View) {
+            TFormDQModelSort sort(this);
+            sort.Table = table_.get();
+            const uint32_t rec = table_->recNo();
+            sort.exec();
+            model_->reload();
+            table_->go(rec);
+            select(rec);
+        }
+        return;
     default: break;
     }
     QDialog::keyPressEvent(event);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,11 @@ TEST_F(AnniversaryRulesTest, FamilyKeysAndRowCharacters)
         EXPECT_EQ(DQFamLogic::rowChar(row), expected.mid(row - 1, 1));
     const QString key = DQFamLogic::anniversaryKey(kKey, 11);
     EXPECT_EQ(key, kKey + "생일기념" + QString(12, ' ') + "B") << "the title fills 20 bytes";
+
+    // A data folder without the family tables has nothing to delete.
+    QTemporaryDir empty;
+    QString error;
+    EXPECT_TRUE(DQFamLogic::deleteAllForCustomer(empty.path(), kKey, 2026, &error)) << error.toStdString();
 }
 
 TEST_F(AnniversaryRulesTest, FamilySaveChangeRemoveAndDeleteAll)

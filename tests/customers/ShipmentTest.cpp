@@ -150,3 +150,46 @@ TEST(ShipmentRules, SortKeysSearchAndImport)
 }
 
 } // namespace
+
+#include "uDQModelSeek.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TEST(ShipmentWindow, SearchedAndSortedWithKeyE)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    dq::xbase::Dataset t;
+    ASSERT_TRUE(OpenTableDQMODEL(folder.path(), t, false, false));
+    for (const char *serial : {"AB100", "CD200", "CD201"})
+        ASSERT_TRUE(DQModelLogic::saveRow(t, true, {serial, "", "2026.01.01", "M", "", "", "         1", "점", ""}));
+
+    TFormDQModelSeek seek;
+    seek.show();
+    seek.EditSeek->setText("AB 100");
+    seek.Search();
+    EXPECT_EQ(seek.result(), QDialog::Accepted) << "one match is chosen at once";
+    EXPECT_EQ(seek.ChosenRecNo, 1u);
+
+    TFormDQModelSeek many;
+    many.show();
+    many.EditSeek->setText("CD");
+    many.Search();
+    EXPECT_EQ(many.LabelMessage->text(), "해당자료가 2개 존재합니다.");
+    many.EditSeek->setText("ZZ");
+    many.Search();
+    EXPECT_EQ(many.LabelMessage->text(), "해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
+    many.close();
+
+    ASSERT_TRUE(t.setOrder(1));
+    TFormDQModelSort sort;
+    sort.Table = &t;
+    sort.show();
+    QTest::keyClick(&sort, Qt::Key_E);
+    EXPECT_EQ(sort.result(), QDialog::Accepted);
+    EXPECT_EQ(t.orderName().toUpper(), "DQMODEL07");
+}
+
+} // namespace
