@@ -6,6 +6,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "PersonSave.h"
 #include "PersonTable.h"
 #include "uLibDQ.h"
 #include "uLibDQPrt.h"
@@ -169,6 +170,16 @@ TEST_F(CustomerProvidersTest, DeleteCascadeLeavesNothingForTheNumberAndKeepsTheN
     EXPECT_EQ(rows("OpenTableDQCMEM", "DQCMEM05", "안함"), 1) << "the employee stays, unlinked";
     EXPECT_EQ(rows("OpenTableDQCIDT", "CIDTELE", "010"), 2) << "the calls stay";
     EXPECT_FALSE(QFile::exists(folder.file("IMAGE/MP7.OLE")));
+
+    // The deleted person's number is not proposed for a new person.
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+    dqtest::appendRow(dqm, {{"DQM05", code(16)}});
+    dqtest::appendRow(dqm, {{"DQM05", c17}});
+    dqm.setOrder(PersonTable::OrderCode);
+    ASSERT_TRUE(dqm.seekExact(c17));
+    ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
+    EXPECT_EQ(PersonSave::proposeCode(dqm), code(18));
 }
 
 } // namespace
