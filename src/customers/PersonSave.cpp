@@ -301,11 +301,16 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
     const int order = dqm.order();
     const uint32_t row = dqm.recNo();
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));
+    // A deleted person's number is not handed out again: its memo file stays for the recall of
+    // deleted customers, and a recalled person must not meet a newer one under its number.
+    const bool shown = dqm.showDeleted();
+    dqm.setShowDeleted(true);
     bool ok = dqm.setOrder(PersonTable::OrderCode);
     if (ok && dqm.last())
         lastCode = dqm.field(QStringLiteral("DQM05"));
     else if (ok && !dqm.lastError().isOk())
         ok = false;
+    dqm.setShowDeleted(shown);
     dqm.setOrder(order);
     if (row != 0)
         dqm.go(row);

@@ -124,8 +124,8 @@ public:
     // The call-log address: trimmed home line 1, a blank, trimmed home line 2.
     static QString callLogAddress(const PersonEntry &entry);
 
-    // The number the next new person gets: the number of the last row in tag DQM05 order
-    // (nine blanks and "0" for an empty table, in *last) increased by one. The table keeps its
+    // The number the next new person gets: the number of the last row in tag DQM05 order,
+    // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
     // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
     // cannot grow (*grows false).
     static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr);

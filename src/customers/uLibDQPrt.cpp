@@ -1,5 +1,9 @@
 #include "uLibDQPrt.h"
 
+#include "PersonTable.h"
+#include "PriMainServices.h"
+
+#include "Condition.h"
 #include "Dataset.h"
 #include "TSyncComm.h"
 #include "uLibDQ.h"
@@ -7,8 +11,13 @@
 
 #include "WinPath.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QFileInfo>
 #include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,6 +155,65 @@ bool deleteKeyed(const QString &folder, Opener open, const QString &tag, const Q
 
 } // namespace
 
+namespace {
+
+// Rewrites the rows of a table (when the data folder has it) that rows() picks: every picked
+// row gets the values. A table another PC keeps locked ends the work with its reason.
+bool rewriteRows(const QString &folder, const QString &fileName, Opener open,
+                 const std::function<bool(dq::xbase::Dataset &, std::vector<uint32_t> &)> &rows,
+                 const QHash<QString, QString> &values, QString *error)
+{
+    if (dq::findExisting(folder, fileName).isEmpty())
+        return true;
+    dq::xbase::Dataset t;
+    std::vector<uint32_t> recnos;
+    bool ok = open(folder, t, false, false) && rows(t, recnos);
+    t.clearQuery();
+    for (uint32_t rec : recnos) {
+        if (!ok)
+            break;
+        ok = t.go(rec) && t.lockRecord();
+        for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
+            ok = t.setField(it.key(), it.value());
+        ok = ok && t.unlockRecord() && t.commit();
+    }
+    if (!ok && error)
+        *error = engineText(t);
+    t.close();
+    return ok;
+}
+
+// The person's links that stay with their rows: company employees lose the person code, and
+// the person's calls (kind "P") in both call logs lose the customer code; the calls stay.
+bool clearPersonLinks(const QString &folder, const QString &code, QString *error)
+{
+    auto employees = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
+        if (!t.setOrder(0) || !t.setCondition(dq::xbase::Field(QStringLiteral("DQCMEM01")).equals(code)))
+            return false;
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            out.push_back(t.recNo());
+        return t.lastError().isOk();
+    };
+    if (!rewriteRows(folder, QStringLiteral("DQCMEM.DBF"), &OpenTableDQCMEM, employees,
+                     {{QStringLiteral("DQCMEM01"), QString()}, {QStringLiteral("DQCMEM05"), QStringLiteral("안함")}}, error))
+        return false;
+    auto calls = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
+        if (!t.setOrder(QStringLiteral("CIDSERI")))
+            return false;
+        for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
+            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
+                out.push_back(t.recNo());
+        return t.lastError().isOk();
+    };
+    for (const auto &[file, open] : {std::pair{QStringLiteral("DQCIDT.DBF"), &OpenTableDQCIDT},
+                                     std::pair{QStringLiteral("DQCID.DBF"), &OpenTableDQCID}})
+        if (!rewriteRows(folder, file, open, calls, {{QStringLiteral("CIDSERI"), QString()}}, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
 TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
 {
     TFamilyDeleteProc old = std::move(familyDelete());
@@ -167,15 +235,132 @@ bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &D
         {&OpenTableDQCOM, "DQCOM01", codeM, true}, {&OpenTableDQRASA, "DQRASA00", codeM, true},
         {&OpenTableYQDOC, "YQDOC01", codeM, true}, {&OpenTableDQREL, "DQREL01", codeM, true},
         {&OpenTableDQDOC, "DQDOC01", mCode, true}, {&OpenTableDQLST, "DQLST01", codeM, true},
-        {&OpenTableDQCCM, "DQCCM01", Code, false},
+        {&OpenTableDQCCM, "DQCCM01", Code, true},
     };
     for (const auto &t : tables)
         if (!deleteKeyed(folder, t.open, QString::fromLatin1(t.tag), t.key, t.all, error))
             return false;
+    if (!clearPersonLinks(folder, Code, error))
+        return false;
     const QString picture = dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
     if (!picture.isEmpty())
         QFile::remove(picture);
     if (familyDelete())
         return familyDelete()(folder, mCode, error);
     return true;
+}
+
+// ---- Providers -----------------------------------------------------------------------------------
+
+
+void ReadDMRecord(dq::xbase::Dataset &Table, const QString &Code, aDMRecord &Rec)
+{
+    Rec = aDMRecord();
+    Rec.AddressChoice = QStringLiteral("0");
+    Rec.SmsFlag = QStringLiteral("0");
+    if (!Table.isOpen() || !Table.seek(Code) || Table.isDeleted())
+        return;
+    auto f = [&](const char *c) { return Table.field(QString::fromLatin1(c)); };
+    Rec.Name = f("DQM01").trimmed();
+    Rec.Sex = f("DQM03").trimmed();
+    Rec.WorkTel = f("DQM27");
+    Rec.HomeTel = f("DQM34");
+    Rec.Mobile = f("DQM12");
+    Rec.Category = f("DQM04").trimmed();
+    Rec.WorkZip = f("DQM21");
+    Rec.WorkAddr1 = f("DQM22");
+    Rec.WorkAddr2 = f("DQM23");
+    Rec.Company = f("DQM24");
+    Rec.Department = f("DQM25").trimmed();
+    Rec.Title = f("DQM26").trimmed();
+    Rec.HomeZip = f("DQM31");
+    Rec.HomeAddr1 = f("DQM32");
+    Rec.HomeAddr2 = f("DQM33");
+    Rec.AddressChoice = f("DQM39");
+    Rec.SmsFlag = f("DQM49");
+}
+
+bool PriQuickSeek(int FilterOn, const QString &Filter, const QString &, const QString &, int &RecNo, QString &Code,
+                  QString &Name, QString &Info, QString &Phone, QString &Fax, QString &Mobile, QString &ZipCode,
+                  QString &Addr1, QString &Addr2)
+{
+    Q_UNUSED(FilterOn)
+    Q_UNUSED(Filter)
+    RecNo = 0;
+    const PriMainServices::QuickSeek seek = PriMainServices::quickSeek();
+    int chosen = 0;
+    if (!seek || !seek(nullptr, chosen) || chosen <= 0)
+        return false;
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(xDataFolder(), dqm, false, false) || !dqm.go(uint32_t(chosen)))
+        return false;
+    auto f = [&](const char *c) { return dqm.field(QString::fromLatin1(c)); };
+    RecNo = chosen;
+    Code = f("DQM05");
+    Name = f("DQM01");
+    Info = f("DQM02");
+    Mobile = f("DQM12");
+    const bool home = f("DQM39") == QLatin1String("2");
+    Phone = home ? f("DQM34") : f("DQM27");
+    Fax = home ? f("DQM35") : f("DQM28");
+    ZipCode = home ? f("DQM31") : f("DQM21");
+    Addr1 = home ? f("DQM32") : f("DQM22");
+    Addr2 = home ? f("DQM33") : f("DQM23");
+    return true;
+}
+
+void ReadGuestAddress(const QString &Code, aGuestData &Addr, const QString &DataFolder)
+{
+    Addr = aGuestData();
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(DataFolder.isEmpty() ? xDataFolder() : DataFolder, dqm, false, false)
+        || !dqm.setOrder(QStringLiteral("DQM05")) || !dqm.seek(Code))
+        return;
+    const bool work = dqm.field(QStringLiteral("DQM39")).trimmed() == QLatin1String("1");
+    Addr.Addr1 = dqm.field(work ? QStringLiteral("DQM22") : QStringLiteral("DQM32")).trimmed();
+    Addr.Addr2 = dqm.field(work ? QStringLiteral("DQM23") : QStringLiteral("DQM33")).trimmed();
+}
+
+bool FindCustomerBySyncId(const QString &SyncId, QString &Code, QString &Name, QString &Info, QString &Phone,
+                          QString &Mobile, const QString &DataFolder)
+{
+    if (SyncId.trimmed().isEmpty())
+        return false; // a blank id would find the first person without one
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(DataFolder.isEmpty() ? xDataFolder() : DataFolder, dqm, false, false)
+        || !dqm.setOrder(QStringLiteral("DQM00")) || !dqm.seek(SyncId))
+        return false;
+    auto f = [&](const char *c) { return dqm.field(QString::fromLatin1(c)); };
+    Code = f("DQM05");
+    Name = f("DQM01");
+    Info = f("DQM02");
+    Mobile = f("DQM12");
+    Phone = (f("DQM39").trimmed() == QLatin1String("1") ? f("DQM27") : f("DQM34")).remove(QLatin1Char(' '));
+    return true;
+}
+
+bool InsertMemoLine(const QString &Code, const QString &Prefix1, const QString &Prefix2, const QString &Memo,
+                    QString &MemoFile, const QString &DataFolder)
+{
+    const QString code = Code.trimmed();
+    static const QString kPathCharacters = QStringLiteral("/\\:*?\"<>|");
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..")
+        || std::any_of(code.cbegin(), code.cend(), [](QChar c) { return kPathCharacters.contains(c); }))
+        return false;
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    MemoFile = PersonTable::memoPath(folder, code);
+    QString line = Prefix1 + Prefix2;
+    if (!line.isEmpty())
+        line += QLatin1Char(' ');
+    line += Memo.trimmed();
+    QStringList lines;
+    xLoadLines(lines, MemoFile);
+    if (lines.isEmpty())
+        lines << line;
+    else if (lines.first().trimmed().isEmpty())
+        lines[0] = line;
+    else
+        lines.prepend(line);
+    QDir().mkpath(QFileInfo(MemoFile).absolutePath());
+    return xMemoSaveText(lines.join(QStringLiteral("\r\n")), MemoFile);
 }

@@ -43,8 +43,11 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
                        QString *error = nullptr, const QString &DataFolder = QString());
 
 // Deletes a person's side records before the caller deletes the DQM.DBF row: the rows of
-// DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code, the first
-// DQCCM row of Code, the picture <data folder>\IMAGE\MP<trimmed Code>.OLE, and then the
+// DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code, every
+// DQCCM row of Code; the person links of company employees (DQCMEM01 blank, DQCMEM05 "안함")
+// and of the person's calls in DQCIDT and DQCID (CIDSERI blank, the calls kept), so a later
+// person given the number inherits nothing; the picture <data folder>\IMAGE\MP<trimmed
+// Code>.OLE, and then the
 // anniversaries and family rows through the family delete (installed by the family window's
 // library; nothing when none is). Code: the 10-byte number as stored. A side table without
 // rows for the key is skipped. False (reason in *error) when a table could not be opened or a
@@ -54,3 +57,42 @@ bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const 
 // The family window's delete of all anniversary and family rows of a key ("M" + code).
 using TFamilyDeleteProc = std::function<bool(const QString &dataFolder, const QString &key, QString *error)>;
 TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc);
+
+// ---- Providers handed to windows of other subsystems ---------------------------------------
+
+namespace dq::xbase {
+class Dataset;
+}
+
+// A customer's mailing address lines, trimmed.
+struct aGuestData {
+    QString Addr1;
+    QString Addr2;
+};
+
+// Seeks Code in Table's current order (tag DQM05); fills Rec from a live row, else leaves every
+// field empty but AddressChoice and SmsFlag ("0"). The table stays on the sought row.
+void ReadDMRecord(dq::xbase::Dataset &Table, const QString &Code, aDMRecord &Rec);
+
+// The quick search over DQM.DBF (the record window's installed search). True with the chosen
+// row's record number and its columns (untrimmed): the home telephone, fax, postal code and
+// address when DQM39 is "2", else the work ones. Cancelled: RecNo 0, the texts unchanged.
+// FilterOn and Filter are the caller's selection in force (kept for the search window).
+bool PriQuickSeek(int FilterOn, const QString &Filter, const QString &Reserved1, const QString &Reserved2, int &RecNo,
+                  QString &Code, QString &Name, QString &Info, QString &Phone, QString &Fax, QString &Mobile,
+                  QString &ZipCode, QString &Addr1, QString &Addr2);
+
+// The mailing address of a customer: work lines when DQM39 is "1", else home lines; empty when
+// the code is not found.
+void ReadGuestAddress(const QString &Code, aGuestData &Addr, const QString &DataFolder = QString());
+
+// The person whose sync id (DQM00) is SyncId: true with its number, name, info, telephone (work
+// when DQM39 is "1", else home, blanks removed) and mobile; false with the texts unchanged.
+bool FindCustomerBySyncId(const QString &SyncId, QString &Code, QString &Name, QString &Info, QString &Phone,
+                          QString &Mobile, const QString &DataFolder = QString());
+
+// Puts Prefix1 + Prefix2 (+ one blank when not empty) + the trimmed Memo at the top of the
+// person's memo file <data folder>\MEMO\DQM-<trimmed Code>.TXT (replacing a blank first line).
+// A blank code or one holding a path character is refused: false, nothing written.
+bool InsertMemoLine(const QString &Code, const QString &Prefix1, const QString &Prefix2, const QString &Memo,
+                    QString &MemoFile, const QString &DataFolder = QString());

@@ -137,7 +137,7 @@ void PriListWindow::goToRecord(uint32_t recno)
         table_->go(recno);
     int row = model_->rowOfRecNo(table_->recNo());
     if (row < 0 && table_->recNo() && !table_->hasQuery())
-        row = table_->keyNo() - 1;
+        row = table_->orderEntryNo() - 1; // from the index alone
     if (row >= 0 && row < model_->rowCount()) {
         syncing_ = true;
         DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));

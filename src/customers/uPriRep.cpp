@@ -383,7 +383,7 @@ void TFormPriRep::goToRecord(uint32_t recno)
         dqm_->go(recno);
     int row = model_->rowOfRecNo(dqm_->recNo());
     if (row < 0 && dqm_->recNo() != 0 && !dqm_->hasQuery())
-        row = dqm_->keyNo() - 1;
+        row = dqm_->orderEntryNo() - 1; // from the index alone
     if (row >= 0 && row < view_->rowCount()) {
         syncing_ = true;
         const int column = std::max(0, DBGrid1->currentIndex().column());

@@ -1,5 +1,6 @@
 #include "uPriScope.h"
 
+#include "TxTable.h"
 #include "uDQStatSex.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -63,6 +64,17 @@ TFormPriScope::TFormPriScope(QWidget *parent) : QDialog(parent)
         if (picker.exec() == QDialog::Accepted)
             sex->setText(picker.Choice);
     });
+    // The code-value picker on Enter in an empty category, job or job-title entry.
+    for (const QString &column : {QStringLiteral("DQM04"), QStringLiteral("DQM09"), QStringLiteral("DQM26")}) {
+        TxEdit *e = FromEdits.value(column);
+        connect(e, &TxEdit::returnPressed, this, [this, e, column] {
+            if (!xIsBlank(e->text()))
+                return;
+            TxTable pick;
+            if (pick.Execute(column, this))
+                e->setText(pick.Value);
+        });
+    }
     // Management numbers: trimmed while typed, right-aligned again when left.
     for (const QString &side : {QStringLiteral("F"), QStringLiteral("T")}) {
         TxEdit *e = side == QLatin1String("F") ? FromEdits.value("DQM05") : ToEdits.value("DQM05");
