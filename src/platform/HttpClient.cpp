@@ -79,9 +79,9 @@ HttpReply HttpClient::post(const QString &url, const QByteArray &body, const Htt
     return reply;
 }
 
-QByteArray formUrlEncode(const QByteArray &bytes)
+QByteArray formUrlEncode(const QByteArray &bytes, bool upperHex)
 {
-    static const char hex[] = "0123456789abcdef";
+    const char *hex = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
     QByteArray out;
     out.reserve(bytes.size() * 3);
     for (const char ch : bytes) {

@@ -32,7 +32,8 @@ void curlGlobalInit();
 
 // Form-URL encoding of bytes as the services expect them: ASCII letters, digits and
 // * @ . _ - $ ! ' ( ) kept, a blank as "+", every other byte as "%" and two lower-case
-// hexadecimal digits. Texts are encoded to code page 949 by the caller first.
-QByteArray formUrlEncode(const QByteArray &bytes);
+// hexadecimal digits (upper-case ones when upperHex). Texts are encoded to code page 949 by
+// the caller first.
+QByteArray formUrlEncode(const QByteArray &bytes, bool upperHex = false);
 
 } // namespace dq
