@@ -7,6 +7,7 @@
 #include "uCorpSort.h"
 #include "uCorpSeek.h"
 #include "uPriSeek.h"
+#include "uDQMemoScan.h"
 #include "uCorpList.h"
 #include "Dataset.h"
 #include "uDQPrt21.h"
@@ -16,6 +17,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
     registerWindow(QStringLiteral("FormPriMain"), [](QWidget *main) -> QWidget * { return new TFormPriMain(main); });
     registerWindow(QStringLiteral("FormCorpMain"), [](QWidget *main) -> QWidget * { return new TFormCorpMain(main); });
+    registerWindow(QStringLiteral("FormDQMemoScan"), [](QWidget *main) -> QWidget * { return new TFormDQMemoScan(main); });
     // The record window's print button: the data card of the current person.
     PriMainServices::setSideWindow(PriMainServices::kDataCard, [](QWidget *, const PersonSideRequest &request) {
         TDQPrt11 card;
