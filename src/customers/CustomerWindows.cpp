@@ -8,6 +8,7 @@
 #include "uCorpSeek.h"
 #include "uPriSeek.h"
 #include "uDQMemoScan.h"
+#include "uDQTel.h"
 #include "uCorpList.h"
 #include "Dataset.h"
 #include "uDQPrt21.h"
@@ -64,5 +65,20 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         const bool ok = dialog.exec() == QDialog::Accepted;
         recNo = ok ? int(dialog.RecNo) : 0;
         return ok;
+    });
+    // The received calls of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kCalls, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQTel form(parent);
+        form.Kind = QStringLiteral("P");
+        form.Code = request.code;
+        form.exec();
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kCalls, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQTel form(parent);
+        form.Kind = QStringLiteral("C");
+        form.Code = request.code;
+        form.exec();
+        return true;
     });
 }
