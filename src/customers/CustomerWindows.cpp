@@ -9,6 +9,8 @@
 #include "uPriSeek.h"
 #include "uDQMemoScan.h"
 #include "uDQTel.h"
+#include "uDQRelMain.h"
+#include "RelatedPersons.h"
 #include "uCorpList.h"
 #include "Dataset.h"
 #include "uDQPrt21.h"
@@ -78,6 +80,19 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         TFormDQTel form(parent);
         form.Kind = QStringLiteral("C");
         form.Code = request.code;
+        form.exec();
+        return true;
+    });
+    // The related persons of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kRelated, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQRelMain form(parent);
+        form.Owner = RelatedPersons::ownerKey(request.code, QStringLiteral("M"));
+        form.exec();
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kRelated, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQRelMain form(parent);
+        form.Owner = RelatedPersons::ownerKey(request.code, QStringLiteral("C"));
         form.exec();
         return true;
     });
