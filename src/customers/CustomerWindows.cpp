@@ -10,6 +10,8 @@
 #include "uDQMemoScan.h"
 #include "uDQTel.h"
 #include "uDQRelMain.h"
+#include "uDQDoc.h"
+#include "PersonTable.h"
 #include "RelatedPersons.h"
 #include "uCorpList.h"
 #include "Dataset.h"
@@ -95,5 +97,18 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         form.Owner = RelatedPersons::ownerKey(request.code, QStringLiteral("C"));
         form.exec();
         return true;
+    });
+    // The documents of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kDocuments, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQDoc form(parent);
+        form.Owner = QStringLiteral("M") + PersonTable::padCode(request.code);
+        form.CustomerName = request.name;
+        return form.exec() == QDialog::Accepted;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kDocuments, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQDoc form(parent);
+        form.Owner = QStringLiteral("C") + PersonTable::padCode(request.code);
+        form.CustomerName = request.name;
+        return form.exec() == QDialog::Accepted;
     });
 }
