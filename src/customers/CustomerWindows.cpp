@@ -15,6 +15,12 @@
 #include "uCorpSort.h"
 #include "uCorpSeek.h"
 #include "uPriSeek.h"
+#include "uDQMemoScan.h"
+#include "uDQTel.h"
+#include "uDQRelMain.h"
+#include "uDQDoc.h"
+#include "PersonTable.h"
+#include "RelatedPersons.h"
 #include "uCorpList.h"
 #include "Dataset.h"
 #include "uDQPrt21.h"
@@ -24,6 +30,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
     registerWindow(QStringLiteral("FormPriMain"), [](QWidget *main) -> QWidget * { return new TFormPriMain(main); });
     registerWindow(QStringLiteral("FormCorpMain"), [](QWidget *main) -> QWidget * { return new TFormCorpMain(main); });
+    registerWindow(QStringLiteral("FormDQMemoScan"), [](QWidget *main) -> QWidget * { return new TFormDQMemoScan(main); });
     // The record window's print button: the data card of the current person.
     PriMainServices::setSideWindow(PriMainServices::kDataCard, [](QWidget *, const PersonSideRequest &request) {
         TDQPrt11 card;
@@ -115,5 +122,46 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         const bool ok = dialog.exec() == QDialog::Accepted;
         recNo = ok ? int(dialog.RecNo) : 0;
         return ok;
+    });
+    // The received calls of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kCalls, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQTel form(parent);
+        form.Kind = QStringLiteral("P");
+        form.Code = request.code;
+        form.exec();
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kCalls, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQTel form(parent);
+        form.Kind = QStringLiteral("C");
+        form.Code = request.code;
+        form.exec();
+        return true;
+    });
+    // The related persons of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kRelated, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQRelMain form(parent);
+        form.Owner = RelatedPersons::ownerKey(request.code, QStringLiteral("M"));
+        form.exec();
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kRelated, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQRelMain form(parent);
+        form.Owner = RelatedPersons::ownerKey(request.code, QStringLiteral("C"));
+        form.exec();
+        return true;
+    });
+    // The documents of the shown person or company.
+    PriMainServices::setSideWindow(PriMainServices::kDocuments, [](QWidget *parent, const PersonSideRequest &request) {
+        TFormDQDoc form(parent);
+        form.Owner = QStringLiteral("M") + PersonTable::padCode(request.code);
+        form.CustomerName = request.name;
+        return form.exec() == QDialog::Accepted;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kDocuments, [](QWidget *parent, CompanySideRequest &request) {
+        TFormDQDoc form(parent);
+        form.Owner = QStringLiteral("C") + PersonTable::padCode(request.code);
+        form.CustomerName = request.name;
+        return form.exec() == QDialog::Accepted;
     });
 }

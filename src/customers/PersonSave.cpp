@@ -1,6 +1,7 @@
 #include "PersonSave.h"
 
 #include "Cp949.h"
+#include "CustomerNumbers.h"
 #include "DQDaysLogic.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
@@ -105,22 +106,15 @@ QString unstorableText(const PersonEntry &entry)
     return QString();
 }
 
+// Whether the number is taken: a row of DQM.DBF holds it, deleted or not, or side rows and
+// files are still keyed by it (CustomerNumbers), so a newcomer never inherits another person's
+// data. The table's folder is the data folder.
 bool holdsCode(Dataset &dqm, const QString &code, bool *ok)
 {
-    *ok = true;
-    const int order = dqm.order();
-    const uint32_t row = dqm.recNo();
-    if (!dqm.setOrder(PersonTable::OrderCode)) {
-        *ok = false;
-        return false;
-    }
-    const bool found = dqm.seekExact(code);
-    if (!found && !dqm.lastError().isOk())
-        *ok = false;
-    dqm.setOrder(order);
-    if (row != 0)
-        dqm.go(row);
-    return found;
+    QString error;
+    const CustomerNumbers::Use use = CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &error);
+    *ok = use != CustomerNumbers::Use::Failed;
+    return use == CustomerNumbers::Use::Taken;
 }
 
 bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry, QString *error)
@@ -319,7 +313,16 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
     if (!ok)
         return QString();
     bool incremented = true;
-    const QString next = PersonTable::nextCode(lastCode, &incremented);
+    QString next = PersonTable::nextCode(lastCode, &incremented);
+    // Numbers still held by a deleted person or its leftovers are passed over.
+    for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
+        bool checked = true;
+        if (!holdsCode(dqm, next, &checked))
+            break;
+        if (!checked)
+            return QString();
+        next = PersonTable::nextCode(next, &incremented);
+    }
     if (grows)
         *grows = incremented;
     return next;

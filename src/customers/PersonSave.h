@@ -14,7 +14,8 @@
 // The writes are not one transaction: a failure stops the save where it happens, the user is
 // told (xMessage) and the steps before it stay written.
 //
-// Two PCs and new numbers. A new person is stored only under a number no row holds: the test
+// Two PCs and new numbers. A new person is stored only under a number that is free by
+// CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
 // and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
 // persons at the same time never store one number twice. The loser gets CodeTaken and nothing
 // written, and the window offers the next free number.

@@ -390,6 +390,23 @@ TEST_F(CompanyTest, EmployeesRegisteredAsPersonsKeepTheirPersonAndLoseItWhenSwit
     EXPECT_EQ(audit[0].value("DQEVENT05"), "         3");
 }
 
+TEST_F(CompanyTest, PersonNumbersFollowTheSameRule)
+{
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false));
+    dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", "지운사람"}});
+    ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
+    Dataset lst;
+    ASSERT_TRUE(OpenTableDQLST(folder.path(), lst, false, false));
+    dqtest::appendRow(lst, {{"DQLST01", "         2M"}});
+    QDir(folder.path()).mkpath("MEMO");
+    folder.write("MEMO/DQM-3.TXT", "memo");
+    EXPECT_EQ(PersonSave::proposeCode(dqm), "         4");
+    for (const char *taken : {"1", "2", "3"})
+        EXPECT_EQ(PersonSave::checkCode(dqm, taken), PersonSave::CodeCheck::Taken) << taken;
+    EXPECT_EQ(PersonSave::checkCode(dqm, "4"), PersonSave::CodeCheck::Free);
+}
+
 // Two PCs on one data folder save new companies at the same moment, each taking the proposed
 // number and, when the save finds it taken, the next one.
 TEST_F(CompanyTest, TwoProcessesNeverStoreOneNumberTwice)

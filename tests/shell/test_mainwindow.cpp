@@ -151,8 +151,15 @@ TEST(MainWindow, OpenCustomerShowsThePersonalRecordWindowForEveryKindButC)
         EXPECT_TRUE(main.OpenCustomer(nullptr, "", "         1", kind, "", ""));
         EXPECT_TRUE(person->isVisible()) << kind.toStdString();
     }
-    // The company record window is not part of this build.
-    EXPECT_FALSE(main.OpenCustomer(nullptr, "", "         1", "C", "", ""));
+    // Kind "C" shows the company record window.
+    QWidget *company = main.longLivedWindow("FormCorpMain");
+    ASSERT_NE(company, nullptr);
+    EXPECT_TRUE(main.menuAction("MenuCorpMain")->isEnabled());
+    person->hide();
+    EXPECT_TRUE(main.OpenCustomer(nullptr, "", "         1", "C", "", ""));
+    EXPECT_TRUE(company->isVisible());
+    EXPECT_FALSE(person->isVisible());
+    company->close();
     person->close();
 }
 

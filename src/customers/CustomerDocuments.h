@@ -1,0 +1,52 @@
+#pragma once
+// A customer's documents, without widgets: up to nine files kept in one shared document folder
+// and listed with a description in one row of DQDOC.DBF (owner key "M" or "C" + code).
+//
+// A file name is a bare name inside the document folder: a name holding a folder separator, a
+// drive or ".." is refused wherever it comes from (typed, picked or read from the table), so
+// nothing outside the folder is copied over, tested or opened. Attaching never replaces a file
+// that is not one of the customer's own documents: the copy then takes a free name with a
+// number added.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class CustomerDocuments {
+public:
+    static constexpr int kSlots = 9;
+
+    struct Slot {
+        QString description;
+        QString file;
+        bool operator==(const Slot &) const = default;
+    };
+
+    // <program folder>\LOG\DQDOC.INI [DQDOC] PATH, trimmed; <data folder>\DOCRUN when absent.
+    static QString folder(const QString &dataFolder);
+    static bool saveFolder(const QString &path, QString *error = nullptr);
+    // What the folder dialog proposes: "<drive>\DOCRUN" for a folder on a drive, "\\server\DOCRUN"
+    // for a network path; for a folder of this system, <its root>/DOCRUN.
+    static QString proposedFolder(const QString &dataFolder);
+
+    static bool safeName(const QString &name);
+    // The customer's name without blanks and the characters a file name cannot hold, and "_".
+    static QString prefix(const QString &customerName);
+    // The slots with a file name, moved up without gaps (at most nine).
+    static QList<Slot> compact(const QList<Slot> &list);
+
+    // The owner's slots (nine, trimmed; unsafe names come back empty). doc is open.
+    static QList<Slot> load(dq::xbase::Dataset &doc, const QString &owner);
+    // Writes the compacted slots and their count; the row is appended when missing.
+    static bool save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error = nullptr);
+
+    // Copies chosen into the folder for the customer; *name is the name it got. ownFiles: the
+    // names the customer's slots hold, which a new copy may replace. False with the reason in
+    // *error ("문서파일을 복사할 수 없습니다" and why).
+    static bool attach(const QString &documentFolder, const QString &customerName, const QString &chosen,
+                       const QStringList &ownFiles, QString *name, QString *error = nullptr);
+};

@@ -1,0 +1,156 @@
+// Customer documents: slots saved without gaps, names that reach outside the document folder
+// refused wherever they come from, another customer's file never replaced, a failed copy told,
+// the folder settings, and the window with its check and opener.
+#include "CustomerDocuments.h"
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+#include "uDQDoc.h"
+
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+using Slot = CustomerDocuments::Slot;
+
+TEST(DocumentRules, NamesPrefixesAndProposedFolders)
+{
+    struct Name {
+        const char *name;
+        bool safe;
+    };
+    const Name names[] = {{"홍길동_계약서.hwp", true}, {"a..b", false},      {"../x", false}, {"a/b", false},
+                          {"a\\b", false},             {"C:x", false},        {"  ", false},   {"보고서 1.txt", true}};
+    for (const Name &n : names)
+        EXPECT_EQ(CustomerDocuments::safeName(n.name), n.safe) << n.name;
+    EXPECT_EQ(CustomerDocuments::prefix("홍 길\"동/*:"), "홍길동_");
+    struct Folder {
+        const char *data, *proposed;
+    };
+    const Folder folders[] = {{"D:\\DQ\\DATA", "D:\\DOCRUN"}, {"\\\\SERVER\\SHARE\\DQ", "\\\\SERVER\\DOCRUN"}};
+    for (const Folder &f : folders)
+        EXPECT_EQ(CustomerDocuments::proposedFolder(f.data), f.proposed) << f.data;
+    const QList<Slot> compacted =
+        CustomerDocuments::compact({{}, {"계약", "a.hwp"}, {"x", " "}, {}, {"사진", "b.jpg"}, {}, {}, {}, {}});
+    EXPECT_EQ(compacted, (QList<Slot>{{"계약", "a.hwp"}, {"사진", "b.jpg"}}));
+}
+
+class DocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQDOC.DBF"});
+        QDir(folder.path()).mkpath("in");
+        folder.write("in/계약서.hwp", "contract of A");
+        docs = CustomerDocuments::folder(folder.path());
+    }
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    QString docs;
+};
+
+TEST_F(DocumentsTest, SlotsAreSavedWithoutGapsAndUnsafeStoredNamesAreNotOffered)
+{
+    Dataset doc;
+    ASSERT_TRUE(OpenTableDQDOC(folder.path(), doc, false, false));
+    QList<Slot> slotList(9);
+    slotList[1] = {"계약", "a.hwp"};
+    slotList[4] = {"사진", "b.jpg"};
+    ASSERT_TRUE(CustomerDocuments::save(doc, "C         1", slotList));
+    QList<Slot> loaded = CustomerDocuments::load(doc, "C         1");
+    EXPECT_EQ(loaded[0], (Slot{"계약", "a.hwp"}));
+    EXPECT_EQ(loaded[1], (Slot{"사진", "b.jpg"}));
+    EXPECT_EQ(doc.fieldNumber("DQDOC02"), 2);
+    // A name another program wrote that reaches outside the folder is not offered.
+    ASSERT_TRUE(doc.lockRecord());
+    doc.setField("DQDOC22", "..\\..\\DQM.DBF");
+    ASSERT_TRUE(doc.unlockRecord() && doc.commit());
+    loaded = CustomerDocuments::load(doc, "C         1");
+    EXPECT_EQ(loaded[1], Slot());
+    // Everything removed: the row stays with no documents.
+    ASSERT_TRUE(CustomerDocuments::save(doc, "C         1", QList<Slot>(9)));
+    EXPECT_EQ(doc.fieldNumber("DQDOC02"), 0);
+    EXPECT_EQ(doc.recordCount(), 1u);
+}
+
+TEST_F(DocumentsTest, AttachingNeverReplacesAnotherCustomersFile)
+{
+    const QString chosen = folder.file("in/계약서.hwp");
+    QString first, second, again, error;
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍 길동", chosen, {}, &first, &error)) << error.toStdString();
+    EXPECT_EQ(first, "홍길동_계약서.hwp");
+    // Another customer of the same name attaches a file of the same name.
+    folder.write("in/계약서.hwp", "contract of B");
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {}, &second, &error));
+    EXPECT_EQ(second, "홍길동_계약서(2).hwp");
+    QFile a(QDir(docs).filePath(first)), b(QDir(docs).filePath(second));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "contract of A");
+    EXPECT_EQ(b.readAll(), "contract of B");
+    // The customer's own document is replaced by a new copy of the same name.
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {first}, &again, &error));
+    EXPECT_EQ(again, first);
+    // Attaching a file of the folder that already is the customer's copy keeps one prefix.
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", QDir(docs).filePath(first), {first}, &again, &error));
+    EXPECT_EQ(again, first);
+    // A copy that fails is told.
+    EXPECT_FALSE(CustomerDocuments::attach(docs, "홍길동", folder.file("in/없는파일.hwp"), {}, &again, &error));
+    EXPECT_TRUE(error.startsWith("문서파일을 복사할 수 없습니다"));
+}
+
+TEST_F(DocumentsTest, WindowAttachesChecksOpensAndSaves)
+{
+    QStringList opened;
+    const UrlOpener previous = xSetUrlOpener([&](const QUrl &url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    {
+        TFormDQDoc form;
+        form.Owner = "M         1";
+        form.CustomerName = "홍길동";
+        form.AskFile = [&](const QString &) { return folder.file("in/계약서.hwp"); };
+        form.show();
+        EXPECT_EQ(form.LabelFolder->text(), docs);
+        ASSERT_TRUE(form.AttachFile(3));
+        EXPECT_EQ(form.FileName[3]->text(), "홍길동_계약서.hwp");
+        EXPECT_EQ(form.Description[3]->GetText(), "계약서");
+        EXPECT_TRUE(form.Open[3]->isEnabled());
+        form.FileName[5]->setText("../../DQM.DBF"); // typed
+        form.Description[5]->SetText("밖");
+        EXPECT_FALSE(form.OpenFile(5));
+        ASSERT_TRUE(form.OpenFile(3));
+        form.grab().save(dqtest::buildOutputFolder() + "/uDQDoc.png");
+        ASSERT_TRUE(form.Save());
+    }
+    xSetUrlOpener(previous);
+    EXPECT_EQ(opened, QStringList{QDir(docs).filePath("홍길동_계약서.hwp")});
+    Dataset doc;
+    ASSERT_TRUE(OpenTableDQDOC(folder.path(), doc, false, false));
+    const QList<Slot> saved = CustomerDocuments::load(doc, "M         1");
+    EXPECT_EQ(saved[0], (Slot{"계약서", "홍길동_계약서.hwp"}));
+    EXPECT_EQ(saved[1], Slot()); // the typed name outside the folder was not stored
+    EXPECT_EQ(doc.fieldNumber("DQDOC02"), 1);
+
+    // The folder dialog writes PATH on OK; the window then reads it.
+    TFormDQDocPath dialog;
+    dialog.show();
+    dialog.xEditPath->SetText(folder.file("docs2"));
+    ASSERT_TRUE(dialog.Save());
+    EXPECT_EQ(CustomerDocuments::folder(folder.path()), folder.file("docs2"));
+}
+
+} // namespace
