@@ -22,19 +22,6 @@ void chosenAddress(Dataset &dqm, QString &zip, QString &addr1, QString &addr2, Q
 
 } // namespace
 
-void ReadGuestAddress(const QString &code, aGuestData &addr)
-{
-    addr = aGuestData();
-    Dataset dqm;
-    if (!OpenTableDQM(xDataFolder(), dqm, false, false))
-        return;
-    dqm.setOrder(QStringLiteral("DQM05"));
-    if (!dqm.seekExact(code))
-        return;
-    QString zip, tel, fax;
-    chosenAddress(dqm, zip, addr.Addr1, addr.Addr2, tel, fax);
-}
-
 TQuickSeekFunc PriQuickSeekProvider()
 {
     if (!PriMainServices::quickSeek())

@@ -2,22 +2,16 @@
 // Providers over the personal-customer table that other windows receive (the consultations
 // window, its ledger print): the customer picker and the customer's address lines.
 
+#include "uLibDQPrt.h"
+
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 
-// A customer's address lines.
-struct aGuestData {
-    QString Addr1;
-    QString Addr2;
-};
-// The customer with code (DQM05 as stored): the home address (DQM32, DQM33) or, when the
-// mailing choice DQM39 is "1", the work address (DQM22, DQM23), trimmed; both empty when not
-// found.
+// The customer's address lines with code (DQM05 as stored): ReadGuestAddress of uLibDQPrt.
 using TReadGuestAddressProc = std::function<void(const QString &code, aGuestData &addr)>;
-void ReadGuestAddress(const QString &code, aGuestData &addr);
 
 // What the customer picker hands back.
 struct aQuickSeekResult {

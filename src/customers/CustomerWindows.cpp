@@ -1,5 +1,9 @@
 #include "CustomerWindows.h"
 
+#include "uDQMemoScan.h"
+#include "uDQModelMain.h"
+#include <QApplication>
+
 #include "PriMainServices.h"
 #include "CustomerProviders.h"
 #include "uDQFront.h"
@@ -70,7 +74,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
     registerWindow(QStringLiteral("FormDQFront"), [](QWidget *main) -> QWidget * {
         auto *front = new TFormDQFront(main);
         front->QuickSeek = PriQuickSeekProvider();
-        front->GuestAddress = ReadGuestAddress;
+        front->GuestAddress = [](const QString &code, aGuestData &addr) { ReadGuestAddress(code, addr); };
         front->OnOpenCustomer = [main](QObject *sender, const QString &phone, const QString &code, const QString &,
                                        const QString &, const QString &callSerial) {
             auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
@@ -163,5 +167,46 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         form.Owner = QStringLiteral("C") + PersonTable::padCode(request.code);
         form.CustomerName = request.name;
         return form.exec() == QDialog::Accepted;
+    });
+    // The company record window opens the side windows of this library with its kind "C".
+    CorpMainServices::setSideWindow(CorpMainServices::kLedger, [](QWidget *parent, CompanySideRequest &r) {
+        return showLedger(parent, QStringLiteral("C"), r.code, r.name);
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kOtherDetails, [](QWidget *parent, CompanySideRequest &r) {
+        return showOtherDetails(parent, QStringLiteral("C"), r.code, r.name);
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kPicture, [](QWidget *parent, CompanySideRequest &r) {
+        showPicture(parent, QStringLiteral("C") + r.code.trimmed(), r.name, r.address1, r.address2);
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kMemo, [](QWidget *parent, CompanySideRequest &r) {
+        return showMemo(parent, r.memoFile, r.memoWidth, r.memoFontSize, r.goMemo);
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kSerials, [](QWidget *parent, CompanySideRequest &r) {
+        TFormDQModelMain shipments(parent);
+        shipments.DealerCode = r.code;
+        shipments.DealerName = r.name;
+        return shipments.exec() == QDialog::Accepted;
+    });
+    // The shipments window's "업체관리에서 검색": the company quick search.
+    TFormDQModelMain::SetCorpSeek([](QWidget *parent, QString &code, QString &name) {
+        TFormCorpSeek dialog(parent);
+        if (dialog.exec() != QDialog::Accepted || dialog.FoundRecNo == 0)
+            return false;
+        code = dialog.FoundCode;
+        name = dialog.FoundName;
+        return true;
+    });
+    // The personal ledger's "메모장검색": the long-lived memo search window.
+    PriRepServices::setAction(PriRepServices::kMemoScan, [](QWidget *parent, const PriRepRequest &) {
+        TFormDQMemoScan *scan = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((scan = qobject_cast<TFormDQMemoScan *>(w)))
+                break;
+        if (!scan)
+            scan = new TFormDQMemoScan(parent ? parent->window() : nullptr);
+        scan->show();
+        scan->raise();
+        return true;
     });
 }

@@ -4,6 +4,8 @@
 // by the library that owns it; a button or menu item whose action is not installed stays
 // disabled.
 
+#include "Condition.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,7 @@ struct PriRepRequest {
     QString selectedFilter;  // DQM99 = "<mark>" (labels: the table itself is not narrowed)
     bool fromStart = false;  // rows were marked: the print range is fixed to "처음부터"
     QString dataFolder;
+    dq::xbase::Condition selected; // labels: the marked rows, or no condition (every row shown)
 };
 
 class PriRepServices {

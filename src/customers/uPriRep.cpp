@@ -581,7 +581,9 @@ void TFormPriRep::PrintLabels()
         xMessage(PriRepLogic::kSelectionChanged);
         return;
     }
-    labels(this, {dqm_.get(), xMarkCondition(QStringLiteral("DQM99"), SelectMark).text(), SelectCount > 0, DataFolder});
+    const dq::xbase::Condition marked = xMarkCondition(QStringLiteral("DQM99"), SelectMark);
+    labels(this, {dqm_.get(), marked.text(), SelectCount > 0, DataFolder,
+                  SelectCount > 0 ? marked : dq::xbase::Condition()});
     refreshGrid();
 }
 

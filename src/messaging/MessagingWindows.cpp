@@ -1,7 +1,11 @@
 #include "MessagingWindows.h"
 
 #include "Dataset.h"
+#include "CorpMainServices.h"
 #include "PriMainServices.h"
+#include "PriRepServices.h"
+#include "uDQDM.h"
+#include "uDQFront.h"
 #include "uDQMailSend.h"
 #include "uDQMyIP.h"
 #include "uDQSmsHelp.h"
@@ -81,6 +85,79 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         sms.Phone = r.mobile;
         xSmsSend(sms);
         return true;
+    });
+    // The personal ledger's SMS, e-mail and address labels act on the rows it shows (its
+    // selection when rows are marked).
+    PriRepServices::setAction(PriRepServices::kSms, [](QWidget *, const PriRepRequest &r) {
+        TxSMS sms;
+        sms.Mode = QStringLiteral("A");
+        sms.Table = r.table;
+        sms.Name = QStringLiteral("DQM01");
+        sms.Phone = QStringLiteral("DQM12");
+        sms.KeyField = QStringLiteral("DQM05");
+        xSmsSend(sms);
+        return true;
+    });
+    PriRepServices::setAction(PriRepServices::kMail, [](QWidget *, const PriRepRequest &r) {
+        TFormDQMailSend *w = mailWindow(nullptr);
+        w->Mode = QStringLiteral("A");
+        w->Table = r.table;
+        w->Name = QStringLiteral("DQM01");
+        w->Address = QStringLiteral("DQM18");
+        w->show();
+        w->raise();
+        return true;
+    });
+    PriRepServices::setAction(PriRepServices::kLabels, [](QWidget *parent, const PriRepRequest &r) {
+        TFormDQDM labels(parent);
+        labels.Table = r.table;
+        labels.SelectedFilter = r.selected;
+        labels.Roles.AddressChoiceField = QStringLiteral("DQM39");
+        labels.Roles.WorkZipField = QStringLiteral("DQM21");
+        labels.Roles.WorkAddr1Field = QStringLiteral("DQM22");
+        labels.Roles.WorkAddr2Field = QStringLiteral("DQM23");
+        labels.Roles.HomeZipField = QStringLiteral("DQM31");
+        labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
+        labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
+        labels.Roles.NameField = QStringLiteral("DQM01");
+        labels.Roles.CompanyField = QStringLiteral("DQM24");
+        labels.Roles.DepartmentField = QStringLiteral("DQM25");
+        labels.Roles.TitleField = QStringLiteral("DQM26");
+        labels.Roles.NumberField = QStringLiteral("DQM05");
+        labels.exec();
+        return true;
+    });
+    // The company record window's SMS and e-mail buttons: its contact person.
+    CorpMainServices::setSideWindow(CorpMainServices::kSms, [](QWidget *, CompanySideRequest &r) {
+        TxSMS sms;
+        sms.Mode = QStringLiteral("P");
+        sms.Table = r.table;
+        sms.Name = r.contact.trimmed().isEmpty() ? r.name : r.contact;
+        sms.Phone = r.mobile;
+        xSmsSend(sms);
+        return true;
+    });
+    CorpMainServices::setSideWindow(CorpMainServices::kMail, [](QWidget *, CompanySideRequest &r) {
+        TFormDQMailSend *w = mailWindow(nullptr);
+        if (w->isVisible()) {
+            w->raise();
+            return true;
+        }
+        w->Mode = QStringLiteral("P");
+        w->Name = r.name;
+        w->Address = r.email;
+        w->show();
+        return true;
+    });
+    // The consultations log's SMS items.
+    TFormDQFront::setSmsHook([](QWidget *, const TDQFrontSms &r) {
+        TxSMS sms;
+        sms.Mode = r.Mode;
+        sms.Table = r.Table;
+        sms.Name = r.Name;
+        sms.Phone = r.Phone;
+        sms.Message = r.Message;
+        xSmsSend(sms);
     });
     // The record window's e-mail button: one person, name and address as values.
     PriMainServices::setSideWindow(PriMainServices::kMail, [](QWidget *, const PersonSideRequest &r) {

@@ -181,3 +181,35 @@ TEST(MainWindow, CalendarMenuShowsTheCalendarWindow)
     menu->trigger();
     EXPECT_EQ(shown, QDate::currentDate().toString("yyyy.MM.dd"));
 }
+
+#include "CorpMainServices.h"
+#include "PriMainServices.h"
+#include "PriRepServices.h"
+#include "uDQFront.h"
+#include "uDQModelMain.h"
+
+// The windows of one library reach those of another only through what the program installs
+// at start; a missing installation leaves a button disabled for good.
+TEST(MainWindow, EveryLibraryInstallsWhatTheOthersAsk)
+{
+    registerDQRunWindows();
+    for (const QString &name : {PriRepServices::kLabels, PriRepServices::kSms, PriRepServices::kMail,
+                                PriRepServices::kMemoScan, PriRepServices::kLedgerReport})
+        EXPECT_TRUE(bool(PriRepServices::action(name))) << "personal ledger: " << name.toStdString();
+    for (const QString &name : {CorpMainServices::kLedger, CorpMainServices::kOtherDetails, CorpMainServices::kMemo,
+                                CorpMainServices::kPicture, CorpMainServices::kSerials, CorpMainServices::kRelated,
+                                CorpMainServices::kDocuments, CorpMainServices::kCalls, CorpMainServices::kSms,
+                                CorpMainServices::kMail, CorpMainServices::kSeek, CorpMainServices::kSort,
+                                CorpMainServices::kAll, CorpMainServices::kCard})
+        EXPECT_TRUE(bool(CorpMainServices::sideWindow(name))) << "company window: " << name.toStdString();
+    for (const QString &name : {PriMainServices::kFamily, PriMainServices::kDays, PriMainServices::kLedger,
+                                PriMainServices::kOtherDetails, PriMainServices::kTailoring, PriMainServices::kRelated,
+                                PriMainServices::kSms, PriMainServices::kMail, PriMainServices::kCalls,
+                                PriMainServices::kDocuments, PriMainServices::kMemo, PriMainServices::kPicture,
+                                PriMainServices::kAllPersons, PriMainServices::kDataCard})
+        EXPECT_TRUE(bool(PriMainServices::sideWindow(name))) << "personal window: " << name.toStdString();
+    EXPECT_TRUE(bool(TFormDQFront::smsHook())) << "consultations: SMS";
+    const auto seek = TFormDQModelMain::SetCorpSeek({});
+    EXPECT_TRUE(bool(seek)) << "shipments: the company search";
+    TFormDQModelMain::SetCorpSeek(seek);
+}
