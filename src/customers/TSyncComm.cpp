@@ -69,5 +69,11 @@ bool TSyncComm::Save(QString *error)
     if (!queue.unlockTable() || !queue.commit())
         return fail(engineText(queue));
     queue.close();
+    if (Entry.Mode == QLatin1String("R") && Login(true)) {
+        if (Entry.sync(11) == QLatin1String("R"))
+            SendUpdate(true);
+        else
+            SendDelete(true);
+    }
     return true;
 }

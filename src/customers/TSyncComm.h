@@ -6,12 +6,17 @@
 // folder: the look-up of the sync id and the append of a missing row happen under the
 // table lock, so two PCs queueing the same id at once still leave one row.
 //
-// Posting to the app server (mode "R") is not part of this client yet: a queued row stays
-// waiting ("N") until it is sent, which is what a failed post leaves as well.
+// Posts go to the app server whose address is DQMORVIL.INI [SET] SERVER ("http://host[:port]",
+// empty by default: every request then fails as an unreachable site), each with a time-out
+// (TIMEOUT seconds, 30 by default). A queued row stays waiting ("N") until a post of it
+// succeeds.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class TSyncData {
 public:
@@ -52,5 +57,55 @@ public:
     // Stores Entry in the queue: the row of Entry's sync id is replaced, or appended when the
     // queue has none. False (reason in *error, Korean) when the queue table could not be opened
     // or written; nothing is half written then except what the engine committed before.
+    // In mode "R" it then logs in and posts the entry (messages shown); the result does not
+    // depend on the posts.
     bool Save(QString *error = nullptr);
+
+    // ---- The account and the server -------------------------------------------------------
+    QString BizRegNo;
+    QString UserID;
+    QString Password;
+    QString Server;         // "http://host[:port]"; empty: not set
+    int TimeoutMs = 30000;
+    // Reads BZ, ID, PW, SERVER and TIMEOUT of <program folder>\LOG\DQMORVIL.INI [SET].
+    void LoadAccount();
+
+    // The reply's "msg" and "bizRegNo" values; true when its "result" is the quoted "200".
+    static bool ParseReply(const QString &reply, QString &message, QString &bizRegNo);
+
+    // The last failure text ("사이트접속이 안됩니다", the server's msg, ...).
+    QString LastError;
+
+    bool Login(bool ShowError);
+    bool SendUpdate(bool ShowError);
+    bool SendDelete(bool ShowError);
+
+    // ---- Form bodies (fields in order, empty ones left out) ------------------------------------
+    using FormFields = QList<std::pair<QByteArray, QByteArray>>;
+    static QByteArray formBody(const FormFields &fields);
+    // CP949 bytes URL-form-encoded with upper-case hexadecimal digits.
+    static QByteArray encoded(const QString &value);
+    // As given, but "&", "=", "+", "%", "#" and control characters percent-encoded, so a value
+    // can neither add nor cut form fields.
+    static QByteArray raw(const QString &value);
+    // Every blank before the first non-blank character becomes "_".
+    static QString LeadingBlanksToUnderscores(const QString &text);
+    QByteArray loginBody() const;
+    // memoText: the memo file's text, or empty when none is sent.
+    QByteArray updateBody(const QString &memoText) const;
+    QByteArray deleteBody() const;
+
+    // One record of a memo reply: sync id, date "YYYY.MM.DD" (blank when unreadable), time
+    // "HH:MM" and the trimmed text. Records without a sync id or text are left out.
+    struct MemoRecord {
+        QString syncId, date, time, text;
+    };
+    static QList<MemoRecord> ParseMemoReply(const QString &reply);
+
+private:
+    // POSTs body to path; false (LastError set, shown when showError) on a transport failure.
+    bool post(const QString &path, const QByteArray &body, bool showError, QString &reply);
+    bool fail(const QString &text, bool showError);
+    QString bizNumber() const;
+    bool markSent();
 };

@@ -283,7 +283,6 @@ void TFormDQFront::buildWindow()
     PopupMenu = new QMenu(this);
     PopUpGuest = PopupMenu->addAction(QStringLiteral("&1. 고객정보로 이동 - 고객번호가 있는 고객에 한하여 상세정보로 이동합니다"), this,
                                       [this] { openCustomer(); });
-    PopUpGuest->setShortcut(Qt::Key_F7);
     PopUpSendOne = PopupMenu->addAction(QStringLiteral("&3. 개별문자 - 문자메세지(SMS)를 현재 위치의 한명에게만 전송합니다."), this,
                                         [this] { sendSms(false); });
     PopUpSendAll = PopupMenu->addAction(QStringLiteral("&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다."), this,
