@@ -9,7 +9,18 @@
 #include "Dataset.h"
 #include "uLibDQ.h"
 
+#include "IniFile.h"
+#include "xModule.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -112,6 +123,106 @@ TEST(SyncClientPosts, WithoutAServerAddressEveryPostFailsAndTheRowStaysWaiting)
     q.first();
     EXPECT_EQ(q.field("SYNC12").trimmed(), "N");
     EXPECT_EQ(q.field("SYNC02"), "      1234") << "the queue keeps the blanks";
+}
+
+// The app server's stand-in: python3 http.server on 127.0.0.1 (port chosen by the system),
+// answering each path from a JSON map and appending "path body" lines to a log file.
+class AppServer {
+public:
+    AppServer(const QString &dir, const QString &answers)
+    {
+        const QString script = dir + "/app_server.py";
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(R"PY(
+import http.server, json, sys
+answers = json.loads(sys.argv[1]); log = sys.argv[2]
+class H(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        with open(log, 'ab') as f: f.write(self.path.encode() + b' ' + body + b'\n')
+        reply = answers.get(self.path, '').encode('cp949')
+        self.send_response(200); self.send_header('Content-Length', str(len(reply))); self.end_headers()
+        self.wfile.write(reply)
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(('127.0.0.1', 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)PY");
+        f.close();
+        log = dir + "/requests.log";
+        process.start("python3", {script, answers, log});
+        process.waitForStarted(20000);
+        while (!process.canReadLine() && process.waitForReadyRead(20000)) {
+        }
+        port = process.readLine().trimmed().toInt();
+    }
+    ~AppServer()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QList<QByteArray> requests() const
+    {
+        QFile f(log);
+        QList<QByteArray> lines = f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    QProcess process;
+    QString log;
+    int port = 0;
+};
+
+TEST(SyncClientPosts, RealTimeModeLogsInAndPostsOnceThenMarksTheRowSent)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQSYNC.DBF"});
+    dqtest::MessageRecorder messages;
+    struct Case {
+        const char *name;
+        QString loginReply;
+        QStringList paths;
+        QString message;
+        QString state;
+    };
+    const QString ok = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
+    const QList<Case> cases = {
+        {"posted", ok, {"/CSlogin", "/customerUpdate"}, "", "Y"},
+        {"wrong business number", R"({"result":"200","msg":"OK","bizRegNo":"999"})", {"/CSlogin"},
+         QStringLiteral("홈페이지의 사업자번호와 환경설정의 사업자번호가 다릅니다"), "N"},
+        {"wrong password", R"({"result":"401","msg":"no"})", {"/CSlogin"}, "no", "N"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString answers = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"/CSlogin", c.loginReply}, {"/customerUpdate", ok}}).toJson(QJsonDocument::Compact));
+        AppServer server(dir.path(), answers);
+        ASSERT_GT(server.port, 0) << c.name;
+        dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+        ini.writeString("SET", "SERVER", QStringLiteral("http://127.0.0.1:%1").arg(server.port));
+        ini.writeString("SET", "BZ", "123-45-67890");
+        ini.writeString("SET", "TIMEOUT", "10");
+        messages.messages.clear();
+        TSyncComm comm = entryFor(folder.path());
+        comm.Entry.sync(12) = "N";
+        comm.Entry.Mode = "R";
+        ASSERT_TRUE(comm.Save()) << c.name;
+        QStringList paths;
+        for (const QByteArray &r : server.requests())
+            paths << QString::fromLatin1(r.left(r.indexOf(' ')));
+        EXPECT_EQ(paths, c.paths) << c.name;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages.messages.isEmpty()) << c.name;
+        else
+            EXPECT_EQ(messages.messages, QStringList{c.message}) << c.name;
+        dq::xbase::Dataset q;
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), q, false, false));
+        EXPECT_EQ(q.queryCount(), 1) << c.name;
+        q.first();
+        EXPECT_EQ(q.field("SYNC12").trimmed(), c.state) << c.name;
+    }
 }
 
 } // namespace
