@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 class TSyncData {
@@ -45,6 +46,12 @@ private:
     std::array<QString, kItems> head_;
     std::array<QString, kItems> data_;
 };
+
+// A customer found by its sync id: code, name, information line, telephone, mobile.
+struct aSyncCustomer {
+    QString Code, Name, Info, Tel, Mobile;
+};
+using TFindCustomerBySyncIdFunc = std::function<bool(const QString &syncId, aSyncCustomer &customer)>;
 
 class TSyncComm {
 public:
@@ -79,6 +86,13 @@ public:
     bool Login(bool ShowError);
     bool SendUpdate(bool ShowError);
     bool SendDelete(bool ShowError);
+    // Fetches the waiting memos into DQSYME.DBF (pending "N", the owner's data when
+    // LookupCustomer knows the sync id), then clears them on the server once. Returns the
+    // number stored; 0 when none or on a transport failure.
+    TFindCustomerBySyncIdFunc LookupCustomer;
+    int ReceiveMemos(bool ShowError);
+    // Uploads the memo file whose full path is SYNC13. False when there is none.
+    bool SendMemo(bool ShowError);
 
     // ---- Form bodies (fields in order, empty ones left out) ------------------------------------
     using FormFields = QList<std::pair<QByteArray, QByteArray>>;
@@ -94,6 +108,7 @@ public:
     // memoText: the memo file's text, or empty when none is sent.
     QByteArray updateBody(const QString &memoText) const;
     QByteArray deleteBody() const;
+    QByteArray bizBody() const;
 
     // One record of a memo reply: sync id, date "YYYY.MM.DD" (blank when unreadable), time
     // "HH:MM" and the trimmed text. Records without a sync id or text are left out.

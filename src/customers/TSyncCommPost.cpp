@@ -264,3 +264,60 @@ QList<TSyncComm::MemoRecord> TSyncComm::ParseMemoReply(const QString &reply)
     }
     return out;
 }
+
+QByteArray TSyncComm::bizBody() const { return formBody({{"bizRegNo", raw(bizNumber())}}); }
+
+int TSyncComm::ReceiveMemos(bool ShowError)
+{
+    QString reply;
+    if (!post(QStringLiteral("/memo"), bizBody(), ShowError, reply))
+        return 0;
+    const QList<MemoRecord> records = ParseMemoReply(reply);
+    if (records.isEmpty())
+        return 0;
+    dq::xbase::Dataset memos;
+    if (!OpenTableDQSYME(DataFolder, memos, false, false)) {
+        fail(memos.errorText(), ShowError);
+        return 0;
+    }
+    int stored = 0;
+    for (const MemoRecord &m : records) {
+        aSyncCustomer c;
+        const bool known = LookupCustomer && LookupCustomer(m.syncId, c);
+        if (!memos.appendBlank())
+            break;
+        bool ok = memos.setField(QStringLiteral("SYME01"), m.syncId) && memos.setField(QStringLiteral("SYME09"), m.date)
+                  && memos.setField(QStringLiteral("SYME10"), m.time) && memos.setField(QStringLiteral("SYME12"), QStringLiteral("N"))
+                  && memos.setField(QStringLiteral("SYME16"), m.text);
+        if (ok && known)
+            ok = memos.setField(QStringLiteral("SYME02"), c.Code) && memos.setField(QStringLiteral("SYME03"), c.Name)
+                 && memos.setField(QStringLiteral("SYME04"), c.Info) && memos.setField(QStringLiteral("SYME05"), c.Tel)
+                 && memos.setField(QStringLiteral("SYME06"), c.Mobile);
+        if (!memos.unlockRecord() || !memos.commit() || !ok)
+            break;
+        ++stored;
+    }
+    memos.close();
+    // The server's memos are cleared only when every record it sent was stored here.
+    if (stored < records.size()) {
+        fail(QStringLiteral("받은 메모를 저장하지 못했습니다."), ShowError);
+        return stored;
+    }
+    QString ignored;
+    if (!post(QStringLiteral("/memoDelete"), bizBody(), ShowError, ignored))
+        return 0;
+    return stored;
+}
+
+bool TSyncComm::SendMemo(bool ShowError)
+{
+    const QString path = Entry.sync(13).trimmed();
+    QStringList lines;
+    if (path.isEmpty() || !QFile::exists(path) || !xLoadLines(lines, path))
+        return false;
+    const QByteArray body = formBody({{"bizRegNo", raw(bizNumber())},
+                                      {"seqNo", raw(Entry.sync(1))},
+                                      {"memo", encoded(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))}});
+    QString ignored;
+    return post(QStringLiteral("/memoUpdaterUpdate"), body, ShowError, ignored);
+}

@@ -225,4 +225,55 @@ TEST(SyncClientPosts, RealTimeModeLogsInAndPostsOnceThenMarksTheRowSent)
     }
 }
 
+TEST(SyncClientPosts, MemosAreStoredWithTheirOwnersAndClearedOnTheServerOnce)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQSYME.DBF"});
+    dqtest::MessageRecorder messages;
+    struct Case {
+        QString reply;
+        int stored;
+        QStringList paths;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("A1|x|2024-03-05 10:30|첫 메모 || Z9|x|2024.03.06 11:00|주인없음 || C3|x|short"), 2, {"/memo", "/memoDelete"}},
+        {"", 0, {"/memo"}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        AppServer server(dir.path(), QString::fromUtf8(QJsonDocument(QJsonObject{{"/memo", c.reply}, {"/memoDelete", ""}})
+                                                           .toJson(QJsonDocument::Compact)));
+        ASSERT_GT(server.port, 0);
+        TSyncComm comm(folder.path());
+        comm.Server = QStringLiteral("http://127.0.0.1:%1").arg(server.port);
+        comm.BizRegNo = "123-45-67890";
+        comm.LookupCustomer = [](const QString &id, aSyncCustomer &customer) {
+            if (id != "A1")
+                return false;
+            customer = {"         7", QStringLiteral("홍길동"), "VIP", "02-555-1234", "010-1234-5678"};
+            return true;
+        };
+        EXPECT_EQ(comm.ReceiveMemos(true), c.stored);
+        QStringList paths;
+        for (const QByteArray &r : server.requests()) {
+            paths << QString::fromLatin1(r.left(r.indexOf(' ')));
+            EXPECT_TRUE(r.endsWith(" bizRegNo=1234567890")) << r.toStdString();
+        }
+        EXPECT_EQ(paths, c.paths);
+    }
+    dq::xbase::Dataset memos;
+    ASSERT_TRUE(OpenTableDQSYME(folder.path(), memos, false, false));
+    ASSERT_EQ(memos.queryCount(), 2);
+    memos.setOrder(0);
+    memos.first();
+    EXPECT_EQ(memos.field("SYME02"), "         7");
+    EXPECT_EQ(memos.field("SYME09"), "2024.03.05");
+    EXPECT_EQ(memos.field("SYME10"), "10:30");
+    EXPECT_EQ(memos.field("SYME12"), "N");
+    EXPECT_EQ(memos.field("SYME16").trimmed(), QStringLiteral("첫 메모"));
+    memos.next();
+    EXPECT_TRUE(memos.field("SYME02").trimmed().isEmpty()) << "an unknown owner is stored blank";
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 } // namespace
