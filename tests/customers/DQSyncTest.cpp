@@ -7,6 +7,8 @@
 #include "SyncServerStandIn.h"
 #include "TestSupport.h"
 #include "DQSyncLogic.h"
+#include "PersonTable.h"
+#include "SyncProviders.h"
 #include "uDQSync.h"
 
 #include "Dataset.h"
@@ -16,6 +18,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +251,47 @@ TEST_F(DQSyncTest, MemosReachTheirOwnersFileAndAnUnknownOwnerStaysPending)
     EXPECT_EQ(message, QStringLiteral("1건을 반영하였습니다"));
     EXPECT_EQ(inserted.value(1), QStringLiteral("         8||앱|주인없음"));
     EXPECT_EQ(logic.count(DQSyncLogic::Memos), 0);
+}
+
+TEST_F(DQSyncTest, AReceivedMemoReachesTheOwnersMemoFileWithItsDateAndTheAppMark)
+{
+    dqtest::createTables(folder.path(), {"DQM.DBF"});
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false));
+        dqtest::appendRow(dqm, {{"DQM00", "0123456789ABCDEF"}, {"DQM05", "        42"}, {"DQM01", QStringLiteral("홍길동")}});
+        dqtest::appendRow(dqm, {{"DQM05", "        43"}, {"DQM01", QStringLiteral("아이디없음")}});
+    }
+    const QString memoPath = PersonTable::memoPath(folder.path(), "        42");
+    QDir().mkpath(QFileInfo(memoPath).absolutePath());
+    ASSERT_TRUE(xMemoSaveText(QStringLiteral("예전 메모"), memoPath));
+    dqtest::SyncServerStandIn server(
+        serverDir.path(), {{"/CSlogin", kOk},
+                           {"/memo", QStringLiteral("0123456789ABCDEF|x|2024-03-05 10:30|첫 메모 || 0123456789ABCDE|x|2024-03-05 10:31|앞부분만")},
+                           {"/memoDelete", ""},
+                           {"/memoUpdaterUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    logic.CustomerBySyncId = SyncOwnerProvider(folder.path());
+    logic.InsertMemo = SyncMemoLineProvider(folder.path());
+    logic.A1 = "Y";
+    logic.A2 = "Y";
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 수신하였습니다"));
+    EXPECT_EQ(xMemoLoadText(memoPath).split('\n').value(0).trimmed(), QStringLiteral("2024.03.05앱 첫 메모"));
+    EXPECT_EQ(xMemoLoadText(memoPath).split('\n').value(1).trimmed(), QStringLiteral("예전 메모"));
+    EXPECT_EQ(server.paths().value(3), "/memoUpdaterUpdate");
+    EXPECT_EQ(logic.count(DQSyncLogic::Memos), 1) << "a shorter id is no one's";
+
+    struct Case {
+        QString code;
+        bool ok;
+    };
+    QString file;
+    for (const Case &c : QList<Case>{{"         7", true}, {"", false}, {"../x", false}, {"..", false}, {"a\\b", false}})
+        EXPECT_EQ(SyncMemoLineProvider(folder.path())(c.code, "", "", "m", file), c.ok) << c.code.toStdString();
 }
 
 TEST_F(DQSyncTest, WindowTabsAndKeys)
