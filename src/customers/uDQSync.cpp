@@ -2,11 +2,13 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "TFormDBF2Excel.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ const QStringList kMemoHeads = {"순번", "작성일자", "반영", "  고객번
 
 int checkColumn(int tab) { return tab == DQSyncLogic::Memos ? 2 : 3; }
 
-QString fieldAt(const char *prefix, int n) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0')); }
+QString fieldAt(const char *prefix, int n) { return QStringLiteral("%1%2").arg(QString::fromUtf8(prefix)).arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -173,9 +175,13 @@ TFormDQSync::TFormDQSync(QWidget *parent)
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenCustomer(); });
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, tab](const QPoint &at) {
             QMenu menu;
+            QAction *excel = menu.addAction(QStringLiteral("&1. 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
             QAction *second = menu.addAction(tab == 2 ? QStringLiteral("&2. 반영하기 - 반영대기중인 메모수신내역을 고객관리에 반영합니다")
                                                       : QStringLiteral("&2. 삭제하기 - 선택된 자료를 앱서버와 화면에서 동시에 삭제합니다"));
-            if (menu.exec(grid->viewport()->mapToGlobal(at)) == second)
+            QAction *chosen = menu.exec(grid->viewport()->mapToGlobal(at));
+            if (chosen == excel)
+                ExportExcel();
+            else if (chosen == second)
                 tab == 2 ? ApplyChecked() : DeleteChecked();
         });
         grids_[tab] = grid;
@@ -419,6 +425,22 @@ void TFormDQSync::ApplyChecked()
         return;
     xMessage(message);
     Refill(2);
+}
+
+void TFormDQSync::ExportExcel()
+{
+    const int tab = Tab();
+    if (tab > 2)
+        return;
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("DOC"));
+    TFormDBF2Excel window(this);
+    window.Source = QStringLiteral("ADV");
+    window.Name = QStringLiteral("DQSync");
+    window.Grid = grids_[tab]->model();
+    window.TargetFile = dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\ZORVIN-연동작업")
+                                                             + QDate::currentDate().toString(QStringLiteral("-yy-MM-dd"))
+                                                             + QStringLiteral(".XLS"));
+    window.exec();
 }
 
 void TFormDQSync::readSettings(const QString &iniPath, bool toControls)

@@ -61,6 +61,7 @@ public:
     void RunF5();         // send, resend or receive
     void DeleteChecked(); // pop-up of tabs 1 and 2
     void ApplyChecked();  // pop-up of tab 3
+    void ExportExcel();   // pop-up item 1
     void SaveAccount();   // tab 4 F12
     void CancelAccount(); // tab 4 "저장 취소"
     void CheckMember();   // "가입확인"

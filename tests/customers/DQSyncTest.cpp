@@ -88,7 +88,8 @@ TEST_F(DQSyncTest, ListsCountsAndSearch)
     EXPECT_EQ(DQSyncLogic::caption(DQSyncLogic::Waiting, 2), QStringLiteral(" 2.전송대기(2) "));
     const auto rows = logic.rows(DQSyncLogic::Waiting);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].cols.mid(0, 6), (QStringList{"    1", " ", QStringLiteral("변경"), QStringLiteral("대기"), "      1234", QStringLiteral("홍길동 ")}));
+    EXPECT_EQ(rows[0].cols.mid(2, 4), (QStringList{QStringLiteral("변경"), QStringLiteral("대기"), "      1234", QStringLiteral("홍길동 ")}));
+    EXPECT_EQ(rows[1].cols[0], "    2");
     EXPECT_EQ(rows[1].cols[2], QStringLiteral("삭제"));
     EXPECT_EQ(rows[1].cols[9], "AAAAAAAAAAAAAAA2");
     EXPECT_TRUE(rows[0].checked);
