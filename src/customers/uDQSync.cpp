@@ -164,7 +164,10 @@ TFormDQSync::TFormDQSync(QWidget *parent)
         connect(f2, &QPushButton::clicked, this, &TFormDQSync::OpenCustomer);
         connect(run, &QPushButton::clicked, this, &TFormDQSync::RunF5);
         auto *grid = new QTableWidget(0, 10);
-        grid->setHorizontalHeaderLabels(tab == 2 ? kMemoHeads : kQueueHeads);
+        QStringList heads = tab == 2 ? kMemoHeads : kQueueHeads;
+        if (tab == 1)
+            heads[3] = QStringLiteral("대기");
+        grid->setHorizontalHeaderLabels(heads);
         grid->verticalHeader()->setVisible(false);
         grid->verticalHeader()->setDefaultSectionSize(18);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -314,6 +314,8 @@ TEST_F(DQSyncTest, WindowTabsAndKeys)
     EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(2) "));
     QTableWidget *grid = w.Grid(1);
     ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("대기"));
+    EXPECT_EQ(w.Grid(0)->horizontalHeaderItem(3)->text(), QStringLiteral("완료"));
     EXPECT_EQ(grid->currentRow(), 1);
     w.grab().save(dqtest::buildOutputFolder() + "/uDQSync.png");
 
