@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QStringList kQueueHeads = {"순번", "수정일시", "구분", "완료", "  고객번호", "고객명/고객정보",
@@ -283,8 +285,39 @@ void TFormDQSync::showEvent(QShowEvent *event)
     lastTab_ = 1;
     updateCounts();
     Refill(1);
+    xReadPosition(this, QStringLiteral("DQSync"), 120, 120);
     QWidget::showEvent(event);
 }
+
+void TFormDQSync::closeEvent(QCloseEvent *event)
+{
+    xWritePosition(this, QStringLiteral("DQSync"), y(), x());
+    QWidget::closeEvent(event);
+}
+
+namespace {
+
+// A cancellable progress window driving a run of the rules; closed when it goes.
+class SyncProgress {
+public:
+    SyncProgress(const QString &title, QWidget *parent, DQSyncLogic &logic)
+        : dialog_(title, QStringLiteral("취소"), 0, 0, parent)
+    {
+        dialog_.setWindowTitle(title);
+        dialog_.setMinimumDuration(500);
+        logic.Progress = [this](int done, int total) {
+            dialog_.setMaximum(total);
+            dialog_.setValue(done);
+            return !dialog_.wasCanceled();
+        };
+    }
+    ~SyncProgress() { dialog_.close(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
 
 void TFormDQSync::SetTab(int tab) { tabs_->setCurrentIndex(tab); }
 int TFormDQSync::Tab() const { return tabs_->currentIndex(); }
@@ -386,18 +419,13 @@ void TFormDQSync::RunF5()
     if (tab > 2)
         return;
     DQSyncLogic l = logic();
-    QProgressDialog progress(tab == 0 ? QStringLiteral("앱서버 연동작업 재전송") : QStringLiteral("앱서버 연동작업 전송"),
-                             QStringLiteral("취소"), 0, 0, this);
-    progress.setMinimumDuration(500);
-    l.Progress = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    };
+    std::optional<SyncProgress> progress;
+    if (tab < 2)
+        progress.emplace(tab == 0 ? QStringLiteral("앱서버 연동작업 재전송") : QStringLiteral("앱서버 연동작업 전송"), this, l);
     TSyncComm comm(folder_);
     QString message;
     const bool ran = tab == 2 ? l.receiveMemos(comm, &message) : l.send(checkedRows(tab), comm, &message);
-    progress.close();
+    progress.reset();
     if (!ran)
         return;
     xMessage(message);
@@ -411,9 +439,12 @@ void TFormDQSync::DeleteChecked()
     if (tab > 1)
         return;
     DQSyncLogic l = logic();
+    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("자료삭제하기"), this, l);
     TSyncComm comm(folder_);
     QString message;
-    if (!l.remove(checkedRows(tab), DQSyncLogic::Tab(tab), comm, &message) || message.isEmpty())
+    const bool ran = l.remove(checkedRows(tab), DQSyncLogic::Tab(tab), comm, &message);
+    progress.reset();
+    if (!ran || message.isEmpty())
         return;
     xMessage(message);
     Refill(tab);
@@ -422,9 +453,12 @@ void TFormDQSync::DeleteChecked()
 void TFormDQSync::ApplyChecked()
 {
     DQSyncLogic l = logic();
+    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("메모수신 반영하기"), this, l);
     TSyncComm comm(folder_);
     QString message;
-    if (!l.applyMemos(checkedRows(2), comm, &message))
+    const bool ran = l.applyMemos(checkedRows(2), comm, &message);
+    progress.reset();
+    if (!ran)
         return;
     xMessage(message);
     Refill(2);
