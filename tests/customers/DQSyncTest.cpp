@@ -295,6 +295,28 @@ TEST_F(DQSyncTest, AReceivedMemoReachesTheOwnersMemoFileWithItsDateAndTheAppMark
         EXPECT_EQ(SyncMemoLineProvider(folder.path())(c.code, "", "", "m", file), c.ok) << c.code.toStdString();
 }
 
+TEST_F(DQSyncTest, KeptRowIsSentFromTheWindowWithF5)
+{
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    EXPECT_TRUE(server.paths().isEmpty()) << "mode B keeps the entry queued";
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(1) "));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(w.Grid(1), &f5);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("1건을 재전송하였습니다\r0건이 실패하였습니다")});
+    EXPECT_EQ(server.paths(), (QStringList{"/CSlogin", "/customerUpdate"}));
+    EXPECT_EQ(w.TabCaption(0), QStringLiteral(" 1.전송완료(1) "));
+    EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(0) "));
+    EXPECT_EQ(w.Grid(1)->rowCount(), 0);
+    w.close();
+}
+
 TEST_F(DQSyncTest, WindowTabsAndKeys)
 {
     queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
