@@ -4,6 +4,8 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <algorithm>
+
 namespace {
 
 using dq::xbase::Dataset;
@@ -115,6 +117,13 @@ QList<SyncListRow> DQSyncLogic::rows(Tab tab) const
     }
     t.close();
     return out;
+}
+
+void DQSyncLogic::sortRows(QList<SyncListRow> &rows, int column)
+{
+    std::stable_sort(rows.begin(), rows.end(), [column](const SyncListRow &a, const SyncListRow &b) {
+        return a.cols.value(column) < b.cols.value(column);
+    });
 }
 
 int DQSyncLogic::search(const QList<SyncListRow> &rows, Tab tab, const QString &text, int from)

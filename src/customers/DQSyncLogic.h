@@ -46,6 +46,9 @@ public:
     // memo rows all (live), pending ones checked.
     QList<SyncListRow> rows(Tab tab) const;
 
+    // Rows in the order of one column's text (equal texts keep their order).
+    static void sortRows(QList<SyncListRow> &rows, int column);
+
     // The first row at or after from whose name, telephone, mobile or code holds text ("/digits"
     // matches the right-aligned 10-character code); -1 when none.
     static int search(const QList<SyncListRow> &rows, Tab tab, const QString &text, int from);

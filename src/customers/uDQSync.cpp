@@ -178,6 +178,7 @@ TFormDQSync::TFormDQSync(QWidget *parent)
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         grid->installEventFilter(this);
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenCustomer(); });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, tab](int column) { SortBy(tab, column); });
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, tab](const QPoint &at) {
             QMenu menu;
             QAction *excel = menu.addAction(QStringLiteral("&1. 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
@@ -280,6 +281,10 @@ void TFormDQSync::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     folder_ = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
     readSettings(xProgramLogPath(QStringLiteral("DQMORVIL.INI")), true);
+    for (int tab = 0; tab < 3; ++tab) {
+        savedRow_[tab] = 0;
+        sortColumn_[tab] = 1;
+    }
     QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(1);
     lastTab_ = 1;
@@ -332,6 +337,8 @@ void TFormDQSync::updateCounts()
 
 void TFormDQSync::tabChanged(int tab)
 {
+    if (lastTab_ < 3)
+        savedRow_[lastTab_] = grids_[lastTab_]->currentRow() + 1;
     if (lastTab_ == 3)
         CancelAccount();
     lastTab_ = tab;
@@ -350,7 +357,17 @@ void TFormDQSync::Refill(int tab)
 {
     const DQSyncLogic l = logic();
     rows_[tab] = l.rows(DQSyncLogic::Tab(tab));
+    DQSyncLogic::sortRows(rows_[tab], sortColumn_[tab]);
     updateCounts();
+    render(tab);
+    QTableWidget *grid = grids_[tab];
+    const int remembered = savedRow_[tab];
+    if (grid->rowCount() > 0)
+        grid->setCurrentCell(remembered >= 1 && remembered <= grid->rowCount() ? remembered - 1 : grid->rowCount() - 1, 0);
+}
+
+void TFormDQSync::render(int tab)
+{
     QTableWidget *grid = grids_[tab];
     grid->setRowCount(int(rows_[tab].size()));
     for (int r = 0; r < rows_[tab].size(); ++r) {
@@ -364,9 +381,21 @@ void TFormDQSync::Refill(int tab)
             grid->setItem(r, c, item);
         }
     }
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(sortColumn_[tab], Qt::AscendingOrder);
     grid->resizeColumnsToContents();
-    if (grid->rowCount() > 0)
-        grid->setCurrentCell(grid->rowCount() - 1, 0);
+    for (int c = 0; c < 10; ++c)
+        grid->setColumnWidth(c, grid->columnWidth(c) + 4);
+}
+
+void TFormDQSync::SortBy(int tab, int column)
+{
+    rows_[tab] = checkedRows(tab); // the user's ticks go with their rows
+    sortColumn_[tab] = column;
+    DQSyncLogic::sortRows(rows_[tab], column);
+    render(tab);
+    if (grids_[tab]->rowCount() > 0)
+        grids_[tab]->setCurrentCell(0, 0);
 }
 
 QList<SyncListRow> TFormDQSync::checkedRows(int tab) const

@@ -55,6 +55,8 @@ public:
 
     // The buttons, for the keys and for tests.
     void Refill(int tab);
+    // A click on a column title: the list sorted on that column.
+    void SortBy(int tab, int column);
     void Search(int tab, bool fromStart);
     void OpenCustomer();  // F2
     void ShowDetail();    // F3
@@ -82,6 +84,7 @@ private:
     QList<SyncListRow> checkedRows(int tab) const;
     void readSettings(const QString &iniPath, bool toControls);
     void updateCounts();
+    void render(int tab);
     void tabChanged(int tab);
 
     QTabWidget *tabs_ = nullptr;
@@ -96,5 +99,7 @@ private:
     QList<SyncListRow> rows_[3];
     QString st_, a1_ = QStringLiteral("N"), a2_ = QStringLiteral("N");
     int lastTab_ = 1;
+    int savedRow_[3] = {};              // 1-based row last left on each list; 0 none
+    int sortColumn_[3] = {1, 1, 1};
     QString folder_;
 };

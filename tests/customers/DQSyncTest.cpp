@@ -371,6 +371,16 @@ TEST_F(DQSyncTest, WindowTabsAndKeys)
     press(search, Qt::Key_Return);
     EXPECT_EQ(grid->currentRow(), 0);
 
+    // A column title sorts the list; the ticks go with their rows.
+    grid->item(1, 3)->setCheckState(Qt::Checked);
+    w.SortBy(1, 5);
+    EXPECT_EQ(grid->item(0, 5)->text().trimmed(), QStringLiteral("김철수"));
+    EXPECT_EQ(grid->item(0, 3)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->item(1, 3)->checkState(), Qt::Unchecked);
+    press(grid, Qt::Key_F3);
+    EXPECT_EQ(w.DataWindow()->findChild<QLineEdit *>("xEditSync03")->text().trimmed(), QStringLiteral("김철수"));
+    w.DataWindow()->hide();
+
     // Tab 4: F3 and F4 show and hide the password; F12 saves the mode.
     w.SetTab(3);
     press(&w, Qt::Key_F3);
