@@ -81,6 +81,19 @@ TFormDQSyncData::TFormDQSyncData(QWidget *parent)
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
+void TFormDQSyncData::showEvent(QShowEvent *event)
+{
+    xApplyFormColor(this);
+    xReadPosition(this, QStringLiteral("DQSyncData"), 90, 2);
+    QDialog::showEvent(event);
+}
+
+void TFormDQSyncData::done(int result)
+{
+    xWritePosition(this, QStringLiteral("DQSyncData"), y(), x());
+    QDialog::done(result);
+}
+
 QLineEdit *TFormDQSyncData::edit(const QString &name) const { return findChild<QLineEdit *>(name); }
 QLabel *TFormDQSyncData::head(int n) const { return findChild<QLabel *>(fieldAt("LabelHead", n)); }
 

@@ -30,6 +30,10 @@ public:
     // Shows the queue entry of syncId; an entry that is gone shows empty with the design captions.
     void LoadEntry(const QString &dataFolder, const QString &syncId);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
 private:
     QLineEdit *edit(const QString &name) const;
     QLabel *head(int n) const;
