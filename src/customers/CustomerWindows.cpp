@@ -29,6 +29,8 @@
 #include "Dataset.h"
 #include "uDQPrt21.h"
 #include "CorpMainServices.h"
+#include "SyncProviders.h"
+#include "uDQSync.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
@@ -209,4 +211,23 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         scan->raise();
         return true;
     });
+    // The app-server sync window with the main window's jump to a person, the owner of a sync
+    // id and the memo line; and the window of one queue entry.
+    registerWindow(QStringLiteral("FormDQSync"), [](QWidget *main) -> QWidget * {
+        auto *sync = new TFormDQSync(main);
+        sync->CustomerBySyncId = SyncOwnerProvider();
+        sync->InsertMemo = SyncMemoLineProvider();
+        sync->OnOpenCustomer = [main](QObject *sender, const QString &phone, const QString &code, const QString &,
+                                      const QString &, const QString &callSerial) {
+            auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
+            if (!record)
+                return false;
+            record->show();
+            record->raise();
+            record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
+            return true;
+        };
+        return sync;
+    });
+    registerWindow(QStringLiteral("FormDQSyncData"), [](QWidget *main) -> QWidget * { return new TFormDQSyncData(main); });
 }

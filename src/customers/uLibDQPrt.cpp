@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTime>
 
 #include <algorithm>
@@ -37,12 +38,65 @@ QString noBlanks(QString text)
 
 } // namespace
 
-QString PersonSyncId(const QString &dqm00, const QString &code)
+QString NewSyncId()
 {
-    if (!dqm00.trimmed().isEmpty())
-        return dqm00;
-    return QStringLiteral("DQM-") + code.trimmed();
+    const quint64 n = QRandomGenerator::system()->generate64();
+    return QStringLiteral("%1").arg(n, 16, 16, QLatin1Char('0')).toUpper();
 }
+
+namespace {
+
+// The sync id of the person dqm stands on, given one when it has none and create is set.
+// Empty id (and true) when it has none and create is not set.
+bool personSyncId(const QString &folder, dq::xbase::Dataset &dqm, bool create, QString &id, QString *error)
+{
+    auto fail = [&](const dq::xbase::Dataset &t) {
+        if (error)
+            *error = engineText(t);
+        return false;
+    };
+    id = dqm.field(QStringLiteral("DQM00")).trimmed();
+    if (!id.isEmpty() || !create)
+        return true;
+    // Under the record lock the row is read again: another PC may have given it one already.
+    if (!dqm.lockRecord())
+        return fail(dqm);
+    id = dqm.field(QStringLiteral("DQM00")).trimmed();
+    if (!id.isEmpty())
+        return dqm.unlockRecord() || fail(dqm);
+
+    dq::xbase::Dataset others;
+    if (!OpenTableDQM(folder, others, false, false) || !others.setOrder(QStringLiteral("DQM00"))) {
+        fail(others);
+        others.close();
+        dqm.unlockRecord();
+        return false;
+    }
+    others.setShowDeleted(true); // a deleted person's id stays its own (it may be recalled)
+    for (;;) {
+        id = NewSyncId();
+        if (others.seekExact(id))
+            continue;
+        if (!others.lastError().isOk()) {
+            fail(others);
+            others.close();
+            dqm.unlockRecord();
+            return false;
+        }
+        break;
+    }
+    others.close();
+    if (!dqm.setField(QStringLiteral("DQM00"), id) || !dqm.unlockRecord() || !dqm.commit()) {
+        fail(dqm);
+        dqm.cancelChanges();
+        dqm.unlockRecord();
+        id.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo, QString *error,
                        const QString &DataFolder)
@@ -65,7 +119,7 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         e.head(n) = QString::fromUtf8(heads[n - 1]);
 
     dq::xbase::Dataset dqm;
-    if (!OpenTableDQM(folder, dqm, false, false) || !dqm.setOrder(QStringLiteral("DQM05"))) {
+    if (!OpenTableDQM(folder, dqm, true, false) || !dqm.setOrder(QStringLiteral("DQM05"))) {
         if (error)
             *error = engineText(dqm);
         dqm.close();
@@ -76,7 +130,16 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         auto t = [&](const char *column) { return f(column).trimmed(); };
         const QString choice = f("DQM39");
         const bool work = choice == QLatin1String("1");
-        e.sync(1) = PersonSyncId(f("DQM00"), f("DQM05"));
+        QString id;
+        if (!personSyncId(folder, dqm, Action != QLatin1String("D"), id, error)) {
+            dqm.close();
+            return false;
+        }
+        if (id.isEmpty()) {
+            dqm.close();
+            return true; // never sent, so nothing to delete on the server
+        }
+        e.sync(1) = id;
         e.sync(2) = f("DQM05");
         e.sync(3) = t("DQM01");
         e.sync(4) = t("DQM02");
@@ -112,8 +175,8 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         dqm.close();
         return false;
     } else {
-        // Not found: an entry without customer data, still under a key of its own.
-        e.sync(1) = PersonSyncId(QString(), Code);
+        dqm.close();
+        return true; // no such person: nothing to register or delete under an id of its own
     }
     dqm.close();
     return comm.Save(error);
@@ -328,7 +391,7 @@ bool FindCustomerBySyncId(const QString &SyncId, QString &Code, QString &Name, Q
         return false; // a blank id would find the first person without one
     dq::xbase::Dataset dqm;
     if (!OpenTableDQM(DataFolder.isEmpty() ? xDataFolder() : DataFolder, dqm, false, false)
-        || !dqm.setOrder(QStringLiteral("DQM00")) || !dqm.seek(SyncId))
+        || !dqm.setOrder(QStringLiteral("DQM00")) || !dqm.seekExact(SyncId.trimmed())) // a whole id, never a prefix
         return false;
     auto f = [&](const char *c) { return dqm.field(QString::fromLatin1(c)); };
     Code = f("DQM05");

@@ -28,15 +28,17 @@ struct aDMRecord {
     QString SmsFlag;       // "0" means no text messages
 };
 
-// The sync id under which a person is queued for the app server: DQM00 when it holds one.
-// Rows created by this system leave DQM00 blank; they are queued as "DQM-" + the trimmed
-// management number, so that every person keeps a queue row of its own.
-QString PersonSyncId(const QString &dqm00, const QString &code);
+// A new sync id: 16 upper-case hexadecimal digits from the system's random source.
+QString NewSyncId();
 
 // Queues one person for the app server (DQSYNC.DBF): Mode "R" send at once or "B" keep
 // queued; Action "R" register or change, "D" delete; Code the management number as stored;
 // SendMemo: send the memo file with the record. The person's row is read from DQM.DBF (its
-// own dataset, tag DQM05); a code that is not found queues an entry without customer data.
+// own dataset, tag DQM05). The person is queued under its sync id (DQM00): a person without
+// one is given one the first time it is queued for "R" (unique on tag DQM00, written under the
+// person's record lock after re-reading the row, so two PCs queueing at once keep one id), and
+// the id never changes afterwards. A delete of a person without an id, or of a code that is
+// not found, queues nothing: the server never had it.
 // DataFolder: empty means xDataFolder(). Shows no message: false with the reason in *error
 // (Korean) when a table could not be opened or written.
 bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo,

@@ -266,7 +266,7 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
     EXPECT_EQ(xReadFound("DQM39"), 1);
     const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
     ASSERT_EQ(queue.size(), 1);
-    EXPECT_EQ(queue[0].value("SYNC01").trimmed(), "DQM-1");
+    EXPECT_EQ(queue[0].value("SYNC01").trimmed(), rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM00"));
     EXPECT_EQ(queue[0].value("SYNC02"), code);
     EXPECT_EQ(queue[0].value("SYNC03").trimmed(), "홍 길동");
     EXPECT_EQ(queue[0].value("SYNC05").trimmed(), "02-555-1234");
@@ -480,8 +480,9 @@ TEST_F(PersonSaveTest, QueueKeepsOneRowPerPersonAndNothingInModeN)
     ASSERT_EQ(saveNew(sampleEntry("         2"), "B"), PersonSave::Result::Saved);
     const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
     ASSERT_EQ(queue.size(), 2);
-    EXPECT_EQ(queue[0].value("SYNC01").trimmed(), "DQM-1");
-    EXPECT_EQ(queue[1].value("SYNC01").trimmed(), "DQM-2");
+    EXPECT_EQ(queue[0].value("SYNC01"), rowWith(folder.path(), "DQM.DBF", "DQM05", "         1").value("DQM00"));
+    EXPECT_EQ(queue[1].value("SYNC01"), rowWith(folder.path(), "DQM.DBF", "DQM05", "         2").value("DQM00"));
+    EXPECT_NE(queue[0].value("SYNC01"), queue[1].value("SYNC01"));
     EXPECT_EQ(queue[0].value("SYNC14"), "N");
 }
 

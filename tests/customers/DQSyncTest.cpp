@@ -1,0 +1,401 @@
+// The sync window's rules and window against a local stand-in of the app server: counts and
+// lists of the queue, the search, send and resend with their closing messages, the login that
+// stops every network action, the local delete of waiting rows, memos received and applied to
+// their owners; the window's tabs and keys offscreen, with a screenshot.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "SyncServerStandIn.h"
+#include "TestSupport.h"
+#include "DQSyncLogic.h"
+#include "PersonTable.h"
+#include "SyncProviders.h"
+#include "uDQSync.h"
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QString kOk = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
+
+class DQSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQSYNC.DBF", "DQSYME.DBF"});
+        logic.DataFolder = folder.path();
+    }
+    // Queues one entry kept waiting ("B").
+    void queue(const QString &id, const QString &code, const QString &name, const QString &action = "R")
+    {
+        TSyncComm c(folder.path());
+        c.Entry.sync(1) = id;
+        c.Entry.sync(2) = code;
+        c.Entry.sync(3) = name;
+        c.Entry.sync(5) = "02-555-1234";
+        c.Entry.sync(11) = action;
+        c.Entry.sync(12) = "N";
+        c.Entry.sync(13) = "DQM-" + code.trimmed();
+        c.Entry.head(1) = QStringLiteral("고객분류");
+        c.Entry.data(1) = "VIP";
+        c.Entry.Mode = "B";
+        ASSERT_TRUE(c.Save());
+    }
+    void account(const QString &server, const QString &bz = "123-45-67890")
+    {
+        dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+        ini.writeString("SET", "SERVER", server);
+        ini.writeString("SET", "BZ", bz);
+        ini.writeString("SET", "TIMEOUT", "10");
+    }
+    void deleteQueued(const QString &id)
+    {
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), t, false, false));
+        ASSERT_TRUE(t.setOrder(QStringLiteral("SYNC01")));
+        ASSERT_TRUE(t.seekExact(id));
+        ASSERT_TRUE(t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit());
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    QTemporaryDir serverDir;
+    DQSyncLogic logic;
+};
+
+TEST_F(DQSyncTest, ListsCountsAndSearch)
+{
+    queue("AAAAAAAAAAAAAAA1", "      1234", QStringLiteral("홍길동"));
+    queue("AAAAAAAAAAAAAAA2", "     51234", QStringLiteral("김1234"), "D");
+    EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 2);
+    EXPECT_EQ(logic.count(DQSyncLogic::Sent), 0);
+    EXPECT_EQ(DQSyncLogic::caption(DQSyncLogic::Waiting, 2), QStringLiteral(" 2.전송대기(2) "));
+    const auto rows = logic.rows(DQSyncLogic::Waiting);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].cols.mid(2, 4), (QStringList{QStringLiteral("변경"), QStringLiteral("대기"), "      1234", QStringLiteral("홍길동 ")}));
+    EXPECT_EQ(rows[1].cols[0], "    2");
+    EXPECT_EQ(rows[1].cols[2], QStringLiteral("삭제"));
+    EXPECT_EQ(rows[1].cols[9], "AAAAAAAAAAAAAAA2");
+    EXPECT_TRUE(rows[0].checked);
+    EXPECT_TRUE(logic.rows(DQSyncLogic::Sent).isEmpty());
+
+    struct Case {
+        QString text;
+        int from, hit;
+    };
+    const QList<Case> cases = {
+        {"/1234", 0, 0},           // the padded code matches exactly that code
+        {"/51234", 0, 1},          //
+        {"1234", 0, 0},            // plain digits: any name, phone or code holding them
+        {"1234", 1, 1},            // from the row after the cursor
+        {QStringLiteral("길동"), 1, -1}, //
+        {"/999", 0, -1},           //
+        {"  ", 0, -1},             //
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DQSyncLogic::search(rows, DQSyncLogic::Waiting, c.text, c.from), c.hit) << c.text.toStdString();
+}
+
+TEST_F(DQSyncTest, SendPostsCheckedRowsAndCountsAVanishedRowAsAFailure)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    queue("AAAAAAAAAAAAAAA2", "         2", QStringLiteral("김철수"), "D");
+    queue("AAAAAAAAAAAAAAA3", "         3", QStringLiteral("박영희"));
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/customerDelete", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    auto rows = logic.rows(DQSyncLogic::Waiting);
+    ASSERT_EQ(rows.size(), 3);
+    rows[2].checked = false;         // the user unchecked it
+    deleteQueued("AAAAAAAAAAAAAAA1"); // another PC deleted it meanwhile
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.send(rows, comm, &message));
+    EXPECT_EQ(message, QStringLiteral("2건을 재전송하였습니다\r1건이 실패하였습니다"));
+    EXPECT_EQ(server.paths(), (QStringList{"/CSlogin", "/customerDelete"}));
+    EXPECT_TRUE(server.requests()[1].endsWith("seqNo=AAAAAAAAAAAAAAA2"));
+    EXPECT_EQ(logic.count(DQSyncLogic::Sent), 1);
+    EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // Nothing checked: nothing to send.
+    for (auto &r : rows)
+        r.checked = false;
+    ASSERT_TRUE(logic.send(rows, comm, &message));
+    EXPECT_EQ(message, QStringLiteral("재전송대상이 없습니다"));
+}
+
+TEST_F(DQSyncTest, AFailedLoginStopsEveryNetworkActionAndAStoppedServerLeavesRowsWaiting)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/memo", ""}});
+    ASSERT_GT(server.port, 0);
+    account(server.address(), "999-99-99999");
+    const auto rows = logic.rows(DQSyncLogic::Waiting);
+    TSyncComm comm(folder.path());
+    QString message;
+    messages.answers = {true};
+    using Run = std::function<bool()>;
+    const QList<std::pair<const char *, Run>> runs = {
+        {"send", [&] { return logic.send(rows, comm, &message); }},
+        {"delete", [&] { return logic.remove(rows, DQSyncLogic::Waiting, comm, &message); }},
+        {"receive", [&] { return logic.receiveMemos(comm, &message); }},
+        {"apply", [&] { return logic.applyMemos({}, comm, &message); }},
+    };
+    for (const auto &[name, run] : runs) {
+        messages.messages.clear();
+        EXPECT_FALSE(run()) << name;
+        EXPECT_EQ(messages.messages, QStringList{QStringLiteral("홈페이지의 사업자번호와 환경설정의 사업자번호가 다릅니다")}) << name;
+    }
+    EXPECT_EQ(server.paths(), QStringList(4, "/CSlogin"));
+    EXPECT_TRUE(messages.questions.isEmpty());
+
+    server.stop();
+    account(server.address());
+    messages.messages.clear();
+    EXPECT_FALSE(logic.send(rows, comm, &message));
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("사이트접속이 안됩니다")});
+    EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 1);
+}
+
+TEST_F(DQSyncTest, DeletingWaitingRowsIsLocalAndSentRowsAskTheServerFirst)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    queue("AAAAAAAAAAAAAAA2", "         2", QStringLiteral("김철수"));
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/customerDelete", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    TSyncComm comm(folder.path());
+    QString message;
+    auto rows = logic.rows(DQSyncLogic::Waiting);
+    rows[1].checked = false;
+    messages.answers = {true};
+    ASSERT_TRUE(logic.remove(rows, DQSyncLogic::Waiting, comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
+    EXPECT_EQ(server.paths(), QStringList{"/CSlogin"});
+    EXPECT_EQ(logic.rows(DQSyncLogic::Waiting).size(), 1);
+
+    // A sent row: the server's delete first, then the row.
+    ASSERT_TRUE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message));
+    ASSERT_EQ(logic.count(DQSyncLogic::Sent), 1);
+    rows = logic.rows(DQSyncLogic::Sent);
+    rows[0].checked = true;
+    messages.answers = {true};
+    ASSERT_TRUE(logic.remove(rows, DQSyncLogic::Sent, comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
+    EXPECT_EQ(server.paths().mid(3), (QStringList{"/CSlogin", "/customerDelete"}));
+    EXPECT_EQ(logic.count(DQSyncLogic::Sent), 0);
+}
+
+TEST_F(DQSyncTest, MemosReachTheirOwnersFileAndAnUnknownOwnerStaysPending)
+{
+    dqtest::SyncServerStandIn server(
+        serverDir.path(), {{"/CSlogin", kOk},
+                           {"/memo", QStringLiteral("A1|x|2024-03-05 10:30|첫 메모 || Z9|x|2024.03.06 11:00|주인없음")},
+                           {"/memoDelete", ""},
+                           {"/memoUpdaterUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    QStringList owners = {"A1"};
+    logic.CustomerBySyncId = [&owners](const QString &id, aSyncCustomer &c) {
+        if (!owners.contains(id))
+            return false;
+        c = {id == "A1" ? "         7" : "         8", QStringLiteral("홍길동"), "VIP", "02-555-1234", "010-1234-5678"};
+        return true;
+    };
+    QStringList inserted;
+    const QString memoFile = folder.path() + "/memo.txt";
+    logic.InsertMemo = [&](const QString &code, const QString &p1, const QString &p2, const QString &memo, QString &file) {
+        inserted << code + "|" + p1 + "|" + p2 + "|" + memo;
+        QFile f(memoFile);
+        f.open(QIODevice::WriteOnly);
+        f.write("line\r\n");
+        file = memoFile;
+        return true;
+    };
+    logic.A1 = "Y";
+    logic.A2 = "Y";
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 수신하였습니다"));
+    EXPECT_EQ(inserted, QStringList{QStringLiteral("         7|2024.03.05|앱|첫 메모")});
+    EXPECT_EQ(server.paths(), (QStringList{"/CSlogin", "/memo", "/memoDelete", "/memoUpdaterUpdate"}));
+    EXPECT_TRUE(server.requests()[3].contains("seqNo=A1&memo=line%0D%0A"));
+    EXPECT_EQ(logic.count(DQSyncLogic::Memos), 1);
+
+    // The owner of Z9 became known: applying the checked rows reaches it now.
+    owners << "Z9";
+    auto rows = logic.rows(DQSyncLogic::Memos);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows[0].checked);
+    EXPECT_TRUE(rows[1].checked);
+    EXPECT_EQ(rows[1].cols[8], "Z9");
+    logic.A1 = "N";
+    ASSERT_TRUE(logic.applyMemos(rows, comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 반영하였습니다"));
+    EXPECT_EQ(inserted.value(1), QStringLiteral("         8||앱|주인없음"));
+    EXPECT_EQ(logic.count(DQSyncLogic::Memos), 0);
+}
+
+TEST_F(DQSyncTest, AReceivedMemoReachesTheOwnersMemoFileWithItsDateAndTheAppMark)
+{
+    dqtest::createTables(folder.path(), {"DQM.DBF"});
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false));
+        dqtest::appendRow(dqm, {{"DQM00", "0123456789ABCDEF"}, {"DQM05", "        42"}, {"DQM01", QStringLiteral("홍길동")}});
+        dqtest::appendRow(dqm, {{"DQM05", "        43"}, {"DQM01", QStringLiteral("아이디없음")}});
+    }
+    const QString memoPath = PersonTable::memoPath(folder.path(), "        42");
+    QDir().mkpath(QFileInfo(memoPath).absolutePath());
+    ASSERT_TRUE(xMemoSaveText(QStringLiteral("예전 메모"), memoPath));
+    dqtest::SyncServerStandIn server(
+        serverDir.path(), {{"/CSlogin", kOk},
+                           {"/memo", QStringLiteral("0123456789ABCDEF|x|2024-03-05 10:30|첫 메모 || 0123456789ABCDE|x|2024-03-05 10:31|앞부분만")},
+                           {"/memoDelete", ""},
+                           {"/memoUpdaterUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    logic.CustomerBySyncId = SyncOwnerProvider(folder.path());
+    logic.InsertMemo = SyncMemoLineProvider(folder.path());
+    logic.A1 = "Y";
+    logic.A2 = "Y";
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 수신하였습니다"));
+    EXPECT_EQ(xMemoLoadText(memoPath).split('\n').value(0).trimmed(), QStringLiteral("2024.03.05앱 첫 메모"));
+    EXPECT_EQ(xMemoLoadText(memoPath).split('\n').value(1).trimmed(), QStringLiteral("예전 메모"));
+    EXPECT_EQ(server.paths().value(3), "/memoUpdaterUpdate");
+    EXPECT_EQ(logic.count(DQSyncLogic::Memos), 1) << "a shorter id is no one's";
+
+    struct Case {
+        QString code;
+        bool ok;
+    };
+    QString file;
+    for (const Case &c : QList<Case>{{"         7", true}, {"", false}, {"../x", false}, {"..", false}, {"a\\b", false}})
+        EXPECT_EQ(SyncMemoLineProvider(folder.path())(c.code, "", "", "m", file), c.ok) << c.code.toStdString();
+}
+
+TEST_F(DQSyncTest, KeptRowIsSentFromTheWindowWithF5)
+{
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    EXPECT_TRUE(server.paths().isEmpty()) << "mode B keeps the entry queued";
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(1) "));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(w.Grid(1), &f5);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("1건을 재전송하였습니다\r0건이 실패하였습니다")});
+    EXPECT_EQ(server.paths(), (QStringList{"/CSlogin", "/customerUpdate"}));
+    EXPECT_EQ(w.TabCaption(0), QStringLiteral(" 1.전송완료(1) "));
+    EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(0) "));
+    EXPECT_EQ(w.Grid(1)->rowCount(), 0);
+    w.close();
+}
+
+TEST_F(DQSyncTest, WindowTabsAndKeys)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    queue("AAAAAAAAAAAAAAA2", "         2", QStringLiteral("김철수"));
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    QStringList opened;
+    w.OnOpenCustomer = [&](QObject *, const QString &, const QString &code, const QString &, const QString &,
+                           const QString &) {
+        opened << code;
+        return true;
+    };
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.Tab(), 1);
+    EXPECT_EQ(w.TabCaption(0), QStringLiteral(" 1.전송완료(0) "));
+    EXPECT_EQ(w.TabCaption(1), QStringLiteral(" 2.전송대기(2) "));
+    QTableWidget *grid = w.Grid(1);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("대기"));
+    EXPECT_EQ(w.Grid(0)->horizontalHeaderItem(3)->text(), QStringLiteral("완료"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    w.grab().save(dqtest::buildOutputFolder() + "/uDQSync.png");
+
+    auto press = [](QWidget *target, int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(target, &e);
+    };
+    // Space unchecks the row and moves on (not past the last).
+    grid->setCurrentCell(0, 0);
+    press(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->item(0, 3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(grid->currentRow(), 1);
+    press(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    press(grid, Qt::Key_F2);
+    EXPECT_EQ(opened, QStringList{"         2"});
+    press(grid, Qt::Key_F3);
+    ASSERT_TRUE(w.DataWindow()->isVisible());
+    EXPECT_EQ(w.DataWindow()->findChild<QLineEdit *>("xEditSync03")->text().trimmed(), QStringLiteral("김철수"));
+    EXPECT_EQ(w.DataWindow()->findChild<QLabel *>("LabelHead01")->text(), QStringLiteral("고객분류"));
+    EXPECT_EQ(w.DataWindow()->findChild<QLabel *>("LabelHead02")->text(), "");
+    w.DataWindow()->LoadEntry(folder.path(), "GONE");
+    EXPECT_EQ(w.DataWindow()->findChild<QLabel *>("LabelHead02")->text(), QStringLiteral("기본사항02"));
+    w.DataWindow()->hide();
+
+    // F10 and Enter: the search from the first row.
+    press(grid, Qt::Key_F10);
+    QLineEdit *search = w.SearchEdit(1);
+    search->setText("/1");
+    press(search, Qt::Key_Return);
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    // A column title sorts the list; the ticks go with their rows.
+    grid->item(1, 3)->setCheckState(Qt::Checked);
+    w.SortBy(1, 5);
+    EXPECT_EQ(grid->item(0, 5)->text().trimmed(), QStringLiteral("김철수"));
+    EXPECT_EQ(grid->item(0, 3)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->item(1, 3)->checkState(), Qt::Unchecked);
+    press(grid, Qt::Key_F3);
+    EXPECT_EQ(w.DataWindow()->findChild<QLineEdit *>("xEditSync03")->text().trimmed(), QStringLiteral("김철수"));
+    w.DataWindow()->hide();
+
+    // Tab 4: F3 and F4 show and hide the password; F12 saves the mode.
+    w.SetTab(3);
+    press(&w, Qt::Key_F3);
+    EXPECT_EQ(w.PasswordEdit()->echoMode(), QLineEdit::Normal);
+    press(&w, Qt::Key_F4);
+    EXPECT_EQ(w.PasswordEdit()->echoMode(), QLineEdit::Password);
+    press(&w, Qt::Key_F12);
+    EXPECT_EQ(dq::IniFile(xProgramLogPath("DQMORVIL.INI")).readString("SET", "ST", ""), "N");
+
+    // Tab 6 closes the window; so does Esc.
+    w.SetTab(5);
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    press(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace

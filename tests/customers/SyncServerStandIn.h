@@ -1,0 +1,72 @@
+#pragma once
+// A local stand-in for the app server: python3 http.server on 127.0.0.1 (port chosen by the
+// system), answering each path from a JSON map and appending "path body" lines to a log.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+namespace dqtest {
+
+class SyncServerStandIn {
+public:
+    SyncServerStandIn(const QString &dir, const QJsonObject &answers)
+    {
+        const QString script = dir + "/sync_server.py";
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(R"PY(
+import http.server, json, sys
+answers = json.loads(sys.argv[1]); log = sys.argv[2]
+class H(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        with open(log, 'ab') as f: f.write(self.path.encode() + b' ' + body + b'\n')
+        reply = answers.get(self.path, '').encode('cp949')
+        self.send_response(200); self.send_header('Content-Length', str(len(reply))); self.end_headers()
+        self.wfile.write(reply)
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(('127.0.0.1', 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)PY");
+        f.close();
+        log = dir + "/requests.log";
+        process.start("python3", {script, QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)), log});
+        process.waitForStarted(20000);
+        while (!process.canReadLine() && process.waitForReadyRead(20000)) {
+        }
+        port = process.readLine().trimmed().toInt();
+    }
+    ~SyncServerStandIn() { stop(); }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    // The paths posted, in order.
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const QByteArray &r : requests())
+            out << QString::fromLatin1(r.left(r.indexOf(' ')));
+        return out;
+    }
+    QList<QByteArray> requests() const
+    {
+        QFile f(log);
+        QList<QByteArray> lines = f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    QProcess process;
+    QString log;
+    int port = 0;
+};
+
+} // namespace dqtest
