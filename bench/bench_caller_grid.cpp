@@ -31,7 +31,7 @@ std::unique_ptr<QTemporaryDir> gFolder;
 
 void fill(const QString &folder)
 {
-    const dq::TableSchema *schema = dq::findTableSchema("DQCIDT.DBF");
+    const dq::TableSchema *schema = dq::findTableSchema(QStringLiteral("DQCIDT.DBF"));
     std::vector<dq::xbase::ColumnSpec> columns;
     for (const dq::ColumnSchema &c : schema->columns)
         columns.push_back({c.name, char(c.type), c.width, c.decimals});
