@@ -226,7 +226,7 @@ QList<CallRow> CallerCore::loadRows(int limit)
     log_.setOrder(QStringLiteral("CIDDATE"));
     QList<uint32_t> recs;
     // The newest rows: walk back from the end, then show them oldest first.
-    for (bool more = log_.last(); more && !log_.bof() && recs.size() < limit; more = log_.prior())
+    for (bool more = log_.last(); more && !log_.bof() && log_.recNo() != 0 && recs.size() < limit; more = log_.prior())
         recs.prepend(log_.recNo());
     for (uint32_t rec : recs)
         rows << rowAt(rec);
