@@ -11,6 +11,15 @@ QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 
 } // namespace
 
+CallerSettings::CallerSettings()
+{
+    for (int p = 1; p <= 5; ++p)
+        for (int n = 1; n <= 5; ++n)
+            lineNames[p - 1][n - 1] = QStringLiteral("회선%1x%2").arg(p).arg(n);
+    for (int n = 6; n <= 20; ++n)
+        extraLines[n] = QStringLiteral("회선") + two(n);
+}
+
 CallerSettings CallerSettings::load(const QString &programFolder)
 {
     CallerSettings s;

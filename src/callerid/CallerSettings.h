@@ -53,6 +53,8 @@ struct CallerSettings {
     };
     LgLine lgLines[9];
 
+    CallerSettings(); // every default, line names included
+
     bool narrow() const { return layout == QLatin1String("2"); }
 
     // Reads <programFolder>/LOG/DQCALLER.INI and DQUSER.INI (the LOG folder is created when

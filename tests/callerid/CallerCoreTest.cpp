@@ -27,7 +27,7 @@ protected:
         Dataset dqm, dqc;
         ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
         // DQM65 as the person save builds it: names and numbers joined.
-        person(dqm, "         1", "홍길동", "", "0311234567", "01055556666", "3123456701055556666");
+        person(dqm, "         1", "홍길동", "", "0311234567", "01055556666", "홍길동031123456701055556666");
         person(dqm, "         2", "김철수", "", "", "01055556666", "01055556666");
         person(dqm, "         3", "이영희", "", "0212345678", "", "0212345678");
         // Two numbers joined: "45670105" runs across them but is in neither.
@@ -87,7 +87,7 @@ TEST_F(CallerCoreTest, NumberRules)
             continue;
         const CallRow r = e.rowAt(a.row.recNo);
         EXPECT_EQ(r.shown, QString(c.shown));
-        EXPECT_TRUE(r.info.startsWith(QString(c.info)));
+        EXPECT_EQ(r.info.left(QString(c.info).size()), QString(c.info));
         EXPECT_EQ(r.line, "회선1x1");
         EXPECT_EQ(r.status, "T");
         EXPECT_EQ(r.serial.size(), 23);
@@ -107,7 +107,7 @@ TEST_F(CallerCoreTest, LookupFindsTheRightCustomer)
         {"01055556666", true, false, "         1", "P"}, // shared mobile: the earlier registered
         {"01055556666", true, true, "         2", "P"},  // CurGO: the latest
         {"0311234567", false, false, "         1", "P"},
-        {"0221234567", true, false, "", "P"},           // 02 strips two: "21234567" is nobody's
+        {"0229876543", true, false, "", "P"},           // 02 strips two: "29876543" is nobody's
         {"0312345678", true, false, "         3", "P"}, // other area code strips three: 2345678
         {"0212345678", true, false, "         3", "P"},
         {"0517778888", true, false, "        51", "C"}, // companies by the short number
@@ -172,7 +172,7 @@ TEST_F(CallerCoreTest, LineNames)
     EXPECT_EQ(s.lineName(3, 30), "회선3x30");
     EXPECT_EQ(s.lineName(2, 7), "내선7");
     EXPECT_EQ(s.lineName(2, 3), "영업부");
-    EXPECT_EQ(s.lineName(1, 1), "");
+    EXPECT_EQ(s.lineName(1, 1), "회선1x1");
 }
 
 // Writes one call into the folder as another PC would, then ends (run as a child process).

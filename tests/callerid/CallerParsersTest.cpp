@@ -60,6 +60,7 @@ struct Case {
 };
 
 const QByteArray kBurumi = QByteArray("\x10", 1) + "0212345678" + QByteArray("\x1F", 1);
+const QByteArray kKeeperBlank = QByteArray("\x80\x81\x05", 3) + scrambled(QByteArray("\x01\x02\x02\x37", 4)) + ' ';
 const QByteArray kStar = "SI10315093001012345678    E";
 
 TEST(CallerParsersTest, EveryModelTurnsItsBytesIntoCalls)
@@ -86,8 +87,9 @@ TEST(CallerParsersTest, EveryModelTurnsItsBytesIntoCalls)
         {"model 5 length past payload", "5", {keeperFrame(QByteArray("\x02\x09\x37\x38", 4))}, {{1, 1, "78", now, ""}}},
         {"model 5 resynchronises", "5", {QByteArray("\x80\x05\x80\x81", 4) + char(0) + keeperFrame(QByteArray("\x01\x02\x02\x37\x38", 5))},
          {{1, 1, "78", now, ""}}},
-        {"model 5 test reply", "5", {keeperFrame(QByteArray("\x01\x02\x02\x37\x20", 5))}, {}, 1, {}, false, true},
-        {"model 5 0x20 without test", "5", {keeperFrame(QByteArray("\x01\x02\x02\x37\x20", 5))}, {{1, 1, "7 ", now, ""}}},
+        // The test reply is told by the last byte as received (before unscrambling).
+        {"model 5 test reply", "5", {kKeeperBlank}, {}, 1, {}, false, true},
+        {"model 5 0x20 without test", "5", {kKeeperBlank}, {{1, 1, "7\x05", now, ""}}},
         {"model 7 live call", "7", {kStar}, {{1, 1, "01012345678    ", "2026.03.15 09:30", ""}}, 0, "SIE"},
         {"model 7 memory, later month-day is last year", "7", {QByteArray(kStar).replace(1, 1, "M")},
          {{1, 1, "01012345678    ", "2025.03.15 09:30", "B"}}, 0, "SIE"},
