@@ -153,6 +153,10 @@ CallerCore::Arrival CallerCore::callArrived(int port, int line, const QString &l
         return a;
     }
     r.recNo = log_.recNo();
+    // The grid shows the customer columns trimmed, as a row read back from the log.
+    r.code = r.code.trimmed();
+    r.name = r.name.trimmed();
+    r.address = r.address.trimmed();
     a.outcome = Outcome::Logged;
     a.row = r;
     a.announce = announcementOf(r);
@@ -182,6 +186,10 @@ CallerCore::Arrival CallerCore::smsArrived(const QString &lineName, const QStrin
         return a;
     }
     r.recNo = log_.recNo();
+    // The grid shows the customer columns trimmed, as a row read back from the log.
+    r.code = r.code.trimmed();
+    r.name = r.name.trimmed();
+    r.address = r.address.trimmed();
     a.outcome = Outcome::Logged;
     a.row = r;
     a.announce = announcementOf(r);

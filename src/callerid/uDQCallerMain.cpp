@@ -59,6 +59,9 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(true);
+    const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
+    for (int c = 0; c < CCount; ++c)
+        grid_->setColumnWidth(c, widths[c]);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (busy_ || row < 0 || row == previous)
             return;
@@ -201,7 +204,11 @@ void TFormDQCallerMain::loadGrid()
     grid_->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         setGridRow(i, rows[i]);
-    grid_->resizeColumnsToContents();
+    if (!rows.isEmpty()) {
+        grid_->resizeColumnsToContents();
+        for (int c = 0; c < CCount; ++c)
+            grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
+    }
     if (!rows.isEmpty())
         grid_->selectRow(int(rows.size()) - 1);
     busy_ = false;

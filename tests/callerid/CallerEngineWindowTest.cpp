@@ -4,6 +4,10 @@
 #include "../customers/CustomerTables.h"
 #include "CallLog.h"
 #include "ComPortMap.h"
+#include "MessageRecorder.h"
+#include "PersonSave.h"
+#include "xEdit.h"
+#include "uPriMain.h"
 #include "TestSupport.h"
 #include "uDQCallerMain.h"
 #include "uMainDQCaller.h"
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,7 @@ protected:
     QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
 
     dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
     Pty pty;
 };
 
@@ -94,23 +100,29 @@ TEST_F(CallerEngineWindowTest, ACallIsLoggedShownAndLinked)
     EXPECT_TRUE(w.callPaneText().endsWith(" 등록 안된 곳에서 전화가 걸려왔습니다."));
     const QString serial = cell(w, 0, 7);
 
-    // A person is registered from the call and the save links it (as the record window does).
-    {
-        Dataset dqm;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-        dqtest::appendRow(dqm, {{"DQM05", "         7"}, {"DQM01", "홍길동"}, {"DQM12", "010-1234-5678"},
-                                {"DQM65", "홍길동,01012345678"}});
-    }
-    ASSERT_TRUE(CallLog::linkCustomer(folder.path(), serial, "P", "         7", "홍길동", ""));
+    // F2 registers a person from the call; its save links the call's row.
+    const CallLogLinker previous = PersonSave::setCallLogLinker({});
+    CallLog::installPersonLink();
+    QTest::keyClick(&w, Qt::Key_F2);
+    TFormPriMain *person = bar.personWindow();
+    ASSERT_TRUE(person->isVisible());
+    EXPECT_EQ(person->edit("DQM12")->GetText().trimmed(), "010-1234-5678");
+    EXPECT_EQ(person->CallSerial, serial);
+    person->edit("DQM01")->SetText("홍길동");
+    person->BitBtnSaveOk->click();
+    PersonSave::setCallLogLinker(previous);
+    const QString code = person->edit("DQM05")->GetText().trimmed();
+    ASSERT_FALSE(code.isEmpty());
     w.PollSharedLog();
     EXPECT_EQ(cell(w, 0, 4), "홍길동");
-    EXPECT_EQ(cell(w, 0, 6), "7");
+    EXPECT_EQ(cell(w, 0, 6), code);
 
     pty.write("SI103150931");
     pty.write("01012345678    E");
     ASSERT_TRUE(waitFor([&] { return w.grid()->rowCount() == 2; }));
     EXPECT_TRUE(w.callPaneText().contains(" 고객성명 : 홍길동"));
     EXPECT_TRUE(bar.lastCallButton()->text().contains("홍길동"));
+    EXPECT_EQ(cell(w, 1, 6), code);
     w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-standard.png");
     bar.grab().save(dqtest::buildOutputFolder() + "/caller-bar.png");
 }
