@@ -2,6 +2,9 @@
 
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WinPath.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -277,4 +280,66 @@ TxSMS CallerCore::awayNotice(const CallAnnouncement &call, const CallerSettings 
     sms.SenderNo.clear(); // this PC's sender number, never the caller's
     sms.AutoSend = true;
     return sms;
+}
+
+QString CallerCore::deleteQuestion(uint32_t recNo)
+{
+    if (!log_.go(recNo))
+        return {};
+    const QString br = QStringLiteral("\r\n");
+    return QStringLiteral("확실히 자료를 삭제하겠습니까 ?") + br + br + QStringLiteral("수신일자: ")
+        + log_.field(QStringLiteral("CIDDATE")) + br + QStringLiteral("수신시간: ") + log_.field(QStringLiteral("CIDTIME")) + br
+        + QStringLiteral("전화번호: ") + log_.field(QStringLiteral("CIDTELE")) + br + QStringLiteral("고객번호: ")
+        + log_.field(QStringLiteral("CIDSERI")) + br + QStringLiteral("고객성명: ") + log_.field(QStringLiteral("CIDNAME"))
+        + br + br;
+}
+
+bool CallerCore::deleteRow(uint32_t recNo)
+{
+    if (!log_.go(recNo))
+        return false;
+    if (!log_.lockRecord()) {
+        error_ = QStringLiteral("다른 PC에서 이 수신내역을 사용 중이어서 잠그지 못했습니다.\n잠시 후 다시 하십시오.");
+        return false;
+    }
+    if (!log_.deleteRecord() || !log_.unlockRecord() || !log_.commit()) {
+        error_ = log_.errorText();
+        log_.cancelChanges();
+        log_.unlockRecord();
+        return false;
+    }
+    return true;
+}
+
+QList<CallRow> CallerCore::readAllLogs(const QString &dataFolder)
+{
+    QList<CallRow> rows;
+    auto readOne = [&](Dataset &t, bool memo) {
+        if (!t.setOrder(QStringLiteral("CIDDATE")))
+            return;
+        for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+            CallRow r;
+            r.recNo = t.recNo();
+            r.dateTime = t.field(QStringLiteral("CIDDATE")).trimmed() + QLatin1Char(' ') + t.field(QStringLiteral("CIDTIME")).trimmed();
+            r.shown = t.field(QStringLiteral("CIDTELE")).trimmed();
+            r.line = t.field(QStringLiteral("CIDLINE")).trimmed();
+            r.name = t.field(QStringLiteral("CIDNAME")).trimmed();
+            r.address = t.field(QStringLiteral("CIDADDR")).trimmed();
+            r.code = t.field(QStringLiteral("CIDSERI")).trimmed();
+            r.serial = t.field(QStringLiteral("CIDSNUM")).trimmed();
+            r.received = t.field(QStringLiteral("CIDDATA")).trimmed();
+            r.kind = t.field(QStringLiteral("CIDMODE")).trimmed();
+            r.buffered = t.field(QStringLiteral("CIDBUFF")).trimmed();
+            r.status = t.field(QStringLiteral("CIDSTAT")).trimmed();
+            if (memo)
+                r.info = t.field(QStringLiteral("CIDMEMO"));
+            rows << r;
+        }
+    };
+    Dataset older, current;
+    if (QFileInfo::exists(dq::winJoin(dataFolder, QStringLiteral("DQCID.DBF"))) && OpenTableDQCID(dataFolder, older, false, false))
+        readOne(older, false);
+    if (OpenTableDQCIDT(dataFolder, current, false, false))
+        readOne(current, true);
+    return rows;
 }

@@ -80,6 +80,16 @@ public:
     uint32_t knownCount() const { return known_; }
 
     CallRow rowAt(uint32_t recNo);
+
+    // The delete question for a log row (its date, time, number, customer).
+    QString deleteQuestion(uint32_t recNo);
+    // Deletes a log row under its record lock; false (Korean reason in errorText()) when
+    // the lock was not granted in time or the row could not be written.
+    bool deleteRow(uint32_t recNo);
+
+    // Every call of the older log DQCID.DBF, then of DQCIDT.DBF, each in date order (a
+    // missing older log is skipped): what the whole-log view and the statistics read.
+    static QList<CallRow> readAllLogs(const QString &dataFolder);
     static CallAnnouncement announcementOf(const CallRow &row);
 
     // The away notice of a live call: one message to the owner's mobile (MYCALL), sent

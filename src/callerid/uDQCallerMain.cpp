@@ -1,5 +1,6 @@
 #include "uDQCallerMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -11,6 +12,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "xModule.h"
 
 namespace {
 
@@ -59,6 +62,12 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(true);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *remove = new QAction(QStringLiteral("&6. 자료삭제 - 현재 위치의 자료를 삭제합니다"), grid_);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &TFormDQCallerMain::deleteSelected);
+    grid_->addAction(remove);
     const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
     for (int c = 0; c < CCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -399,8 +408,24 @@ void TFormDQCallerMain::paneLines(const QStringList &lines)
         left_->appendPlainText(l);
 }
 
+void TFormDQCallerMain::deleteSelected()
+{
+    const CallRow r = selectedRow();
+    if (r.recNo == 0 || !xRightDelete())
+        return;
+    poll_->stop();
+    if (xMessageYN(core_->deleteQuestion(r.recNo)) && !core_->deleteRow(r.recNo))
+        xMessage(core_->errorText());
+    loadGrid();
+    poll_->start();
+}
+
 void TFormDQCallerMain::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::ControlModifier)) {
+        deleteSelected();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_F2:
         newCustomer(false);

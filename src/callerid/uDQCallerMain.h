@@ -48,6 +48,8 @@ public:
     void OnSmsArrived(const QString &lineName, const QString &dateTime, const QString &serial, const QString &message,
                       const QString &phone);
     void PollSharedLog();
+    // Ctrl+F4: deletes the selected call after the question (needs the delete right).
+    void deleteSelected();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

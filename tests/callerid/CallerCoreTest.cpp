@@ -268,3 +268,29 @@ TEST(CallerAwayNotice, GoesFromOurSenderWithTheCallerInTheText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallerCoreTest, DeleteAndTheWholeLogInDateOrder)
+{
+    dqtest::createTables(folder.path(), {"DQCID.DBF"});
+    {
+        Dataset old;
+        ASSERT_TRUE(OpenTableDQCID(folder.path(), old, false, false));
+        dqtest::appendRow(old, {{"CIDDATE", "2025.12.31"}, {"CIDTIME", "23:00"}, {"CIDSNUM", "old-2"}});
+        dqtest::appendRow(old, {{"CIDDATE", "2025.01.01"}, {"CIDTIME", "10:00"}, {"CIDSNUM", "old-1"}});
+    }
+    CallerCore &e = core();
+    e.callArrived(1, 1, {}, "2026.03.15 09:30", "0212345678", {}, "new-2");
+    e.callArrived(1, 1, {}, "2026.01.15 09:30", "0212345678", {}, "new-1");
+    e.callArrived(1, 1, {}, "2026.02.15 09:30", "0212345678", {}, "gone");
+    const uint32_t gone = e.log().recNo();
+    EXPECT_TRUE(e.deleteQuestion(gone).startsWith("확실히 자료를 삭제하겠습니까 ?\r\n\r\n수신일자: 2026.02.15\r\n"));
+    ASSERT_TRUE(e.deleteRow(gone));
+    QStringList serials;
+    for (const CallRow &r : CallerCore::readAllLogs(folder.path()))
+        serials << r.serial;
+    EXPECT_EQ(serials, QStringList({"old-1", "old-2", "new-1", "new-2"}));
+}
+
+} // namespace

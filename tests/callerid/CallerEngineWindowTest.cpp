@@ -125,6 +125,15 @@ TEST_F(CallerEngineWindowTest, ACallIsLoggedShownAndLinked)
     EXPECT_EQ(cell(w, 1, 6), code);
     w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-standard.png");
     bar.grab().save(dqtest::buildOutputFolder() + "/caller-bar.png");
+
+    // Ctrl+F4 deletes the selected call only after a yes.
+    messages.answers.push_back(false);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(w.grid()->rowCount(), 2);
+    messages.answers.push_back(true);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(cell(w, 0, 1), QStringLiteral("%1.03.15 09:30").arg(year));
 }
 
 TEST_F(CallerEngineWindowTest, NarrowLayoutAndCallsOfAnotherPc)
