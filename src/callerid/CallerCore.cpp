@@ -343,3 +343,28 @@ QList<CallRow> CallerCore::readAllLogs(const QString &dataFolder)
         readOne(current, true);
     return rows;
 }
+
+bool CallerCore::relookup(uint32_t recNo, CallRow *row)
+{
+    if (!log_.go(recNo) || !log_.field(QStringLiteral("CIDSERI")).trimmed().isEmpty())
+        return false;
+    const TCallerData d = lookup(log_.field(QStringLiteral("CIDDATA")));
+    if (d.Code.isEmpty())
+        return false;
+    if (!log_.go(recNo) || !log_.lockRecord()) {
+        error_ = QStringLiteral("다른 PC에서 이 수신내역을 사용 중이어서 잠그지 못했습니다.\n잠시 후 다시 하십시오.");
+        return false;
+    }
+    const bool ok = log_.setField(QStringLiteral("CIDSERI"), d.Code) && log_.setField(QStringLiteral("CIDNAME"), d.Name)
+        && log_.setField(QStringLiteral("CIDADDR"), d.addressText()) && log_.setField(QStringLiteral("CIDMODE"), d.Kind)
+        && log_.setField(QStringLiteral("CIDMEMO"), d.Info) && log_.unlockRecord() && log_.commit();
+    if (!ok) {
+        error_ = log_.errorText();
+        log_.cancelChanges();
+        log_.unlockRecord();
+        return false;
+    }
+    if (row)
+        *row = rowAt(recNo);
+    return true;
+}

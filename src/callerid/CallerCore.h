@@ -81,6 +81,11 @@ public:
 
     CallRow rowAt(uint32_t recNo);
 
+    // Re-lookup of a log row without a customer: its received number is looked up (the
+    // same rules as a call: 7 characters or fewer never) and a customer found is written
+    // into the row under its lock. True when the row was linked (*row then holds it).
+    bool relookup(uint32_t recNo, CallRow *row = nullptr);
+
     // The delete question for a log row (its date, time, number, customer).
     QString deleteQuestion(uint32_t recNo);
     // Deletes a log row under its record lock; false (Korean reason in errorText()) when

@@ -294,3 +294,37 @@ TEST_F(CallerCoreTest, DeleteAndTheWholeLogInDateOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallerCoreTest, RelookupLinksOnlyUnknownRowsWithLongNumbers)
+{
+    CallerCore &e = core();
+    struct Case {
+        const char *number;
+        bool linked;
+    };
+    const Case cases[] = {{"0212345678", true}, {"1234567", false}, {"0299998888", false}};
+    // The rows are logged before the customer exists (as calls of yesterday).
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+    ASSERT_TRUE(dqm.go(3) && dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
+    QList<uint32_t> recs;
+    for (const Case &c : cases) {
+        e.callArrived(1, 1, {}, "2026.03.15 09:30", c.number, {}, {});
+        recs << e.log().recNo();
+    }
+    ASSERT_TRUE(e.rowAt(recs[0]).code.isEmpty());
+    ASSERT_TRUE(dqm.go(3) && dqm.lockRecord() && dqm.recall() && dqm.unlockRecord() && dqm.commit());
+    for (int i = 0; i < recs.size(); ++i) {
+        SCOPED_TRACE(cases[i].number);
+        CallRow r;
+        EXPECT_EQ(e.relookup(recs[i], &r), cases[i].linked);
+        EXPECT_EQ(e.rowAt(recs[i]).code, cases[i].linked ? "3" : "");
+        if (cases[i].linked)
+            EXPECT_TRUE(r.info.contains(" 고객성명 : 이영희"));
+    }
+    EXPECT_FALSE(e.relookup(recs[0])) << "a linked row is left alone";
+}
+
+} // namespace
