@@ -68,6 +68,9 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, &TFormDQCallerMain::deleteSelected);
     grid_->addAction(remove);
+    auto *scan = new QAction(QStringLiteral("&4. 고객정보 재확인 - 등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다"), grid_);
+    connect(scan, &QAction::triggered, this, &TFormDQCallerMain::relookupFromCurrent);
+    grid_->insertAction(remove, scan);
     const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
     for (int c = 0; c < CCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -418,6 +421,35 @@ void TFormDQCallerMain::deleteSelected()
         xMessage(core_->errorText());
     loadGrid();
     poll_->start();
+}
+
+void TFormDQCallerMain::relookupFromCurrent()
+{
+    const int from = grid_->currentRow();
+    if (from < 0
+        || !xMessageYN(QStringLiteral("고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 "
+                                      "확인합니다\r\n처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 "
+                                      "진행하겠습니까 ?\r\n\r\n")))
+        return;
+    poll_->stop();
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int count = 0;
+    for (int g = from; g < grid_->rowCount(); ++g) {
+        CallRow row;
+        if (!grid_->item(g, CRec) || !core_->relookup(grid_->item(g, CRec)->text().toUInt(), &row))
+            continue;
+        grid_->item(g, CName)->setText(row.name);
+        grid_->item(g, CAddr)->setText(row.address);
+        grid_->item(g, CCode)->setText(row.code);
+        grid_->item(g, CKind)->setText(row.kind);
+        grid_->item(g, CMemo)->setText(row.info);
+        ++count;
+    }
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
+    poll_->start();
+    xMessage(QString::number(count) + QStringLiteral("건의 자료가 갱신되었습니다."));
 }
 
 void TFormDQCallerMain::keyPressEvent(QKeyEvent *event)

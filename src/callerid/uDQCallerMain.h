@@ -50,6 +50,8 @@ public:
     void PollSharedLog();
     // Ctrl+F4: deletes the selected call after the question (needs the delete right).
     void deleteSelected();
+    // Looks the grid's rows without a customer up again, from the selected row to the last.
+    void relookupFromCurrent();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
