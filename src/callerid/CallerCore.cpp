@@ -368,3 +368,12 @@ bool CallerCore::relookup(uint32_t recNo, CallRow *row)
         *row = rowAt(recNo);
     return true;
 }
+
+bool CallerCore::generationCheck(const QString &dataFolder)
+{
+    Dataset log, companies;
+    if (!OpenTableDQCIDT(dataFolder, log, false, false) || log.fieldType(QStringLiteral("CIDSNUM")) != 'C')
+        return false;
+    return OpenTableDQC(dataFolder, companies, false, false) && companies.setOrder(QStringLiteral("DQM65"))
+        && companies.fieldType(QStringLiteral("DQM64")) == 'C';
+}

@@ -92,6 +92,13 @@ public:
     // the lock was not granted in time or the row could not be written.
     bool deleteRow(uint32_t recNo);
 
+    // The tables are of the current generation: the log's CIDSNUM and the companies'
+    // DQM64 are text columns and DQC.DBF opens on its tag DQM65.
+    static bool generationCheck(const QString &dataFolder);
+    static inline const QString kGenerationMessage = QStringLiteral(
+        "프로그램 버전과 데이타베이스 버전이 일치하지 않아 발신자표시 서비스는\r지원되지 않습니다. 프로그램내에서 "
+        "열려있는 모든 창을 닫고 { 환경정보-시스템점검 }에서\r정밀검사를 하면 문제가 해결됩니다.");
+
     // Every call of the older log DQCID.DBF, then of DQCIDT.DBF, each in date order (a
     // missing older log is skipped): what the whole-log view and the statistics read.
     static QList<CallRow> readAllLogs(const QString &dataFolder);

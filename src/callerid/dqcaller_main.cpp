@@ -24,7 +24,6 @@ int main(int argc, char **argv)
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();
-    bar.engine()->StartDevices(true);
-    bar.engine()->show();
+    bar.StartCallerId();
     return app.exec();
 }

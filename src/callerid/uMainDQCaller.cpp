@@ -2,6 +2,7 @@
 
 #include "uCorpMain.h"
 #include "uPriMain.h"
+#include "xModule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +20,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
     setWindowTitle(QStringLiteral(" 개인정보(CID)"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
-    auto *show = new QPushButton(QStringLiteral("발신자표시"));
+    auto *show = caller_ = new QPushButton(QStringLiteral("발신자표시"));
     lastCall_ = new QPushButton;
     row->addWidget(show);
     row->addWidget(lastCall_, 1);
@@ -68,6 +69,18 @@ TFormMainDQCaller::~TFormMainDQCaller()
     delete engine_;
     delete person_;
     delete company_;
+}
+
+bool TFormMainDQCaller::StartCallerId()
+{
+    const bool ok = CallerCore::generationCheck(dataFolder_);
+    caller_->setEnabled(ok);
+    if (ok)
+        engine_->StartDevices(true);
+    else
+        xMessage(CallerCore::kGenerationMessage);
+    engine_->show();
+    return ok;
 }
 
 void TFormMainDQCaller::wake()

@@ -22,6 +22,9 @@ public:
 
     TFormDQCallerMain *engine() const { return engine_; }
     QPushButton *lastCallButton() const { return lastCall_; }
+    // Starts the caller service after the generation check: the engine's devices, its
+    // grid and the last call. A failed check is told; the engine window still opens.
+    bool StartCallerId();
     // A second start asked this copy to show itself.
     void wake();
 
@@ -37,6 +40,7 @@ private:
     QString dataFolder_, programFolder_;
     TFormDQCallerMain *engine_ = nullptr;
     QPushButton *lastCall_ = nullptr;
+    QPushButton *caller_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     CallAnnouncement last_;
     QPointer<TFormPriMain> person_;

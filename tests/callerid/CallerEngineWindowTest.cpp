@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -88,8 +89,7 @@ TEST_F(CallerEngineWindowTest, ACallIsLoggedShownAndLinked)
     const int year = QDate::currentDate().year();
     TFormMainDQCaller bar(folder.path(), folder.path());
     TFormDQCallerMain &w = *bar.engine();
-    w.StartDevices(true);
-    w.show();
+    ASSERT_TRUE(bar.StartCallerId());
     EXPECT_EQ(pty.read(3), "SME");
     pty.write("SI10315093001012345678    E");
     EXPECT_EQ(pty.read(3), "SIE");
@@ -134,6 +134,17 @@ TEST_F(CallerEngineWindowTest, ACallIsLoggedShownAndLinked)
     QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
     ASSERT_EQ(w.grid()->rowCount(), 1);
     EXPECT_EQ(cell(w, 0, 1), QStringLiteral("%1.03.15 09:30").arg(year));
+}
+
+TEST_F(CallerEngineWindowTest, TablesOfAnOlderGenerationStartNoDevices)
+{
+    QFile::remove(folder.file("DQC.DBF"));
+    Dataset::create(folder.path(), "DQC.DBF", {{"DQM05", 'C', 10, 0}, {"DQM64", 'N', 10, 0}, {"DQM65", 'C', 170, 0}});
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    EXPECT_FALSE(bar.StartCallerId());
+    EXPECT_EQ(messages.messages, QStringList{CallerCore::kGenerationMessage});
+    EXPECT_FALSE(bar.engine()->ports().isOpen(1));
+    EXPECT_TRUE(bar.engine()->isVisible());
 }
 
 TEST_F(CallerEngineWindowTest, NarrowLayoutAndCallsOfAnotherPc)
