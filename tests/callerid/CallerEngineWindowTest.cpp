@@ -13,6 +13,7 @@
 #include "uMainDQCaller.h"
 
 #include "uLibDQ.h"
+#include "xModule.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -145,6 +146,28 @@ TEST_F(CallerEngineWindowTest, TablesOfAnOlderGenerationStartNoDevices)
     EXPECT_EQ(messages.messages, QStringList{CallerCore::kGenerationMessage});
     EXPECT_FALSE(bar.engine()->ports().isOpen(1));
     EXPECT_TRUE(bar.engine()->isVisible());
+}
+
+TEST_F(CallerEngineWindowTest, AwayNoticeOnlyForLiveCalls)
+{
+    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nOKCALL=Y\r\nMYCALL=010-9999-0000\r\n");
+    TFormDQCallerMain w(folder.path(), folder.path());
+    QList<TxSMS> sent;
+    CallerCallbacks cb;
+    cb.sendSms = [&](TxSMS &sms) { sent << sms; };
+    w.setCallbacks(cb);
+    w.StartDevices(true);
+    w.OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311112222", "B", {}); // from the device's memory
+    w.OnSmsArrived("회선9", "2026.03.15 09:31", "q1", "문자", "0311112222");
+    EXPECT_TRUE(sent.isEmpty());
+    w.OnCallArrived(1, 1, {}, "2026.03.15 09:32", "0311112222", {}, {});
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].Phone, "010-9999-0000");
+    EXPECT_TRUE(sent[0].SenderNo.isEmpty());
+    EXPECT_TRUE(sent[0].Message.contains(xPhoneFormat("0311112222")));
+    EXPECT_EQ(w.grid()->rowCount(), 3);
+    EXPECT_EQ(w.grid()->item(1, 3)->background().color(), QColor(0, 255, 0)) << "a message's line cell is lime";
+    EXPECT_EQ(w.grid()->item(0, 1)->background().color(), QColor(Qt::yellow));
 }
 
 TEST_F(CallerEngineWindowTest, NarrowLayoutAndCallsOfAnotherPc)
