@@ -2,9 +2,11 @@
 #include "CallLog.h"
 #include "QtTranslation.h"
 #include "SingleInstance.h"
+#include "WinPath.h"
+#include "uMainDQCaller.h"
+#include "xModule.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -15,17 +17,13 @@ int main(int argc, char **argv)
     if (!instance.claim())
         return dq::SingleInstance::wake(QStringLiteral("DQCaller"), QByteArrayLiteral("0000")) ? 0 : 1;
     dq::installQtKoreanTranslation(&app);
+    QApplication::setQuitOnLastWindowClosed(false);
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();
     CallLog::installCompanyLink();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("개인정보(CID)"));
-    window.resize(640, 120);
-    QObject::connect(&instance, &dq::SingleInstance::woken, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    window.show();
+    TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
+    QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
+    bar.show();
+    bar.StartCallerId();
     return app.exec();
 }

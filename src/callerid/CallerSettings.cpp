@@ -1,0 +1,118 @@
+#include "CallerSettings.h"
+
+#include "IniFile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace {
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+CallerSettings::CallerSettings()
+{
+    for (int p = 1; p <= 5; ++p)
+        for (int n = 1; n <= 5; ++n)
+            lineNames[p - 1][n - 1] = QStringLiteral("회선%1x%2").arg(p).arg(n);
+    for (int n = 6; n <= 20; ++n)
+        extraLines[n] = QStringLiteral("회선") + two(n);
+}
+
+CallerSettings CallerSettings::load(const QString &programFolder)
+{
+    CallerSettings s;
+    QDir(programFolder).mkpath(QStringLiteral("LOG"));
+    const dq::IniFile ini(programFolder + QStringLiteral("/LOG/DQCALLER.INI"));
+    const QString set = QStringLiteral("SET");
+    auto text = [&](const char *key, const QString &def) { return ini.readString(set, QLatin1String(key), def); };
+    auto flag = [&](const char *key, bool def) {
+        return text(key, def ? QStringLiteral("Y") : QStringLiteral("N")) == QLatin1String("Y");
+    };
+    s.model = text("CIDIS", s.model);
+    for (int p = 1; p <= 5; ++p) {
+        s.ports[p - 1] = flag(QStringLiteral("CIDP%1").arg(p).toLatin1().constData(), p == 1);
+        for (int n = 1; n <= 5; ++n)
+            s.lineNames[p - 1][n - 1] = ini.readString(set, QStringLiteral("CIDN%1%2").arg(p).arg(n),
+                                                       QStringLiteral("회선%1x%2").arg(p).arg(n));
+    }
+    for (int n = 6; n <= 20; ++n)
+        s.extraLines[n] = ini.readString(set, QStringLiteral("CIDx") + two(n), QStringLiteral("회선") + two(n));
+    s.areaCodeStrip = flag("DDDNO", true);
+    s.latestMatch = flag("CurGO", false);
+    s.dropWithheld = flag("NOBAL", false);
+    s.dropShort = flag("NOLEN", false);
+    s.shortIsSpam = flag("SPMON", false);
+    s.restoreOnCall = flag("SCRON", true);
+    s.autoClose = flag("AUTGO", false);
+    s.announceShared = flag("CIDSH", true);
+    s.bigPopup = flag("BIGON", false);
+    s.memoPane = flag("MEMON", false);
+    s.memoFirstLine = flag("MEMGO", false);
+    s.alternateColour = flag("COLON", true);
+    s.enterOpens = flag("ENTON", true);
+    s.copyWithNow = flag("TIMON", false);
+    s.numberToClipboard = flag("CLPON", false);
+    s.lastCallOnBar = flag("TOPON", true);
+    s.pcClock = flag("MOSON", false);
+    s.newIsCompany = flag("COPON", false);
+    s.callerIdOff = flag("CIDNO", false);
+    s.awayNotice = flag("OKCALL", false);
+    s.awayNumber = text("MYCALL", s.awayNumber);
+    s.layout = text("SCRIS", s.layout);
+    s.rows = text("LINIS", s.rows);
+    s.hidePanes = flag("MEMOFF", false);
+    s.relabelA = flag("CHKNA", false);
+    s.labelA = text("FLDNA", s.labelA);
+    s.relabelB = flag("CHKNB", false);
+    s.labelB = text("FLDNB", s.labelB);
+
+    const dq::IniFile user(programFolder + QStringLiteral("/LOG/DQUSER.INI"));
+    s.ktUser = revealAccountValue(user.readString(QStringLiteral("KT"), QStringLiteral("UserID"), QStringLiteral("_")));
+    s.ktPassword = revealAccountValue(user.readString(QStringLiteral("KT"), QStringLiteral("UserPW"), QStringLiteral("_")));
+    s.ktInUse = user.readString(QStringLiteral("KT"), QStringLiteral("UserOK"), QStringLiteral("0")) == QLatin1String("Y");
+    const QString lg = QStringLiteral("LGCEN");
+    s.lgInUse = user.readString(lg, QStringLiteral("UserOK"), QStringLiteral("N")) == QLatin1String("Y");
+    s.lgOwnLine = user.readInteger(lg, QStringLiteral("LINE"), 0);
+    for (int k = 1; k <= 9; ++k) {
+        LgLine &l = s.lgLines[k - 1];
+        l.inUse = user.readString(lg, QStringLiteral("US") + two(k), QStringLiteral("N")) == QLatin1String("Y");
+        l.id = revealAccountValue(user.readString(lg, QStringLiteral("ID") + two(k), QStringLiteral("_")));
+        l.password = revealAccountValue(user.readString(lg, QStringLiteral("PW") + two(k), QStringLiteral("_")));
+    }
+    return s;
+}
+
+QString CallerSettings::lineName(int port, int line) const
+{
+    if (line >= 21)
+        return QStringLiteral("회선%1x").arg(port) + two(line);
+    if (line >= 6)
+        return extraLines[line];
+    if (line >= 1 && port >= 1 && port <= 5)
+        return lineNames[port - 1][line - 1];
+    return QStringLiteral("회선%1x%2").arg(port).arg(line);
+}
+
+QString obscureAccountValue(const QString &plain)
+{
+    QString out;
+    for (QChar c : plain)
+        out += QChar(char16_t(c.unicode() + kAccountObscureOffset));
+    return out;
+}
+
+QString revealAccountValue(const QString &stored)
+{
+    QString out;
+    for (QChar c : stored)
+        out += QChar(char16_t(c.unicode() - kAccountObscureOffset));
+    return out;
+}
+
+QString newCallSerial(const QDateTime &now, QRandomGenerator &random)
+{
+    return QStringLiteral("c") + now.toString(QStringLiteral("yyMMdd-HHmmsszzz-"))
+        + QStringLiteral("%1").arg(random.bounded(99999), 5, 10, QLatin1Char('0'));
+}
