@@ -19,6 +19,7 @@
 #include "Dataset.h"
 #include "uDQPrt21.h"
 #include "CorpMainServices.h"
+#include "uCorpRep.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
@@ -116,4 +117,6 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         recNo = ok ? int(dialog.RecNo) : 0;
         return ok;
     });
+    // The company ledger.
+    registerWindow(QStringLiteral("FormCorpRep"), [](QWidget *main) -> QWidget * { return new TFormCorpRep(main); });
 }
