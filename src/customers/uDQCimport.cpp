@@ -5,7 +5,7 @@
 #include "DatasetExcelTable.h"
 #include "TFormExcel2DBF.h"
 #include "TFormExcel2Stat.h"
-#include "cp949.h"
+#include "Cp949.h"
 #include "xModule.h"
 
 using dq::xbase::Dataset;

@@ -225,7 +225,7 @@ TEST_F(CorpRepWindowTest, DeleteWritesTheAuditRowThatRecallsTheCompany)
     EXPECT_EQ(column("DQEVENT.DBF", "DQEVENT03"), QStringList{"DQC"});
     EXPECT_EQ(column("DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("삭제")});
     EXPECT_EQ(column("DQEVENT.DBF", "DQEVENT05"), QStringList{code(7)});
-    EXPECT_TRUE(DQEventLogic::canRecall(QStringLiteral("삭제")));
+    EXPECT_TRUE(dq::DQEventLogic::canRecall(QStringLiteral("삭제")));
 
     // An empty table: the message, no question.
     TFormCorpRep empty;
