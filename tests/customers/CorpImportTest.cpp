@@ -66,7 +66,7 @@ protected:
         int n = 0;
         dqc.setOrder(0);
         for (bool more = dqc.first(); more && !dqc.eof(); more = dqc.next())
-            ++n;
+            n += dqc.isDeleted() ? 0 : 1;
         return n;
     }
     dqtest::TempProgramFolder folder;
@@ -103,14 +103,15 @@ TEST_F(CorpImportTest, WorkbookInInitSkipAndOver)
     EXPECT_EQ(field("7", "DQM01"), QStringLiteral("같은번호")) << "the later row of the sheet wins";
     EXPECT_EQ(field("7", "DQC16"), QStringLiteral("남는값")) << "columns outside the sheet stay";
 
+    messages.answers.push_back(true); // "기존 자료를 모두 삭제하고 초기화합니다."
     importFile(file, dq::ExcelImportMode::Init);
     EXPECT_EQ(rows(), 2) << "init: the table emptied, the second 7 a duplicate";
     EXPECT_EQ(field("7", "DQM01"), QStringLiteral("한빛상사"));
     EXPECT_EQ(field("7", "DQC16"), QString());
     EXPECT_EQ(field("7", "DQC12"), "2345");
     EXPECT_EQ(field("7", "DQC13"), "67");
-    EXPECT_EQ(field("7", "DQM22"), xSplitAddress(QStringLiteral("서울특별시 종로구 세종로 1-2 "), 1));
-    EXPECT_EQ(field("7", "DQM23"), xSplitAddress(QStringLiteral("서울특별시 종로구 세종로 1-2 "), 2));
+    EXPECT_EQ(field("7", "DQM22"), xSplitAddress(QStringLiteral("서울특별시 종로구 세종로 1-2 "), 1).trimmed());
+    EXPECT_EQ(field("7", "DQM23"), xSplitAddress(QStringLiteral("서울특별시 종로구 세종로 1-2 "), 2).trimmed());
     EXPECT_EQ(field("7", "DQM27"), xPhoneFormat("0212345678"));
     // The search columns as the record window builds them.
     EXPECT_TRUE(field("7", "DQM65").contains(QStringLiteral("한빛상사")));
