@@ -57,8 +57,9 @@ void CorpScopeLogic::load()
     for (int i = 0; i < definitions().size(); ++i) {
         const Definition &d = definitions()[i];
         items[i].checked = ini.readString(kSection, QLatin1Char('C') + d.name, QStringLiteral("N")) == QLatin1String("Y");
-        items[i].from = read(QLatin1Char('F') + d.name);
-        items[i].to = d.kind == Range ? read(QLatin1Char('T') + d.name) : QString();
+        // Codes come back right-aligned (the INI reader trims values).
+        items[i].from = prepared(d.name, read(QLatin1Char('F') + d.name));
+        items[i].to = d.kind == Range ? prepared(d.name, read(QLatin1Char('T') + d.name)) : QString();
     }
 }
 

@@ -642,7 +642,8 @@ void TFormCorpRep::DeleteCurrent()
         dqc_->last();
     }
     const uint32_t rec = dqc_->recNo();
-    model_->refresh();
+    model_->reload();
+    view_->toggled.clear();
     goToRecord(rec);
 }
 

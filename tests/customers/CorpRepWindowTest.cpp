@@ -24,6 +24,7 @@
 #include "xModule.h"
 #include "xPrtOn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -199,8 +200,8 @@ TEST_F(CorpRepWindowTest, TheScopeDialogStoresItsEntriesAlsoOnCancel)
     }
     const dq::IniFile ini(xProgramLogPath("DQSCOPE.INI"));
     EXPECT_EQ(ini.readString("CORPSCOPE", "CDQM05", ""), "Y");
-    EXPECT_EQ(ini.readString("CORPSCOPE", "FDQM05", ""), code(3));
-    EXPECT_EQ(ini.readString("CORPSCOPE", "TDQM05", ""), code(12));
+    EXPECT_EQ(ini.readString("CORPSCOPE", "FDQM05", "").trimmed(), "3");
+    EXPECT_EQ(ini.readString("CORPSCOPE", "TDQM05", "").trimmed(), "12");
     EXPECT_EQ(ini.readString("CORPSCOPE", "FDQM22", ""), QStringLiteral("종로"));
     EXPECT_EQ(ini.readString("CORPSCOPE", "CDQM01", ""), "N");
     EXPECT_EQ(ini.readString("CORPSCOPE", "FDQM01", ""), "_");
@@ -220,6 +221,8 @@ TEST_F(CorpRepWindowTest, DeleteWritesTheAuditRowThatRecallsTheCompany)
     QTest::keyClick(ledger.DBGrid1, Qt::Key_F4);
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_TRUE(messages.questions[0].startsWith(QStringLiteral("확실히 삭제하겠습니까 ?")));
+    (void)ledger.model()->data(ledger.model()->index(0, 3)); // the walk finds no live row ...
+    QApplication::processEvents();                             // ... and the grid drops its place
     EXPECT_EQ(ledger.model()->rowCount(), 0);
     ledger.close();
     EXPECT_EQ(column("DQEVENT.DBF", "DQEVENT03"), QStringList{"DQC"});
