@@ -410,8 +410,10 @@ void TFormCorpRep::goToRecord(uint32_t recno)
     if (recno != 0 && dqc_->recNo() != recno)
         dqc_->go(recno);
     int row = model_->rowOfRecNo(dqc_->recNo());
+    // The entry's place in the order, from the index alone (keyNo() would read every row while
+    // deleted rows are hidden); the grid places its rows by the same entries.
     if (row < 0 && dqc_->recNo() != 0 && !dqc_->hasQuery())
-        row = dqc_->keyNo() - 1;
+        row = dqc_->orderEntryNo() - 1;
     if (row >= 0 && row < view_->rowCount()) {
         syncing_ = true;
         const int column = std::max(0, DBGrid1->currentIndex().column());
