@@ -31,6 +31,8 @@
 #include "CorpMainServices.h"
 #include "SyncProviders.h"
 #include "uDQSync.h"
+#include "uCorpRep.h"
+#include "CorpRepServices.h"
 
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
@@ -230,4 +232,9 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         return sync;
     });
     registerWindow(QStringLiteral("FormDQSyncData"), [](QWidget *main) -> QWidget * { return new TFormDQSyncData(main); });
+    // The company ledger, and its "메모장검색" as the personal ledger's.
+    registerWindow(QStringLiteral("FormCorpRep"), [](QWidget *main) -> QWidget * { return new TFormCorpRep(main); });
+    CorpRepServices::setAction(CorpRepServices::kMemoScan, [](QWidget *parent, const CorpRepRequest &) {
+        return PriRepServices::action(PriRepServices::kMemoScan)(parent, PriRepRequest());
+    });
 }

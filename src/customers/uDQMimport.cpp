@@ -56,6 +56,11 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
         return;
     }
     const QString code = PersonTable::padCode(cell(1));
+    // Mode "init" reopens the emptied table in record order: the number is sought in its tag.
+    if (t.order() != PersonTable::OrderCode && !t.setOrder(PersonTable::OrderCode)) {
+        answer = QStringLiteral("F");
+        return;
+    }
     // The number is sought over its full width, so "1" never finds "10".
     if (mode != QLatin1String("over") && t.seekExact(code)) {
         answer = QStringLiteral("D");

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "CorpMainServices.h"
+#include "CorpRepServices.h"
 #include "PriMainServices.h"
 #include "PriRepServices.h"
 #include "uDQDM.h"
@@ -123,6 +124,45 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         labels.Roles.CompanyField = QStringLiteral("DQM24");
         labels.Roles.DepartmentField = QStringLiteral("DQM25");
         labels.Roles.TitleField = QStringLiteral("DQM26");
+        labels.Roles.NumberField = QStringLiteral("DQM05");
+        labels.exec();
+        return true;
+    });
+    // The company ledger's SMS, e-mail and address labels: the rows it shows (its selection
+    // when rows are marked), the contact person's name and mobile.
+    CorpRepServices::setAction(CorpRepServices::kSms, [](QWidget *, const CorpRepRequest &r) {
+        TxSMS sms;
+        sms.Mode = QStringLiteral("A");
+        sms.Table = r.table;
+        sms.Name = QStringLiteral("DQC18");
+        sms.Phone = QStringLiteral("DQM12");
+        sms.KeyField = QStringLiteral("DQM05");
+        xSmsSend(sms);
+        return true;
+    });
+    CorpRepServices::setAction(CorpRepServices::kMail, [](QWidget *, const CorpRepRequest &r) {
+        TFormDQMailSend *w = mailWindow(nullptr);
+        w->Mode = QStringLiteral("A");
+        w->Table = r.table;
+        w->Name = QStringLiteral("DQM01");
+        w->Address = QStringLiteral("DQM18");
+        w->show();
+        w->raise();
+        return true;
+    });
+    CorpRepServices::setAction(CorpRepServices::kLabels, [](QWidget *parent, const CorpRepRequest &r) {
+        TFormDQDM labels(parent);
+        labels.Table = r.table;
+        labels.SelectedFilter = r.selected;
+        labels.Roles.AddressChoiceField = QStringLiteral("DQM39");
+        labels.Roles.WorkZipField = QStringLiteral("DQM21");
+        labels.Roles.WorkAddr1Field = QStringLiteral("DQM22");
+        labels.Roles.WorkAddr2Field = QStringLiteral("DQM23");
+        labels.Roles.HomeZipField = QStringLiteral("DQM31");
+        labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
+        labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
+        labels.Roles.NameField = QStringLiteral("DQM01");
+        labels.Roles.ContactField = QStringLiteral("DQC18");
         labels.Roles.NumberField = QStringLiteral("DQM05");
         labels.exec();
         return true;

@@ -315,6 +315,12 @@ TEST_F(PriLedgerRulesTest, ImportRowCleansTheCellsAndBuildsTheSearchColumns)
             EXPECT_EQ(dqm.field("DQM01").trimmed(), c.storedName) << c.what;
         }
     }
+
+    // "init" empties the table and reopens it in record order: a number the sheet repeats is
+    // still found in the number tag, and stored once.
+    ASSERT_TRUE(dqm.setOrder(0));
+    import.ImportRow("init", row({{1, "123"}, {2, "또다시"}}), answer);
+    EXPECT_EQ(answer, "D") << "a number already stored is found in record order too";
 }
 
 TEST(PriSenderLabel, PostalCodeSpacing)

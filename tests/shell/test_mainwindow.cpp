@@ -183,6 +183,7 @@ TEST(MainWindow, CalendarMenuShowsTheCalendarWindow)
 }
 
 #include "CorpMainServices.h"
+#include "CorpRepServices.h"
 #include "PriMainServices.h"
 #include "PriRepServices.h"
 #include "uDQFront.h"
@@ -208,6 +209,9 @@ TEST(MainWindow, EveryLibraryInstallsWhatTheOthersAsk)
                                 PriMainServices::kDocuments, PriMainServices::kMemo, PriMainServices::kPicture,
                                 PriMainServices::kAllPersons, PriMainServices::kDataCard})
         EXPECT_TRUE(bool(PriMainServices::sideWindow(name))) << "personal window: " << name.toStdString();
+    for (const QString &name : {CorpRepServices::kLabels, CorpRepServices::kSms, CorpRepServices::kMail,
+                                CorpRepServices::kMemoScan})
+        EXPECT_TRUE(bool(CorpRepServices::action(name))) << "company ledger: " << name.toStdString();
     EXPECT_TRUE(bool(TFormDQFront::smsHook())) << "consultations: SMS";
     const auto seek = TFormDQModelMain::SetCorpSeek({});
     EXPECT_TRUE(bool(seek)) << "shipments: the company search";

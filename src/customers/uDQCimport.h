@@ -1,0 +1,48 @@
+#pragma once
+// TDQCimport: companies from a workbook into DQC.DBF. The import window TFormExcel2DBF opens the
+// sheet, asks how existing numbers are treated and hands every row to ImportRow, which turns the
+// row's first 34 cells into one row of DQC.DBF:
+//
+//   1 DQM05 (trimmed, right-aligned in 10)  2 DQM07 (date normalised)  3 DQM04  4 DQM01
+//   5 DQC08  6 DQM13*  7 DQC18  8 DQM12*  9 DQC19  10 DQC06  11 DQM18  12 DQM40  13 DQC09
+//   14 DQC12 (whole number)  15 DQC13 (whole number)  16 DQC41  17 DQC43  18 DQC42  19 DQC44
+//   20 DQM21  21+22 DQM22/DQM23 (joined, split)  23 DQM27*  24 DQM29*  25 DQM28*  26 DQM31
+//   27+28 DQM32/DQM33 (joined, split)  29 DQM34*  30 DQM36*  31 DQM35*  32 not stored
+//   33 DQM39  34 DQM49                            ("*" formatted as a telephone number)
+//
+// The search columns DQM64, DQM65, DQM66 and the mailing postal code DQM17 are built as the
+// record window's save builds them, from the values as stored. Other columns are not written:
+// an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
+// and "init"), "F" the row could not be written, "N" stored. Mode "init" (the table emptied
+// first) is offered only with the delete right.
+
+#include "ExcelTypes.h"
+
+#include <QString>
+
+class QWidget;
+class TFormExcel2DBF;
+
+namespace dq {
+class DatasetExcelTable;
+}
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class TDQCimport {
+public:
+    dq::xbase::Dataset *Table = nullptr; // the ledger's DQC.DBF; not owned
+
+    // Shows the import window modally; the table's order is put back afterwards.
+    void Run(QWidget *parent = nullptr);
+
+    // Hands window this importer, its row routine and sink (the table); the mode question
+    // refuses "init" without the delete right. Run does this before showing the window.
+    void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink);
+
+    // The row routine (mode "skip", "over" or "init").
+    void ImportRow(const QString &mode, const TExcelCells &cells, QString &answer);
+    static void rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
+};
