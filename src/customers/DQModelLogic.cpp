@@ -18,7 +18,7 @@ QString setting(const QString &key, const QString &def)
 
 QString DQModelLogic::searchColumn(const Shipment &s)
 {
-    QString joined = s.firstSerial + s.model + s.spec + s.importer + s.dealerName + s.mapSerial;
+    QString joined = s.firstSerial + s.model + s.standard + s.importer + s.dealerName + s.mapSerial;
     joined.remove(QLatin1Char(' '));
     return joined;
 }
@@ -44,7 +44,7 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
     }
     const QList<QPair<const char *, QString>> values = {
         {"DQMODEL01", s.firstSerial}, {"DQMODEL02", s.lastSerial}, {"DQMODEL03", s.date},
-        {"DQMODEL04", s.model},       {"DQMODEL05", s.spec},       {"DQMODEL06", s.importer},
+        {"DQMODEL04", s.model},       {"DQMODEL05", s.standard},       {"DQMODEL06", s.importer},
         {"DQMODEL07", s.dealerCode},  {"DQMODEL08", s.dealerName}, {"DQMODEL09", s.mapSerial}};
     bool ok = true;
     for (const auto &[column, value] : values)

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the serial-number shipments DQMODEL.DBF without widgets: one row per shipped
-// range of serial numbers with its model, specification, importer, map serial and dealer (a
+// range of serial numbers with its model, standard (규격), importer, map serial and dealer (a
 // company customer, DQMODEL07 = its code as stored). DQMODEL66 is the search column. The
 // per-PC screen settings live in the program folder's LOG\DQMODEL.INI [FORM].
 
@@ -16,7 +16,7 @@ struct Shipment {
     QString lastSerial;   // DQMODEL02
     QString date;         // DQMODEL03
     QString model;        // DQMODEL04
-    QString spec;         // DQMODEL05
+    QString standard;     // DQMODEL05
     QString importer;     // DQMODEL06
     QString dealerCode;   // DQMODEL07
     QString dealerName;   // DQMODEL08
@@ -43,14 +43,14 @@ public:
     static int sortItemForKey(QChar key);
 
     // One sheet row of the shipment import (cells: first serial, last serial, date, model,
-    // specification, importer, map serial, dealer code, dealer name): "E" empty (no first
+    // standard (규격), importer, map serial, dealer code, dealer name): "E" empty (no first
     // serial), "D" a first serial already stored (modes "skip" and "init"), "N" stored; mode
     // "over" rewrites the row of the same first serial. The first serial is matched over its
     // whole width, never as a prefix. The table is on tag DQMODEL01.
     static QString importRow(dq::xbase::Dataset &table, const QString &mode, const QStringList &cells,
                              QString *error = nullptr);
 
-    // Screen settings: the caption of the model (4), specification (5) and importer (6)
+    // Screen settings: the caption of the model (4), standard (규격) (5) and importer (6)
     // fields and grid columns, and whether they take alphanumeric input.
     static QString title(int item);
     static bool alphanumeric(int item);

@@ -69,14 +69,14 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     xEditDQMODEL08 = field("xEditDQMODEL08", 40);
     xEditDQMODEL09 = field("xEditDQMODEL09", 22);
     LabelModel = new QLabel;
-    LabelSpec = new QLabel;
+    LabelStandard = new QLabel;
     LabelImporter = new QLabel;
     GroupBoxEntry = new QGroupBox(QStringLiteral("자료조회"));
     auto *g = new QGridLayout(GroupBoxEntry);
     const QList<QPair<QWidget *, TxEdit *>> rows = {
         {new QLabel(QStringLiteral("일련번호(부터)")), xEditDQMODEL01}, {new QLabel(QStringLiteral("일련번호(까지)")), xEditDQMODEL02},
         {new QLabel(QStringLiteral("*출고일자")), xEditDQMODEL03},      {LabelModel, xEditDQMODEL04},
-        {LabelSpec, xEditDQMODEL05},                                     {LabelImporter, xEditDQMODEL06},
+        {LabelStandard, xEditDQMODEL05},                                     {LabelImporter, xEditDQMODEL06},
         {new QLabel(QStringLiteral("맵시리얼")), xEditDQMODEL09},       {new QLabel(QStringLiteral("판매점코드")), xEditDQMODEL07},
         {new QLabel(QStringLiteral("판 매 점")), xEditDQMODEL08}};
     for (int i = 0; i < rows.size(); ++i) {
@@ -168,7 +168,7 @@ void TFormDQModelMain::done(int result)
 void TFormDQModelMain::LoadScreenSettings()
 {
     LabelModel->setText(QLatin1Char('*') + DQModelLogic::title(4));
-    LabelSpec->setText(QLatin1Char('*') + DQModelLogic::title(5));
+    LabelStandard->setText(QLatin1Char('*') + DQModelLogic::title(5));
     LabelImporter->setText(QLatin1Char('*') + DQModelLogic::title(6));
     model_->setColumns({"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05", "DQMODEL06", "DQMODEL09",
                         "DQMODEL07", "DQMODEL08"},
@@ -205,7 +205,7 @@ void TFormDQModelMain::ShowRow()
     xEditDQMODEL02->SetText(s.lastSerial);
     xEditDQMODEL03->SetText(s.date);
     xEditDQMODEL04->SetText(s.model.trimmed());
-    xEditDQMODEL05->SetText(s.spec.trimmed());
+    xEditDQMODEL05->SetText(s.standard.trimmed());
     xEditDQMODEL06->SetText(s.importer.trimmed());
     xEditDQMODEL07->SetText(s.dealerCode);
     xEditDQMODEL08->SetText(s.dealerName);

@@ -45,7 +45,7 @@ public:
     QLabel *LabelCount = nullptr;
     QGroupBox *GroupBoxEntry = nullptr;
     QLabel *LabelModel = nullptr;
-    QLabel *LabelSpec = nullptr;
+    QLabel *LabelStandard = nullptr;
     QLabel *LabelImporter = nullptr;
     TxEdit *xEditDQMODEL01 = nullptr;
     TxEdit *xEditDQMODEL02 = nullptr;

@@ -155,7 +155,7 @@ void EntryPanel::setEditable(bool on)
 }
 
 void pickIntoField(QWidget *parent, EntryPanel *panel, const QString &column, BookField::Picker picker,
-                   const MoneyBookSpec *spec)
+                   const MoneyBookSpec *facts)
 {
     TxEdit *edit = panel->edit(column);
     if (!edit)
@@ -174,8 +174,8 @@ void pickIntoField(QWidget *parent, EntryPanel *panel, const QString &column, Bo
         break;
     }
     case BookField::Picker::Account:
-        if (spec) {
-            AccountPicker p(*spec, parent);
+        if (facts) {
+            AccountPicker p(*facts, parent);
             if (p.exec() == QDialog::Accepted && !xIsBlank(p.Name))
                 edit->SetText(p.Name.trimmed());
         }
@@ -336,16 +336,16 @@ void BookFindDialog::done(int result)
 
 // ---- AccountPicker -------------------------------------------------------------------------
 
-AccountPicker::AccountPicker(const MoneyBookSpec &spec, QWidget *parent)
-    : QDialog(parent), spec_(spec), table_(std::make_unique<Dataset>())
+AccountPicker::AccountPicker(const MoneyBookSpec &facts, QWidget *parent)
+    : QDialog(parent), facts_(facts), table_(std::make_unique<Dataset>())
 {
-    setWindowTitle(spec.accountPickerCaption);
-    table_->setTableName(spec.accountTable);
-    if (!dq::openerByName(spec.accountOpener)(xDataFolder(), *table_, spec.book == MoneyBook::Bank, false))
+    setWindowTitle(facts.accountPickerCaption);
+    table_->setTableName(facts.accountTable);
+    if (!dq::openerByName(facts.accountOpener)(xDataFolder(), *table_, facts.book == MoneyBook::Bank, false))
         xMessage(xOpenTableMessage(*table_));
     table_->setOrder(1);
     model_ = new DatasetTableModel(table_.get(), this);
-    for (const BookColumn &c : spec.pickerList)
+    for (const BookColumn &c : facts.pickerList)
         model_->addColumn(c.field, c.caption);
     grid_ = new QTableView;
     setUpBookGrid(grid_);
@@ -366,8 +366,8 @@ AccountPicker::AccountPicker(const MoneyBookSpec &spec, QWidget *parent)
     connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
     resize(460, 360);
     xApplyFormColor(this);
-    xGridLoad(spec.accountPickerKey, grid_);
-    xReadPosition(this, spec.accountPickerKey, 270, 24);
+    xGridLoad(facts.accountPickerKey, grid_);
+    xReadPosition(this, facts.accountPickerKey, 270, 24);
 }
 
 AccountPicker::~AccountPicker()
@@ -388,38 +388,38 @@ void AccountPicker::keyPressEvent(QKeyEvent *event)
 void AccountPicker::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(spec_.accountPickerKey, grid_);
+        xGridSave(facts_.accountPickerKey, grid_);
         const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
         const uint32_t recno = model_->rowCount() > 0 ? model_->recNoAt(row) : 0;
-        Name = recno > 0 && table_->go(recno) ? table_->field(spec_.accountColumn) : QString();
+        Name = recno > 0 && table_->go(recno) ? table_->field(facts_.accountColumn) : QString();
         grid_->setModel(nullptr);
         model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, spec_.accountPickerKey, y(), x());
+    xWritePosition(this, facts_.accountPickerKey, y(), x());
     QDialog::done(result);
 }
 
 // ---- AccountListWindow ---------------------------------------------------------------------
 
-AccountListWindow::AccountListWindow(const MoneyBookSpec &spec, QWidget *parent)
-    : QDialog(parent), spec_(spec), table_(std::make_unique<Dataset>())
+AccountListWindow::AccountListWindow(const MoneyBookSpec &facts, QWidget *parent)
+    : QDialog(parent), facts_(facts), table_(std::make_unique<Dataset>())
 {
-    setObjectName("Form" + spec.accountListKey);
-    setWindowTitle(spec.accountListCaption);
-    table_->setTableName(spec.accountTable);
-    if (!dq::openerByName(spec.accountOpener)(xDataFolder(), *table_, true, false))
+    setObjectName("Form" + facts.accountListKey);
+    setWindowTitle(facts.accountListCaption);
+    table_->setTableName(facts.accountTable);
+    if (!dq::openerByName(facts.accountOpener)(xDataFolder(), *table_, true, false))
         xMessage(xOpenTableMessage(*table_));
     model_ = new DatasetTableModel(table_.get(), this);
-    for (const BookColumn &c : spec.accountList)
+    for (const BookColumn &c : facts.accountList)
         model_->addColumn(c.field, c.caption);
     grid_ = new QTableView;
     setUpBookGrid(grid_);
     grid_->setModel(model_);
-    panel_ = new EntryPanel(spec.accountPanel);
+    panel_ = new EntryPanel(facts.accountPanel);
     mode_ = new QLabel;
     position_ = new QLabel;
-    const bool lent = spec.book == MoneyBook::Lent;
+    const bool lent = facts.book == MoneyBook::Lent;
     struct B {
         const char *name;
         QString caption;
@@ -476,8 +476,8 @@ AccountListWindow::AccountListWindow(const MoneyBookSpec &spec, QWidget *parent)
     table_->last();
     ShowEntry();
     EndEntry();
-    xGridLoad(spec.accountListKey, grid_);
-    xReadPosition(this, spec.accountListKey, 120, 12);
+    xGridLoad(facts.accountListKey, grid_);
+    xReadPosition(this, facts.accountListKey, 120, 12);
 }
 
 AccountListWindow::~AccountListWindow()
@@ -509,7 +509,7 @@ void AccountListWindow::BeginEntry()
     buttons_["cancel"]->setEnabled(true);
     grid_->setEnabled(false);
     panel_->setEditable(true);
-    if (TxEdit *e = panel_->edit(spec_.accountPanel.first().column)) {
+    if (TxEdit *e = panel_->edit(facts_.accountPanel.first().column)) {
         e->setFocus();
         e->selectAll();
     }
@@ -531,7 +531,7 @@ void AccountListWindow::EndEntry()
 
 bool AccountListWindow::SaveEntry()
 {
-    const QString error = saveBookFields(*table_, spec_.accountPanel, mode_->text() == QStringLiteral("신규입력"), panel_->values());
+    const QString error = saveBookFields(*table_, facts_.accountPanel, mode_->text() == QStringLiteral("신규입력"), panel_->values());
     if (!error.isEmpty()) {
         xMessage(error);
         return false;
@@ -549,8 +549,8 @@ void AccountListWindow::DeleteEntry()
     }
     mode_->setText(QStringLiteral("자료삭제"));
     BeginEntry();
-    const QString first = spec_.accountPanel.first().column;
-    const QString second = spec_.accountList.value(1).field;
+    const QString first = facts_.accountPanel.first().column;
+    const QString second = facts_.accountList.value(1).field;
     if (xMessageYN(table_->field(first) + " " + table_->field(second) + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?"))) {
         if (!(table_->lockRecord() && table_->deleteRecord() && table_->unlockRecord() && table_->commit()))
             xMessage(table_->errorText());
@@ -583,11 +583,11 @@ void AccountListWindow::keyPressEvent(QKeyEvent *event)
 void AccountListWindow::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(spec_.accountListKey, grid_);
+        xGridSave(facts_.accountListKey, grid_);
         grid_->setModel(nullptr);
         model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, spec_.accountListKey, y(), x());
+    xWritePosition(this, facts_.accountListKey, y(), x());
     QDialog::done(result);
 }

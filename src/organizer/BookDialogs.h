@@ -65,9 +65,9 @@ private:
 };
 
 // Opens the picker of a field: the calendar, the code values of "DQB022", or the account
-// picker of spec. Writes a confirmed choice into the field.
+// picker of facts. Writes a confirmed choice into the field.
 void pickIntoField(QWidget *parent, EntryPanel *panel, const QString &column, BookField::Picker picker,
-                   const MoneyBookSpec *spec);
+                   const MoneyBookSpec *facts);
 
 class BookSortDialog : public QDialog {
     Q_OBJECT
@@ -118,7 +118,7 @@ private:
 class AccountPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit AccountPicker(const MoneyBookSpec &spec, QWidget *parent = nullptr);
+    explicit AccountPicker(const MoneyBookSpec &facts, QWidget *parent = nullptr);
     ~AccountPicker() override;
     // The chosen name, blank-padded to its column; blank when the list is empty.
     QString Name;
@@ -129,7 +129,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    const MoneyBookSpec &spec_;
+    const MoneyBookSpec &facts_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
@@ -139,7 +139,7 @@ private:
 class AccountListWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit AccountListWindow(const MoneyBookSpec &spec, QWidget *parent = nullptr);
+    explicit AccountListWindow(const MoneyBookSpec &facts, QWidget *parent = nullptr);
     ~AccountListWindow() override;
     dq::xbase::Dataset &table() { return *table_; }
     QTableView *grid() const { return grid_; }
@@ -159,7 +159,7 @@ protected:
 private:
     void currentChanged();
 
-    const MoneyBookSpec &spec_;
+    const MoneyBookSpec &facts_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;

@@ -270,7 +270,7 @@ QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, Q
         c.oldDate = table.field("DQB01");
         c.oldAccount = table.field("DQB03");
     }
-    const QString error = saveBookFields(table, spec_.panel, insert, values);
+    const QString error = saveBookFields(table, facts_.panel, insert, values);
     if (!error.isEmpty())
         return error;
     c.newDate = table.field("DQB01");

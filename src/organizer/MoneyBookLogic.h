@@ -81,7 +81,7 @@ struct BookChange {
 
 class MoneyBookLogic {
 public:
-    explicit MoneyBookLogic(const MoneyBookSpec &spec) : spec_(spec) {}
+    explicit MoneyBookLogic(const MoneyBookSpec &facts) : facts_(facts) {}
 
     // Saves the entry (column -> text as typed; amounts by the lenient integer, thousands
     // commas ignored). insert: a new row is appended first, else the current row is
@@ -98,10 +98,10 @@ public:
     // blanks (so a 12-character loan name finds its 18-character copies), bound values.
     static dq::xbase::Condition accountFilter(const QString &name);
 
-    const MoneyBookSpec &spec() const { return spec_; }
+    const MoneyBookSpec &facts() const { return facts_; }
 
 private:
-    const MoneyBookSpec &spec_;
+    const MoneyBookSpec &facts_;
 };
 
 // Writes fields from values into the current row (insert: a new row appended first); amounts

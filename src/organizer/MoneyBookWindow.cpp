@@ -41,14 +41,14 @@ const QString kFind = QStringLiteral("자료찾기");
 } // namespace
 
 MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), spec_(moneyBookSpec(book)), logic_(spec_),
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), facts_(moneyBookSpec(book)), logic_(facts_),
       table_(std::make_unique<Dataset>())
 {
-    setObjectName(spec_.instance);
-    setWindowTitle(spec_.caption);
-    table_->setTableName(spec_.tableFile);
+    setObjectName(facts_.instance);
+    setWindowTitle(facts_.caption);
+    table_->setTableName(facts_.tableFile);
     model_ = new DatasetTableModel(nullptr, this);
-    for (const BookColumn &c : spec_.list)
+    for (const BookColumn &c : facts_.list)
         model_->addColumn(c.field, c.caption);
     grid_ = new QTableView;
     grid_->setObjectName("DBGrid1");
@@ -56,7 +56,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     colors_ = new ColumnColors(grid_);
     grid_->setItemDelegate(colors_);
-    panel_ = new EntryPanel(spec_.panel);
+    panel_ = new EntryPanel(facts_.panel);
     mode_ = new QLabel(kView);
     mode_->setObjectName("PanelMode");
     position_ = new QLabel;
@@ -81,13 +81,13 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     } else {
         place(addButton("report96", QStringLiteral("기간별 내역 보고서[F9]"), Qt::Key_F9));
     }
-    place(addButton("filter", spec_.filterButton, spec_.filterKey));
-    place(addButton("all", spec_.allButton, spec_.allKey));
+    place(addButton("filter", facts_.filterButton, facts_.filterKey));
+    place(addButton("all", facts_.allButton, facts_.allKey));
     if (book == MoneyBook::Bank)
         place(addButton("settings", QStringLiteral("환경설정"), 0));
-    place(addButton("accounts", spec_.accountButton, 0));
-    auto *save = addButton("save", spec_.saveButton, 0);
-    auto *cancel = addButton("cancel", spec_.cancelButton, 0);
+    place(addButton("accounts", facts_.accountButton, 0));
+    auto *save = addButton("save", facts_.saveButton, 0);
+    auto *cancel = addButton("cancel", facts_.cancelButton, 0);
     auto *close = addButton("close", QStringLiteral("작업완료[Esc]"), 0);
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(save);
@@ -127,7 +127,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     connect(buttons_["find"], &QPushButton::clicked, this, [this] {
         mode_->setText(kFind);
         BeginEntry();
-        BookFindDialog find(table_.get(), BookFinder(spec_.findColumns), spec_.findHints, spec_.findKey, this);
+        BookFindDialog find(table_.get(), BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey, this);
         find.exec();
         EndEntry();
         const uint32_t at = table_->recNo();
@@ -137,7 +137,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         ShowEntry();
     });
     connect(buttons_["sort"], &QPushButton::clicked, this, [this] {
-        BookSortDialog sort(table_.get(), spec_.sortItems, spec_.sortKey, this);
+        BookSortDialog sort(table_.get(), facts_.sortItems, facts_.sortKey, this);
         sort.exec();
         refreshList();
         MarkSortColumn();
@@ -148,7 +148,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         if (QPushButton *b = buttons_.value(QStringLiteral("report%1").arg(id)))
             connect(b, &QPushButton::clicked, this, [this, id] { runReport(id); });
     connect(buttons_["filter"], &QPushButton::clicked, this, [this] {
-        AccountPicker picker(spec_, this);
+        AccountPicker picker(facts_, this);
         if (picker.exec() == QDialog::Accepted)
             applyAccountFilter(picker.Name);
     });
@@ -162,7 +162,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
             autoBalance_ = s.autoBalance();
         });
     connect(buttons_["accounts"], &QPushButton::clicked, this, [this] {
-        AccountListWindow list(spec_, this);
+        AccountListWindow list(facts_, this);
         list.exec();
     });
     connect(save, &QPushButton::clicked, this, [this] {
@@ -175,9 +175,9 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
-        for (const BookField &f : spec_.panel)
+        for (const BookField &f : facts_.panel)
             if (f.column == column)
-                pickIntoField(this, panel_, column, f.picker, &spec_);
+                pickIntoField(this, panel_, column, f.picker, &facts_);
     });
     connect(grid_, &QWidget::customContextMenuRequested, this, &MoneyBookWindow::showPopup);
 }
@@ -208,17 +208,17 @@ void MoneyBookWindow::showEvent(QShowEvent *event)
         return;
     xApplyFormColor(this);
     AccountFilter.clear();
-    if (spec_.book == MoneyBook::Bank) {
+    if (facts_.book == MoneyBook::Bank) {
         const BankSettings s(xDataFolder());
         perBank_ = s.perBank();
         autoBalance_ = s.autoBalance();
     }
-    if (!dq::openerByName(spec_.opener)(xDataFolder(), *table_, true, false)) {
+    if (!dq::openerByName(facts_.opener)(xDataFolder(), *table_, true, false)) {
         xMessage(xOpenTableMessage(*table_));
         return;
     }
-    if (spec_.keepsOrder)
-        table_->setOrder(BankSettings::readSort(spec_.windowKey, int(spec_.sortItems.size())));
+    if (facts_.keepsOrder)
+        table_->setOrder(BankSettings::readSort(facts_.windowKey, int(facts_.sortItems.size())));
     model_->setDataset(table_.get());
     grid_->setModel(model_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &MoneyBookWindow::currentChanged,
@@ -228,22 +228,22 @@ void MoneyBookWindow::showEvent(QShowEvent *event)
         grid_->selectRow(model_->rowCount() - 1);
     ShowEntry();
     EndEntry();
-    xGridLoad(spec_.windowKey, grid_);
-    xReadPosition(this, spec_.windowKey, spec_.defaultTop, spec_.defaultLeft);
+    xGridLoad(facts_.windowKey, grid_);
+    xReadPosition(this, facts_.windowKey, facts_.defaultTop, facts_.defaultLeft);
     MarkSortColumn();
 }
 
 void MoneyBookWindow::closeEvent(QCloseEvent *event)
 {
     if (table_->isOpen()) {
-        if (spec_.keepsOrder)
-            BankSettings::writeSort(spec_.windowKey, table_->order());
-        xGridSave(spec_.windowKey, grid_);
+        if (facts_.keepsOrder)
+            BankSettings::writeSort(facts_.windowKey, table_->order());
+        xGridSave(facts_.windowKey, grid_);
         grid_->setModel(nullptr);
         model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, spec_.windowKey, y(), x());
+    xWritePosition(this, facts_.windowKey, y(), x());
     QWidget::closeEvent(event);
 }
 
@@ -306,7 +306,7 @@ void MoneyBookWindow::BeginEntry()
 {
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
         it.value()->setEnabled(it.key() == "save" || it.key() == "cancel"
-                               || (it.key() == "accounts" && spec_.book != MoneyBook::Bank));
+                               || (it.key() == "accounts" && facts_.book != MoneyBook::Bank));
     if (mode() == kFind) {
         buttons_["save"]->setEnabled(false);
         buttons_["cancel"]->setEnabled(false);
@@ -355,10 +355,10 @@ bool MoneyBookWindow::SaveEntry()
 
 void MoneyBookWindow::afterWrite(const BookChange &change)
 {
-    if (spec_.book == MoneyBook::Bank && autoBalance_) {
+    if (facts_.book == MoneyBook::Bank && autoBalance_) {
         Dataset walk;
-        walk.setTableName(spec_.tableFile);
-        if (dq::openerByName(spec_.opener)(xDataFolder(), walk, true, false)) {
+        walk.setTableName(facts_.tableFile);
+        if (dq::openerByName(facts_.opener)(xDataFolder(), walk, true, false)) {
             const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change);
             if (!r.ok)
                 xMessage(r.error);
@@ -428,9 +428,9 @@ void MoneyBookWindow::MarkSortColumn()
 {
     const QString tag = table_->isOpen() ? table_->orderName() : QString();
     QList<QColor> colors;
-    for (int c = 0; c < int(spec_.list.size()); ++c) {
-        QColor colour = spec_.list[c].field.compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow) : QColor(Qt::white);
-        if (c == spec_.balanceListColumn)
+    for (int c = 0; c < int(facts_.list.size()); ++c) {
+        QColor colour = facts_.list[c].field.compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow) : QColor(Qt::white);
+        if (c == facts_.balanceListColumn)
             colour = QColor(218, 235, 250);
         colors << colour;
     }
@@ -475,7 +475,7 @@ void MoneyBookWindow::runReport(int id)
 void MoneyBookWindow::showPopup(const QPoint &pos)
 {
     QMenu menu(this);
-    if (spec_.book == MoneyBook::Bank) {
+    if (facts_.book == MoneyBook::Bank) {
         menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
             dq::DatasetExcelTable source(table_.get());
             TFormDBF2Excel form(this);
@@ -496,7 +496,7 @@ void MoneyBookWindow::showPopup(const QPoint &pos)
             refreshList();
         });
     }
-    const int base = spec_.book == MoneyBook::Lent ? 3 : spec_.book == MoneyBook::Bank ? 3 : 1;
+    const int base = facts_.book == MoneyBook::Lent ? 3 : facts_.book == MoneyBook::Bank ? 3 : 1;
     menu.addAction(QStringLiteral("&%1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다").arg(base), this, [this] {
         TFormFontChange font(this);
         font.FontName = grid_->font().family();
@@ -508,7 +508,7 @@ void MoneyBookWindow::showPopup(const QPoint &pos)
         }
     });
     menu.addAction(QStringLiteral("&%1. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다").arg(base + 1),
-                   this, [this] { xGridReset(spec_.windowKey); });
+                   this, [this] { xGridReset(facts_.windowKey); });
     menu.exec(grid_->viewport()->mapToGlobal(pos));
 }
 

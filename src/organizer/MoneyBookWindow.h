@@ -64,7 +64,7 @@ private:
     void MarkSortColumn();
     void showPopup(const QPoint &pos);
 
-    const MoneyBookSpec &spec_;
+    const MoneyBookSpec &facts_;
     MoneyBookLogic logic_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;

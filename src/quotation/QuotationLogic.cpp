@@ -147,7 +147,7 @@ QuotationEntry QuotationStore::loadEntry(Dataset &header, Dataset &lines, Quotat
         QuotationRow &r = e.rows[i - 1];
         if (lines.seekExact(e.number + lineChar(i)) && !lines.isDeleted()) {
             r.name = lines.field(QStringLiteral("DQGJS02")).trimmed();
-            r.spec = lines.field(QStringLiteral("DQGJS03")).trimmed();
+            r.standard = lines.field(QStringLiteral("DQGJS03")).trimmed();
             r.price = qint64(lines.fieldNumber(QStringLiteral("DQGJS04")));
             r.quantity = qint64(lines.fieldNumber(QStringLiteral("DQGJS05")));
             r.amount = qint64(lines.fieldNumber(QStringLiteral("DQGJS06")));
@@ -272,7 +272,7 @@ bool QuotationStore::writeLines(Dataset &lines, const QuotationEntry &entry)
         ok = found ? lines.lockRecord() : lines.appendBlank();
         ok = ok && lines.setField(QStringLiteral("DQGJS01"), entry.number)
              && lines.setField(QStringLiteral("DQGJS02"), r.name.toUpper())
-             && lines.setField(QStringLiteral("DQGJS03"), r.spec.toUpper())
+             && lines.setField(QStringLiteral("DQGJS03"), r.standard.toUpper())
              && lines.setFieldNumber(QStringLiteral("DQGJS04"), double(r.price))
              && lines.setFieldNumber(QStringLiteral("DQGJS05"), double(r.quantity))
              && lines.setFieldNumber(QStringLiteral("DQGJS06"), double(r.amount))

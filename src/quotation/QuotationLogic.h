@@ -42,7 +42,7 @@ VatKind vatKindOf(const QString &text); // "포함", "별도", anything else
 
 struct QuotationRow {
     QString name;
-    QString spec;
+    QString standard;
     qint64 price = 0;
     qint64 quantity = 0;
     qint64 amount = 0;

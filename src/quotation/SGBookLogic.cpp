@@ -190,7 +190,7 @@ SGLine SGLineStore::load(Dataset &t)
     l.month = t.field(QStringLiteral("LST11"));
     l.day = t.field(QStringLiteral("LST12"));
     l.item = t.field(QStringLiteral("LST13")).trimmed();
-    l.spec = t.field(QStringLiteral("LST14")).trimmed();
+    l.standard = t.field(QStringLiteral("LST14")).trimmed();
     l.price = qint64(t.fieldNumber(QStringLiteral("LST15")));
     l.quantity = qint64(t.fieldNumber(QStringLiteral("LST16")));
     l.supply = qint64(t.fieldNumber(QStringLiteral("LST17")));
@@ -234,7 +234,7 @@ bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool
                     && t.setField(QStringLiteral("LST02"), l.document.toUpper())
                     && t.setField(QStringLiteral("LST10"), l.year) && t.setField(QStringLiteral("LST11"), l.month)
                     && t.setField(QStringLiteral("LST12"), l.day) && t.setField(QStringLiteral("LST13"), l.item)
-                    && t.setField(QStringLiteral("LST14"), l.spec)
+                    && t.setField(QStringLiteral("LST14"), l.standard)
                     && t.setFieldNumber(QStringLiteral("LST15"), double(l.price))
                     && t.setFieldNumber(QStringLiteral("LST16"), double(l.quantity))
                     && t.setFieldNumber(QStringLiteral("LST17"), double(l.supply))

@@ -72,7 +72,7 @@ SGAmounts sgAmountRules(const QString &price, const QString &quantity, const QSt
 struct SGLine {
     QString document; // LST02, upper case
     QString year, month, day;
-    QString item, spec;
+    QString item, standard;
     qint64 price = 0, quantity = 0, supply = 0, rate = 10, vat = 0;
     bool vatIncluded = false;
 };

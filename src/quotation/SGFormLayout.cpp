@@ -78,7 +78,7 @@ SGDocument sgGather(Dataset &lines, int capacity, bool net)
         s.month = lines.field(QStringLiteral("LST11"));
         s.day = lines.field(QStringLiteral("LST12"));
         s.item = lines.field(QStringLiteral("LST13"));
-        s.spec = lines.field(QStringLiteral("LST14"));
+        s.standard = lines.field(QStringLiteral("LST14"));
         const auto n = [&](const char *c) { return qint64(lines.fieldNumber(QString::fromLatin1(c))); };
         sgNetAmounts(n("LST15"), n("LST16"), n("LST17"), n("LST19"),
                      net && lines.field(QStringLiteral("LST20")).trimmed() == QLatin1String("Y"), s);
@@ -201,9 +201,9 @@ static void copy45(FormSheet &sh, const SGFormInput &in, int S, double bl, doubl
         t(L, 11, s.day, 0, 0.3);
         if (isY(set.SGS_DANOK)) {
             t(L, 14, s.item);
-            t(L, 35, s.spec);
+            t(L, 35, s.standard);
         } else {
-            t(L, 14, s.item.trimmed() + (xIsBlank(s.spec) ? QString() : QStringLiteral("/") + s.spec.trimmed()));
+            t(L, 14, s.item.trimmed() + (xIsBlank(s.standard) ? QString() : QStringLiteral("/") + s.standard.trimmed()));
         }
         if (qty)
             t(L, 40, m(s.quantity, "999,999"), 0, -0.2);
@@ -285,7 +285,7 @@ static void copy43(FormSheet &sh, const SGFormInput &in, int S)
         sh.dots(L, 8, QStringLiteral("."), D, 0);
         sh.dots(L, 9, s.day, D, 0);
         sh.dots(L, 12, s.item, D, 0);
-        sh.dots(L, 33, s.spec, D, 0);
+        sh.dots(L, 33, s.standard, D, 0);
         if (qty)
             sh.dots(L, 44, QString::number(s.quantity), D, 0); // whole, even past its box
         if (price)
@@ -359,7 +359,7 @@ static void copy47(FormSheet &sh, const SGFormInput &in, int S, double bl)
         t(L, 8, s.month);
         t(L, 11, s.day);
         t(L, 14, s.item);
-        t(L, isY(set.SGS_DANOK) ? 31 : 26, s.spec);
+        t(L, isY(set.SGS_DANOK) ? 31 : 26, s.standard);
         if (qty)
             t(L, 36, m(s.quantity, "999,999"));
         if (price)
@@ -424,7 +424,7 @@ void layoutTaxInvoice41(FormSheet &sh, const SGFormInput &in)
         sh.text(L, 1, s.month);
         sh.text(L, 3, s.day);
         sh.text(L, 5, s.item);
-        sh.text(L, 18, s.spec);
+        sh.text(L, 18, s.standard);
         sh.text(L, 21, m(s.quantity, "99,999,999"));
         sh.text(L, 34, QString::number(s.price)); // whole, even past its box
         sh.text(L, 36, m(s.supply, "9,999,999,999"));
@@ -484,10 +484,10 @@ static void copy46(FormSheet &sh, const SGFormInput &in, int B, int O, double bl
         const double ls = n * 0.46 + 0.3;
         if (isY(set.SGS_GDATE)) {
             t(12 + n, 6, s.month + QStringLiteral(".") + s.day + QStringLiteral(" ") + s.item.trimmed() + QStringLiteral(" ")
-                             + s.spec.trimmed(), ls);
+                             + s.standard.trimmed(), ls);
         } else {
             t(12 + n, 6, s.item, ls);
-            t(12 + n, 28, s.spec, ls);
+            t(12 + n, 28, s.standard, ls);
         }
         t(12 + n, 38, m(s.quantity, "99,999"), ls);
         t(12 + n, 47, m(s.price, "9,999,999,999"), ls);
@@ -538,7 +538,7 @@ void layoutStatement42(FormSheet &sh, const SGFormInput &in)
         sh.text(L, 1, s.month);
         sh.text(L, 4, s.day);
         sh.text(L, 7, s.item);
-        sh.text(L, 26, s.spec);
+        sh.text(L, 26, s.standard);
         sh.text(L, 35, m(s.quantity, "99,999,999"));
         sh.text(L, 46, m(s.price, "999,999"));
         sh.text(L, 55, m(s.supply, "9,999,999,999"));

@@ -20,7 +20,7 @@ namespace dq::quotation {
 
 struct SGSlot {
     bool filled = false;
-    QString month, day, item, spec;
+    QString month, day, item, standard;
     qint64 quantity = 0, price = 0, supply = 0, vat = 0;
 };
 

@@ -34,7 +34,7 @@ const SGFormSpec *sgFormSpec(const QString &printName)
     return nullptr;
 }
 
-SGFormInput sgFormInput(const SGPrintRequest &r, const SGFormSpec &spec)
+SGFormInput sgFormInput(const SGPrintRequest &r, const SGFormSpec &form)
 {
     SGFormInput in;
     if (r.companies)
@@ -45,21 +45,21 @@ SGFormInput sgFormInput(const SGPrintRequest &r, const SGFormSpec &spec)
     in.docDate = r.docDate;
     in.docType = r.docType;
     if (r.lines)
-        in.doc = sgGather(*r.lines, spec.capacity, spec.net);
+        in.doc = sgGather(*r.lines, form.capacity, form.net);
     return in;
 }
 
-void sgRunForm(const SGFormSpec &spec, const SGPrintRequest &r)
+void sgRunForm(const SGFormSpec &form, const SGPrintRequest &r)
 {
     if (!r.companies || !r.lines || !r.companies->isOpen())
         return;
-    const SGFormInput probe = sgFormInput(r, spec);
-    if (!sgConfirmCapacity(probe.doc, spec.capacity))
+    const SGFormInput probe = sgFormInput(r, form);
+    if (!sgConfirmCapacity(probe.doc, form.capacity))
         return;
     QString overflow;
-    if (spec.printName == QLatin1String("TDQPrt43"))
+    if (form.printName == QLatin1String("TDQPrt43"))
         overflow = sgOverflowWarning(probe.doc, 3, true);
-    else if (spec.printName == QLatin1String("TDQPrt41"))
+    else if (form.printName == QLatin1String("TDQPrt41"))
         overflow = sgOverflowWarning(probe.doc, 4, false);
     if (!overflow.isEmpty())
         xMessage(overflow);
@@ -67,18 +67,18 @@ void sgRunForm(const SGFormSpec &spec, const SGPrintRequest &r)
     DatasetRowSource rows(*r.companies);
     TxDBReport2 runner;
     runner.Title = r.title;
-    runner.ReportName = spec.reportName;
+    runner.ReportName = form.reportName;
     runner.Table = &rows;
     runner.RangeFree = false;
-    runner.CPI = spec.cpi;
-    runner.LPI = spec.lpi;
-    runner.FontSize = spec.fontSize;
+    runner.CPI = form.cpi;
+    runner.LPI = form.lpi;
+    runner.FontSize = form.fontSize;
     runner.OnPrintRecord = [&] {
         TxPrtOn &prt = *runner.Prt;
-        const SGFormInput in = sgFormInput(r, spec);
+        const SGFormInput in = sgFormInput(r, form);
         FormSheet sheet;
         QList<int> breaks;
-        spec.layout(sheet, in, &breaks);
+        form.layout(sheet, in, &breaks);
         // Lines are counted from the page (each further page from 0 again).
         int base = xPrtLine(prt);
         for (int i = 0; i < sheet.cells.size(); ++i) {
@@ -107,8 +107,8 @@ void sgRunForm(const SGFormSpec &spec, const SGPrintRequest &r)
 void registerSGFormPrints()
 {
     for (const SGFormSpec &s : sgFormSpecs()) {
-        const SGFormSpec *spec = &s;
-        registerSGPrint(s.printName, [spec](const SGPrintRequest &r) { sgRunForm(*spec, r); });
+        const SGFormSpec *form = &s;
+        registerSGPrint(s.printName, [form](const SGPrintRequest &r) { sgRunForm(*form, r); });
     }
 }
 

@@ -30,10 +30,10 @@ const QList<SGFormSpec> &sgFormSpecs();
 const SGFormSpec *sgFormSpec(const QString &printName);
 
 // The input of a form from a print request (gathers the document's lines).
-SGFormInput sgFormInput(const SGPrintRequest &request, const SGFormSpec &spec);
+SGFormInput sgFormInput(const SGPrintRequest &request, const SGFormSpec &form);
 
 // Runs the form for the request (warnings, print dialog, the company's page).
-void sgRunForm(const SGFormSpec &spec, const SGPrintRequest &request);
+void sgRunForm(const SGFormSpec &form, const SGPrintRequest &request);
 
 // Registers the six prints with the invoice entry's dispatch.
 void registerSGFormPrints();

@@ -105,18 +105,18 @@ TFormDQGJItem::TFormDQGJItem(QuotationMode mode, dq::xbase::Dataset &header, dq:
         rows->addWidget(new QLabel(titles[c]), 0, c + 1);
     for (int i = 0; i < kLineCount; ++i) {
         xEditName[i] = edit(QStringLiteral("xEditName") + nn(i), QString(), 22);
-        xEditSpec[i] = edit(QStringLiteral("xEditSpec") + nn(i), QString(), 22);
+        xEditStandard[i] = edit(QStringLiteral("xEditStandard") + nn(i), QString(), 22);
         xEditDans[i] = edit(QStringLiteral("xEditDans") + nn(i), QStringLiteral("99,999,999"));
         xEditSuea[i] = edit(QStringLiteral("xEditSuea") + nn(i), QStringLiteral("99,999,999"));
         xEditCost[i] = edit(QStringLiteral("xEditCost") + nn(i), QStringLiteral("999,999,999,999"));
         xEditCost[i]->setFocusPolicy(Qt::ClickFocus);
         xEditCost[i]->setColor(palette().color(QPalette::Button));
         rows->addWidget(new QLabel(QString::number(i + 1)), i + 1, 0);
-        const TxEdit *boxes[] = {xEditName[i], xEditSpec[i], xEditDans[i], xEditSuea[i], xEditCost[i]};
+        const TxEdit *boxes[] = {xEditName[i], xEditStandard[i], xEditDans[i], xEditSuea[i], xEditCost[i]};
         for (int c = 0; c < 5; ++c)
             rows->addWidget(const_cast<TxEdit *>(boxes[c]), i + 1, c + 1);
         connect(xEditName[i], &TxEdit::exited, this, [this, i] { takeRow(i); });
-        connect(xEditSpec[i], &TxEdit::exited, this, [this, i] { entry_.rows[i].spec = xEditSpec[i]->GetText().trimmed(); });
+        connect(xEditStandard[i], &TxEdit::exited, this, [this, i] { entry_.rows[i].standard = xEditStandard[i]->GetText().trimmed(); });
         for (TxEdit *e : {xEditDans[i], xEditSuea[i]})
             connect(e, &TxEdit::exited, this, [this, i] {
                 QuotationRow &r = entry_.rows[i];
@@ -169,7 +169,7 @@ void TFormDQGJItem::showRow(int i)
 {
     const QuotationRow &r = entry_.rows[i];
     xEditName[i]->SetText(r.name);
-    xEditSpec[i]->SetText(r.spec);
+    xEditStandard[i]->SetText(r.standard);
     xEditDans[i]->SetText(QString::number(r.price));
     xEditSuea[i]->SetText(QString::number(r.quantity));
     xEditCost[i]->SetText(QString::number(r.amount));
@@ -200,7 +200,7 @@ void TFormDQGJItem::takeRow(int i)
 {
     QuotationRow &r = entry_.rows[i];
     r.name = xEditName[i]->GetText().toUpper();
-    r.spec = xEditSpec[i]->GetText().toUpper();
+    r.standard = xEditStandard[i]->GetText().toUpper();
     r.price = xStrToInt64(xEditDans[i]->GetText());
     r.quantity = xStrToInt64(xEditSuea[i]->GetText());
     r.amount = r.price * r.quantity;
@@ -220,7 +220,7 @@ void TFormDQGJItem::applyInputModes()
 {
     for (int i = 0; i < kLineCount; ++i) {
         xEditName[i]->setInputMethodHints(CheckBox_Name->isChecked() ? Qt::ImhNone : Qt::ImhPreferLatin);
-        xEditSpec[i]->setInputMethodHints(CheckBox_Spec->isChecked() ? Qt::ImhNone : Qt::ImhPreferLatin);
+        xEditStandard[i]->setInputMethodHints(CheckBox_Spec->isChecked() ? Qt::ImhNone : Qt::ImhPreferLatin);
     }
 }
 
@@ -235,7 +235,7 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
     for (int i = 0; i < kLineCount; ++i) {
         QuotationRow &r = entry_.rows[i];
         r.name = xEditName[i]->GetText().toUpper();
-        r.spec = xEditSpec[i]->GetText().toUpper();
+        r.standard = xEditStandard[i]->GetText().toUpper();
         r.price = xStrToInt64(xEditDans[i]->GetText());
         r.quantity = xStrToInt64(xEditSuea[i]->GetText());
         r.amount = r.price * r.quantity;
@@ -282,7 +282,7 @@ void TFormDQGJItem::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     xApplyFormColor(this);
     CheckBox_Name->setChecked(xReadString(kWindowKey, QStringLiteral("Name"), QStringLiteral("N")) == QStringLiteral("Y"));
-    CheckBox_Spec->setChecked(xReadString(kWindowKey, QStringLiteral("Spec"), QStringLiteral("N")) == QStringLiteral("Y"));
+    CheckBox_Spec->setChecked(xReadString(kWindowKey, QStringLiteral("Standard"), QStringLiteral("N")) == QStringLiteral("Y"));
     xReadPosition(this, kWindowKey, 100, 260);
     xEditDQGJ02->setFocus();
 }
@@ -290,7 +290,7 @@ void TFormDQGJItem::showEvent(QShowEvent *e)
 void TFormDQGJItem::done(int result)
 {
     xWriteString(kWindowKey, QStringLiteral("Name"), CheckBox_Name->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    xWriteString(kWindowKey, QStringLiteral("Spec"), CheckBox_Spec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    xWriteString(kWindowKey, QStringLiteral("Standard"), CheckBox_Spec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     xWritePosition(this, kWindowKey, y(), x());
     QDialog::done(result);
 }

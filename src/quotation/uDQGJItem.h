@@ -33,7 +33,7 @@ public:
            *xEditDQGJ07 = nullptr, *xEditDQGJ10 = nullptr, *xEditDQGJ11 = nullptr;
     QComboBox *ComboBoxDQGJ12 = nullptr;
     QPlainTextEdit *MemoDQGJ88 = nullptr;
-    std::array<TxEdit *, kLineCount> xEditName{}, xEditSpec{}, xEditDans{}, xEditSuea{}, xEditCost{};
+    std::array<TxEdit *, kLineCount> xEditName{}, xEditStandard{}, xEditDans{}, xEditSuea{}, xEditCost{};
     QCheckBox *CheckBox_Name = nullptr, *CheckBox_Spec = nullptr;
     QPushButton *BitBtnSaveOk = nullptr, *BitBtnClose = nullptr;
     QScrollArea *RowsPanel = nullptr;

@@ -34,7 +34,7 @@ qint64 number(Dataset &t, const char *column) { return qint64(t.fieldNumber(QStr
 
 // The live lines of a quotation in line-character order.
 struct StoredLine {
-    QString name, spec;
+    QString name, standard;
     qint64 price = 0, quantity = 0, amount = 0;
 };
 QList<StoredLine> storedLines(Dataset &lines, const QString &quotation)
@@ -103,7 +103,7 @@ TPrtFields TDQPrtE0::templateFields(Dataset &header, Dataset &lines, const Quota
             continue;
         const QString nn = two(++n);
         add(QStringLiteral(".NAME_") + nn, l.name, QStringLiteral("제품명"));
-        add(QStringLiteral(".SPEC_") + nn, l.spec, QStringLiteral("제품규격"));
+        add(QStringLiteral(".SPEC_") + nn, l.standard, QStringLiteral("제품규격"));
         add(QStringLiteral(".DANS_") + nn, xFormatMask(l.price, kAmountMask), QStringLiteral("판매단가"));
         add(QStringLiteral(".SUEA_") + nn, xFormatMask(l.quantity, kAmountMask), QStringLiteral("판매수량"));
         add(QStringLiteral(".COST_") + nn, xFormatMask(l.amount, kAmountMask), QStringLiteral("합계"));
@@ -144,7 +144,7 @@ QuotationPage TDQPrtE0::pageOf(Dataset &header, Dataset &lines, const QuotationS
         if (++k > shown)
             break;
         p.lines.append({QStringLiteral("%1").arg(k, 2), l.name.trimmed(),
-                        layout == 4 ? QStringLiteral("대") : l.spec.trimmed(),
+                        layout == 4 ? QStringLiteral("대") : l.standard.trimmed(),
                         xFormatMask(l.price, QStringLiteral("999,999")), xFormatMask(l.quantity, QStringLiteral("9,999")),
                         xFormatMask(l.amount, QStringLiteral("9,999,999"))});
     }
@@ -313,13 +313,13 @@ bool printQuotationPage(QPrinter &printer, const QuotationPage &page)
             m.text(cols[0] + 1, y, l.no);
             m.text(cols[1] + 1, y, l.name);
             m.text(cols[2], y, l.quantity, Qt::AlignRight, 19);
-            m.text(cols[3] + 1, y, l.spec);
+            m.text(cols[3] + 1, y, l.standard);
             m.text(cols[4], y, l.price, Qt::AlignRight, 24);
             m.text(cols[5], y, l.amount, Qt::AlignRight, 34);
         } else {
             m.text(cols[0] + 1, y, l.no);
             m.text(cols[1] + 1, y, l.name);
-            m.text(cols[2] + 1, y, l.spec);
+            m.text(cols[2] + 1, y, l.standard);
             m.text(cols[3], y, l.price, Qt::AlignRight, 24);
             m.text(cols[4], y, l.quantity, Qt::AlignRight, 19);
             m.text(cols[5], y, l.amount, Qt::AlignRight, 34);

@@ -29,7 +29,7 @@ namespace dq::quotation {
 // What the page designs of layouts 3 and 4 show.
 struct QuotationPage {
     struct Line {
-        QString no, name, spec, price, quantity, amount;
+        QString no, name, standard, price, quantity, amount;
     };
     int layout = 3;
     QString date;          // "YYYY년  MM월  DD일"

@@ -226,7 +226,7 @@ void TFormSGItem::showRow()
     xEditLST11->SetText(l.month);
     xEditLST12->SetText(l.day);
     xEditLST13->SetText(l.item);
-    xEditLST14->SetText(l.spec);
+    xEditLST14->SetText(l.standard);
     xEditLST15->SetText(QString::number(l.price));
     xEditLST16->SetText(QString::number(l.quantity));
     xEditLST17->SetText(QString::number(l.supply));
@@ -322,7 +322,7 @@ SGLine TFormSGItem::panelLine() const
     l.month = xEditLST11->GetText();
     l.day = xEditLST12->GetText();
     l.item = xEditLST13->GetText();
-    l.spec = xEditLST14->GetText();
+    l.standard = xEditLST14->GetText();
     l.price = xStrToInt64(xEditLST15->GetText());
     l.quantity = xStrToInt64(xEditLST16->GetText());
     l.supply = xStrToInt64(xEditLST17->GetText());

@@ -53,7 +53,7 @@ void TTaxBaro::BuildLines(Dataset &lines, const TSGSet &settings)
     for (int i = 0; i < 22; ++i) {
         LineDate[size_t(i)].clear();
         LineName[size_t(i)].clear();
-        LineSpec[size_t(i)].clear();
+        LineStandard[size_t(i)].clear();
         LineQty[size_t(i)] = LinePrice[size_t(i)] = LineAmount[size_t(i)] = LineTax[size_t(i)] = 0;
     }
     LineCount = SupplySum = TaxSum = GrandSum = 0;
@@ -65,7 +65,7 @@ void TTaxBaro::BuildLines(Dataset &lines, const TSGSet &settings)
         const size_t e = size_t(++LineCount);
         LineDate[e] = compactDate(IssueDate);
         LineName[e] = lines.field(QStringLiteral("DQTAXB04")).trimmed();
-        LineSpec[e] = lines.field(QStringLiteral("DQTAXB05")).trimmed();
+        LineStandard[e] = lines.field(QStringLiteral("DQTAXB05")).trimmed();
         LineQty[e] = int32_t(lines.fieldNumber(QStringLiteral("DQTAXB07")));
         LinePrice[e] = int32_t(lines.fieldNumber(QStringLiteral("DQTAXB06")));
         LineAmount[e] = int32_t(lines.fieldNumber(QStringLiteral("DQTAXB08")));
@@ -86,7 +86,7 @@ void TTaxBaro::BuildLines(Dataset &lines, const TSGSet &settings)
     LineDate[21] = compactDate(IssueDate);
     if (LineCount < 2) {
         LineName[21] = LineName[1];
-        LineSpec[21] = LineSpec[1];
+        LineStandard[21] = LineStandard[1];
     } else {
         LineName[21] = LineName[1] + QStringLiteral(" 외") + QString::number(LineCount - 1) + QStringLiteral("건");
     }
@@ -207,10 +207,10 @@ TaxInvoice makeTaxInvoice(const TTaxBaro &b, const TaxAccount &a, const QString 
         TaxInvoiceTradeLineItem item;
         item.PurchaseExpiry = b.LineDate[n];
         if (s.flag(QStringLiteral("SGS_DANOK"))) {
-            item.Name = b.LineSpec[n].isEmpty() ? b.LineName[n] : b.LineName[n] + QLatin1Char(',') + b.LineSpec[n];
+            item.Name = b.LineStandard[n].isEmpty() ? b.LineName[n] : b.LineName[n] + QLatin1Char(',') + b.LineStandard[n];
         } else {
             item.Name = b.LineName[n];
-            item.Information = b.LineSpec[n];
+            item.Information = b.LineStandard[n];
         }
         item.ChargeableUnit = QString::number(b.LineQty[n]);
         item.UnitPrice = QString::number(b.LinePrice[n]);

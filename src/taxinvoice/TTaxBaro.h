@@ -23,7 +23,7 @@ struct TTaxBaro {
         BuyerMobile, BuyerEmail, IssueKind, IssueDate, PayKind, DocState, Etc1, Etc2;
     int32_t SupplySum = 0, TaxSum = 0, GrandSum = 0, LineCount = 0;
     // Entries 1..20 are the lines, 21 the summary line (index 0 unused).
-    std::array<QString, 22> LineDate, LineName, LineSpec;
+    std::array<QString, 22> LineDate, LineName, LineStandard;
     std::array<int32_t, 22> LineQty{}, LinePrice{}, LineAmount{}, LineTax{};
     int32_t HeaderSupply = 0, HeaderTax = 0; // DQTAX13, DQTAX14
 

@@ -79,7 +79,7 @@ void TTaxPrintDoc::loadLines(Dataset &lines, const TSGSet &settings)
         row.Month = date.mid(5, 2);
         row.Day = date.mid(8, 2);
         row.Item = lines.field(QStringLiteral("DQTAXB04"));
-        row.Spec = lines.field(QStringLiteral("DQTAXB05"));
+        row.Standard = lines.field(QStringLiteral("DQTAXB05"));
         row.Unit = centredUnit(lines.field(QStringLiteral("DQTAXB11")));
         row.Quantity = num32(lines, "DQTAXB07");
         row.UnitPrice = num32(lines, "DQTAXB06");
@@ -110,13 +110,13 @@ void TTaxPrintDoc::loadSummary(Dataset &tax, Dataset &lines, const TSGSet &setti
 {
     lines.setOrder(QStringLiteral("DQTAXB01"));
     const QString number = TaxTables::padNumber(DocNo);
-    QString firstItem, firstSpec;
+    QString firstItem, firstStandard;
     for (int n = 1; n <= TaxTables::kMaxLines; ++n) {
         if (!lines.seekExact(number + TaxTables::lineChar(n)))
             continue;
         if (LineCount++ == 0) {
             firstItem = lines.field(QStringLiteral("DQTAXB04"));
-            firstSpec = lines.field(QStringLiteral("DQTAXB05"));
+            firstStandard = lines.field(QStringLiteral("DQTAXB05"));
         }
     }
     TTaxPrintRow &row = Rows[0];
@@ -124,7 +124,7 @@ void TTaxPrintDoc::loadSummary(Dataset &tax, Dataset &lines, const TSGSet &setti
     row.Day = IssueDate.mid(8, 2);
     if (LineCount < 2) {
         row.Item = firstItem.trimmed();
-        row.Spec = firstSpec;
+        row.Standard = firstStandard;
     } else {
         row.Item = firstItem.trimmed() + QStringLiteral(" 외") + QString::number(LineCount - 1) + QStringLiteral("건");
     }
@@ -160,10 +160,10 @@ TTaxRowView TTaxPrintDoc::rowView(int r, const TSGSet &s) const
     }
     v.Month = row.Month;
     v.Day = row.Day;
-    if ((row.Item + row.Spec).trimmed().isEmpty())
+    if ((row.Item + row.Standard).trimmed().isEmpty())
         return v;
-    v.Item = s.flag(QStringLiteral("SGS_DANOK")) && !row.Spec.trimmed().isEmpty()
-        ? row.Item.trimmed() + QLatin1Char(' ') + row.Spec.trimmed()
+    v.Item = s.flag(QStringLiteral("SGS_DANOK")) && !row.Standard.trimmed().isEmpty()
+        ? row.Item.trimmed() + QLatin1Char(' ') + row.Standard.trimmed()
         : row.Item.trimmed();
     v.Unit = row.Unit.trimmed();
     auto shown = [&](int32_t value) {

@@ -18,7 +18,7 @@ class Dataset;
 }
 
 struct TTaxPrintRow {
-    QString Month, Day, Item, Spec, Unit;
+    QString Month, Day, Item, Standard, Unit;
     int32_t Quantity = 0;
     int32_t UnitPrice = 0;
     int32_t Supply = 0;

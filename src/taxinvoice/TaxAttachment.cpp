@@ -45,7 +45,7 @@ TPrtFields TaxAttachment::fields(const TTaxBaro &b, const TSGSet &s)
         const size_t e = size_t(i);
         add(".B" + sfx, line ? b.LineDate[e].mid(4, 4) : QString());
         add(".C" + sfx, line ? b.LineName[e] : QString());
-        add(".D" + sfx, line ? b.LineSpec[e] : QString());
+        add(".D" + sfx, line ? b.LineStandard[e] : QString());
         add(".E" + sfx, line ? xFormatMask(b.LineQty[e], QStringLiteral("9,999")) : QString());
         add(".F" + sfx, line ? xFormatMask(b.LineAmount[e], QStringLiteral("999,999,999")) : QString());
         add(".G" + sfx, line ? xFormatMask(b.LinePrice[e], QStringLiteral("99,999,999")) : QString());

@@ -59,7 +59,7 @@ bool writeLine(Dataset &lines, const QString &number, int n, const TaxLine &l)
     return lines.setField(QStringLiteral("DQTAXB01"), number)
         && lines.setField(QStringLiteral("DQTAXB02"), QString(TaxTables::lineChar(n)))
         && lines.setField(QStringLiteral("DQTAXB03"), l.date) && lines.setField(QStringLiteral("DQTAXB04"), l.item)
-        && lines.setField(QStringLiteral("DQTAXB05"), l.spec)
+        && lines.setField(QStringLiteral("DQTAXB05"), l.standard)
         && lines.setFieldNumber(QStringLiteral("DQTAXB06"), double(l.price))
         && lines.setFieldNumber(QStringLiteral("DQTAXB07"), double(l.quantity))
         && lines.setFieldNumber(QStringLiteral("DQTAXB08"), double(l.amount))
@@ -177,7 +177,7 @@ std::array<TaxLine, 20> TaxSave::loadLines(Dataset &lines, const QString &number
         TaxLine &l = out[row++];
         l.date = lines.field(QStringLiteral("DQTAXB03")).trimmed();
         l.item = lines.field(QStringLiteral("DQTAXB04")).trimmed();
-        l.spec = lines.field(QStringLiteral("DQTAXB05")).trimmed();
+        l.standard = lines.field(QStringLiteral("DQTAXB05")).trimmed();
         l.price = qint64(lines.fieldNumber(QStringLiteral("DQTAXB06")));
         l.quantity = qint64(lines.fieldNumber(QStringLiteral("DQTAXB07")));
         l.amount = qint64(lines.fieldNumber(QStringLiteral("DQTAXB08")));

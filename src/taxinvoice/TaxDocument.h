@@ -20,7 +20,7 @@ class Dataset;
 struct TaxLine {
     QString date;   // DQTAXB03 "YYYY.MM.DD"
     QString item;   // DQTAXB04
-    QString spec;   // DQTAXB05
+    QString standard;   // DQTAXB05
     qint64 price = 0;    // DQTAXB06
     qint64 quantity = 1; // DQTAXB07
     QString unit;   // DQTAXB11 (cut to 6 on saving)

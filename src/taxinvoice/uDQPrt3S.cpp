@@ -216,7 +216,7 @@ int TDQPrt3S::printS4(TxPrtOn &prt, int L)
         const TTaxPrintRow &row = doc_.Rows[size_t(r)];
         const TTaxRowView v = doc_.rowView(r, rowSettings);
         const int down = rowDown[r];
-        const bool blank = (row.Item + row.Spec).trimmed().isEmpty();
+        const bool blank = (row.Item + row.Standard).trimmed().isEmpty();
         if (row.isMarker()) {
             dots(line, 12, row.Item, 0, down);
             continue;
@@ -225,7 +225,7 @@ int TDQPrt3S::printS4(TxPrtOn &prt, int L)
         dots(line, 8, QStringLiteral("."), 0, down);
         dots(line, 9, row.Day, 0, down);
         dots(line, 12, row.Item, 0, down);
-        dots(line, 33, row.Spec, 0, down);
+        dots(line, 33, row.Standard, 0, down);
         // The mask "999" would keep three characters: a larger quantity prints whole.
         if (!v.Quantity.isEmpty() || (blank && !s.flag(QStringLiteral("SGS_ZEROHIDE"))))
             dots(line, 44, QString::number(row.Quantity), 0, down);
@@ -300,11 +300,11 @@ int TDQPrt3S::printS5(TxPrtOn &prt, int L, double ls)
             put(line, 14, row.Item);
             continue;
         }
-        const bool blank = (row.Item + row.Spec).trimmed().isEmpty();
+        const bool blank = (row.Item + row.Standard).trimmed().isEmpty();
         put(line, 8, row.Month);
         put(line, 11, row.Day);
         put(line, 14, row.Item);
-        put(line, danOk ? 31 : 26, row.Spec);
+        put(line, danOk ? 31 : 26, row.Standard);
         if (!v.Quantity.isEmpty() || (blank && !s.flag(QStringLiteral("SGS_ZEROHIDE"))))
             put(line, 36, xFormatMask(row.Quantity, QStringLiteral("999,999")), -0.2);
         if (!v.UnitPrice.isEmpty() || (blank && !s.flag(QStringLiteral("SGS_ZEROHIDE"))))

@@ -92,7 +92,7 @@ void TDQPrt3T::loadEntries()
         e.month = date.mid(5, 2);
         e.day = date.mid(8, 2);
         e.name = LineTable->field(QStringLiteral("DQTAXB04"));
-        e.spec = LineTable->field(QStringLiteral("DQTAXB05"));
+        e.standard = LineTable->field(QStringLiteral("DQTAXB05"));
         e.quantity = int32_t(LineTable->fieldNumber(QStringLiteral("DQTAXB07")));
         e.unit = xCenter(LineTable->field(QStringLiteral("DQTAXB11")).trimmed(), 6);
         e.price = int32_t(LineTable->fieldNumber(QStringLiteral("DQTAXB06")));
@@ -221,12 +221,12 @@ void TDQPrt3T::printT2Copy(TxPrtOn &prt, int page, int pages, int first, int top
         if (e.name.trimmed().isEmpty())
             continue;
         if (s.flag(QStringLiteral("SGS_GDATE")))
-            put(6, (e.month + QLatin1Char('.') + e.day + QLatin1Char(' ') + e.name.trimmed() + QLatin1Char(' ') + e.spec.trimmed()).trimmed(), rs);
+            put(6, (e.month + QLatin1Char('.') + e.day + QLatin1Char(' ') + e.name.trimmed() + QLatin1Char(' ') + e.standard.trimmed()).trimmed(), rs);
         else if (s.flag(QStringLiteral("SGS_GTrmOK")))
-            put(6, QString(e.name).remove(QRegularExpression(QStringLiteral("\\s+$"))) + QLatin1Char(' ') + e.spec.trimmed(), rs);
+            put(6, QString(e.name).remove(QRegularExpression(QStringLiteral("\\s+$"))) + QLatin1Char(' ') + e.standard.trimmed(), rs);
         else {
             put(6, e.name.trimmed(), rs);
-            put(28, e.spec.trimmed(), rs);
+            put(28, e.standard.trimmed(), rs);
         }
         if (s.value(QStringLiteral("SGS_NODANS")) == QLatin1String("N")) {
             put(38, xFormatMask(e.quantity, QStringLiteral("9,999,999")), rs);
@@ -297,7 +297,7 @@ void TDQPrt3T::printT3(TxPrtOn &prt)
         put(1, e.month);
         put(4, e.day);
         put(7, e.name);
-        put(26, e.spec);
+        put(26, e.standard);
         put(35, xFormatMask(e.quantity, QStringLiteral("99,999,999")));
         put(46, xFormatMask(e.price, QStringLiteral("999,999")));
         put(55, xFormatMask(e.amount, QStringLiteral("9,999,999,999")));
@@ -345,7 +345,7 @@ TPrtFields TDQPrt3T::templateFields(int page, int pages, int first) const
         const bool line = has && !e.marker;
         add(".B" + sfx, line ? e.month + e.day : QString());
         add(".C" + sfx, has ? cutBytes(e.name, 19) : QString());
-        add(".D" + sfx, line ? cutBytes(e.spec, 16) : QString());
+        add(".D" + sfx, line ? cutBytes(e.standard, 16) : QString());
         add(".E" + sfx, line ? xFormatMask(e.quantity, QStringLiteral("9,999")) : QString());
         add(".F" + sfx, line ? xFormatMask(e.amount, QStringLiteral("999,999,999")) : QString());
         add(".G" + sfx, line ? xFormatMask(e.price, QStringLiteral("99,999,999")) : QString());

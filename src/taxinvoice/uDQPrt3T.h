@@ -26,7 +26,7 @@ public:
     TSGSet Settings;
 
     struct Entry {
-        QString month, day, name, spec, unit;
+        QString month, day, name, standard, unit;
         int32_t quantity = 0, price = 0, amount = 0, tax = 0;
         bool marker = false;
     };

@@ -122,7 +122,7 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
         for (QLineEdit *e : {row.price, row.quantity, row.amount, row.vat})
             e->setAlignment(Qt::AlignRight);
         grid->addWidget(new QLabel(QString::number(r + 1)), r + 1, 0);
-        QWidget *cells[] = {row.date, row.name, row.spec, row.price, row.quantity, row.unit, row.amount, row.included, row.vat};
+        QWidget *cells[] = {row.date, row.name, row.standard, row.price, row.quantity, row.unit, row.amount, row.included, row.vat};
         for (int c = 0; c < 9; ++c)
             grid->addWidget(cells[c], r + 1, c + 1);
         connect(row.price, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
@@ -195,7 +195,7 @@ void TFormDQTaxItem::prepare()
     }
     for (Row &r : rows) {
         r.name->setInputMethodHints(Settings.flag(QStringLiteral("SGS_HANName")) ? Qt::ImhNone : Qt::ImhLatinOnly);
-        r.spec->setInputMethodHints(Settings.flag(QStringLiteral("SGS_HANSpec")) ? Qt::ImhNone : Qt::ImhLatinOnly);
+        r.standard->setInputMethodHints(Settings.flag(QStringLiteral("SGS_HANSpec")) ? Qt::ImhNone : Qt::ImhLatinOnly);
     }
     xReadPosition(this, QStringLiteral("DQTaxITem"), 120, 30);
 }
@@ -223,7 +223,7 @@ void TFormDQTaxItem::fill(const TaxDocument &doc)
         const bool blank = l.isBlank();
         w.date->setText(l.date);
         w.name->setText(l.item);
-        w.spec->setText(l.spec);
+        w.standard->setText(l.standard);
         w.price->setText(blank ? QString() : grouped(l.price));
         w.quantity->setText(grouped(blank ? 1 : l.quantity));
         w.unit->setText(l.unit);
@@ -251,7 +251,7 @@ TaxDocument TFormDQTaxItem::collect() const
         TaxLine &l = d.lines[size_t(r)];
         l.date = w.date->text().trimmed();
         l.item = w.name->text();
-        l.spec = w.spec->text();
+        l.standard = w.standard->text();
         l.price = digits(w.price->text());
         l.quantity = xStrToInt64(w.quantity->text().remove(QLatin1Char(',')));
         l.unit = w.unit->text();

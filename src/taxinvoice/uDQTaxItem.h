@@ -30,7 +30,7 @@ public:
     TSGSet Settings;
 
     struct Row {
-        QLineEdit *date, *name, *spec, *price, *quantity, *unit, *amount, *vat;
+        QLineEdit *date, *name, *standard, *price, *quantity, *unit, *amount, *vat;
         QCheckBox *included;
     };
     Row rows[20];

@@ -30,7 +30,7 @@ TEST(ShipmentRules, SearchColumnAndTitles)
     Shipment s;
     s.firstSerial = "SN 0001";
     s.model = "AB 100";
-    s.spec = "64 GB";
+    s.standard = "64 GB";
     s.importer = "한국 수입";
     s.dealerName = "대리점 1";
     s.mapSerial = "M 9";

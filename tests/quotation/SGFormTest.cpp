@@ -25,7 +25,7 @@ using dq::xbase::Dataset;
 namespace {
 
 struct Line {
-    const char *month, *day, *item, *spec;
+    const char *month, *day, *item, *standard;
     qint64 price, quantity, supply, vat;
     bool included = false;
 };
@@ -47,7 +47,7 @@ protected:
     {
         for (const Line &l : rows)
             dqtest::addRow(lines, {{"LST01", "         1"}, {"LST02", doc}, {"LST10", "2024"}, {"LST11", l.month},
-                                   {"LST12", l.day}, {"LST13", QString::fromUtf8(l.item)}, {"LST14", l.spec},
+                                   {"LST12", l.day}, {"LST13", QString::fromUtf8(l.item)}, {"LST14", l.standard},
                                    {"LST15", QString::number(l.price)}, {"LST16", QString::number(l.quantity)},
                                    {"LST17", QString::number(l.supply)}, {"LST18", "10"}, {"LST19", QString::number(l.vat)},
                                    {"LST20", l.included ? "Y" : ""}});
@@ -70,10 +70,10 @@ protected:
     }
     FormSheet sheetOf(const char *printName, const SGPrintRequest &r, QList<int> *breaks = nullptr)
     {
-        const SGFormSpec *spec = sgFormSpec(printName);
-        EXPECT_NE(spec, nullptr);
+        const SGFormSpec *form = sgFormSpec(printName);
+        EXPECT_NE(form, nullptr);
         FormSheet sheet;
-        spec->layout(sheet, sgFormInput(r, *spec), breaks);
+        form->layout(sheet, sgFormInput(r, *form), breaks);
         return sheet;
     }
     // The recording against tests/quotation/golden/<name>.txt (written to the build folder
@@ -147,7 +147,7 @@ TEST_F(SGFormTest, TaxInvoiceFormsAgainstTheirRecordings)
     EXPECT_TRUE(textsAt(sheetOf("TDQPrt43", r), 14).contains("4"));
 }
 
-TEST_F(SGFormTest, ZeroAndSpecificationOptionsOnTheA4Form)
+TEST_F(SGFormTest, ZeroAndStandardOptionsOnTheA4Form)
 {
     addLines({{"05", "17", "부품", "A-1", 500, 0, 0, 0}, {"05", "18", "부품", "", 500, 0, 0, 0}});
     settings.SGS_ZEROHIDE = "Y";
@@ -187,8 +187,8 @@ TEST_F(SGFormTest, ContinuousFormTakesStoredAmountsAndPrintsWideUnitPricesWhole)
     EXPECT_TRUE(textsAt(sheet, 16).contains("3000"));
     EXPECT_TRUE(textsAt(sheet, 24).contains("12345"));
     EXPECT_TRUE(textsAt(sheet, 35).contains("   ==="));
-    const SGFormSpec *spec = sgFormSpec("TDQPrt41");
-    EXPECT_EQ(sgOverflowWarning(sgFormInput(request(), *spec).doc, 4, false),
+    const SGFormSpec *form = sgFormSpec("TDQPrt41");
+    EXPECT_EQ(sgOverflowWarning(sgFormInput(request(), *form).doc, 4, false),
               QStringLiteral("2번째 줄의 단가(12345)이(가) 인쇄칸(4자리)보다 넓어 칸을 넘어 인쇄됩니다."));
 }
 
@@ -225,19 +225,19 @@ TEST_F(SGFormTest, LongDocumentsAreToldBeforeTheDialog)
     for (int i = 1; i <= 20; ++i)
         twenty << Line{"05", "17", "ITEM", "", 100, 1, 100, 10};
     addLines(twenty);
-    const SGFormSpec *spec = sgFormSpec("TDQPrt42");
-    const SGFormInput in = sgFormInput(request(), *spec);
+    const SGFormSpec *form = sgFormSpec("TDQPrt42");
+    const SGFormInput in = sgFormInput(request(), *form);
     EXPECT_EQ(in.doc.entries.size(), 18);
     EXPECT_EQ(in.doc.grandTotal, 18 * 110);
     messages.answers = {false};
     xSetPrtSetupAnswerer([](PrtPageSetupLogic &) { ADD_FAILURE() << "no dialog after a no"; });
-    sgRunForm(*spec, request());
+    sgRunForm(*form, request());
     xSetPrtSetupAnswerer({});
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("18줄까지")));
     EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("2줄은 인쇄되지 않습니다")));
     FormSheet sheet;
-    spec->layout(sheet, in, nullptr);
+    form->layout(sheet, in, nullptr);
     expectGolden(sheet, "form42_20_lines");
 }
 
