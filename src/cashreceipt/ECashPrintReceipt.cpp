@@ -34,8 +34,12 @@ QByteArray lineBytes(const QString &line)
             if (p >= 0 && (at < 0 || p < at))
                 at = p, which = i;
         }
-        const QString text = line.mid(from, at < 0 ? -1 : at - from);
-        out += dq::cp949::tryEncode(text).value_or(QByteArray(text.toLatin1()));
+        QString text = line.mid(from, at < 0 ? -1 : at - from);
+        qsizetype bad = 0;
+        std::optional<QByteArray> encoded;
+        while (!(encoded = dq::cp949::tryEncode(text, &bad)) && bad >= 0 && bad < text.size())
+            text[bad] = QLatin1Char('?');
+        out += encoded.value_or(QByteArray());
         if (at < 0)
             break;
         out += sizeCode(sizes[which].code);

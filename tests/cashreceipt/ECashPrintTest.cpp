@@ -132,6 +132,9 @@ TEST(ECashPrintBytes, TemplateCodesSpeedsAndTheEndOfTheTemplate)
     EXPECT_EQ(hex(serial), hex(common + ".BARCO\r\n" + tail));
     EXPECT_EQ(hex(lpt), hex(common + QByteArray::fromHex("1d683c1d6b04") + "1000-00001" + QByteArray(1, 0) + "\r\n" + tail));
 
+    // A character the code page lacks prints as "?"; the rest of the line stays.
+    EXPECT_TRUE(ECashPrint::receiptBytes({QStringLiteral("가\u0e01나")}, {}, false, {}).contains(dq::cp949::encode(QStringLiteral("가?나"))));
+
     QStringList ninetyNine(ECashPrint::kTemplateLines, QStringLiteral("x"));
     EXPECT_EQ(ECashPrint::templateEnd(ninetyNine), 99);
     EXPECT_EQ(ECashPrint::templateEnd(lines), 5);
