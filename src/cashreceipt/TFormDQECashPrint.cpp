@@ -67,6 +67,15 @@ bool TFormDQECashPrint::PrintReceipts()
     if (!table_ || !table_->isOpen() || recnos_.isEmpty() || !loadTemplate())
         return false;
     const uint32_t current = table_->recNo();
+    // A row another PC deleted since it was marked is not printed.
+    QList<uint32_t> live;
+    for (uint32_t recno : std::as_const(recnos_))
+        if (table_->go(recno) && !table_->isDeleted())
+            live.append(recno);
+    recnos_ = live;
+    table_->go(current);
+    if (recnos_.isEmpty())
+        return false;
 
     bool ok = true;
     if (!set_.direct) {
@@ -83,8 +92,7 @@ bool TFormDQECashPrint::PrintReceipts()
     } else {
         QByteArray bytes;
         for (uint32_t recno : std::as_const(recnos_)) {
-            if (!table_->go(recno))
-                continue;
+            table_->go(recno);
             bytes += ECashPrint::receiptBytes(lines_, ECashPrint::receiptFields(*table_), set_.toLpt(),
                                               table_->field(QStringLiteral("DQEC18")));
         }

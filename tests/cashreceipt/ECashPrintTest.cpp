@@ -190,6 +190,15 @@ TEST_F(ECashReceiptPrinter, ReceiptBytesThroughTheLptFileMatchTheGoldenHex)
     EXPECT_EQ(two.count(QByteArray::fromHex("1b47011b4d30")), 2);
     EXPECT_TRUE(two.startsWith(bytes));
     EXPECT_TRUE(two.contains("12*-**-*7890"));
+
+    // A given row deleted meanwhile (by another PC) is left out.
+    table.go(first);
+    ASSERT_TRUE(table.lockRecord() && table.deleteRecord() && table.unlockRecord());
+    QFile::remove(program.file(QStringLiteral("out/lpt1.bin")));
+    ASSERT_TRUE(holder({first, second}).PrintReceipts());
+    const QByteArray left = readAll(program.file(QStringLiteral("out/lpt1.bin")));
+    EXPECT_EQ(left.count(QByteArray::fromHex("1b47011b4d30")), 1);
+    EXPECT_FALSE(left.contains("010-****-5678"));
 }
 
 TEST_F(ECashReceiptPrinter, ThePtyReceivesTheSameBytesAtNineThousandSixHundred)
