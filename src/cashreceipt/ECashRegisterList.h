@@ -4,6 +4,7 @@
 // text columns red for "승인취소" and blue for "승인실패" rows, the sort tag's column yellow.
 
 #include <QIdentityProxyModel>
+#include <QStyledItemDelegate>
 #include <QStringList>
 
 #include <functional>
@@ -30,4 +31,15 @@ public:
 
 private:
     int columnOf(const QString &field) const;
+};
+
+// Draws a selected row of a coloured state ("승인취소", "승인실패") with its text in the light
+// yellow of those rows (10414076, $9EE7FC), so the state stays visible under the selection.
+class ECashRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QColor selectedStateColour();
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

@@ -80,6 +80,7 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
     Grid->verticalHeader()->hide();
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     Grid->installEventFilter(this);
+    Grid->setItemDelegate(new ECashRowDelegate(Grid));
     root->addWidget(Grid, 1);
 
     PopupMenu = new QMenu(this);

@@ -2,6 +2,7 @@
 // against the scripted library, a cancel, the search and the unset hooks; screenshots.
 #include "ECashApprovalFake.h"
 #include "ECashFixture.h"
+#include "ECashRegisterList.h"
 #include "FormDQECash.h"
 #include "FormDQECashCancel.h"
 #include "FormDQECashData.h"
@@ -150,6 +151,7 @@ TEST_F(ECashFixture, RegisterEntryBatchAndCancel)
     reg.cancelCurrent();
     EXPECT_EQ(cell(reg.Grid, 0, "DQEC10"), QStringLiteral("승인취소"));
     EXPECT_EQ(colour(reg.Grid, 0, "DQEC18"), QColor(Qt::red));
+    EXPECT_EQ(ECashRowDelegate::selectedStateColour(), QColor(0xFC, 0xE7, 0x9E)); // selected: $9EE7FC
     EXPECT_EQ(fake.requests("cancel")[0].args.approvalDate, QByteArray("20261214"));
     reg.grab().save(dqtest::buildOutputFolder() + "/ECashRegister.png");
     reg.close();
