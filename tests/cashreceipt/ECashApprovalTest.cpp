@@ -306,3 +306,33 @@ TEST_F(ECashApprovalFixture, RegistrationCheckAndBusinessNumber)
     EXPECT_EQ(s.encrypt, QStringLiteral("Y"));
     EXPECT_TRUE(s.logFile.isEmpty());
 }
+
+TEST_F(ECashApprovalFixture, EachReturnCodeIsWrittenAndDecidesTheNextBatch)
+{
+    const struct {
+        int code;
+        const char *result;
+        bool networkCancelNext;
+    } codes[] = {{-1, "송신에러", false}, {-2, "시간초과", true}, {-3, "전문생성오류", false},
+                 {-4, "전문암호화", false}, {-5, "자동취소", true}, {-7, "", false}};
+    int n = 0;
+    for (const auto &c : codes) {
+        table.clearQuery();
+        const uint32_t recno = add(QStringLiteral("1000-%1").arg(++n, 5, 10, QLatin1Char('0')), "01012345678", 1000, 100);
+        std::set<uint32_t> only{recno};
+        fake.calls.clear();
+        fake.issues = {{c.code, {}, {}, {}}};
+        EXPECT_EQ(batch(QString(), only).line(), QStringLiteral("전송결과: 완료(0), 실패(1)")) << c.code;
+        EXPECT_EQ(at(recno, "DQEC10"), QStringLiteral("승인실패")) << c.code;
+        EXPECT_EQ(at(recno, "DQEC13"), QString::fromUtf8(c.result)) << c.code;
+        EXPECT_EQ(at(recno, "DQEC05"), QString()) << c.code;
+        // The next batch over this row: a network cancel (left failing) or a new issue.
+        fake.calls.clear();
+        fake.netCancels = {{-1, {}, {}, {}}};
+        fake.issues = {{-1, {}, {}, {}}};
+        batch(QString(), only);
+        EXPECT_EQ(fake.requests("netcancel").size(), c.networkCancelNext ? 1 : 0) << c.code;
+        EXPECT_EQ(fake.requests("issue").size(), c.networkCancelNext ? 0 : 1) << c.code;
+        fake.netCancels.clear();
+    }
+}

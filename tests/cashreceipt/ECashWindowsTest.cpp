@@ -191,3 +191,62 @@ TEST_F(ECashFixture, SearchFindsByCodeAndSearchColumn)
         }
     }
 }
+
+TEST_F(ECashFixture, ApprovalWindowCannotBeClosedWhileItSends)
+{
+    add("1000-00001", "010-1234-5678", 1000, 100);
+    add("1000-00002", "010-1234-5678", 1000, 100);
+    table.close();
+    struct Watcher : ECashApprovalFake {
+        TFormDQECashKT *kt = nullptr;
+        QStringList seen;
+        int userRequest(QByteArray &reply, const ECashRequestArgs &args) override
+        {
+            kt->reject();
+            QTest::keyClick(kt, Qt::Key_Escape);
+            seen << QStringLiteral("%1/%2/%3").arg(kt->isVisible()).arg(kt->ButtonClose->isEnabled()).arg(kt->ButtonSend->isEnabled());
+            return ECashApprovalFake::userRequest(reply, args);
+        }
+    } watcher;
+    TFormDQECashKT kt(nullptr, &watcher);
+    watcher.kt = &kt;
+    bool closed = false;
+    kt.OnClosed = [&] { closed = true; };
+    kt.show();
+    kt.sendBatch();
+    EXPECT_EQ(watcher.seen, (QStringList{"1/0/0", "1/0/0"}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(kt.DoneCount, 2);
+    EXPECT_TRUE(kt.ButtonClose->isEnabled());
+    QTest::keyClick(&kt, Qt::Key_Escape);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ECashFixture, EntryTakesBusinessDataFromTheProvider)
+{
+    dqtest::MessageRecorder messages;
+    TFormDQECashData data;
+    data.Table = &table;
+    data.OnGetBusinessData = [](QStringList &out) {
+        out[0] = QStringLiteral("        42");
+        out[4] = QStringLiteral("한빛상사");
+        out[12] = QStringLiteral("사업");
+        out[13] = QStringLiteral("220-81-62517");
+        return true;
+    };
+    data.show();
+    data.fromProvider();
+    EXPECT_EQ(data.edit("DQEC14")->text(), QStringLiteral("        42"));
+    EXPECT_EQ(data.edit("DQEC15")->text(), QStringLiteral("한빛상사"));
+    EXPECT_EQ(data.edit("DQEC04")->text(), QStringLiteral("220-81-62517"));
+    EXPECT_EQ(data.ComboKind->currentText(), QStringLiteral("사업"));
+    EXPECT_EQ(data.LabelCode->text(), QStringLiteral("고객번호"));
+    // A number another PC took meanwhile: yes gives the next free one.
+    add("1000-00001", QString(), 1, 0);
+    messages.answers = {true};
+    ASSERT_TRUE(data.save());
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(table.field(QStringLiteral("DQEC18")).trimmed(), QStringLiteral("1000-00002"));
+    EXPECT_EQ(table.field(QStringLiteral("DQEC16")), QStringLiteral("P"));
+    EXPECT_EQ(table.field(QStringLiteral("DQEC14")), QStringLiteral("        42"));
+}
