@@ -5,21 +5,21 @@
 #include "Cp949.h"
 #include "ECashApproval.h"
 #include "ECashApprovalFake.h"
-#include "ECashFixture.h"
+#include "ECashRegisterFixture.h"
 #include "ECashRegister.h"
 
 #include <QFile>
 
-using ecashtest::ECashFixture;
+using ecashregtest::ECashRegisterFixture;
 
 namespace {
-class ECashApprovalFixture : public ECashFixture {
+class ECashApprovalFixture : public ECashRegisterFixture {
 protected:
     ECashApprovalFake fake;
     ECashApproval approval{fake, ECashApprovalSettings{}};
     void SetUp() override
     {
-        ECashFixture::SetUp();
+        ECashRegisterFixture::SetUp();
         approval.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); };
     }
     ECashApproval::BatchResult batch(const QString &mark = QString(), const std::set<uint32_t> &only = {})

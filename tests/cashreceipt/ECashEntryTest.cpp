@@ -1,6 +1,6 @@
 // The entry rules headless: next numbers, kinds, totals, the search column, the save with its
 // duplicate checks, approved rows kept, and two processes saving new receipts at once.
-#include "ECashFixture.h"
+#include "ECashRegisterFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,9 +8,9 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-using ecashtest::ECashFixture;
+using ecashregtest::ECashRegisterFixture;
 
-TEST_F(ECashFixture, NextNumberFollowsTheLastDocumentNumber)
+TEST_F(ECashRegisterFixture, NextNumberFollowsTheLastDocumentNumber)
 {
     EXPECT_EQ(ECashEntry::nextNumber(table), QStringLiteral("1000-00001"));
     add(QStringLiteral("1000-00099"), QString(), 1, 0);
@@ -41,7 +41,7 @@ TEST(ECashEntryRules, KindTotalAndSearchColumn)
               QStringLiteral("100000001,01012345678,,홍길동"));
 }
 
-TEST_F(ECashFixture, SaveChecksNumbersAndKeepsApprovedRows)
+TEST_F(ECashRegisterFixture, SaveChecksNumbersAndKeepsApprovedRows)
 {
     const uint32_t first = add(QStringLiteral("1000-00001"), QStringLiteral("010-1234-5678"), 10000, 1000);
     EXPECT_EQ(at(first, "DQEC65"), QStringLiteral("100000001,01012345678,,홍길동"));
@@ -112,7 +112,7 @@ TEST(ECashWriterAgent, DISABLED_Run)
     ASSERT_EQ(r, ECashEntry::Result::Saved);
 }
 
-TEST_F(ECashFixture, TwoProcessesSavingNewReceiptsStoreTwoNumbers)
+TEST_F(ECashRegisterFixture, TwoProcessesSavingNewReceiptsStoreTwoNumbers)
 {
     table.close();
     QProcess writers[2];

@@ -1,13 +1,13 @@
 // The register's rules headless: delete with its questions, the selection of one showing and
 // the row colours.
-#include "ECashFixture.h"
+#include "ECashRegisterFixture.h"
 #include "ECashRegister.h"
 
 #include <deque>
 
-using ecashtest::ECashFixture;
+using ecashregtest::ECashRegisterFixture;
 
-TEST_F(ECashFixture, DeleteAsksTwiceForApprovedRows)
+TEST_F(ECashRegisterFixture, DeleteAsksTwiceForApprovedRows)
 {
     QStringList asked;
     std::deque<bool> answers;
@@ -54,7 +54,7 @@ TEST_F(ECashFixture, DeleteAsksTwiceForApprovedRows)
     }
 }
 
-TEST_F(ECashFixture, EachShowingMarksWithAMarkNoRowCarries)
+TEST_F(ECashRegisterFixture, EachShowingMarksWithAMarkNoRowCarries)
 {
     const uint32_t a = add("1000-00001", "01012345678", 1000, 100);
     const uint32_t b = add("1000-00002", "01012345678", 1000, 100);

@@ -1,7 +1,7 @@
 // The cash-receipt windows offscreen: a new receipt through the register, Space, a batch
 // against the scripted library, a cancel, the search and the unset hooks; screenshots.
 #include "ECashApprovalFake.h"
-#include "ECashFixture.h"
+#include "ECashRegisterFixture.h"
 #include "ECashRegisterList.h"
 #include "FormDQECash.h"
 #include "FormDQECashCancel.h"
@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QTest>
 
-using ecashtest::ECashFixture;
+using ecashregtest::ECashRegisterFixture;
 
 namespace {
 QString cell(QTableView *grid, int row, const QString &field)
@@ -39,7 +39,7 @@ QColor colour(QTableView *grid, int row, const QString &field)
 }
 } // namespace
 
-TEST_F(ECashFixture, RegisterEntryBatchAndCancel)
+TEST_F(ECashRegisterFixture, RegisterEntryBatchAndCancel)
 {
     table.close();
     dqtest::MessageRecorder messages;
@@ -157,7 +157,7 @@ TEST_F(ECashFixture, RegisterEntryBatchAndCancel)
     reg.close();
 }
 
-TEST_F(ECashFixture, SearchFindsByCodeAndSearchColumn)
+TEST_F(ECashRegisterFixture, SearchFindsByCodeAndSearchColumn)
 {
     add("1000-00001", "010-1234-5678", 1000, 100);
     add("1000-00002", "010-9999-0000", 1000, 100);
@@ -192,7 +192,7 @@ TEST_F(ECashFixture, SearchFindsByCodeAndSearchColumn)
     }
 }
 
-TEST_F(ECashFixture, ApprovalWindowCannotBeClosedWhileItSends)
+TEST_F(ECashRegisterFixture, ApprovalWindowCannotBeClosedWhileItSends)
 {
     add("1000-00001", "010-1234-5678", 1000, 100);
     add("1000-00002", "010-1234-5678", 1000, 100);
@@ -222,7 +222,7 @@ TEST_F(ECashFixture, ApprovalWindowCannotBeClosedWhileItSends)
     EXPECT_TRUE(closed);
 }
 
-TEST_F(ECashFixture, EntryTakesBusinessDataFromTheProvider)
+TEST_F(ECashRegisterFixture, EntryTakesBusinessDataFromTheProvider)
 {
     dqtest::MessageRecorder messages;
     TFormDQECashData data;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ecashtest {
+namespace ecashregtest {
 
 inline void createTable(const QString &folder)
 {
@@ -21,7 +21,7 @@ inline void createTable(const QString &folder)
     ASSERT_TRUE(dq::xbase::Dataset::create(folder, QStringLiteral("DQECASH.DBF"), columns).isOk());
 }
 
-class ECashFixture : public ::testing::Test {
+class ECashRegisterFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,4 +68,4 @@ protected:
     dq::xbase::Dataset table;
 };
 
-} // namespace ecashtest
+} // namespace ecashregtest
