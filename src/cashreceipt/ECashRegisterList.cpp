@@ -37,9 +37,13 @@ QString ECashListModel::caption(const QString &field) { return titles().value(fi
 
 void ECashListModel::addColumns(dq::xbase::DatasetTableModel &model, const QStringList &fields)
 {
+    // Text columns of up to 6 characters (kind, mark, customer kind) are centred.
     for (const QString &f : fields)
         model.addColumn(f, caption(f),
-                        isAmount(f) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+                        isAmount(f) ? Qt::AlignRight | Qt::AlignVCenter
+                        : (f == QLatin1String("DQEC03") || f == QLatin1String("DQEC99") || f == QLatin1String("DQEC16"))
+                            ? Qt::AlignCenter
+                            : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 int ECashListModel::columnOf(const QString &field) const

@@ -124,7 +124,14 @@ TEST_F(ECashApprovalFixture, BatchSendsUnsentRowsAndCounts)
     EXPECT_EQ(issues[0].args.a7, 0);
     Q_UNUSED(b);
     Q_UNUSED(c);
-    // Set-up: no library log without a path, encryption on by default.
+    // Set-up before each request, in the library's order.
+    QByteArrayList order;
+    for (int i = 0; i < 7 && i < fake.calls.size(); ++i)
+        order << fake.calls[i].kind;
+    EXPECT_EQ(order, (QByteArrayList{"SetServerA", "SetLogFileA", "SetEncrypt", "SetBussinessCode", "SetCorpNum",
+                                     "SetJumCode", "issue"}));
+    EXPECT_EQ(fake.calls[0].number, 5500);
+    // No library log without a path, encryption on by default.
     for (const auto &call : fake.calls) {
         if (call.kind == "SetLogFileA")
             EXPECT_EQ(call.number, 0);
