@@ -106,9 +106,9 @@ TEST_F(ECashRegisterFixture, RegisterEntryBatchAndCancel)
             return int(QDialog::Rejected);
         kt->show();
         EXPECT_TRUE(kt->LabelCount->text().contains(QStringLiteral("(1건)")));
+        kt->grab().save(dqtest::buildOutputFolder() + "/ECashApprovalWindow.png");
         QTest::keyClick(kt, Qt::Key_F5);
         EXPECT_EQ(kt->LabelCount->text(), QStringLiteral("전송결과: 완료(1), 실패(0)"));
-        kt->grab().save(dqtest::buildOutputFolder() + "/ECashApprovalWindow.png");
         kt->reject();
         return kt->result();
     };
@@ -153,6 +153,7 @@ TEST_F(ECashRegisterFixture, RegisterEntryBatchAndCancel)
     EXPECT_EQ(colour(reg.Grid, 0, "DQEC18"), QColor(Qt::red));
     EXPECT_EQ(ECashRowDelegate::selectedStateColour(), QColor(0xFC, 0xE7, 0x9E)); // selected: $9EE7FC
     EXPECT_EQ(fake.requests("cancel")[0].args.approvalDate, QByteArray("20261214"));
+    reg.Grid->clearSelection();
     reg.grab().save(dqtest::buildOutputFolder() + "/ECashRegister.png");
     reg.close();
 }
