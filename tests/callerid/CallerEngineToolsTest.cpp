@@ -1,0 +1,297 @@
+// The engine window's tools over the call log: the memo editor of the selected customer, the
+// copy of a call for its customer, the data check of repeated serials, the consultation
+// button and the menu items of windows this build does not have.
+#include "../customers/CustomerTables.h"
+#include "CallerCustomers.h"
+#include "CallerLogTools.h"
+#include "CallerWindows.h"
+#include "Cp949.h"
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+#include "uDQCallerMain.h"
+#include "uDQFront.h"
+#include "uMainDQCaller.h"
+
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+TEST(CallerMemoTest, ACodeNamesAMemoFileOnlyWhenItIsPlain)
+{
+    struct Case {
+        const char *code, *kind, *file;
+    };
+    const Case cases[] = {
+        {"        12", "P", "MEMO/DQM-12.TXT"},
+        {"        12", "C", "MEMO/DQC-12.TXT"},
+        {"  AB 12", "P", "MEMO/DQM-AB 12.TXT"},
+        {"    홍12", "P", "MEMO/DQM-홍12.TXT"},
+        {"", "P", ""},           // an unknown caller has no memo
+        {"          ", "P", ""}, // nor does a blank code
+        {"../../x", "P", ""},
+        {"1/2", "P", ""},
+        {"1\\2", "C", ""},
+        {"12.TXT", "P", ""},
+        {"1:2", "P", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString file = CallerCustomers::memoFile("/data", c.code, c.kind);
+        EXPECT_EQ(file, *c.file ? QString("/data/") + QString::fromUtf8(c.file) : QString());
+    }
+}
+
+TEST(CallerMemoTest, EditingStartsOnANewFirstOrLastLine)
+{
+    struct Case {
+        const char *text;
+        bool firstLine;
+        const char *result;
+        int caret;
+    };
+    const Case cases[] = {
+        {"가나\n다라", true, "\n가나\n다라", 0},
+        {"  \n다라", true, "  \n다라", 0}, // a blank first line is used as it is
+        {"가나\n다라", false, "가나\n다라\n", 6},
+        {"", false, "", 0},
+        {"", true, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        int caret = -1;
+        EXPECT_EQ(CallerCustomers::startEditing(QString::fromUtf8(c.text), c.firstLine, &caret), QString::fromUtf8(c.result));
+        EXPECT_EQ(caret, c.caret);
+    }
+}
+
+class CallerEngineToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQFRONT.DBF"});
+        QDir(folder.path()).mkpath("LOG");
+        Dataset dqm, log;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM05", "        12"}, {"DQM01", "홍길동"}, {"DQM12", "010-1234-5678"},
+                                {"DQM65", "홍길동01012345678"}});
+        ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+        call(log, "2026.03.15", "09:30", "12", "홍길동", "c1");
+        call(log, "2026.03.15", "09:40", "", "", "c2");
+        call(log, "2026.03.15", "09:50", "1/2", "엉뚱이", "c3");
+        call(log, "2026.03.15", "09:55", "99", "지운이", "c4");
+    }
+    static void call(Dataset &log, const char *date, const char *time, const char *code, const char *name,
+                     const char *serial)
+    {
+        dqtest::appendRow(log, {{"CIDDATE", date}, {"CIDTIME", time}, {"CIDTELE", "010-1234-5678"},
+                                {"CIDDATA", "01012345678"}, {"CIDSERI", code}, {"CIDNAME", name},
+                                {"CIDMODE", "P"}, {"CIDLINE", "회선1x1"}, {"CIDSTAT", "T"}, {"CIDSNUM", serial},
+                                {"CIDMEMO", "요약"}});
+    }
+    void settings(const char *lines) { folder.write("LOG/DQCALLER.INI", QByteArray("[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\n") + lines); }
+    QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+
+TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
+{
+    settings("MEMON=Y\r\n");
+    folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    TFormDQCallerMain &w = *bar.engine();
+    ASSERT_TRUE(bar.StartCallerId());
+    QPlainTextEdit *memo = w.memoEditor();
+
+    w.grid()->selectRow(0);
+    EXPECT_EQ(w.memoCustomer(), "        12");
+    EXPECT_EQ(memo->toPlainText(), "첫 메모\n");
+    EXPECT_FALSE(memo->isReadOnly());
+    QTest::keyClicks(memo, "abc");
+    EXPECT_TRUE(w.memoChanged());
+    w.grid()->selectRow(1); // a change waiting keeps the memo
+    EXPECT_EQ(w.memoCustomer(), "        12");
+    ASSERT_TRUE(w.saveMemo());
+    EXPECT_FALSE(w.memoChanged());
+    EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nabc");
+
+    // An unknown caller, and a code that names no file, leave the editor off.
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        w.grid()->selectRow(0);
+        w.grid()->selectRow(row);
+        EXPECT_TRUE(w.memoCustomer().isEmpty());
+        EXPECT_TRUE(memo->isReadOnly());
+        EXPECT_TRUE(memo->toPlainText().isEmpty());
+        QTest::keyClicks(memo, "x");
+        EXPECT_FALSE(w.memoChanged());
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("MEMO/DQM-.TXT")));
+    EXPECT_EQ(QDir(folder.file("MEMO")).entryList(QDir::Files), QStringList{"DQM-12.TXT"});
+}
+
+TEST_F(CallerEngineToolsTest, ACallIsCopiedOnlyForACustomerThatExists)
+{
+    for (const char *withNow : {"N", "Y"}) {
+        SCOPED_TRACE(withNow);
+        settings(QByteArray("TIMON=") + withNow + "\r\n");
+        TFormDQCallerMain w(folder.path(), folder.path());
+        w.core().clock = [] { return QDateTime(QDate(2026, 4, 1), QTime(8, 5, 0)); };
+        QStringList opened;
+        CallerCallbacks cb;
+        cb.openCustomer = [&](const QString &code, const QString &kind, const QString &phone, const QString &serial) {
+            opened << code + "|" + kind + "|" + phone + "|" + serial;
+        };
+        cb.customerExists = [&](const QString &code, const QString &kind) {
+            return CallerCustomers::exists(folder.path(), code, kind);
+        };
+        w.setCallbacks(cb);
+        w.StartDevices(true);
+        const int before = w.grid()->rowCount();
+        w.grid()->selectRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        ASSERT_EQ(w.grid()->rowCount(), before + 1);
+        const int copy = w.grid()->currentRow();
+        const QString serial = cell(w, copy, 7);
+        EXPECT_NE(serial, "c1");
+        EXPECT_TRUE(serial.startsWith("c260401-080500000-"));
+        EXPECT_EQ(cell(w, copy, 6), "12");
+        EXPECT_EQ(cell(w, copy, 12), "") << "the copy has no memo";
+        if (QByteArray(withNow) == "Y") {
+            EXPECT_EQ(cell(w, copy, 1), "2026.04.01 08:05");
+            EXPECT_EQ(copy, w.grid()->rowCount() - 1);
+        } else {
+            EXPECT_EQ(cell(w, copy, 1), "2026.03.15 09:30");
+            EXPECT_EQ(copy, 1) << "right after its source";
+        }
+        EXPECT_EQ(opened, QStringList{"        12|P|010-1234-5678|" + serial});
+
+        // A customer deleted meanwhile: told, nothing copied.
+        w.grid()->selectRow(w.grid()->rowCount() - (QByteArray(withNow) == "Y" ? 2 : 1));
+        ASSERT_EQ(cell(w, w.grid()->currentRow(), 6), "99");
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        EXPECT_EQ(w.grid()->rowCount(), before + 1);
+        EXPECT_EQ(messages.messages.last(), "고객번호( 99 )가 존재하지 않아 복사가 안됩니다");
+        // A row without customer copies nothing.
+        messages.messages.clear();
+        w.grid()->selectRow(QByteArray(withNow) == "Y" ? 1 : 2);
+        ASSERT_EQ(cell(w, w.grid()->currentRow(), 6), "");
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        EXPECT_EQ(w.grid()->rowCount(), before + 1);
+        EXPECT_TRUE(messages.messages.isEmpty());
+        // Take the copy away for the next round.
+        Dataset log;
+        ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+        ASSERT_TRUE(log.go(log.recordCount()) && log.lockRecord() && log.deleteRecord() && log.unlockRecord() && log.commit());
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheDataCheckGivesRepeatedSerialsTheirOwn)
+{
+    struct Case {
+        QStringList serials, after;
+        int changed;
+    };
+    const Case cases[] = {
+        {{"a", "a", "a", "b", "b", "c"}, {"a", "a1", "a2", "b", "b3", "c"}, 3},
+        {{"a", "b", "c"}, {"a", "b", "c"}, 0},
+        {{"1", "x"}, {"11", "x"}, 1}, // the walk starts from "1"
+    };
+    for (const Case &c : cases) {
+        const QString path = folder.file(QString("check%1").arg(c.changed));
+        QDir().mkpath(path);
+        dqtest::createTables(path, {"DQCIDT.DBF"});
+        Dataset log;
+        ASSERT_TRUE(OpenTableDQCIDT(path, log, false, false));
+        // Appended out of date order: the walk goes by date.
+        for (int i = int(c.serials.size()) - 1; i >= 0; --i)
+            dqtest::appendRow(log, {{"CIDDATE", "2026.03.15"}, {"CIDTIME", QString("09:%1").arg(i, 2, 10, QChar('0'))},
+                                    {"CIDSNUM", c.serials[i]}});
+        QString error;
+        EXPECT_EQ(CallerLogTools::renumberRepeatedSerials(log, &error), c.changed);
+        EXPECT_TRUE(error.isEmpty());
+        QStringList after;
+        for (bool more = log.first(); more && !log.eof(); more = log.next())
+            after << log.field("CIDSNUM").trimmed();
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
+{
+    settings("");
+    CallerWindows::clearRegistrations();
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        TFormDQCallerMain &w = *bar.engine();
+        const QList<QAction *> items = w.menuItems();
+        ASSERT_EQ(items.size(), 13);
+        for (int i : {0, 1, 2, 4, 6, 7, 8, 11})
+            EXPECT_FALSE(items[i]->isEnabled()) << i;
+        for (int i : {3, 5, 9, 10, 12})
+            EXPECT_TRUE(items[i]->isEnabled()) << i;
+        EXPECT_FALSE(w.button(2)->isEnabled()) << "no consultations window";
+        EXPECT_FALSE(w.button(6)->isEnabled()) << "no settings window";
+        EXPECT_TRUE(w.button(4)->isEnabled()) << "copy";
+
+        CallerEngineTools tools;
+        int statistics = 0;
+        tools.statistics = [&](QWidget *) { ++statistics; };
+        tools.settings = [](QWidget *) { return false; };
+        w.setTools(tools);
+        EXPECT_TRUE(items[4]->isEnabled());
+        EXPECT_TRUE(w.button(6)->isEnabled());
+        items[4]->trigger();
+        EXPECT_EQ(statistics, 1);
+    }
+    // Delete and Excel follow the user's rights.
+    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nDEL=N\r\nPRT=N\r\n");
+    QDir(folder.path()).mkpath("LOG");
+    folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        EXPECT_FALSE(w.menuItems()[5]->isEnabled());
+        EXPECT_FALSE(w.menuItems()[9]->isEnabled());
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheConsultationButtonFillsTheConsultationsWindow)
+{
+    settings("");
+    CallerWindows::clearRegistrations();
+    ASSERT_TRUE(CallerWindows::registerWindow(CallerWindows::kConsultations,
+                                              [](QWidget *bar) { return new TFormDQFront(bar); }));
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        TFormDQCallerMain &w = *bar.engine();
+        ASSERT_TRUE(bar.StartCallerId());
+        EXPECT_TRUE(w.button(2)->isEnabled());
+        w.grid()->selectRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_F4);
+        TFormDQFront *front = bar.consultWindow();
+        ASSERT_NE(front, nullptr);
+        EXPECT_TRUE(front->isVisible());
+        EXPECT_EQ(front->parentWidget(), &bar);
+        EXPECT_EQ(front->Caller.phone, "010-1234-5678");
+        EXPECT_EQ(front->Caller.code, "        12");
+        EXPECT_EQ(front->Caller.name, "홍길동");
+        front->close();
+    }
+    CallerWindows::clearRegistrations();
+}
+
+} // namespace
