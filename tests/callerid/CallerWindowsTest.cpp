@@ -1,9 +1,15 @@
 // DQCaller's window registry: the 22 windows in order, registrations by number and by the
 // libraries' names, and the answer of the auto-close rule (is a window for one use open).
+#include "../customers/CustomerTables.h"
 #include "CallerWindows.h"
 #include "TestSupport.h"
+#include "uMainDQCaller.h"
+#include "uPriMain.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QProcess>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -98,6 +104,39 @@ TEST_F(CallerWindowsTest, OnlyAWindowForOneUseCountsAsOpen)
     EXPECT_EQ(CallerWindows::singleUseWindows(), QList<QWidget *>{&search});
     search.hide();
     EXPECT_FALSE(CallerWindows::singleUseWindowOpen()) << "a closed dialog is no longer open";
+}
+
+// The program's own registrations: the windows the libraries lend DQCaller are created by
+// the bar in their order (run in a child process, since the libraries install services for
+// the whole program).
+TEST(CallerProgramWindows, TheLibrariesWindowsAreCreatedByTheBar)
+{
+    if (qEnvironmentVariableIsEmpty("DQ_CALLER_WINDOWS_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DQ_CALLER_WINDOWS_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CallerProgramWindows.*"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQFRONT.DBF"});
+    CallerWindows::clearRegistrations();
+    registerCallerLibraryWindows();
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    for (int n : {2, 7, 8, 9, 11, 12, 13, 14, 16, 17, 21})
+        EXPECT_NE(bar.windows().created(n), nullptr) << n;
+    for (int n : {4, 5, 6, 19, 20})
+        EXPECT_EQ(bar.windows().created(n), nullptr) << n;
+    EXPECT_EQ(bar.personWindow(), bar.windows().created(CallerWindows::kPerson));
+    ASSERT_TRUE(bar.StartCallerId());
+    EXPECT_TRUE(bar.engine()->button(2)->isEnabled()) << "the consultations window is there";
+    bar.newPerson("01012345678", "c1");
+    EXPECT_TRUE(bar.personWindow()->isVisible());
+    EXPECT_FALSE(CallerWindows::singleUseWindowOpen()) << "the record window lives as long as the program";
 }
 
 } // namespace
