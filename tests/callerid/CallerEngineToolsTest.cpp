@@ -294,4 +294,57 @@ TEST_F(CallerEngineToolsTest, TheConsultationButtonFillsTheConsultationsWindow)
     CallerWindows::clearRegistrations();
 }
 
+TEST_F(CallerEngineToolsTest, EnterOpensOrStartsTheRecordTheOptionsChoose)
+{
+    struct Case {
+        const char *options;
+        int row;
+        Qt::Key key;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"COPON=Y\r\n", 1, Qt::Key_Return, "company|01012345678|c2"},
+        {"COPON=N\r\n", 1, Qt::Key_Return, "person|01012345678|c2"},
+        {"COPON=Y\r\n", 0, Qt::Key_Return, "open|        12|P|c1"},
+        {"ENTON=N\r\n", 1, Qt::Key_Return, ""},
+        {"", 0, Qt::Key_F2, "person||"}, // a row with a customer starts a blank person
+        {"", 1, Qt::Key_F3, "company|01012345678|c2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " row " + std::to_string(c.row));
+        settings(c.options);
+        TFormDQCallerMain w(folder.path(), folder.path());
+        QStringList done;
+        CallerCallbacks cb;
+        cb.openCustomer = [&](const QString &code, const QString &kind, const QString &, const QString &serial) {
+            done << "open|" + code + "|" + kind + "|" + serial;
+        };
+        cb.newPerson = [&](const QString &phone, const QString &serial) { done << "person|" + phone + "|" + serial; };
+        cb.newCompany = [&](const QString &phone, const QString &serial) { done << "company|" + phone + "|" + serial; };
+        w.setCallbacks(cb);
+        w.StartDevices(true);
+        w.grid()->selectRow(c.row);
+        QTest::keyClick(w.grid(), c.key);
+        EXPECT_EQ(done.join(";"), QString::fromUtf8(c.done));
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheWindowKeepsItsPlace)
+{
+    settings("SCRIS=2\r\nMEMOFF=Y\r\nLINIS=06\r\n");
+    QPoint place;
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        EXPECT_EQ(w.size(), QSize(477, 249));
+        w.show();
+        w.move(60, 40);
+        place = w.pos();
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    }
+    TFormDQCallerMain again(folder.path(), folder.path());
+    EXPECT_EQ(again.pos(), place);
+    EXPECT_TRUE(folder.read("LOG/DQPOSITION.INI").contains("[DQCaller7]"));
+}
+
 } // namespace
