@@ -7,6 +7,8 @@
 #include "CallerWindows.h"
 #include "Cp949.h"
 #include "MessageRecorder.h"
+#include "TFormDBF2Excel.h"
+#include "WorkbookReader.h"
 #include "TestSupport.h"
 #include "uDQCallerMain.h"
 #include "uDQFront.h"
@@ -16,6 +18,8 @@
 #include "xModule.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -123,6 +127,7 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
     EXPECT_FALSE(memo->isReadOnly());
     QTest::keyClicks(memo, "abc");
     EXPECT_TRUE(w.memoChanged());
+    w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-memo.png");
     w.grid()->selectRow(1); // a change waiting keeps the memo
     EXPECT_EQ(w.memoCustomer(), "        12");
     ASSERT_TRUE(w.saveMemo());
@@ -327,6 +332,27 @@ TEST_F(CallerEngineToolsTest, EnterOpensOrStartsTheRecordTheOptionsChoose)
         QTest::keyClick(w.grid(), c.key);
         EXPECT_EQ(done.join(";"), QString::fromUtf8(c.done));
     }
+}
+
+TEST_F(CallerEngineToolsTest, TheGridIsSavedAsAWorkbookInDoc)
+{
+    settings("");
+    TFormDQCallerMain w(folder.path(), folder.path());
+    w.StartDevices(true);
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFormDBF2Excel *>(top); form && form->isVisible()) {
+                form->saveWorkbook();
+                form->reject();
+            }
+    });
+    w.menuItems()[9]->trigger();
+    const QString file = folder.file("DOC/ZORVIN-발신자" + QDate::currentDate().toString("-yy-MM-dd") + ".xlsx");
+    dq::ExcelSheet sheet;
+    dq::WorkbookError error;
+    ASSERT_TRUE(dq::readWorkbookFirstSheet(file, &sheet, &error)) << error.text.toStdString();
+    EXPECT_EQ(sheet.text(0, 1), "수신일시");
+    EXPECT_EQ(sheet.text(1, 4), "홍길동");
 }
 
 TEST_F(CallerEngineToolsTest, TheWindowKeepsItsPlace)
