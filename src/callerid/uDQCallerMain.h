@@ -67,6 +67,8 @@ public:
     ~TFormDQCallerMain() override;
 
     void setCallbacks(CallerCallbacks callbacks);
+    // What the engine hands on to the popups and the call-log views it opens.
+    const CallerCallbacks &callbacks() const { return callbacks_; }
     void setTools(CallerEngineTools tools);
     void LoadSettings();
     void StartDevices(bool startUp);

@@ -128,7 +128,7 @@ void TFormMainDQCaller::buttonClicked()
     if (!last_.code.trimmed().isEmpty())
         openCustomer(last_.code.trimmed().rightJustified(10, QLatin1Char(' ')), last_.kind, last_.shown, last_.serial);
     else
-        newPerson(last_.received, last_.serial);
+        newPerson(last_.withheld() ? QString() : last_.received, last_.serial);
 }
 
 TFormPriMain *TFormMainDQCaller::personWindow()

@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "uDQCallerMain.h"
 #include "uDQFront.h"
+#include "uPriMain.h"
+#include "xEdit.h"
 #include "uMainDQCaller.h"
 
 #include "uLibDQ.h"
@@ -85,7 +87,7 @@ class CallerEngineToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQFRONT.DBF"});
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQFRONT.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
         QDir(folder.path()).mkpath("LOG");
         Dataset dqm, log;
         ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
@@ -353,6 +355,38 @@ TEST_F(CallerEngineToolsTest, TheGridIsSavedAsAWorkbookInDoc)
     ASSERT_TRUE(dq::readWorkbookFirstSheet(file, &sheet, &error)) << error.text.toStdString();
     EXPECT_EQ(sheet.text(0, 1), "수신일시");
     EXPECT_EQ(sheet.text(1, 4), "홍길동");
+}
+
+TEST_F(CallerEngineToolsTest, TheBarsButtonShowsTheEngineThenOpensTheLastCaller)
+{
+    settings("");
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        ASSERT_TRUE(bar.StartCallerId());
+        bar.engine()->hide();
+        bar.lastCallButton()->click();
+        EXPECT_TRUE(bar.engine()->isVisible()) << "before any call the button shows the engine";
+        bar.engine()->OnCallArrived(1, 1, {}, "2026.03.16 10:00", "01099998888", {}, {});
+        EXPECT_EQ(bar.lastCallButton()->text(), "010-9999-8888\n");
+        const QString serial = bar.engine()->grid()->item(bar.engine()->grid()->rowCount() - 1, 7)->text();
+        bar.lastCallButton()->click();
+        TFormPriMain *person = bar.personWindow();
+        ASSERT_TRUE(person->isVisible());
+        EXPECT_EQ(person->CallSerial, serial);
+        EXPECT_EQ(person->edit("DQM12")->GetText().trimmed(), "010-9999-8888");
+    }
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        ASSERT_TRUE(bar.StartCallerId());
+        bar.engine()->OnCallArrived(1, 1, {}, "2026.03.16 10:05", "01012345678", {}, {});
+        const QString serial = bar.engine()->grid()->item(bar.engine()->grid()->rowCount() - 1, 7)->text();
+        bar.lastCallButton()->click();
+        TFormPriMain *person = bar.personWindow();
+        ASSERT_TRUE(person->isVisible());
+        EXPECT_EQ(person->edit("DQM05")->GetText().trimmed(), "12");
+        EXPECT_EQ(person->edit("DQM01")->GetText().trimmed(), "홍길동");
+        EXPECT_EQ(person->CallSerial, serial);
+    }
 }
 
 TEST_F(CallerEngineToolsTest, TheWindowKeepsItsPlace)
