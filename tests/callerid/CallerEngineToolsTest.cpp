@@ -20,6 +20,7 @@
 #include "xModule.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QTimer>
 #include <QDir>
@@ -386,6 +387,44 @@ TEST_F(CallerEngineToolsTest, TheBarsButtonShowsTheEngineThenOpensTheLastCaller)
         EXPECT_EQ(person->edit("DQM05")->GetText().trimmed(), "12");
         EXPECT_EQ(person->edit("DQM01")->GetText().trimmed(), "홍길동");
         EXPECT_EQ(person->CallSerial, serial);
+    }
+}
+
+TEST_F(CallerEngineToolsTest, ALiveCallFromACustomerClosesWindowsForOneUseAndShowsThePopup)
+{
+    struct Case {
+        const char *options;
+        bool dialogOpen;
+        const char *number, *buffered;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"AUTGO=Y\r\n", true, "01012345678", "", "close"},
+        {"AUTGO=Y\r\n", false, "01012345678", "", ""},   // nothing to close
+        {"AUTGO=Y\r\n", true, "01077776666", "", ""},    // not a customer
+        {"AUTGO=Y\r\n", true, "01012345678", "B", ""},   // from the device's memory
+        {"BIGON=Y\r\n", false, "01077776666", "", "big"},
+        {"BIGON=Y\r\nAUTGO=Y\r\n", true, "01012345678", "", "close;big"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + c.number + c.buffered + (c.dialogOpen ? " open" : ""));
+        settings(c.options);
+        TFormDQCallerMain w(folder.path(), folder.path());
+        QStringList done;
+        CallerEngineTools tools;
+        tools.autoClose = [&](const CallAnnouncement &call, bool test) {
+            EXPECT_FALSE(test);
+            EXPECT_EQ(call.code, "12");
+            done << "close";
+        };
+        tools.bigPopup = [&](const CallAnnouncement &) { done << "big"; };
+        w.setTools(tools);
+        w.StartDevices(true);
+        QDialog search;
+        if (c.dialogOpen)
+            search.show();
+        w.OnCallArrived(1, 1, {}, "2026.03.16 10:00", c.number, c.buffered, {});
+        EXPECT_EQ(done.join(";"), QString::fromUtf8(c.done));
     }
 }
 
