@@ -104,6 +104,8 @@ TEST_F(CallerWindowsTest, OnlyAWindowForOneUseCountsAsOpen)
     EXPECT_EQ(CallerWindows::singleUseWindows(), QList<QWidget *>{&search});
     search.hide();
     EXPECT_FALSE(CallerWindows::singleUseWindowOpen()) << "a closed dialog is no longer open";
+    bar.hide();
+    EXPECT_TRUE(windows.created(11)->isVisible()) << "the bar going to the tray leaves the windows open";
 }
 
 // The program's own registrations: the windows the libraries lend DQCaller are created by
