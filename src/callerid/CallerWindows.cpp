@@ -83,7 +83,11 @@ CallerWindows::CallerWindows(QWidget *bar) : bar_(bar) {}
 
 CallerWindows::~CallerWindows()
 {
-    // Windows parented to the bar go with it; the others are freed here.
+    // Hidden first, while whole (a window deleted with the focus hands it on from inside its
+    // own destruction); windows parented to the bar go with it, the others are freed here.
+    for (auto &[number, w] : created_)
+        if (w)
+            w->hide();
     for (auto &[number, w] : created_)
         if (w && w->parent() != bar_)
             delete w.data();

@@ -92,6 +92,12 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
 
 TFormMainDQCaller::~TFormMainDQCaller()
 {
+    // Hidden while still whole: a window that is deleted while it has the focus hands the
+    // focus on from inside its own destruction, where its edits' handlers must not run.
+    for (QWidget *w : {static_cast<QWidget *>(engine_), static_cast<QWidget *>(person_.data()),
+                       static_cast<QWidget *>(company_.data())})
+        if (w)
+            w->hide();
     delete engine_;
     delete person_;
     delete company_;
