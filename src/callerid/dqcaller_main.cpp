@@ -1,5 +1,6 @@
 // DQCaller: the caller-ID program.
 #include "CallLog.h"
+#include "CallerWindows.h"
 #include "QtTranslation.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();
     CallLog::installCompanyLink();
+    // The windows of the other libraries this program carries, created by the bar in order.
+    registerCallerLibraryWindows();
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();

@@ -13,7 +13,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "CallerCustomers.h"
+#include "CallerLogTools.h"
+#include "CallerWindows.h"
+#include "TFormDBF2Excel.h"
+#include "WinPath.h"
 #include "xModule.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStackedWidget>
 
 namespace {
 
@@ -37,6 +47,18 @@ QString cp949Left(const QString &text, int bytes)
 }
 
 } // namespace
+
+struct TFormDQCallerMain::PollPause {
+    // The poll stays off while an action's windows are open, so that no poll runs inside them.
+    explicit PollPause(QTimer *timer) : timer(timer), was(timer->isActive()) { timer->stop(); }
+    ~PollPause()
+    {
+        if (was)
+            timer->start();
+    }
+    QTimer *timer;
+    bool was;
+};
 
 TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dataFolder_(std::move(dataFolder)),
@@ -63,25 +85,18 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(true);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *remove = new QAction(QStringLiteral("&6. 자료삭제 - 현재 위치의 자료를 삭제합니다"), grid_);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
-    remove->setShortcutContext(Qt::WidgetShortcut);
-    connect(remove, &QAction::triggered, this, &TFormDQCallerMain::deleteSelected);
-    grid_->addAction(remove);
-    auto *scan = new QAction(QStringLiteral("&4. 고객정보 재확인 - 등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다"), grid_);
-    connect(scan, &QAction::triggered, this, &TFormDQCallerMain::relookupFromCurrent);
-    grid_->insertAction(remove, scan);
+    grid_->installEventFilter(this);
     const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
     for (int c = 0; c < CCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (busy_ || row < 0 || row == previous)
             return;
-        showCall(QStringLiteral("D"), CallerCore::announcementOf(selectedRow()));
+        rowChanged();
     });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         if (!busy_)
-            openInfo();
+            openOrNew();
     });
 
     QFont paneFont(QStringLiteral("굴림체"));
@@ -94,39 +109,78 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
         p->setFont(paneFont);
         p->setStyleSheet(QStringLiteral("color: navy;"));
     }
+    // The left side holds the pane or, with MEMON, the memo editor of the selected customer.
+    auto *memoPage = new QWidget;
+    auto *memoColumn = new QVBoxLayout(memoPage);
+    memoColumn->setContentsMargins(0, 0, 0, 0);
+    auto *memoHead = new QHBoxLayout;
+    memoSave_ = new QPushButton(QStringLiteral("저장"));
+    memoCancel_ = new QPushButton(QStringLiteral("취소"));
+    memoName_ = new QLabel;
+    memoName_->setObjectName(QStringLiteral("LabelMemoName"));
+    memoHead->addWidget(memoSave_);
+    memoHead->addWidget(memoCancel_);
+    memoHead->addWidget(memoName_, 1);
+    memo_ = new QPlainTextEdit;
+    memo_->setObjectName(QStringLiteral("MemoCall"));
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setTabChangesFocus(false);
+    memo_->setReadOnly(true);
+    memo_->installEventFilter(this);
+    memoColumn->addLayout(memoHead);
+    memoColumn->addWidget(memo_, 1);
+    connect(memoSave_, &QPushButton::clicked, this, [this] { saveMemo(); });
+    connect(memoCancel_, &QPushButton::clicked, this, &TFormDQCallerMain::cancelMemo);
+    leftPages_ = new QStackedWidget;
+    leftPages_->addWidget(left_);
+    leftPages_->addWidget(memoPage);
+
     panes_ = new QWidget;
     auto *paneRow = new QHBoxLayout(panes_);
     paneRow->setContentsMargins(0, 0, 0, 0);
-    paneRow->addWidget(left_);
+    paneRow->addWidget(leftPages_);
     paneRow->addWidget(right_);
 
-    auto *bar = new QHBoxLayout;
+    bar_ = new QGridLayout;
     auto button = [&](const QString &caption, const QString &hint, auto slot) {
         auto *b = new QPushButton(caption);
         b->setToolTip(hint);
         connect(b, &QPushButton::clicked, this, slot);
-        bar->addWidget(b);
+        buttons_ << b;
         return b;
     };
     newA_ = button(QStringLiteral(" 신규A[F2]"), QStringLiteral("신규고객(A)으로 새로 입력합니다."), [this] { newCustomer(false); });
     newB_ = button(QStringLiteral(" 신규B[F3]"), QStringLiteral("신규고객(B)으로 새로 입력합니다."), [this] { newCustomer(true); });
-    button(QStringLiteral(" 상담[F4]"), QStringLiteral("수신내역을 상담관리에 등록합니다"), [] {})->setEnabled(false);
+    consult_ = button(QStringLiteral(" 상담[F4]"), QStringLiteral("수신내역을 상담관리에 등록합니다"), [this] { consultSelected(); });
     info_ = button(QStringLiteral(" 정보[F5]"), QStringLiteral("발신자의 상세고객정보로 이동합니다"), [this] { openInfo(); });
-    button(QStringLiteral(" 복사[F6]"), QStringLiteral("현재 자료위치의 수신내역을 복사하여 고객정보로 이동합니다"), [] {})
-        ->setEnabled(false);
+    copy_ = button(QStringLiteral(" 복사[F6]"), QStringLiteral("현재 자료위치의 수신내역을 복사하여 고객정보로 이동합니다"),
+                   [this] { copySelected(); });
     button(QStringLiteral(" 문자[F10]"), QStringLiteral("문자메시지(SMS)를 현재 위치의 한명에게만 전송합니다."), [this] {
         const CallRow r = selectedRow();
         if (r.recNo == 0)
             return;
+        PollPause pause(poll_);
         TxSMS sms;
         sms.Mode = QStringLiteral("P");
         sms.Name = r.name.section(QLatin1Char('/'), 0, 0);
-        sms.Phone = r.shown;
+        QString rest;
+        xPickMobile(r.shown, rest, sms.Phone);
         xSmsSend(sms);
     });
-    // The settings window belongs to the telephony work still to come.
-    button(QStringLiteral(" 설정"), QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."), [] {})->setEnabled(false);
+    settings_ = button(QStringLiteral(" 설정"), QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."), [this] {
+        if (!tools_.settings)
+            return;
+        PollPause pause(poll_);
+        if (!tools_.settings(this))
+            return;
+        ports_->stop();
+        LoadSettings();
+        StartDevices(false);
+    });
     button(QStringLiteral(" 점검"), QStringLiteral("단말기가 정상적으로 동작하는지 테스트합니다."), [this] {
+        if (memoChanged() && xMessageYN(QStringLiteral("편집중이던 메모창을 저장하겠습니까 ? ")))
+            saveMemo();
+        leftPages_->setCurrentIndex(0);
         const QString model = core_->settings().model;
         QStringList lines{QString()};
         if (model == QLatin1String("1"))
@@ -141,13 +195,118 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     v->setContentsMargins(2, 5, 2, 2);
     v->addWidget(grid_, 1);
     v->addWidget(panes_);
-    v->addLayout(bar);
+    v->addLayout(bar_);
 
     poll_ = new QTimer(this);
     poll_->setInterval(3000);
     connect(poll_, &QTimer::timeout, this, &TFormDQCallerMain::PollSharedLog);
 
+    buildMenu();
     LoadSettings();
+    xReadPosition(this, QStringLiteral("DQCaller7"), 170, 130);
+}
+
+void TFormDQCallerMain::buildMenu()
+{
+    struct Item {
+        const char *caption;
+        QKeySequence key;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"&1. 전화걸기 - 현재위치의 고객에게 전화를 겁니다 ( LG U+ 고객만 )", QKeySequence(Qt::Key_F7),
+         [this] {
+             const CallRow r = selectedRow();
+             if (r.recNo != 0 && tools_.dial)
+                 tools_.dial(r.received.isEmpty() ? r.shown : r.received);
+         }},
+        {"&2. 알림중지 - 부재 시 알림이 서비스가 작동 중입니다", {}, [this] { sendTestNotice(); }},
+        {"&3. 전체보기 - 최근수신내역 이외에 전체수신내역을 확인합니다", {},
+         [this] {
+             PollPause pause(poll_);
+             if (tools_.allCalls)
+                 tools_.allCalls(this);
+         }},
+        {"&4. 고객정보 재확인 - 등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다", {},
+         [this] { relookupFromCurrent(); }},
+        {"&5. 통화량집계 - 년간 수신내역을 집계내어 보여줍니다.", {},
+         [this] {
+             PollPause pause(poll_);
+             if (tools_.statistics)
+                 tools_.statistics(this);
+         }},
+        {"&6. 자료삭제 - 현재 위치의 자료를 삭제합니다", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { deleteSelected(); }},
+        {"&7. 일괄삭제 - 기간을 지정하여 일괄삭제합니다", {},
+         [this] {
+             if (!tools_.bulkDelete || !xRightDelete())
+                 return;
+             PollPause pause(poll_);
+             tools_.bulkDelete(this);
+             loadGrid();
+         }},
+        {"&8. 크게보기 - 환경설정에서 최대한으로 크게보기를 테스트합니다", {},
+         [this] {
+             const CallRow r = selectedRow();
+             if (r.recNo != 0 && tools_.bigPopup)
+                 tools_.bigPopup(CallerCore::announcementOf(r));
+         }},
+        {"&9. 자동닫기 - 다른 작업 중에 전화가 걸려오면 작업 중이던 창을 강제로 닫기 테스트합니다", {},
+         [this] {
+             const CallRow r = selectedRow();
+             if (r.recNo == 0 || !tools_.autoClose)
+                 return;
+             if (!CallerWindows::singleUseWindowOpen())
+                 xMessage(QStringLiteral("작업중인 창이 없지만 테스트로 자동닫기가 실행됩니다"));
+             tools_.autoClose(CallerCore::announcementOf(r), true);
+         }},
+        {"&a. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다", {}, [this] { exportExcel(); }},
+        {"&b. 자료점검 - 구버전의 자료호환성문제를 점검합니다", {}, [this] { checkSerials(); }},
+        {"&c. 부재중확인 - KT OPEN API의 부재중전화를 확인합니다 ", {},
+         [this] {
+             if (tools_.missedCalls && tools_.missedCalls())
+                 loadGrid();
+         }},
+        {"&d. 도 움 말 - 사용법을 간단하게 안내합니다", QKeySequence(Qt::Key_F1), [this] { showHelp(); }},
+    };
+    int n = 0;
+    for (const Item &item : items) {
+        auto *a = new QAction(QString::fromUtf8(item.caption), grid_);
+        // The keys are the window's own (handleKey); the menu only shows them.
+        a->setShortcut(item.key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, item.run);
+        grid_->addAction(a);
+        menu_ << a;
+        if (n == 0 || n == 1 || n == 4 || n == 6 || n == 8 || n == 11) {
+            auto *separator = new QAction(grid_);
+            separator->setSeparator(true);
+            grid_->addAction(separator);
+        }
+        ++n;
+    }
+}
+
+void TFormDQCallerMain::refreshActions()
+{
+    // An item whose window this build does not have stays disabled, as do those the user
+    // has no right to.
+    const CallerSettings &s = core_->settings();
+    menu_[0]->setEnabled(bool(tools_.dial));
+    menu_[1]->setEnabled(s.awayNotice);
+    menu_[1]->setText(s.awayNotice ? QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 실행 상태입니다")
+                                   : QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 중지 상태입니다"));
+    menu_[2]->setEnabled(bool(tools_.allCalls));
+    menu_[4]->setEnabled(bool(tools_.statistics));
+    menu_[5]->setEnabled(xRightDelete());
+    menu_[6]->setEnabled(bool(tools_.bulkDelete) && xRightDelete());
+    menu_[7]->setEnabled(bool(tools_.bigPopup));
+    menu_[8]->setEnabled(bool(tools_.autoClose));
+    menu_[9]->setEnabled(xRightPrint());
+    menu_[11]->setEnabled(bool(tools_.missedCalls));
+    newB_->setEnabled(bool(callbacks_.newCompany));
+    consult_->setEnabled(bool(callbacks_.newConsult));
+    copy_->setEnabled(bool(callbacks_.customerExists) && bool(callbacks_.openCustomer));
+    settings_->setEnabled(bool(tools_.settings));
 }
 
 TFormDQCallerMain::~TFormDQCallerMain() = default;
@@ -155,7 +314,13 @@ TFormDQCallerMain::~TFormDQCallerMain() = default;
 void TFormDQCallerMain::setCallbacks(CallerCallbacks callbacks)
 {
     callbacks_ = std::move(callbacks);
-    newB_->setEnabled(bool(callbacks_.newCompany));
+    refreshActions();
+}
+
+void TFormDQCallerMain::setTools(CallerEngineTools tools)
+{
+    tools_ = std::move(tools);
+    refreshActions();
 }
 
 void TFormDQCallerMain::setPollInterval(int ms) { poll_->setInterval(ms); }
@@ -169,6 +334,7 @@ void TFormDQCallerMain::LoadSettings()
 {
     core_->settings() = CallerSettings::load(programFolder_);
     applyLayout();
+    refreshActions();
 }
 
 void TFormDQCallerMain::applyLayout()
@@ -178,6 +344,17 @@ void TFormDQCallerMain::applyLayout()
                               : QStringLiteral(" 신규A[F2]"));
     newB_->setText(s.relabelB ? QStringLiteral(" ") + cp949Left(s.labelB, 5) + QStringLiteral("[F3]")
                               : QStringLiteral(" 신규B[F3]"));
+    leftPages_->setCurrentIndex(s.memoPane ? 1 : 0);
+    memoSave_->setEnabled(false);
+    memoCancel_->setEnabled(false);
+    // The narrow layout puts the buttons on two rows.
+    for (int i = 0; i < buttons_.size(); ++i) {
+        bar_->removeWidget(buttons_[i]);
+        if (s.narrow())
+            bar_->addWidget(buttons_[i], i / 5, i % 5);
+        else
+            bar_->addWidget(buttons_[i], 0, i);
+    }
     panes_->setFixedHeight(s.hidePanes ? 1 : 225);
     int width = 922, height = s.hidePanes ? 295 : 520;
     if (s.narrow()) {
@@ -204,7 +381,7 @@ void TFormDQCallerMain::StartDevices(bool startUp)
     }
     loadGrid();
     if (grid_->rowCount() > 0)
-        showCall(QStringLiteral("D"), CallerCore::announcementOf(selectedRow()));
+        rowChanged();
 }
 
 void TFormDQCallerMain::loadGrid()
@@ -340,6 +517,11 @@ void TFormDQCallerMain::showCall(const QString &mode, const CallAnnouncement &ca
         red_ = !red_;
         pane->setStyleSheet(red_ ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
     }
+    // A registered caller while a window for one use is open: offer to close it.
+    if (s.autoClose && !call.info.isEmpty() && tools_.autoClose && CallerWindows::singleUseWindowOpen())
+        tools_.autoClose(call, false);
+    if (s.bigPopup && tools_.bigPopup)
+        tools_.bigPopup(call);
     if (s.awayNotice) {
         TxSMS sms = CallerCore::awayNotice(call, s);
         if (callbacks_.sendSms)
@@ -381,28 +563,132 @@ void TFormDQCallerMain::newCustomer(bool company)
     const CallRow r = selectedRow();
     if (r.recNo == 0)
         return;
-    const bool asCompany = company != core_->settings().newIsCompany;
-    auto &target = asCompany ? callbacks_.newCompany : callbacks_.newPerson;
+    auto &target = company ? callbacks_.newCompany : callbacks_.newPerson;
     if (!target)
         return;
-    poll_->stop();
-    target(r.received, r.serial);
-    poll_->start();
+    PollPause pause(poll_);
+    // A row with a customer starts a blank record; one without starts from the call.
+    if (!r.code.isEmpty())
+        target(QString(), QString());
+    else
+        target(r.received, r.serial);
 }
 
 void TFormDQCallerMain::openInfo()
 {
     const CallRow r = selectedRow();
+    if (r.recNo == 0 || r.code.isEmpty() || !callbacks_.openCustomer)
+        return;
+    PollPause pause(poll_);
+    callbacks_.openCustomer(r.code.rightJustified(10, QLatin1Char(' ')), r.kind, r.shown, r.serial);
+}
+
+void TFormDQCallerMain::openOrNew()
+{
+    const CallRow r = selectedRow();
     if (r.recNo == 0)
         return;
-    poll_->stop();
-    if (r.code.isEmpty()) {
-        if (callbacks_.newPerson)
-            callbacks_.newPerson(r.received, r.serial);
-    } else if (callbacks_.openCustomer) {
-        callbacks_.openCustomer(r.code, r.kind, r.shown, r.serial);
+    if (!r.code.isEmpty())
+        openInfo();
+    else
+        newCustomer(core_->settings().newIsCompany && bool(callbacks_.newCompany));
+}
+
+void TFormDQCallerMain::consultSelected()
+{
+    const CallRow r = selectedRow();
+    if (r.recNo == 0 || !callbacks_.newConsult)
+        return;
+    PollPause pause(poll_);
+    callbacks_.newConsult(r.code.trimmed().rightJustified(10, QLatin1Char(' ')), r.name, r.shown);
+}
+
+void TFormDQCallerMain::copySelected()
+{
+    const CallRow r = selectedRow();
+    const QString code = r.code.trimmed().rightJustified(10, QLatin1Char(' '));
+    if (r.recNo == 0 || code.trimmed().isEmpty() || !callbacks_.customerExists || !callbacks_.openCustomer)
+        return;
+    PollPause pause(poll_);
+    if (!callbacks_.customerExists(code, r.kind)) {
+        xMessage(QStringLiteral("고객번호( ") + code.trimmed() + QStringLiteral(" )가 존재하지 않아 복사가 안됩니다"));
+        return;
     }
-    poll_->start();
+    const QString serial = newCallSerial(core_->clock(), core_->random());
+    const QString when = core_->settings().copyWithNow
+        ? core_->clock().toString(QStringLiteral("yyyy.MM.dd HH:mm"))
+        : QString();
+    QString error;
+    const uint32_t rec = CallerLogTools::copyRow(core_->log(), r, serial, when, &error);
+    if (rec == 0) {
+        xMessage(error);
+        return;
+    }
+    loadGrid();
+    selectRecord(rec);
+    callbacks_.openCustomer(code, r.kind, r.shown, serial);
+}
+
+void TFormDQCallerMain::selectRecord(uint32_t recNo)
+{
+    const QString rec = QString::number(recNo);
+    for (int g = grid_->rowCount() - 1; g >= 0; --g) {
+        if (grid_->item(g, CRec) && grid_->item(g, CRec)->text() == rec) {
+            grid_->selectRow(g);
+            return;
+        }
+    }
+}
+
+void TFormDQCallerMain::exportExcel()
+{
+    if (!xRightPrint())
+        return;
+    dq::ensureFolder(programFolder_, QStringLiteral("DOC"));
+    TFormDBF2Excel window(this);
+    window.Source = QStringLiteral("ADV");
+    window.Name = QStringLiteral("DQCID");
+    window.Grid = grid_->model();
+    window.TargetFile = dq::winJoin(programFolder_, QStringLiteral("DOC/ZORVIN-발신자")
+                                                        + QDate::currentDate().toString(QStringLiteral("-yy-MM-dd"))
+                                                        + QStringLiteral(".xlsx"));
+    window.exec();
+}
+
+void TFormDQCallerMain::checkSerials()
+{
+    if (!core_->log().isOpen()
+        || !xMessageYN(QStringLiteral("업그레이드 작업후에 CID일련번호가 중복된 경우 이 작업을 하시면 해결됩니다\r\r"
+                                      "확실히 진행하시겠습니까 ? ")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const int changed = CallerLogTools::renumberRepeatedSerials(core_->log(), &error);
+    loadGrid();
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        xMessage(error);
+    xMessage(QStringLiteral("작업을 완료하였습니다 ") + QString::number(changed));
+}
+
+void TFormDQCallerMain::showHelp() { xHelpPage(QStringLiteral("u_cow108"), QStringLiteral("u")); }
+
+void TFormDQCallerMain::sendTestNotice()
+{
+    const CallerSettings &s = core_->settings();
+    if (!s.awayNotice)
+        return;
+    TxSMS sms;
+    sms.Mode = QStringLiteral("P");
+    sms.Name = QStringLiteral("외출중");
+    sms.Phone = s.awayNumber;
+    sms.Message = QStringLiteral("알림이 테스트입니다");
+    sms.SenderNo.clear(); // this PC's configured sender number, as for the notice itself
+    sms.AutoSend = true;
+    if (callbacks_.sendSms)
+        callbacks_.sendSms(sms);
+    else
+        xSmsSend(sms);
 }
 
 void TFormDQCallerMain::paneLines(const QStringList &lines)
@@ -416,11 +702,10 @@ void TFormDQCallerMain::deleteSelected()
     const CallRow r = selectedRow();
     if (r.recNo == 0 || !xRightDelete())
         return;
-    poll_->stop();
+    PollPause pause(poll_);
     if (xMessageYN(core_->deleteQuestion(r.recNo)) && !core_->deleteRow(r.recNo))
         xMessage(core_->errorText());
     loadGrid();
-    poll_->start();
 }
 
 void TFormDQCallerMain::relookupFromCurrent()
@@ -431,7 +716,7 @@ void TFormDQCallerMain::relookupFromCurrent()
                                       "확인합니다\r\n처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 "
                                       "진행하겠습니까 ?\r\n\r\n")))
         return;
-    poll_->stop();
+    PollPause pause(poll_);
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int count = 0;
@@ -448,48 +733,165 @@ void TFormDQCallerMain::relookupFromCurrent()
     }
     QApplication::restoreOverrideCursor();
     busy_ = false;
-    poll_->start();
     xMessage(QString::number(count) + QStringLiteral("건의 자료가 갱신되었습니다."));
+}
+
+void TFormDQCallerMain::rowChanged()
+{
+    const CallRow r = selectedRow();
+    if (r.recNo == 0)
+        return;
+    CallAnnouncement call = CallerCore::announcementOf(r);
+    call.buffered.clear();
+    showCall(QStringLiteral("D"), call);
+    if (!core_->settings().memoPane || memoChanged())
+        return;
+    // A row without a customer (or whose code names no memo file) leaves the editor off.
+    const QString code = r.code.trimmed().rightJustified(10, QLatin1Char(' '));
+    if (r.code.isEmpty() || !callbacks_.loadMemo || !callbacks_.loadMemo(memo_, code, r.kind)) {
+        memoCode_.clear();
+        memoKind_.clear();
+        memoName_->clear();
+        memo_->clear();
+        memo_->setReadOnly(true);
+        return;
+    }
+    memoCode_ = code;
+    memoKind_ = r.kind;
+    memoName_->setText(r.name);
+    leftPages_->setCurrentIndex(1);
+    int caret = 0;
+    memo_->setPlainText(CallerCustomers::startEditing(memo_->toPlainText(), core_->settings().memoFirstLine, &caret));
+    QTextCursor cursor = memo_->textCursor();
+    cursor.setPosition(caret);
+    memo_->setTextCursor(cursor);
+    memo_->setReadOnly(false);
+    if (isVisible())
+        memo_->setFocus();
+}
+
+bool TFormDQCallerMain::memoChanged() const { return memoSave_->isEnabled(); }
+
+void TFormDQCallerMain::memoEdited()
+{
+    if (memoChanged() || memoCode_.isEmpty())
+        return;
+    memo_->setStyleSheet(QStringLiteral("background: white;"));
+    memoSave_->setEnabled(true);
+    memoCancel_->setEnabled(true);
+}
+
+bool TFormDQCallerMain::saveMemo()
+{
+    if (!memoChanged() || memoCode_.isEmpty() || !callbacks_.saveMemo)
+        return false;
+    if (!callbacks_.saveMemo(memo_, memoCode_, memoKind_))
+        return false;
+    endMemoEdit();
+    return true;
+}
+
+void TFormDQCallerMain::cancelMemo() { endMemoEdit(); }
+
+void TFormDQCallerMain::endMemoEdit()
+{
+    memo_->setStyleSheet(QString());
+    memoSave_->setEnabled(false);
+    memoCancel_->setEnabled(false);
+}
+
+bool TFormDQCallerMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees keys before its controls.
+    if (event->type() == QEvent::KeyPress && (watched == grid_ || watched == memo_)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (handleKey(key))
+            return true;
+        if (watched == memo_ && !memo_->isReadOnly() && key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control
+            && key->key() != Qt::Key_Alt)
+            memoEdited();
+    } else if (event->type() == QEvent::ContextMenu && watched == grid_) {
+        refreshActions();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFormDQCallerMain::handleKey(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    auto press = [](QPushButton *b) {
+        if (b->isEnabled())
+            b->click();
+        return true;
+    };
+    auto trigger = [](QAction *a) {
+        if (a->isEnabled())
+            a->trigger();
+        return true;
+    };
+    if (ctrl) {
+        switch (event->key()) {
+        case Qt::Key_F4:
+            deleteSelected();
+            return true;
+        case Qt::Key_Up:
+            move(x(), y() - 2);
+            return true;
+        case Qt::Key_Down:
+            move(x(), y() + 2);
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (event->key()) {
+    case Qt::Key_F1:
+        showHelp();
+        return true;
+    case Qt::Key_F2:
+        return press(newA_);
+    case Qt::Key_F3:
+        return press(newB_);
+    case Qt::Key_F4:
+        return press(consult_);
+    case Qt::Key_F5:
+        return press(info_);
+    case Qt::Key_F6:
+        return press(copy_);
+    case Qt::Key_F7:
+        return trigger(menu_[0]);
+    case Qt::Key_F10:
+        return press(buttons_[5]);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (core_->settings().enterOpens && !memo_->hasFocus()) {
+            openOrNew();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TFormDQCallerMain::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::ControlModifier)) {
-        deleteSelected();
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_F2:
-        newCustomer(false);
-        return;
-    case Qt::Key_F3:
-        newCustomer(true);
-        return;
-    case Qt::Key_F5:
-        openInfo();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (core_->settings().enterOpens) {
-            openInfo();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QWidget::keyPressEvent(event);
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 void TFormDQCallerMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    xApplyFormColor(this);
+    refreshActions();
     poll_->start();
 }
 
 void TFormDQCallerMain::closeEvent(QCloseEvent *event)
 {
     // Closing only hides: the devices and the poll go on.
+    xWritePosition(this, QStringLiteral("DQCaller7"), y(), x());
     hide();
     event->ignore();
 }

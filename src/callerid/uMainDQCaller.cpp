@@ -1,71 +1,103 @@
 #include "uMainDQCaller.h"
 
+#include "CallerCustomers.h"
 #include "uCorpMain.h"
+#include "uDQFront.h"
 #include "uPriMain.h"
 #include "xModule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+namespace {
+
+const QString kCallerCaption = QStringLiteral("발신자표시");
+
+} // namespace
+
 TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dataFolder_(std::move(dataFolder)),
-      programFolder_(std::move(programFolder))
+      programFolder_(std::move(programFolder)), windows_(this)
 {
     setObjectName(QStringLiteral("FormMainDQCaller"));
     setWindowTitle(QStringLiteral(" 개인정보(CID)"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    auto *show = caller_ = new QPushButton(QStringLiteral("발신자표시"));
-    lastCall_ = new QPushButton;
-    row->addWidget(show);
-    row->addWidget(lastCall_, 1);
-    resize(210, 45);
+    setFont(QFont(QStringLiteral("굴림체"), 9));
+    setFixedSize(210, 45);
+    caller_ = new QPushButton(kCallerCaption, this);
+    caller_->setGeometry(8, 6, 193, 33);
+    caller_->setEnabled(false); // until the caller service is on
+    connect(caller_, &QPushButton::clicked, this, &TFormMainDQCaller::buttonClicked);
+    // The top right corner of the screen.
     if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().right() - width(), s->availableGeometry().top());
+        move(s->geometry().right() + 1 - width(), 30);
 
     engine_ = new TFormDQCallerMain(dataFolder_, programFolder_);
     CallerCallbacks cb;
+    cb.lookup = [this](const QString &phone) { return lookupCaller(phone); };
     cb.openCustomer = [this](const QString &code, const QString &kind, const QString &phone, const QString &serial) {
         openCustomer(code, kind, phone, serial);
     };
     cb.newPerson = [this](const QString &phone, const QString &serial) { newPerson(phone, serial); };
     cb.newCompany = [this](const QString &phone, const QString &serial) { newCompany(phone, serial); };
+    // Consultations only when the program has their window.
+    if (CallerWindows::isRegistered(CallerWindows::kConsultations))
+        cb.newConsult = [this](const QString &code, const QString &name, const QString &phone) {
+            newConsult(code, name, phone);
+        };
+    cb.loadMemo = [this](QPlainTextEdit *memo, const QString &code, const QString &kind) {
+        return loadCallerMemo(memo, code, kind);
+    };
+    cb.saveMemo = [this](QPlainTextEdit *memo, const QString &code, const QString &kind) {
+        return saveCallerMemo(memo, code, kind);
+    };
+    cb.customerExists = [this](const QString &code, const QString &kind) { return customerExists(code, kind); };
     cb.lastCall = [this](const CallAnnouncement &call) {
         last_ = call;
-        lastCall_->setText(call.shown + QLatin1Char('\n') + call.name);
+        hasLastCall_ = true;
+        caller_->setText(call.shown + QLatin1Char('\n') + call.name);
     };
     engine_->setCallbacks(cb);
-    connect(show, &QPushButton::clicked, this, [this] {
-        engine_->showNormal();
-        engine_->raise();
-    });
-    connect(lastCall_, &QPushButton::clicked, this, [this] {
-        if (!last_.serial.isEmpty())
-            openCustomer(last_.code, last_.kind, last_.shown, last_.serial);
-    });
+
+    // The other windows of the program, in their order, hidden until shown.
+    windows_.createAll();
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         auto *menu = new QMenu(this);
-        menu->addAction(QStringLiteral("화면 보이기"), this, [this] { wake(); });
+        QAction *showItem = menu->addAction(QStringLiteral("화면 보이기"), this, [this] { wake(); });
+        QFont bold = showItem->font();
+        bold.setBold(true); // the default item
+        showItem->setFont(bold);
         menu->addAction(QStringLiteral("화면 감추기"), this, [this] { hide(); });
+        menu->addSeparator();
         menu->addAction(QStringLiteral("종료"), this, [this] {
             quitting_ = true;
+            close();
             qApp->quit();
         });
         tray_->setContextMenu(menu);
-        tray_->setToolTip(QStringLiteral("개인정보(CID)"));
+        tray_->setToolTip(QStringLiteral("CID"));
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                wake();
+        });
         tray_->show();
     }
 }
 
 TFormMainDQCaller::~TFormMainDQCaller()
 {
+    // Hidden while still whole: a window that is deleted while it has the focus hands the
+    // focus on from inside its own destruction, where its edits' handlers must not run.
+    for (QWidget *w : {static_cast<QWidget *>(engine_), static_cast<QWidget *>(person_.data()),
+                       static_cast<QWidget *>(company_.data())})
+        if (w)
+            w->hide();
     delete engine_;
     delete person_;
     delete company_;
@@ -92,12 +124,47 @@ void TFormMainDQCaller::wake()
     engine_->raise();
 }
 
+void TFormMainDQCaller::buttonClicked()
+{
+    if (!hasLastCall_ || caller_->text().trimmed() == kCallerCaption) {
+        engine_->showNormal();
+        engine_->raise();
+        return;
+    }
+    if (!last_.code.trimmed().isEmpty())
+        openCustomer(last_.code.trimmed().rightJustified(10, QLatin1Char(' ')), last_.kind, last_.shown, last_.serial);
+    else
+        newPerson(last_.withheld() ? QString() : last_.received, last_.serial);
+}
+
 TFormPriMain *TFormMainDQCaller::personWindow()
 {
-    if (!person_)
+    if (auto *w = qobject_cast<TFormPriMain *>(windows_.window(CallerWindows::kPerson)))
+        return w;
+    if (!person_) {
         person_ = new TFormPriMain;
+        person_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     return person_;
 }
+
+TFormCorpMain *TFormMainDQCaller::companyWindow()
+{
+    if (auto *w = qobject_cast<TFormCorpMain *>(windows_.window(CallerWindows::kCompany)))
+        return w;
+    if (!company_) {
+        company_ = new TFormCorpMain;
+        company_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    return company_;
+}
+
+TFormDQFront *TFormMainDQCaller::consultWindow()
+{
+    return qobject_cast<TFormDQFront *>(windows_.window(CallerWindows::kConsultations));
+}
+
+TCallerData TFormMainDQCaller::lookupCaller(const QString &phone) { return engine_->core().lookup(phone); }
 
 void TFormMainDQCaller::openCustomer(const QString &code, const QString &kind, const QString &phone, const QString &serial)
 {
@@ -105,30 +172,76 @@ void TFormMainDQCaller::openCustomer(const QString &code, const QString &kind, c
         return newPerson(phone, serial);
     const QString padded = code.trimmed().rightJustified(10, QLatin1Char(' '));
     if (kind == QLatin1String("C")) {
-        if (!company_)
-            company_ = new TFormCorpMain;
-        company_->show();
-        company_->GotoCustomer(engine_, phone, padded, serial);
+        TFormCorpMain *company = companyWindow();
+        company->show();
+        company->raise();
+        company->GotoCustomer(engine_, phone, padded, serial);
         return;
     }
-    personWindow()->show();
-    person_->GotoCustomer(engine_, phone, padded, serial);
+    TFormPriMain *person = personWindow();
+    person->show();
+    person->raise();
+    person->GotoCustomer(engine_, phone, padded, serial);
 }
 
 void TFormMainDQCaller::newPerson(const QString &phone, const QString &serial)
 {
-    personWindow()->show();
-    person_->raise();
-    person_->NewFromCaller(phone, serial);
+    TFormPriMain *person = personWindow();
+    person->show();
+    person->raise();
+    person->NewFromCaller(phone, serial);
 }
 
 void TFormMainDQCaller::newCompany(const QString &phone, const QString &serial)
 {
-    if (!company_)
-        company_ = new TFormCorpMain;
-    company_->show();
-    company_->raise();
-    company_->NewFromCaller(phone, serial);
+    TFormCorpMain *company = companyWindow();
+    company->show();
+    company->raise();
+    company->NewFromCaller(phone, serial);
+}
+
+bool TFormMainDQCaller::newConsult(const QString &code, const QString &name, const QString &phone)
+{
+    TFormDQFront *front = consultWindow();
+    if (!front)
+        return false;
+    front->show();
+    front->raise();
+    front->TakeCaller(code, name, phone);
+    return true;
+}
+
+bool TFormMainDQCaller::loadCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind)
+{
+    const QString file = CallerCustomers::memoFile(dataFolder_, code, kind);
+    memo->setPlainText(CallerCustomers::loadMemo(file));
+    return !file.isEmpty();
+}
+
+bool TFormMainDQCaller::saveCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind)
+{
+    return CallerCustomers::saveMemo(memo->toPlainText(), CallerCustomers::memoFile(dataFolder_, code, kind));
+}
+
+bool TFormMainDQCaller::customerExists(const QString &code, const QString &kind)
+{
+    return CallerCustomers::exists(dataFolder_, code, kind);
+}
+
+void TFormMainDQCaller::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden into the tray: tell once more where the program goes on running.
+    if (tray_ && !quitting_ && !event->spontaneous())
+        tray_->showMessage(kBalloonTitle, kBalloonText, QSystemTrayIcon::Information, 10000);
+}
+
+void TFormMainDQCaller::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Minimising the bar sends it to the tray.
+    if (event->type() == QEvent::WindowStateChange && tray_ && isMinimized())
+        QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
 }
 
 void TFormMainDQCaller::closeEvent(QCloseEvent *event)

@@ -1,9 +1,12 @@
 #pragma once
 // TFormMainDQCaller: " 개인정보(CID)", the small stay-on-top bar of the caller-ID program.
-// Its "발신자표시" button shows the engine window; its last-call button carries the last
-// call and opens that caller. A tray icon (where the desktop has one) shows and hides it.
-// It lends the engine the customer windows: open a customer, a new person, a new company.
+// Its one button shows the engine window until a call is written into it; then it opens
+// that caller, or starts a new person from the call. A tray icon (where the desktop has
+// one) shows and hides it. It creates the program's windows (CallerWindows) and lends the
+// engine the customer records: look a number up, open a customer, a new person, company
+// or consultation from a call, a customer's memo, and whether a customer still exists.
 
+#include "CallerWindows.h"
 #include "uDQCallerMain.h"
 
 #include <QPointer>
@@ -13,6 +16,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class TFormPriMain;
 class TFormCorpMain;
+class TFormDQFront;
 
 class TFormMainDQCaller : public QWidget {
     Q_OBJECT
@@ -21,28 +25,51 @@ public:
     ~TFormMainDQCaller() override;
 
     TFormDQCallerMain *engine() const { return engine_; }
-    QPushButton *lastCallButton() const { return lastCall_; }
+    CallerWindows &windows() { return windows_; }
+    // The bar's button: "발신자표시", or the last call (number, line break, name).
+    QPushButton *lastCallButton() const { return caller_; }
+    QSystemTrayIcon *trayIcon() const { return tray_; }
     // Starts the caller service after the generation check: the engine's devices, its
     // grid and the last call. A failed check is told; the engine window still opens.
     bool StartCallerId();
     // A second start asked this copy to show itself.
     void wake();
 
+    // The eight roads from a call to the customer records.
+    TCallerData lookupCaller(const QString &phone);
     void openCustomer(const QString &code, const QString &kind, const QString &phone, const QString &serial);
     void newPerson(const QString &phone, const QString &serial);
     void newCompany(const QString &phone, const QString &serial);
+    bool newConsult(const QString &code, const QString &name, const QString &phone);
+    bool loadCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind);
+    bool saveCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind);
+    bool customerExists(const QString &code, const QString &kind);
+
     TFormPriMain *personWindow();
+    TFormCorpMain *companyWindow();
+    // The consultations window when the program has one (registered as window 2).
+    TFormDQFront *consultWindow();
+
+    // The balloon shown when the bar goes to the tray (title, text).
+    static inline const QString kBalloonTitle = QStringLiteral("도움말");
+    static inline const QString kBalloonText = QStringLiteral(
+        "창을 닫거나 최소화시켜도 이곳에서 실행되고있으므로\r완전히 종료하려면 이곳에서 종료해야합니다.\r");
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void buttonClicked();
+
     QString dataFolder_, programFolder_;
+    CallerWindows windows_;
     TFormDQCallerMain *engine_ = nullptr;
-    QPushButton *lastCall_ = nullptr;
     QPushButton *caller_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     CallAnnouncement last_;
+    bool hasLastCall_ = false;
     QPointer<TFormPriMain> person_;
     QPointer<TFormCorpMain> company_;
     bool quitting_ = false;

@@ -1,0 +1,71 @@
+#include "CallerCustomers.h"
+
+#include "Dataset.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString CallerCustomers::memoFile(const QString &dataFolder, const QString &code, const QString &kind)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    for (QChar c : trimmed)
+        if (!c.isLetter() && !c.isDigit() && c != QLatin1Char(' '))
+            return {};
+    const QString prefix = kind == QLatin1String("C") ? QStringLiteral("DQC-") : QStringLiteral("DQM-");
+    return dq::winJoin(dataFolder, QStringLiteral("MEMO/") + prefix + trimmed + QStringLiteral(".TXT"));
+}
+
+QString CallerCustomers::loadMemo(const QString &fileName)
+{
+    return fileName.isEmpty() ? QString() : xMemoLoadText(fileName);
+}
+
+bool CallerCustomers::saveMemo(const QString &text, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    if (!text.isEmpty())
+        return xMemoSaveText(text, fileName);
+    // An emptied memo is stored as an empty file, not left as it was.
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
+        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(fileName));
+        return false;
+    }
+    return true;
+}
+
+QString CallerCustomers::startEditing(const QString &text, bool firstLine, int *caret)
+{
+    QString out = text;
+    if (firstLine) {
+        if (!out.section(QLatin1Char('\n'), 0, 0).trimmed().isEmpty())
+            out.prepend(QLatin1Char('\n'));
+        if (caret)
+            *caret = 0;
+        return out;
+    }
+    if (!out.isEmpty())
+        out += QLatin1Char('\n');
+    if (caret)
+        *caret = int(out.size());
+    return out;
+}
+
+bool CallerCustomers::exists(const QString &dataFolder, const QString &code, const QString &kind)
+{
+    const QString key = code.trimmed();
+    if (key.isEmpty())
+        return false;
+    dq::xbase::Dataset t;
+    const bool open = kind == QLatin1String("C") ? OpenTableDQC(dataFolder, t, false, false)
+                                                 : OpenTableDQM(dataFolder, t, false, false);
+    return open && t.setOrder(QStringLiteral("DQM05")) && t.seekExact(key.rightJustified(10, QLatin1Char(' ')));
+}

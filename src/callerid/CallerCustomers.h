@@ -1,0 +1,30 @@
+#pragma once
+// What the caller-ID program reads and writes of a customer outside the call log: the memo
+// file shown in the engine's memo editor and the test that a customer still exists (before
+// a call is copied to it).
+
+#include <QString>
+
+class CallerCustomers {
+public:
+    // <data folder>/MEMO/DQC-<code>.TXT for kind "C", else MEMO/DQM-<code>.TXT, the code
+    // trimmed. Empty (no memo) for a blank code and for a code holding anything but
+    // letters, digits and blanks, so that an unknown caller never shares "DQM-.TXT" and no
+    // code reaches outside the MEMO folder.
+    static QString memoFile(const QString &dataFolder, const QString &code, const QString &kind);
+    // The memo's text (lines joined by "\n"); empty when there is no file.
+    static QString loadMemo(const QString &fileName);
+    // Writes the text's lines (CP949, CR LF), replacing the file; an empty text leaves an
+    // empty file. The MEMO folder is created. False (after a message) when the text cannot
+    // be written in CP949 or the file not written; the old file then stays as it was.
+    static bool saveMemo(const QString &text, const QString &fileName);
+    // Where editing starts (MEMGO): with firstLine a blank line is put before a first line
+    // that is not blank and the caret goes to the start; otherwise a blank line is added at
+    // the end and the caret goes there. *caret: the caret's character position.
+    static QString startEditing(const QString &text, bool firstLine, int *caret);
+
+    // The customer exists: DQC.DBF for kind "C", else DQM.DBF, sought on its tag DQM05 with
+    // the code right-aligned to 10 characters. A blank code or a table that cannot be
+    // opened exists nowhere.
+    static bool exists(const QString &dataFolder, const QString &code, const QString &kind);
+};

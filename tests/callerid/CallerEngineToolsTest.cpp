@@ -1,0 +1,449 @@
+// The engine window's tools over the call log: the memo editor of the selected customer, the
+// copy of a call for its customer, the data check of repeated serials, the consultation
+// button and the menu items of windows this build does not have.
+#include "../customers/CustomerTables.h"
+#include "CallerCustomers.h"
+#include "CallerLogTools.h"
+#include "CallerWindows.h"
+#include "Cp949.h"
+#include "MessageRecorder.h"
+#include "TFormDBF2Excel.h"
+#include "WorkbookReader.h"
+#include "TestSupport.h"
+#include "uDQCallerMain.h"
+#include "uDQFront.h"
+#include "uPriMain.h"
+#include "xEdit.h"
+#include "uMainDQCaller.h"
+
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QApplication>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+TEST(CallerMemoTest, ACodeNamesAMemoFileOnlyWhenItIsPlain)
+{
+    struct Case {
+        const char *code, *kind, *file;
+    };
+    const Case cases[] = {
+        {"        12", "P", "MEMO/DQM-12.TXT"},
+        {"        12", "C", "MEMO/DQC-12.TXT"},
+        {"  AB 12", "P", "MEMO/DQM-AB 12.TXT"},
+        {"    홍12", "P", "MEMO/DQM-홍12.TXT"},
+        {"", "P", ""},           // an unknown caller has no memo
+        {"          ", "P", ""}, // nor does a blank code
+        {"../../x", "P", ""},
+        {"1/2", "P", ""},
+        {"1\\2", "C", ""},
+        {"12.TXT", "P", ""},
+        {"1:2", "P", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString file = CallerCustomers::memoFile("/data", c.code, c.kind);
+        EXPECT_EQ(file, *c.file ? QString("/data/") + QString::fromUtf8(c.file) : QString());
+    }
+}
+
+TEST(CallerMemoTest, EditingStartsOnANewFirstOrLastLine)
+{
+    struct Case {
+        const char *text;
+        bool firstLine;
+        const char *result;
+        int caret;
+    };
+    const Case cases[] = {
+        {"가나\n다라", true, "\n가나\n다라", 0},
+        {"  \n다라", true, "  \n다라", 0}, // a blank first line is used as it is
+        {"가나\n다라", false, "가나\n다라\n", 6},
+        {"", false, "", 0},
+        {"", true, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        int caret = -1;
+        EXPECT_EQ(CallerCustomers::startEditing(QString::fromUtf8(c.text), c.firstLine, &caret), QString::fromUtf8(c.result));
+        EXPECT_EQ(caret, c.caret);
+    }
+}
+
+class CallerEngineToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQFRONT.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
+        QDir(folder.path()).mkpath("LOG");
+        Dataset dqm, log;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM05", "        12"}, {"DQM01", "홍길동"}, {"DQM12", "010-1234-5678"},
+                                {"DQM65", "홍길동01012345678"}});
+        ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+        call(log, "2026.03.15", "09:30", "12", "홍길동", "c1");
+        call(log, "2026.03.15", "09:40", "", "", "c2");
+        call(log, "2026.03.15", "09:50", "1/2", "엉뚱이", "c3");
+        call(log, "2026.03.15", "09:55", "99", "지운이", "c4");
+    }
+    static void call(Dataset &log, const char *date, const char *time, const char *code, const char *name,
+                     const char *serial)
+    {
+        dqtest::appendRow(log, {{"CIDDATE", date}, {"CIDTIME", time}, {"CIDTELE", "010-1234-5678"},
+                                {"CIDDATA", "01012345678"}, {"CIDSERI", code}, {"CIDNAME", name},
+                                {"CIDMODE", "P"}, {"CIDLINE", "회선1x1"}, {"CIDSTAT", "T"}, {"CIDSNUM", serial},
+                                {"CIDMEMO", "요약"}});
+    }
+    void settings(const char *lines) { folder.write("LOG/DQCALLER.INI", QByteArray("[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\n") + lines); }
+    QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+
+TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
+{
+    settings("MEMON=Y\r\n");
+    folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    TFormDQCallerMain &w = *bar.engine();
+    ASSERT_TRUE(bar.StartCallerId());
+    QPlainTextEdit *memo = w.memoEditor();
+
+    w.grid()->selectRow(0);
+    EXPECT_EQ(w.memoCustomer(), "        12");
+    EXPECT_EQ(memo->toPlainText(), "첫 메모\n");
+    EXPECT_FALSE(memo->isReadOnly());
+    QTest::keyClicks(memo, "abc");
+    EXPECT_TRUE(w.memoChanged());
+    w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-memo.png");
+    w.grid()->selectRow(1); // a change waiting keeps the memo
+    EXPECT_EQ(w.memoCustomer(), "        12");
+    ASSERT_TRUE(w.saveMemo());
+    EXPECT_FALSE(w.memoChanged());
+    EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nabc");
+
+    // An unknown caller, and a code that names no file, leave the editor off.
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        w.grid()->selectRow(0);
+        w.grid()->selectRow(row);
+        EXPECT_TRUE(w.memoCustomer().isEmpty());
+        EXPECT_TRUE(memo->isReadOnly());
+        EXPECT_TRUE(memo->toPlainText().isEmpty());
+        QTest::keyClicks(memo, "x");
+        EXPECT_FALSE(w.memoChanged());
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("MEMO/DQM-.TXT")));
+    EXPECT_EQ(QDir(folder.file("MEMO")).entryList(QDir::Files), QStringList{"DQM-12.TXT"});
+}
+
+TEST_F(CallerEngineToolsTest, ACallIsCopiedOnlyForACustomerThatExists)
+{
+    for (const char *withNow : {"N", "Y"}) {
+        SCOPED_TRACE(withNow);
+        settings(QByteArray("TIMON=") + withNow + "\r\n");
+        TFormDQCallerMain w(folder.path(), folder.path());
+        w.core().clock = [] { return QDateTime(QDate(2026, 4, 1), QTime(8, 5, 0)); };
+        QStringList opened;
+        CallerCallbacks cb;
+        cb.openCustomer = [&](const QString &code, const QString &kind, const QString &phone, const QString &serial) {
+            opened << code + "|" + kind + "|" + phone + "|" + serial;
+        };
+        cb.customerExists = [&](const QString &code, const QString &kind) {
+            return CallerCustomers::exists(folder.path(), code, kind);
+        };
+        w.setCallbacks(cb);
+        w.StartDevices(true);
+        const int before = w.grid()->rowCount();
+        w.grid()->selectRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        ASSERT_EQ(w.grid()->rowCount(), before + 1);
+        const int copy = w.grid()->currentRow();
+        const QString serial = cell(w, copy, 7);
+        EXPECT_NE(serial, "c1");
+        EXPECT_TRUE(serial.startsWith("c260401-080500000-"));
+        EXPECT_EQ(cell(w, copy, 6), "12");
+        EXPECT_EQ(cell(w, copy, 12), "") << "the copy has no memo";
+        if (QByteArray(withNow) == "Y") {
+            EXPECT_EQ(cell(w, copy, 1), "2026.04.01 08:05");
+            EXPECT_EQ(copy, w.grid()->rowCount() - 1);
+        } else {
+            EXPECT_EQ(cell(w, copy, 1), "2026.03.15 09:30");
+            EXPECT_EQ(copy, 1) << "right after its source";
+        }
+        EXPECT_EQ(opened, QStringList{"        12|P|010-1234-5678|" + serial});
+
+        // A customer deleted meanwhile: told, nothing copied.
+        w.grid()->selectRow(w.grid()->rowCount() - (QByteArray(withNow) == "Y" ? 2 : 1));
+        ASSERT_EQ(cell(w, w.grid()->currentRow(), 6), "99");
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        EXPECT_EQ(w.grid()->rowCount(), before + 1);
+        EXPECT_EQ(messages.messages.last(), "고객번호( 99 )가 존재하지 않아 복사가 안됩니다");
+        // A row without customer copies nothing.
+        messages.messages.clear();
+        w.grid()->selectRow(QByteArray(withNow) == "Y" ? 1 : 2);
+        ASSERT_EQ(cell(w, w.grid()->currentRow(), 6), "");
+        QTest::keyClick(w.grid(), Qt::Key_F6);
+        EXPECT_EQ(w.grid()->rowCount(), before + 1);
+        EXPECT_TRUE(messages.messages.isEmpty());
+        // Take the copy away for the next round.
+        Dataset log;
+        ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+        ASSERT_TRUE(log.go(log.recordCount()) && log.lockRecord() && log.deleteRecord() && log.unlockRecord() && log.commit());
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheDataCheckGivesRepeatedSerialsTheirOwn)
+{
+    struct Case {
+        QStringList serials, after;
+        int changed;
+    };
+    const Case cases[] = {
+        {{"a", "a", "a", "b", "b", "c"}, {"a", "a1", "a2", "b", "b3", "c"}, 3},
+        {{"a", "b", "c"}, {"a", "b", "c"}, 0},
+        {{"1", "x"}, {"11", "x"}, 1}, // the walk starts from "1"
+    };
+    for (const Case &c : cases) {
+        const QString path = folder.file(QString("check%1").arg(c.changed));
+        QDir().mkpath(path);
+        dqtest::createTables(path, {"DQCIDT.DBF"});
+        Dataset log;
+        ASSERT_TRUE(OpenTableDQCIDT(path, log, false, false));
+        // Appended out of date order: the walk goes by date.
+        for (int i = int(c.serials.size()) - 1; i >= 0; --i)
+            dqtest::appendRow(log, {{"CIDDATE", "2026.03.15"}, {"CIDTIME", QString("09:%1").arg(i, 2, 10, QChar('0'))},
+                                    {"CIDSNUM", c.serials[i]}});
+        QString error;
+        EXPECT_EQ(CallerLogTools::renumberRepeatedSerials(log, &error), c.changed);
+        EXPECT_TRUE(error.isEmpty());
+        QStringList after;
+        for (bool more = log.first(); more && !log.eof(); more = log.next())
+            after << log.field("CIDSNUM").trimmed();
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
+{
+    settings("");
+    CallerWindows::clearRegistrations();
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        TFormDQCallerMain &w = *bar.engine();
+        const QList<QAction *> items = w.menuItems();
+        ASSERT_EQ(items.size(), 13);
+        for (int i : {0, 1, 2, 4, 6, 7, 8, 11})
+            EXPECT_FALSE(items[i]->isEnabled()) << i;
+        for (int i : {3, 5, 9, 10, 12})
+            EXPECT_TRUE(items[i]->isEnabled()) << i;
+        EXPECT_FALSE(w.button(2)->isEnabled()) << "no consultations window";
+        EXPECT_FALSE(w.button(6)->isEnabled()) << "no settings window";
+        EXPECT_TRUE(w.button(4)->isEnabled()) << "copy";
+
+        CallerEngineTools tools;
+        int statistics = 0;
+        tools.statistics = [&](QWidget *) { ++statistics; };
+        tools.settings = [](QWidget *) { return false; };
+        w.setTools(tools);
+        EXPECT_TRUE(items[4]->isEnabled());
+        EXPECT_TRUE(w.button(6)->isEnabled());
+        items[4]->trigger();
+        EXPECT_EQ(statistics, 1);
+    }
+    // Delete and Excel follow the user's rights.
+    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nDEL=N\r\nPRT=N\r\n");
+    QDir(folder.path()).mkpath("LOG");
+    folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        EXPECT_FALSE(w.menuItems()[5]->isEnabled());
+        EXPECT_FALSE(w.menuItems()[9]->isEnabled());
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheConsultationButtonFillsTheConsultationsWindow)
+{
+    settings("");
+    CallerWindows::clearRegistrations();
+    ASSERT_TRUE(CallerWindows::registerWindow(CallerWindows::kConsultations,
+                                              [](QWidget *bar) { return new TFormDQFront(bar); }));
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        TFormDQCallerMain &w = *bar.engine();
+        ASSERT_TRUE(bar.StartCallerId());
+        EXPECT_TRUE(w.button(2)->isEnabled());
+        w.grid()->selectRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_F4);
+        TFormDQFront *front = bar.consultWindow();
+        ASSERT_NE(front, nullptr);
+        EXPECT_TRUE(front->isVisible());
+        EXPECT_EQ(front->parentWidget(), &bar);
+        EXPECT_EQ(front->Caller.phone, "010-1234-5678");
+        EXPECT_EQ(front->Caller.code, "        12");
+        EXPECT_EQ(front->Caller.name, "홍길동");
+        front->close();
+    }
+    CallerWindows::clearRegistrations();
+}
+
+TEST_F(CallerEngineToolsTest, EnterOpensOrStartsTheRecordTheOptionsChoose)
+{
+    struct Case {
+        const char *options;
+        int row;
+        Qt::Key key;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"COPON=Y\r\n", 1, Qt::Key_Return, "company|01012345678|c2"},
+        {"COPON=N\r\n", 1, Qt::Key_Return, "person|01012345678|c2"},
+        {"COPON=Y\r\n", 0, Qt::Key_Return, "open|        12|P|c1"},
+        {"ENTON=N\r\n", 1, Qt::Key_Return, ""},
+        {"", 0, Qt::Key_F2, "person||"}, // a row with a customer starts a blank person
+        {"", 1, Qt::Key_F3, "company|01012345678|c2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " row " + std::to_string(c.row));
+        settings(c.options);
+        TFormDQCallerMain w(folder.path(), folder.path());
+        QStringList done;
+        CallerCallbacks cb;
+        cb.openCustomer = [&](const QString &code, const QString &kind, const QString &, const QString &serial) {
+            done << "open|" + code + "|" + kind + "|" + serial;
+        };
+        cb.newPerson = [&](const QString &phone, const QString &serial) { done << "person|" + phone + "|" + serial; };
+        cb.newCompany = [&](const QString &phone, const QString &serial) { done << "company|" + phone + "|" + serial; };
+        w.setCallbacks(cb);
+        w.StartDevices(true);
+        w.grid()->selectRow(c.row);
+        QTest::keyClick(w.grid(), c.key);
+        EXPECT_EQ(done.join(";"), QString::fromUtf8(c.done));
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheGridIsSavedAsAWorkbookInDoc)
+{
+    settings("");
+    TFormDQCallerMain w(folder.path(), folder.path());
+    w.StartDevices(true);
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFormDBF2Excel *>(top); form && form->isVisible()) {
+                form->saveWorkbook();
+                form->reject();
+            }
+    });
+    w.menuItems()[9]->trigger();
+    const QString file = folder.file("DOC/ZORVIN-발신자" + QDate::currentDate().toString("-yy-MM-dd") + ".xlsx");
+    dq::ExcelSheet sheet;
+    dq::WorkbookError error;
+    ASSERT_TRUE(dq::readWorkbookFirstSheet(file, &sheet, &error)) << error.text.toStdString();
+    EXPECT_EQ(sheet.text(0, 1), "수신일시");
+    EXPECT_EQ(sheet.text(1, 4), "홍길동");
+}
+
+TEST_F(CallerEngineToolsTest, TheBarsButtonShowsTheEngineThenOpensTheLastCaller)
+{
+    settings("");
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        ASSERT_TRUE(bar.StartCallerId());
+        bar.engine()->hide();
+        bar.lastCallButton()->click();
+        EXPECT_TRUE(bar.engine()->isVisible()) << "before any call the button shows the engine";
+        bar.engine()->OnCallArrived(1, 1, {}, "2026.03.16 10:00", "01099998888", {}, {});
+        EXPECT_EQ(bar.lastCallButton()->text(), "010-9999-8888\n");
+        const QString serial = bar.engine()->grid()->item(bar.engine()->grid()->rowCount() - 1, 7)->text();
+        bar.lastCallButton()->click();
+        TFormPriMain *person = bar.personWindow();
+        ASSERT_TRUE(person->isVisible());
+        EXPECT_EQ(person->CallSerial, serial);
+        EXPECT_EQ(person->edit("DQM12")->GetText().trimmed(), "010-9999-8888");
+    }
+    {
+        TFormMainDQCaller bar(folder.path(), folder.path());
+        ASSERT_TRUE(bar.StartCallerId());
+        bar.engine()->OnCallArrived(1, 1, {}, "2026.03.16 10:05", "01012345678", {}, {});
+        const QString serial = bar.engine()->grid()->item(bar.engine()->grid()->rowCount() - 1, 7)->text();
+        bar.lastCallButton()->click();
+        TFormPriMain *person = bar.personWindow();
+        ASSERT_TRUE(person->isVisible());
+        EXPECT_EQ(person->edit("DQM05")->GetText().trimmed(), "12");
+        EXPECT_EQ(person->edit("DQM01")->GetText().trimmed(), "홍길동");
+        EXPECT_EQ(person->CallSerial, serial);
+    }
+}
+
+TEST_F(CallerEngineToolsTest, ALiveCallFromACustomerClosesWindowsForOneUseAndShowsThePopup)
+{
+    struct Case {
+        const char *options;
+        bool dialogOpen;
+        const char *number, *buffered;
+        const char *done;
+    };
+    const Case cases[] = {
+        {"AUTGO=Y\r\n", true, "01012345678", "", "close"},
+        {"AUTGO=Y\r\n", false, "01012345678", "", ""},   // nothing to close
+        {"AUTGO=Y\r\n", true, "01077776666", "", ""},    // not a customer
+        {"AUTGO=Y\r\n", true, "01012345678", "B", ""},   // from the device's memory
+        {"BIGON=Y\r\n", false, "01077776666", "", "big"},
+        {"BIGON=Y\r\nAUTGO=Y\r\n", true, "01012345678", "", "close;big"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + c.number + c.buffered + (c.dialogOpen ? " open" : ""));
+        settings(c.options);
+        TFormDQCallerMain w(folder.path(), folder.path());
+        QStringList done;
+        CallerEngineTools tools;
+        tools.autoClose = [&](const CallAnnouncement &call, bool test) {
+            EXPECT_FALSE(test);
+            EXPECT_EQ(call.code, "12");
+            done << "close";
+        };
+        tools.bigPopup = [&](const CallAnnouncement &) { done << "big"; };
+        w.setTools(tools);
+        w.StartDevices(true);
+        QDialog search;
+        if (c.dialogOpen)
+            search.show();
+        w.OnCallArrived(1, 1, {}, "2026.03.16 10:00", c.number, c.buffered, {});
+        EXPECT_EQ(done.join(";"), QString::fromUtf8(c.done));
+    }
+}
+
+TEST_F(CallerEngineToolsTest, TheWindowKeepsItsPlace)
+{
+    settings("SCRIS=2\r\nMEMOFF=Y\r\nLINIS=06\r\n");
+    QPoint place;
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        EXPECT_EQ(w.size(), QSize(477, 249));
+        w.show();
+        w.move(60, 40);
+        place = w.pos();
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    }
+    TFormDQCallerMain again(folder.path(), folder.path());
+    EXPECT_EQ(again.pos(), place);
+    EXPECT_TRUE(folder.read("LOG/DQPOSITION.INI").contains("[DQCaller7]"));
+}
+
+} // namespace
