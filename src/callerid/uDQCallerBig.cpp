@@ -65,6 +65,7 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
     PanelTime->setObjectName("PanelTime");
     PanelTime->setAlignment(Qt::AlignCenter);
     PanelTime->setContextMenuPolicy(Qt::CustomContextMenu);
+    PanelTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     MemoCID = new QPlainTextEdit;
     MemoCID->setObjectName("MemoCID");
     MemoCID->setReadOnly(true);
@@ -74,6 +75,7 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
 
     MemoCall = new QPlainTextEdit;
     MemoCall->setObjectName("MemoCall");
+    MemoCall->setMinimumHeight(30);
     BitBtnMemoSave = button(QStringLiteral("메모저장[F11]"), "BitBtnMemoSave");
     BitBtnMemoExit = button(QStringLiteral("메모취소"), "BitBtnMemoExit");
     ImageBox = new QLabel;
@@ -81,6 +83,7 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
     ImageBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ImageArea = new QScrollArea;
     ImageArea->setWidget(ImageBox);
+    ImageArea->setMinimumHeight(0);
     LabelNoImage = new QLabel(QStringLiteral("그림없음"));
     LabelNoImage->setAlignment(Qt::AlignCenter);
     BitBtnPicSave = button(QStringLiteral("그림저장[F10]"), "BitBtnPicSave");

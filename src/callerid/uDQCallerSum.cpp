@@ -24,9 +24,11 @@ TFormDQCallerSum::TFormDQCallerSum(QString dataFolder, QWidget *parent)
     Grid->setObjectName("Grid");
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setMinimumSectionSize(14);
     Grid->verticalHeader()->setDefaultSectionSize(16);
+    Grid->setTextElideMode(Qt::ElideNone);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont mono(QStringLiteral("굴림체"), 9);
+    QFont mono(QStringLiteral("굴림체"), 8);
     mono.setStyleHint(QFont::Monospace);
     Grid->setFont(mono);
     auto button = [](const QString &text, const char *name) {
@@ -45,17 +47,18 @@ TFormDQCallerSum::TFormDQCallerSum(QString dataFolder, QWidget *parent)
     for (QPushButton *b : {ButtonPrior, ButtonNext, ButtonThisYear, ButtonReport, ButtonClose})
         side->addWidget(b);
     side->addStretch();
-    side->addWidget(new QLabel(QStringLiteral("통화량 집계시 연속으로")));
-    side->addWidget(new QLabel(QStringLiteral("걸려온 전화번호는 집계에서 제외시킵니다.")));
+    auto *left = new QVBoxLayout;
+    left->addWidget(Grid, 1);
+    left->addWidget(new QLabel(QStringLiteral("통화량 집계시 연속으로 걸려온 전화번호는 집계에서 제외시킵니다.")));
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(Grid, 1);
+    layout->addLayout(left, 1);
     layout->addLayout(side);
     connect(ButtonPrior, &QPushButton::clicked, this, [this] { ShowYear(year_ - 1); });
     connect(ButtonNext, &QPushButton::clicked, this, [this] { ShowYear(year_ + 1); });
     connect(ButtonThisYear, &QPushButton::clicked, this, [this] { ShowYear(today().year()); });
     connect(ButtonReport, &QPushButton::clicked, this, &TFormDQCallerSum::Report);
     connect(ButtonClose, &QPushButton::clicked, this, [this] { done(1); });
-    resize(1000, 640);
+    resize(790, 600);
 }
 
 void TFormDQCallerSum::showEvent(QShowEvent *event)
@@ -102,7 +105,9 @@ void TFormDQCallerSum::ShowYear(int year)
 void TFormDQCallerSum::fill()
 {
     auto set = [this](int column, int row, const QString &text, const QColor &colour, Qt::Alignment align) {
-        auto *item = new QTableWidgetItem(text);
+        // The texts keep their widths for the report; the cells align them themselves.
+        auto *item = new QTableWidgetItem(text.trimmed());
+        item->setData(Qt::UserRole, text);
         item->setForeground(colour);
         item->setTextAlignment(align);
         Grid->setItem(row, column, item);
@@ -127,7 +132,9 @@ void TFormDQCallerSum::fill()
         set(m, 32, xFormatMask(qint64(counts_.cells[m][32]), QStringLiteral("999,999")), Qt::red, right);
     }
     set(0, 32, QStringLiteral(" ") + xFormatMask(qint64(counts_.total()), QStringLiteral("999,999")), Qt::red, right);
-    Grid->resizeColumnsToContents();
+    Grid->setColumnWidth(0, 64);
+    for (int m = 1; m <= 12; ++m)
+        Grid->setColumnWidth(m, 50);
 }
 
 void TFormDQCallerSum::Report()

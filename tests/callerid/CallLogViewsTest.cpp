@@ -247,12 +247,14 @@ TEST_F(CallLogViewsTest, StatisticsWindowAndItsPageMatchTheGolden)
     sum.today = [] { return QDate(2010, 1, 6); };
     sum.show();
     EXPECT_EQ(sum.year(), 2010);
-    EXPECT_EQ(sum.Grid->item(0, 0)->text(), QStringLiteral("  2010年"));
+    EXPECT_EQ(sum.Grid->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("  2010年"));
+    EXPECT_EQ(sum.Grid->item(0, 12)->data(Qt::UserRole).toString(), QStringLiteral("   12月"));
     EXPECT_EQ(sum.Grid->item(5, 1)->text().trimmed(), QStringLiteral("2"));
     EXPECT_EQ(sum.Grid->item(5, 1)->foreground().color(), QColor(Qt::red)) << "the busiest day";
     EXPECT_EQ(sum.Grid->item(6, 1)->foreground().color(), QColor(Qt::blue)) << "today";
     EXPECT_EQ(sum.Grid->item(32, 1)->text().trimmed(), QStringLiteral("3"));
     EXPECT_EQ(sum.Grid->item(32, 0)->text().trimmed(), QStringLiteral("5"));
+    QApplication::processEvents();
     sum.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_statistics.png"));
     QTest::mouseClick(sum.ButtonPrior, Qt::LeftButton);
     EXPECT_EQ(sum.year(), 2009);

@@ -204,6 +204,7 @@ TEST_F(CallerBigWindowTest, ShowsTheStoredLayoutAndTheContainersPictureAndWrites
     EXPECT_EQ(w.MemoCID->toPlainText(), QStringLiteral("02-555-1234\n홍길동\n단골\n"));
     EXPECT_LE(w.width(), w.screen()->geometry().width());
     EXPECT_EQ(w.SpeedButtonInf->text(), QStringLiteral("고객정보[F3]"));
+    QApplication::processEvents();
     w.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_big_popup.png"));
 
     QTest::keyClick(&w, Qt::Key_F3);
