@@ -48,9 +48,12 @@ void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
 
 bool CallerPopupWindows::workWindowOpen()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !(w->windowFlags() & Qt::WindowStaysOnTopHint)
-            && !w->objectName().toUpper().startsWith(QLatin1String("FORMMAIN")))
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QString name = w->objectName().toUpper();
+        // The caller program's own windows (engine, popups) are not work windows.
+        if (w->isVisible() && !(w->windowFlags() & Qt::WindowStaysOnTopHint) && !name.trimmed().isEmpty()
+            && !name.startsWith(QLatin1String("FORMMAIN")) && !name.startsWith(QLatin1String("FORMDQCALLER")))
             return true;
+    }
     return false;
 }

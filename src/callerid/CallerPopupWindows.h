@@ -17,8 +17,9 @@ public:
     void showBigPopup(const CallerPopupCall &call) override;
     void showConfirmation(const CallerPopupCall &call) override;
 
-    // Whether a work window is open (the confirmation's test): a shown window that is not
-    // stay-on-top and whose name does not begin with "FORMMAIN".
+    // Whether a work window is open (the confirmation's test): a shown, named window that is
+    // not stay-on-top and whose name begins neither with "FORMMAIN" nor, being one of the
+    // caller program's own windows, with "FORMDQCALLER".
     static bool workWindowOpen();
 
     TFormDQCallerBig *big() const { return big_; }

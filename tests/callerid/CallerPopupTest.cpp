@@ -3,6 +3,7 @@
 // (memo edit mode, the picture edited through an outside program, the print of its image)
 // and the auto-close confirmation closing the work windows through their own close path.
 #include "CallerBigLogic.h"
+#include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "MessageRecorder.h"
 #include "OlePictureFile.h"
@@ -135,6 +136,47 @@ TEST(CallerBigLogicTest, LayoutDefaultsRoundTripAndClamping)
     EXPECT_EQ(CallerBigLogic::memoEditStart("a\nb", true), QStringLiteral("\na\nb"));
     EXPECT_EQ(CallerBigLogic::memoEditStart("  \nb", true), QStringLiteral("  \nb"));
     EXPECT_EQ(CallerBigLogic::memoEditStart("a", false), QStringLiteral("a\n"));
+}
+
+class RecordingSink : public CallerPopupSink {
+public:
+    void showBigPopup(const CallerPopupCall &call) override { shown << "big:" + call.number; }
+    void showConfirmation(const CallerPopupCall &call) override { shown << "yn:" + call.code; }
+    QStringList shown;
+};
+
+TEST(CallerPopupRouteTest, OptionsChooseThePopupsOfALiveCall)
+{
+    struct Case {
+        bool autoClose, big;
+        const char *info;
+        bool workOpen;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {false, true, "", false, {"big:02-555-1234"}},
+        {true, false, " 고객성명 : 홍길동", true, {"yn:7"}},
+        {true, true, " 고객성명 : 홍길동", true, {"yn:7", "big:02-555-1234"}},
+        {true, false, " 고객성명 : 홍길동", false, {}}, // nothing to close
+        {true, false, "", true, {}},                   // an unknown caller
+        {false, false, " 고객성명 : 홍길동", true, {}},
+    };
+    for (const Case &c : cases) {
+        CallerSettings s;
+        s.autoClose = c.autoClose;
+        s.bigPopup = c.big;
+        CallAnnouncement call;
+        call.shown = QStringLiteral("02-555-1234");
+        call.received = QStringLiteral("025551234");
+        call.code = QStringLiteral("7");
+        call.info = QString::fromUtf8(c.info);
+        RecordingSink sink;
+        CallerPopupRoute::route(sink, call, s, c.workOpen);
+        EXPECT_EQ(sink.shown, c.shown) << c.autoClose << c.big << c.info << c.workOpen;
+    }
+    CallAnnouncement withheld;
+    withheld.shown = QStringLiteral("발신자표시제한");
+    EXPECT_EQ(CallerPopupRoute::callOf(withheld, CallerSettings()).number, QStringLiteral("발신자표시제한"));
 }
 
 // One printer: the PDF writer.
