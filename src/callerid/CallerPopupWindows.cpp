@@ -2,9 +2,67 @@
 
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
+#include "uMainDQCaller.h"
+
+#include "CompanyTable.h"
+#include "PersonTable.h"
+#include "xModule.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+
+namespace {
+
+// Owns the popups as a child of the main bar, so they go with it.
+class PopupHolder : public QObject {
+public:
+    PopupHolder(QObject *parent, const QString &dataFolder)
+        : QObject(parent)
+        , popups(dataFolder)
+    {
+    }
+    CallerPopupWindows popups;
+};
+
+QString memoFile(const QString &dataFolder, const QString &code, const QString &kind)
+{
+    return kind.trimmed() == QLatin1String("C") ? CompanyTable::memoPath(dataFolder, code)
+                                                : PersonTable::memoPath(dataFolder, code);
+}
+
+} // namespace
+
+CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QString &dataFolder)
+{
+    auto *holder = new PopupHolder(main, dataFolder);
+    CallerPopupCallbacks &cb = holder->popups.callbacks;
+    cb.openCustomer = [main](const QString &code, const QString &kind, const QString &, const QString &serial) {
+        main->openCustomer(code, kind, QString(), serial);
+        return true;
+    };
+    cb.newCustomer = [main](const QString &phone, const QString &, const QString &serial) {
+        if (main->engine()->core().settings().newIsCompany)
+            main->newCompany(phone, serial);
+        else
+            main->newPerson(phone, serial);
+        return true;
+    };
+    // A blank code, or one naming another folder, has no memo file.
+    cb.loadMemo = [dataFolder](const QString &code, const QString &kind) {
+        const QString c = code.trimmed();
+        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
+            return QString();
+        return xMemoLoadText(memoFile(dataFolder, c, kind));
+    };
+    cb.saveMemo = [dataFolder](const QString &memo, const QString &code, const QString &kind) {
+        const QString c = code.trimmed();
+        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
+            return false;
+        return xMemoSaveText(memo, memoFile(dataFolder, c, kind));
+    };
+    main->engine()->setPopups(&holder->popups);
+    return &holder->popups;
+}
 
 CallerPopupWindows::CallerPopupWindows(const QString &dataFolder)
     : big_(new TFormDQCallerBig(dataFolder))

@@ -5,6 +5,7 @@
 #include "CallerPopups.h"
 
 class TFormDQCallerBig;
+class TFormMainDQCaller;
 class TFormDQCallerYN;
 
 class CallerPopupWindows : public CallerPopupSink {
@@ -16,6 +17,10 @@ public:
 
     void showBigPopup(const CallerPopupCall &call) override;
     void showConfirmation(const CallerPopupCall &call) override;
+
+    // Creates the popups for the main bar's engine, owned by the main bar: they open and
+    // create customers through it and keep the customers' memo files.
+    static CallerPopupWindows *attach(TFormMainDQCaller *mainBar, const QString &dataFolder);
 
     // Whether a work window is open (the confirmation's test): a shown, named window that is
     // not stay-on-top and whose name begins neither with "FORMMAIN" nor, being one of the

@@ -1,5 +1,7 @@
 #include "uMainDQCaller.h"
 
+#include "CallerPopupWindows.h"
+
 #include "uCorpMain.h"
 #include "uPriMain.h"
 #include "xModule.h"
@@ -40,6 +42,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
         lastCall_->setText(call.shown + QLatin1Char('\n') + call.name);
     };
     engine_->setCallbacks(cb);
+    CallerPopupWindows::attach(this, dataFolder_);
     connect(show, &QPushButton::clicked, this, [this] {
         engine_->showNormal();
         engine_->raise();

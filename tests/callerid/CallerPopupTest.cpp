@@ -2,6 +2,7 @@
 // information text, the caller text, the picture chosen, clamping), the window over them
 // (memo edit mode, the picture edited through an outside program, the print of its image)
 // and the auto-close confirmation closing the work windows through their own close path.
+#include "../customers/CustomerTables.h"
 #include "CallerBigLogic.h"
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
@@ -11,8 +12,10 @@
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
 #include "uDQQuickPrt.h"
+#include "uMainDQCaller.h"
 
 #include "IniFile.h"
+#include "uLibDQ.h"
 #include "PrinterCatalog.h"
 #include "xModule.h"
 
@@ -177,6 +180,35 @@ TEST(CallerPopupRouteTest, OptionsChooseThePopupsOfALiveCall)
     CallAnnouncement withheld;
     withheld.shown = QStringLiteral("발신자표시제한");
     EXPECT_EQ(CallerPopupRoute::callOf(withheld, CallerSettings()).number, QStringLiteral("발신자표시제한"));
+}
+
+TEST(CallerPopupRouteTest, TheMainBarsEngineShowsTheBigPopupWithTheCallersMemo)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder recorder;
+    dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF"});
+    {
+        dq::xbase::Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
+                                {"DQM65", QStringLiteral("홍길동0311234567")}});
+    }
+    QDir(folder.path()).mkpath("LOG");
+    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
+    ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    bar.engine()->StartDevices(true);
+    bar.engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
+    TFormDQCallerBig *big = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
+            big = static_cast<TFormDQCallerBig *>(w);
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(big->MemoCID->toPlainText().contains(QStringLiteral("홍길동"))) << big->MemoCID->toPlainText().toStdString();
+    EXPECT_EQ(big->MemoCall->toPlainText(), QStringLiteral("지난 통화"));
+    EXPECT_EQ(big->SpeedButtonInf->text(), QStringLiteral("고객정보[F3]"));
+    EXPECT_TRUE(big->SpeedButtonInf->isEnabled());
+    big->close();
 }
 
 // One printer: the PDF writer.
