@@ -13,6 +13,7 @@
 #include "ExcelFileOpener.h"
 #include "PrinterCatalog.h"
 #include "PrtPageSetupLogic.h"
+#include "ExcelSheet.h"
 #include "WorkbookReader.h"
 #include "uLibDQ.h"
 #include "xPrtOn.h"
@@ -229,7 +230,13 @@ TEST_F(CallLogViewsTest, WholeLogModelShowsOlderThenCurrentRowsWithColoursAndAct
     EXPECT_TRUE(view.ExportExcel());
     dq::setExcelFileOpener(previous);
     EXPECT_EQ(handed, QStringList{view.ExportFile});
-    EXPECT_TRUE(QFile::exists(view.ExportFile));
+    dq::ExcelSheet sheet;
+    dq::WorkbookError error;
+    ASSERT_TRUE(dq::readWorkbookFirstSheet(view.ExportFile, &sheet, &error));
+    EXPECT_EQ(sheet.text(0, 2), QStringLiteral("전화번호"));
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("A"));
+    EXPECT_EQ(sheet.text(3, 4), QStringLiteral("42"));
+    EXPECT_EQ(sheet.text(4, 12), QStringLiteral("T"));
 
     view.Load();
     for (int r = 0; r < m.rowCount(); ++r)

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -371,6 +372,10 @@ TEST_F(CallerBigWindowTest, PrintPutsTheWindowOnOneLandscapePageAndLeavesTheClip
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1) << "one page";
+    const QRegularExpressionMatch box = QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)"))
+                                            .match(QString::fromLatin1(bytes));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble()) << "landscape";
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("keep"));
     const QRectF frame = TFormDQQuickPrt::frameRect(254, 254);
     EXPECT_NEAR(frame.left(), 191, 0.5);
