@@ -399,7 +399,7 @@ CallCounts CallCounts::count(const QString &dataFolder, int year, const std::fun
     for (auto [t, old] : {std::pair{&older, true}, std::pair{&current, false}}) {
         if (!openLog(dataFolder, old, *t) || !t->setScope(prefix))
             continue;
-        streams.push_back({t});
+        streams.push_back({t, false, QString()});
     }
     int maximum = 0;
     for (Stream &s : streams) {
