@@ -268,6 +268,12 @@ bool TFormDQCallerBig::pictureShown() const { return !Panel_Image->isHidden() &&
 
 void TFormDQCallerBig::loadPicture()
 {
+    // The file follows the caller shown even while the area is hidden, so an edit never
+    // reaches the previous caller's picture.
+    choice_ = CallerBigLogic::choosePicture(dataFolder_, CustomerCode, CustomerKind);
+    picture_ = QImage();
+    if (choice_.exists && olepicture::read(choice_.path, picture_) != olepicture::ReadResult::Ok)
+        picture_ = QImage();
     const bool rightShown = !CheckBox_RGH->isChecked();
     Panel_Memo_Image->setVisible(rightShown);
     Panel_Memo_Image->setFixedWidth(rightShown ? 521 : 0);
@@ -279,10 +285,6 @@ void TFormDQCallerBig::loadPicture()
     Panel_Image->setFixedHeight(areaShown ? 465 : 0);
     if (!areaShown)
         return;
-    choice_ = CallerBigLogic::choosePicture(dataFolder_, CustomerCode, CustomerKind);
-    picture_ = QImage();
-    if (choice_.exists && olepicture::read(choice_.path, picture_) != olepicture::ReadResult::Ok)
-        picture_ = QImage();
     const bool shown = !picture_.isNull();
     ImageArea->setVisible(shown);
     LabelNoImage->setVisible(!shown);
@@ -371,6 +373,11 @@ void TFormDQCallerBig::EditPicture()
         xMessage(QStringLiteral("그림을 편집할 고객이 없습니다."));
         return;
     }
+    if (choice_.exists && picture_.isNull()) {
+        // Editing would start from a blank picture and replace a file this PC cannot show.
+        xMessage(QStringLiteral("이 컴퓨터에서 표시할 수 없는 그림이어서 편집할 수 없습니다."));
+        return;
+    }
     const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
     const QString program = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Program"), QString()).trimmed();
     if (program.isEmpty()) {
@@ -397,9 +404,11 @@ void TFormDQCallerBig::EditPicture()
     LabelNoImage->hide();
     setPictureEditing(true);
     editor_ = new QProcess(this);
-    connect(editor_, &QProcess::finished, this, [this, bitmap] {
+    const QString target = choice_.path;
+    connect(editor_, &QProcess::finished, this, [this, bitmap, target] {
         QImage image;
-        if (image.load(bitmap, "BMP") && !image.isNull()) {
+        // A call shown meanwhile has replaced the picture: the edit belongs to no one now.
+        if (choice_.path == target && pictureEditing() && image.load(bitmap, "BMP") && !image.isNull()) {
             picture_ = image;
             applyPictureMode();
         }

@@ -356,6 +356,24 @@ TEST_F(CallerBigWindowTest, PictureEditedByTheOutsideProgramIsSavedOnF10Only)
     ASSERT_EQ(olepicture::read(folder.file("IMAGE/M12.OLE"), back), olepicture::ReadResult::Ok);
     EXPECT_EQ(back.size(), QSize(30, 20));
     EXPECT_EQ(back.pixelColor(3, 3), QColor(Qt::blue));
+
+    // A file this PC cannot show is never replaced by an edit started from a blank picture.
+    folder.write("IMAGE/M13.OLE", "not a picture");
+    TFormDQCallerBig &d = show("13");
+    QTest::keyClick(&d, Qt::Key_F9);
+    EXPECT_FALSE(d.pictureEditing());
+    EXPECT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(folder.read("IMAGE/M13.OLE"), QByteArray("not a picture"));
+
+    // A call shown while the program runs: the edit does not reach the new caller.
+    TFormDQCallerBig &e = show("12");
+    QSignalSpy done(&e, &TFormDQCallerBig::pictureEditFinished);
+    QTest::keyClick(&e, Qt::Key_F9);
+    e.CustomerCode = QStringLiteral("14");
+    e.ShowCaller(QStringLiteral("02-555-9999"), QString());
+    ASSERT_TRUE(done.wait(5000));
+    QTest::keyClick(&e, Qt::Key_F10);
+    EXPECT_FALSE(QFile::exists(folder.file("IMAGE/M14.OLE")));
 }
 
 TEST_F(CallerBigWindowTest, PrintPutsTheWindowOnOneLandscapePageAndLeavesTheClipboard)
