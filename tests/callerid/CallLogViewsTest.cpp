@@ -19,6 +19,7 @@
 #include "xPrtOn.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -292,6 +293,37 @@ TEST_F(CallLogViewsTest, StatisticsWindowAndItsPageMatchTheGolden)
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
         EXPECT_EQ(text, golden.readAll()) << "range " << range.toStdString() << ", written to " << dump.fileName().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallLogViewsTest, RightsDisableDeleteExportAndReport)
+{
+    add(false, {{"2010.03.01", "09:00", "A"}});
+    QDir(folder.path()).mkpath("LOG");
+    folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
+    struct Case {
+        const char *del, *prt;
+    };
+    for (const Case &c : {Case{"N", "Y"}, Case{"Y", "N"}}) {
+        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\nDEL=") + c.del + "\r\nPRT=" + c.prt + "\r\n");
+        const bool del = *c.del == 'Y', prt = *c.prt == 'Y';
+        TFormDQCallerAll view(folder.path(), folder.path());
+        view.show();
+        EXPECT_EQ(view.ButtonDelete->isEnabled(), del);
+        EXPECT_EQ(view.ButtonBulk->isEnabled(), del);
+        EXPECT_EQ(view.ButtonExcel->isEnabled(), prt);
+        recorder.answers = {false};
+        QTest::keyClick(&view, Qt::Key_F4);
+        EXPECT_EQ(recorder.questions.isEmpty(), !del) << "F4 without the right asks nothing";
+        recorder.questions.clear();
+        TFormDQCallerSum sum(folder.path());
+        sum.show();
+        EXPECT_EQ(sum.ButtonReport->isEnabled(), prt);
+    }
+    EXPECT_EQ(live(false), 1);
 }
 
 } // namespace
