@@ -1,5 +1,8 @@
 #include "uDQCallerMain.h"
 
+#include "CallerPopupRoute.h"
+#include "CallerPopupWindows.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -531,6 +534,8 @@ void TFormDQCallerMain::showCall(const QString &mode, const CallAnnouncement &ca
     }
     if (s.lastCallOnBar && callbacks_.lastCall)
         callbacks_.lastCall(call);
+    if (popups_)
+        CallerPopupRoute::route(*popups_, call, s, CallerPopupWindows::workWindowOpen());
 }
 
 void TFormDQCallerMain::PollSharedLog()

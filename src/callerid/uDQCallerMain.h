@@ -6,6 +6,7 @@
 
 #include "CallerCore.h"
 #include "CallerPorts.h"
+#include "CallerPopups.h"
 
 #include <QWidget>
 
@@ -73,6 +74,8 @@ public:
     void LoadSettings();
     void StartDevices(bool startUp);
     void setPollInterval(int ms);
+    // The popups a live call may bring up (not owned; none by default).
+    void setPopups(CallerPopupSink *popups) { popups_ = popups; }
 
     CallerCore &core() { return *core_; }
     CallerPorts &ports() { return *ports_; }
@@ -158,5 +161,6 @@ private:
     CallerEngineTools tools_;
     QTimer *poll_ = nullptr;
     bool busy_ = false;
+    CallerPopupSink *popups_ = nullptr;
     bool red_ = false;
 };

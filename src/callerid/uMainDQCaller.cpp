@@ -1,6 +1,7 @@
 #include "uMainDQCaller.h"
 
 #include "CallerCustomers.h"
+#include "CallerPopupWindows.h"
 #include "uCorpMain.h"
 #include "uDQFront.h"
 #include "uPriMain.h"
@@ -65,6 +66,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
 
     // The other windows of the program, in their order, hidden until shown.
     windows_.createAll();
+    CallerPopupWindows::attach(this, dataFolder_);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);

@@ -1,0 +1,117 @@
+#include "CallerPopupWindows.h"
+
+#include "uDQCallerBig.h"
+#include "uDQCallerYN.h"
+#include "uMainDQCaller.h"
+
+#include "CompanyTable.h"
+#include "PersonTable.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+namespace {
+
+// Owns the popups as a child of the main bar, so they go with it.
+class PopupHolder : public QObject {
+public:
+    PopupHolder(QObject *parent, const QString &dataFolder)
+        : QObject(parent)
+        , popups(dataFolder)
+    {
+    }
+    CallerPopupWindows popups;
+};
+
+QString memoFile(const QString &dataFolder, const QString &code, const QString &kind)
+{
+    return kind.trimmed() == QLatin1String("C") ? CompanyTable::memoPath(dataFolder, code)
+                                                : PersonTable::memoPath(dataFolder, code);
+}
+
+} // namespace
+
+CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QString &dataFolder)
+{
+    auto *holder = new PopupHolder(main, dataFolder);
+    CallerPopupCallbacks &cb = holder->popups.callbacks;
+    cb.openCustomer = [main](const QString &code, const QString &kind, const QString &, const QString &serial) {
+        main->openCustomer(code, kind, QString(), serial);
+        return true;
+    };
+    cb.newCustomer = [main](const QString &phone, const QString &, const QString &serial) {
+        if (main->engine()->core().settings().newIsCompany)
+            main->newCompany(phone, serial);
+        else
+            main->newPerson(phone, serial);
+        return true;
+    };
+    // A blank code, or one naming another folder, has no memo file.
+    cb.loadMemo = [dataFolder](const QString &code, const QString &kind) {
+        const QString c = code.trimmed();
+        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
+            return QString();
+        return xMemoLoadText(memoFile(dataFolder, c, kind));
+    };
+    cb.saveMemo = [dataFolder](const QString &memo, const QString &code, const QString &kind) {
+        const QString c = code.trimmed();
+        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
+            return false;
+        return xMemoSaveText(memo, memoFile(dataFolder, c, kind));
+    };
+    main->engine()->setPopups(&holder->popups);
+    return &holder->popups;
+}
+
+CallerPopupWindows::CallerPopupWindows(const QString &dataFolder)
+    : big_(new TFormDQCallerBig(dataFolder))
+    , yn_(new TFormDQCallerYN)
+{
+}
+
+CallerPopupWindows::~CallerPopupWindows()
+{
+    delete big_;
+    delete yn_;
+}
+
+void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
+{
+    if (!big_->isVisible())
+        big_->show();
+    big_->MemoFirstLine = call.memoFirstLine;
+    big_->CallerPhone = call.phone;
+    big_->CallerAddress = call.address;
+    big_->CustomerCode = call.code;
+    big_->CustomerKind = call.kind;
+    big_->CallLine = call.line;
+    big_->CallSerial = call.serial;
+    big_->Callbacks = callbacks;
+    big_->ShowCaller(call.number, call.info);
+    big_->raise();
+}
+
+void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
+{
+    yn_->MemoCID2->setPlainText(call.summary);
+    yn_->CustomerCode = call.code;
+    yn_->CustomerKind = call.kind;
+    yn_->CallLine = call.line;
+    yn_->CallSerial = call.serial;
+    yn_->Callbacks = callbacks;
+    yn_->show();
+    yn_->raise();
+}
+
+bool CallerPopupWindows::workWindowOpen()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QString name = w->objectName().toUpper();
+        // The caller program's own windows (engine, popups) are not work windows.
+        if (w->isVisible() && !(w->windowFlags() & Qt::WindowStaysOnTopHint) && !name.trimmed().isEmpty()
+            && !name.startsWith(QLatin1String("FORMMAIN")) && !name.startsWith(QLatin1String("FORMDQCALLER")))
+            return true;
+    }
+    return false;
+}

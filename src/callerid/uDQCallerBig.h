@@ -1,0 +1,96 @@
+#pragma once
+// TFormDQCallerBig: the big caller popup. It shows the caller's number and name in large type,
+// optionally the customer information line, the address and a running clock, the customer's
+// memo (editable) and picture (editable through the drawing program named in the program
+// folder's LOG\DQPICTURE.INI [EDIT] Program and Arguments, "%1" standing for the bitmap; and
+// printable on one landscape page), and jumps to the customer's record or to a new one.
+// Long-lived: shown and hidden, never freed while the program runs. Its layout is kept
+// under [BIG] of the data folder's LOG\DQCALLER.INI (rules in CallerBigLogic).
+
+#include "CallerBigLogic.h"
+#include "CallerPopups.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProcess;
+class QPushButton;
+class QScrollArea;
+class QTemporaryDir;
+class QTimer;
+
+class TFormDQCallerBig : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormDQCallerBig(QString dataFolder, QWidget *parent = nullptr);
+    ~TFormDQCallerBig() override;
+
+    // Set by the engine before ShowCaller.
+    QString CallerPhone, CallerAddress, CustomerCode, CustomerKind, CallLine, CallSerial;
+    bool MemoFirstLine = false;
+    CallerPopupCallbacks Callbacks;
+
+    // Replaces the content: header, caller text, memo, picture, jump button.
+    void ShowCaller(const QString &number, const QString &info);
+
+    bool memoEditing() const;
+    bool pictureEditing() const;
+    const QImage &picture() const { return picture_; }
+    bool pictureShown() const;
+    PictureChoice pictureChoice() const { return choice_; }
+
+    QLabel *PanelTime = nullptr;
+    QPlainTextEdit *MemoCID = nullptr;
+    QWidget *Panel_Memo_Image = nullptr;
+    QPlainTextEdit *MemoCall = nullptr;
+    QPushButton *BitBtnMemoSave = nullptr, *BitBtnMemoExit = nullptr;
+    QWidget *Panel_Image = nullptr;
+    QLabel *ImageBox = nullptr; // OleContainerImage
+    QScrollArea *ImageArea = nullptr;
+    QLabel *LabelNoImage = nullptr;
+    QPushButton *BitBtnPicSave = nullptr, *BitBtnPicExit = nullptr, *BitBtnPicEdit = nullptr;
+    QCheckBox *CheckBoxMode = nullptr;
+    QPushButton *SpeedButtonInf = nullptr, *BitBtnClose = nullptr, *BitBtnPicPrt = nullptr;
+    QCheckBox *CheckBox_INF = nullptr, *CheckBox_TIM = nullptr, *CheckBox_ADR = nullptr, *CheckBox_PIC = nullptr,
+              *CheckBox_RGH = nullptr;
+    QTimer *Timer = nullptr;
+
+public slots:
+    void Jump();
+    void SaveMemo();
+    void CancelMemo();
+    void EditPicture();
+    bool SavePicture();
+    void CancelPicture();
+    bool PrintWindow();
+
+signals:
+    void pictureEditFinished();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void compose();
+    void loadPicture();
+    void applyPictureMode();
+    void applyClock();
+    void startMemoEdit(bool addLine);
+    void leaveMemoEdit();
+    void setPictureEditing(bool on);
+    void changeFont(QWidget *part, const QString &sample);
+    QString info_, number_;
+    QString dataFolder_;
+    PictureChoice choice_;
+    QImage picture_;
+    QPointer<QProcess> editor_;
+    QTemporaryDir *editDir_ = nullptr;
+    bool loading_ = false;
+};
