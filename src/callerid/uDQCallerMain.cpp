@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "uDQCallerSet.h"
 #include "xModule.h"
 
 namespace {
@@ -124,8 +125,15 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
         sms.Phone = r.shown;
         xSmsSend(sms);
     });
-    // The settings window belongs to the telephony work still to come.
-    button(QStringLiteral(" 설정"), QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."), [] {})->setEnabled(false);
+    // The poll rests while the settings window is open; a save restarts the devices.
+    button(QStringLiteral(" 설정"), QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."), [this] {
+        poll_->stop();
+        if (TFormDQCallerSet::run(this) == TFormDQCallerSet::kSaved) {
+            LoadSettings();
+            StartDevices(false);
+        }
+        poll_->start();
+    });
     button(QStringLiteral(" 점검"), QStringLiteral("단말기가 정상적으로 동작하는지 테스트합니다."), [this] {
         const QString model = core_->settings().model;
         QStringList lines{QString()};
