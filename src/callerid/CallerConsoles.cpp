@@ -264,17 +264,17 @@ bool LgConsole::anyLoggedIn() const
 
 void LgConsole::reject(int line)
 {
-    if (views[line - 1].rejectText == QLatin1String("거부"))
+    if (views[line - 1].rejectText == QStringLiteral("거부"))
         controls_[line - 1]->reject();
 }
 
 void LgConsole::hold(int line)
 {
     TLGCenLine &l = lines[line - 1];
-    if (views[line - 1].holdText == QLatin1String("보류")) {
+    if (views[line - 1].holdText == QStringLiteral("보류")) {
         l.onHold = true;
         controls_[line - 1]->hold();
-    } else if (views[line - 1].holdText == QLatin1String("해제")) {
+    } else if (views[line - 1].holdText == QStringLiteral("해제")) {
         l.onHold = false;
         controls_[line - 1]->releaseHold();
     }
@@ -283,10 +283,10 @@ void LgConsole::hold(int line)
 void LgConsole::record(int line)
 {
     TLGCenLine &l = lines[line - 1];
-    if (views[line - 1].recordText == QLatin1String("시작")) {
+    if (views[line - 1].recordText == QStringLiteral("시작")) {
         l.recording = true;
         controls_[line - 1]->startRecording();
-    } else if (views[line - 1].recordText == QLatin1String("종료")) {
+    } else if (views[line - 1].recordText == QStringLiteral("종료")) {
         l.recording = false;
         controls_[line - 1]->stopRecording();
     }

@@ -292,6 +292,9 @@ QWidget *TFormDQCallerSet::buildLg()
         r.kind->addItems(LgConsole::kKinds);
         r.start = edit(QStringLiteral("xEditLGCenFD") + kk, 10);
         r.record = button(QStringLiteral("시작"), QStringLiteral("통화중에 녹취를 시작합니다"), QStringLiteral("SpeedButtonLGCenRC") + kk);
+        r.id->setMinimumWidth(110);
+        r.info->setMinimumWidth(110);
+        r.start->setMinimumWidth(90);
         QWidget *cells[] = {r.use, r.id, r.pw, r.ext, r.info, r.reject, r.hold, r.target, r.kind, r.start, r.record};
         for (int c = 0; c < 11; ++c)
             grid->addWidget(cells[c], k, c);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,8 @@ TEST_F(CallerSetWindowTest, ConsolesAreLoggedOutOnShowAndClose)
     fakes.lg[0]->fireRing("ISDIAL:0|CALLERID:01011112222");
     EXPECT_EQ(child<QLineEdit>(w, "xEditLGCenTE01")->text(), "010-1111-2222");
     EXPECT_TRUE(child<QPushButton>(w, "SpeedButtonLGCenTE01")->isEnabled());
+    w.findChild<QTabWidget *>()->setCurrentIndex(5);
+    w.grab().save(dqtest::buildOutputFolder() + "/caller-settings-lg.png");
     // Forwarding from the window fills the start field.
     child<QComboBox>(w, "ComboBoxLGCenFW01")->setCurrentIndex(2);
     child<QLineEdit>(w, "xEditLGCenFT01")->setText("010-2222 3333");

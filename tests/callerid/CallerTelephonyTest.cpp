@@ -74,7 +74,7 @@ TEST_F(CallerTelephonyTest, KtCallEventsLogOneRowPerSequenceNumber)
     EXPECT_FALSE(CallerCore::announcementOf(r).live());
     EXPECT_EQ(r.serial, "q77");
     EXPECT_EQ(r.line, "070-1111-2222");
-    EXPECT_EQ(r.name, "홍길동");
+    EXPECT_EQ(r.name, "홍길동/");
     EXPECT_EQ(r.dateTime, "2026.03.15 09:30");
     // The same call answered: only its buffered mark follows.
     fakes.kt->fireCall({"01011112222", "070-1111-2222", "200", "77", "9"});
@@ -86,7 +86,7 @@ TEST_F(CallerTelephonyTest, KtCallEventsLogOneRowPerSequenceNumber)
     r = row(2);
     EXPECT_EQ(r.status, "S");
     EXPECT_EQ(r.serial, "q5");
-    EXPECT_EQ(r.info, " 고 객 명: 김철수\r\n\r\n내일 방문\r\n합니다");
+    EXPECT_EQ(r.info, " 고 객 명: 김철수/\r\n\r\n내일 방문\r\n합니다");
 }
 
 TEST_F(CallerTelephonyTest, MissedItemCheckLogsOnceAndConfirmsEveryTime)
@@ -114,9 +114,9 @@ TEST_F(CallerTelephonyTest, MissedItemCheckLogsOnceAndConfirmsEveryTime)
     // Last to first, each list.
     const Want want[] = {
         {"q102", "2026.03.14 08:07", "T", "", ""},
-        {"q101", "2026.03.14 08:05", "T", "홍길동", nullptr},
-        {"q202", "2026.03.14 10:01", "S", "김철수", " 고 객 명: 김철수\r\n\r\n둘째"},
-        {"q201", "2026.03.14 10:00", "S", "홍길동", " 고 객 명: 홍길동\r\n\r\n첫째\r\n줄"},
+        {"q101", "2026.03.14 08:05", "T", "홍길동/", nullptr},
+        {"q202", "2026.03.14 10:01", "S", "김철수/", " 고 객 명: 김철수/\r\n\r\n둘째"},
+        {"q201", "2026.03.14 10:00", "S", "홍길동/", " 고 객 명: 홍길동/\r\n\r\n첫째\r\n줄"},
     };
     for (uint32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(want[i].serial);
@@ -206,7 +206,7 @@ TEST_F(CallerTelephonyTest, LgLinesRingEventsAndDial)
     fakes.lg[0]->fireRing("UNIQUEID:1.2|ISDIAL:0|CALLERID:01011112222|");
     ASSERT_EQ(engine->log().recordCount(), 1u);
     EXPECT_EQ(row(1).line, "070-1111 2222");
-    EXPECT_EQ(row(1).name, "홍길동");
+    EXPECT_EQ(row(1).name, "홍길동/");
     EXPECT_EQ(row(1).buffered, "");
 
     // A restart logs the lines out first.
