@@ -105,6 +105,9 @@ TEST_F(CallerSetWindowTest, FreshInstallationShowsTheDefaultsAndSaveWritesEveryK
     EXPECT_EQ(user.readString("LGCEN", "LINE", "<missing>"), "0");
     EXPECT_EQ(user.readString("LGCEN", "FW09", "<missing>"), "0");
     EXPECT_EQ(QFile::permissions(folder.file("LOG/DQUSER.INI")) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    // Another section written later keeps the file the user's own.
+    ASSERT_TRUE(dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SERVER", "ServerName", "_"));
+    EXPECT_EQ(QFile::permissions(folder.file("LOG/DQUSER.INI")) & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
 TEST_F(CallerSetWindowTest, DeviceModelScreenAndRowsFollowTheStoredValues)
