@@ -113,4 +113,38 @@ struct FakeTelephony {
         }
         return c;
     }
+
+    // Replays a script, one event a line, in order:
+    //   "kt.call <sCaller>|<sCallee>|<sResult>|<sClSeqno>|<sMiSeqno>"
+    //   "kt.sms <sCaller>|<sCallee>|<sMessage>|<sSlSeqno>"
+    //   "kt.connect <n>", "kt.login <n>"
+    //   "lgNN.login <text>", "lgNN.ring <text>", "lgNN.list <text>", "lgNN.out <text>"
+    void replay(const QStringList &script)
+    {
+        for (const QString &line : script) {
+            const QString head = line.section(QLatin1Char(' '), 0, 0), text = line.section(QLatin1Char(' '), 1);
+            const QStringList f = text.split(QLatin1Char('|'));
+            auto at = [&](int i) { return i < f.size() ? f[i] : QString(); };
+            if (head == QLatin1String("kt.call"))
+                kt->fireCall({at(0), at(1), at(2), at(3), at(4)});
+            else if (head == QLatin1String("kt.sms"))
+                kt->fireSms({at(0), at(1), at(2), at(3)});
+            else if (head == QLatin1String("kt.connect"))
+                kt->fireConnect(text.toInt());
+            else if (head == QLatin1String("kt.login"))
+                kt->fireLogin(text.toInt());
+            else if (head.startsWith(QLatin1String("lg")) && head.size() > 5) {
+                FakeLgControl *c = lg[head.mid(2, 2).toInt() - 1];
+                const QString kind = head.mid(5);
+                if (kind == QLatin1String("login"))
+                    c->fireLoginResult(text);
+                else if (kind == QLatin1String("ring"))
+                    c->fireRing(text);
+                else if (kind == QLatin1String("list"))
+                    c->fireChannelList(text);
+                else if (kind == QLatin1String("out"))
+                    c->fireChannelOut(text);
+            }
+        }
+    }
 };

@@ -129,7 +129,12 @@ TEST_F(LgConsoleTest, LoginResultsGiveCaptionsAndHints)
 TEST_F(LgConsoleTest, RingAnswerHoldRecordAndHangUp)
 {
     loginLines({1});
-    console->ringEvent(1, "CHANNEL:SIP/1|ISDIAL:0|CALLERID:0311234567|UNIQUEID:9");
+    for (int k = 1; k <= 9; ++k) {
+        controls.lg[k - 1]->onRing = [this, k](const QString &t) { console->ringEvent(k, t); };
+        controls.lg[k - 1]->onChannelList = [this, k](const QString &t) { console->channelListEvent(k, t); };
+        controls.lg[k - 1]->onChannelOut = [this, k](const QString &) { console->channelOutEvent(k); };
+    }
+    fakes.replay({"lg01.ring CHANNEL:SIP/1|ISDIAL:0|CALLERID:0311234567|UNIQUEID:9"});
     LgRowView v = console->views[0];
     EXPECT_EQ(v.callInfo, "031 -123-4567");
     EXPECT_EQ(v.rejectText, "거부");
@@ -138,7 +143,7 @@ TEST_F(LgConsoleTest, RingAnswerHoldRecordAndHangUp)
     console->reject(1);
     EXPECT_EQ(fakes.journal->lines, QStringList{"lg01.reject"});
 
-    console->channelListEvent(1, "CHANNELLIST|CALLER1ID:0311234567|CALLER2ID:07000000001");
+    fakes.replay({"lg01.list CHANNELLIST|CALLER1ID:0311234567|CALLER2ID:07000000001"});
     v = console->views[0];
     EXPECT_FALSE(console->lines[0].ringing);
     EXPECT_TRUE(v.holdEnabled && v.recordEnabled);

@@ -67,7 +67,7 @@ TEST_F(CallerTelephonyTest, KtCallEventsLogOneRowPerSequenceNumber)
         outcomes << engine->callArrived(port, line, name, dt, phone, buffered, serial).outcome;
     };
     // A result other than 200/201 is a buffered call: logged "B", not live (no popup).
-    fakes.kt->fireCall({"01011112222", "070-1111-2222", "404", "77", "9"});
+    fakes.replay({"kt.call 01011112222|070-1111-2222|404|77|9"});
     ASSERT_EQ(engine->log().recordCount(), 1u);
     CallRow r = row(1);
     EXPECT_EQ(r.buffered, "B");
@@ -77,7 +77,7 @@ TEST_F(CallerTelephonyTest, KtCallEventsLogOneRowPerSequenceNumber)
     EXPECT_EQ(r.name, "홍길동/");
     EXPECT_EQ(r.dateTime, "2026.03.15 09:30");
     // The same call answered: only its buffered mark follows.
-    fakes.kt->fireCall({"01011112222", "070-1111-2222", "200", "77", "9"});
+    fakes.replay({"kt.call 01011112222|070-1111-2222|200|77|9"});
     EXPECT_EQ(engine->log().recordCount(), 1u);
     EXPECT_EQ(row(1).buffered, "");
     EXPECT_EQ(outcomes, (QList<CallerCore::Outcome>{CallerCore::Outcome::Logged, CallerCore::Outcome::Repeated}));
@@ -200,10 +200,10 @@ TEST_F(CallerTelephonyTest, LgLinesRingEventsAndDial)
     EXPECT_TRUE(t.lgLoggedIn());
 
     // Only an incoming call ("ISDIAL:0") is logged, under the line's number as stored.
-    fakes.lg[0]->fireRing("ISDIAL:1|CALLERID:01011112222");
-    fakes.lg[0]->fireRing("CALLERID:01011112222");
+    fakes.replay({"lg01.ring ISDIAL:1|CALLERID:01011112222", "lg01.ring CALLERID:01011112222",
+                  "lg01.list CALLER1ID:01011112222", "lg01.out UNIQUEID:1.2"});
     EXPECT_EQ(engine->log().recordCount(), 0u);
-    fakes.lg[0]->fireRing("UNIQUEID:1.2|ISDIAL:0|CALLERID:01011112222|");
+    fakes.replay({"lg01.ring UNIQUEID:1.2|ISDIAL:0|CALLERID:01011112222|"});
     ASSERT_EQ(engine->log().recordCount(), 1u);
     EXPECT_EQ(row(1).line, "070-1111 2222");
     EXPECT_EQ(row(1).name, "홍길동/");
