@@ -69,8 +69,8 @@ CallerSettings CallerSettings::load(const QString &programFolder)
     s.labelB = text("FLDNB", s.labelB);
 
     const dq::IniFile user(programFolder + QStringLiteral("/LOG/DQUSER.INI"));
-    s.ktUser = revealAccountValue(user.readString(QStringLiteral("KT"), QStringLiteral("UserID"), QStringLiteral("_")));
-    s.ktPassword = revealAccountValue(user.readString(QStringLiteral("KT"), QStringLiteral("UserPW"), QStringLiteral("_")));
+    s.ktUser = readAccountValue(user, QStringLiteral("KT"), QStringLiteral("UserID"));
+    s.ktPassword = readAccountValue(user, QStringLiteral("KT"), QStringLiteral("UserPW"));
     s.ktInUse = user.readString(QStringLiteral("KT"), QStringLiteral("UserOK"), QStringLiteral("0")) == QLatin1String("Y");
     const QString lg = QStringLiteral("LGCEN");
     s.lgInUse = user.readString(lg, QStringLiteral("UserOK"), QStringLiteral("N")) == QLatin1String("Y");
@@ -78,8 +78,8 @@ CallerSettings CallerSettings::load(const QString &programFolder)
     for (int k = 1; k <= 9; ++k) {
         LgLine &l = s.lgLines[k - 1];
         l.inUse = user.readString(lg, QStringLiteral("US") + two(k), QStringLiteral("N")) == QLatin1String("Y");
-        l.id = revealAccountValue(user.readString(lg, QStringLiteral("ID") + two(k), QStringLiteral("_")));
-        l.password = revealAccountValue(user.readString(lg, QStringLiteral("PW") + two(k), QStringLiteral("_")));
+        l.id = readAccountValue(user, lg, QStringLiteral("ID") + two(k));
+        l.password = readAccountValue(user, lg, QStringLiteral("PW") + two(k));
     }
     return s;
 }
@@ -95,20 +95,37 @@ QString CallerSettings::lineName(int port, int line) const
     return QStringLiteral("회선%1x%2").arg(port).arg(line);
 }
 
+// Printable ASCII turns round within itself (0x20..0x7E), so a raised "z" or "~" stays a
+// character the settings file can hold; every other character is raised plainly.
 QString obscureAccountValue(const QString &plain)
 {
     QString out;
-    for (QChar c : plain)
-        out += QChar(char16_t(c.unicode() + kAccountObscureOffset));
+    for (QChar c : plain) {
+        const char16_t u = c.unicode();
+        out += u >= 0x20 && u <= 0x7E ? QChar(char16_t(0x20 + (u - 0x20 + kAccountObscureOffset) % 95))
+                                      : QChar(char16_t(u + kAccountObscureOffset));
+    }
     return out;
 }
 
 QString revealAccountValue(const QString &stored)
 {
     QString out;
-    for (QChar c : stored)
-        out += QChar(char16_t(c.unicode() - kAccountObscureOffset));
+    for (QChar c : stored) {
+        const char16_t u = c.unicode();
+        out += u >= 0x20 && u <= 0x7E ? QChar(char16_t(0x20 + (u - 0x20 + 95 - kAccountObscureOffset) % 95))
+                                      : QChar(char16_t(u - kAccountObscureOffset));
+    }
     return out;
+}
+
+QString readAccountValue(const dq::IniFile &ini, const QString &section, const QString &key)
+{
+    const QString stored = ini.readString(section, key, QStringLiteral("_"));
+    if (stored == QLatin1String("_"))
+        return {};
+    const QString plain = revealAccountValue(stored);
+    return plain.trimmed().isEmpty() ? QString() : plain;
 }
 
 QString newCallSerial(const QDateTime &now, QRandomGenerator &random)

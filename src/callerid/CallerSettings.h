@@ -43,13 +43,13 @@ struct CallerSettings {
     QString labelB = QStringLiteral("신규B"); // FLDNB
 
     // Telephony accounts (DQUSER.INI).
-    QString ktUser = QStringLiteral("_"), ktPassword = QStringLiteral("_");
+    QString ktUser, ktPassword; // empty when missing
     bool ktInUse = false;
     bool lgInUse = false;
     int lgOwnLine = 0; // LINE: the own line is LINE + 1
     struct LgLine {
         bool inUse = false;
-        QString id = QStringLiteral("_"), password = QStringLiteral("_");
+        QString id, password; // empty when missing
     };
     LgLine lgLines[9];
 
@@ -71,6 +71,12 @@ struct CallerSettings {
 inline constexpr int kAccountObscureOffset = 7;
 QString obscureAccountValue(const QString &plain);
 QString revealAccountValue(const QString &stored);
+// An account value of DQUSER.INI as typed; a missing key (or the empty marker "_") and a
+// value of blanks read as empty, so no login is ever made with a stand-in account.
+namespace dq {
+class IniFile;
+}
+QString readAccountValue(const dq::IniFile &ini, const QString &section, const QString &key);
 
 // A call serial: "c" + "YYMMDD-HHMMSSZZZ-" + five digits (0-99998), 23 characters.
 QString newCallSerial(const QDateTime &now, QRandomGenerator &random);

@@ -222,7 +222,11 @@ template <class Fn> bool IniFile::modify(Fn &&fn)
     }
     const QString tmp = folder + "/." + fi.fileName() + ".tmp" + QString::number(::getpid());
     QFile out(tmp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size() || !out.flush()) {
+    const bool opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The rewritten file keeps the old one's permissions (a file only its owner may read stays so).
+    if (opened && fi.exists())
+        out.setPermissions(QFile::permissions(path_));
+    if (!opened || out.write(*bytes) != bytes->size() || !out.flush()) {
         out.remove();
         lastError_ = QStringLiteral("설정 파일을 저장할 수 없습니다 : %1").arg(path_);
         return false;
