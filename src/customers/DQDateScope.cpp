@@ -12,11 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TDQDateScope::TDQDateScope(const QString &placeKey, bool withAll, QWidget *parent)
+TDQDateScope::TDQDateScope(const QString &placeKey, const QString &caption, bool withAll, QWidget *parent)
     : QDialog(parent), placeKey_(placeKey)
 {
     setWindowTitle(QStringLiteral(" 범위설정"));
-    auto *group = new QGroupBox(QStringLiteral("적요일자 범위지정"));
+    auto *group = new QGroupBox(caption);
     RadioDay = new QRadioButton(QStringLiteral("일  별"));
     RadioMonth = new QRadioButton(QStringLiteral("월  별"));
     RadioPeriod = new QRadioButton(QStringLiteral("기간별"));

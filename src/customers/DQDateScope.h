@@ -16,7 +16,7 @@ class TxEdit;
 class TDQDateScope : public QDialog {
     Q_OBJECT
 public:
-    TDQDateScope(const QString &placeKey, bool withAll, QWidget *parent = nullptr);
+    TDQDateScope(const QString &placeKey, const QString &caption, bool withAll, QWidget *parent = nullptr);
 
     int Kind = 0; // 0 cancelled, 1 one day, 2 one month, 3 a period, 4 all
     QString FromDate;

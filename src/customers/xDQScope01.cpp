@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormDQScope01::TFormDQScope01(QWidget *parent) : TDQDateScope(QStringLiteral("DQScope01"), true, parent)
+TFormDQScope01::TFormDQScope01(QWidget *parent) : TDQDateScope(QStringLiteral("DQScope01"), QStringLiteral("적요일자 범위지정"), true, parent)
 {
     setObjectName(QStringLiteral("FormDQScope01"));
     EditContent = new QLineEdit;
