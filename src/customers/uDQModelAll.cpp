@@ -86,6 +86,8 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
         if (!OpenTableDQMODEL(DataFolder, *table_, true, false)
             || !table_->setOrder(order >= 1 && order <= 8 ? order : 1))
             xMessage(xOpenTableMessage(*table_).isEmpty() ? table_->errorText() : xOpenTableMessage(*table_));
+        // Deleted rows stay in the file until it is packed; the list never shows them.
+        table_->setShowDeleted(false);
         model_->setColumns({"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05", "DQMODEL06", "DQMODEL09",
                             "DQMODEL07", "DQMODEL08"},
                            {"일련번호(부터)", "일련번호(까지)", "출고일자", DQModelLogic::title(4), DQModelLogic::title(5),
