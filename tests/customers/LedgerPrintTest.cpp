@@ -9,6 +9,7 @@
 #include "uDQLstSet.h"
 #include "uDQPrtR0.h"
 #include "xDQScope01.h"
+#include "xDQScope44.h"
 #include "xEdit.h"
 
 #include "Condition.h"
@@ -351,6 +352,14 @@ TEST_F(LedgerPrintTest, RangeDialogAnswersTheChosenOption)
         d.show();
         d.BitBtnCancel->click();
         EXPECT_EQ(d.range().Kind, 0);
+    }
+    {
+        TFormDQScope44 d; // the shipment report's dates: no "전  체"
+        d.show();
+        EXPECT_EQ(d.RadioAll, nullptr);
+        QTest::keyClick(&d, Qt::Key_F12);
+        EXPECT_EQ(d.Kind, 1);
+        EXPECT_EQ(d.FromDate, today);
     }
 }
 
