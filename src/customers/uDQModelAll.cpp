@@ -15,13 +15,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
+
 const QString kKey = QStringLiteral("ModelAll1");
-}
+const QStringList kColumns = {"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05",
+                              "DQMODEL06", "DQMODEL09", "DQMODEL07", "DQMODEL08"};
+
+class ModelAllColors : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QMap<int, QColor> colors;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto it = colors.constFind(index.column());
+        if (it != colors.constEnd())
+            option->backgroundBrush = *it;
+    }
+};
+
+} // namespace
 
 TFormDQModelAll::TFormDQModelAll(QWidget *parent) : QDialog(parent), table_(std::make_unique<dq::xbase::Dataset>())
 {
@@ -34,6 +55,8 @@ TFormDQModelAll::TFormDQModelAll(QWidget *parent) : QDialog(parent), table_(std:
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
+    delegate_ = new ModelAllColors(DBGrid1);
+    DBGrid1->setItemDelegate(delegate_);
     LabelPosition = new QLabel;
     LabelPosition->setObjectName(QStringLiteral("LabelPosition"));
     auto button = [](const QString &text, const char *name) {
@@ -88,12 +111,12 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
             xMessage(xOpenTableMessage(*table_).isEmpty() ? table_->errorText() : xOpenTableMessage(*table_));
         // Deleted rows stay in the file until it is packed; the list never shows them.
         table_->setShowDeleted(false);
-        model_->setColumns({"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05", "DQMODEL06", "DQMODEL09",
-                            "DQMODEL07", "DQMODEL08"},
+        model_->setColumns(kColumns,
                            {"일련번호(부터)", "일련번호(까지)", "출고일자", DQModelLogic::title(4), DQModelLogic::title(5),
                             DQModelLogic::title(6), "맵시리얼", "판매점코드", "판 매 점"});
         table_->last();
         Reload(table_->recNo());
+        CurrentSort();
         BitBtnDelete->setEnabled(xRightDelete());
         BitBtnExcel->setEnabled(xRightPrint());
         BitBtnImport->setEnabled(xRightEdit());
@@ -184,6 +207,24 @@ void TFormDQModelAll::SortRows()
     sort.Table = table_.get();
     sort.exec();
     Reload(rec);
+    CurrentSort();
+}
+
+void TFormDQModelAll::CurrentSort()
+{
+    auto *colors = static_cast<ModelAllColors *>(delegate_);
+    colors->colors.clear();
+    const QString tag = table_->isOpen() ? table_->orderName() : QString();
+    for (int c = 0; c < kColumns.size(); ++c)
+        colors->colors[c] = !tag.isEmpty() && kColumns[c].compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
+                                                                                                 : QColor(Qt::white);
+    colors->colors[3] = QColor(218, 237, 250);
+    DBGrid1->viewport()->update();
+}
+
+QColor TFormDQModelAll::columnColor(int column) const
+{
+    return static_cast<ModelAllColors *>(delegate_)->colors.value(column);
 }
 
 void TFormDQModelAll::ExportExcel()

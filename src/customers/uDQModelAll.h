@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -40,6 +41,9 @@ public:
     QPushButton *BitBtnClose = nullptr;
 
     void ShowPosition();
+    // The column of the current order yellow, the others white, the model column light blue.
+    void CurrentSort();
+    QColor columnColor(int column) const;
     void Reload(uint32_t rec);
 
 public slots:
@@ -58,5 +62,6 @@ private:
     void syncCurrent();
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    class QStyledItemDelegate *delegate_ = nullptr;
     bool opened_ = false;
 };

@@ -200,6 +200,9 @@ TEST_F(ShipmentListTest, ListOfAllDealersDeletesAndShowsThePosition)
         w.show();
         EXPECT_EQ(w.DBGrid1->model()->rowCount(), 3) << "every dealer's rows";
         EXPECT_EQ(w.LabelPosition->text(), "3 / 3");
+        EXPECT_EQ(w.columnColor(0), QColor(Qt::yellow)) << "ordered by the first serial";
+        EXPECT_EQ(w.columnColor(3), QColor(218, 237, 250));
+        EXPECT_EQ(w.columnColor(7), QColor(Qt::white));
         w.DBGrid1->selectRow(1);
         EXPECT_EQ(w.LabelPosition->text(), "2 / 3");
         messages.answers.push_back(true);
