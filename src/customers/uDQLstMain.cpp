@@ -7,6 +7,8 @@
 #include "WinPath.h"
 #include "TxTable.h"
 #include "uDQCalendar.h"
+#include "uDQLstSet.h"
+#include "xDQScope01.h"
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -136,6 +138,8 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     BitBtnEdit = button(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
     BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
     BitBtnBalance = button(QStringLiteral("잔액계산[F7]"), "BitBtnBalance");
+    BitBtnReport = button(QStringLiteral("보 고 서[F9]"), "BitBtnReport");
+    BitBtnSet = button(QStringLiteral("환경설정"), "BitBtnSet");
     BitBtnClose = button(QStringLiteral("완료[Esc]"), "BitBtnClose");
     BitBtnSave = button(QStringLiteral("자료저장[F12]"), "BitBtnSave");
     BitBtnCancel = button(QStringLiteral("취소[Esc]"), "BitBtnCancel");
@@ -146,7 +150,7 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     top->addStretch();
     top->addWidget(LabelCount);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnBalance, BitBtnClose})
+    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnBalance, BitBtnReport, BitBtnSet, BitBtnClose})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(BitBtnSave);
@@ -220,6 +224,8 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     connect(BitBtnEdit, &QPushButton::clicked, this, &TFormDQLstMain::EditLine);
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormDQLstMain::DeleteLine);
     connect(BitBtnBalance, &QPushButton::clicked, this, &TFormDQLstMain::Balance);
+    connect(BitBtnReport, &QPushButton::clicked, this, &TFormDQLstMain::Report);
+    connect(BitBtnSet, &QPushButton::clicked, this, &TFormDQLstMain::Settings);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQLstMain::SaveLine);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQLstMain::CancelEdit);
@@ -335,6 +341,8 @@ void TFormDQLstMain::setMode(Mode mode)
     BitBtnEdit->setEnabled(view && xRightEdit());
     BitBtnDelete->setEnabled(view && xRightDelete());
     BitBtnBalance->setEnabled(view);
+    BitBtnReport->setEnabled(view && xRightPrint());
+    BitBtnSet->setEnabled(view && xRightSupervisor());
     BitBtnClose->setEnabled(view);
     BitBtnSave->setEnabled(!view);
     BitBtnCancel->setEnabled(!view);
@@ -572,8 +580,41 @@ void TFormDQLstMain::keyPressEvent(QKeyEvent *event)
         if (mode_ == Mode::View)
             Balance();
         return;
+    case Qt::Key_F9:
+        if (BitBtnReport->isEnabled())
+            Report();
+        return;
     case Qt::Key_F12: SaveLine(); return;
     default: break;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormDQLstMain::Report()
+{
+    if (mode_ != Mode::View || !BitBtnReport->isEnabled() || !table_ || !table_->isOpen())
+        return;
+    DQLstPrintRange range;
+    if (AskRange) {
+        range = AskRange(this);
+    } else {
+        TFormDQScope01 scope(this);
+        scope.exec();
+        range = scope.range();
+    }
+    QApplication::processEvents();
+    if (range.Kind == 0)
+        return;
+    TDQPrtR0::PrintRange(*table_, CustomerName, range);
+    model_->refresh();
+    selectCurrent();
+    ShowRow();
+}
+
+void TFormDQLstMain::Settings()
+{
+    if (mode_ != Mode::View || !BitBtnSet->isEnabled())
+        return;
+    TFormDQLstSet settings(this);
+    settings.exec();
 }

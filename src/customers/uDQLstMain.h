@@ -5,9 +5,11 @@
 // built here.
 
 #include "DQLstLogic.h"
+#include "uDQPrtR0.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -61,6 +63,8 @@ public:
     QPushButton *BitBtnEdit = nullptr;
     QPushButton *BitBtnDelete = nullptr;
     QPushButton *BitBtnBalance = nullptr;
+    QPushButton *BitBtnReport = nullptr; // "보 고 서[F9]"
+    QPushButton *BitBtnSet = nullptr;    // "환경설정"
     QPushButton *BitBtnClose = nullptr;
     QPushButton *BitBtnSave = nullptr;
     QPushButton *BitBtnCancel = nullptr;
@@ -76,6 +80,8 @@ public:
     void ExportGrid();
 
     void ShowRow();
+    // The print range; empty: the range dialog TFormDQScope01 (tests answer here).
+    std::function<DQLstPrintRange(QWidget *parent)> AskRange;
     void ComputeAmount();
     // Enter in the deposit field.
     void DepositEntered();
@@ -89,6 +95,8 @@ public slots:
     void SaveLine();
     void CancelEdit();
     void Balance();
+    void Report();   // "보 고 서[F9]": the statement of the chosen range
+    void Settings(); // "환경설정"
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,10 @@
 #include "uDQModelMain.h"
 
+#include "uDQModelAll.h"
 #include "uDQModelSeek.h"
+#include "uDQModelSet.h"
+#include "uDQPrt3A.h"
+#include "xDQScope44.h"
 
 #include "Condition.h"
 #include "Dataset.h"
@@ -95,8 +99,13 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     BitBtnSave = button(QStringLiteral("저장[F12]"), "BitBtnSave");
     BitBtnClose = button(QStringLiteral("취소/종료[Esc]"), "BitBtnClose");
     BitBtnCorp = button(QStringLiteral("업체관리에서 검색"), "BitBtnCorp");
+    BitBtnSeek = button(QStringLiteral("검색[F5]"), "BitBtnSeek");
+    BitBtnSort = button(QStringLiteral("정렬[F6]"), "BitBtnSort");
+    BitBtnAll = button(QStringLiteral("전체자료[F7]"), "BitBtnAll");
+    BitBtnReport = button(QStringLiteral("보고서[F9]"), "BitBtnReport");
+    BitBtnSet = button(QStringLiteral("환경설정"), "BitBtnSet");
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnCorp})
+    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSeek, BitBtnSort, BitBtnAll, BitBtnReport, BitBtnSet, BitBtnCorp})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(LabelCount);
@@ -114,6 +123,11 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQModelMain::SaveRow);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnCorp, &QPushButton::clicked, this, &TFormDQModelMain::SeekDealer);
+    connect(BitBtnSeek, &QPushButton::clicked, this, &TFormDQModelMain::SeekRow);
+    connect(BitBtnSort, &QPushButton::clicked, this, &TFormDQModelMain::SortRows);
+    connect(BitBtnAll, &QPushButton::clicked, this, &TFormDQModelMain::AllRows);
+    connect(BitBtnReport, &QPushButton::clicked, this, &TFormDQModelMain::Report);
+    connect(BitBtnSet, &QPushButton::clicked, this, &TFormDQModelMain::Settings);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (mode_ == Mode::View)
             syncCurrent();
@@ -223,6 +237,10 @@ void TFormDQModelMain::setMode(Mode mode)
     BitBtnEdit->setEnabled(view && xRightEdit());
     BitBtnDelete->setEnabled(view && xRightDelete());
     BitBtnSave->setEnabled(!view);
+    BitBtnSort->setEnabled(view);
+    BitBtnAll->setEnabled(view);
+    BitBtnReport->setEnabled(view && xRightPrint());
+    BitBtnSet->setEnabled(view && xRightSupervisor());
     GroupBoxEntry->setEnabled(!view);
     for (TxEdit *e : GroupBoxEntry->findChildren<TxEdit *>())
         e->setColor(view ? QColor(235, 235, 235) : QColor(Qt::white));
@@ -315,30 +333,95 @@ void TFormDQModelMain::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: EditRow(); return;
     case Qt::Key_F4: DeleteRow(); return;
     case Qt::Key_F12: SaveRow(); return;
-    case Qt::Key_F5:
-        if (mode_ == Mode::View) {
-            TFormDQModelSeek seek(this);
-            seek.PresetCount = RowCount;
-            seek.PresetDealer = DealerCode;
-            if (seek.exec() == QDialog::Accepted && seek.ChosenRecNo != 0) {
-                table_->go(seek.ChosenRecNo);
-                select(seek.ChosenRecNo);
-            }
-            ShowRow();
-        }
-        return;
-    case Qt::Key_F6:
-        if (mode_ == Mode::View) {
-            TFormDQModelSort sort(this);
-            sort.Table = table_.get();
-            const uint32_t rec = table_->recNo();
-            sort.exec();
-            model_->reload();
-            table_->go(rec);
-            select(rec);
-        }
+    case Qt::Key_F5: SeekRow(); return;
+    case Qt::Key_F6: SortRows(); return;
+    case Qt::Key_F7: AllRows(); return;
+    case Qt::Key_F9:
+        if (BitBtnReport->isEnabled())
+            Report();
         return;
     default: break;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormDQModelMain::SeekRow()
+{
+    if (!table_->isOpen())
+        return;
+    TFormDQModelSeek seek(this);
+    seek.PresetCount = RowCount;
+    seek.PresetDealer = DealerCode;
+    if (seek.exec() == QDialog::Accepted && seek.ChosenRecNo != 0) {
+        table_->go(seek.ChosenRecNo);
+        select(seek.ChosenRecNo);
+    }
+    ShowRow();
+}
+
+void TFormDQModelMain::SortRows()
+{
+    if (mode_ != Mode::View || !table_->isOpen())
+        return;
+    TFormDQModelSort sort(this);
+    sort.Table = table_.get();
+    const uint32_t rec = table_->recNo();
+    sort.exec();
+    model_->reload();
+    table_->go(rec);
+    select(rec);
+}
+
+void TFormDQModelMain::AllRows()
+{
+    if (mode_ != Mode::View)
+        return;
+    const int order = table_->isOpen() ? table_->order() : 1;
+    TFormDQModelAll all(this);
+    all.DataFolder = DataFolder;
+    all.ParentTable = table_.get();
+    all.ReopenParent = [this, order] {
+        if (!table_->isOpen() && OpenTableDQMODEL(DataFolder, *table_, true, false))
+            table_->setOrder(order);
+    };
+    all.exec();
+    // The list may have changed, deleted or imported rows of this dealer.
+    if (table_->isOpen())
+        table_->setCondition(DQModelLogic::dealerCondition(DealerCode));
+    model_->reload();
+    table_->last();
+    select(table_->recNo());
+    ShowRow();
+}
+
+void TFormDQModelMain::Report()
+{
+    if (mode_ != Mode::View || !BitBtnReport->isEnabled() || !table_->isOpen())
+        return;
+    QString from, to;
+    int kind = 0;
+    if (AskRange) {
+        kind = AskRange(this, from, to);
+    } else {
+        TFormDQScope44 scope(this);
+        scope.exec();
+        kind = scope.Kind;
+        from = scope.FromDate;
+        to = scope.ToDate;
+    }
+    if (kind == 0)
+        return;
+    TDQPrt3A::PrintRange(*table_, DealerCode, DealerName, kind, from, to);
+    model_->refresh();
+    select(table_->recNo());
+    ShowRow();
+}
+
+void TFormDQModelMain::Settings()
+{
+    if (mode_ != Mode::View || !BitBtnSet->isEnabled())
+        return;
+    TFormDQModelSet settings(this);
+    if (settings.exec() == QDialog::Accepted)
+        LoadScreenSettings();
 }

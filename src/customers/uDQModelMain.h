@@ -62,6 +62,15 @@ public:
     QPushButton *BitBtnSave = nullptr;
     QPushButton *BitBtnClose = nullptr;
     QPushButton *BitBtnCorp = nullptr;
+    QPushButton *BitBtnSeek = nullptr;   // "검색[F5]"
+    QPushButton *BitBtnSort = nullptr;   // "정렬[F6]"
+    QPushButton *BitBtnAll = nullptr;    // "전체자료[F7]"
+    QPushButton *BitBtnReport = nullptr; // "보고서[F9]"
+    QPushButton *BitBtnSet = nullptr;    // "환경설정"
+
+    // The print range: kind 0 (cancelled) to 3 and the dates; empty: TFormDQScope44 (tests
+    // answer here).
+    std::function<int(QWidget *parent, QString &fromDate, QString &toDate)> AskRange;
 
     void LoadScreenSettings();
     void ShowRow();
@@ -72,6 +81,11 @@ public slots:
     void DeleteRow();
     void SaveRow();
     void SeekDealer();
+    void SeekRow();    // "검색[F5]"
+    void SortRows();   // "정렬[F6]"
+    void AllRows();    // "전체자료[F7]"
+    void Report();     // "보고서[F9]"
+    void Settings();   // "환경설정"
 
 protected:
     void showEvent(QShowEvent *event) override;
