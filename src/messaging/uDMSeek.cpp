@@ -3,6 +3,7 @@
 #include "DMMakeLogic.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -66,6 +68,25 @@ TFormDMSeek::TFormDMSeek(QWidget *parent)
     model_ = new dq::xbase::DatasetTableModel(nullptr, this);
     Grid->setModel(model_);
     connect(Grid, &QTableView::doubleClicked, this, &TFormDMSeek::Choose);
+    auto *menu = new QMenu(this);
+    menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
+        TFormFontChange f(this);
+        f.FontName = Grid->font().family();
+        f.FontSize = QString::number(Grid->font().pointSize());
+        if (f.exec() != QDialog::Accepted)
+            return;
+        QFont font = Grid->font();
+        font.setFamily(f.ChosenFontName());
+        if (const int size = xStrToInt(f.ChosenFontSize()); size > 0)
+            font.setPointSize(size);
+        Grid->setFont(font);
+        Grid->horizontalHeader()->setFont(font);
+    });
+    menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                    [] { xGridReset(kKey); });
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &p) { menu->popup(Grid->viewport()->mapToGlobal(p)); });
 
     auto *choose = new QPushButton(QStringLiteral("자료선택[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("작업취소[Esc]"));

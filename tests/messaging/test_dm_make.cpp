@@ -422,6 +422,17 @@ TEST_F(DMMakePrintTest, SettingsWindowAndMissingTemplate)
 
     Dataset t;
     ASSERT_TRUE(OpenTableDQMS(folder.path(), t, false, false));
+    // The Excel output leaves the sequence number out: ten columns in the two-line form,
+    // seven in the one-line form; a row whose mailing choice is not "1" gives the home address.
+    ASSERT_TRUE(t.first());
+    TDQPrt04 four;
+    four.Table = &t;
+    const TPrtFields f4 = four.rowFields(1);
+    EXPECT_EQ(f4.size() - 1, 10);
+    EXPECT_EQ(f4.last().Value, QStringLiteral("서울 1번지"));
+    TDQPrt05 five;
+    five.Table = &t;
+    EXPECT_EQ(five.rowFields(1).size() - 1, 7);
     bool asked = false;
     xSetPrtSetupAnswerer([&](PrtPageSetupLogic &) { asked = true; });
     TDQPrt05 r;
