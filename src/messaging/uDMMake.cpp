@@ -537,6 +537,11 @@ void TFormDMMake::Recalculate(bool ask)
     const int year = QDate::currentDate().year();
     if (ask && !xMessageYN(DMMakeLogic::recalcQuestion(year)))
         return;
+    // Without the customer table every person's copy would be emptied as if deleted.
+    if (!dqm_->isOpen()) {
+        xMessage(QStringLiteral("고객자료를 열 수 없으므로 올해의 기념일을 계산할 수 없습니다."));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResetFilter();
     model_->setDataset(nullptr);
@@ -547,12 +552,8 @@ void TFormDMMake::Recalculate(bool ask)
     const int n = DMMakeLogic::recalculate(
         *dqms_, *dqm_, year,
         [this](Dataset &t, const QString &code, aDMRecord &rec) {
-            if (!t.isOpen()) {
-                rec = aDMRecord();
-                rec.AddressChoice = rec.SmsFlag = QStringLiteral("0");
-            } else if (ReadDMRecord) {
+            if (ReadDMRecord)
                 ReadDMRecord(t, code, rec);
-            }
         },
         [this](int i, int total) {
             StaticTextRec->setText(QStringLiteral("%1 / %2").arg(i).arg(total));

@@ -258,6 +258,17 @@ TEST_F(DMMakeTest, ListWindowRangeSearchLabelsAndGroupSms)
     EXPECT_EQ(w.table()->field("DQDM05"), QStringLiteral("%1.05.20").arg(QDate::currentDate().year()));
     w.grab().save(dqtest::buildOutputFolder() + "/dm_make.png");
     w.close();
+
+    // Without the customer table the recalculation refuses, rather than empty every copy.
+    TFormDMMake broken;
+    broken.OpenTable = [](const QString &, Dataset &, bool, bool) { return false; };
+    broken.show();
+    messages.messages.clear();
+    broken.Recalculate(false);
+    EXPECT_EQ(messages.messages.size(), 1);
+    broken.table()->go(2);
+    EXPECT_EQ(broken.table()->field("DQMS06").trimmed(), QStringLiteral("김영희"));
+    broken.close();
 }
 
 TEST_F(DMMakeTest, SearchWindowFindsByNumberNameAndNote)
