@@ -144,7 +144,8 @@ std::unique_ptr<QPrinter> TFormDQDM::printer()
     measuredMm_ = QSize(setup.Measure.mmX, setup.Measure.mmY);
     if (pr->outputFormat() == QPrinter::PdfFormat && pr->outputFileName().isEmpty()) {
         // The PDF writer: the labels go to a file the user names.
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("labels.pdf"), "PDF (*.pdf)");
+        const QString file = choosePdfFile ? choosePdfFile()
+                                           : QFileDialog::getSaveFileName(this, QString(), QStringLiteral("labels.pdf"), "PDF (*.pdf)");
         if (file.isEmpty())
             return nullptr;
         pr->setOutputFileName(file);

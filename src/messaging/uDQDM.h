@@ -32,6 +32,8 @@ public:
     // The printer of the next print (tests set it); empty: the print dialog " 인쇄작업"
     // chooses a printer or the PDF writer and measures the page.
     std::function<std::unique_ptr<QPrinter>()> choosePrinter;
+    // The file of the PDF writer (tests set it); empty: a save dialog asks.
+    std::function<QString()> choosePdfFile;
 
     int printCurrent();  // F7
     int printBelow();    // F8

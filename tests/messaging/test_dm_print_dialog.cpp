@@ -130,3 +130,69 @@ TEST(MailExcel, AddressListThroughAWorkbookAndBack)
     w.close();
     back.close();
 }
+
+#include "Dataset.h"
+#include "uDQDM.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+
+// F7 without a printer chosen by the caller: the print dialog comes up, the PDF writer is
+// the printer, the page it measured places the label, and the PDF shows the lines.
+TEST(DMPrintDialog, LabelsPrintThroughTheDialogToThePdfWriter)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    using namespace dq::xbase;
+    ASSERT_TRUE(Dataset::create(folder.path(), "DQMS.DBF",
+                                {{"DQDM39", 'C', 1}, {"DQDM22", 'C', 40}, {"DQMS06", 'C', 20}})
+                    .ok());
+    Dataset t;
+    t.setFolder(folder.path());
+    t.setTableName("DQMS.DBF");
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(t.appendBlank());
+    t.setField("DQDM39", "1");
+    t.setField("DQDM22", QStringLiteral("서울 종로구 세종로"));
+    t.setField("DQMS06", QStringLiteral("홍길동"));
+    ASSERT_TRUE(t.unlockRecord());
+    t.first();
+    // Never a real printer: the PDF writer is the stored choice.
+    DMPrintChoice choice;
+    choice.PrinterIndex = int(dmPrinterNames().size()) - 1;
+    ASSERT_TRUE(choice.save());
+
+    TFormDQDM w;
+    w.Table = &t;
+    w.Roles.AddressChoiceField = "DQDM39";
+    w.Roles.WorkAddr1Field = "DQDM22";
+    w.Roles.NameField = "DQMS06";
+    const QString pdf = folder.file("f7.pdf");
+    w.choosePdfFile = [pdf] { return pdf; };
+    QString caption, printerName;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<TFormDQDMPageSetUp *>(QApplication::activeModalWidget())) {
+            caption = d->windowTitle();
+            printerName = d->xEditName->text();
+            d->accept();
+        }
+    });
+    EXPECT_GT(w.printCurrent(), 0); // the current row fills one page
+    EXPECT_TRUE(caption.startsWith(QStringLiteral(" 인쇄작업 ( "))) << caption.toStdString();
+    EXPECT_EQ(printerName, dmPdfWriterName());
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("세종로"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("홍길동")));
+
+    // Cancelled in the dialog: nothing printed, the choice still written.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TFormDQDMPageSetUp *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    EXPECT_EQ(w.printCurrent(), 0);
+    EXPECT_EQ(printSetting("PRINTERINDEX"), QString::number(choice.PrinterIndex));
+}
