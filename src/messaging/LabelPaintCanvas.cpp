@@ -18,8 +18,19 @@ LabelPaintCanvas::~LabelPaintCanvas()
 
 int LabelPaintCanvas::pageWidthPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).width(); }
 int LabelPaintCanvas::pageHeightPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).height(); }
-double LabelPaintCanvas::pageWidthMm() const { return printer_.pageLayout().fullRect(QPageLayout::Millimeter).width(); }
-double LabelPaintCanvas::pageHeightMm() const { return printer_.pageLayout().fullRect(QPageLayout::Millimeter).height(); }
+double LabelPaintCanvas::pageWidthMm() const
+{
+    return widthMm_ > 0 ? widthMm_ : printer_.pageLayout().fullRect(QPageLayout::Millimeter).width();
+}
+double LabelPaintCanvas::pageHeightMm() const
+{
+    return heightMm_ > 0 ? heightMm_ : printer_.pageLayout().fullRect(QPageLayout::Millimeter).height();
+}
+void LabelPaintCanvas::setPageMm(int heightMm, int widthMm)
+{
+    heightMm_ = heightMm;
+    widthMm_ = widthMm;
+}
 int LabelPaintCanvas::dpiY() const { return printer_.resolution(); }
 
 void LabelPaintCanvas::setFont(const QString &name, int points)

@@ -18,6 +18,8 @@ public:
     double pageWidthMm() const override;
     double pageHeightMm() const override;
     int dpiY() const override;
+    // The page in millimetres as the print dialog measured it (whole millimetres).
+    void setPageMm(int heightMm, int widthMm);
     void setFont(const QString &name, int points) override;
     void drawText(int x, int y, const QString &text) override;
     void newPage() override;
@@ -25,4 +27,5 @@ public:
 private:
     QPrinter &printer_;
     QPainter painter_;
+    int heightMm_ = 0, widthMm_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "LabelPaintCanvas.h"
+#include "uDQDMPageSetUp.h"
 #include "uDQDMSet.h"
 #include "xModule.h"
 
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -133,21 +133,24 @@ void TFormDQDM::storeLayout()
 
 std::unique_ptr<QPrinter> TFormDQDM::printer()
 {
+    measuredMm_ = {};
     if (choosePrinter)
         return choosePrinter();
     auto pr = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // No printer: the labels go to a PDF file.
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("labels.pdf"), "PDF (*.pdf)");
+    TFormDQDMPageSetUp setup(pr.get(), this);
+    setup.setWindowTitle(QStringLiteral(" 인쇄작업 ( ") + layouts_[paperNo_ - 1].Key + QStringLiteral(" )"));
+    if (setup.exec() != QDialog::Accepted)
+        return nullptr;
+    measuredMm_ = QSize(setup.Measure.mmX, setup.Measure.mmY);
+    if (pr->outputFormat() == QPrinter::PdfFormat && pr->outputFileName().isEmpty()) {
+        // The PDF writer: the labels go to a file the user names.
+        const QString file = choosePdfFile ? choosePdfFile()
+                                           : QFileDialog::getSaveFileName(this, QString(), QStringLiteral("labels.pdf"), "PDF (*.pdf)");
         if (file.isEmpty())
             return nullptr;
-        pr->setOutputFormat(QPrinter::PdfFormat);
         pr->setOutputFileName(file);
-        return pr;
     }
-    QPrintDialog dialog(pr.get(), this);
-    dialog.setWindowTitle(QStringLiteral(" 인쇄작업 ( ") + layouts_[paperNo_ - 1].Key + QStringLiteral(" )"));
-    return dialog.exec() == QDialog::Accepted ? std::move(pr) : nullptr;
+    return pr;
 }
 
 int TFormDQDM::run(const std::function<int(LabelPrinter &, LabelRows &)> &walk)
@@ -160,6 +163,8 @@ int TFormDQDM::run(const std::function<int(LabelPrinter &, LabelRows &)> &walk)
         return 0;
     pr->setDocName(QStringLiteral("DM"));
     LabelPaintCanvas canvas(*pr);
+    if (measuredMm_.isValid() && measuredMm_.width() > 0 && measuredMm_.height() > 0)
+        canvas.setPageMm(measuredMm_.height(), measuredMm_.width());
     if (!canvas.isActive()) {
         xMessage(QStringLiteral("프린터를 사용할 수 없습니다"));
         return 0;

@@ -6,6 +6,7 @@
 #include "LabelLayout.h"
 
 #include <QDialog>
+#include <QSize>
 #include <functional>
 #include <memory>
 
@@ -28,9 +29,11 @@ public:
     dq::xbase::Condition SelectedFilter;
     LabelRoles Roles;
 
-    // The printer of the next print (tests and the print dialog set it); empty: the user
-    // chooses a printer, or a PDF file when the system has none.
+    // The printer of the next print (tests set it); empty: the print dialog " 인쇄작업"
+    // chooses a printer or the PDF writer and measures the page.
     std::function<std::unique_ptr<QPrinter>()> choosePrinter;
+    // The file of the PDF writer (tests set it); empty: a save dialog asks.
+    std::function<QString()> choosePdfFile;
 
     int printCurrent();  // F7
     int printBelow();    // F8
@@ -54,5 +57,6 @@ private:
     std::unique_ptr<QPrinter> printer();
 
     QList<TPaperData> layouts_;
+    QSize measuredMm_; // the print dialog's page (width, height) in millimetres
     int paperNo_ = 1;
 };

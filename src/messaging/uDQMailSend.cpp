@@ -1,6 +1,8 @@
 #include "uDQMailSend.h"
 
 #include "WinPath.h"
+#include "ExcelFileOpener.h"
+#include "MailExcel.h"
 #include "Dataset.h"
 #include "uDQMailHelp.h"
 #include "uDQMailMessage.h"
@@ -10,6 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +85,14 @@ TFormDQMailSend::TFormDQMailSend(QWidget *parent)
         QDesktopServices::openUrl(QUrl(MailSendLogic::mailtoLink(account_.addr, xEditTitle->text(), MemoMail->toPlainText(), rows())));
     });
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::close);
+    auto *excel = new QHBoxLayout;
+    excel->addWidget(SpeedButtonImport = new QPushButton(QStringLiteral("엑셀에서 메일주소 가져오기")));
+    excel->addWidget(SpeedButtonExport = new QPushButton(QStringLiteral("엑셀로 메일주소 저장하기")));
+    SpeedButtonImport->setObjectName("SpeedButtonImport");
+    SpeedButtonExport->setObjectName("SpeedButtonExport");
+    connect(SpeedButtonImport, &QPushButton::clicked, this, [this] { ImportExcel(); });
+    connect(SpeedButtonExport, &QPushButton::clicked, this, [this] { ExportExcel(); });
+    left->addLayout(excel);
     resize(1000, 600);
 }
 
@@ -163,4 +176,67 @@ void TFormDQMailSend::closeEvent(QCloseEvent *event)
         xWriteString(QStringLiteral("DQMailSend"), QStringLiteral("Title"), xEditTitle->text());
     }
     QDialog::closeEvent(event);
+}
+
+bool TFormDQMailSend::ExportExcel(const QString &path)
+{
+    QString file = path;
+    if (file.isEmpty()) {
+        const QString doc = QDir(dq::programFolder()).filePath(QStringLiteral("DOC"));
+        QDir().mkpath(doc);
+        file = QFileDialog::getSaveFileName(this, QString(), QDir(doc).filePath(MailExcel::defaultFileName(QDate::currentDate())),
+                                            QStringLiteral("Excel Files (*.XLSX)"));
+        if (file.isEmpty())
+            return false;
+    }
+    QStringList header;
+    for (int c = 0; c < MyGrid->columnCount(); ++c)
+        header << (MyGrid->horizontalHeaderItem(c) ? MyGrid->horizontalHeaderItem(c)->text() : QString());
+    QList<QStringList> cells;
+    for (int r = 0; r < MyGrid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < MyGrid->columnCount(); ++c)
+            row << (MyGrid->item(r, c) ? MyGrid->item(r, c)->text() : QString());
+        cells.append(row);
+    }
+    if (!MailExcel::write(file, header, cells)) {
+        QApplication::beep();
+        xMessage(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
+        return false;
+    }
+    if (xMessageYN(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(file)
+                   + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+        dq::openExcelFile(file);
+    return true;
+}
+
+bool TFormDQMailSend::ImportExcel(const QString &path)
+{
+    QString file = path;
+    if (file.isEmpty()) {
+        file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel Files (*.XLS *.XLSX)"));
+        if (file.isEmpty())
+            return false;
+    }
+    QList<QStringList> sheet;
+    if (!MailExcel::read(file, sheet)) {
+        xMessage(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."));
+        return false;
+    }
+    // The sheet's first row lands on the header row, the rest on the grid's rows.
+    MyGrid->setRowCount(qMax<int>(MyGrid->rowCount(), int(sheet.size()) - 1));
+    for (int r = 0; r < sheet.size(); ++r) {
+        for (int c = 0; c < MyGrid->columnCount() && c < sheet[r].size(); ++c) {
+            if (r == 0) {
+                MyGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(sheet[r][c]));
+                continue;
+            }
+            auto *item = new QTableWidgetItem(sheet[r][c]);
+            if (c == 0)
+                item->setFlags(Qt::ItemIsEnabled);
+            MyGrid->setItem(r - 1, c, item);
+        }
+    }
+    MyGrid->resizeColumnsToContents();
+    return true;
 }

@@ -28,6 +28,11 @@ public:
     MailSendLogic::RunResult SendAll();
     QString failureFile() const;
 
+    // The address list as a workbook. An empty path asks for one (export: in DOC, named by
+    // MailExcel::defaultFileName). True when the file was written or read.
+    bool ExportExcel(const QString &path = QString());
+    bool ImportExcel(const QString &path = QString());
+
     QLineEdit *xEditTitle = nullptr;
     QPlainTextEdit *MemoMail = nullptr;
     QCheckBox *CheckBoxSave = nullptr;
@@ -36,6 +41,8 @@ public:
     QPushButton *SpeedButtonSend = nullptr;
     QPushButton *SpeedButtonLook = nullptr;
     QPushButton *BitBtnExit = nullptr;
+    QPushButton *SpeedButtonImport = nullptr;
+    QPushButton *SpeedButtonExport = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

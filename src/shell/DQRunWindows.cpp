@@ -13,6 +13,7 @@
 #include "TxTableExcel.h"
 #include "uDQCalendar.h"
 #include "uDQEvent.h"
+#include "uDMMake.h"
 #include "uMainDQ.h"
 #include "OrganizerWindows.h"
 #include "xModule.h"
@@ -72,4 +73,13 @@ void registerDQRunWindows()
         [](const QString &name, MessagingModalFactory open) {
             TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
         });
+    // The anniversary list over the personal customers, with the main window's jump to a customer.
+    TFormMainDQ::registerWindow(QStringLiteral("FormDMMake"), [](TFormMainDQ *main) -> QWidget * {
+        auto *list = new TFormDMMake(main);
+        list->OpenTable = OpenTableDQM;
+        list->KeyField = QStringLiteral("DQM05");
+        list->ReadDMRecord = ReadDMRecord;
+        list->OnOpenCustomer = main->openCustomerEvent();
+        return list;
+    });
 }

@@ -217,3 +217,34 @@ TEST(MainWindow, EveryLibraryInstallsWhatTheOthersAsk)
     EXPECT_TRUE(bool(seek)) << "shipments: the company search";
     TFormDQModelMain::SetCorpSeek(seek);
 }
+
+#include "Dataset.h"
+#include "uDMMake.h"
+
+TEST(MainWindow, AnniversaryMenuShowsTheListWhoseJumpOpensTheRecordWindow)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString data = tmp.path() + "/DATA";
+    ASSERT_TRUE(dq::initDataFolder(data).errors.isEmpty());
+    dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+    registerDQRunWindows();
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    auto *list = qobject_cast<TFormDMMake *>(main.longLivedWindow("FormDMMake"));
+    ASSERT_NE(list, nullptr);
+    QAction *menu = main.menuAction("MenuDMMake");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    menu->trigger();
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_TRUE(list->table() && list->table()->isOpen());
+    ASSERT_TRUE(bool(list->OnOpenCustomer));
+    QWidget *person = main.longLivedWindow("FormPriMain");
+    ASSERT_NE(person, nullptr);
+    person->hide();
+    EXPECT_TRUE(list->OnOpenCustomer(list, "", "         1", "M", "", "0"));
+    EXPECT_TRUE(person->isVisible());
+    person->close();
+    list->close();
+}
