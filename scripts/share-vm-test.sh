@@ -101,6 +101,10 @@ set -u
 mount -t proc proc /proc; mount -t sysfs sys /sys
 mount -t tmpfs tmpfs /tmp; mount -t tmpfs tmpfs /run
 pc=\$(sed -n 's/.*dqpc=\([0-9]\).*/\1/p' /proc/cmdline)
+# Each machine a name of its own: an NFSv4 client names itself to the server by its host name,
+# and two machines of one name are one client to the server, each start of one ending the
+# other's locks.
+hostname dqpc\$pc
 ip link set lo up; ip link set eth0 up
 ip addr add \$(sed -n 's/.*dqip=\([0-9.]*\).*/\1/p' /proc/cmdline)/24 dev eth0
 out=/results/pc\$pc
@@ -142,6 +146,8 @@ if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
   done
 fi
 step "guest done"
+# The kernel's own account of the share clients (lost locks, reclaims, server errors).
+dmesg > \$out/dmesg.txt 2>&1
 sync
 echo o > /proc/sysrq-trigger
 EOF
@@ -174,7 +180,7 @@ EOF
 mkdir -p "$work"/samba/{private,lock,state,cache,run}
 cat > "$work/ganesha.conf" <<EOF
 NFS_CORE_PARAM { Protocols = 4; NFS_Port = 2049; Bind_addr = $bridge_ip; Enable_RQUOTA = false; Enable_NLM = false; }
-NFSv4 { Graceless = true; Lease_Lifetime = 10; Grace_Period = 10; }
+NFSv4 { Graceless = true; Lease_Lifetime = 60; Grace_Period = 60; Delegations = false; }
 EXPORT {
   Export_Id = 1; Path = $work/export; Pseudo = /dq; Access_Type = RW; Squash = No_Root_Squash;
   SecType = sys; Protocols = 4; Transports = TCP;

@@ -137,14 +137,22 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
 
     PersonFields stored;
     if (insert) {
-        // The test and the append under one table lock: no other PC can store this number in
-        // between.
+        // Side rows and files first, without the lock; then the table's own test and the
+        // append under one table lock: no other PC can store this number in between.
+        QString error;
+        const CustomerNumbers::Use before = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error);
+        if (before == CustomerNumbers::Use::Taken)
+            return Result::CodeTaken;
+        if (before == CustomerNumbers::Use::Failed) {
+            xMessage(error);
+            return Result::Failed;
+        }
         if (!dqc.lockTable()) {
             xMessage(engineText(dqc));
             return Result::Failed;
         }
-        QString error;
-        const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error);
+        const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error,
+                                                              CustomerNumbers::Scope::CustomerTable);
         if (use == CustomerNumbers::Use::Failed)
             return refuse(error);
         if (use == CustomerNumbers::Use::Taken) {

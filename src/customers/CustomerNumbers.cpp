@@ -61,7 +61,7 @@ QString CustomerNumbers::pictureRelative(const QString &kind, const QString &cod
 }
 
 CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &folder, const QString &kind,
-                                          const QString &code, QString *error)
+                                          const QString &code, QString *error, Scope scope)
 {
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
@@ -87,6 +87,8 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         if (found)
             return Use::Taken;
     }
+    if (scope == Scope::CustomerTable)
+        return Use::Free;
     for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
         if (!dq::findExisting(folder, relative).isEmpty())
             return Use::Taken;

@@ -19,11 +19,16 @@ class Dataset;
 class CustomerNumbers {
 public:
     enum class Use { Free, Taken, Failed };
+    // What is looked at: everything, or only the customer table. A save checks everything
+    // first and then, under the table lock that covers its append, the customer table once
+    // more: side rows and files of a number only come after its customer row, so the side
+    // tables need not be opened while every other PC waits for the lock.
+    enum class Scope { All, CustomerTable };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
     // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.
     static Use use(dq::xbase::Dataset &customers, const QString &folder, const QString &kind, const QString &code,
-                   QString *error = nullptr);
+                   QString *error = nullptr, Scope scope = Scope::All);
 
     // The first free number after the last number of the table (tag DQM05; nine blanks and
     // "0" for an empty table, in *last). Empty when none can be found (*error tells why).

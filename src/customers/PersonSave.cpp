@@ -109,11 +109,15 @@ QString unstorableText(const PersonEntry &entry)
 // Whether the number is taken: a row of DQM.DBF holds it, deleted or not, or side rows and
 // files are still keyed by it (CustomerNumbers), so a newcomer never inherits another person's
 // data. The table's folder is the data folder.
-bool holdsCode(Dataset &dqm, const QString &code, bool *ok)
+// *ok false: the reason is in *error (a side table's, or the customer table's own).
+bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nullptr,
+               CustomerNumbers::Scope scope = CustomerNumbers::Scope::All)
 {
-    QString error;
-    const CustomerNumbers::Use use = CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &error);
+    QString reason;
+    const CustomerNumbers::Use use = CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &reason, scope);
     *ok = use != CustomerNumbers::Use::Failed;
+    if (!*ok && error)
+        *error = reason.isEmpty() ? engineText(dqm) : reason;
     return use == CustomerNumbers::Use::Taken;
 }
 
@@ -331,9 +335,10 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
 PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code)
 {
     bool ok = true;
-    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok);
+    QString error;
+    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error);
     if (!ok) {
-        xMessage(dqm.errorText());
+        xMessage(error);
         return CodeCheck::Failed;
     }
     return held ? CodeCheck::Taken : CodeCheck::Free;
@@ -365,16 +370,23 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
 
     PersonFields stored;
     if (insert) {
-        // The test and the append under one table lock: no other PC can store this number
-        // in between.
+        // Side rows and files first, without the lock; then the table's own test and the
+        // append under one table lock: no other PC can store this number in between.
+        bool ok = true;
+        QString error;
+        if (holdsCode(dqm, code, &ok, &error))
+            return Result::CodeTaken;
+        if (!ok) {
+            xMessage(error);
+            return Result::Failed;
+        }
         if (!dqm.lockTable()) {
             xMessage(engineText(dqm));
             return Result::Failed;
         }
-        bool ok = true;
-        const bool held = holdsCode(dqm, code, &ok);
+        const bool held = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
         if (!ok)
-            return refuse(engineText(dqm));
+            return refuse(error);
         if (held) {
             dqm.unlockTable();
             return Result::CodeTaken;

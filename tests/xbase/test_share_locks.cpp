@@ -10,11 +10,15 @@
 #include "DiskFile.h"
 #include "IniFile.h"
 #include "Locker.h"
+#include "SmtFile.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <atomic>
+#include <limits>
+#include <mutex>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -65,6 +69,32 @@ bool refused(int fd, int64_t offset)
 
 template <typename Fn> Fn next(const char *name) { return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name)); }
 
+// While on: per table, index and memo file, the lowest byte any lock covers and the end of
+// the furthest read or write.
+struct Extent {
+    int64_t lowestLock = std::numeric_limits<int64_t>::max();
+    int64_t ioEnd = 0;
+};
+std::atomic<bool> recording{false};
+std::mutex extentsMutex;
+QHash<QByteArray, Extent> extents;
+
+void note(int fd, int64_t offset, int64_t length, bool isLock)
+{
+    if (!recording.load())
+        return;
+    const QByteArray path = fdPath(fd);
+    static const QRegularExpression table(QStringLiteral("\\.(DBF|NSX|SMT)$"), QRegularExpression::CaseInsensitiveOption);
+    if (!table.match(QString::fromLocal8Bit(path)).hasMatch())
+        return;
+    std::lock_guard<std::mutex> hold(extentsMutex);
+    Extent &e = extents[path];
+    if (isLock)
+        e.lowestLock = std::min(e.lowestLock, offset);
+    else
+        e.ioEnd = std::max(e.ioEnd, offset + length);
+}
+
 int fcntlShim(const char *name, int fd, int cmd, void *arg)
 {
     using Real = int (*)(int, int, ...);
@@ -77,6 +107,8 @@ int fcntlShim(const char *name, int fd, int cmd, void *arg)
     }
     if ((cmd == F_OFD_SETLK || cmd == F_SETLK) && arg) {
         const auto *fl = static_cast<const struct flock *>(arg);
+        if (fl->l_type != F_UNLCK)
+            note(fd, fl->l_start, fl->l_len, true);
         if (fl->l_type != F_UNLCK && refused(fd, fl->l_start)) {
             errno = EACCES;
             return -1;
@@ -116,10 +148,27 @@ int fcntl64(int fd, int cmd, ...)
     return shim::fcntlShim("fcntl64", fd, cmd, arg);
 }
 
+ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset)
+{
+    using Real = ssize_t (*)(int, const void *, size_t, off_t);
+    static Real real = shim::next<Real>("pwrite");
+    shim::note(fd, offset, int64_t(n), false);
+    return real(fd, buf, n, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t n, off64_t offset)
+{
+    using Real = ssize_t (*)(int, const void *, size_t, off64_t);
+    static Real real = shim::next<Real>("pwrite64");
+    shim::note(fd, offset, int64_t(n), false);
+    return real(fd, buf, n, offset);
+}
+
 ssize_t pread(int fd, void *buf, size_t n, off_t offset)
 {
     using Real = ssize_t (*)(int, void *, size_t, off_t);
     static Real real = shim::next<Real>("pread");
+    shim::note(fd, offset, int64_t(n), false);
     if (shim::refused(fd, -1)) {
         errno = EACCES;
         return -1;
@@ -131,6 +180,7 @@ ssize_t pread64(int fd, void *buf, size_t n, off64_t offset)
 {
     using Real = ssize_t (*)(int, void *, size_t, off64_t);
     static Real real = shim::next<Real>("pread64");
+    shim::note(fd, offset, int64_t(n), false);
     if (shim::refused(fd, -1)) {
         errno = EACCES;
         return -1;
@@ -211,6 +261,41 @@ TEST_F(ShareLocksTest, NoFlockAndNoLockQueryOnAnyDataFile)
     EXPECT_EQ(shim::lockQueries.load(), 0) << "F_GETLK does not see other processes' locks on an SMB share";
 }
 
+// A share's locks are mandatory (SMB) or met by whole-page reads (NFS), and an SMB client may
+// read or write through another program's handle of the file: no lock may cover a byte that is
+// read or written, the memo file's header included.
+TEST_F(ShareLocksTest, EveryLockLiesBeyondTheBytesReadAndWritten)
+{
+    {
+        std::lock_guard<std::mutex> hold(shim::extentsMutex);
+        shim::extents.clear();
+    }
+    shim::recording = true;
+    {
+        Dataset a(&env), b(&env);
+        openOn(a);
+        openOn(b);
+        ASSERT_TRUE(a.setOrder(1));
+        ASSERT_TRUE(a.seek("LEE"));
+        EXPECT_EQ(a.field("NOTE"), "second memo");
+        ASSERT_TRUE(a.lockRecord());
+        ASSERT_TRUE(a.setField("NOTE", QString(300, QLatin1Char('x'))));
+        ASSERT_TRUE(a.unlockRecord());
+        addRow(b, "PARK", 3, "C", "third memo");
+        ASSERT_TRUE(b.go(1));
+        EXPECT_EQ(b.field("NOTE"), "first memo");
+    }
+    shim::recording = false;
+    std::lock_guard<std::mutex> hold(shim::extentsMutex);
+    int memoFiles = 0;
+    for (auto it = shim::extents.cbegin(); it != shim::extents.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        memoFiles += it.key().toUpper().endsWith(".SMT") && it->lowestLock != std::numeric_limits<int64_t>::max();
+        EXPECT_GE(it->lowestLock, it->ioEnd);
+    }
+    EXPECT_EQ(memoFiles, 1);
+}
+
 // The same, for what the running program does not reach here: no source of the engine or of
 // the settings layer calls flock() or asks F_GETLK.
 TEST(ShareLockSources, NoFlockOrLockQueryInTheSources)
@@ -248,7 +333,7 @@ TEST_F(ShareLocksTest, EaccesReadsAsInUseNeverAsAnIoError)
         {"shared open of the index", ".NSX", kShareModeOffset, Status::Code::InUse},
         {"record lock", ".DBF", -2, Status::Code::LockTimeout},
         {"index lock of a save", ".NSX", nsxLock, Status::Code::LockTimeout},
-        {"memo lock", ".SMT", 0, Status::Code::LockTimeout},
+        {"memo lock", ".SMT", kSmtLockOffset, Status::Code::LockTimeout},
         {"read of a record", ".DBF", -1, Status::Code::LockTimeout},
     };
     for (const Case &c : cases) {

@@ -191,12 +191,14 @@ Result<std::unique_ptr<SmtFile>> SmtFile::open(const QString &path, bool readOnl
         return opened.status();
     std::unique_ptr<SmtFile> smt(new SmtFile(std::move(*opened), env));
     smt->useLocks_ = useLocks;
+    // The header is read under the memo lock, taken exclusively like every memo lock (see
+    // NsxLock::tryLock for why no memo or index lock is shared).
     if (useLocks)
-        if (Status st = smt->file_.lock(0, 1, DiskFile::LockKind::Shared, env.lockTimeoutMs); !st)
+        if (Status st = smt->file_.lock(kSmtLockOffset, 1, smt->readLockKind(), env.lockTimeoutMs); !st)
             return Status::lockTimeout(path, QStringLiteral("memo file lock not obtained"));
     auto header = smt->readHeader();
     if (useLocks)
-        smt->file_.unlock(0, 1);
+        smt->file_.unlock(kSmtLockOffset, 1);
     if (!header)
         return header.status();
     smt->blockSize_ = header->blockSize;
@@ -233,6 +235,21 @@ Result<QByteArray> SmtFile::read(const MemoPointer &ptr) const
     const uint32_t first = uint32_t((uint64_t(kSmtHeaderSize) + blockSize_ - 1) / blockSize_);
     if (ptr.block < first)
         return Status::corruption(file_.path(), QStringLiteral("memo pointer to block %1 lies inside the header").arg(ptr.block));
+    if (ptr.length > uint32_t(std::numeric_limits<int>::max() / 2))
+        return Status::notSupported(file_.path(), QStringLiteral("memo of %1 bytes is too large").arg(ptr.length));
+    // A value is read under the memo lock: taking it makes a share client drop what it
+    // cached of the file, so the size and the bytes are those another PC just wrote.
+    if (useLocks_)
+        if (Status st = file_.lock(kSmtLockOffset, 1, readLockKind(), env_.lockTimeoutMs); !st)
+            return st.code() == Status::Code::LockTimeout ? Status::lockTimeout(file_.path(), QStringLiteral("memo file lock not obtained")) : st;
+    auto value = readLocked(ptr);
+    if (useLocks_)
+        file_.unlock(kSmtLockOffset, 1);
+    return value;
+}
+
+Result<QByteArray> SmtFile::readLocked(const MemoPointer &ptr) const
+{
     auto size = file_.size();
     if (!size)
         return size.status();
@@ -242,19 +259,23 @@ Result<QByteArray> SmtFile::read(const MemoPointer &ptr) const
                                                     .arg(ptr.length)
                                                     .arg(ptr.block)
                                                     .arg(*size));
-    if (ptr.length > uint32_t(std::numeric_limits<int>::max() / 2))
-        return Status::notSupported(file_.path(), QStringLiteral("memo of %1 bytes is too large").arg(ptr.length));
     QByteArray out(qsizetype(ptr.length), '\0');
     if (Status st = file_.readExact(offset, out.data(), out.size(), "memo"); !st)
         return st;
     return out;
 }
 
+DiskFile::LockKind SmtFile::readLockKind() const
+{
+    // A file opened for reading only cannot take a write lock.
+    return file_.writable() ? DiskFile::LockKind::Exclusive : DiskFile::LockKind::Shared;
+}
+
 Status SmtFile::lock()
 {
     if (!useLocks_)
         return Status::ok();
-    Status st = file_.lock(0, 1, DiskFile::LockKind::Exclusive, env_.lockTimeoutMs);
+    Status st = file_.lock(kSmtLockOffset, 1, DiskFile::LockKind::Exclusive, env_.lockTimeoutMs);
     if (st.code() == Status::Code::LockTimeout)
         return Status::lockTimeout(file_.path(), QStringLiteral("memo file lock not obtained"));
     return st;
@@ -263,7 +284,7 @@ Status SmtFile::lock()
 void SmtFile::unlock()
 {
     if (useLocks_)
-        file_.unlock(0, 1);
+        file_.unlock(kSmtLockOffset, 1);
 }
 
 Status SmtFile::writeHeader(const SmtHeader &h, uint32_t previousNextFree)

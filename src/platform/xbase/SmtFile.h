@@ -68,6 +68,12 @@ struct SmtHeader {
     QByteArray serialize() const;
 };
 
+// The memo lock: one byte beyond the data, like the index lock, never the header's first
+// byte. A share's locks are mandatory (SMB) or met by whole-page reads (NFS), and an SMB client
+// may read or write through another program's handle of the same file: a lock over the header
+// would refuse this PC's own header reads and writes.
+inline constexpr int64_t kSmtLockOffset = 0x7FFFFFFE;
+
 class SmtFile {
 public:
     // useLocks: false when the table is open exclusively (nobody else can write).
@@ -99,11 +105,14 @@ public:
 
 private:
     SmtFile(DiskFile file, const Environment &env);
+    Result<QByteArray> readLocked(const MemoPointer &ptr) const;
+    DiskFile::LockKind readLockKind() const;
     Status lock();
     void unlock();
     Status writeHeader(const SmtHeader &h, uint32_t previousNextFree);
 
-    DiskFile file_;
+    // Reads take the memo lock too, which changes the lock list but not the file.
+    mutable DiskFile file_;
     const Environment &env_;
     uint32_t blockSize_ = 32;
     bool useLocks_ = true;
