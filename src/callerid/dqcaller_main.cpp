@@ -1,6 +1,7 @@
 // DQCaller: the caller-ID program.
 #include "CallLog.h"
 #include "CallerWindows.h"
+#include "CashReceiptInstall.h"
 #include "QtTranslation.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     CallLog::installCompanyLink();
     // The windows of the other libraries this program carries, created by the bar in order.
     registerCallerLibraryWindows();
+    installCashReceipts();
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();

@@ -18,6 +18,7 @@
 
 #include "CallerCustomers.h"
 #include "CallerLogTools.h"
+#include "CallerTelephony.h"
 #include "CallerWindows.h"
 #include "TFormDBF2Excel.h"
 #include "WinPath.h"
@@ -70,6 +71,19 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     setObjectName(QStringLiteral("FormMainDQCallerEngine"));
     setWindowTitle(QStringLiteral(" CID 수신내역"));
     core_ = std::make_unique<CallerCore>(dataFolder_);
+    // The telephony services (KT, LG U+) deliver their calls and messages like the devices.
+    telephony_ = std::make_unique<CallerTelephony>(*core_, dataFolder_);
+    telephony_->call = [this](int port, int line, const QString &lineName, const QString &dateTime,
+                              const QString &phone, const QString &buffered, const QString &serial) {
+        OnCallArrived(port, line, lineName, dateTime, phone, buffered, serial);
+    };
+    telephony_->sms = [this](const QString &lineName, const QString &dateTime, const QString &serial,
+                             const QString &message, const QString &phone) {
+        OnSmsArrived(lineName, dateTime, serial, message, phone);
+    };
+    telephony_->caption = [this](const QString &caption) { setWindowTitle(caption); };
+    telephony_->paneLine = [this](const QString &line) { paneLines({line}); };
+    telephony_->pumpEvents = [] { QCoreApplication::processEvents(); };
     ports_ = new CallerPorts(this);
     connect(ports_, &CallerPorts::paneLines, this, &TFormDQCallerMain::paneLines);
     connect(ports_, &CallerPorts::callParsed, this, [this](const ParsedCall &c) {
@@ -323,6 +337,14 @@ void TFormDQCallerMain::setCallbacks(CallerCallbacks callbacks)
 void TFormDQCallerMain::setTools(CallerEngineTools tools)
 {
     tools_ = std::move(tools);
+    // Dialling and the missed-call check go to the telephony services unless given.
+    if (!tools_.dial)
+        tools_.dial = [this](const QString &number) {
+            if (const QString why = telephony_->dial(number); !why.isEmpty())
+                xMessage(why);
+        };
+    if (!tools_.missedCalls)
+        tools_.missedCalls = [this] { return telephony_->checkMissed() > 0; };
     refreshActions();
 }
 
@@ -376,6 +398,7 @@ void TFormDQCallerMain::StartDevices(bool startUp)
     left_->clear();
     ports_->parsers().pcClock = core_->settings().pcClock;
     ports_->start(core_->settings().model, core_->settings().ports, programFolder_);
+    telephony_->start();
     if (!startUp)
         return;
     if (!core_->log().isOpen() && !core_->open()) {

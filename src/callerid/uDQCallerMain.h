@@ -61,6 +61,8 @@ struct CallerEngineTools {
     std::function<bool()> missedCalls;
 };
 
+class CallerTelephony;
+
 class TFormDQCallerMain : public QWidget {
     Q_OBJECT
 public:
@@ -143,6 +145,7 @@ private:
 
     QString dataFolder_, programFolder_;
     std::unique_ptr<CallerCore> core_;
+    std::unique_ptr<CallerTelephony> telephony_;
     CallerPorts *ports_ = nullptr;
     CallerCallbacks callbacks_;
     QTableWidget *grid_ = nullptr;

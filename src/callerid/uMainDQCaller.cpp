@@ -2,11 +2,16 @@
 
 #include "CallerCustomers.h"
 #include "CallerPopupWindows.h"
+#include "uDQCallerAll.h"
+#include "uDQCallerComp.h"
+#include "uDQCallerSet.h"
+#include "uDQCallerSum.h"
 #include "uCorpMain.h"
 #include "uDQFront.h"
 #include "uPriMain.h"
 #include "xModule.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
@@ -68,6 +73,50 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
     windows_.createAll();
     CallerPopupWindows::attach(this, dataFolder_);
 
+    // The engine's settings window and call-log views.
+    CallerEngineTools tools;
+    tools.settings = [](QWidget *parent) { return TFormDQCallerSet::run(parent) == TFormDQCallerSet::kSaved; };
+    tools.allCalls = [this](QWidget *parent) {
+        auto *all = new TFormDQCallerAll(dataFolder_, programFolder_, parent);
+        all->setAttribute(Qt::WA_DeleteOnClose);
+        all->setWindowFlag(Qt::Window);
+        all->OnOpenCustomer = [this](const QString &phone, const QString &code, const QString &kind, const QString &,
+                                     const QString &serial) {
+            openCustomer(code, kind, phone, serial);
+            return true;
+        };
+        all->OnLookupCaller = [this](const QString &phone) { return lookupCaller(phone); };
+        all->show();
+    };
+    tools.statistics = [this](QWidget *parent) {
+        auto *sum = new TFormDQCallerSum(dataFolder_, parent);
+        sum->setAttribute(Qt::WA_DeleteOnClose);
+        sum->setWindowFlag(Qt::Window);
+        sum->show();
+    };
+    tools.bulkDelete = [this](QWidget *parent) {
+        TFormDQCallerComp comp(dataFolder_, QStringLiteral("T"), parent);
+        comp.exec();
+        return comp.deletedCount() > 0;
+    };
+    engine_->setTools(tools);
+
+    // The cash-receipt register, where the program carries it: from the tray menu, and from
+    // the bar's own menu for desktops without a tray.
+    QAction *cashItem = nullptr;
+    if (CallerWindows::isRegistered(CallerWindows::kCashReceipts)) {
+        cashItem = new QAction(QStringLiteral("현금영수증 관리"), this);
+        connect(cashItem, &QAction::triggered, this, [this] {
+            if (QWidget *w = windows_.window(CallerWindows::kCashReceipts)) {
+                w->show();
+                w->raise();
+                w->activateWindow();
+            }
+        });
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        addAction(cashItem);
+    }
+
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         auto *menu = new QMenu(this);
@@ -76,6 +125,10 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
         bold.setBold(true); // the default item
         showItem->setFont(bold);
         menu->addAction(QStringLiteral("화면 감추기"), this, [this] { hide(); });
+        if (cashItem) {
+            menu->addSeparator();
+            menu->addAction(cashItem);
+        }
         menu->addSeparator();
         menu->addAction(QStringLiteral("종료"), this, [this] {
             quitting_ = true;

@@ -10,11 +10,19 @@ ECashHooks &cashReceiptHooks()
     return hooks;
 }
 
-void openCashReceipts(QWidget *parent)
+TFormDQECash *cashReceiptRegister(QWidget *parent)
 {
     static QPointer<TFormDQECash> form;
-    if (!form)
+    if (!form) {
         form = new TFormDQECash(parent);
+        form->Hooks = cashReceiptHooks();
+    }
+    return form;
+}
+
+void openCashReceipts(QWidget *parent)
+{
+    TFormDQECash *form = cashReceiptRegister(parent);
     form->Hooks = cashReceiptHooks();
     form->show();
     form->raise();

@@ -33,8 +33,9 @@ struct ECashHooks {
     std::function<void(QWidget *parent, dq::xbase::Dataset &table)> sort;
     // "개인이력": the current row's name and code.
     std::function<void(QWidget *parent, const QString &name, const QString &code)> history;
-    // Pop-up "기간별 발행내역" (kind 1) and "고객별 발행내역" (kind 2).
-    std::function<void(QWidget *parent, int kind)> lists;
+    // Pop-up "기간별 발행내역" (kind 1) and "고객별 발행내역" (kind 2), on the register's table
+    // (its current row proposes the narrowing values, its order the list's).
+    std::function<void(QWidget *parent, int kind, dq::xbase::Dataset &table)> lists;
     // "사업자 정보" of the entry window.
     TGetBusinessDataEvent businessData;
 };
@@ -42,5 +43,8 @@ struct ECashHooks {
 // The hooks every register takes when it is shown.
 ECashHooks &cashReceiptHooks();
 
-// Shows the register (created once, long-lived, not modal) and brings it to the front.
+// The register, created once (long-lived, not modal) and not shown.
+class TFormDQECash;
+TFormDQECash *cashReceiptRegister(QWidget *parent = nullptr);
+// Shows the register and brings it to the front.
 void openCashReceipts(QWidget *parent = nullptr);

@@ -95,12 +95,12 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
     item("PopUpDele", "&2. 자료삭제 - 현재위치의 현금영수증 자료를 삭제합니다", [this] { deleteCurrent(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     item("PopUpList1", "&3. 기간별 발행내역 - 일별,월별,기간별 발행내역을 보고서로 인쇄합니다", [this] {
-        if (Hooks.lists)
-            Hooks.lists(this, 1);
+        if (Hooks.lists && table_)
+            Hooks.lists(this, 1, *table_);
     });
     item("PopUpList2", "&4. 고객별 발행내역 - 고객별로 발행내역 소계를 보고서로 인쇄합니다", [this] {
-        if (Hooks.lists)
-            Hooks.lists(this, 2);
+        if (Hooks.lists && table_)
+            Hooks.lists(this, 2, *table_);
     });
     item("PopUpFont", "&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다", [this] {
         TFormFontChange f(this);

@@ -244,8 +244,18 @@ TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
     settings("");
     CallerWindows::clearRegistrations();
     {
+        // The bar lends its engine the settings window, the call-log views and the telephony
+        // services' dialling and missed-call check.
         TFormMainDQCaller bar(folder.path(), folder.path());
-        TFormDQCallerMain &w = *bar.engine();
+        const QList<QAction *> items = bar.engine()->menuItems();
+        for (int i : {0, 2, 4, 6, 11})
+            EXPECT_TRUE(items[i]->isEnabled()) << i;
+        EXPECT_TRUE(bar.engine()->button(6)->isEnabled()) << "settings window";
+        EXPECT_TRUE(bar.engine()->button(4)->isEnabled()) << "copy";
+        EXPECT_FALSE(bar.engine()->button(2)->isEnabled()) << "no consultations window";
+    }
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
         const QList<QAction *> items = w.menuItems();
         ASSERT_EQ(items.size(), 13);
         for (int i : {0, 1, 2, 4, 6, 7, 8, 11})
@@ -254,7 +264,6 @@ TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
             EXPECT_TRUE(items[i]->isEnabled()) << i;
         EXPECT_FALSE(w.button(2)->isEnabled()) << "no consultations window";
         EXPECT_FALSE(w.button(6)->isEnabled()) << "no settings window";
-        EXPECT_TRUE(w.button(4)->isEnabled()) << "copy";
 
         CallerEngineTools tools;
         int statistics = 0;
