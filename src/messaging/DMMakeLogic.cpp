@@ -1,5 +1,7 @@
 #include "DMMakeLogic.h"
 
+#include "PriRepLogic.h"
+
 #include "DMYearlyDates.h"
 #include "Dataset.h"
 #include "IniFile.h"
@@ -67,29 +69,12 @@ QString DMMakeLogic::rangeTitle(const DMMakeRange &range)
     return t;
 }
 
-QString DMMakeLogic::markText(const QString &value, const QString &mark)
-{
-    return !mark.isEmpty() && value == mark ? QStringLiteral("선택") : QString();
-}
+// The three calculated columns read as the personal ledger's do.
+QString DMMakeLogic::markText(const QString &value, const QString &mark) { return PriRepLogic::markText(value, mark); }
 
-QString DMMakeLogic::mailingText(const QString &value)
-{
-    const QString v = value.trimmed();
-    if (v == QLatin1String("0"))
-        return QStringLiteral("제외");
-    if (v == QLatin1String("1"))
-        return QStringLiteral("직장");
-    if (v == QLatin1String("2"))
-        return QStringLiteral("자택");
-    if (v == QLatin1String("3"))
-        return QStringLiteral("모두");
-    return QStringLiteral("오류");
-}
+QString DMMakeLogic::mailingText(const QString &value) { return PriRepLogic::mailingText(value); }
 
-QString DMMakeLogic::smsText(const QString &value)
-{
-    return value.trimmed() == QLatin1String("0") ? QStringLiteral("제외") : QString();
-}
+QString DMMakeLogic::smsText(const QString &value) { return PriRepLogic::smsText(value); }
 
 const QStringList &DMMakeLogic::gridFields()
 {
