@@ -3,6 +3,10 @@
 #include "CustomerWindows.h"
 #include "MessagingWindows.h"
 #include "TaxWindows.h"
+#include "uDMMake.h"
+#include "uLibDQ.h"
+#include "uLibDQPrt.h"
+#include "uMainDQCaller.h"
 
 void registerCallerLibraryWindows()
 {
@@ -14,4 +18,18 @@ void registerCallerLibraryWindows()
     registerCustomerWindows(byName);
     registerMessagingWindows(byName, [](const QString &, MessagingModalFactory) {});
     registerTaxWindows(byName);
+    // The anniversary list over the personal customers, with the bar's jump to a customer.
+    CallerWindows::registerWindow(CallerWindows::kAnniversaries, [](QWidget *bar) -> QWidget * {
+        auto *list = new TFormDMMake(bar);
+        list->OpenTable = OpenTableDQM;
+        list->KeyField = QStringLiteral("DQM05");
+        list->ReadDMRecord = ReadDMRecord;
+        if (auto *main = qobject_cast<TFormMainDQCaller *>(bar))
+            list->OnOpenCustomer = [main](QObject *, const QString &phone, const QString &code, const QString &kind,
+                                          const QString &, const QString &serial) {
+                main->openCustomer(code, kind, phone, serial);
+                return true;
+            };
+        return list;
+    });
 }

@@ -129,7 +129,7 @@ TEST(CallerProgramWindows, TheLibrariesWindowsAreCreatedByTheBar)
     CallerWindows::clearRegistrations();
     registerCallerLibraryWindows();
     TFormMainDQCaller bar(folder.path(), folder.path());
-    for (int n : {2, 7, 8, 9, 11, 12, 13, 14, 16, 17, 21})
+    for (int n : {2, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 21})
         EXPECT_NE(bar.windows().created(n), nullptr) << n;
     for (int n : {4, 5, 6, 19, 20})
         EXPECT_EQ(bar.windows().created(n), nullptr) << n;
