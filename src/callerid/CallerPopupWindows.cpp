@@ -1,5 +1,7 @@
 #include "CallerPopupWindows.h"
 
+#include "CallerCustomers.h"
+
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
 #include "uMainDQCaller.h"
@@ -24,11 +26,6 @@ public:
     CallerPopupWindows popups;
 };
 
-QString memoFile(const QString &dataFolder, const QString &code, const QString &kind)
-{
-    return kind.trimmed() == QLatin1String("C") ? CompanyTable::memoPath(dataFolder, code)
-                                                : PersonTable::memoPath(dataFolder, code);
-}
 
 } // namespace
 
@@ -47,18 +44,15 @@ CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QS
             main->newPerson(phone, serial);
         return true;
     };
-    // A blank code, or one naming another folder, has no memo file.
+    // The memo files follow the engine's rule: a blank code, or one holding anything but
+    // letters, digits and blanks, has none.
     cb.loadMemo = [dataFolder](const QString &code, const QString &kind) {
-        const QString c = code.trimmed();
-        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
-            return QString();
-        return xMemoLoadText(memoFile(dataFolder, c, kind));
+        const QString file = CallerCustomers::memoFile(dataFolder, code, kind);
+        return file.isEmpty() ? QString() : xMemoLoadText(file);
     };
     cb.saveMemo = [dataFolder](const QString &memo, const QString &code, const QString &kind) {
-        const QString c = code.trimmed();
-        if (c.isEmpty() || c.contains(QLatin1Char('/')) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1String("..")))
-            return false;
-        return xMemoSaveText(memo, memoFile(dataFolder, c, kind));
+        const QString file = CallerCustomers::memoFile(dataFolder, code, kind);
+        return !file.isEmpty() && xMemoSaveText(memo, file);
     };
     main->engine()->setPopups(&holder->popups);
     return &holder->popups;

@@ -543,10 +543,12 @@ void TFormDQCallerMain::showCall(const QString &mode, const CallAnnouncement &ca
         red_ = !red_;
         pane->setStyleSheet(red_ ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
     }
-    // A registered caller while a window for one use is open: offer to close it.
-    if (s.autoClose && !call.info.isEmpty() && tools_.autoClose && CallerWindows::singleUseWindowOpen())
+    // A registered caller while a window for one use is open: offer to close it. With the
+    // program's popups attached, they take the live call (below) and these hooks serve the
+    // menu's tests only.
+    if (!popups_ && s.autoClose && !call.info.isEmpty() && tools_.autoClose && CallerWindows::singleUseWindowOpen())
         tools_.autoClose(call, false);
-    if (s.bigPopup && tools_.bigPopup)
+    if (!popups_ && s.bigPopup && tools_.bigPopup)
         tools_.bigPopup(call);
     if (s.awayNotice) {
         TxSMS sms = CallerCore::awayNotice(call, s);

@@ -1,6 +1,7 @@
 #include "uMainDQCaller.h"
 
 #include "CallerCustomers.h"
+#include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "uDQCallerAll.h"
 #include "uDQCallerComp.h"
@@ -71,7 +72,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
 
     // The other windows of the program, in their order, hidden until shown.
     windows_.createAll();
-    CallerPopupWindows::attach(this, dataFolder_);
+    CallerPopupWindows *popups = CallerPopupWindows::attach(this, dataFolder_);
 
     // The engine's settings window and call-log views.
     CallerEngineTools tools;
@@ -98,6 +99,13 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
         TFormDQCallerComp comp(dataFolder_, QStringLiteral("T"), parent);
         comp.exec();
         return comp.deletedCount() > 0;
+    };
+    // The menu's tests of the big popup and of the auto-close confirmation.
+    tools.bigPopup = [this, popups](const CallAnnouncement &call) {
+        popups->showBigPopup(CallerPopupRoute::callOf(call, engine_->core().settings()));
+    };
+    tools.autoClose = [this, popups](const CallAnnouncement &call, bool) {
+        popups->showConfirmation(CallerPopupRoute::callOf(call, engine_->core().settings()));
     };
     engine_->setTools(tools);
 

@@ -248,7 +248,7 @@ TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
         // services' dialling and missed-call check.
         TFormMainDQCaller bar(folder.path(), folder.path());
         const QList<QAction *> items = bar.engine()->menuItems();
-        for (int i : {0, 2, 4, 6, 11})
+        for (int i : {0, 2, 4, 6, 7, 8, 11})
             EXPECT_TRUE(items[i]->isEnabled()) << i;
         EXPECT_TRUE(bar.engine()->button(6)->isEnabled()) << "settings window";
         EXPECT_TRUE(bar.engine()->button(4)->isEnabled()) << "copy";
