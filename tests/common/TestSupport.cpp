@@ -52,4 +52,16 @@ QString buildOutputFolder()
     return p;
 }
 
+bool folderIgnoresCase(const QString &folder)
+{
+    const QString probe = folder + QStringLiteral("/case-probe.tmp");
+    QFile f(probe);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.close();
+    const bool ignores = QFileInfo::exists(folder + QStringLiteral("/CASE-PROBE.TMP"));
+    QFile::remove(probe);
+    return ignores;
+}
+
 } // namespace dqtest

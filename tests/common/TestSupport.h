@@ -27,4 +27,7 @@ private:
 // Where a test may leave files for people to look at (screenshots, PDFs).
 QString buildOutputFolder();
 
+// Whether the folder's file system finds names whatever their letter case (an SMB share).
+bool folderIgnoresCase(const QString &folder);
+
 } // namespace dqtest

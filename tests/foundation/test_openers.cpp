@@ -255,11 +255,14 @@ TEST_F(OpenerTest, AddressTablesFollowTheirFolderRules)
     ASSERT_TRUE(OpenTableZipRegion(program_.path(), region, false, false));
     EXPECT_EQ(region.orderName(), QStringLiteral("ETC"));
     region.close();
-    ASSERT_TRUE(QFile::rename(zipFolder + QStringLiteral("/ZIPSW.NSX"), zipFolder + QStringLiteral("/zipsw.nsx")));
+    // Through another name: a share that ignores case refuses a rename that changes only it.
+    ASSERT_TRUE(QFile::rename(zipFolder + QStringLiteral("/ZIPSW.NSX"), zipFolder + QStringLiteral("/renamed.tmp")));
+    ASSERT_TRUE(QFile::rename(zipFolder + QStringLiteral("/renamed.tmp"), zipFolder + QStringLiteral("/zipsw.nsx")));
     addMarkerTag(zipFolder, QStringLiteral("ZIPSW.DBF"), QStringLiteral("SIDO"));
     ASSERT_TRUE(OpenTableZipRegion(program_.path(), region, false, false));
     EXPECT_TRUE(hasMarkerTag(region));
-    EXPECT_FALSE(QFileInfo::exists(zipFolder + QStringLiteral("/ZIPSW.NSX")));
+    if (!dqtest::folderIgnoresCase(zipFolder))
+        EXPECT_FALSE(QFileInfo::exists(zipFolder + QStringLiteral("/ZIPSW.NSX")));
     region.close();
 
     // Without a preset name there is nothing to open.

@@ -2,6 +2,7 @@
 // order with hidden rows, seeks (prefix, soft, exact, found flag), descending tags, scopes,
 // key positions, index maintenance failures and damaged index files.
 
+#include "TestSupport.h"
 #include "XbaseTestSupport.h"
 
 #include "DiskFile.h"
@@ -490,7 +491,11 @@ TEST_F(DatasetIndexTest, IndexFileOpensWithTheTableAndCarriesTheProductionFlag)
     Dataset ds(&env);
     openOn(ds, "CUST.DBF");
     EXPECT_TRUE(ds.indexExists());
-    EXPECT_EQ(ds.indexPath(), file("Cust.nsx"));
+    // A share that ignores case finds the index under the name the table was opened by.
+    if (dqtest::folderIgnoresCase(folder()))
+        EXPECT_EQ(ds.indexPath().toUpper(), file("Cust.nsx").toUpper());
+    else
+        EXPECT_EQ(ds.indexPath(), file("Cust.nsx"));
     EXPECT_FALSE(ds.createTag("CODE", "CODE"));
     ASSERT_TRUE(ds.setOrder("NAME"));
     EXPECT_EQ(ds.orderName(), QString("NAME"));
