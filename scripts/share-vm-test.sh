@@ -252,12 +252,27 @@ for i in 0 1; do
     > "$work/results/console-$pc.txt" 2>&1 &
   echo $! >> "$work/qemu.pid"
 done
+# A share client waits for ever on a server that is gone (hard NFS mounts): when a server
+# stops, the machines are stopped too and the verdict names it.
+server_gone=""
+while :; do
+  running=0
+  for p in $(cat "$work/qemu.pid"); do kill -0 "$p" 2>/dev/null && running=1; done
+  [ "$running" = 0 ] && break
+  if ! kill -0 "$(cat "$work/ganesha.pid")" 2>/dev/null; then
+    server_gone="nfs-ganesha"
+    for p in $(cat "$work/qemu.pid"); do kill "$p" 2>/dev/null; done
+    break
+  fi
+  sleep 2
+done
 for p in $(cat "$work/qemu.pid"); do wait "$p" || true; done
 
 # ---- verdict --------------------------------------------------------------------------------
 set +e
 fail=0
 verdict() { if [ "$1" = 0 ]; then log "PASS $2"; else log "FAIL $2"; fail=1; fi; }
+[ -z "$server_gone" ]; verdict $? "the servers stayed up (${server_gone:-none} stopped; see its log in $work)"
 for pc in 1 2; do
   grep -q "guest done" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc ran to the end"
   for s in smb nfs nobrl; do grep -q "mount $s ok" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc mounts $s"; done
