@@ -254,6 +254,7 @@ for i in 0 1; do
 done
 # A share client waits for ever on a server that is gone (hard NFS mounts): when a server
 # stops, the machines are stopped too and the verdict names it.
+set +e
 server_gone=""
 while :; do
   running=0
@@ -261,7 +262,7 @@ while :; do
   [ "$running" = 0 ] && break
   if ! kill -0 "$(cat "$work/ganesha.pid")" 2>/dev/null; then
     server_gone="nfs-ganesha"
-    for p in $(cat "$work/qemu.pid"); do kill "$p" 2>/dev/null; done
+    for p in $(cat "$work/qemu.pid"); do kill "$p" 2>/dev/null || true; done
     break
   fi
   sleep 2
