@@ -174,6 +174,7 @@ TEST_F(CallLogViewsTest, WholeLogModelShowsOlderThenCurrentRowsWithColoursAndAct
         return d;
     };
     view.show();
+    view.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_all_calls.png"));
     CallLogAllModel &m = *view.model();
     ASSERT_EQ(m.rowCount(), 4);
     const char *phones[] = {"A", "B", "C", "D"};

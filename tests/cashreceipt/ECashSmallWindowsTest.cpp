@@ -130,6 +130,7 @@ TEST_F(ECashPrintFixture, HistoryListsOneCustomerAndExportsItsResultColumn)
     EXPECT_EQ(history.StaticTextRec->text(), QStringLiteral("2"));
     EXPECT_EQ(history.windowTitle(), QStringLiteral(" 개별발행이력 : 홍길동"));
     EXPECT_EQ(history.Grid->model()->rowCount(), 2);
+    history.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/TFormDQECashPri.png"));
 
     const QString xlsx = program.file(QStringLiteral("history.xlsx"));
     ASSERT_TRUE(history.exportTo(xlsx));

@@ -55,6 +55,7 @@ TEST(DMPrintDialog, ChoiceWrittenOnEveryCloseAndThePdfWriterOffered)
         EXPECT_EQ(d.Choice.PrinterIndex, -1);
         EXPECT_FALSE(d.CheckBoxLandScape->isChecked());
         EXPECT_FALSE(d.xEditName->text().isEmpty());
+        d.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/label_page_setup.png"));
         d.CheckBoxLandScape->click();
         d.reject(); // cancelled: still written
         EXPECT_EQ(printSetting("ORIENTATIONS"), "0");
