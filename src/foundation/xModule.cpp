@@ -536,6 +536,11 @@ QString xWorkbookUnreadableText(const QString &path, const QString &reason)
     return text;
 }
 
+bool xOpenUrl(const QUrl &url)
+{
+    return url.isValid() && (urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url));
+}
+
 bool xHelpPage(const QString &topic, const QString &kind)
 {
     const QString failure = QStringLiteral("인터넷을 통한 도움말자료실에 연결이 안됩니다.\r\r"
