@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "OpenUrl.h"
 #include "TFormDBF2Excel.h"
 #include "WinPath.h"
 #include "uLibDQ.h"

@@ -1,6 +1,8 @@
 // Message windows, settings files, folders, window places, colours, grid layouts, user
 // rights, the server test, help pages and COM registration of xModule.
 #include "xModule.h"
+
+#include "OpenUrl.h"
 #include "xModuleInternal.h"
 
 #include "IniFile.h"

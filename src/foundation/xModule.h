@@ -334,8 +334,6 @@ bool xHelpPage(const QString &topic, const QString &kind);
 // The seam that opens URLs (default QDesktopServices::openUrl); returns the previous one.
 using UrlOpener = std::function<bool(const QUrl &)>;
 UrlOpener xSetUrlOpener(UrlOpener opener);
-// Opens a web page through that seam; false when the browser could not be started.
-bool xOpenUrl(const QUrl &url);
 
 // COM servers cannot be registered on this platform: a missing file shows the
 // missing-file message, an existing one the registration-failure message. Always false.

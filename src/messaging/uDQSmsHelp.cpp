@@ -1,5 +1,6 @@
 #include "uDQSmsHelp.h"
 
+#include "OpenUrl.h"
 #include "xModule.h"
 
 #include <QCheckBox>

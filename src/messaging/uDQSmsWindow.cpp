@@ -4,6 +4,7 @@
 #include "MSoftConnector.h"
 #include "MunjaneConnector.h"
 #include "NamooConnector.h"
+#include "OpenUrl.h"
 #include "SmsExcelRecipients.h"
 #include "SmsSettings.h"
 #include "SuremConnector.h"
