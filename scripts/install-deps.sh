@@ -9,7 +9,7 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev libgsf-1-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
-  python3 python3-pyftpdlib python3-aiosmtpd zip unzip poppler-utils
+  python3 python3-pyftpdlib python3-openssl openssl python3-aiosmtpd zip unzip poppler-utils
   libcups2-dev
 )
 

@@ -76,8 +76,20 @@ const QList<CallerSetFlag> &callerSetFlags()
     return flags;
 }
 
+bool callerSetDefault(QStringView key, bool fallback)
+{
+    for (const CallerSetFlag &f : callerSetFlags())
+        if (key.compare(QLatin1String(f.key), Qt::CaseInsensitive) == 0)
+            return f.checked;
+    return fallback;
+}
+
 CallerSetValues::CallerSetValues()
 {
+    const CallerSettings applied;
+    model = applied.model;
+    for (int p = 0; p < 5; ++p)
+        ports[p] = applied.ports[p];
     for (const CallerSetFlag &f : callerSetFlags())
         flags[QLatin1String(f.key)] = f.checked;
     for (int p = 1; p <= 5; ++p)
@@ -96,9 +108,9 @@ CallerSetValues CallerSetValues::load(const QString &programFolder)
     }
     // Only a model of the table is taken; any other value leaves the first model chosen.
     const QString model = ini.readString(set, QStringLiteral("CIDIS"), v.model);
-    v.model = kModels.contains(model) ? model : QStringLiteral("7");
+    v.model = kModels.contains(model) ? model : kCallerDefaultModel;
     for (int p = 1; p <= 5; ++p) {
-        v.ports[p - 1] = ini.readString(set, QStringLiteral("CIDP%1").arg(p), QStringLiteral("N")) == QLatin1String("Y");
+        v.ports[p - 1] = ini.readString(set, QStringLiteral("CIDP%1").arg(p), yn(v.ports[p - 1])) == QLatin1String("Y");
         for (int n = 1; n <= 5; ++n)
             v.lineNames[p - 1][n - 1] = ini.readString(set, QStringLiteral("CIDN%1%2").arg(p).arg(n), v.lineNames[p - 1][n - 1]);
     }

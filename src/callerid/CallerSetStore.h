@@ -22,10 +22,13 @@ struct CallerSetFlag {
 };
 // In the order of the tabs (the order the keys are written).
 const QList<CallerSetFlag> &callerSetFlags();
+// The default of a flag of the table, its key matched in any letter case (as the settings
+// file matches it); `fallback` for a key the table does not hold.
+bool callerSetDefault(QStringView key, bool fallback);
 
 struct CallerSetValues {
     QMap<QString, bool> flags;        // by key, every key of callerSetFlags()
-    QString model = QStringLiteral("7"); // CIDIS: "7", "8", "5", "4" or "9"
+    QString model;                    // CIDIS: "7", "8", "5", "4" or "9"
     bool ports[5] = {};               // CIDP1..CIDP5
     QString lineNames[5][5];          // CIDN<p><n>
     QString awayNumber = QStringLiteral("010-"); // MYCALL

@@ -1,5 +1,7 @@
 #include "CallerSettings.h"
 
+#include "CallerSetStore.h"
+
 #include "IniFile.h"
 
 #include <QDir>
@@ -28,44 +30,45 @@ CallerSettings CallerSettings::load(const QString &programFolder)
     const QString set = QStringLiteral("SET");
     auto text = [&](const char *key, const QString &def) { return ini.readString(set, QLatin1String(key), def); };
     auto flag = [&](const char *key, bool def) {
+        def = callerSetDefault(QLatin1String(key), def);
         return text(key, def ? QStringLiteral("Y") : QStringLiteral("N")) == QLatin1String("Y");
     };
     s.model = text("CIDIS", s.model);
     for (int p = 1; p <= 5; ++p) {
-        s.ports[p - 1] = flag(QStringLiteral("CIDP%1").arg(p).toLatin1().constData(), p == 1);
+        s.ports[p - 1] = flag(QStringLiteral("CIDP%1").arg(p).toLatin1().constData(), s.ports[p - 1]);
         for (int n = 1; n <= 5; ++n)
             s.lineNames[p - 1][n - 1] = ini.readString(set, QStringLiteral("CIDN%1%2").arg(p).arg(n),
                                                        QStringLiteral("회선%1x%2").arg(p).arg(n));
     }
     for (int n = 6; n <= 20; ++n)
         s.extraLines[n] = ini.readString(set, QStringLiteral("CIDx") + two(n), QStringLiteral("회선") + two(n));
-    s.areaCodeStrip = flag("DDDNO", true);
-    s.latestMatch = flag("CurGO", false);
-    s.dropWithheld = flag("NOBAL", false);
-    s.dropShort = flag("NOLEN", false);
-    s.shortIsSpam = flag("SPMON", false);
-    s.restoreOnCall = flag("SCRON", true);
-    s.autoClose = flag("AUTGO", false);
-    s.announceShared = flag("CIDSH", true);
-    s.bigPopup = flag("BIGON", false);
-    s.memoPane = flag("MEMON", false);
-    s.memoFirstLine = flag("MEMGO", false);
-    s.alternateColour = flag("COLON", true);
-    s.enterOpens = flag("ENTON", true);
-    s.copyWithNow = flag("TIMON", false);
-    s.numberToClipboard = flag("CLPON", false);
-    s.lastCallOnBar = flag("TOPON", true);
-    s.pcClock = flag("MOSON", false);
-    s.newIsCompany = flag("COPON", false);
-    s.callerIdOff = flag("CIDNO", false);
-    s.awayNotice = flag("OKCALL", false);
+    s.areaCodeStrip = flag("DDDNO", s.areaCodeStrip);
+    s.latestMatch = flag("CurGO", s.latestMatch);
+    s.dropWithheld = flag("NOBAL", s.dropWithheld);
+    s.dropShort = flag("NOLEN", s.dropShort);
+    s.shortIsSpam = flag("SPMON", s.shortIsSpam);
+    s.restoreOnCall = flag("SCRON", s.restoreOnCall);
+    s.autoClose = flag("AUTGO", s.autoClose);
+    s.announceShared = flag("CIDSH", s.announceShared);
+    s.bigPopup = flag("BIGON", s.bigPopup);
+    s.memoPane = flag("MEMON", s.memoPane);
+    s.memoFirstLine = flag("MEMGO", s.memoFirstLine);
+    s.alternateColour = flag("COLON", s.alternateColour);
+    s.enterOpens = flag("ENTON", s.enterOpens);
+    s.copyWithNow = flag("TIMON", s.copyWithNow);
+    s.numberToClipboard = flag("CLPON", s.numberToClipboard);
+    s.lastCallOnBar = flag("TOPON", s.lastCallOnBar);
+    s.pcClock = flag("MOSON", s.pcClock);
+    s.newIsCompany = flag("COPON", s.newIsCompany);
+    s.callerIdOff = flag("CIDNO", s.callerIdOff);
+    s.awayNotice = flag("OKCALL", s.awayNotice);
     s.awayNumber = text("MYCALL", s.awayNumber);
     s.layout = text("SCRIS", s.layout);
     s.rows = text("LINIS", s.rows);
-    s.hidePanes = flag("MEMOFF", false);
-    s.relabelA = flag("CHKNA", false);
+    s.hidePanes = flag("MEMOFF", s.hidePanes);
+    s.relabelA = flag("CHKNA", s.relabelA);
     s.labelA = text("FLDNA", s.labelA);
-    s.relabelB = flag("CHKNB", false);
+    s.relabelB = flag("CHKNB", s.relabelB);
     s.labelB = text("FLDNB", s.labelB);
 
     const dq::IniFile user(programFolder + QStringLiteral("/LOG/DQUSER.INI"));

@@ -8,16 +8,21 @@
 
 class QRandomGenerator;
 
+// A fresh installation applies exactly what the settings window shows for it: the window's
+// key table (callerSetFlags) holds the flag defaults, and the model and ports below are the
+// ones its radio buttons and port boxes show.
+inline const QString kCallerDefaultModel = QStringLiteral("7");
+
 struct CallerSettings {
-    QString model = QStringLiteral("3"); // CIDIS
-    bool ports[5] = {true, false, false, false, false}; // CIDP1..CIDP5
+    QString model = kCallerDefaultModel; // CIDIS
+    bool ports[5] = {false, false, false, false, false}; // CIDP1..CIDP5
     QString lineNames[5][5];  // CIDN<p><n>: [port-1][line-1]
     QString extraLines[21];   // CIDx06..CIDx20 at [6]..[20]
     bool areaCodeStrip = true;   // DDDNO
     bool latestMatch = false;    // CurGO
     bool dropWithheld = false;   // NOBAL
     bool dropShort = false;      // NOLEN
-    bool shortIsSpam = false;    // SPMON
+    bool shortIsSpam = true;     // SPMON
     bool restoreOnCall = true;   // SCRON
     bool autoClose = false;      // AUTGO
     bool announceShared = true;  // CIDSH
@@ -28,7 +33,7 @@ struct CallerSettings {
     bool enterOpens = true;      // ENTON
     bool copyWithNow = false;    // TIMON
     bool numberToClipboard = false; // CLPON
-    bool lastCallOnBar = true;   // TOPON
+    bool lastCallOnBar = false;  // TOPON
     bool pcClock = false;        // MOSON
     bool newIsCompany = false;   // COPON
     bool callerIdOff = false;    // CIDNO
@@ -58,7 +63,8 @@ struct CallerSettings {
     bool narrow() const { return layout == QLatin1String("2"); }
 
     // Reads <programFolder>/LOG/DQCALLER.INI and DQUSER.INI (the LOG folder is created when
-    // missing); missing keys give the defaults above, flags are set only by "Y".
+    // missing); missing keys give the defaults above (a flag of the window's key table its
+    // default there), flags are set only by "Y".
     static CallerSettings load(const QString &programFolder);
 
     // The name of a line: 21 and above "회선<port>x<line, 2 digits>", 6-20 the shared

@@ -3,6 +3,7 @@
 #include "CallerWindows.h"
 #include "CashReceiptInstall.h"
 #include "QtTranslation.h"
+#include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
 #include "uMainDQCaller.h"
@@ -30,5 +31,7 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();
     bar.StartCallerId();
+    // A logout closes the open windows as the tray's "종료" does; one that refuses keeps the session.
+    xEndWithSession([&bar] { return xCloseTopLevelWindows(&bar); });
     return app.exec();
 }

@@ -46,9 +46,9 @@ bool sendSerial(const TECashSet &s, const QByteArray &bytes, const ECashPrint::P
     return all;
 }
 
-bool sendLpt(const QByteArray &bytes, const ECashPrint::PortTarget &target, QString *error)
+bool sendLpt(const QByteArray &bytes, const QString &lptTarget, QString *error)
 {
-    dq::RawPort port(target.lptTarget);
+    dq::RawPort port(lptTarget);
     if (!port.open()) {
         *error = ECashPrint::kLptFailed;
         return false;
@@ -68,5 +68,5 @@ bool ECashPrint::sendToPrinter(const TECashSet &settings, const QByteArray &byte
     if (!error)
         error = &ignored;
     error->clear();
-    return settings.toLpt() ? sendLpt(bytes, target, error) : sendSerial(settings, bytes, target, error, openedBaud);
+    return settings.toLpt() ? sendLpt(bytes, target.lptTarget.isEmpty() ? settings.lptTarget : target.lptTarget, error) : sendSerial(settings, bytes, target, error, openedBaud);
 }

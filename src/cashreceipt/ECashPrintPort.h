@@ -16,7 +16,7 @@ inline const QString kSerialFailed = QStringLiteral("프린터가 연결되지 �
 inline const QString kLptFailed = QStringLiteral("LPT1 프린터가 연결되지 않습니다");
 
 struct PortTarget {
-    QString lptTarget = QStringLiteral("LPT1"); // what "LPT1" means on this PC (see dq::RawPort)
+    QString lptTarget; // what "LPT1" means on this PC (see dq::RawPort); empty: the settings' LPTPORT
     QString programFolder;                      // for the COM-name table; empty: the program's
 };
 

@@ -1,5 +1,7 @@
 #include "ECashPrintReceipt.h"
 
+#include "ECashPrintSettings.h"
+
 #include "Cp949.h"
 #include "Dataset.h"
 #include "xModule.h"
@@ -75,7 +77,7 @@ QString ECashPrint::maskIdentity(const QString &identity)
     return out;
 }
 
-TPrtFields ECashPrint::receiptFields(dq::xbase::Dataset &t)
+TPrtFields ECashPrint::receiptFields(dq::xbase::Dataset &t, const TECashSet *settings)
 {
     auto f = [&](const char *n) { return t.field(QStringLiteral("DQEC") + QLatin1String(n)); };
     auto money = [&](const char *n, const char *mask) {
@@ -99,6 +101,12 @@ TPrtFields ECashPrint::receiptFields(dq::xbase::Dataset &t)
     QString name = heading(f("03"));
     name.remove(QStringLiteral("#F20 ")).remove(QStringLiteral("#L"));
     out.append({QStringLiteral(".현금영수증"), name, QString()});
+    if (settings) {
+        for (const char *key : {"CPUM", "FRNO", "FRCOMP", "FRNAME", "FRADDR1", "FRADDR2", "FRUP", "FRJONG", "FRTEL1", "FRTEL2"})
+            out.append({QLatin1Char('.') + QLatin1String(key), settings->texts.value(QLatin1String(key)), QString()});
+        out.append({QStringLiteral(".P1NAME"), settings->model, QString()});
+        out.append({QStringLiteral(".CFORM"), settings->form, QString()});
+    }
     return out;
 }
 

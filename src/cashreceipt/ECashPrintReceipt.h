@@ -22,6 +22,7 @@
 namespace dq::xbase {
 class Dataset;
 }
+struct TECashSet;
 
 namespace ECashPrint {
 
@@ -37,7 +38,10 @@ QString maskIdentity(const QString &identity);
 
 // ".EC01" .. ".EC24" of the current row; amounts with their masks, ".EC04" masked; and
 // ".현금영수증", the receipt's name for the receipt printer ("현금영수증(소득공제)" ...).
-TPrtFields receiptFields(dq::xbase::Dataset &row);
+// With settings also the store's own texts: ".CPUM", the issuer's ".FRNO", ".FRCOMP",
+// ".FRNAME", ".FRADDR1", ".FRADDR2", ".FRUP", ".FRJONG", ".FRTEL1", ".FRTEL2", and
+// ".P1NAME", ".CFORM" (empty where the settings hold nothing).
+TPrtFields receiptFields(dq::xbase::Dataset &row, const TECashSet *settings = nullptr);
 
 // The page heading for the row's kind (DQEC03): "개인" is the income-deduction receipt.
 QString heading(const QString &kind);

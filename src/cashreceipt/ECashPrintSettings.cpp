@@ -24,6 +24,7 @@ const QList<ECashSettingKey> &ECashPrintSettings::keys()
         {QStringLiteral("FRJONG"), QStringLiteral("종목"), QString()},
         {QStringLiteral("FRTEL1"), QStringLiteral("전화번호1"), QString()},
         {QStringLiteral("FRTEL2"), QStringLiteral("전화번호2"), QString()},
+        {QStringLiteral("LPTPORT"), QStringLiteral("LPT1"), QStringLiteral("LPT1")},
     };
     return k;
 }
@@ -67,6 +68,15 @@ TECashSet TECashSet::load(const QString &iniPath)
     s.model = read(2);
     s.port = read(3);
     s.baud = read(4);
+    for (int i = 5; i < ECashPrintSettings::keys().size(); ++i) {
+        const QString &key = ECashPrintSettings::keys().at(i).key;
+        if (key == QLatin1String("LPTPORT")) {
+            const QString target = read(i).trimmed();
+            s.lptTarget = target.isEmpty() ? QStringLiteral("LPT1") : target;
+        } else {
+            s.texts.insert(key, read(i));
+        }
+    }
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QMap>
 #include <QString>
 
 struct ECashSettingKey {
@@ -35,6 +36,11 @@ struct TECashSet {
     QString model;       // P1Name, shown only
     QString port;        // P1Port: "LPT1" or "COM<n>"
     QString baud;        // P1Baud as text
+    // LPTPORT: what "LPT1" stands for on this PC: "LPT1" the first parallel port, a device or
+    // file path, or the name of a print queue (see dq::RawPort). Blank reads as "LPT1".
+    QString lptTarget = QStringLiteral("LPT1");
+    // CPUM and the issuer's FR keys, for the receipt's tokens; empty when missing.
+    QMap<QString, QString> texts;
 
     static TECashSet load(const QString &iniPath = ECashPrintSettings::settingsPath());
     bool toLpt() const;

@@ -93,7 +93,7 @@ bool TFormDQECashPrint::PrintReceipts()
         QByteArray bytes;
         for (uint32_t recno : std::as_const(recnos_)) {
             table_->go(recno);
-            bytes += ECashPrint::receiptBytes(lines_, ECashPrint::receiptFields(*table_), set_.toLpt(),
+            bytes += ECashPrint::receiptBytes(lines_, ECashPrint::receiptFields(*table_, &set_), set_.toLpt(),
                                               table_->field(QStringLiteral("DQEC18")));
         }
         QString error;
@@ -108,7 +108,7 @@ bool TFormDQECashPrint::PrintReceipts()
 void TFormDQECashPrint::printPage(TxDBReport2 &runner)
 {
     TxPrtOn &prt = *runner.Prt;
-    const TPrtFields fields = ECashPrint::receiptFields(*table_);
+    const TPrtFields fields = ECashPrint::receiptFields(*table_, &set_);
     const int end = ECashPrint::templateEnd(lines_);
     int line = 1; // the line printed next
     for (int i = 0; i < end; ++i) {

@@ -58,6 +58,12 @@ TFormDQECashSet::TFormDQECashSet(QString dataFolder, QWidget *parent) : QDialog(
     for (int n = 1; n <= 30; ++n)
         ComboBoxPort->addItem(QStringLiteral("COM%1").arg(n));
     form1->addRow(QStringLiteral("포트번호"), ComboBoxPort);
+    // What "LPT1" stands for on this PC: a device, a file or a print queue's name.
+    auto *lpt = new QLineEdit;
+    lpt->setMaxLength(120);
+    lpt->setToolTip(QStringLiteral("LPT1 을 선택한 경우의 출력장치입니다 ( 예: /dev/usb/lp0 , 프린터 이름 )"));
+    edits_.insert(QStringLiteral("LPTPORT"), lpt);
+    form1->addRow(QStringLiteral("LPT1 출력장치"), lpt);
     ComboBoxBaud = new QComboBox;
     ComboBoxBaud->addItems({"1200", "2400", "4800", "9600", "14400", "19200", "38400"});
     form1->addRow(QStringLiteral("통신속도"), ComboBoxBaud);

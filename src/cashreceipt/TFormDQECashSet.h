@@ -19,7 +19,7 @@ public:
     explicit TFormDQECashSet(QString dataFolder, QWidget *parent = nullptr);
 
     QString IniPath;    // empty: ECashPrintSettings::settingsPath()
-    QString LptTarget = QStringLiteral("LPT1"); // handed to the test print
+    QString LptTarget; // handed to the test print; empty: the LPTPORT setting
 
     QComboBox *ComboBoxForm = nullptr;  // CFORM
     QComboBox *ComboBoxModel = nullptr; // P1Name

@@ -253,6 +253,9 @@ void TFormDQFront::buildWindow()
     g->setColumnStretch(8, 1);
     edits_["DQFRONT10"]->setReadOnly(true);
     edits_["DQFRONT10"]->setFocusPolicy(Qt::NoFocus);
+    // Dates, times and numbers are typed in Latin input; names and texts keep the Hangul default.
+    for (const char *c : {"DQFRONT01", "DQFRONT02", "DQFRONT05", "DQFRONT07", "DQFRONT08", "DQFRONT12"})
+        edits_[QString::fromLatin1(c)]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     for (const char *c : {"DQFRONT05", "DQFRONT12"}) {
         TxEdit *e = edits_[QString::fromLatin1(c)];
         connect(e, &QLineEdit::editingFinished, this, [e] {

@@ -2,14 +2,17 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "OpenUrl.h"
 #include "TFormDBF2Excel.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
+#include "uProgressTerm.h"
 #include "xModule.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,11 +21,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -238,17 +241,22 @@ TFormDQSync::TFormDQSync(QWidget *parent)
     a->addWidget(id_, 7, 1);
     a->addWidget(new QLabel(QStringLiteral("패스워드")), 8, 0);
     a->addWidget(pw_, 8, 1);
+    auto *join = new QPushButton(QStringLiteral("회원가입"));
+    join->setObjectName(QStringLiteral("SpeedButtonJoin"));
+    join->setToolTip(QStringLiteral("회원가입을 하면 아이디/패스워드가 발급됩니다."));
     auto *check = new QPushButton(QStringLiteral("가입확인"));
     check->setToolTip(QStringLiteral("아이디/패스워드/사업자등록번호를 넣고 누르시면 가입여부를 확인합니다"));
     auto *fromServer = new QPushButton(QStringLiteral("서버에서 가져오기"));
     auto *save = new QPushButton(QStringLiteral("저장[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("저장 취소"));
-    a->addWidget(check, 9, 0);
-    a->addWidget(fromServer, 9, 1);
+    a->addWidget(join, 9, 0);
+    a->addWidget(check, 9, 1);
+    a->addWidget(fromServer, 9, 2);
     a->addWidget(save, 10, 0);
     a->addWidget(cancel, 10, 1);
     a->addWidget(label4Morvil_, 11, 0, 1, 3);
     a->addWidget(label4Member_, 12, 0, 1, 3);
+    connect(join, &QPushButton::clicked, this, &TFormDQSync::OpenSignUp);
     connect(check, &QPushButton::clicked, this, &TFormDQSync::CheckMember);
     connect(fromServer, &QPushButton::clicked, this, &TFormDQSync::TakeFromServer);
     connect(save, &QPushButton::clicked, this, &TFormDQSync::SaveAccount);
@@ -265,6 +273,17 @@ TFormDQSync::TFormDQSync(QWidget *parent)
     s->addWidget(new QLabel(QStringLiteral("1. 메모수신에서 메모장에 추가하는 방법을 지정하세요")));
     s->addWidget(memoA1_);
     s->addWidget(memoA2_);
+    // Where the service is: the app server's address and its sign-up page.
+    server_ = new QLineEdit;
+    server_->setObjectName(QStringLiteral("xEditMorvilServer"));
+    server_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
+    joinPage_ = new QLineEdit;
+    joinPage_->setObjectName(QStringLiteral("xEditMorvilJoin"));
+    joinPage_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
+    auto *sites = new QFormLayout;
+    sites->addRow(QStringLiteral("2. 앱서버 주소"), server_);
+    sites->addRow(QStringLiteral("3. 회원가입 홈페이지"), joinPage_);
+    s->addLayout(sites);
     s->addWidget(save5, 0, Qt::AlignLeft);
     s->addWidget(label5SetUp_);
     s->addStretch();
@@ -319,20 +338,24 @@ namespace {
 class SyncProgress {
 public:
     SyncProgress(const QString &title, QWidget *parent, DQSyncLogic &logic)
-        : dialog_(title, QStringLiteral("취소"), 0, 0, parent)
+        : window_(parent)
     {
-        dialog_.setWindowTitle(title);
-        dialog_.setMinimumDuration(500);
+        window_.SetTitle(title);
         logic.Progress = [this](int done, int total) {
-            dialog_.setMaximum(total);
-            dialog_.setValue(done);
-            return !dialog_.wasCanceled();
+            if (!shown_) {
+                window_.SetMax(total);
+                window_.show();
+                shown_ = true;
+            }
+            window_.SetPosition(done);
+            return !window_.Cancelled();
         };
     }
-    ~SyncProgress() { dialog_.close(); }
+    ~SyncProgress() { window_.close(); }
 
 private:
-    QProgressDialog dialog_;
+    TFormProgressTerm window_;
+    bool shown_ = false;
 };
 
 } // namespace
@@ -532,8 +555,12 @@ void TFormDQSync::readSettings(const QString &iniPath, bool toControls)
     const QString pw = ini.readString(set, QStringLiteral("PW"), QStringLiteral("8063")).trimmed();
     a1_ = ini.readString(set, QStringLiteral("A1"), QStringLiteral("N")).trimmed();
     a2_ = ini.readString(set, QStringLiteral("A2"), QStringLiteral("N")).trimmed();
+    const QString server = ini.readString(set, QStringLiteral("SERVER"), QString()).trimmed();
+    joinSite_ = ini.readString(set, QStringLiteral("JOIN"), QString()).trimmed();
     if (!toControls)
         return;
+    server_->setText(server);
+    joinPage_->setText(joinSite_);
     mode_[st_ == "R" ? 0 : st_ == "B" ? 1 : 2]->setChecked(true);
     bz_->setText(bz);
     id_->setText(id);
@@ -578,12 +605,29 @@ void TFormDQSync::TakeFromServer()
     label4Morvil_->setText(QStringLiteral("서버에서 계정 정보를 가져왔습니다"));
 }
 
+void TFormDQSync::OpenSignUp()
+{
+    QString page = joinSite_;
+    if (page.isEmpty()) {
+        xMessage(QStringLiteral("회원가입 홈페이지의 주소가 지정되지 않았습니다.\r\r"
+                                "{ 5. 환경설정 }의 \"3. 회원가입 홈페이지\"에 주소를 입력하십시오."));
+        return;
+    }
+    if (!page.contains(QLatin1String("://")))
+        page.prepend(QLatin1String("http://"));
+    if (!xOpenUrl(QUrl(page)))
+        xMessage(QStringLiteral("사이트접속이 안됩니다.\r\r") + page);
+}
+
 void TFormDQSync::SaveMemoSettings()
 {
     dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
     dq::IniFile ini(xProgramLogPath(QStringLiteral("DQMORVIL.INI")));
     ini.writeString(QStringLiteral("SET"), QStringLiteral("A1"), memoA1_->isChecked() ? "Y" : "N");
     ini.writeString(QStringLiteral("SET"), QStringLiteral("A2"), memoA2_->isChecked() ? "Y" : "N");
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("SERVER"), server_->text().trimmed());
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("JOIN"), joinPage_->text().trimmed());
+    joinSite_ = joinPage_->text().trimmed();
     label5SetUp_->setText(QStringLiteral("정상적으로 저장되었습니다"));
 }
 

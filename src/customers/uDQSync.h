@@ -70,6 +70,7 @@ public:
     void ExportExcel();   // pop-up item 1
     void SaveAccount();   // tab 4 F12
     void CancelAccount(); // tab 4 "저장 취소"
+    void OpenSignUp();    // "회원가입": the page of [SET] JOIN
     void CheckMember();   // "가입확인"
     void TakeFromServer(); // "서버에서 가져오기"
     void SaveMemoSettings(); // tab 5 F12
@@ -99,6 +100,8 @@ private:
     QLineEdit *bz_ = nullptr, *id_ = nullptr, *pw_ = nullptr;
     QLabel *label4Morvil_ = nullptr, *label4Member_ = nullptr, *label5SetUp_ = nullptr;
     QCheckBox *memoA1_ = nullptr, *memoA2_ = nullptr;
+    QLineEdit *server_ = nullptr, *joinPage_ = nullptr; // DQMORVIL.INI [SET] SERVER, JOIN
+    QString joinSite_;
     TFormDQSyncData *data_ = nullptr;
     QList<SyncListRow> rows_[3];
     QString st_, a1_ = QStringLiteral("N"), a2_ = QStringLiteral("N");

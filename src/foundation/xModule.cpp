@@ -1,6 +1,8 @@
 // Message windows, settings files, folders, window places, colours, grid layouts, user
 // rights, the server test, help pages and COM registration of xModule.
 #include "xModule.h"
+
+#include "OpenUrl.h"
 #include "xModuleInternal.h"
 
 #include "IniFile.h"
@@ -534,6 +536,11 @@ QString xWorkbookUnreadableText(const QString &path, const QString &reason)
     if (!reason.trimmed().isEmpty())
         text += QStringLiteral("\r\r") + reason.trimmed();
     return text;
+}
+
+bool xOpenUrl(const QUrl &url)
+{
+    return url.isValid() && (urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url));
 }
 
 bool xHelpPage(const QString &topic, const QString &kind)

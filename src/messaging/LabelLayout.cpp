@@ -308,6 +308,7 @@ void LabelPrinter::printPage(bool pageBreak)
     int h = 0;
     auto draw = [&](const char *kind, int x, int y, const QString &text) {
         const int size = p_.mm(QStringLiteral("FONTSIZE") + QLatin1String(kind));
+        canvas_.beginLine(QLatin1String(kind));
         canvas_.setFont(p_.v(QStringLiteral("FONTNAME") + QLatin1String(kind)).trimmed(), size);
         h = labelFontHeight(size, canvas_.dpiY());
         canvas_.drawText(x, y, text);

@@ -58,6 +58,9 @@ public:
     virtual int dpiY() const = 0;
     // Sets the font; the text then hangs from the top of (x, y).
     virtual void setFont(const QString &name, int points) = 0;
+    // The kind of the line drawn next ("T1" .. "T4" recipient, "F1" .. "F4" sender), told
+    // before its font is set; a sample page uses it to know which line is where.
+    virtual void beginLine(const QString &kind) {}
     virtual void drawText(int x, int y, const QString &text) = 0;
     virtual void newPage() = 0;
 };

@@ -70,4 +70,22 @@ bool save(const SmsAccountValues &v)
     return f.post(SmsSettings::host(QStringLiteral("Usage")), QStringLiteral("/call/csprogram/csMemCall.asp"), QString()) != QString();
 }
 
+QString signUpPage(int row, QString *siteKey)
+{
+    // Rows 1 and 3 are the same vendor's two services.
+    static const char *const sites[5] = {"Surem", "MSoft", "Surem", "Namoo", "Munjane"};
+    static const char *const pages[5] = {"/client/quendrax/regist.asp", "/member/join.asp", "/client/quendrax1/regist.asp",
+                                         "/gotoRedirect.asp?IDX=008&M=JOIN", "/member/n_Agree.asp"};
+    if (row < 0 || row > 4)
+        return {};
+    if (siteKey)
+        *siteKey = QLatin1String(sites[row]);
+    QString site = SmsSettings::host(QLatin1String(sites[row]));
+    if (site.isEmpty())
+        return {};
+    if (!site.contains(QLatin1String("://")))
+        site.prepend(QLatin1String("http://"));
+    return site + QLatin1String(pages[row]);
+}
+
 } // namespace SmsAccountSettings

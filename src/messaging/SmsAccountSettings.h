@@ -24,4 +24,7 @@ SmsAccountValues load();
 // chosen row's ID is not blank. True when the report was posted and answered.
 bool save(const SmsAccountValues &values);
 QByteArray usageBody(const SmsAccountValues &values);
+// The vendor's sign-up page of a row: its site (DQUSER.INI [SMSHOST], the key put in
+// *siteKey) and the page's path. Empty while the site is not set.
+QString signUpPage(int row, QString *siteKey = nullptr);
 } // namespace SmsAccountSettings

@@ -2,14 +2,17 @@
 
 #include "Dataset.h"
 #include "LabelPaintCanvas.h"
+#include "LabelSampleView.h"
 #include "uDQDMPageSetUp.h"
 #include "uDQDMSet.h"
+#include "uFontChange.h"
 #include "xModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,23 +52,47 @@ TFormDQDM::TFormDQDM(QWidget *parent)
 {
     setWindowTitle(QStringLiteral(" D.M'출력"));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(ComboBoxSelPaper = new QComboBox);
+    auto *body = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(ComboBoxSelPaper = new QComboBox);
     for (int i = 0; i < 22; ++i)
         ComboBoxSelPaper->addItem(labelLayoutItem(i));
-    auto *g = new QGridLayout;
+    left->addWidget(Sample = new LabelSampleView, 1);
+    left->addWidget(new QLabel(QStringLiteral("위의 출력형태에 보이는 주소, 성명, 우편번호등에서 마우스의 오른쪽 ")));
+    left->addWidget(new QLabel(QStringLiteral("버튼을 클릭하면 글자체 및 글자크기 등을 변경할 수 있습니다.")));
+    body->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    auto *options = new QGroupBox(QStringLiteral("선택사양"));
+    auto *o = new QVBoxLayout(options);
+    for (int i = 0; i < 8; ++i)
+        o->addWidget(Flags[i] = new QCheckBox(QString::fromUtf8(kFlagCaptions[i])));
+    right->addWidget(options);
+    auto *margins = new QGroupBox(QStringLiteral("기본여백 + 추가여백(mm)"));
+    auto *m = new QGridLayout(margins);
     for (int i = 0; i < 8; ++i) {
-        g->addWidget(new QLabel(QString::fromUtf8(kMarginCaptions[i])), i, 0);
-        g->addWidget(Margins[i] = new QLineEdit, i, 1);
-        g->addWidget(Flags[i] = new QCheckBox(QString::fromUtf8(kFlagCaptions[i])), i, 2);
+        m->addWidget(new QLabel(QString::fromUtf8(kMarginCaptions[i])), i / 2, (i % 2) * 2);
+        m->addWidget(Margins[i] = new QLineEdit, i / 2, (i % 2) * 2 + 1);
     }
-    g->addWidget(new QLabel(QStringLiteral("수 신 자")), 8, 0);
-    g->addWidget(xEditToIS = new QLineEdit, 8, 1);
-    g->addWidget(new QLabel(QStringLiteral("발 신 자")), 9, 0);
-    g->addWidget(xEditFromIS = new QLineEdit, 9, 1);
+    right->addWidget(margins);
+    auto *honorifics = new QGroupBox(QStringLiteral("호칭"));
+    auto *hn = new QGridLayout(honorifics);
+    hn->addWidget(new QLabel(QStringLiteral("수 신 자")), 0, 0);
+    hn->addWidget(xEditToIS = new QLineEdit, 0, 1);
+    hn->addWidget(new QLabel(QStringLiteral("발 신 자")), 1, 0);
+    hn->addWidget(xEditFromIS = new QLineEdit, 1, 1);
+    right->addWidget(honorifics);
+    right->addStretch();
+    body->addLayout(right);
     xEditToIS->setMaxLength(30);
     xEditFromIS->setMaxLength(30);
     Flags[2]->setEnabled(false);
-    top->addLayout(g);
+    top->addLayout(body);
+    connect(Sample, &LabelSampleView::lineFontRequested, this, &TFormDQDM::ChangeLineFont);
+    // The sample follows what is typed and ticked.
+    for (QLineEdit *e : Margins)
+        connect(e, &QLineEdit::editingFinished, this, &TFormDQDM::refreshSample);
+    for (QCheckBox *c : Flags)
+        connect(c, &QCheckBox::toggled, this, &TFormDQDM::refreshSample);
     auto *buttons = new QHBoxLayout;
     auto *b7 = new QPushButton(QStringLiteral("현재위치 하나만 인쇄[F7]"));
     auto *b8 = new QPushButton(QStringLiteral("현재위치 밑으로 인쇄[F8]"));
@@ -103,10 +130,34 @@ void TFormDQDM::showEvent(QShowEvent *event)
     Flags[5]->setEnabled(!Roles.InfoField.isEmpty());
     Flags[6]->setEnabled(!Roles.InfoField.isEmpty());
     Flags[3]->setEnabled(!Roles.TitleField.isEmpty());
+    refreshSample();
+}
+
+void TFormDQDM::refreshSample()
+{
+    if (updating_)
+        return;
+    storeLayout();
+    Sample->showPaper(layouts_[paperNo_ - 1], Roles);
+}
+
+void TFormDQDM::ChangeLineFont(const QString &kind)
+{
+    TPaperData &p = layouts_[paperNo_ - 1];
+    TFormFontChange font(this);
+    font.FontName = p.v(QStringLiteral("FONTNAME") + kind).trimmed();
+    font.FontSize = p.v(QStringLiteral("FONTSIZE") + kind).trimmed();
+    font.SampleText = Sample->lineText(kind);
+    if (font.exec() != QDialog::Accepted)
+        return;
+    p.values[QStringLiteral("FONTNAME") + kind] = font.ChosenFontName();
+    p.values[QStringLiteral("FONTSIZE") + kind] = font.ChosenFontSize();
+    refreshSample();
 }
 
 void TFormDQDM::showLayout()
 {
+    updating_ = true;
     const TPaperData &p = layouts_[paperNo_ - 1];
     ComboBoxSelPaper->setCurrentIndex(paperNo_ - 1);
     for (int i = 0; i < 8; ++i) {
@@ -118,6 +169,8 @@ void TFormDQDM::showLayout()
     xEditFromIS->setEnabled(p.SenderBlock);
     Flags[1]->setEnabled(p.SenderBlock);
     Margins[7]->setEnabled(p.SheetGap);
+    updating_ = false;
+    refreshSample();
 }
 
 void TFormDQDM::storeLayout()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPrinter;
+class LabelSampleView;
 
 namespace dq::xbase {
 class Dataset;
@@ -44,6 +45,11 @@ public:
     QLineEdit *xEditToIS = nullptr;
     QLineEdit *xEditFromIS = nullptr;
     QCheckBox *Flags[8] = {};
+    LabelSampleView *Sample = nullptr;
+
+    // A right click on a sample line: the font dialog for that line kind ("T1" .. "F4"); the
+    // choice is kept with the layout and saved when the window closes.
+    void ChangeLineFont(const QString &kind);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,10 +59,12 @@ protected:
 private:
     void showLayout();
     void storeLayout();
+    void refreshSample();
     int run(const std::function<int(LabelPrinter &, LabelRows &)> &walk);
     std::unique_ptr<QPrinter> printer();
 
     QList<TPaperData> layouts_;
     QSize measuredMm_; // the print dialog's page (width, height) in millimetres
     int paperNo_ = 1;
+    bool updating_ = false; // showLayout is filling the controls
 };

@@ -1,5 +1,6 @@
 #include "uDQSmsHelp.h"
 
+#include "OpenUrl.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
@@ -23,9 +25,11 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
     auto *g = new QGridLayout(page1);
     int r = 0;
     for (const char *t : {"문자메시지를 보내려면 아래의 한곳을 선택하여 회원가입을 하셔야 합니다.",
+                          "홈페이지에서 직접 회원가입을 하면 안되고 반드시 아래의 [회원가입]버튼을 클릭하여",
+                          "회원가입을 하셔야만 됩니다.",
                           "회원가입을 하고 부여받은 아이디와 패스워드를 입력하고 [ 확인 ] 버튼을 클릭하면",
                           "정상적으로 문자메시지 기능을 사용할 수 있습니다."})
-        g->addWidget(new QLabel(QString::fromUtf8(t)), r++, 0, 1, 5);
+        g->addWidget(new QLabel(QString::fromUtf8(t)), r++, 0, 1, 6);
     const char *captions[5] = {"1. 슈어엠 ", "2. 엠소프트 ", "3. 슈어엠2", "4. 나무넷", "5. 문자네2012 "};
     for (int i = 0; i < 5; ++i, ++r) {
         g->addWidget(Rows[i] = new QRadioButton(QString::fromUtf8(captions[i])), r, 0);
@@ -34,6 +38,14 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
         g->addWidget(new QLabel(QStringLiteral("패스워드")), r, 3);
         g->addWidget(Passwords[i] = new QLineEdit, r, 4);
         Passwords[i]->setEchoMode(QLineEdit::Password);
+        static const char *const joinNames[5] = {"SpeedButtonSJoin1", "SpeedButton4Join", "SpeedButtonSJoin2",
+                                                 "SpeedButtonNJoin", "SpeedButtonSJoin5"};
+        Joins[i] = new QPushButton(QStringLiteral("회원가입"));
+        Joins[i]->setObjectName(QLatin1String(joinNames[i]));
+        Joins[i]->setAutoDefault(false);
+        Joins[i]->setEnabled(i < 2); // the third opens with F3; the last two take no new members
+        g->addWidget(Joins[i], r, 5);
+        connect(Joins[i], &QPushButton::clicked, this, [this, i] { openSignUp(i); });
     }
     PageControl1->addTab(page1, QStringLiteral(" 1.회원가입 및 로그인 "));
     auto *page2 = new QWidget;
@@ -49,7 +61,15 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
     PageControl1->addTab(page2, QStringLiteral(" 2. 기본설정 "));
     auto *ok = new QPushButton(QStringLiteral("확인[Esc]"));
     ok->setObjectName("BitBtnOk");
-    top->addWidget(ok);
+    SpeedButtonHelp = new QPushButton(QStringLiteral("도움말[F1]"));
+    SpeedButtonHelp->setObjectName("SpeedButtonHelp");
+    SpeedButtonHelp->setAutoDefault(false);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(SpeedButtonHelp);
+    bar->addStretch();
+    bar->addWidget(ok);
+    top->addLayout(bar);
+    connect(SpeedButtonHelp, &QPushButton::clicked, this, [] { xHelpPage(QStringLiteral("u_cow194"), QStringLiteral("u")); });
     connect(ok, &QPushButton::clicked, this, &TFormDQSmsHelp::saveAndClose);
     Rows[0]->setChecked(true);
 }
@@ -94,8 +114,25 @@ void TFormDQSmsHelp::saveAndClose()
     accept();
 }
 
+void TFormDQSmsHelp::openSignUp(int row)
+{
+    QString key;
+    const QString page = SmsAccountSettings::signUpPage(row, &key);
+    if (page.isEmpty()) {
+        xMessage(QStringLiteral("회원가입 홈페이지의 주소가 지정되지 않았습니다.\r\r"
+                                "LOG\\DQUSER.INI 의 [SMSHOST] %1 에 주소를 입력하십시오.").arg(key));
+        return;
+    }
+    if (!xOpenUrl(QUrl(page)))
+        xMessage(QStringLiteral("회원가입 홈페이지에 연결할 수 없습니다.\r\r") + page);
+}
+
 void TFormDQSmsHelp::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F3) {
+        Joins[2]->setEnabled(true);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         saveAndClose();
         return;

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -26,8 +27,13 @@ public:
     QCheckBox *CheckBoxOKTele = nullptr;
     QCheckBox *CheckBoxAnsw = nullptr;
     QCheckBox *CheckBoxDupe = nullptr;
+    QPushButton *Joins[5] = {}; // the rows' "회원가입" buttons, in display order
+    QPushButton *SpeedButtonHelp = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openSignUp(int row);
 };

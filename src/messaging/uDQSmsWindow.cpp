@@ -4,6 +4,7 @@
 #include "MSoftConnector.h"
 #include "MunjaneConnector.h"
 #include "NamooConnector.h"
+#include "OpenUrl.h"
 #include "SmsExcelRecipients.h"
 #include "SmsSettings.h"
 #include "SuremConnector.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -157,6 +157,7 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     add(SpeedButtonSendOK, QStringLiteral("전송"), 4, 0, "SpeedButtonSendOK");
     add(SpeedButtonSaveNo, QStringLiteral("취소"), 4, 1, "SpeedButtonSaveNo");
     add(SpeedButtonClose, QStringLiteral("닫기[Esc]"), 5, 0, "SpeedButtonClose");
+    add(SpeedButtonHelp, QStringLiteral("도 움 말"), 5, 1, "SpeedButtonHelp");
     SpeedButtonManage->setVisible(!namoo);
     SpeedButtonExcel->setVisible(!namoo);
     right->addLayout(buttons);
@@ -172,6 +173,13 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
         refreshLabels();
     });
     connect(SpeedButtonPayMent, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("잔액충전")); });
+    // The online manual of the vendor's window; Munjane's has none.
+    connect(SpeedButtonHelp, &QPushButton::clicked, this, [this] {
+        if (traits_.letter == QLatin1String("M"))
+            xHelpPage(QStringLiteral("u_cow194"), QStringLiteral("u"));
+        else if (traits_.letter == QLatin1String("S") || traits_.letter == QLatin1String("N"))
+            xHelpPage(QStringLiteral("u_cow122"), QStringLiteral("u"));
+    });
     connect(SpeedButtonResult, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("전송결과조회")); });
     connect(SpeedButtonManage, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("예약취소 및 관리메뉴")); });
     connect(SpeedButtonExcel, &QPushButton::clicked, this, &TFormDQSmsWindow::loadExcel);
@@ -385,7 +393,7 @@ void TFormDQSmsWindow::openPage(const QString &button)
 {
     const QString url = connector_->pageUrl(button, prompter_);
     if (!url.isEmpty())
-        QDesktopServices::openUrl(QUrl(url));
+        xOpenUrl(QUrl(url));
 }
 
 void TFormDQSmsWindow::attachPicture()

@@ -83,6 +83,7 @@ public:
     QPushButton *SpeedButtonSendOK = nullptr;
     QPushButton *SpeedButtonSaveNo = nullptr;
     QPushButton *SpeedButtonClose = nullptr;
+    QPushButton *SpeedButtonHelp = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include "TFormDBF2Excel.h"
 #include "YearDataLogic.h"
 #include "uDQCalendar.h"
+#include "uDQStatYang.h"
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -46,25 +47,6 @@ QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &n
     b->setToolTip(hint);
     buttons.insert(name, b);
     return b;
-}
-
-// "양", "음" or "모름" (two blanks); empty when cancelled.
-QString chooseYang(QWidget *parent)
-{
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral(" 양/음 구분"));
-    QString choice;
-    auto *layout = new QHBoxLayout(&d);
-    for (auto [caption, value] : {std::pair{"양력", "양"}, {"음력", "음"}, {"모름", "  "}}) {
-        auto *b = new QPushButton(QString::fromUtf8(caption));
-        layout->addWidget(b);
-        const QString v = QString::fromUtf8(value);
-        QObject::connect(b, &QPushButton::clicked, &d, [&d, &choice, v] {
-            choice = v;
-            d.accept();
-        });
-    }
-    return d.exec() == QDialog::Accepted ? choice : QString();
 }
 
 // The planner's list: the third column shows the weekday of DATE.
@@ -193,9 +175,9 @@ TFormYearData::TFormYearData(QWidget *parent)
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
-        const QString choice = chooseYang(this);
-        if (!choice.isEmpty())
-            panel_->edit(column)->SetText(choice);
+        TFormDQStatYang pick(this);
+        if (pick.exec() == QDialog::Accepted)
+            panel_->edit(column)->SetText(pick.Choice);
     });
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);

@@ -55,6 +55,13 @@ void commonOptions(CURL *c, const FtpAccount &a, char *errbuf)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    if (a.tlsWhenOffered) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        if (!a.caFile.isEmpty()) {
+            const QByteArray ca = a.caFile.toLocal8Bit();
+            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        }
+    }
     if (a.active)
         curl_easy_setopt(c, CURLOPT_FTPPORT, "-"); // PORT on the control connection's address
     else

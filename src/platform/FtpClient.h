@@ -17,6 +17,11 @@ struct FtpAccount {
     QString password;
     int timeoutMs = 50000; // connect time-out, and the longest a transfer may stall
     bool active = false;   // active transfers (the server connects back) instead of passive
+    // TLS (AUTH TLS on the control connection, protected data connections) whenever the
+    // server offers it; plain FTP with a server that does not. The server's certificate is
+    // checked against the system's authorities, or caFile when set.
+    bool tlsWhenOffered = false;
+    QString caFile;
 };
 
 class FtpClient {

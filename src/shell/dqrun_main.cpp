@@ -1,6 +1,7 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
 #include "QtTranslation.h"
+#include "SessionEnd.h"
 #include "uDQLogin.h"
 #include "uMainDQ.h"
 
@@ -19,5 +20,7 @@ int main(int argc, char **argv)
     TFormMainDQ main;
     main.createLongLivedWindows();
     main.show();
+    // A logout ends the program as "작업종료" does, and a window with unsaved work can stop it.
+    xEndWithSession([&main] { return main.close(); });
     return app.exec();
 }

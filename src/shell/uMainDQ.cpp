@@ -1,9 +1,12 @@
 #include "uMainDQ.h"
 
+#include "SessionEnd.h"
+
 #include "DQServerLogic.h"
 #include "DataFolderState.h"
 #include "IniFile.h"
 #include "RestoreDeleted.h"
+#include "SessionEnd.h"
 #include "ShareMount.h"
 #include "SingleInstance.h"
 #include "ThemeIcons.h"
@@ -273,16 +276,7 @@ bool TFormMainDQ::startCaller()
 
 bool TFormMainDQ::closeOtherWindows()
 {
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w == this || !w->isVisible())
-            continue;
-        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Desktop)
-            continue;
-        if (!w->close())
-            return false;
-    }
-    return true;
+    return xCloseTopLevelWindows(this);
 }
 
 void TFormMainDQ::closeEvent(QCloseEvent *event)

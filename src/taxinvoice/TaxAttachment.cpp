@@ -84,7 +84,10 @@ bool TaxAttachment::write(const QStringList &templateLines, const TTaxBaro &baro
 bool TaxAttachment::upload(const QString &host, int port, const TaxAccount &account, const QString &path,
                            const QString &key, QString *error)
 {
-    dq::FtpClient ftp({host, port, account.ID, account.PW, 10000});
+    dq::FtpAccount server{host, port, account.ID, account.PW, 10000};
+    // The statement holds the buyer's details: protected whenever the service's server offers it.
+    server.tlsWhenOffered = true;
+    dq::FtpClient ftp(server);
     const bool ok = ftp.upload(path, QStringLiteral("/") + key);
     if (!ok && error)
         *error = ftp.lastError();

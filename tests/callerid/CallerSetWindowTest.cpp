@@ -110,6 +110,45 @@ TEST_F(CallerSetWindowTest, FreshInstallationShowsTheDefaultsAndSaveWritesEveryK
     EXPECT_EQ(QFile::permissions(folder.file("LOG/DQUSER.INI")) & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
+// What the engine applies on a fresh installation is what the window shows for it: saving the
+// window once, untouched, changes nothing the engine does (before, the engine read model "3",
+// which discards every byte, until the window had been saved).
+TEST_F(CallerSetWindowTest, EngineAppliesWhatTheWindowShowsOnAFreshInstallation)
+{
+    auto applied = [](const CallerSettings &s) {
+        QStringList out{"CIDIS=" + s.model, "SCRIS=" + s.layout, "LINIS=" + s.rows, "MYCALL=" + s.awayNumber,
+                        "FLDNA=" + s.labelA, "FLDNB=" + s.labelB};
+        for (int p = 0; p < 5; ++p)
+            out << QStringLiteral("CIDP%1=%2").arg(p + 1).arg(s.ports[p]);
+        const std::pair<const char *, bool> flags[] = {
+            {"DDDNO", s.areaCodeStrip}, {"CurGO", s.latestMatch},    {"NOBAL", s.dropWithheld},
+            {"NOLEN", s.dropShort},     {"SPMON", s.shortIsSpam},    {"SCRON", s.restoreOnCall},
+            {"AUTGO", s.autoClose},     {"CIDSH", s.announceShared}, {"BIGON", s.bigPopup},
+            {"MEMON", s.memoPane},      {"MEMGO", s.memoFirstLine},  {"COLON", s.alternateColour},
+            {"ENTON", s.enterOpens},    {"TIMON", s.copyWithNow},    {"CLPON", s.numberToClipboard},
+            {"TOPON", s.lastCallOnBar}, {"MOSON", s.pcClock},        {"COPON", s.newIsCompany},
+            {"CIDNO", s.callerIdOff},   {"OKCALL", s.awayNotice},    {"MEMOFF", s.hidePanes},
+            {"CHKNA", s.relabelA},      {"CHKNB", s.relabelB}};
+        for (const auto &[key, on] : flags)
+            out << QStringLiteral("%1=%2").arg(QLatin1String(key)).arg(on);
+        return out;
+    };
+    const QStringList fresh = applied(CallerSettings::load(folder.path()));
+    EXPECT_EQ(fresh, applied(CallerSettings())) << "the built-in defaults are the ones a missing file gives";
+    EXPECT_TRUE(fresh.contains("CIDIS=7"));
+    EXPECT_TRUE(fresh.contains("SPMON=1"));
+    EXPECT_TRUE(fresh.contains("TOPON=0"));
+    {
+        TFormDQCallerSet w(folder.path());
+        w.show();
+        QTest::keyClick(&w, Qt::Key_F12);
+        ASSERT_EQ(w.result(), TFormDQCallerSet::kSaved);
+    }
+    const QStringList saved = applied(CallerSettings::load(folder.path()));
+    for (int i = 0; i < fresh.size(); ++i)
+        EXPECT_EQ(saved.value(i), fresh[i]);
+}
+
 TEST_F(CallerSetWindowTest, DeviceModelScreenAndRowsFollowTheStoredValues)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "PrtTemplateEditor.h"
 #include "TFormDQECashPri.h"
+#include "TFormDQECashPrint.h"
 #include "TFormDQECashSet.h"
 #include "TFormDQECashSort.h"
 #include "TFormDQScope46.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,7 +44,7 @@ TEST_F(ECashPrintFixture, SettingsWindowWritesEveryKeyWithItsDefaultsAndEditsThe
     // Saving untouched creates the file with the window's defaults.
     ASSERT_TRUE(set.saveValues());
     const dq::IniFile file(ini(program));
-    EXPECT_EQ(file.keys(QStringLiteral("ECASH")).size(), 15);
+    EXPECT_EQ(file.keys(QStringLiteral("ECASH")).size(), ECashPrintSettings::keys().size());
     for (const ECashSettingKey &k : ECashPrintSettings::keys())
         EXPECT_EQ(file.readString(QStringLiteral("ECASH"), k.key, QStringLiteral("?")), k.windowDefault) << k.key.toStdString();
 
@@ -89,6 +91,47 @@ TEST_F(ECashPrintFixture, SettingsWindowWritesEveryKeyWithItsDefaultsAndEditsThe
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_EQ(page.readAll(), ECashPrint::testPageBytes());
     set.reject();
+}
+
+// What "LPT1" stands for is typed in the settings window, and the receipt carries the issuer
+// the window holds: F12 with the caret still in the target box, then the register's print.
+TEST_F(ECashPrintFixture, TheLptTargetAndTheIssuerTypedInTheSettingsReachTheReceiptPrinter)
+{
+    const uint32_t row = addReceipt(QStringLiteral("1000-00001"), QStringLiteral("010-1234-5678"));
+    const QString target = program.file(QStringLiteral("ticket/lpt.bin"));
+    QDir().mkpath(program.file(QStringLiteral("ticket")));
+    {
+        TFormDQECashSet set(folder);
+        set.IniPath = ini(program);
+        set.show();
+        set.CheckBoxDirect->setChecked(true);
+        set.ComboBoxPort->setCurrentText(QStringLiteral("LPT1"));
+        QLineEdit *company = set.edit(QStringLiteral("FRCOMP"));
+        company->selectAll();
+        QTest::keyClicks(company, QStringLiteral("가나상회"));
+        QLineEdit *lpt = set.edit(QStringLiteral("LPTPORT"));
+        lpt->setFocus();
+        lpt->selectAll();
+        QTest::keyClicks(lpt, target);
+        QTest::keyClick(lpt, Qt::Key_F12);
+        ASSERT_EQ(set.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(TECashSet::load(ini(program)).lptTarget, target);
+
+    TFormDQECashPrint print(folder, &table, {row});
+    print.SettingsPath = ini(program);
+    ASSERT_TRUE(print.PrintReceipts()) << messages.messages.join('|').toStdString();
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b47011b4d30")));
+    EXPECT_TRUE(bytes.contains(dq::cp949::encode(QStringLiteral("가 맹 점  : 가나상회"))));
+    EXPECT_TRUE(bytes.contains("010-****-5678"));
+    EXPECT_FALSE(bytes.contains(".FR")) << "every issuer token is filled";
+
+    // A blank target is the parallel port again.
+    ASSERT_TRUE(ECashPrintSettings::save({{QStringLiteral("LPTPORT"), QStringLiteral("  ")}}, ini(program)));
+    EXPECT_EQ(TECashSet::load(ini(program)).lptTarget, QStringLiteral("LPT1"));
 }
 
 TEST_F(ECashPrintFixture, SortWindowKeysPickAnOrderAndClose)

@@ -96,6 +96,23 @@ TEST_F(DQFrontWindowTest, FreshInstallationOpensOnTheLastRowWithThePresetConsult
     EXPECT_EQ(shown("DQFRONT12"), "01 -");
 }
 
+// The input method starts each box in its language: Latin for dates, times and numbers,
+// Hangul (no Latin preference) for names and texts.
+TEST_F(DQFrontWindowTest, EachBoxAsksForItsInputLanguage)
+{
+    show();
+    key(Qt::Key_F2);
+    const QStringList latin = {"DQFRONT01", "DQFRONT02", "DQFRONT05", "DQFRONT07", "DQFRONT08", "DQFRONT12"};
+    for (const char *c : {"DQFRONT01", "DQFRONT02", "DQFRONT03", "DQFRONT04", "DQFRONT05", "DQFRONT06", "DQFRONT07",
+                          "DQFRONT08", "DQFRONT09", "DQFRONT11", "DQFRONT12", "DQFRONT13", "DQFRONT16"}) {
+        const bool wantLatin = latin.contains(QLatin1String(c));
+        TxEdit *e = window->edit(QString::fromLatin1(c));
+        e->setFocus();
+        const auto hints = Qt::InputMethodHints(e->inputMethodQuery(Qt::ImHints).toInt());
+        EXPECT_EQ(hints.testFlag(Qt::ImhPreferLatin), wantLatin) << c;
+    }
+}
+
 TEST_F(DQFrontWindowTest, EntryWithHandlerPickerSavedByF12AndEscapeDiscardsThenCloses)
 {
     Dataset with;

@@ -9,6 +9,7 @@
 #include "DQSyncLogic.h"
 #include "PersonTable.h"
 #include "SyncProviders.h"
+#include "TSyncComm.h"
 #include "uDQSync.h"
 
 #include "Dataset.h"
@@ -23,8 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +400,49 @@ TEST_F(DQSyncTest, WindowTabsAndKeys)
     w.show();
     press(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The app server's address and its sign-up page are typed on the settings tab; "회원가입"
+// opens that page, and says where to set it while it is not set.
+TEST_F(DQSyncTest, ServerAddressAndSignUpPageAreSetInTheWindow)
+{
+    QList<QUrl> opened;
+    const UrlOpener previous = xSetUrlOpener([&](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    w.SetTab(3);
+    auto *join = w.findChild<QPushButton *>("SpeedButtonJoin");
+    ASSERT_NE(join, nullptr);
+    QTest::mouseClick(join, Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("3. 회원가입 홈페이지")));
+
+    w.SetTab(4);
+    auto *server = w.findChild<QLineEdit *>("xEditMorvilServer");
+    auto *page = w.findChild<QLineEdit *>("xEditMorvilJoin");
+    ASSERT_TRUE(server && page);
+    server->setFocus();
+    QTest::keyClicks(server, "http://127.0.0.1:9/app");
+    page->setFocus();
+    QTest::keyClicks(page, "127.0.0.1:9/join.asp");
+    QTest::keyClick(page, Qt::Key_F12);
+    const dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+    EXPECT_EQ(ini.readString("SET", "SERVER", ""), "http://127.0.0.1:9/app");
+    EXPECT_EQ(ini.readString("SET", "JOIN", ""), "127.0.0.1:9/join.asp");
+    TSyncComm comm(folder.path());
+    comm.LoadAccount();
+    EXPECT_EQ(comm.Server, "http://127.0.0.1:9/app") << "the sync posts go to the address typed";
+
+    w.SetTab(3);
+    QTest::mouseClick(join, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:9/join.asp");
+    xSetUrlOpener(previous);
 }
 
 } // namespace

@@ -324,3 +324,44 @@ TEST(Labels, SenderSettingsAndAirSenderLines)
     EXPECT_EQ(canvas.drawn[4].x, canvas.drawn[0].x + int(10 * 2480 / 210));
     EXPECT_GT(canvas.drawn[4].y, canvas.drawn[3].y);
 }
+
+#include "LabelSampleView.h"
+#include "uFontChange.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+// The window draws the chosen layout with sample lines; a right click on the name line opens
+// the font dialog with that line as its sample, and the size chosen there is what the layout
+// keeps in DQDM.INI and what the sample then draws.
+TEST(Labels, SampleSheetRightClickSetsTheLinesFont)
+{
+    dqtest::TempProgramFolder folder;
+    TFormDQDM w;
+    w.Roles = personRoles(false);
+    w.resize(900, 640);
+    w.show();
+    const QRect name = w.Sample->lineRect("T3");
+    ASSERT_TRUE(name.isValid()) << "the sample draws the name line";
+    EXPECT_TRUE(w.Sample->lineRect("T1").isValid());
+    QString sample;
+    QTimer::singleShot(0, [&] {
+        auto *font = qobject_cast<TFormFontChange *>(QApplication::activeModalWidget());
+        if (!font)
+            return;
+        sample = font->SampleText;
+        font->SpinEditSize->setValue(20);
+        QTest::keyClick(font, Qt::Key_F12);
+    });
+    QTest::mouseClick(w.Sample, Qt::RightButton, Qt::NoModifier, name.center());
+    EXPECT_FALSE(sample.isEmpty()) << "the dialog shows the clicked line";
+    EXPECT_GT(w.Sample->lineRect("T3").height(), name.height()) << "the sample draws the bigger name";
+    w.grab().save(dqtest::buildOutputFolder() + "/TFormDQDM.png");
+    const QString key = labelBuiltInLayouts().at(w.ComboBoxSelPaper->currentIndex()).Key;
+    w.reject();
+    const QList<TPaperData> saved = labelLoadLayouts();
+    EXPECT_EQ(saved.at(w.ComboBoxSelPaper->currentIndex()).v("FONTSIZET3"), "20") << key.toStdString();
+}

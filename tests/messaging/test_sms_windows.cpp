@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 TEST(SmsKept, LinesComeBackWholeWithEndMarkers)
@@ -67,6 +70,45 @@ TEST(SmsAccount, DefaultsSaveAndUsageReport)
     v.ids[v.row] = "  ";
     EXPECT_FALSE(SmsAccountSettings::save(v));
     EXPECT_EQ(peer.requests().size(), 1);
+}
+
+// The sign-up buttons open the vendor's page on its site; the third opens only after F3, the
+// last two never; an unset site names the setting; the help button opens the manual.
+TEST(SmsAccount, SignUpPagesF3AndHelp)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    QList<QUrl> opened;
+    const UrlOpener previous = xSetUrlOpener([&](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    SmsSettings::setHost("Surem", "http://127.0.0.1:1/");
+    ASSERT_TRUE(dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SERVER", "HelpSite", "http://127.0.0.1:2"));
+    TFormDQSmsHelp form;
+    form.show();
+    const bool enabled[5] = {true, true, false, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form.Joins[i]->isEnabled(), enabled[i]) << i;
+    QTest::mouseClick(form.Joins[0], Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_F3);
+    ASSERT_TRUE(form.Joins[2]->isEnabled());
+    QTest::mouseClick(form.Joins[2], Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:1/client/quendrax/regist.asp");
+    EXPECT_EQ(opened[1].toString(), "http://127.0.0.1:1/client/quendrax1/regist.asp");
+
+    // MSoft's site is not set: nothing opens, the message names the key.
+    QTest::mouseClick(form.Joins[1], Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains("[SMSHOST] MSoft")) << messages.messages[0].toStdString();
+
+    QTest::mouseClick(form.SpeedButtonHelp, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2].toString(), "http://127.0.0.1:2/dataRoom/upgrade/co/u_cow194.htm");
+    form.reject();
+    xSetUrlOpener(previous);
 }
 
 TEST(SmsExcel, MobileNumbersOnlyLastOccurrenceKept)

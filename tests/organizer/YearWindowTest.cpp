@@ -9,10 +9,12 @@
 #include "YearDataLogic.h"
 #include "YearWindows.h"
 #include "BookDialogs.h"
+#include "uDQStatYang.h"
 #include "xEdit.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +97,56 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     EXPECT_TRUE(text.contains(QStringLiteral("12.25     양  성탄절")));
     EXPECT_FALSE(text.contains(QStringLiteral("일회성")));
     EXPECT_FALSE(text.contains(QStringLiteral("*음")));
+}
+
+// Enter in the empty 양/음 box asks through the solar/lunar picker, 양력 preselected: 음력 and
+// F12 put "음" into the box and the saved row; Esc leaves the box empty.
+TEST_F(YearWindows, TheCalendarMarkIsChosenInTheSolarLunarPicker)
+{
+    TFormYearData window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_F2);
+    window.panel()->edit("DQMS02M")->SetText("08.15");
+    window.panel()->edit("DQMS04")->SetText(QStringLiteral("광복절"));
+    QWidget *mark = window.panel()->edit("DQMS03");
+    mark->setFocus();
+
+    struct Step {
+        Qt::Key key;
+        const char *expected;
+    };
+    for (const Step &step : {Step{Qt::Key_Escape, ""}, Step{Qt::Key_F12, "음"}}) {
+        bool seen = false, solarFirst = false;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *pick = qobject_cast<TFormDQStatYang *>(QApplication::activeModalWidget());
+            seen = pick != nullptr;
+            if (!pick)
+                return;
+            title = pick->windowTitle();
+            solarFirst = pick->RadioButtonSolar->isChecked();
+            pick->RadioButtonLunar->setFocus();
+            QTest::keyClick(pick->RadioButtonLunar, Qt::Key_Space);
+            QTest::keyClick(pick->RadioButtonLunar, step.key);
+        });
+        QTest::keyClick(mark, Qt::Key_Return);
+        ASSERT_TRUE(seen) << "the picker opens";
+        EXPECT_EQ(title, QStringLiteral(" 양력/음력구분"));
+        EXPECT_TRUE(solarFirst);
+        EXPECT_EQ(window.panel()->edit("DQMS03")->GetText().trimmed(), QString::fromUtf8(step.expected));
+    }
+    QTest::keyClick(&window, Qt::Key_F12);
+    EXPECT_EQ(window.mode(), QStringLiteral("자료조회"));
+    Dataset dqms;
+    dqtest::openWith("OpenTableDQMS", folder.path(), dqms);
+    bool found = false;
+    for (bool ok = dqms.first(); ok && !dqms.eof(); ok = dqms.next())
+        if (dqms.field("DQMS04").trimmed() == QStringLiteral("광복절")) {
+            found = true;
+            EXPECT_EQ(dqms.field("DQMS03").trimmed(), QStringLiteral("음"));
+        }
+    EXPECT_TRUE(found);
+    window.close();
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "SessionEnd.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QWidget>
+
+bool xSessionMayEnd(bool mayAsk, const std::function<bool()> &endProgram)
+{
+    if (!mayAsk || !endProgram)
+        return true;
+    return endProgram();
+}
+
+void xEndWithSession(std::function<bool()> endProgram)
+{
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [endProgram = std::move(endProgram)](QSessionManager &manager) {
+                         const bool mayAsk = manager.allowsInteraction();
+                         const bool mayEnd = xSessionMayEnd(mayAsk, endProgram);
+                         if (mayAsk)
+                             manager.release();
+                         if (!mayEnd)
+                             manager.cancel();
+                     });
+}
+
+bool xCloseTopLevelWindows(const QWidget *except)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w == except || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        if (!w->close())
+            return false;
+    }
+    return true;
+}
