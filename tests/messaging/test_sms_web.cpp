@@ -241,6 +241,9 @@ TEST(SmsMSoft, PictureByActiveFtp)
 #include "MessagingWindows.h"
 #include "uDQSmsWindow.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
