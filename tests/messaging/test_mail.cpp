@@ -214,7 +214,7 @@ TEST(Mail, TheEndOfRunTextNamesAtMostTwentyFailedRows)
     r.failed = 25;
     r.summary = QStringLiteral("0명에게 성공적으로 메일을 보냈습니다\r\n실패 : 25");
     for (int i = 1; i <= 25; ++i)
-        r.failures << QStringLiteral("[실패] %1 x - x%1@y").arg(i, 5);
+        r.failures << QStringLiteral("[실패] %1 x - x%2@y").arg(QString::number(i).rightJustified(5), QString::number(i));
     const QString text = MailSendLogic::resultText(r, "/tmp/ZVERR.TXT");
     EXPECT_TRUE(text.contains(QStringLiteral("[실패]    20 x - x20@y")));
     EXPECT_FALSE(text.contains(QStringLiteral("x21@y")));
