@@ -4,6 +4,7 @@
 // owns it; a button or menu item whose action is not installed stays disabled.
 
 #include "Condition.h"
+#include "CustomerOpenEvent.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ struct CorpRepRequest {
     bool fromStart = false;  // rows were marked
     QString dataFolder;
     dq::xbase::Condition selected; // labels: the marked rows, or no condition (every row shown)
+    TCustomerOpenEvent openCustomer; // memo search: the ledger's jump to a record window
 };
 
 class CorpRepServices {

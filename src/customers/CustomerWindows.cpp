@@ -34,6 +34,34 @@
 #include "uCorpRep.h"
 #include "CorpRepServices.h"
 
+namespace {
+
+// Shows the long-lived memo search for one ledger. A window still showing the other table's
+// results is emptied first, so its customer button never opens a row of the wrong kind; while
+// a search runs the window is only brought to the front.
+bool showMemoScan(QWidget *parent, const MemoScanLogic::Table &table, const TCustomerOpenEvent &openCustomer)
+{
+    TFormDQMemoScan *scan = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if ((scan = qobject_cast<TFormDQMemoScan *>(w)))
+            break;
+    if (!scan)
+        scan = new TFormDQMemoScan(parent ? parent->window() : nullptr);
+    if (scan->running()) {
+        scan->raise();
+        return true;
+    }
+    if (scan->isVisible() && scan->Table.code != table.code)
+        scan->close();
+    scan->Table = table;
+    scan->OnOpenCustomer = openCustomer;
+    scan->show();
+    scan->raise();
+    return true;
+}
+
+} // namespace
+
 void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
 {
     registerWindow(QStringLiteral("FormPriMain"), [](QWidget *main) -> QWidget * { return new TFormPriMain(main); });
@@ -201,17 +229,10 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         name = dialog.FoundName;
         return true;
     });
-    // The personal ledger's "메모장검색": the long-lived memo search window.
-    PriRepServices::setAction(PriRepServices::kMemoScan, [](QWidget *parent, const PriRepRequest &) {
-        TFormDQMemoScan *scan = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if ((scan = qobject_cast<TFormDQMemoScan *>(w)))
-                break;
-        if (!scan)
-            scan = new TFormDQMemoScan(parent ? parent->window() : nullptr);
-        scan->show();
-        scan->raise();
-        return true;
+    // The ledgers' "메모장검색": the long-lived memo search window, told which customers to
+    // search and how the ledger opens the one chosen.
+    PriRepServices::setAction(PriRepServices::kMemoScan, [](QWidget *parent, const PriRepRequest &request) {
+        return showMemoScan(parent, MemoScanLogic::Table::persons(), request.openCustomer);
     });
     // The app-server sync window with the main window's jump to a person, the owner of a sync
     // id and the memo line; and the window of one queue entry.
@@ -232,9 +253,9 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         return sync;
     });
     registerWindow(QStringLiteral("FormDQSyncData"), [](QWidget *main) -> QWidget * { return new TFormDQSyncData(main); });
-    // The company ledger, and its "메모장검색" as the personal ledger's.
+    // The company ledger and its "메모장검색" over the companies.
     registerWindow(QStringLiteral("FormCorpRep"), [](QWidget *main) -> QWidget * { return new TFormCorpRep(main); });
-    CorpRepServices::setAction(CorpRepServices::kMemoScan, [](QWidget *parent, const CorpRepRequest &) {
-        return PriRepServices::action(PriRepServices::kMemoScan)(parent, PriRepRequest());
+    CorpRepServices::setAction(CorpRepServices::kMemoScan, [](QWidget *parent, const CorpRepRequest &request) {
+        return showMemoScan(parent, MemoScanLogic::Table::companies(), request.openCustomer);
     });
 }

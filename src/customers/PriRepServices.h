@@ -5,6 +5,7 @@
 // disabled.
 
 #include "Condition.h"
+#include "CustomerOpenEvent.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ struct PriRepRequest {
     bool fromStart = false;  // rows were marked: the print range is fixed to "처음부터"
     QString dataFolder;
     dq::xbase::Condition selected; // labels: the marked rows, or no condition (every row shown)
+    TCustomerOpenEvent openCustomer; // memo search: the ledger's jump to a record window
 };
 
 class PriRepServices {

@@ -585,7 +585,7 @@ void TFormCorpRep::PrintLabels()
 void TFormCorpRep::MemoScan()
 {
     if (const CorpRepServices::Action scan = CorpRepServices::action(CorpRepServices::kMemoScan))
-        scan(this, {nullptr, QString(), QString(), false, DataFolder});
+        scan(this, {nullptr, QString(), QString(), false, DataFolder, dq::xbase::Condition(), OnOpenCustomer});
 }
 
 void TFormCorpRep::ExportExcel()
@@ -721,6 +721,10 @@ void TFormCorpRep::OpenRecordWindow()
         return;
     if (record->isVisible() && !record->OpenedByJump) {
         xMessage(kRecordWindowBusy);
+        return;
+    }
+    if (OnOpenCustomer) {
+        OnOpenCustomer(this, QString(), dqc_->field(QStringLiteral("DQM05")), QStringLiteral("C"), QString(), QString());
         return;
     }
     record->show();

@@ -9,6 +9,8 @@
 // and the Excel export run between xFilterMarked and xFilterRestore: the marked rows when any
 // are marked, else every row shown.
 
+#include "CustomerOpenEvent.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -39,6 +41,9 @@ public:
     int SelectCount = 0;
     QString ActiveFilter; // the multi-condition filter in force (builder text)
     int FilterOn = 0;     // its row count; 0: none
+    // The program's jump to a record window (DQRUN: the main window's OpenCustomer): F7 and the
+    // memo search open the company through it.
+    TCustomerOpenEvent OnOpenCustomer;
 
     dq::xbase::Dataset &table() const { return *dqc_; }
     dq::xbase::Dataset &eventTable() const { return *events_; }

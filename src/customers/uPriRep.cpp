@@ -590,7 +590,7 @@ void TFormPriRep::PrintLabels()
 void TFormPriRep::MemoScan()
 {
     if (const PriRepServices::Action scan = PriRepServices::action(PriRepServices::kMemoScan))
-        scan(this, {nullptr, QString(), false, DataFolder});
+        scan(this, {nullptr, QString(), false, DataFolder, dq::xbase::Condition(), OnOpenCustomer});
 }
 
 void TFormPriRep::ExportExcel()
@@ -767,6 +767,10 @@ void TFormPriRep::OpenRecordWindow()
         return;
     if (record->isVisible() && !record->OpenedByGoto) {
         xMessage(kRecordWindowBusy);
+        return;
+    }
+    if (OnOpenCustomer) {
+        OnOpenCustomer(this, QString(), dqm_->field(QStringLiteral("DQM05")), QString(), QString(), QString());
         return;
     }
     record->show();

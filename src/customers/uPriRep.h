@@ -10,6 +10,7 @@
 // marked. DQM98 is one column for every PC: before such an action the rows flagged are
 // counted again, and when another PC's selection has replaced this one the action is refused.
 
+#include "CustomerOpenEvent.h"
 #include "PriScopeLogic.h"
 
 #include <QDialog>
@@ -44,6 +45,9 @@ public:
     int ScopeCount = 0;
     TPriScopeData ScopeResult;
     QString SyncMode = QStringLiteral("N");
+    // The program's jump to a record window (DQRUN: the main window's OpenCustomer): F7 and the
+    // memo search open the person through it.
+    TCustomerOpenEvent OnOpenCustomer;
 
     dq::xbase::Dataset &table() const { return *dqm_; }
     dq::xbase::Dataset &eventTable() const { return *events_; }

@@ -84,9 +84,10 @@ RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const 
             ++r.sent;
         } else {
             ++r.failed;
+            r.failures << QStringLiteral("[실패] ") + xIntToStrPad(i + 1, 5) + QLatin1Char(' ') + m.toName
+                    + QStringLiteral(" - ") + m.toAddress;
             if (open)
-                f.write(dq::cp949::encode(QStringLiteral("[실패] ") + xIntToStrPad(i + 1, 5) + QLatin1Char(' ') + m.toName
-                                          + QStringLiteral(" - ") + m.toAddress + QStringLiteral("\r\n\r\n")));
+                f.write(dq::cp949::encode(r.failures.last() + QStringLiteral("\r\n\r\n")));
         }
     }
     r.summary = QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(r.sent);
@@ -97,6 +98,18 @@ RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const 
     if (open)
         f.write(dq::cp949::encode(r.summary + QStringLiteral("\r\n\r\n")));
     return r;
+}
+
+QString resultText(const RunResult &result, const QString &failureFile)
+{
+    if (result.failed == 0)
+        return result.summary;
+    QString text = result.summary + QStringLiteral("\r\n");
+    for (int i = 0; i < result.failures.size() && i < kShownFailures; ++i)
+        text += QStringLiteral("\r\n") + result.failures[i];
+    if (result.failures.size() > kShownFailures)
+        text += QStringLiteral("\r\n... 외 %1건").arg(result.failures.size() - kShownFailures);
+    return text + QStringLiteral("\r\n\r\n실패목록 : ") + QDir::toNativeSeparators(failureFile);
 }
 
 QString mailtoLink(const QString &ownAddress, const QString &title, const QString &body, const QList<MailRow> &rows)

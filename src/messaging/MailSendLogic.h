@@ -35,7 +35,14 @@ QList<MailRow> rowsFromTable(dq::xbase::Dataset &table, const QString &nameField
 struct RunResult {
     int sent = 0, failed = 0, blank = 0;
     QString summary;
+    QStringList failures; // the failure list's lines, "[실패] " + row number in 5 + " " + name + " - " + address
 };
+
+// The most failure lines the end-of-run message names; the failure list holds them all.
+inline constexpr int kShownFailures = 20;
+// What the window shows at the end of a run: the summary, and after a failure the rows that
+// failed (at most kShownFailures, then how many more) and where the whole list lies.
+QString resultText(const RunResult &result, const QString &failureFile);
 
 // Sends to every row (rows without "@" count as blank), writing the failure list to
 // failureFile (CP949, rewritten). send is the seam for one message (default SmtpClient).

@@ -67,6 +67,11 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
     registerWindow(QStringLiteral("FormDQSmsMunjane"), [](QWidget *main) { return window("J", main); });
     registerWindow(QStringLiteral("FormDQMyIP"), [](QWidget *main) { return new TFormDQMyIP(main); });
     registerWindow(QStringLiteral("FormDQMailSend"), [](QWidget *main) { return mailWindow(main); });
+    // The main menu's "&8. 이메일(e-Mail) 보내기" and its tool button: the window with no recipient.
+    registerModal(QStringLiteral("TFormDQMailSend"), [](QWidget *main) {
+        mailWindow(main)->Open(QStringLiteral("N"));
+        return 0;
+    });
     registerModal(QStringLiteral("TxSMS"), [](QWidget *) {
         TxSMS sms;
         sms.Mode = QStringLiteral("N");
@@ -88,7 +93,8 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         return true;
     });
     // The personal ledger's SMS, e-mail and address labels act on the rows it shows (its
-    // selection when rows are marked).
+    // selection when rows are marked); a person whose "문자발송" is cleared (DQM49 "0") gets no
+    // text message.
     PriRepServices::setAction(PriRepServices::kSms, [](QWidget *, const PriRepRequest &r) {
         TxSMS sms;
         sms.Mode = QStringLiteral("A");
@@ -96,17 +102,12 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         sms.Name = QStringLiteral("DQM01");
         sms.Phone = QStringLiteral("DQM12");
         sms.KeyField = QStringLiteral("DQM05");
+        sms.NoSendField = QStringLiteral("DQM49");
         xSmsSend(sms);
         return true;
     });
     PriRepServices::setAction(PriRepServices::kMail, [](QWidget *, const PriRepRequest &r) {
-        TFormDQMailSend *w = mailWindow(nullptr);
-        w->Mode = QStringLiteral("A");
-        w->Table = r.table;
-        w->Name = QStringLiteral("DQM01");
-        w->Address = QStringLiteral("DQM18");
-        w->show();
-        w->raise();
+        mailWindow(nullptr)->Open(QStringLiteral("A"), r.table, QStringLiteral("DQM01"), QStringLiteral("DQM18"));
         return true;
     });
     PriRepServices::setAction(PriRepServices::kLabels, [](QWidget *parent, const PriRepRequest &r) {
@@ -121,6 +122,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
         labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
         labels.Roles.NameField = QStringLiteral("DQM01");
+        labels.Roles.InfoField = QStringLiteral("DQM02");
         labels.Roles.CompanyField = QStringLiteral("DQM24");
         labels.Roles.DepartmentField = QStringLiteral("DQM25");
         labels.Roles.TitleField = QStringLiteral("DQM26");
@@ -129,25 +131,24 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         return true;
     });
     // The company ledger's SMS, e-mail and address labels: the rows it shows (its selection
-    // when rows are marked), the contact person's name and mobile.
+    // when rows are marked). SMS go to the contact person by the first mobile (DQM13), or the
+    // second (DQM12) where the first is too short, and not to a company whose "문자발송" is
+    // cleared; labels are addressed to the representative (or the contact with the contact's
+    // title when the label window says so) at the company.
     CorpRepServices::setAction(CorpRepServices::kSms, [](QWidget *, const CorpRepRequest &r) {
         TxSMS sms;
         sms.Mode = QStringLiteral("A");
         sms.Table = r.table;
         sms.Name = QStringLiteral("DQC18");
-        sms.Phone = QStringLiteral("DQM12");
+        sms.Phone = QStringLiteral("DQM13");
+        sms.Phone2Field = QStringLiteral("DQM12");
         sms.KeyField = QStringLiteral("DQM05");
+        sms.NoSendField = QStringLiteral("DQM49");
         xSmsSend(sms);
         return true;
     });
     CorpRepServices::setAction(CorpRepServices::kMail, [](QWidget *, const CorpRepRequest &r) {
-        TFormDQMailSend *w = mailWindow(nullptr);
-        w->Mode = QStringLiteral("A");
-        w->Table = r.table;
-        w->Name = QStringLiteral("DQM01");
-        w->Address = QStringLiteral("DQM18");
-        w->show();
-        w->raise();
+        mailWindow(nullptr)->Open(QStringLiteral("A"), r.table, QStringLiteral("DQM01"), QStringLiteral("DQM18"));
         return true;
     });
     CorpRepServices::setAction(CorpRepServices::kLabels, [](QWidget *parent, const CorpRepRequest &r) {
@@ -161,9 +162,11 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         labels.Roles.HomeZipField = QStringLiteral("DQM31");
         labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
         labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
-        labels.Roles.NameField = QStringLiteral("DQM01");
-        labels.Roles.ContactField = QStringLiteral("DQC18");
+        labels.Roles.CompanyField = QStringLiteral("DQM01");
+        labels.Roles.TitleField = QStringLiteral("DQC19");
         labels.Roles.NumberField = QStringLiteral("DQM05");
+        labels.Roles.RepresentativeField = QStringLiteral("DQC08");
+        labels.Roles.ContactField = QStringLiteral("DQC18");
         labels.exec();
         return true;
     });
@@ -178,15 +181,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         return true;
     });
     CorpMainServices::setSideWindow(CorpMainServices::kMail, [](QWidget *, CompanySideRequest &r) {
-        TFormDQMailSend *w = mailWindow(nullptr);
-        if (w->isVisible()) {
-            w->raise();
-            return true;
-        }
-        w->Mode = QStringLiteral("P");
-        w->Name = r.name;
-        w->Address = r.email;
-        w->show();
+        mailWindow(nullptr)->Open(QStringLiteral("P"), nullptr, r.name, r.email);
         return true;
     });
     // The consultations log's SMS items.
@@ -201,15 +196,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
     });
     // The record window's e-mail button: one person, name and address as values.
     PriMainServices::setSideWindow(PriMainServices::kMail, [](QWidget *, const PersonSideRequest &r) {
-        TFormDQMailSend *w = mailWindow(nullptr);
-        if (w->isVisible()) {
-            w->raise();
-            return true;
-        }
-        w->Mode = QStringLiteral("P");
-        w->Name = r.name;
-        w->Address = r.email;
-        w->show();
+        mailWindow(nullptr)->Open(QStringLiteral("P"), nullptr, r.name, r.email);
         return true;
     });
 }

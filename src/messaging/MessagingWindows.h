@@ -1,6 +1,7 @@
 #pragma once
 // The messaging windows for a program to register: the four SMS vendor windows and the IP
-// notifier (long-lived), "TxSMS" (the SMS window of mode "N") and "TFormDQSmsHelp" (modal).
+// notifier (long-lived), "TxSMS" (the SMS window of mode "N"), "TFormDQMailSend" (the long-lived
+// e-mail window opened with no recipient) and "TFormDQSmsHelp" (modal).
 // Also makes the vendor windows the SMS dispatcher's targets and installs the record
 // window's SMS button. Windows not yet created when a request comes are created then.
 //

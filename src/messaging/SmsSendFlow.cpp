@@ -146,6 +146,11 @@ SmsFlowResult SmsSendFlow::run(SmsWindowState &s)
         job.skipRepeats = SmsSettings::skipRepeats();
         job.expected = SmsGroup::expected(s.block, job.skipRepeats);
         job.progress = progress;
+        // The vendors that weigh the group against the balance are asked for it now: what the
+        // window read when it opened may be missing (its login failed then, the account was set
+        // up since) or out of date.
+        if (v != QLatin1String("N"))
+            c_.balance(p_);
         result.confirmed = c_.sendGroup(job, p_);
         c_.balance(p_);
     } else {

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -123,9 +124,27 @@ QList<MailRow> TFormDQMailSend::rows() const
     return out;
 }
 
+void TFormDQMailSend::Open(const QString &mode, dq::xbase::Dataset *table, const QString &name, const QString &address)
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    Mode = mode;
+    Table = table;
+    Name = name;
+    Address = address;
+    show();
+    raise();
+    activateWindow();
+}
+
 void TFormDQMailSend::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // shown again by the window system (restored): the contents stay
     xApplyFormColor(this);
     LoadAccount();
     CheckBoxSave->setChecked(xReadString(QStringLiteral("DQMailSend"), QStringLiteral("MailSave"), QStringLiteral("N")) == "Y");
@@ -147,7 +166,13 @@ void TFormDQMailSend::showEvent(QShowEvent *event)
     else if (Mode == QLatin1String("A") && Table)
         list = MailSendLogic::rowsFromTable(*Table, Name, Address);
     fillRows(list);
+    // The request is used up: the next showing starts from no recipient unless its caller says.
+    Mode = QStringLiteral("N");
+    Table = nullptr;
+    Name.clear();
+    Address.clear();
     MyGrid->setCurrentCell(0, 1);
+    MyGrid->setFocus();
     xReadPosition(this, QStringLiteral("DQMailSend"), 200, 200);
 }
 
@@ -159,10 +184,9 @@ MailSendLogic::RunResult TFormDQMailSend::SendAll()
     QApplication::restoreOverrideCursor();
     if (CheckBoxDown->isChecked() && r.sent > 0 && r.failed == 0)
         close();
-    if (r.failed == 0)
-        xMessage(r.summary);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(failureFile()));
+    // The outcome is shown here, failures included: a desktop without a program for text
+    // files would otherwise show nothing at all.
+    xMessage(MailSendLogic::resultText(r, failureFile()));
     return r;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // " 이메일 보내기": one HTML text to a list of addresses, by SMTP (one connection per
-// recipient) or as a "mailto:" link. Long-lived; callers set Mode, Name, Address (and Table
-// for "A") and show it. The rules live in MailSendLogic.
+// recipient) or as a "mailto:" link. Long-lived; callers open it with Open (or set Mode, Name,
+// Address and Table and show it). The rules live in MailSendLogic.
+//
+// A caller's request lasts for one showing: the list is read while the window opens, and then
+// Mode, Name, Address and Table are cleared, so no later showing mails the rows an earlier
+// caller's table held (and the window keeps no pointer to a table its caller closes).
 
 #include "MailSendLogic.h"
 
@@ -22,6 +26,12 @@ public:
     QString Name;
     QString Address;
     dq::xbase::Dataset *Table = nullptr;
+
+    // Opens the window for one caller: "N" no recipient, "P" one (name and address as values),
+    // "A" every row table shows (name and address as column names). A window already open only
+    // comes to the front with what it holds.
+    void Open(const QString &mode, dq::xbase::Dataset *table = nullptr, const QString &name = QString(),
+              const QString &address = QString());
 
     void LoadAccount();
     QList<MailRow> rows() const;

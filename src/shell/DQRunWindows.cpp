@@ -12,9 +12,11 @@
 #include "TaxWindows.h"
 #include "TxTableExcel.h"
 #include "uDQCalendar.h"
+#include "uCorpRep.h"
 #include "uDQEvent.h"
 #include "uDMMake.h"
 #include "uMainDQ.h"
+#include "uPriRep.h"
 #include "OrganizerWindows.h"
 #include "xModule.h"
 
@@ -49,7 +51,15 @@ void registerDQRunWindows()
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });
     });
     registerCustomerWindows([](const QString &name, CustomerWindowFactory create) {
-        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+        TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) {
+            QWidget *w = create(main);
+            // The two ledgers open a customer (F7, the memo search) through the main window.
+            if (auto *persons = qobject_cast<TFormPriRep *>(w))
+                persons->OnOpenCustomer = main->openCustomerEvent();
+            else if (auto *companies = qobject_cast<TFormCorpRep *>(w))
+                companies->OnOpenCustomer = main->openCustomerEvent();
+            return w;
+        });
     });
     registerAddressWindows([](const QString &name, auto open) {
         TFormMainDQ::registerModal(name, [open](TFormMainDQ *main) { return open(main); });

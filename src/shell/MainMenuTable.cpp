@@ -38,7 +38,7 @@ const QList<Menu> &menus()
              {"MenuDQSureHelp", QStringLiteral("&5. 문자메시지 회원가입 및 이용안내"), "", "MenuDQSureHelpClick", A::ModalWindow, "TFormDQSmsHelp"},
              {"MenuETax", QStringLiteral("&6. 전자세금계산서 회원가입 및 이용안내"), "", "MenuDQETaxClick", A::ModalWindow, "TFormDQTaxBaro"},
              {"MenuRemote", QStringLiteral("&7. 고객지원실 원격접속 상담 A/S 요청"), "", "MenuRemoteClick", A::Remote, "", R::None, true},
-             {"MenuMailSend", QStringLiteral("&8. 이메일(e-Mail) 보내기"), "SpeedButtonMailSend", "MenuMailSendClick", A::ShowWindow, "FormDQMailSend", R::None, true},
+             {"MenuMailSend", QStringLiteral("&8. 이메일(e-Mail) 보내기"), "SpeedButtonMailSend", "MenuMailSendClick", A::ModalWindow, "TFormDQMailSend", R::None, true},
              {"MenuDQFront", QStringLiteral("&9. 상담관리 (Sales Information)"), "SpeedButtonFront", "MenuDQFrontClick", A::ShowWindow, "FormDQFront"},
              {"MenuMyIP", QStringLiteral("&a. 내 컴퓨터 IP  알림이 서비스"), "", "MenuMyIPClick", A::ShowWindow, "FormDQMyIP", R::None, true},
          }},

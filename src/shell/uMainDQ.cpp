@@ -354,8 +354,8 @@ bool TFormMainDQ::ApplyStartupSettings()
     return true;
 }
 
-bool TFormMainDQ::OpenCustomer(QObject *, const QString &phone, const QString &code, const QString &kind, const QString &,
-                               const QString &callSerial)
+bool TFormMainDQ::OpenCustomer(QObject *sender, const QString &phone, const QString &code, const QString &kind,
+                               const QString &, const QString &callSerial)
 {
     const QString name = kind == "C" ? QStringLiteral("FormCorpMain") : QStringLiteral("FormPriMain");
     QWidget *w = longLivedWindow(name);
@@ -363,9 +363,11 @@ bool TFormMainDQ::OpenCustomer(QObject *, const QString &phone, const QString &c
         return false;
     w->show();
     w->raise();
-    // The record windows take the jump through a slot of this name.
-    QMetaObject::invokeMethod(w, "GotoCustomer", Q_ARG(QWidget *, this), Q_ARG(QString, phone), Q_ARG(QString, code),
-                              Q_ARG(QString, callSerial));
+    // The record windows take the jump through a slot of this name. The window that asked gets
+    // the focus back when the record window closes.
+    auto *caller = qobject_cast<QWidget *>(sender);
+    QMetaObject::invokeMethod(w, "GotoCustomer", Q_ARG(QWidget *, caller ? caller->window() : this), Q_ARG(QString, phone),
+                              Q_ARG(QString, code), Q_ARG(QString, callSerial));
     return true;
 }
 

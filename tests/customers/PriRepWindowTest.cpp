@@ -180,6 +180,55 @@ TEST_F(PriRepWindowTest, SelectionThenCardsPrintOnlyTheSelectedPersons)
     ledger.close();
 }
 
+// "관리대장[F9]" prints the rows marked with Space, from the first of them; with none marked,
+// every row shown.
+TEST_F(PriRepWindowTest, LedgerReportPrintsTheMarkedRows)
+{
+    QFile shipped(QStringLiteral(DQ_TEST_SOURCE_DIR "/../templates/DQPRT#G0.TXT"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.write("sys/DQPRT#G0.TXT", shipped.readAll());
+    store(1, {{"DQM01", "가철수"}});
+    store(2, {{"DQM01", "나영희"}});
+    store(3, {{"DQM01", "다민수"}});
+    store(4, {{"DQM01", "라수진"}});
+    TFormPriRep ledger;
+    ledger.show();
+    ASSERT_TRUE(ledger.BitBtnReport->isEnabled());
+    const QString out = folder.file("out/ledger.txt");
+    QStringList ranges;
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+        ranges << l.controls.range;
+        l.pressTextFile(out);
+    });
+
+    // Rows 2 and 3 marked; the caret left on the last row.
+    ledger.DBGrid1->setFocus();
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Down);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Space);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Space);
+    ASSERT_EQ(ledger.SelectCount, 2);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_F9);
+    const QString marked = printedText(out);
+    EXPECT_EQ(ranges.value(0), kRangeFromStart) << "marked rows print from the start";
+    EXPECT_FALSE(marked.contains("가철수")) << marked.toStdString();
+    EXPECT_TRUE(marked.contains("나영희"));
+    EXPECT_TRUE(marked.contains("다민수"));
+    EXPECT_FALSE(marked.contains("라수진"));
+    EXPECT_EQ(ledger.model()->rowCount(), 4) << "every row shown again after the print";
+
+    // "전체자료[F12]" drops the marks: the print covers every row.
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_F12);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+    QFile::remove(out);
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_F9);
+    const QString all = printedText(out);
+    for (const char *name : {"가철수", "나영희", "다민수", "라수진"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(name))) << name;
+    ledger.close();
+}
+
 TEST_F(PriRepWindowTest, DeleteOnAnEmptyViewDeletesNothing)
 {
     TFormPriRep ledger;

@@ -163,3 +163,63 @@ TEST(Mail, AccountWindowKeepsThePasswordAsTypedAndTests)
     w.saveAndClose();
     EXPECT_EQ(MailAccount::load().pass, QString("Pa55Word"));
 }
+
+#include "MessageRecorder.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// The end of a run is told in the program: the summary, and after a failure the rows that
+// failed, whether or not the desktop can open text files.
+TEST(Mail, SendButtonShowsTheOutcomeWithTheFailedRows)
+{
+    dqtest::TempProgramFolder folder;
+    Sink sink;
+    ASSERT_TRUE(sink.server->ok()) << sink.server->errorText().toStdString();
+    account(sink.server->port(), "Pa55Word").save();
+    dqtest::MessageRecorder messages;
+    TFormDQMailSend w;
+    w.Open("N");
+    ASSERT_TRUE(w.SpeedButtonSend->isEnabled());
+    const QList<std::pair<QString, QString>> typed = {{"kim@example.com", QStringLiteral("김철수")},
+                                                     {"refuse@example.com", QStringLiteral("박")},
+                                                     {"refuse2@example.com", QStringLiteral("최")}};
+    for (int i = 0; i < typed.size(); ++i) {
+        w.MyGrid->item(i, 1)->setText(typed[i].first);
+        w.MyGrid->item(i, 2)->setText(typed[i].second);
+    }
+    QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString shown = messages.messages[0];
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1명에게 성공적으로 메일을 보냈습니다\r\n실패 : 2\r\n공백 : 995"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("[실패]     2 박 - refuse@example.com")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("[실패]     3 최 - refuse2@example.com")));
+    EXPECT_FALSE(shown.contains("kim@example.com"));
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(w.failureFile())));
+    EXPECT_EQ(sink.messages().size(), 1);
+
+    // Without a failure the summary alone.
+    w.MyGrid->item(1, 1)->setText(QString());
+    w.MyGrid->item(2, 1)->setText(QString());
+    QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages[1], QStringLiteral("1명에게 성공적으로 메일을 보냈습니다\r\n공백 : 997"));
+    w.close();
+}
+
+TEST(Mail, TheEndOfRunTextNamesAtMostTwentyFailedRows)
+{
+    MailSendLogic::RunResult r;
+    r.sent = 0;
+    r.failed = 25;
+    r.summary = QStringLiteral("0명에게 성공적으로 메일을 보냈습니다\r\n실패 : 25");
+    for (int i = 1; i <= 25; ++i)
+        r.failures << QStringLiteral("[실패] %1 x - x%2@y").arg(QString::number(i).rightJustified(5), QString::number(i));
+    const QString text = MailSendLogic::resultText(r, "/tmp/ZVERR.TXT");
+    EXPECT_TRUE(text.contains(QStringLiteral("[실패]    20 x - x20@y")));
+    EXPECT_FALSE(text.contains(QStringLiteral("x21@y")));
+    EXPECT_TRUE(text.contains(QStringLiteral("... 외 5건")));
+    r.failed = 0;
+    r.failures.clear();
+    EXPECT_EQ(MailSendLogic::resultText(r, "/tmp/ZVERR.TXT"), r.summary);
+}

@@ -235,3 +235,72 @@ TEST(SmsMSoft, PictureByActiveFtp)
     EXPECT_EQ(rec.messages.last(), QStringLiteral("******** 전송실패: 사진첨부 전송실패 *************"));
     EXPECT_EQ(peer.requests("/sendmsg/SendMMS_Proc.asp").size(), 1);
 }
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "MessagingWindows.h"
+#include "uDQSmsWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The window came up before the account was set (its login failed then); a group sent later
+// asks for the balance itself instead of weighing the group against nothing.
+TEST(SmsMunjane, GroupSendAsksForTheBalanceItNeeds)
+{
+    dqtest::TempProgramFolder folder;
+    folder.write("LOG/DQUSER.INI", "[SMS]\r\nSMS=5\r\n");
+    dqtest::MessageRecorder rec;
+    TFormDQSmsMunjane window;
+    xSmsSetTargets([&window](const QString &choice) -> SmsVendorTarget * { return choice == "5" ? &window : nullptr; });
+    TxSMS none;
+    none.Mode = "N";
+    xSmsSend(none);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_FALSE(rec.messages.isEmpty()) << "no account yet: the login at showing fails";
+
+    WebPeer peer({{"/csmember/Login_proc.asp", {"1|C9"}},
+                  {"/csmember/CashCheck_proc.asp", {"1|100000|10|30|0|0"}},
+                  {"/csmember/SendGroupMsg_Proc.asp", {"1|2|0"}}});
+    ASSERT_TRUE(peer.ok());
+    account(folder, peer.base());
+    dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "OKTele", "Y");
+    dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "UserTele", "0212345678");
+
+    using namespace dq::xbase;
+    ASSERT_TRUE(Dataset::create(folder.path(), "DQM.DBF", {{"DQM01", 'C', 20}, {"DQM12", 'C', 14}}).ok());
+    Dataset dqm;
+    dqm.setFolder(folder.path());
+    dqm.setTableName("DQM.DBF");
+    ASSERT_TRUE(dqm.open());
+    for (const char *phone : {"01011112222", "010-3333-4444"}) {
+        ASSERT_TRUE(dqm.appendBlank());
+        dqm.setField("DQM01", QStringLiteral("고객"));
+        dqm.setField("DQM12", phone);
+        dqm.unlockRecord();
+    }
+    TxSMS group;
+    group.Mode = "A";
+    group.Table = &dqm;
+    group.Name = "DQM01";
+    group.Phone = "DQM12";
+    xSmsSend(group);
+    ASSERT_EQ(window.xEditTo->text(), QStringLiteral("단체발송(2)"));
+    window.MemoMessage->setFocus();
+    QTest::keyClicks(window.MemoMessage, "hello");
+    rec.messages.clear();
+    QTest::mouseClick(window.SpeedButtonSendOK, Qt::LeftButton);
+
+    const auto posts = peer.requests("/csmember/SendGroupMsg_Proc.asp");
+    ASSERT_EQ(posts.size(), 1) << rec.messages.join(" / ").toStdString();
+    EXPECT_TRUE(posts[0].body.contains("sRecv=010-1111-2222|010-3333-4444&")) << posts[0].body.toStdString();
+    EXPECT_FALSE(peer.requests("/csmember/CashCheck_proc.asp").isEmpty());
+    ASSERT_FALSE(rec.messages.isEmpty());
+    EXPECT_TRUE(rec.messages.last().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 2 )"))) << rec.messages.last().toStdString();
+    EXPECT_EQ(window.LabelCount->text(), QString("10,000"));
+    window.close();
+    installSmsTargets();
+}
