@@ -86,8 +86,9 @@ bool RenumberJournal::busyElsewhere()
 {
     if (rep_->held)
         return false;
+    // A read lock is what a read-only descriptor may try; it conflicts with the holder's.
     auto opened = DiskFile::open(path_, DiskFile::Access::ReadOnly);
-    return opened && opened->isLockedByOther(kHoldOffset, 1, DiskFile::LockKind::Exclusive);
+    return opened && opened->isLockedByOther(kHoldOffset, 1, DiskFile::LockKind::Shared);
 }
 
 void RenumberJournal::readLeftover(const QByteArray &text)
