@@ -85,8 +85,15 @@ TEST_F(PriRepRenumber, F3TypedStartNumberMovesEveryPersonWithTheirLinesAndCalls)
         auto *dialog = qobject_cast<TFormChangeNoAuto *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialogSeen = true;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(dialog->xEditANo->hasFocus()) << "the caret starts in the new number";
         QTest::keyClicks(dialog->xEditANo, "1");
         QTest::keyClick(dialog->xEditANo, Qt::Key_F12);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "F12 did not close the dialog";
+            dialog->reject(); // never leave the test waiting on it
+        }
     });
     QTest::keyClick(ledger.DBGrid1, Qt::Key_F3);
     ASSERT_TRUE(dialogSeen);
