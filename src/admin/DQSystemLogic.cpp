@@ -1,5 +1,6 @@
 #include "DQSystemLogic.h"
 
+#include "CutRenumbering.h"
 #include "ShareMount.h"
 
 #include "Dataset.h"
@@ -265,6 +266,8 @@ void DQSystemLogic::checkTable(const QString &folder, const QString &fileName,
 bool DQSystemLogic::runCheck()
 {
     errors_.clear();
+    // Before any table is packed: a renumbering cut short names its row by record number.
+    renumberings_ = finishCutRenumberings(folder_);
     const QList<TableEntry> &tables = tableList();
 
     struct Listed {

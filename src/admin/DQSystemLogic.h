@@ -68,6 +68,9 @@ public:
     const QStringList &errors() const { return errors_; }
     // The numbers found held twice by the last check, one line each (duplicateNumbers()).
     const QStringList &duplicates() const { return duplicates_; }
+    // What the last check told about renumberings it found cut short and finished before
+    // the pass (finishCutRenumberings()), one message each.
+    const QStringList &finishedRenumberings() const { return renumberings_; }
 
     // Every customer number that two or more live rows hold, of DQM.DBF and then DQC.DBF (a
     // missing table is passed over): "개인 1004 : 홍길동(3), 김철수(17)" with each row's name and
@@ -126,4 +129,5 @@ private:
     QString folder_;
     QStringList errors_;
     QStringList duplicates_;
+    QStringList renumberings_;
 };

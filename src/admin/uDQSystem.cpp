@@ -183,7 +183,7 @@ bool TFormDQSystem::RunCheck()
     if (const QString warning = DQSystemLogic::shareLockWarningText(folder); !warning.isEmpty())
         xMessage(warning);
     bool ok = false;
-    QStringList duplicates;
+    QStringList duplicates, renumberings;
     {
         BusyCursor cursor;
         start_ = QDateTime::currentDateTime();
@@ -208,6 +208,7 @@ bool TFormDQSystem::RunCheck()
         ok = logic.runCheck();
         errors_ = logic.errors();
         duplicates = logic.duplicates();
+        renumberings = logic.finishedRenumberings();
 
         TimerShow->stop();
         if (window()->isMinimized())
@@ -217,6 +218,8 @@ bool TFormDQSystem::RunCheck()
     xMessage(ok ? DQSystemLogic::checkDoneText(folder) : DQSystemLogic::checkStoppedText(folder, errors_));
     if (!duplicates.isEmpty())
         xMessage(DQSystemLogic::duplicateNumbersText(duplicates));
+    for (const QString &told : renumberings)
+        xMessage(told);
     accept();
     return ok;
 }

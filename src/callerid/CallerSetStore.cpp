@@ -76,7 +76,7 @@ const QList<CallerSetFlag> &callerSetFlags()
     return flags;
 }
 
-bool callerSetDefault(QStringView key, bool fallback)
+bool callerSetDefault(const QString &key, bool fallback)
 {
     for (const CallerSetFlag &f : callerSetFlags())
         if (key.compare(QLatin1String(f.key), Qt::CaseInsensitive) == 0)

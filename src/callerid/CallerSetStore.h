@@ -24,7 +24,7 @@ struct CallerSetFlag {
 const QList<CallerSetFlag> &callerSetFlags();
 // The default of a flag of the table, its key matched in any letter case (as the settings
 // file matches it); `fallback` for a key the table does not hold.
-bool callerSetDefault(QStringView key, bool fallback);
+bool callerSetDefault(const QString &key, bool fallback);
 
 struct CallerSetValues {
     QMap<QString, bool> flags;        // by key, every key of callerSetFlags()

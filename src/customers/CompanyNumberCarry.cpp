@@ -20,11 +20,7 @@ struct CompanyNumberCarry::Side {
 
 CompanyNumberCarry::CompanyNumberCarry(QString dataFolder) : folder_(std::move(dataFolder)) {}
 
-CompanyNumberCarry::~CompanyNumberCarry()
-{
-    for (auto &s : sides_)
-        s->table.close();
-}
+CompanyNumberCarry::~CompanyNumberCarry() { finish(); }
 
 bool CompanyNumberCarry::open(QString *error)
 {
@@ -56,6 +52,11 @@ bool CompanyNumberCarry::open(QString *error)
             return false;
         }
         sides_.push_back(std::move(s));
+    }
+    calls_ = std::make_unique<CallLinkCarry>(folder_, QStringLiteral("C"));
+    if (!calls_->open(error)) {
+        finish();
+        return false;
     }
     return true;
 }
@@ -103,33 +104,8 @@ void CompanyNumberCarry::carry(const QString &oldNo, const QString &newNo)
            QStringLiteral("IMAGE\\MC") + newNo.trimmed() + QStringLiteral(".OLE"));
     rename(QStringLiteral("MEMO\\DQC-") + oldNo.trimmed() + QStringLiteral(".TXT"),
            QStringLiteral("MEMO\\DQC-") + newNo.trimmed() + QStringLiteral(".TXT"));
-    changed_.insert(oldNo.trimmed(), newNo);
-}
-
-// One pass over a call log: every call of a company (CIDMODE "C") whose CIDSERI holds a
-// changed code gets the new code.
-void CompanyNumberCarry::passOver(const QString &table)
-{
-    if (dq::findExisting(folder_, table).isEmpty())
-        return; // no such table in this data folder
-    Dataset t;
-    const TOpenTableProc open = dq::openerByName(QStringLiteral("OpenTable") + QString(table).remove(QStringLiteral(".DBF")));
-    if (!open || !open(folder_, t, false, false) || !t.setOrder(0)) {
-        failures_ << QStringLiteral("%1: %2").arg(table, t.errorText());
-        return;
-    }
-    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
-        const QString key = t.field(QStringLiteral("CIDSERI")).trimmed();
-        if (key.isEmpty() || !changed_.contains(key) || t.field(QStringLiteral("CIDMODE")).trimmed() != QLatin1String("C"))
-            continue;
-        if (!t.lockRecord() || !t.setField(QStringLiteral("CIDSERI"), changed_.value(key)) || !t.unlockRecord()
-            || !t.commit()) {
-            failures_ << QStringLiteral("%1 %2: %3").arg(table, key, t.errorText());
-            t.cancelChanges();
-            t.unlockRecord();
-        }
-    }
-    t.close();
+    if (calls_)
+        calls_->carry(oldNo, newNo, failures_);
 }
 
 void CompanyNumberCarry::finish()
@@ -137,11 +113,9 @@ void CompanyNumberCarry::finish()
     for (auto &s : sides_)
         s->table.close();
     sides_.clear();
-    if (!changed_.isEmpty()) {
-        passOver(QStringLiteral("DQCIDT.DBF"));
-        passOver(QStringLiteral("DQCID.DBF"));
-    }
-    changed_.clear();
+    if (calls_)
+        calls_->close();
+    calls_.reset();
 }
 
 QString CompanyNumberCarry::failuresText() const

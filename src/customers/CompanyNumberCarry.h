@@ -8,14 +8,16 @@
 //   DQCMEM  DQCMEM06  = <no>        every row     YQDOC  YQDOC01 = <no> (kind "C") every row
 //   DQMODEL DQMODEL07 = <no>        every row
 //   the picture IMAGE\MC<no>.OLE and the memo MEMO\DQC-<no>.TXT (trimmed numbers)
+//   the company's calls (CIDMODE "C") in both call logs DQCIDT and DQCID (CallLinkCarry)
 //
-// and, once for a whole run (finish()), the company's calls (CIDMODE "C") in both call logs
-// DQCIDT and DQCID: one pass per table, however many codes changed.
+// Everything of one code is carried in carry(), so when carry() returns nothing names the
+// old code any more: a renumbering cut short between two codes leaves no link behind.
 //
 // A rename never replaces an existing file; a rename or a row that could not be carried is
 // noted in failures() and the run goes on (the code change stands).
 
-#include <QHash>
+#include "CallLinkCarry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,7 @@ public:
     bool open(QString *error = nullptr);
     // Old and new code as stored (10 bytes, right-aligned).
     void carry(const QString &oldNo, const QString &newNo);
-    // The passes over the call logs, then the tables are closed.
+    // The tables are closed.
     void finish();
 
     const QStringList &failures() const { return failures_; }
@@ -42,10 +44,9 @@ private:
     struct Side;
     void rewriteKeyed(Side &side, const QString &oldNo, const QString &newNo);
     void rename(const QString &relativeOld, const QString &relativeNew);
-    void passOver(const QString &table);
 
     QString folder_;
     std::vector<std::unique_ptr<Side>> sides_;
-    QHash<QString, QString> changed_; // trimmed old -> new as stored
+    std::unique_ptr<CallLinkCarry> calls_;
     QStringList failures_;
 };

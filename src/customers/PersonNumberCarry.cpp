@@ -23,11 +23,7 @@ struct PersonNumberCarry::Side {
 
 PersonNumberCarry::PersonNumberCarry(QString dataFolder) : folder_(std::move(dataFolder)) {}
 
-PersonNumberCarry::~PersonNumberCarry()
-{
-    for (auto &s : sides_)
-        s->table.close();
-}
+PersonNumberCarry::~PersonNumberCarry() { finish(); }
 
 bool PersonNumberCarry::open(QString *error)
 {
@@ -66,6 +62,21 @@ bool PersonNumberCarry::open(QString *error)
             return false;
         }
         sides_.push_back(std::move(s));
+    }
+    if (!dq::findExisting(folder_, QStringLiteral("DQCMEM.DBF")).isEmpty()) {
+        members_ = std::make_unique<Dataset>();
+        const TOpenTableProc open = dq::openerByName(QStringLiteral("OpenTableDQCMEM"));
+        if (!open || !open(folder_, *members_, false, false) || !members_->setOrder(0)) {
+            if (error)
+                *error = members_->errorText();
+            finish();
+            return false;
+        }
+    }
+    calls_ = std::make_unique<CallLinkCarry>(folder_, QStringLiteral("P"));
+    if (!calls_->open(error)) {
+        finish();
+        return false;
     }
     return true;
 }
@@ -117,35 +128,30 @@ void PersonNumberCarry::carry(const QString &oldNo, const QString &newNo)
            QStringLiteral("IMAGE\\MP") + newNo.trimmed() + QStringLiteral(".OLE"));
     rename(QStringLiteral("MEMO\\DQM-") + oldNo.trimmed() + QStringLiteral(".TXT"),
            QStringLiteral("MEMO\\DQM-") + newNo.trimmed() + QStringLiteral(".TXT"));
-    changed_.insert(oldNo.trimmed(), newNo);
+    carryMembers(oldNo, newNo);
+    if (calls_)
+        calls_->carry(oldNo, newNo, failures_);
 }
 
-// One pass over a table: every row whose keyColumn holds a changed number (and whose
-// kindColumn, when given, is "P") gets the new number.
-void PersonNumberCarry::passOver(const QString &table, const QString &keyColumn, const QString &kindColumn)
+// The employee links of companies that name the person (DQCMEM01 has no tag of its own).
+void PersonNumberCarry::carryMembers(const QString &oldNo, const QString &newNo)
 {
-    const QString openerName = QStringLiteral("OpenTable") + QString(table).remove(QStringLiteral(".DBF"));
-    if (dq::findExisting(folder_, table).isEmpty())
-        return; // no such table in this data folder
-    Dataset t;
-    const TOpenTableProc open = dq::openerByName(openerName);
-    if (!open || !open(folder_, t, false, false) || !t.setOrder(0)) {
-        failures_ << QStringLiteral("%1: %2").arg(table, t.errorText());
+    if (!members_ || !members_->isOpen())
         return;
-    }
-    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
-        const QString key = t.field(keyColumn).trimmed();
-        if (key.isEmpty() || !changed_.contains(key))
-            continue;
-        if (!kindColumn.isEmpty() && t.field(kindColumn).trimmed() != QLatin1String("P"))
-            continue;
-        if (!t.lockRecord() || !t.setField(keyColumn, changed_.value(key)) || !t.unlockRecord() || !t.commit()) {
-            failures_ << QStringLiteral("%1 %2: %3").arg(table, key, t.errorText());
+    Dataset &t = *members_;
+    const QString column = QStringLiteral("DQCMEM01");
+    std::vector<uint32_t> rows;
+    if (t.setCondition(dq::xbase::Field(column).allTrim().equals(oldNo.trimmed()) && !dq::xbase::Condition::deleted()))
+        for (bool more = t.first(); more && !t.eof() && t.recNo() != 0; more = t.next())
+            rows.push_back(t.recNo());
+    t.clearQuery();
+    for (uint32_t r : rows) {
+        if (!t.go(r) || !t.lockRecord() || !t.setField(column, newNo) || !t.unlockRecord() || !t.commit()) {
+            failures_ << QStringLiteral("%1 %2: %3").arg(t.tableName(), oldNo.trimmed(), t.errorText());
             t.cancelChanges();
             t.unlockRecord();
         }
     }
-    t.close();
 }
 
 void PersonNumberCarry::finish()
@@ -153,12 +159,12 @@ void PersonNumberCarry::finish()
     for (auto &s : sides_)
         s->table.close();
     sides_.clear();
-    if (!changed_.isEmpty()) {
-        passOver(QStringLiteral("DQCMEM.DBF"), QStringLiteral("DQCMEM01"), QString());
-        passOver(QStringLiteral("DQCIDT.DBF"), QStringLiteral("CIDSERI"), QStringLiteral("CIDMODE"));
-        passOver(QStringLiteral("DQCID.DBF"), QStringLiteral("CIDSERI"), QStringLiteral("CIDMODE"));
-    }
-    changed_.clear();
+    if (members_)
+        members_->close();
+    members_.reset();
+    if (calls_)
+        calls_->close();
+    calls_.reset();
 }
 
 QString PersonNumberCarry::failuresText() const

@@ -10,15 +10,17 @@
 //   DQMS   DQMS01  = "M" + <no> and DQMS00 = <no>, every row (the save's anniversary copies and
 //          the anniversary list find the person by DQMS00)
 //   the picture IMAGE\MP<no>.OLE and the memo MEMO\DQM-<no>.TXT (trimmed numbers)
+//   the employee links DQCMEM01 of companies and the person's calls (CIDMODE "P") in both
+//   call logs DQCIDT and DQCID (CallLinkCarry)
 //
-// and, once for a whole run (finish()), the employee links DQCMEM01 of companies and the
-// person's calls (CIDMODE "P") in both call logs DQCIDT and DQCID: one pass per table,
-// however many numbers changed.
+// Everything of one number is carried in carry(), so when carry() returns nothing names the
+// old number any more: a renumbering cut short between two numbers leaves no link behind.
 //
 // A rename never replaces an existing file; a rename or a row that could not be carried is
 // noted in failures() and the run goes on (the number change stands).
 
-#include <QHash>
+#include "CallLinkCarry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ public:
     bool open(QString *error = nullptr);
     // Old and new number as stored (10 bytes, right-aligned).
     void carry(const QString &oldNo, const QString &newNo);
-    // The passes over the employee links and the call logs, then the tables are closed.
+    // The tables are closed.
     void finish();
 
     // What could not be carried, one line each.
@@ -50,10 +52,11 @@ private:
     struct Side;
     void rewriteKeyed(Side &side, const QString &oldNo, const QString &newNo);
     void rename(const QString &relativeOld, const QString &relativeNew);
-    void passOver(const QString &table, const QString &keyColumn, const QString &kindColumn);
+    void carryMembers(const QString &oldNo, const QString &newNo);
 
     QString folder_;
     std::vector<std::unique_ptr<Side>> sides_;
-    QHash<QString, QString> changed_; // trimmed old -> new as stored
+    std::unique_ptr<dq::xbase::Dataset> members_; // DQCMEM, when the folder has it
+    std::unique_ptr<CallLinkCarry> calls_;
     QStringList failures_;
 };

@@ -1,9 +1,15 @@
 #include "RenumberLogic.h"
 
 #include "Condition.h"
+#include "CrashPoint.h"
 #include "Dataset.h"
+#include "RenumberJournal.h"
+#include "Status.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <optional>
 
 using dq::xbase::Condition;
 using dq::xbase::Dataset;
@@ -52,9 +58,11 @@ uint32_t nextRecord(Dataset &table, uint32_t rec)
 enum class Step { Written, Exists, Failed };
 
 // Under the table lock: when no live row holds newNo, newNo goes into keyField of record
-// row, committed. *before receives the number the row held when it was locked. The table
-// ends on record row; the reason of a failure is in table.lastError().
-Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QString &newNo, QString *before)
+// row, committed. *before receives the number the row held when it was locked; journal
+// (when given) records the change and must succeed before the row is touched. The table
+// ends on record row; the reason of a failure is in table.lastError() or *journalError.
+Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QString &newNo, QString *before,
+                 const std::function<bool(const QString &before)> &journal = {})
 {
     if (!table.go(row) || !table.lockTable())
         return Step::Failed;
@@ -65,6 +73,11 @@ Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QS
         table.unlockTable();
         return ok ? Step::Exists : Step::Failed;
     }
+    if (journal && !journal(*before)) {
+        table.unlockTable();
+        return Step::Failed;
+    }
+    dq::xbase::crashPoint("renumber-journal-written");
     if (!table.setField(keyField, newNo)) {
         table.cancelChanges();
         table.unlockTable();
@@ -72,6 +85,7 @@ Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QS
     }
     if (!table.unlockTable() || !table.commit())
         return Step::Failed;
+    dq::xbase::crashPoint("renumber-row-written");
     return Step::Written;
 }
 
@@ -174,27 +188,143 @@ bool RenumberLogic::ready(const TLibProcChange &change)
     return true;
 }
 
+// ---- the journal ---------------------------------------------------------------------------
+
+namespace {
+
+QString tableFileOf(const Dataset &table) { return QFileInfo(table.filePath()).fileName(); }
+
+// Takes the hold of the table's journal and finishes what a run cut short left. False, with
+// the reason shown, when another run holds it or the journal cannot be used.
+bool takeHold(TLibProcChange &change, RenumberJournal &journal)
+{
+    switch (journal.take()) {
+    case RenumberJournal::Hold::Taken:
+        break;
+    case RenumberJournal::Hold::Busy:
+        xMessage(RenumberJournal::busyText());
+        return false;
+    case RenumberJournal::Hold::Failed:
+        xMessage(RenumberLogic::kNoJournalText + QStringLiteral("\r\r") + journal.error().userMessage());
+        return false;
+    }
+    const QString told = RenumberLogic::finishCutRun(change, journal);
+    if (!told.isEmpty())
+        xMessage(told);
+    return true;
+}
+
+// Whether the row the entry names took its new number before the run was cut.
+bool rowTookNewNumber(Dataset &table, const QString &keyField, const RenumberJournal::Entry &e)
+{
+    Dataset probe;
+    probe.setFolder(table.folder());
+    probe.setTableName(table.tableName());
+    probe.setReadOnly(true);
+    if (probe.open() && e.record >= 1 && e.record <= probe.recordCount() && probe.go(e.record) && !probe.isDeleted())
+        return probe.field(keyField) == e.newNo;
+    // The record is gone (packed since): the numbers tell.
+    bool okNew = false, okOld = false;
+    const bool holdsNew = keyExists(table, keyField, e.newNo, &okNew);
+    const bool holdsOld = keyExists(table, keyField, e.oldNo, &okOld);
+    return okNew && okOld && holdsNew && !holdsOld;
+}
+
+} // namespace
+
+QString RenumberLogic::cancelledText(int changed)
+{
+    return kCancelledText + QStringLiteral("\r\r%1건의 번호가 변경되었습니다.").arg(changed);
+}
+
+QString RenumberLogic::cutRunText(int changed, const QString &lastOld, const QString &lastNew)
+{
+    if (changed == 0)
+        return QStringLiteral("지난번 번호 정리 작업이 중간에 끊어졌습니다.\r\r변경된 자료는 없습니다.");
+    return QStringLiteral("지난번 번호 정리 작업이 중간에 끊어졌습니다.\r\r"
+                          "%1건의 번호가 변경된 상태로 관련자료까지 모두 정리하였습니다.\r"
+                          "마지막으로 변경된 번호: %2 → %3\r\r"
+                          "중단된 위치 다음부터 작업을 다시 시도하십시오.")
+        .arg(changed)
+        .arg(lastOld.trimmed(), lastNew.trimmed());
+}
+
+QString RenumberLogic::finishCutRun(TLibProcChange &change, RenumberJournal &journal)
+{
+    const RenumberJournal::Leftover left = journal.leftover();
+    if (!left.present || !journal.held() || !isOpen(change.Table))
+        return QString();
+    int changed = left.done;
+    std::optional<RenumberJournal::Entry> last = left.lastDone;
+    if (left.cut && rowTookNewNumber(*change.Table, change.KeyField, *left.cut)) {
+        const RenumberJournal::Entry &e = *left.cut;
+        if (change.OnChanged)
+            change.OnChanged(e.oldNo, e.newNo);
+        audit(change, QStringLiteral("ONE"), QStringLiteral("변경"), e.oldNo, e.newNo);
+        ++changed;
+        last = e;
+    }
+    journal.clear();
+    return last ? cutRunText(changed, last->oldNo, last->newNo) : cutRunText(0, QString(), QString());
+}
+
+QString RenumberLogic::finishCutRun(TLibProcChange &change)
+{
+    if (!isOpen(change.Table))
+        return QString();
+    RenumberJournal journal(change.Table->folder(), tableFileOf(*change.Table));
+    // A run that holds the journal is not cut: it goes on elsewhere.
+    if (journal.take() != RenumberJournal::Hold::Taken)
+        return QString();
+    return finishCutRun(change, journal);
+}
+
+bool RenumberLogic::busyElsewhere(const TLibProcChange &change)
+{
+    if (!isOpen(change.Table))
+        return false;
+    RenumberJournal journal(change.Table->folder(), tableFileOf(*change.Table));
+    return journal.busyElsewhere();
+}
+
+// ---- one number, a run -----------------------------------------------------------------------
+
 RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo)
 {
     if (!ready(change))
         return Change::NotReady;
     Dataset &table = *change.Table;
+    RenumberJournal journal(table.folder(), tableFileOf(table));
+    if (!takeHold(change, journal))
+        return Change::Busy;
     QString before;
-    switch (writeNumber(table, change.KeyField, row, newNo, &before)) {
+    QString journalError;
+    const auto record = [&](const QString &held) {
+        const auto st = journal.begin({1, row, held, newNo});
+        journalError = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
+        return st.isOk();
+    };
+    switch (writeNumber(table, change.KeyField, row, newNo, &before, record)) {
     case Step::Written:
         break;
     case Step::Exists:
+        journal.clear();
         xMessage(kExistsText);
         return Change::Exists;
     case Step::Failed:
-        xMessage(table.errorText());
+        finishCutRun(change, journal);
+        xMessage(journalError.isEmpty() ? table.errorText() : journalError);
         return Change::Failed;
     }
     if (oldNo)
         *oldNo = before;
-    const bool audited = audit(change, QStringLiteral("ONE"), QStringLiteral("변경"), before, newNo);
     if (change.OnChanged)
         change.OnChanged(before, newNo);
+    dq::xbase::crashPoint("renumber-row-carried");
+    const bool audited = audit(change, QStringLiteral("ONE"), QStringLiteral("변경"), before, newNo);
+    journal.done(1);
+    journal.clear();
+    table.go(row);
     if (!audited) {
         xMessage(kUnauditedText);
         return Change::ChangedUnaudited;
@@ -210,12 +340,20 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
     const uint32_t start = table.recNo();
     if (start == 0)
         return RunEnd::EndOfTable;
+    RenumberJournal journal(table.folder(), tableFileOf(table));
+    if (!takeHold(change, journal))
+        return RunEnd::Busy;
+    table.go(start);
     enableControls(change, false);
     const QString oldNo = table.field(change.KeyField);
     QString newNo = startNo;
     progress.begin(positionOf(table), int(table.recordCount()));
 
+    int changed = 0;
     auto finish = [&](RunEnd end, const QString &message) {
+        // A row begun and not finished (its write failed half-way) is settled as the next
+        // start would settle it; then the journal is empty again.
+        finishCutRun(change, journal);
         progress.end();
         if (!message.isEmpty())
             xMessage(message);
@@ -227,30 +365,41 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
         return finish(RunEnd::NoAudit, kNoAuditText);
 
     uint32_t current = start;
-    for (;;) {
+    for (int position = 1;; ++position) {
         // The next row is found before this row's number changes, so a run in the order of
         // the number itself still visits every row once.
         const uint32_t next = nextRecord(table, current);
         progress.step();
         if (progress.cancelled())
-            return finish(RunEnd::Cancelled, kCancelledText);
+            return finish(RunEnd::Cancelled, cancelledText(changed));
 
         QString stored;
-        switch (writeNumber(table, change.KeyField, current, newNo, &stored)) {
+        QString journalError;
+        const auto record = [&](const QString &held) {
+            const auto st = journal.begin({position, current, held, newNo});
+            journalError = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
+            return st.isOk();
+        };
+        switch (writeNumber(table, change.KeyField, current, newNo, &stored, record)) {
         case Step::Written:
             break;
         case Step::Exists:
             table.go(current);
             return finish(RunEnd::Duplicate, kDuplicateText);
         case Step::Failed: {
-            const QString reason = table.errorText();
+            const QString reason = journalError.isEmpty() ? table.errorText() : journalError;
             table.go(current);
             return finish(RunEnd::Failed, reason);
         }
         }
+        // The row and everything keyed by it move together before the next row begins.
         if (change.OnChanged)
             change.OnChanged(stored, newNo);
-        if (!audit(change, QStringLiteral("ONE"), QStringLiteral("변경"), stored, newNo))
+        dq::xbase::crashPoint("renumber-row-carried");
+        const bool audited = audit(change, QStringLiteral("ONE"), QStringLiteral("변경"), stored, newNo);
+        journal.done(position);
+        ++changed;
+        if (!audited)
             return finish(RunEnd::NoAudit, kUnauditedText);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();

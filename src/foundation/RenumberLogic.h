@@ -4,6 +4,12 @@
 // A number is changed only under the table lock, after testing inside that same lock that
 // no live row holds the new number: another PC cannot take the number between the test and
 // the write. The audit row follows the committed change. Messages go through xMessage.
+//
+// A change or a run holds the table's renumbering journal (RenumberJournal) from start to
+// end: a second one, on any PC, is refused. Each row is recorded in the journal before it is
+// written, and the row and everything keyed by it (OnChanged) move before the next row
+// begins, so a run killed half-way leaves at most one row whose keyed rows still name the
+// old number; finishCutRun() moves them, at the next run, the next start or the system check.
 
 #include "xModule.h"
 
@@ -14,6 +20,7 @@
 namespace dq::xbase {
 class Dataset;
 }
+class RenumberJournal;
 
 // The progress of a run, as the progress window shows it.
 class RenumberProgress {
@@ -46,6 +53,8 @@ public:
         QStringLiteral("작업을 중단합니다.\r\r다음 고유번호가 10자리를 넘어 더 이상 부여할 수 없습니다.");
     static inline const QString kNoAuditText =
         QStringLiteral("작업기록(DQEVENT.DBF)을 남길 수 없어 고유번호를 변경하지 않았습니다.");
+    static inline const QString kNoJournalText =
+        QStringLiteral("작업기록(번호정리 기록화일)을 남길 수 없어 번호를 변경하지 않았습니다.");
     static inline const QString kUnauditedText =
         QStringLiteral("고유번호는 변경되었으나 작업기록(DQEVENT.DBF)을 남기지 못하여 작업을 중단합니다.");
 
@@ -62,17 +71,33 @@ public:
     // The one-row change: under the table lock, when no live row holds newNo, writes newNo
     // into keyField of record row and commits; then the audit row ("ONE", "변경") and
     // OnChanged. *oldNo receives the number the row held. Exists leaves everything as it
-    // was; Failed shows the engine's message; NotReady (see ready()) changes nothing;
+    // was; Failed shows the engine's message; NotReady (see ready()) changes nothing; Busy:
+    // another renumbering holds the table (the user is told, nothing changes);
     // ChangedUnaudited: the number was changed but the audit row could not be written (the
     // user is told). The table ends on record row.
-    enum class Change { Changed, ChangedUnaudited, Exists, Failed, NotReady };
+    enum class Change { Changed, ChangedUnaudited, Exists, Failed, NotReady, Busy };
     static Change changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo = nullptr);
 
     // The run from the current row, first number startNo (normalized), as xRenumber does it
     // after its dialog. The closing message is shown; the table ends on the row where the
     // run stopped.
-    enum class RunEnd { Cancelled, Duplicate, EndOfTable, FullCircle, NoNextNumber, Failed, NoAudit };
+    // A cancel ends between two rows, each whole, and says how many rows changed.
+    enum class RunEnd { Cancelled, Duplicate, EndOfTable, FullCircle, NoNextNumber, Failed, NoAudit, Busy };
     static RunEnd renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress);
+
+    // What a run cut short (killed, power cut) left in change.Table's journal: the row it was
+    // moving gets its keyed rows carried (OnChanged) and its audit row when it had taken its
+    // new number already; then the journal is emptied. Returns the message for the user (how
+    // many rows changed, the last number), empty when there was nothing to finish or another
+    // run holds the journal. The table keeps its row.
+    static QString finishCutRun(TLibProcChange &change);
+    // The same with the journal already held.
+    static QString finishCutRun(TLibProcChange &change, RenumberJournal &journal);
+    // Whether another renumbering of change.Table runs now (on any PC).
+    static bool busyElsewhere(const TLibProcChange &change);
+
+    static QString cancelledText(int changed);
+    static QString cutRunText(int changed, const QString &lastOld, const QString &lastNew);
 
     // Whether the writer of audit rows is installed and the request's tables are open; when
     // not, the reason is shown and false returned.

@@ -2,6 +2,7 @@
 #include "xModule.h"
 
 #include "Dataset.h"
+#include "RenumberJournal.h"
 #include "RenumberLogic.h"
 #include "uProgressTerm.h"
 #include "xChangeNo.h"
@@ -52,6 +53,11 @@ bool xChangeNumber(TLibProcChange &Change)
     dq::xbase::Dataset &table = *Change.Table;
     if (table.recNo() == 0)
         return false;
+    // Refused before the dialog when another PC renumbers; the change takes the hold itself.
+    if (RenumberLogic::busyElsewhere(Change)) {
+        xMessage(RenumberJournal::busyText());
+        return false;
+    }
     const QString oldNo = table.field(Change.KeyField);
     enableControls(Change, false);
     TFormChangeNo dialog(QApplication::activeWindow());
@@ -78,6 +84,10 @@ bool xRenumber(TLibProcChange &Change)
     dq::xbase::Dataset &table = *Change.Table;
     if (table.recNo() == 0)
         return false;
+    if (RenumberLogic::busyElsewhere(Change)) {
+        xMessage(RenumberJournal::busyText());
+        return false;
+    }
     TFormChangeNoAuto dialog(QApplication::activeWindow());
     dialog.OldNo = table.field(Change.KeyField);
     if (dialog.exec() != QDialog::Accepted)

@@ -2,6 +2,7 @@
 
 #include "BookGrid.h"
 #include "SGIssueReports.h"
+#include "RenumberJournal.h"
 #include "SGRenumber.h"
 #include "uDQGJFound.h"
 
@@ -189,6 +190,12 @@ void TFormSGList::SpeedButtonDocClick()
 {
     if (!SpeedButtonDoc->isEnabled() || !lines_->isOpen())
         return;
+    // One renumbering of the lines at a time, on any PC.
+    RenumberJournal hold(lines_->folder(), QStringLiteral("YQDOCLST.DBF"));
+    if (hold.take() == RenumberJournal::Hold::Busy) {
+        xMessage(RenumberJournal::busyText());
+        return;
+    }
     TFormSGListChange dialog(this);
     const bool go = changeHook() ? changeHook()(dialog) : dialog.exec() == QDialog::Accepted;
     if (!go)
@@ -289,6 +296,8 @@ TFormSGListChange::TFormSGListChange(QWidget *parent) : QDialog(parent)
     ComboBoxDigit = new QComboBox;
     ComboBoxDigit->setObjectName(QStringLiteral("ComboBoxDigit"));
     ComboBoxDigit->setEditable(true);
+    // A width is typed, never completed: "1" must not become "10".
+    ComboBoxDigit->setCompleter(nullptr);
     for (int i = 5; i <= 10; ++i)
         ComboBoxDigit->addItem(QString::number(i));
     ComboBoxDigit->setCurrentText(QStringLiteral("10"));

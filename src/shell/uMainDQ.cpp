@@ -1,7 +1,6 @@
 #include "uMainDQ.h"
 
-#include "SessionEnd.h"
-
+#include "CutRenumbering.h"
 #include "DQServerLogic.h"
 #include "DataFolderState.h"
 #include "IniFile.h"
@@ -9,6 +8,7 @@
 #include "SessionEnd.h"
 #include "ShareMount.h"
 #include "SingleInstance.h"
+#include "TaxRenumber.h"
 #include "ThemeIcons.h"
 #include "WinPath.h"
 #include "xLogoVer.h"
@@ -307,6 +307,12 @@ void TFormMainDQ::showEvent(QShowEvent *event)
         const QString warning = dq::shareLockWarning(dataFolder_);
         if (!warning.isEmpty())
             xMessage(warning);
+        // A renumbering cut short last time (killed, power cut) is finished before anyone
+        // works with the numbers it left half-moved.
+        for (const QString &told : finishCutRenumberings(dataFolder_))
+            xMessage(told);
+        if (const QString told = TaxRenumber::finishCutRun(dataFolder_); !told.isEmpty())
+            xMessage(told);
     }
 }
 

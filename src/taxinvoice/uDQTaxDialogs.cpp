@@ -4,6 +4,7 @@
 #include "TaxRenumber.h"
 #include "TaxTables.h"
 #include "uProgress.h"
+#include "uProgressTerm.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -336,6 +337,8 @@ TFormDQTaxChange::TFormDQTaxChange(QWidget *parent) : QDialog(parent)
     row->addWidget(new QLabel(QStringLiteral("자릿수를")));
     ComboBoxDigit = new QComboBox;
     ComboBoxDigit->setEditable(true);
+    // A width is typed, never completed: "1" must not become "10".
+    ComboBoxDigit->setCompleter(nullptr);
     for (int i = 5; i <= 10; ++i)
         ComboBoxDigit->addItem(QString::number(i));
     ComboBoxDigit->setCurrentText(QStringLiteral("10"));
@@ -354,18 +357,21 @@ void TFormDQTaxChange::run()
     if (!HeaderTable || !LineTable)
         return;
     const int width = xStrToInt(ComboBoxDigit->currentText());
-    const int rows = HeaderTable->queryCount();
-    if (const QString refusal = TaxRenumber::widthRefusal(width, rows); !refusal.isEmpty()) {
-        xMessage(refusal);
+    const TaxRenumber::Plan plan = TaxRenumber::plan(*HeaderTable, width);
+    if (!plan.refusal.isEmpty()) {
+        xMessage(plan.refusal);
         return;
     }
-    TFormProgress progress(this);
+    if (!xMessageYN(TaxRenumber::confirmText(plan)))
+        return;
+    TFormProgressTerm progress(this);
     progress.SetTitle(QStringLiteral("관리번호 자동변경"));
-    progress.SetMax(qMax(1, rows));
+    progress.SetCount(1);
+    progress.SetMax(qMax(1, plan.rowCount));
     progress.show();
     const TaxRenumber::Result r = TaxRenumber::run(*HeaderTable, *LineTable, width, [&](int pos, int) {
         progress.SetPosition(pos);
-        return true;
+        return !progress.Cancelled();
     });
     progress.close();
     xMessage(r.message);

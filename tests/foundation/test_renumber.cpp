@@ -1,8 +1,10 @@
 // Renumbering customers in a temporary data folder: the run over the present order with
 // its stops, the single change, the duplicate test made under the same lock as the write,
 // the audit rows and the two dialogs.
+#include "CrashPoint.h"
 #include "Dataset.h"
 #include "MessageRecorder.h"
+#include "RenumberJournal.h"
 #include "RenumberLogic.h"
 #include "SchemaTables.h"
 #include "TestSupport.h"
@@ -14,11 +16,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using dq::xbase::Dataset;
 
@@ -218,7 +226,10 @@ TEST_F(Renumbering, CancellingStopsBeforeTheNextRow)
     progress.cancelAfterSteps = 2;
     EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Cancelled);
     EXPECT_EQ(numbers(), (QStringList{"1", "6", "7"}));
-    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kCancelledText});
+    // The stop says how many rows took their new number.
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::cancelledText(1)});
+    EXPECT_TRUE(messages_.messages[0].startsWith(RenumberLogic::kCancelledText));
+    EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("1건")));
 }
 
 TEST_F(Renumbering, WithoutAnAuditWriterNothingChanges)
@@ -423,3 +434,243 @@ TEST_F(Renumbering, KeyTestThroughTheCodeTag)
     EXPECT_TRUE(ok);
     EXPECT_EQ(table_.recNo(), 2u);
 }
+
+// ---- the journal and the hold ----------------------------------------------------------------
+
+namespace {
+
+TEST(RenumberJournalFile, OneHolderAtATimeAndTheLeftoverOfACutRun)
+{
+    dqtest::TempProgramFolder tmp;
+    const RenumberJournal::Entry first{1, 3, no("5"), no("가1")}, second{2, 4, no("6"), no("가2")};
+    {
+        RenumberJournal a(tmp.path(), "DQM.DBF");
+        ASSERT_EQ(a.take(), RenumberJournal::Hold::Taken);
+        EXPECT_FALSE(a.leftover().present);
+        // A second holder, even in the same program, is refused while the first holds.
+        RenumberJournal b(tmp.path(), "dqm.dbf");
+        EXPECT_TRUE(b.busyElsewhere());
+        EXPECT_EQ(b.take(), RenumberJournal::Hold::Busy);
+        ASSERT_TRUE(a.begin(first).isOk());
+        ASSERT_TRUE(a.done(1).isOk());
+        ASSERT_TRUE(a.begin(second).isOk());
+        // a is dropped without clear(): as a killed run leaves it
+    }
+    struct Case {
+        const char *name;
+        QByteArray tail; // appended to the file after the two lines above
+        int cutPosition; // 0: none
+        int done;
+    } cases[] = {
+        {"the second row begun, not done", "", 2, 1},
+        {"the second row done", "D 2\n", 0, 2},
+        {"a third line cut while written", "D 2\nB 3 5 %20%20", 0, 2},
+        {"garbage after the lines", "D 2\nxyz\n", 0, 2},
+    };
+    const QByteArray base = QFile(RenumberJournal(tmp.path(), "DQM.DBF").path()).exists()
+                                ? tmp.read("DQM.RNJ")
+                                : QByteArray();
+    ASSERT_FALSE(base.isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp.write("DQM.RNJ", base + c.tail);
+        RenumberJournal j(tmp.path(), "DQM.DBF");
+        ASSERT_EQ(j.take(), RenumberJournal::Hold::Taken);
+        const auto &left = j.leftover();
+        EXPECT_TRUE(left.present);
+        EXPECT_EQ(left.done, c.done);
+        EXPECT_EQ(left.cut.has_value(), c.cutPosition != 0);
+        if (left.cut) {
+            EXPECT_EQ(left.cut->position, c.cutPosition);
+            EXPECT_EQ(left.cut->record, second.record);
+            EXPECT_EQ(left.cut->oldNo, second.oldNo);
+            EXPECT_EQ(left.cut->newNo, second.newNo);
+        }
+        ASSERT_TRUE(left.lastDone.has_value());
+        EXPECT_EQ(left.lastDone->newNo, c.done == 1 ? first.newNo : second.newNo);
+        ASSERT_TRUE(j.clear().isOk());
+        EXPECT_FALSE(j.leftover().present);
+    }
+    EXPECT_EQ(QFileInfo(tmp.file("DQM.RNJ")).size(), 0);
+}
+
+// A run in another process that stops at its first row until told to go on.
+class PausedRun {
+public:
+    explicit PausedRun(const std::function<int()> &body)
+    {
+        EXPECT_EQ(::pipe(ready_), 0);
+        EXPECT_EQ(::pipe(go_), 0);
+        current() = this; // the child reaches its pipes through it
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready_[0]);
+            ::close(go_[1]);
+            _exit(body());
+        }
+        ::close(ready_[1]);
+        ::close(go_[0]);
+    }
+    // In the child: tells the parent it holds the run and waits for it.
+    static void pause()
+    {
+        char c = 1;
+        (void)!::write(current()->ready_[1], &c, 1);
+        (void)!::read(current()->go_[0], &c, 1);
+    }
+    bool waitUntilPaused()
+    {
+        char c = 0;
+        return ::read(ready_[0], &c, 1) == 1;
+    }
+    int finish()
+    {
+        char c = 1;
+        (void)!::write(go_[1], &c, 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ::close(ready_[0]);
+        ::close(go_[1]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    static PausedRun *&current()
+    {
+        static PausedRun *run = nullptr;
+        return run;
+    }
+
+private:
+    int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+class PausingProgress : public ProgressProbe {
+public:
+    void step() override
+    {
+        ProgressProbe::step();
+        if (steps == 1)
+            PausedRun::pause();
+    }
+};
+
+TEST_F(Renumbering, ASecondRunWhileOneRunsInAnotherProcessIsRefusedAndChangesNothing)
+{
+    addRows({"5", "6", "7"});
+    const QString folder = tmp_.path();
+    PausedRun other([folder] {
+        Dataset t, ev;
+        dqtest::openTable(t, folder, "DQC.DBF");
+        dqtest::openTable(ev, folder, "DQEVENT.DBF");
+        TLibProcChange c;
+        c.Table = &t;
+        c.EventTable = &ev;
+        c.KeyField = "DQM05";
+        xSetEventAddProc([](auto &&...) { return true; });
+        if (!t.go(1))
+            return 20;
+        PausingProgress progress;
+        return RenumberLogic::renumber(c, no("1"), progress) == RenumberLogic::RunEnd::EndOfTable ? 0 : 21;
+    });
+    ASSERT_TRUE(other.waitUntilPaused());
+
+    // This process is the second PC: both kinds of change are refused while the other runs.
+    ASSERT_TRUE(table_.go(2));
+    ProgressProbe progress;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("100"), progress), RenumberLogic::RunEnd::Busy);
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 3, no("200")), RenumberLogic::Change::Busy);
+    EXPECT_TRUE(RenumberLogic::busyElsewhere(change_));
+    EXPECT_EQ(messages_.messages, (QStringList{RenumberJournal::busyText(), RenumberJournal::busyText()}));
+    EXPECT_TRUE(audit_.rows.isEmpty());
+    EXPECT_TRUE(changed_.isEmpty());
+    EXPECT_EQ(numbers(), (QStringList{"5", "6", "7"}));
+
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(numbers(), (QStringList{"1", "2", "3"}));
+    // Once it has ended, the next run goes.
+    EXPECT_FALSE(RenumberLogic::busyElsewhere(change_));
+    ASSERT_TRUE(table_.go(1));
+    messages_.messages.clear();
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("11"), progress), RenumberLogic::RunEnd::EndOfTable);
+    EXPECT_EQ(numbers(), (QStringList{"11", "12", "13"}));
+    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kEndText});
+}
+
+struct KillCase {
+    const char *name;
+    const char *crashAt;
+    QStringList afterKill;  // numbers right after the kill
+    QStringList carried;    // what finishing the cut run hands to OnChanged
+    QString told;
+};
+
+class RenumberKills : public Renumbering, public ::testing::WithParamInterface<KillCase> {};
+
+// A run killed at one of its points; the next run (or start) finds the journal and finishes
+// the row it was moving: that row's keyed rows are carried exactly once, before anything else.
+TEST_P(RenumberKills, TheNextRunFinishesTheRowACutRunWasMoving)
+{
+    const KillCase &c = GetParam();
+    addRows({"5", "6", "7", "8"});
+    const QString folder = tmp_.path();
+    const QByteArray crashAt = c.crashAt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Dataset t, ev;
+        dqtest::openTable(t, folder, "DQC.DBF");
+        dqtest::openTable(ev, folder, "DQEVENT.DBF");
+        TLibProcChange ch;
+        ch.Table = &t;
+        ch.EventTable = &ev;
+        ch.KeyField = "DQM05";
+        xSetEventAddProc([](auto &&...) { return true; });
+        dq::xbase::armCrashPoint(crashAt.constData());
+        t.go(1);
+        ProgressProbe progress;
+        RenumberLogic::renumber(ch, no("1"), progress);
+        _exit(0); // not reached: the point kills the run
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(numbers(), c.afterKill);
+
+    // Another PC may renumber now: the dead run holds nothing. Its journal is finished first.
+    EXPECT_FALSE(RenumberLogic::busyElsewhere(change_));
+    EXPECT_EQ(RenumberLogic::finishCutRun(change_), c.told);
+    EXPECT_EQ(changed_, c.carried);
+    QStringList audits;
+    for (const QString &carried : c.carried)
+        audits << "ONE 변경 " + QString(carried).replace('>', ' ');
+    EXPECT_EQ(audit_.rows, audits);
+    EXPECT_EQ(RenumberLogic::finishCutRun(change_), QString()); // nothing left twice
+    EXPECT_EQ(QFileInfo(tmp_.file("DQC.RNJ")).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RenumberKills,
+    ::testing::Values(
+        KillCase{"BeforeTheThirdRowIsWritten", "renumber-journal-written:3", {"1", "2", "7", "8"}, {},
+                 RenumberLogic::cutRunText(2, no("6"), no("2"))},
+        KillCase{"TheThirdRowWrittenNothingCarried", "renumber-row-written:3", {"1", "2", "3", "8"}, {"7>3"},
+                 RenumberLogic::cutRunText(3, no("7"), no("3"))},
+        KillCase{"TheThirdRowCarriedNotYetDone", "renumber-row-carried:3", {"1", "2", "3", "8"}, {"7>3"},
+                 RenumberLogic::cutRunText(3, no("7"), no("3"))},
+        KillCase{"TheFirstRowWrittenNothingCarried", "renumber-row-written:1", {"1", "6", "7", "8"}, {"5>1"},
+                 RenumberLogic::cutRunText(1, no("5"), no("1"))},
+        KillCase{"BeforeAnyRow", "renumber-journal-written:1", {"5", "6", "7", "8"}, {},
+                 RenumberLogic::cutRunText(0, QString(), QString())}),
+    [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.name); });
+
+// The single change holds the journal as a run does, and a run waits for nothing a finished
+// change left.
+TEST_F(Renumbering, ASingleChangeLeavesAnEmptyJournal)
+{
+    addRows({"5", "6"});
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("50")), RenumberLogic::Change::Changed);
+    EXPECT_EQ(QFileInfo(tmp_.file("DQC.RNJ")).size(), 0);
+    EXPECT_EQ(RenumberLogic::finishCutRun(change_), QString());
+    EXPECT_EQ(changed_, QStringList{"5>50"});
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "BookGrid.h"
 #include "QuotationWindows.h"
 #include "SGIssueReports.h"
+#include "RenumberJournal.h"
 #include "SGRenumber.h"
 #include "uSGList.h"
 #include "uSGMain.h"
@@ -249,4 +250,50 @@ TEST_F(SGHistoryTest, CompanyListsF7OpensTheHistoryWhoseF4DeletesOneLine)
     EXPECT_EQ(column("LST13"), QStringList({"ITEM-A"}));
     TFormSGMain::setHistoryOpener({});
     list.close();
+}
+
+// F7, the width typed into the drop-down ("1" is not completed to "10"), F12, the question
+// naming width and count answered: the rows read back. A run while another PC renumbers the
+// lines is refused before its dialog.
+TEST_F(SGHistoryTest, RenumberByTheKeysTakesTheTypedWidthAndAsksFirst)
+{
+    add({{"1", "10", "2024", "5", "7", "A", 0, 0, 0, 0}, {"2", "9", "2024", "12", "31", "C", 0, 0, 0, 0}});
+    TFormSGList history;
+    history.show();
+    QString typed;
+    TFormSGList::setChangeHook([&](TFormSGListChange &d) {
+        d.show();
+        QLineEdit *edit = d.ComboBoxDigit->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(d.ComboBoxDigit->currentText(), typed);
+        QTest::keyClick(edit, Qt::Key_F12);
+        return d.result() == QDialog::Accepted;
+    });
+    typed = "1";
+    messages.answers = {true};
+    QTest::keyClick(&history, Qt::Key_F7);
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("1자리"))) << messages.questions[0].toStdString();
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("0줄")));
+    EXPECT_EQ(column("LST02"), QStringList({"10", "9"}));
+
+    typed = "4";
+    messages.answers = {true};
+    QTest::keyClick(&history, Qt::Key_F7);
+    ASSERT_EQ(messages.questions.size(), 2);
+    EXPECT_TRUE(messages.questions[1].contains(QStringLiteral("4자리")));
+    EXPECT_TRUE(messages.questions[1].contains(QStringLiteral("2줄")));
+    EXPECT_EQ(column("LST02"), QStringList({"0010", "0009"}));
+
+    RenumberJournal elsewhere(folder.path(), QStringLiteral("YQDOCLST.DBF"));
+    ASSERT_EQ(elsewhere.take(), RenumberJournal::Hold::Taken);
+    typed = "6";
+    messages.messages.clear();
+    QTest::keyClick(&history, Qt::Key_F7);
+    EXPECT_EQ(messages.messages, QStringList{RenumberJournal::busyText()});
+    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_EQ(column("LST02"), QStringList({"0010", "0009"}));
+    history.reject();
 }
