@@ -229,8 +229,9 @@ TEST_F(CallerCoreTest, PollTakesRowsOfOtherPcsByRecordNumber)
 TEST_F(CallerCoreTest, SettingsFileDefaultsAndFlags)
 {
     CallerSettings d = CallerSettings::load(folder.path());
-    EXPECT_EQ(d.model, "3");
-    EXPECT_TRUE(d.ports[0] && !d.ports[1] && d.areaCodeStrip && d.announceShared && !d.latestMatch);
+    // A fresh installation applies what the settings window shows: model "7", no port yet.
+    EXPECT_EQ(d.model, "7");
+    EXPECT_TRUE(!d.ports[0] && !d.ports[1] && d.areaCodeStrip && d.announceShared && !d.latestMatch);
     EXPECT_EQ(d.lineName(4, 5), "회선4x5");
     EXPECT_EQ(d.lineName(1, 20), "회선20");
     EXPECT_EQ(d.awayNumber, "010-");
