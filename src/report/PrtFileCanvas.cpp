@@ -76,51 +76,17 @@ bool TextFileCanvas::begin()
     return true;
 }
 
-void TextFileCanvas::write(const QByteArray &bytes)
-{
-    if (failed() || !file_)
-        return;
-    const QByteArray line = bytes + "\r\n";
-    if (file_->write(line) != line.size())
-        fail(QStringLiteral("파일에 기록할 수 없습니다: ") + path_ + QStringLiteral("\r") + file_->errorString());
-}
-
-void TextFileCanvas::flushPage()
-{
-    if (placed_.isEmpty())
-        return;
-    const int last = placed_.lastKey();
-    for (int line = std::min(1, placed_.firstKey()); line <= last; ++line) {
-        QByteArray row = placed_.value(line);
-        while (row.endsWith(' '))
-            row.chop(1);
-        write(row);
-    }
-    placed_.clear();
-}
-
-void TextFileCanvas::newPage() { flushPage(); }
-
 void TextFileCanvas::text(const PrtTextOp &op)
 {
     if (failed() || !file_)
         return;
-    if (op.kind == PrtTextOp::Kind::Text) {
-        flushPage();
-        write(xPrtEncode(xPrtPlainText(op)));
-        return;
-    }
-    const QByteArray bytes = xPrtEncode(xPrtPlainText(op));
-    QByteArray &row = placed_[op.line];
-    const qsizetype at = std::max(0, op.col - 1);
-    if (row.size() < at + bytes.size())
-        row.append(QByteArray(at + bytes.size() - row.size(), ' '));
-    row.replace(at, bytes.size(), bytes);
+    const QByteArray line = xPrtEncode(xPrtPlainText(op)) + "\r\n";
+    if (file_->write(line) != line.size())
+        fail(QStringLiteral("파일에 기록할 수 없습니다: ") + path_ + QStringLiteral("\r") + file_->errorString());
 }
 
 bool TextFileCanvas::end()
 {
-    flushPage();
     if (file_) {
         if (!file_->flush())
             fail(QStringLiteral("파일에 기록할 수 없습니다: ") + path_ + QStringLiteral("\r") + file_->errorString());

@@ -7,7 +7,6 @@
 #include "ScratchFile.h"
 
 #include <QFile>
-#include <QMap>
 
 #include <memory>
 
@@ -27,25 +26,18 @@ private:
 };
 
 // Text file: one CP949 line (CR LF) per printed line, in the order printed; line and column
-// are not used and a new page adds nothing. Text placed at a line and column (the forms that
-// fill pre-printed paper, Shift and Dots) is laid out instead: a page of character lines,
-// columns counted in CP949 bytes, written from its first line when the page ends, so the
-// file shows the form as printed.
+// are not used and a new page adds nothing.
 class TextFileCanvas : public PrtCanvas {
 public:
     explicit TextFileCanvas(QString path);
     bool begin() override;
-    void newPage() override;
+    void newPage() override {}
     void text(const PrtTextOp &op) override;
     bool end() override;
 
 private:
-    void write(const QByteArray &line);
-    void flushPage();
-
     QString path_;
     std::unique_ptr<QFile> file_;
-    QMap<int, QByteArray> placed_; // line -> its bytes, of the page being laid out
 };
 
 // Excel: the scratch file in its row layout; printed lines are not kept. The workbook is

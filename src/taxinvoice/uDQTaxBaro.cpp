@@ -12,8 +12,6 @@
 #include "xModule.h"
 #include "xPrtTemplate.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -97,17 +95,17 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     auto *form = new QFormLayout;
     auto add = [&](const char *key, const QString &caption, int max, const QString &mask = QString()) {
         auto *e = new QLineEdit;
-        e->setMaxLength(max);
         if (!mask.isEmpty())
             e->setInputMask(mask);
+        e->setMaxLength(max);
         fields_.insert(QString::fromLatin1(key), e);
         form->addRow(caption, e);
         return e;
     };
-    add("NO", QStringLiteral("사업자번호"), 12, QStringLiteral("999-99-99999"));
+    add("NO", QStringLiteral("사업자번호"), 12);
     add("COMP", QStringLiteral("업체명"), 24);
     add("NAME", QStringLiteral("대표자명"), 10);
-    add("POST", QStringLiteral("우편번호"), 7, QStringLiteral("999-999"));
+    add("POST", QStringLiteral("우편번호"), 7);
     add("ADDR1", QStringLiteral("사업장주소1"), 32);
     add("ADDR2", QStringLiteral("사업장주소2"), 32);
     add("UP", QStringLiteral("업태"), 40);
@@ -115,7 +113,7 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     add("TEL1", QStringLiteral("대표전화1"), 14);
     add("TEL2", QStringLiteral("대표전화2"), 14);
     add("CONTACT", QStringLiteral("담당자명"), 30);
-    add("JUMIN", QStringLiteral("담당자주민번호"), 14, QStringLiteral("999999-9999999"))->setEchoMode(QLineEdit::Password);
+    add("JUMIN", QStringLiteral("담당자주민번호"), 14)->setEchoMode(QLineEdit::Password);
     add("MOBILE", QStringLiteral("담당자휴대폰"), 20);
     add("EMAIL", QStringLiteral("담당자이메일"), 40);
     add("ID", QStringLiteral("아이디"), 20);
@@ -283,14 +281,7 @@ void TFormDQTaxBaro::LoadAccount(bool fillPage)
 TaxAccount TFormDQTaxBaro::pageAccount() const
 {
     TaxAccount a = account_;
-    auto t = [&](const char *k) {
-        const QLineEdit *e = fields_.value(QString::fromLatin1(k));
-        // A mask's separators alone are no value: an untouched box stays blank.
-        const QString text = e->text();
-        if (!e->inputMask().isEmpty() && !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
-            return QString();
-        return text;
-    };
+    auto t = [&](const char *k) { return fields_.value(QString::fromLatin1(k))->text(); };
     a.NO = t("NO");
     a.COMP = t("COMP");
     a.NAME = t("NAME");

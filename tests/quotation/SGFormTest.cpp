@@ -257,12 +257,6 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_EQ(text.count(QStringLiteral("키보드")), 2);
     EXPECT_EQ(text.count(QStringLiteral("3,300")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
-    // The file shows the form as printed: a line's values side by side, not one per line.
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const auto item = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains(QStringLiteral("키보드")); });
-    ASSERT_NE(item, lines.end());
-    EXPECT_TRUE(item->contains(QStringLiteral("3,000")) && item->contains(QStringLiteral("300"))) << item->toStdString();
-    EXPECT_LT(lines.size(), 80) << "two copies on one page of lines";
 }
 
 namespace {

@@ -365,28 +365,3 @@ TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
     });
     EXPECT_EQ(result, int(QDialog::Rejected));
 }
-
-// The account page's business number, postcode and resident number are typed as digits into
-// their masks; a box left untouched gives no value, never the mask's dashes.
-TEST_F(ETaxFixture, AccountBoxesTakeDigitsThroughTheirMasks)
-{
-    TFormDQTaxBaro w;
-    w.MenuMode = 1;
-    w.DataFolder = folder;
-    w.show();
-    auto type = [&](const char *key, const QString &digits) {
-        QLineEdit *e = w.field(QString::fromLatin1(key));
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_Home);
-        QTest::keyClicks(e, digits);
-    };
-    type("NO", "1234567890");
-    type("POST", "123456");
-    EXPECT_EQ(w.field("NO")->text(), "123-45-67890");
-    const TaxAccount page = w.pageAccount();
-    EXPECT_EQ(page.NO, "123-45-67890");
-    EXPECT_EQ(page.POST, "123-456");
-    EXPECT_EQ(page.JUMIN, "") << "untouched";
-    EXPECT_EQ(TaxAccountPages::signUp(context, page).message, "오류: 업체명");
-    w.reject();
-}
