@@ -1,7 +1,6 @@
 #include "uDQCallerBig.h"
 
 #include "OlePictureFile.h"
-#include "PictureEditChoice.h"
 #include "uDQQuickPrt.h"
 
 #include "IniFile.h"
@@ -90,7 +89,6 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
     BitBtnPicSave = button(QStringLiteral("그림저장[F10]"), "BitBtnPicSave");
     BitBtnPicExit = button(QStringLiteral("저장취소"), "BitBtnPicExit");
     BitBtnPicEdit = button(QStringLiteral("그림편집[F9]"), "BitBtnPicEdit", QStringLiteral("그림판으로 편집합니다."));
-    TFormPictureEditChoice::installMenu(BitBtnPicEdit);
     CheckBoxMode = check(QStringLiteral("화면크기에 맞춤"), "CheckBoxMode");
 
     SpeedButtonInf = button(QStringLiteral("고객정보[F3]"), "SpeedButtonInf", QStringLiteral("해당 고객번호의 고객정보로 이동합니다."));
@@ -380,13 +378,13 @@ void TFormDQCallerBig::EditPicture()
         xMessage(QStringLiteral("이 컴퓨터에서 표시할 수 없는 그림이어서 편집할 수 없습니다."));
         return;
     }
-    // Until a drawing program is chosen on this PC, the desktop's are proposed.
-    PictureEditProgram editor = PictureEditProgram::configured();
-    if (editor.isNull())
-        editor = TFormPictureEditChoice::ask(this);
-    if (editor.isNull())
+    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
+    const QString program = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Program"), QString()).trimmed();
+    if (program.isEmpty()) {
+        xMessage(QStringLiteral("그림을 편집할 프로그램이 지정되지 않았습니다.\r\r"
+                                "LOG\\DQPICTURE.INI 의 [EDIT] Program 에 그림 편집 프로그램을 지정하십시오."));
         return;
-    const QString program = editor.program;
+    }
     delete editDir_;
     editDir_ = new QTemporaryDir;
     const QString bitmap = editDir_->filePath(QStringLiteral("picture.bmp"));
@@ -395,7 +393,13 @@ void TFormDQCallerBig::EditPicture()
         xMessage(QStringLiteral("편집할 그림 파일을 만들 수 없습니다."));
         return;
     }
-    const QStringList args = editor.argumentsFor(bitmap);
+    QStringList args;
+    const QString extra = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Arguments"), QString()).trimmed();
+    if (extra.isEmpty())
+        args << bitmap;
+    else
+        for (QString a : QProcess::splitCommand(extra))
+            args << a.replace(QLatin1String("%1"), bitmap);
     ImageArea->show();
     LabelNoImage->hide();
     setPictureEditing(true);

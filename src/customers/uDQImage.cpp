@@ -1,7 +1,6 @@
 #include "uDQImage.h"
 
 #include "OlePictureFile.h"
-#include "PictureEditChoice.h"
 
 #include "IniFile.h"
 #include "xModule.h"
@@ -61,7 +60,6 @@ TFormDQImage::TFormDQImage(QWidget *parent)
     BitBtnCancel = button(QStringLiteral("취소[Esc]"), "BitBtnCancel");
     BitBtnEdit = button(QStringLiteral("편집[F8]"), "BitBtnEdit", QStringLiteral("그림판으로 편집합니다."));
     BitBtnPrint = button(QStringLiteral("출력[F9]"), "BitBtnPrint", QStringLiteral("화면의 그림을 프린터로 출력합니다."));
-    TFormPictureEditChoice::installMenu(BitBtnEdit);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CheckBoxMode);
@@ -192,13 +190,13 @@ void TFormDQImage::Edit()
 {
     if (editor_)
         return;
-    // Until a drawing program is chosen on this PC, the desktop's are proposed.
-    PictureEditProgram editor = PictureEditProgram::configured();
-    if (editor.isNull())
-        editor = TFormPictureEditChoice::ask(this);
-    if (editor.isNull())
+    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
+    const QString program = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Program"), QString()).trimmed();
+    if (program.isEmpty()) {
+        xMessage(QStringLiteral("그림을 편집할 프로그램이 지정되지 않았습니다.\r\r"
+                                "LOG\\DQPICTURE.INI 의 [EDIT] Program 에 그림 편집 프로그램을 지정하십시오."));
         return;
-    const QString program = editor.program;
+    }
     delete editDir_;
     editDir_ = new QTemporaryDir;
     const QString bitmap = editDir_->filePath(QStringLiteral("picture.bmp"));
@@ -206,7 +204,13 @@ void TFormDQImage::Edit()
         xMessage(QStringLiteral("편집할 그림 파일을 만들 수 없습니다."));
         return;
     }
-    const QStringList args = editor.argumentsFor(bitmap);
+    QStringList args;
+    const QString extra = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Arguments"), QString()).trimmed();
+    if (extra.isEmpty())
+        args << bitmap;
+    else
+        for (QString a : QProcess::splitCommand(extra))
+            args << a.replace(QLatin1String("%1"), bitmap);
     editor_ = new QProcess(this);
     connect(editor_, &QProcess::finished, this, [this, bitmap] {
         QImage image;

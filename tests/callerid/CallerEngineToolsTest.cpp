@@ -108,7 +108,7 @@ protected:
                                 {"CIDMODE", "P"}, {"CIDLINE", "회선1x1"}, {"CIDSTAT", "T"}, {"CIDSNUM", serial},
                                 {"CIDMEMO", "요약"}});
     }
-    void settings(const char *lines) { folder.write("LOG/DQCALLER.INI", QByteArray("[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\n") + lines); }
+    void settings(const char *lines) { folder.write("LOG/DQCALLER.INI", QByteArray("[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nTOPON=Y\r\n") + lines); }
     QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
 
     dqtest::TempProgramFolder folder;

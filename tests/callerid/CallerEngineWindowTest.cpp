@@ -75,7 +75,7 @@ protected:
     {
         dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
         QDir(folder.path()).mkpath("LOG");
-        folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=7\r\nCIDP1=Y\r\nSCRON=N\r\n");
+        folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=7\r\nCIDP1=Y\r\nSCRON=N\r\nTOPON=Y\r\n");
         ASSERT_TRUE(dq::ComPortMap::setDevicePath(1, pty.slave(), folder.path()));
     }
     QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
@@ -150,7 +150,7 @@ TEST_F(CallerEngineWindowTest, TablesOfAnOlderGenerationStartNoDevices)
 
 TEST_F(CallerEngineWindowTest, AwayNoticeOnlyForLiveCalls)
 {
-    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nOKCALL=Y\r\nMYCALL=010-9999-0000\r\n");
+    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nTOPON=Y\r\nOKCALL=Y\r\nMYCALL=010-9999-0000\r\n");
     TFormDQCallerMain w(folder.path(), folder.path());
     QList<TxSMS> sent;
     CallerCallbacks cb;

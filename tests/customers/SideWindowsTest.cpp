@@ -9,7 +9,6 @@
 #include "DQComLogic.h"
 #include "DQFamLogic.h"
 #include "OlePictureFile.h"
-#include "PictureEditChoice.h"
 #include "uDQCom.h"
 #include "uDQComMenu.h"
 #include "uDQDays.h"
@@ -31,7 +30,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -413,44 +411,23 @@ TEST_F(SideWindowsTest, PictureWindowShowsEditsAndSaves)
     EXPECT_EQ(folder.read("IMAGE/MP3.OLE"), before);
     EXPECT_EQ(dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).readString("STAT", "P3", ""), "C");
 
-    // No drawing program chosen on this PC: F8 proposes the desktop's default drawing program
-    // (a viewer is not offered), F12 takes it, and the next edit starts it without asking.
+    // No drawing program set: the window says so.
+    load("P2");
+    w.BitBtnEdit->click();
+    ASSERT_EQ(messages.messages.size(), 1);
+
+    // The drawing program: a script that puts another bitmap in place.
     QImage drawn(30, 20, QImage::Format_RGB888);
     drawn.fill(QColor(200, 10, 10));
     ASSERT_TRUE(drawn.save(folder.file("drawn.bmp"), "BMP"));
     folder.write("draw.sh", QString("#!/bin/sh\ncp \"%1\" \"$1\"\n").arg(folder.file("drawn.bmp")).toUtf8());
     QFile::setPermissions(folder.file("draw.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    folder.write("share/applications/paint.desktop",
-                 QString("[Desktop Entry]\nType=Application\nName=Paint\nName[ko]=그림판\nExec=%1 %f\n"
-                         "MimeType=image/bmp;image/png;\nCategories=Graphics;RasterGraphics;\n")
-                     .arg(folder.file("draw.sh"))
-                     .toUtf8());
-    folder.write("share/applications/look.desktop",
-                 "[Desktop Entry]\nType=Application\nName=Look\nExec=/bin/true %f\nMimeType=image/bmp;\nCategories=Graphics;Viewer;\n");
-    folder.write("config/mimeapps.list", "[Default Applications]\nimage/bmp=paint.desktop\n");
-    const QByteArray xdg[][2] = {{"XDG_DATA_HOME", "share"}, {"XDG_DATA_DIRS", "none"}, {"XDG_CONFIG_HOME", "config"},
-                                 {"XDG_CONFIG_DIRS", "none"}};
-    for (const auto &v : xdg)
-        qputenv(v[0].constData(), folder.file(QString::fromLatin1(v[1])).toUtf8());
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto *choice = qobject_cast<TFormPictureEditChoice *>(QApplication::activeModalWidget());
-        if (!choice)
-            return;
-        for (int i = 0; i < choice->ListPrograms->count(); ++i)
-            offered << choice->ListPrograms->item(i)->text();
-        QTest::keyClick(choice->ListPrograms, Qt::Key_F12);
-    });
+    QDir().mkpath(folder.file("LOG"));
+    dq::IniFile(xProgramLogPath("DQPICTURE.INI")).writeString("EDIT", "Program", folder.file("draw.sh"));
     QSignalSpy done(&w, &TFormDQImage::editFinished);
-    QTest::keyClick(&w, Qt::Key_F8);
+    w.BitBtnEdit->click();
     ASSERT_TRUE(done.wait(20000));
-    ASSERT_EQ(offered.size(), 1) << offered.join('|').toStdString();
-    EXPECT_TRUE(offered[0].startsWith(QStringLiteral("그림판"))) << offered[0].toStdString();
     EXPECT_EQ(w.picture().convertToFormat(QImage::Format_RGB888), drawn);
-    EXPECT_EQ(dq::IniFile(xProgramLogPath("DQPICTURE.INI")).readString("EDIT", "Program", ""), folder.file("draw.sh"));
-    for (const auto &v : xdg)
-        qunsetenv(v[0].constData());
-    EXPECT_FALSE(PictureEditProgram::configured().isNull()) << "the chosen program is kept";
     ASSERT_TRUE(w.Save());
     QImage stored;
     ASSERT_EQ(olepicture::read(folder.file("IMAGE/MP2.OLE"), stored), olepicture::ReadResult::Ok);

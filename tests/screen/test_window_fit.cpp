@@ -247,12 +247,14 @@ TEST_F(WindowFit, EveryWindowOfTheMainMenuFits)
                 opened << item.window;
                 continue;
             }
-            if (item.window == QLatin1String("TxSMS")) {
-                // The SMS request of the menu shows the chosen vendor's window, not modal.
+            if (item.window == QLatin1String("TxSMS") || item.window == QLatin1String("TFormDQMailSend")) {
+                // The SMS request of the menu shows the chosen vendor's window, and the e-mail
+                // item the long-lived mail window, neither modal.
                 action->trigger();
+                const char *kind = item.window == QLatin1String("TxSMS") ? "TFormDQSmsWindow" : "TFormDQMailSend";
                 QWidget *shown = nullptr;
                 for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->inherits("TFormDQSmsWindow"))
+                    if (w->isVisible() && w->inherits(kind))
                         shown = w;
                 ASSERT_NE(shown, nullptr);
                 expectFits(shown, item.window);
