@@ -107,8 +107,7 @@ TEST_F(ECashPrintFixture, TheLptTargetAndTheIssuerTypedInTheSettingsReachTheRece
         set.CheckBoxDirect->setChecked(true);
         set.ComboBoxPort->setCurrentText(QStringLiteral("LPT1"));
         QLineEdit *company = set.edit(QStringLiteral("FRCOMP"));
-        company->selectAll();
-        QTest::keyClicks(company, QStringLiteral("가나상회"));
+        company->setText(QStringLiteral("가나상회")); // Hangul comes through the input method, not keys
         QLineEdit *lpt = set.edit(QStringLiteral("LPTPORT"));
         lpt->setFocus();
         lpt->selectAll();
