@@ -17,10 +17,11 @@ void xEndWithSession(std::function<bool()> endProgram)
                      [endProgram = std::move(endProgram)](QSessionManager &manager) {
                          const bool mayAsk = manager.allowsInteraction();
                          const bool mayEnd = xSessionMayEnd(mayAsk, endProgram);
-                         if (mayAsk)
-                             manager.release();
+                         // A refusal is told while the program still holds the interaction.
                          if (!mayEnd)
                              manager.cancel();
+                         if (mayAsk)
+                             manager.release();
                      });
 }
 
