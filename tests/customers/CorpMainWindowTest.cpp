@@ -40,7 +40,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QStringList kTables = {"DQC.DBF",   "DQM.DBF",   "DQEVENT.DBF", "DQDOC.DBF", "YQDOC.DBF",
+const QStringList kCorpMainWindowTables = {"DQC.DBF",   "DQM.DBF",   "DQEVENT.DBF", "DQDOC.DBF", "YQDOC.DBF",
                              "DQCMEM.DBF", "DQLST.DBF", "DQCOM.DBF",   "DQREL.DBF", "DQCCM.DBF",
                              "DQMS.DBF",  "DQRASA.DBF", "DQSYNC.DBF"};
 
@@ -65,7 +65,7 @@ class CorpMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), kTables);
+        dqtest::createTables(folder.path(), kCorpMainWindowTables);
         window = std::make_unique<TFormCorpMain>();
     }
     void TearDown() override
