@@ -65,7 +65,7 @@ TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
         ASSERT_TRUE(dqm.seekExact(customerProvidersCode(3)));
         ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
         const struct {
-            QString customerProvidersCode, name, choice, sms;
+            QString code, name, choice, sms;
         } cases[] = {{customerProvidersCode(1), "김철수", "1", "1"}, {customerProvidersCode(3), "", "0", "0"}, {customerProvidersCode(9), "", "0", "0"}};
         for (const auto &c : cases) {
             aDMRecord r;
@@ -76,7 +76,7 @@ TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
         }
     }
     const struct {
-        QString customerProvidersCode, addr1, addr2;
+        QString code, addr1, addr2;
     } addresses[] = {{customerProvidersCode(1), "직장 주소", "2층"}, {customerProvidersCode(2), "자택 주소", "101호"}, {customerProvidersCode(9), "", ""}};
     for (const auto &a : addresses) {
         aGuestData g;
@@ -87,7 +87,7 @@ TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
     const struct {
         QString id;
         bool found;
-        QString customerProvidersCode, phone;
+        QString code, phone;
     } ids[] = {{"SYNC-1", true, customerProvidersCode(1), "02-123-4567"}, {"SYNC-2", true, customerProvidersCode(2), "031-765-0000"},
                {"SYNC-9", false, "unchanged", "unchanged"}, {"", false, "unchanged", "unchanged"}};
     for (const auto &i : ids) {
@@ -102,7 +102,7 @@ TEST_F(CustomerProvidersTest, MemoLineGoesOnTopAndBadCodesAreRefused)
 {
     struct Case {
         const char *what;
-        QString customerProvidersCode, prefix1, prefix2, memo;
+        QString code, prefix1, prefix2, memo;
         QByteArray before; // null: no file
         bool ok;
         QString firstLines;

@@ -215,7 +215,7 @@ TEST_F(PriRepWindowTest, BulkDeleteNeedsTheCodeAndStopsHalfway)
     window.RowCount = 4;
     window.show();
     const struct {
-        QString priRepWindowCode;
+        QString code;
         bool enabled;
     } cases[] = {{"12345678", false}, {"90815240 ", false}, {"90815240", true}};
     for (const auto &c : cases) {
