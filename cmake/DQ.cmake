@@ -10,8 +10,9 @@
 # `static`) must therefore be unique within a folder. DQ_UNITY=OFF compiles every source on
 # its own.
 #
-# Every source sees the headers below without including them (before the batches they were
-# a precompiled header); a batch includes them first.
+# Every source sees the headers below without including them: a batch includes them first
+# (with DQ_UNITY=OFF they are the target's precompiled header instead). Widgets' headers are
+# among them because most sources are windows.
 set(DQ_PCH_HEADERS
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QObject>
   <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QDate> <QtCore/QDateTime>
