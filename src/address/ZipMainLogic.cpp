@@ -6,7 +6,7 @@ namespace dq {
 
 namespace {
 
-QString trimmedField(xbase::Dataset &table, const char *column)
+QString zipMainTrimmedField(xbase::Dataset &table, const char *column)
 {
     return table.field(QString::fromLatin1(column)).trimmed();
 }
@@ -26,15 +26,15 @@ ZipRecord ZipMainLogic::read(xbase::Dataset &table)
     ZipRecord r;
     if (!AddressTableLogic::hasCurrentRow(table))
         return r;
-    r.zipCode = trimmedField(table, "ZIPCODE");
-    r.sido = trimmedField(table, "SIDO");
-    r.gugun = trimmedField(table, "GUGUN");
-    r.dong = trimmedField(table, "DONG");
-    r.dcode = trimmedField(table, "DCODE");
-    r.dname = trimmedField(table, "DNAME");
-    r.dr = trimmedField(table, "DR");
-    r.bname = trimmedField(table, "BNAME");
-    r.ddd = trimmedField(table, "DDD");
+    r.zipCode = zipMainTrimmedField(table, "ZIPCODE");
+    r.sido = zipMainTrimmedField(table, "SIDO");
+    r.gugun = zipMainTrimmedField(table, "GUGUN");
+    r.dong = zipMainTrimmedField(table, "DONG");
+    r.dcode = zipMainTrimmedField(table, "DCODE");
+    r.dname = zipMainTrimmedField(table, "DNAME");
+    r.dr = zipMainTrimmedField(table, "DR");
+    r.bname = zipMainTrimmedField(table, "BNAME");
+    r.ddd = zipMainTrimmedField(table, "DDD");
     return r;
 }
 

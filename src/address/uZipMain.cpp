@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kPumpEvery = 64;
 
-TxEdit *field(const QString &name, int bytes, bool latin)
+TxEdit *zipMainField(const QString &name, int bytes, bool latin)
 {
     auto *e = new TxEdit;
     e->setObjectName(name);
@@ -82,16 +82,16 @@ TFormZipMain::TFormZipMain(QWidget *parent)
     toolLayout_->addStretch();
     keyButtons_.insert(Qt::Key_F6, SpeedButtonSrt);
 
-    xEditZipCode = field("xEditZipCode", 0, true);
+    xEditZipCode = zipMainField("xEditZipCode", 0, true);
     xEditZipCode->SetTextFormat(QStringLiteral("999-999"));
-    xEditSido = field("xEditSido", 14, false);
-    xEditGugun = field("xEditGugun", 18, false);
-    xEditDong = field("xEditDong", 8, false);
-    xEditDCode = field("xEditDCode", 12, true);
-    xEditDName = field("xEditDName", 22, false);
-    xEditDR = field("xEditDR", 40, false);
-    xEditBName = field("xEditBName", 12, false);
-    xEditDDD = field("xEditDDD", 5, true);
+    xEditSido = zipMainField("xEditSido", 14, false);
+    xEditGugun = zipMainField("xEditGugun", 18, false);
+    xEditDong = zipMainField("xEditDong", 8, false);
+    xEditDCode = zipMainField("xEditDCode", 12, true);
+    xEditDName = zipMainField("xEditDName", 22, false);
+    xEditDR = zipMainField("xEditDR", 40, false);
+    xEditBName = zipMainField("xEditBName", 12, false);
+    xEditDDD = zipMainField("xEditDDD", 5, true);
     const QList<std::pair<const char16_t *, TxEdit *>> rows = {
         {u"우편번호", xEditZipCode}, {u"시도", xEditSido},       {u"시군구", xEditGugun},
         {u"읍면", xEditDong},        {u"도로명코드", xEditDCode}, {u"도로명", xEditDName},

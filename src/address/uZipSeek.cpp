@@ -28,7 +28,7 @@ TxZipCode::FinderRunner &finderRunner()
     return runner;
 }
 
-const QString kPlaceKey = QStringLiteral("ZipSeek2");
+const QString kZipSeekPlaceKey = QStringLiteral("ZipSeek2");
 constexpr int kRowHeight = 20;
 constexpr int kCellMargin = 4;
 
@@ -266,7 +266,7 @@ void TFormZipSeek::FormShow()
     PageControl1->setCurrentIndex(p == ZipPage::Road ? 1 : 0);
     changingPage_ = false;
     setUpGrid(p);
-    xReadPosition(this, kPlaceKey, 130, 250);
+    xReadPosition(this, kZipSeekPlaceKey, 130, 250);
     if (!SearchText.isEmpty()) {
         xEditData->SetText(SearchText);
         Search();
@@ -386,6 +386,6 @@ void TFormZipSeek::keyPressEvent(QKeyEvent *event)
 
 void TFormZipSeek::done(int result)
 {
-    xWritePosition(this, kPlaceKey, y(), x());
+    xWritePosition(this, kZipSeekPlaceKey, y(), x());
     QDialog::done(result);
 }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPlaceKey = QStringLiteral("ZIPSort");
+const QString kZipSortPlaceKey = QStringLiteral("ZIPSort");
 }
 
 TFormZipSort::TFormZipSort(dq::xbase::Dataset *table, QWidget *parent)
@@ -60,7 +60,7 @@ void TFormZipSort::FormShow()
     const int current = table_ ? dq::ZipMainLogic::sortChoiceOfOrder(table_->order()) : 0;
     if (QAbstractButton *b = group_->button(current))
         b->setChecked(true);
-    xReadPosition(this, kPlaceKey, 350, 420);
+    xReadPosition(this, kZipSortPlaceKey, 350, 420);
 }
 
 void TFormZipSort::RadioGroupSortClick(int choice)
@@ -89,6 +89,6 @@ void TFormZipSort::keyPressEvent(QKeyEvent *event)
 
 void TFormZipSort::done(int result)
 {
-    xWritePosition(this, kPlaceKey, y(), x());
+    xWritePosition(this, kZipSortPlaceKey, y(), x());
     QDialog::done(result);
 }

@@ -18,7 +18,7 @@ struct Column {
 };
 
 // The table's columns and the widths the window writes.
-const std::array<Column, 11> kColumns = {{
+const std::array<Column, 11> kPass21Columns = {{
     {"UserName", &tUserRec::UserName, 10},
     {"UserID", &tUserRec::UserID, 14},
     {"UserPass", &tUserRec::UserPass, 14},
@@ -34,7 +34,7 @@ const std::array<Column, 11> kColumns = {{
 
 tUserRec trimmed(tUserRec u)
 {
-    for (const Column &c : kColumns)
+    for (const Column &c : kPass21Columns)
         u.*c.member = (u.*c.member).trimmed();
     return u;
 }
@@ -53,8 +53,8 @@ tUserRec administrator(const tUserRec &stored)
 
 } // namespace
 
-QString &DQPass21Logic::right(tUserRec &user, Right r) { return user.*kColumns[3 + r].member; }
-const QString &DQPass21Logic::right(const tUserRec &user, Right r) { return user.*kColumns[3 + r].member; }
+QString &DQPass21Logic::right(tUserRec &user, Right r) { return user.*kPass21Columns[3 + r].member; }
+const QString &DQPass21Logic::right(const tUserRec &user, Right r) { return user.*kPass21Columns[3 + r].member; }
 
 tUserRec DQPass21Logic::emptyUser()
 {
@@ -95,7 +95,7 @@ QList<tUserRec> DQPass21Logic::rowsToSave(const QList<tUserRec> &screen)
             u = administrator(u);
         if (u.UserID.isEmpty())
             u.UserEna = kStopped;
-        for (const Column &c : kColumns)
+        for (const Column &c : kPass21Columns)
             u.*c.member = dq::cp949::leftBytes(u.*c.member, c.width);
         rows.append(u);
     }
@@ -136,7 +136,7 @@ bool loadUsers(Dataset &table, QList<tUserRec> &stored)
         if (!table.go(uint32_t(n)))
             return false;
         tUserRec u;
-        for (const Column &c : kColumns)
+        for (const Column &c : kPass21Columns)
             u.*c.member = table.field(QString::fromLatin1(c.name));
         stored.append(u);
     }
@@ -150,7 +150,7 @@ bool saveUsers(Dataset &table, const QList<tUserRec> &rows)
         if (append ? !table.appendBlank() : !(table.go(uint32_t(n)) && table.lockRecord()))
             return false;
         bool ok = true;
-        for (const Column &c : kColumns)
+        for (const Column &c : kPass21Columns)
             ok = ok && table.setField(QString::fromLatin1(c.name), rows[n - 1].*c.member);
         if (!ok) {
             table.cancelChanges();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kZipWriterChunk = 256 * 1024;
 // Entries this large need zip64 records; smaller ones are written without them, since
 // some older tools cannot read zip64 fields.
 constexpr qint64 kZip64Threshold = qint64(0xFFFFFFFFLL) - 64 * 1024 * 1024;
@@ -79,7 +79,7 @@ bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, c
                 break;
             }
             while (!in.atEnd()) {
-                const QByteArray chunk = in.read(kChunk);
+                const QByteArray chunk = in.read(kZipWriterChunk);
                 if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
                     setError(error, QStringLiteral("%1: %2").arg(s.path, in.errorString()));
                     ok = false;

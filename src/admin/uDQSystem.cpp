@@ -17,7 +17,7 @@
 
 namespace {
 
-QPushButton *pushButton(const char *name, const QString &text)
+QPushButton *systemPushButton(const char *name, const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
@@ -74,7 +74,7 @@ TFormDQSystem::TFormDQSystem(QWidget *parent)
     LabelTime->setObjectName("LabelTime");
     LabelTable = new QLabel;
     LabelTable->setObjectName("LabelTable");
-    BitBtnCheck = pushButton("BitBtnCheck", QStringLiteral("일반검사진행"));
+    BitBtnCheck = systemPushButton("BitBtnCheck", QStringLiteral("일반검사진행"));
     ProgressBarCheck = new QProgressBar;
     ProgressBarCheck->setObjectName("ProgressBarCheck");
     ProgressBarCheck->setFormat(QStringLiteral("%p%"));
@@ -90,14 +90,14 @@ TFormDQSystem::TFormDQSystem(QWidget *parent)
                                   QStringLiteral("고객번호 중복으로 복구가 안되므로 고객관리대장에서 고객번호 1004를"),
                                   QStringLiteral("1005로 변경하고 나서 복구하면 됩니다.")},
                                  l);
-    BitBtnHistory = pushButton("BitBtnHistory", QStringLiteral("작업이력 / 삭제자료복구"));
+    BitBtnHistory = systemPushButton("BitBtnHistory", QStringLiteral("작업이력 / 삭제자료복구"));
     l->addWidget(BitBtnHistory);
     PageControl->addTab(history, QStringLiteral(" 작업이력+삭제자료복구    "));
 
     QWidget *clear = linesPage({QStringLiteral("입력된 모든 자료를 삭제하여 초기상태로 만듭니다.")}, l);
     EditCode = new QLineEdit;
     EditCode->setObjectName("EditCode");
-    BitBtnDelete = pushButton("BitBtnDelete", QStringLiteral("모든자료삭제"));
+    BitBtnDelete = systemPushButton("BitBtnDelete", QStringLiteral("모든자료삭제"));
     BitBtnDelete->setEnabled(false);
     ProgressBarDelete = new QProgressBar;
     ProgressBarDelete->setObjectName("ProgressBarDelete");
@@ -108,7 +108,7 @@ TFormDQSystem::TFormDQSystem(QWidget *parent)
     PageControl->addTab(clear, QStringLiteral(" 모든자료삭제  "));
     root->addWidget(PageControl);
 
-    BitBtnClose = pushButton("BitBtnClose", QStringLiteral("닫기[Esc]"));
+    BitBtnClose = systemPushButton("BitBtnClose", QStringLiteral("닫기[Esc]"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtnClose);

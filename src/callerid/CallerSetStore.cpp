@@ -8,8 +8,8 @@
 
 namespace {
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-QString yn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString callerSetStoreTwo(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString callerSetStoreYn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 QString iniPath(const QString &programFolder, const char *name)
 {
@@ -104,7 +104,7 @@ CallerSetValues CallerSetValues::load(const QString &programFolder)
     const QString set = QStringLiteral("SET");
     for (const CallerSetFlag &f : callerSetFlags()) {
         const QString key = QLatin1String(f.key);
-        v.flags[key] = ini.readString(set, key, yn(f.checked)) == QLatin1String("Y");
+        v.flags[key] = ini.readString(set, key, callerSetStoreYn(f.checked)) == QLatin1String("Y");
     }
     // Only a model of the table is taken; any other value leaves the first model chosen.
     const QString model = ini.readString(set, QStringLiteral("CIDIS"), v.model);
@@ -130,13 +130,13 @@ bool CallerSetValues::save(const QString &programFolder, QString *error) const
     auto flagsOf = [&](int tab) {
         for (const CallerSetFlag &f : callerSetFlags())
             if (f.tab == tab)
-                put(QLatin1String(f.key), yn(flags.value(QLatin1String(f.key))));
+                put(QLatin1String(f.key), callerSetStoreYn(flags.value(QLatin1String(f.key))));
     };
     flagsOf(1);
     flagsOf(2);
     put(QStringLiteral("CIDIS"), model);
     for (int p = 1; p <= 5; ++p)
-        put(QStringLiteral("CIDP%1").arg(p), yn(ports[p - 1]));
+        put(QStringLiteral("CIDP%1").arg(p), callerSetStoreYn(ports[p - 1]));
     for (int p = 1; p <= 5; ++p)
         for (int n = 1; n <= 5; ++n)
             put(QStringLiteral("CIDN%1%2").arg(p).arg(n), lineNames[p - 1][n - 1]);
@@ -146,7 +146,7 @@ bool CallerSetValues::save(const QString &programFolder, QString *error) const
     for (const CallerSetFlag &f : callerSetFlags()) {
         if (f.tab != 9)
             continue;
-        put(QLatin1String(f.key), yn(flags.value(QLatin1String(f.key))));
+        put(QLatin1String(f.key), callerSetStoreYn(flags.value(QLatin1String(f.key))));
         if (QLatin1String(f.key) == QLatin1String("CHKNA"))
             put(QStringLiteral("FLDNA"), labelA);
         else if (QLatin1String(f.key) == QLatin1String("CHKNB")) {
@@ -162,7 +162,7 @@ bool CallerSetValues::save(const QString &programFolder, QString *error) const
 CallerExtraLines::CallerExtraLines()
 {
     for (int n = 6; n <= 20; ++n)
-        names[n] = QStringLiteral("회선") + two(n);
+        names[n] = QStringLiteral("회선") + callerSetStoreTwo(n);
 }
 
 CallerExtraLines CallerExtraLines::load(const QString &programFolder)
@@ -170,7 +170,7 @@ CallerExtraLines CallerExtraLines::load(const QString &programFolder)
     CallerExtraLines e;
     const dq::IniFile ini(iniPath(programFolder, "DQCALLER.INI"));
     for (int n = 6; n <= 20; ++n)
-        e.names[n] = ini.readString(QStringLiteral("SET"), QStringLiteral("CIDx") + two(n), e.names[n]);
+        e.names[n] = ini.readString(QStringLiteral("SET"), QStringLiteral("CIDx") + callerSetStoreTwo(n), e.names[n]);
     return e;
 }
 
@@ -178,7 +178,7 @@ bool CallerExtraLines::save(const QString &programFolder, QString *error) const
 {
     QList<dq::IniFile::Value> values;
     for (int n = 6; n <= 20; ++n)
-        values.append({QStringLiteral("SET"), QStringLiteral("CIDx") + two(n), names[n]});
+        values.append({QStringLiteral("SET"), QStringLiteral("CIDx") + callerSetStoreTwo(n), names[n]});
     dq::IniFile ini(iniPath(programFolder, "DQCALLER.INI"));
     return writeAll(ini, values, error);
 }
@@ -201,12 +201,12 @@ CallerAccounts CallerAccounts::load(const QString &programFolder)
         a.ownLine = -1;
     for (int k = 1; k <= 9; ++k) {
         Line &l = a.lines[k - 1];
-        l.inUse = ini.readString(lg, QStringLiteral("US") + two(k), QStringLiteral("N")) == QLatin1String("Y");
-        l.id = readAccountValue(ini, lg, QStringLiteral("ID") + two(k));
-        l.password = readAccountValue(ini, lg, QStringLiteral("PW") + two(k));
-        l.target = plain(lg, QStringLiteral("FT") + two(k));
-        l.start = plain(lg, QStringLiteral("FD") + two(k));
-        l.kind = ini.readInteger(lg, QStringLiteral("FW") + two(k), 0);
+        l.inUse = ini.readString(lg, QStringLiteral("US") + callerSetStoreTwo(k), QStringLiteral("N")) == QLatin1String("Y");
+        l.id = readAccountValue(ini, lg, QStringLiteral("ID") + callerSetStoreTwo(k));
+        l.password = readAccountValue(ini, lg, QStringLiteral("PW") + callerSetStoreTwo(k));
+        l.target = plain(lg, QStringLiteral("FT") + callerSetStoreTwo(k));
+        l.start = plain(lg, QStringLiteral("FD") + callerSetStoreTwo(k));
+        l.kind = ini.readInteger(lg, QStringLiteral("FW") + callerSetStoreTwo(k), 0);
         if (l.kind < 0 || l.kind > 4)
             l.kind = 0;
     }
@@ -220,20 +220,20 @@ bool CallerAccounts::save(const QString &programFolder, QString *error) const
     auto secret = [](const QString &v) { return v.isEmpty() ? QStringLiteral("_") : obscureAccountValue(v); };
     auto text = [](const QString &v) { return v.isEmpty() ? QStringLiteral("_") : v; };
     QList<dq::IniFile::Value> values = {
-        {kt, QStringLiteral("UserOK"), yn(ktInUse)},
+        {kt, QStringLiteral("UserOK"), callerSetStoreYn(ktInUse)},
         {kt, QStringLiteral("UserID"), secret(ktId)},
         {kt, QStringLiteral("UserPW"), secret(ktPassword)},
-        {lg, QStringLiteral("UserOK"), yn(lgInUse)},
+        {lg, QStringLiteral("UserOK"), callerSetStoreYn(lgInUse)},
         {lg, QStringLiteral("LINE"), QString::number(ownLine)},
     };
     for (int k = 1; k <= 9; ++k) {
         const Line &l = lines[k - 1];
-        values.append({lg, QStringLiteral("US") + two(k), yn(l.inUse)});
-        values.append({lg, QStringLiteral("ID") + two(k), secret(l.id)});
-        values.append({lg, QStringLiteral("PW") + two(k), secret(l.password)});
-        values.append({lg, QStringLiteral("FT") + two(k), text(l.target)});
-        values.append({lg, QStringLiteral("FD") + two(k), text(l.start)});
-        values.append({lg, QStringLiteral("FW") + two(k), QString::number(l.kind)});
+        values.append({lg, QStringLiteral("US") + callerSetStoreTwo(k), callerSetStoreYn(l.inUse)});
+        values.append({lg, QStringLiteral("ID") + callerSetStoreTwo(k), secret(l.id)});
+        values.append({lg, QStringLiteral("PW") + callerSetStoreTwo(k), secret(l.password)});
+        values.append({lg, QStringLiteral("FT") + callerSetStoreTwo(k), text(l.target)});
+        values.append({lg, QStringLiteral("FD") + callerSetStoreTwo(k), text(l.start)});
+        values.append({lg, QStringLiteral("FW") + callerSetStoreTwo(k), QString::number(l.kind)});
     }
     const QString path = iniPath(programFolder, "DQUSER.INI");
     dq::IniFile ini(path);

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString callerSettingsTwo(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -19,7 +19,7 @@ CallerSettings::CallerSettings()
         for (int n = 1; n <= 5; ++n)
             lineNames[p - 1][n - 1] = QStringLiteral("회선%1x%2").arg(p).arg(n);
     for (int n = 6; n <= 20; ++n)
-        extraLines[n] = QStringLiteral("회선") + two(n);
+        extraLines[n] = QStringLiteral("회선") + callerSettingsTwo(n);
 }
 
 CallerSettings CallerSettings::load(const QString &programFolder)
@@ -41,7 +41,7 @@ CallerSettings CallerSettings::load(const QString &programFolder)
                                                        QStringLiteral("회선%1x%2").arg(p).arg(n));
     }
     for (int n = 6; n <= 20; ++n)
-        s.extraLines[n] = ini.readString(set, QStringLiteral("CIDx") + two(n), QStringLiteral("회선") + two(n));
+        s.extraLines[n] = ini.readString(set, QStringLiteral("CIDx") + callerSettingsTwo(n), QStringLiteral("회선") + callerSettingsTwo(n));
     s.areaCodeStrip = flag("DDDNO", s.areaCodeStrip);
     s.latestMatch = flag("CurGO", s.latestMatch);
     s.dropWithheld = flag("NOBAL", s.dropWithheld);
@@ -80,9 +80,9 @@ CallerSettings CallerSettings::load(const QString &programFolder)
     s.lgOwnLine = user.readInteger(lg, QStringLiteral("LINE"), 0);
     for (int k = 1; k <= 9; ++k) {
         LgLine &l = s.lgLines[k - 1];
-        l.inUse = user.readString(lg, QStringLiteral("US") + two(k), QStringLiteral("N")) == QLatin1String("Y");
-        l.id = readAccountValue(user, lg, QStringLiteral("ID") + two(k));
-        l.password = readAccountValue(user, lg, QStringLiteral("PW") + two(k));
+        l.inUse = user.readString(lg, QStringLiteral("US") + callerSettingsTwo(k), QStringLiteral("N")) == QLatin1String("Y");
+        l.id = readAccountValue(user, lg, QStringLiteral("ID") + callerSettingsTwo(k));
+        l.password = readAccountValue(user, lg, QStringLiteral("PW") + callerSettingsTwo(k));
     }
     return s;
 }
@@ -90,7 +90,7 @@ CallerSettings CallerSettings::load(const QString &programFolder)
 QString CallerSettings::lineName(int port, int line) const
 {
     if (line >= 21)
-        return QStringLiteral("회선%1x").arg(port) + two(line);
+        return QStringLiteral("회선%1x").arg(port) + callerSettingsTwo(line);
     if (line >= 6)
         return extraLines[line];
     if (line >= 1 && port >= 1 && port <= 5)

@@ -10,12 +10,12 @@ using dq::xbase::Dataset;
 
 namespace {
 
-QString withoutBlanksAndDashes(QString text)
+QString callerTelephonyWithoutBlanksAndDashes(QString text)
 {
     return text.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
 }
 
-QString crlfLines(const QString &text)
+QString callerTelephonyCrlfLines(const QString &text)
 {
     QString out;
     for (int i = 0; i < text.size(); ++i) {
@@ -155,7 +155,7 @@ void CallerTelephony::loginLgLines()
     for (int k = 1; k <= 9; ++k) {
         lgLines_[k - 1] = false;
         const CallerSettings::LgLine &l = s.lgLines[k - 1];
-        const QString id = withoutBlanksAndDashes(l.id);
+        const QString id = callerTelephonyWithoutBlanksAndDashes(l.id);
         if (!l.inUse || id.isEmpty())
             continue;
         LgTelephonyControl &control = *controls_.lg[k - 1];
@@ -214,7 +214,7 @@ bool CallerTelephony::appendMissed(const KtMissedItem &item, const QString &seri
     const QString caller = item.caller.trimmed();
     const TCallerData d = core_.lookup(caller);
     Dataset &t = core_.log();
-    const QString memo = message ? QStringLiteral(" 고 객 명: ") + d.Name + QStringLiteral("\r\n\r\n") + crlfLines(item.message)
+    const QString memo = message ? QStringLiteral(" 고 객 명: ") + d.Name + QStringLiteral("\r\n\r\n") + callerTelephonyCrlfLines(item.message)
                                  : d.Info;
     const bool ok = t.appendBlank()
         && t.setField(QStringLiteral("CIDDATE"), dt.mid(0, 4) + QLatin1Char('.') + dt.mid(5, 2) + QLatin1Char('.') + dt.mid(8, 2))
@@ -273,6 +273,6 @@ QString CallerTelephony::dial(const QString &number)
     LgTelephonyControl &control = *controls_.lg[own];
     if (!control.unavailableText().isEmpty())
         return control.unavailableText();
-    control.dial(withoutBlanksAndDashes(number), QString(), QString());
+    control.dial(callerTelephonyWithoutBlanksAndDashes(number), QString(), QString());
     return {};
 }

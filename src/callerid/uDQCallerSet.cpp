@@ -22,7 +22,7 @@
 
 namespace {
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString callerSetTwo(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 const char *const kModelCaptions[5] = {
     "1. USB전용 [ 콜스타 ]를 사용합니다. ( 4회선 버퍼기능 단말기 )",
@@ -273,7 +273,7 @@ QWidget *TFormDQCallerSet::buildLg()
         grid->addWidget(new QLabel(heads[c]), 0, c);
     for (int k = 1; k <= 9; ++k) {
         Row &r = rows_[k - 1];
-        const QString kk = two(k);
+        const QString kk = callerSetTwo(k);
         r.use = new QCheckBox(QStringLiteral("회선") + kk);
         r.use->setObjectName(QStringLiteral("CheckBoxLGCenU") + kk);
         r.id = edit(QStringLiteral("xEditLGCenID") + kk, 14);
@@ -310,8 +310,8 @@ QWidget *TFormDQCallerSet::buildLg()
     pickUp_->setObjectName(QStringLiteral("ComboBoxLGCenPickUp"));
     pickUp_->addItem(QStringLiteral("임의로"));
     for (int k = 1; k <= 9; ++k) {
-        ownLine_->addItem(QStringLiteral("회선") + two(k));
-        pickUp_->addItem(QStringLiteral("회선") + two(k));
+        ownLine_->addItem(QStringLiteral("회선") + callerSetTwo(k));
+        pickUp_->addItem(QStringLiteral("회선") + callerSetTwo(k));
     }
     callTarget_ = edit(QStringLiteral("xEditLGCenCall"), 0);
     dial_ = button(QStringLiteral("걸기"), QStringLiteral("전화벨이 울리면 수화기를 드세요"), QStringLiteral("SpeedButtonLGCenCall"));

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DQECashCencel");
+const QString kECashCancelKey = QStringLiteral("DQECashCencel");
 }
 
 TFormDQECashCancel::TFormDQECashCancel(QWidget *parent) : QDialog(parent)
@@ -58,7 +58,7 @@ void TFormDQECashCancel::confirm()
 void TFormDQECashCancel::showEvent(QShowEvent *event)
 {
     xApplyFormColor(this);
-    xReadPosition(this, kKey, 300, 360);
+    xReadPosition(this, kECashCancelKey, 300, 360);
     EditReason->setFocus();
     QDialog::showEvent(event);
 }
@@ -76,6 +76,6 @@ void TFormDQECashCancel::keyPressEvent(QKeyEvent *event)
 
 void TFormDQECashCancel::done(int result)
 {
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kECashCancelKey, y(), x());
     QDialog::done(result);
 }

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DQECashData");
+const QString kECashDataKey = QStringLiteral("DQECashData");
 QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
 qint64 amountOf(const QLineEdit *e) { return xStrToInt64(e->text().remove(QLatin1Char(','))); }
 } // namespace
@@ -221,7 +221,7 @@ bool TFormDQECashData::save()
 void TFormDQECashData::showEvent(QShowEvent *event)
 {
     prepare();
-    xReadPosition(this, kKey, 120, 30);
+    xReadPosition(this, kECashDataKey, 120, 30);
     QDialog::showEvent(event);
 }
 
@@ -252,6 +252,6 @@ bool TFormDQECashData::eventFilter(QObject *watched, QEvent *event)
 
 void TFormDQECashData::done(int result)
 {
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kECashDataKey, y(), x());
     QDialog::done(result);
 }

@@ -31,7 +31,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQECashKT5");
+const QString kECashKTKey = QStringLiteral("DQECashKT5");
 const QString kTargets = QStringLiteral("전송대상은 다음과 같습니다");
 } // namespace
 
@@ -107,7 +107,7 @@ TFormDQECashKT::TFormDQECashKT(QWidget *parent, ECashApprovalLibrary *library)
         }
     });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xGridReset(kKey); });
+                    [] { xGridReset(kECashKTKey); });
     connect(Grid, &QTableView::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->exec(Grid->viewport()->mapToGlobal(p)); });
     connect(ButtonSend, &QPushButton::clicked, this, &TFormDQECashKT::sendBatch);
@@ -165,8 +165,8 @@ bool TFormDQECashKT::prepare()
     }
     LabelCount->setText(kTargets + QStringLiteral(" (%1건)").arg(rows));
     Pages->setCurrentIndex(0);
-    xGridLoad(kKey, Grid);
-    xReadPosition(this, kKey, 190, 280);
+    xGridLoad(kECashKTKey, Grid);
+    xReadPosition(this, kECashKTKey, 190, 280);
     return true;
 }
 
@@ -264,12 +264,12 @@ void TFormDQECashKT::done(int result)
     if (running_)
         return;
     if (table_->isOpen()) {
-        xGridSave(kKey, Grid);
+        xGridSave(kECashKTKey, Grid);
         if (model_)
             model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kECashKTKey, y(), x());
     QDialog::done(result);
     if (OnClosed)
         OnClosed();

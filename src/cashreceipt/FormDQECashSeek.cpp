@@ -28,7 +28,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQECashSeek4");
+const QString kECashSeekKey = QStringLiteral("DQECashSeek4");
 }
 
 TFormDQECashSeek::TFormDQECashSeek(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
@@ -92,7 +92,7 @@ TFormDQECashSeek::TFormDQECashSeek(QWidget *parent) : QDialog(parent), table_(st
         }
     });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xGridReset(kKey); });
+                    [] { xGridReset(kECashSeekKey); });
     connect(Grid, &QTableView::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->exec(Grid->viewport()->mapToGlobal(p)); });
     resize(900, 520);
@@ -125,9 +125,9 @@ bool TFormDQECashSeek::prepare()
     Grid->setModel(view_);
     xEditData->clear();
     LabelResult->clear();
-    xGridLoad(kKey, Grid);
+    xGridLoad(kECashSeekKey, Grid);
     paintSortColumn();
-    xReadPosition(this, kKey, 230, 40);
+    xReadPosition(this, kECashSeekKey, 230, 40);
     xEditData->setFocus();
     return true;
 }
@@ -234,11 +234,11 @@ void TFormDQECashSeek::keyPressEvent(QKeyEvent *event)
 void TFormDQECashSeek::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(kKey, Grid);
+        xGridSave(kECashSeekKey, Grid);
         if (model_)
             model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kECashSeekKey, y(), x());
     QDialog::done(result);
 }

@@ -23,7 +23,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQECashPri2");
+const QString kECashPriKey = QStringLiteral("DQECashPri2");
 
 // The column of the sort field.
 class SortColumnDelegate : public QStyledItemDelegate {
@@ -79,7 +79,7 @@ TFormDQECashPri::TFormDQECashPri(QWidget *parent) : QDialog(parent), table_(std:
             }
         });
         menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset(kKey); });
+                       [] { xGridReset(kECashPriKey); });
         menu.exec(Grid->viewport()->mapToGlobal(pos));
     });
     resize(900, 480);
@@ -113,7 +113,7 @@ void TFormDQECashPri::exportExcel()
     dq::DatasetExcelTable source(table_.get());
     TFormDBF2Excel form(this);
     form.Source = QStringLiteral("DBF");
-    form.Name = kKey;
+    form.Name = kECashPriKey;
     form.Table = &source;
     form.Columns = exportColumns();
     form.exec();
@@ -126,7 +126,7 @@ bool TFormDQECashPri::exportTo(const QString &path)
     dq::DatasetExcelTable source(table_.get());
     TFormDBF2Excel form(this);
     form.Source = QStringLiteral("DBF");
-    form.Name = kKey;
+    form.Name = kECashPriKey;
     form.Table = &source;
     form.Columns = exportColumns();
     form.TargetFile = path;
@@ -157,8 +157,8 @@ bool TFormDQECashPri::openTable()
     } else {
         model_->setDataset(table_.get());
     }
-    xGridLoad(kKey, Grid);
-    xReadPosition(this, kKey, 120, 120);
+    xGridLoad(kECashPriKey, Grid);
+    xReadPosition(this, kECashPriKey, 120, 120);
     return true;
 }
 
@@ -187,10 +187,10 @@ void TFormDQECashPri::showEvent(QShowEvent *event)
 void TFormDQECashPri::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(kKey, Grid);
+        xGridSave(kECashPriKey, Grid);
         model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kECashPriKey, y(), x());
     QDialog::done(result);
 }

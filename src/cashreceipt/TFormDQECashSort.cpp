@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPlaceKey = QStringLiteral("DQECashSort");
+const QString kECashSortPlaceKey = QStringLiteral("DQECashSort");
 }
 
 TFormDQECashSort::TFormDQECashSort(dq::xbase::Dataset *table, QWidget *parent) : QDialog(parent), table_(table)
@@ -36,7 +36,7 @@ void TFormDQECashSort::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     if (table_ && table_->isOpen())
         ListBoxSort->setCurrentRow(std::clamp(table_->order() - 1, 0, ListBoxSort->count() - 1));
-    xReadPosition(this, kPlaceKey, 220, 330);
+    xReadPosition(this, kECashSortPlaceKey, 220, 330);
     QDialog::showEvent(event);
 }
 
@@ -68,6 +68,6 @@ bool TFormDQECashSort::eventFilter(QObject *watched, QEvent *event)
 
 void TFormDQECashSort::done(int result)
 {
-    xWritePosition(this, kPlaceKey, y(), x());
+    xWritePosition(this, kECashSortPlaceKey, y(), x());
     QDialog::done(result);
 }

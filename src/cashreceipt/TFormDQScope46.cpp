@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPlaceKey = QStringLiteral("DQScope46");
+const QString kScope46PlaceKey = QStringLiteral("DQScope46");
 }
 
 TFormDQScope46::TFormDQScope46(const QString &identity, const QString &item, const QString &code, QWidget *parent)
@@ -137,7 +137,7 @@ void TFormDQScope46::confirm()
 void TFormDQScope46::showEvent(QShowEvent *event)
 {
     xApplyFormColor(this);
-    xReadPosition(this, kPlaceKey, 240, 110);
+    xReadPosition(this, kScope46PlaceKey, 240, 110);
     QDialog::showEvent(event);
 }
 
@@ -154,6 +154,6 @@ void TFormDQScope46::done(int result)
 {
     if (result != QDialog::Accepted)
         Result = ECashLists::Scope();
-    xWritePosition(this, kPlaceKey, y(), x());
+    xWritePosition(this, kScope46PlaceKey, y(), x());
     QDialog::done(result);
 }

@@ -21,7 +21,7 @@ CallLogLinker &companyLinker()
     return linker;
 }
 
-QString engineText(const Dataset &table)
+QString companySaveEngineText(const Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -148,7 +148,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
             return Result::Failed;
         }
         if (!dqc.lockTable()) {
-            xMessage(engineText(dqc));
+            xMessage(companySaveEngineText(dqc));
             return Result::Failed;
         }
         const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error,
@@ -161,7 +161,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
         }
     } else {
         if (!dqc.lockRecord()) {
-            xMessage(engineText(dqc));
+            xMessage(companySaveEngineText(dqc));
             return Result::Failed;
         }
         if (dqc.isDeleted() || dqc.field(QStringLiteral("DQM05")) != code)
@@ -179,11 +179,11 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
         return refuse(error);
     if (insert && (!dqc.appendBlank() || !dqc.setField(QStringLiteral("DQM05"), code)))
-        return refuse(engineText(dqc));
+        return refuse(companySaveEngineText(dqc));
     const PersonFields values = rowValues(entry, stored);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (!dqc.setField(it.key(), it.value())) {
-            const QString text = engineText(dqc);
+            const QString text = companySaveEngineText(dqc);
             if (insert)
                 dqc.deleteRecord(); // no half-written company is left behind
             else
@@ -191,7 +191,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
             return refuse(text);
         }
     if (!(insert ? dqc.unlockTable() : dqc.unlockRecord()) || !dqc.commit()) {
-        xMessage(engineText(dqc));
+        xMessage(companySaveEngineText(dqc));
         return Result::Failed;
     }
     const uint32_t row = dqc.recNo();
@@ -235,7 +235,7 @@ bool CompanySave::remove(Dataset &dqc, Dataset &events, QString *error)
     }
     if (!dqc.lockRecord() || !dqc.deleteRecord() || !dqc.unlockRecord() || !dqc.commit()) {
         if (error)
-            *error = engineText(dqc);
+            *error = companySaveEngineText(dqc);
         dqc.cancelChanges();
         dqc.unlockRecord();
         return false;

@@ -16,7 +16,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-QString engineText(const Dataset &table)
+QString corpMembersEngineText(const Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -29,15 +29,15 @@ bool deletePerson(const QString &folder, Dataset &dqm, const QString &code, QStr
         return true;
     const int order = dqm.order();
     if (!dqm.setOrder(QStringLiteral("DQM05")))
-        return *error = engineText(dqm), false;
+        return *error = corpMembersEngineText(dqm), false;
     const bool found = dqm.seekExact(code);
     dqm.setOrder(order);
     if (!found)
-        return dqm.lastError().isOk() || (*error = engineText(dqm), false);
+        return dqm.lastError().isOk() || (*error = corpMembersEngineText(dqm), false);
     Dataset events;
     events.setTableName(QStringLiteral("DQEVENT.DBF"));
     if (!xEventOpen(folder, events, true, false))
-        return *error = engineText(events), false;
+        return *error = corpMembersEngineText(events), false;
     const bool audited = dq::DQEventLogic::append(events, QStringLiteral("DQM"), QStringLiteral("삭제"), code,
                                                   QString(), error);
     events.close();
@@ -49,7 +49,7 @@ bool deletePerson(const QString &folder, Dataset &dqm, const QString &code, QStr
     if (sync != QLatin1String("N") && !QueueCustomerSync(sync, QStringLiteral("D"), code, false, error, folder))
         return false;
     if (!dqm.lockRecord() || !dqm.deleteRecord() || !dqm.unlockRecord() || !dqm.commit()) {
-        *error = engineText(dqm);
+        *error = corpMembersEngineText(dqm);
         dqm.cancelChanges();
         dqm.unlockRecord();
         return false;
@@ -131,20 +131,20 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
         dqm.setOrder(order);
         if (exists) {
             if (!dqm.lockRecord())
-                return fail(engineText(dqm));
+                return fail(corpMembersEngineText(dqm));
             const PersonFields values = personValues(entry, company, PersonSave::snapshot(dqm));
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 if (!dqm.setField(it.key(), it.value())) {
                     dqm.cancelChanges();
                     dqm.unlockRecord();
-                    return fail(engineText(dqm));
+                    return fail(corpMembersEngineText(dqm));
                 }
             if (!dqm.unlockRecord() || !dqm.commit())
-                return fail(engineText(dqm));
+                return fail(corpMembersEngineText(dqm));
         } else {
             // A new person: the number test and the append under one table lock.
             if (!dqm.lockTable())
-                return fail(engineText(dqm));
+                return fail(corpMembersEngineText(dqm));
             const CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
             if (use != CustomerNumbers::Use::Free) {
                 dqm.unlockTable();
@@ -159,22 +159,22 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
                 ok = dqm.setField(it.key(), it.value());
             if (!ok) {
-                const QString text = engineText(dqm);
+                const QString text = corpMembersEngineText(dqm);
                 dqm.deleteRecord();
                 dqm.unlockTable();
                 dqm.commit();
                 return fail(text);
             }
             if (!dqm.unlockTable() || !dqm.commit())
-                return fail(engineText(dqm));
+                return fail(corpMembersEngineText(dqm));
         }
     }
 
     if (insert) {
         if (!dqcmem.appendBlank())
-            return fail(engineText(dqcmem));
+            return fail(corpMembersEngineText(dqcmem));
     } else if (!dqcmem.lockRecord()) {
-        return fail(engineText(dqcmem));
+        return fail(corpMembersEngineText(dqcmem));
     }
     const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
                               {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},
@@ -183,9 +183,9 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
         if (!dqcmem.setField(it.key(), it.value())) {
             dqcmem.cancelChanges();
             dqcmem.unlockRecord();
-            return fail(engineText(dqcmem));
+            return fail(corpMembersEngineText(dqcmem));
         }
     if (!dqcmem.unlockRecord() || !dqcmem.commit())
-        return fail(engineText(dqcmem));
+        return fail(corpMembersEngineText(dqcmem));
     return Result::Saved;
 }

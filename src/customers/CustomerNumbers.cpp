@@ -10,7 +10,7 @@ namespace {
 using dq::xbase::Dataset;
 using Opener = bool (*)(const QString &, Dataset &, bool, bool);
 
-QString engineText(const Dataset &table)
+QString customerNumbersEngineText(const Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -32,14 +32,14 @@ CustomerNumbers::Use sideUse(const QString &folder, const SideKey &s, QString *e
     Dataset t;
     if (!s.open(folder, t, false, false) || !t.setOrder(QString::fromLatin1(s.tag))) {
         if (error)
-            *error = engineText(t);
+            *error = customerNumbersEngineText(t);
         t.close();
         return CustomerNumbers::Use::Failed;
     }
     const bool found = s.exact ? t.seekExact(s.key) : t.seek(s.key);
     const bool ok = found || t.lastError().isOk();
     if (!ok && error)
-        *error = engineText(t);
+        *error = customerNumbersEngineText(t);
     t.close();
     if (!ok)
         return CustomerNumbers::Use::Failed;
@@ -77,7 +77,7 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         if (ok && !found && !customers.lastError().isOk())
             ok = false;
         if (!ok && error)
-            *error = engineText(customers);
+            *error = customerNumbersEngineText(customers);
         customers.setShowDeleted(shown);
         customers.setOrder(order);
         if (row != 0)
@@ -129,7 +129,7 @@ QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, con
     else if (ok && !customers.lastError().isOk())
         ok = false;
     if (!ok && error)
-        *error = engineText(customers);
+        *error = customerNumbersEngineText(customers);
     customers.setOrder(order);
     if (row != 0)
         customers.go(row);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString engineText(const dq::xbase::Dataset &table)
+QString daysEngineText(const dq::xbase::Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -30,7 +30,7 @@ bool DQDaysLogic::refreshCustomerCopies(const QString &dataFolder, const QString
     dq::xbase::Dataset dqms;
     auto fail = [&] {
         if (error)
-            *error = engineText(dqms);
+            *error = daysEngineText(dqms);
         dqms.close();
         return false;
     };
@@ -220,7 +220,7 @@ bool DQDaysLogic::updatePlannerLine(const QString &dataFolder, const QString &ac
     dq::xbase::Dataset t;
     auto fail = [&] {
         if (error)
-            *error = engineText(t);
+            *error = daysEngineText(t);
         t.close();
         return false;
     };
@@ -317,7 +317,7 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
     }
     auto fail = [&] {
         if (error && error->isEmpty())
-            *error = engineText(dqms);
+            *error = daysEngineText(dqms);
         return false;
     };
 
@@ -383,7 +383,7 @@ bool DQDaysLogic::deleteAnniversary(dq::xbase::Dataset &dqms, const Context &c, 
         return false;
     if (!dqms.lockRecord() || !dqms.deleteRecord() || !dqms.unlockRecord() || !dqms.commit()) {
         if (error)
-            *error = engineText(dqms);
+            *error = daysEngineText(dqms);
         return false;
     }
     return true;

@@ -10,16 +10,16 @@ namespace {
 
 using dq::xbase::Dataset;
 
-QString engineText(const Dataset &table)
+QString famEngineText(const Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
 }
 
-bool fail(const Dataset &table, QString *error)
+bool famFail(const Dataset &table, QString *error)
 {
     if (error)
-        *error = engineText(table);
+        *error = famEngineText(table);
     return false;
 }
 
@@ -30,9 +30,9 @@ struct FamilyTables {
     bool open(const QString &folder, QString *error)
     {
         if (!OpenTableDQMS(folder, dqms, true, false) || !dqms.setOrder(QStringLiteral("DQMS01")))
-            return fail(dqms, error);
+            return famFail(dqms, error);
         if (!OpenTableDQFAM(folder, fam, true, false) || !fam.setOrder(QStringLiteral("DQFAM01")))
-            return fail(fam, error);
+            return famFail(fam, error);
         return true;
     }
 };
@@ -40,7 +40,7 @@ struct FamilyTables {
 bool deleteCurrent(Dataset &t, QString *error)
 {
     if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
-        return fail(t, error);
+        return famFail(t, error);
     return true;
 }
 
@@ -48,7 +48,7 @@ bool deleteCurrent(Dataset &t, QString *error)
 bool seekLive(Dataset &t, const QString &key, bool &found, QString *error, bool prefix = false)
 {
     found = prefix ? t.seek(key) : t.seekExact(key);
-    return found || t.lastError().isOk() || fail(t, error);
+    return found || t.lastError().isOk() || famFail(t, error);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool DQFamLogic::load(const QString &dataFolder, const QString &customerKey, Mem
     members = {};
     Dataset fam;
     if (!OpenTableDQFAM(dataFolder, fam, true, false) || !fam.setOrder(QStringLiteral("DQFAM01")))
-        return fail(fam, error);
+        return famFail(fam, error);
     for (int row = 1; row <= kRows; ++row) {
         bool found = false;
         if (!seekLive(fam, customerKey + rowChar(row), found, error))
@@ -138,7 +138,7 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
             if (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error))
                 return false;
             if (stored ? !t.dqms.lockRecord() : !t.dqms.appendBlank())
-                return fail(t.dqms, error);
+                return famFail(t.dqms, error);
             const bool ok = t.dqms.setField(QStringLiteral("DQMS01"), customerKey)
                             && t.dqms.setField(QStringLiteral("DQMS02"), m.birthday)
                             && t.dqms.setField(QStringLiteral("DQMS02M"), m.birthday.mid(5, 5))
@@ -151,10 +151,10 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
             if (!ok) {
                 t.dqms.cancelChanges();
                 t.dqms.unlockRecord();
-                return fail(t.dqms, error);
+                return famFail(t.dqms, error);
             }
             if (!t.dqms.unlockRecord() || !t.dqms.commit())
-                return fail(t.dqms, error);
+                return famFail(t.dqms, error);
         }
 
         // The family row.
@@ -169,7 +169,7 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         if (!member && m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())
             continue;
         if (member ? !t.fam.lockRecord() : !t.fam.appendBlank())
-            return fail(t.fam, error);
+            return famFail(t.fam, error);
         const bool ok = t.fam.setField(QStringLiteral("DQFAM01"), customerKey)
                         && t.fam.setField(QStringLiteral("DQFAM02"), rowChar(row))
                         && t.fam.setField(QStringLiteral("DQFAM03"), m.relation)
@@ -180,10 +180,10 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         if (!ok) {
             t.fam.cancelChanges();
             t.fam.unlockRecord();
-            return fail(t.fam, error);
+            return famFail(t.fam, error);
         }
         if (!t.fam.unlockRecord() || !t.fam.commit())
-            return fail(t.fam, error);
+            return famFail(t.fam, error);
     }
     return true;
 }
@@ -196,7 +196,7 @@ bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &
     auto openOrMissing = [&](Dataset &table, bool (*open)(const QString &, Dataset &, bool, bool), const char *tag,
                              bool &present) {
         present = open(dataFolder, table, true, false) && table.setOrder(QString::fromLatin1(tag));
-        return present || table.lastError().code() == dq::xbase::Status::Code::NotFound || fail(table, error);
+        return present || table.lastError().code() == dq::xbase::Status::Code::NotFound || famFail(table, error);
     };
     bool anniversaries = false, family = false;
     if (!openOrMissing(t.dqms, OpenTableDQMS, "DQMS01", anniversaries)

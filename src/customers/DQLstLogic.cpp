@@ -8,7 +8,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-bool fail(const Dataset &t, QString *error)
+bool lstFail(const Dataset &t, QString *error)
 {
     if (error) {
         const QString opener = xOpenTableMessage(t);
@@ -72,7 +72,7 @@ bool DQLstLogic::open(const QString &dataFolder, Dataset &table, const QString &
 {
     if (!OpenTableDQLST(dataFolder, table, true, false) || !table.setOrder(QStringLiteral("DQLST01"))
         || !table.setScope(key(code, kind)))
-        return fail(table, error);
+        return lstFail(table, error);
     table.last();
     return true;
 }
@@ -85,7 +85,7 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     if (moved)
         old = placeOf(t);
     if (isNew ? !t.appendBlank() : !t.lockRecord())
-        return fail(t, error);
+        return lstFail(t, error);
     bool ok = (!isNew || t.setField(QStringLiteral("DQLST08"), QStringLiteral("99:99")))
               && t.setField(QStringLiteral("DQLST01"), key(code, kind)) && t.setField(QStringLiteral("DQLST02"), line.date)
               && t.setField(QStringLiteral("DQLST03"), line.content) && setNumber(t, "DQLST04", line.amount)
@@ -96,10 +96,10 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     if (!ok) {
         t.cancelChanges();
         t.unlockRecord();
-        return fail(t, error);
+        return lstFail(t, error);
     }
     if (!t.unlockRecord() || !t.commit())
-        return fail(t, error);
+        return lstFail(t, error);
     const uint32_t rec = t.recNo();
     const Place now = placeOf(t);
     // From the line before the earlier of the old and the new place.
@@ -124,7 +124,7 @@ bool DQLstLogic::deleteLine(Dataset &t, QString *error)
     if (t.next() && !t.eof())
         after = t.recNo();
     if (!t.go(rec) || !t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
-        return fail(t, error);
+        return lstFail(t, error);
     if (after != 0) {
         if (!recalcBalance(t, after, error))
             return false;
@@ -152,7 +152,7 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
         if (number(t, "DQLST07") == balance && !t.field(QStringLiteral("DQLST07")).trimmed().isEmpty())
             return true;
         if (!t.lockRecord() || !setNumber(t, "DQLST07", balance) || !t.unlockRecord())
-            return fail(t, error);
+            return lstFail(t, error);
         return true;
     };
     qint64 balance = 0;
@@ -184,7 +184,7 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
     }
     t.setCommitLevel(guard.level);
     if (!t.commit())
-        return fail(t, error);
+        return lstFail(t, error);
     if (keep)
         t.go(keep);
     return true;

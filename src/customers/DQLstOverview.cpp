@@ -10,7 +10,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-bool fail(const Dataset &t, QString *error)
+bool lstOverviewFail(const Dataset &t, QString *error)
 {
     if (error) {
         const QString opener = xOpenTableMessage(t);
@@ -58,14 +58,14 @@ bool DQLstOverview::corpRows(const QString &dataFolder, QList<QStringList> &rows
     rows.clear();
     Dataset c, l;
     if (!OpenTableDQC(dataFolder, c, false, false) || !c.setOrder(QStringLiteral("DQM05")))
-        return fail(c, error);
+        return lstOverviewFail(c, error);
     if (!OpenTableDQLST(dataFolder, l, false, false) || !l.setOrder(QStringLiteral("DQLST01")))
-        return fail(l, error);
+        return lstOverviewFail(l, error);
     for (bool more = c.first(); more && !c.eof() && rows.size() < maxRows; more = c.next()) {
         const QString code = c.field(QStringLiteral("DQM05"));
         // The company's lines by their key on the ledger's own tag.
         if (!l.setScope(code + QStringLiteral("C")))
-            return fail(l, error);
+            return lstOverviewFail(l, error);
         if (l.eof() || !l.last() || l.eof())
             continue;
         const qint64 balance = DQLstLogic::number(l, "DQLST07");
@@ -86,12 +86,12 @@ bool DQLstOverview::listRows(const QString &dataFolder, const QString &from, con
     rows.clear();
     Dataset c, l;
     if (!OpenTableDQC(dataFolder, c, false, false) || !c.setOrder(QStringLiteral("DQM05")))
-        return fail(c, error);
+        return lstOverviewFail(c, error);
     if (!OpenTableDQLST(dataFolder, l, false, false) || !l.setOrder(QStringLiteral("DQLST02")))
-        return fail(l, error);
+        return lstOverviewFail(l, error);
     // From the first line on or after the from date.
     if (!l.setScope(from, QString()))
-        return fail(l, error);
+        return lstOverviewFail(l, error);
     for (bool more = !l.eof(); more && !l.eof() && rows.size() < maxRows; more = l.next()) {
         if (l.field(QStringLiteral("DQLST13")) != QLatin1String("C"))
             continue;

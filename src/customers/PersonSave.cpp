@@ -23,14 +23,14 @@ CallLogLinker &callLogLinker()
     return linker;
 }
 
-QString engineText(const Dataset &table)
+QString personSaveEngineText(const Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
 }
 
 // Columns written as the edits hold them.
-const QStringList &asEnteredColumns()
+const QStringList &personSaveAsEnteredColumns()
 {
     static const QStringList c = {
         "DQM03", "DQM04", "DQM06", "DQM07", "DQM08", "DQM09", "DQM10", "DQM11", "DQM12", "DQM13", "DQM15",
@@ -83,7 +83,7 @@ void putPair(PersonFields &row, const AddressPair &p, QChar main, QChar other)
 }
 
 // The columns of the address blocks that the road-name rule reads from the stored row.
-const QStringList &storedAddressColumns()
+const QStringList &personSaveStoredAddressColumns()
 {
     static const QStringList c = {"DQM21", "DQM22", "DQM23", "DQM80", "DQM81", "DQM82", "DQM83",
                                   "DQM31", "DQM32", "DQM33", "DQM90", "DQM91", "DQM92", "DQM93"};
@@ -117,7 +117,7 @@ bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nul
     const CustomerNumbers::Use use = CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &reason, scope);
     *ok = use != CustomerNumbers::Use::Failed;
     if (!*ok && error)
-        *error = reason.isEmpty() ? engineText(dqm) : reason;
+        *error = reason.isEmpty() ? personSaveEngineText(dqm) : reason;
     return use == CustomerNumbers::Use::Taken;
 }
 
@@ -125,7 +125,7 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
 {
     Dataset ccm;
     auto fail = [&] {
-        *error = engineText(ccm);
+        *error = personSaveEngineText(ccm);
         ccm.cancelChanges();
         ccm.close();
         return false;
@@ -231,7 +231,7 @@ PersonFields PersonSave::rowValues(const PersonEntry &entry, const PersonFields 
     PersonFields row;
     for (const char *c : {"DQM01", "DQM02", "DQM19"})
         row.insert(QString::fromLatin1(c), in.value(QString::fromLatin1(c)).trimmed());
-    for (const QString &c : asEnteredColumns())
+    for (const QString &c : personSaveAsEnteredColumns())
         row.insert(c, in.value(c));
 
     const QString choice = mailingChoice(entry.dmWork, entry.dmHome);
@@ -381,7 +381,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::Failed;
         }
         if (!dqm.lockTable()) {
-            xMessage(engineText(dqm));
+            xMessage(personSaveEngineText(dqm));
             return Result::Failed;
         }
         const bool held = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
@@ -393,7 +393,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
     } else {
         if (!dqm.lockRecord()) {
-            xMessage(engineText(dqm));
+            xMessage(personSaveEngineText(dqm));
             return Result::Failed;
         }
         if (dqm.isDeleted() || dqm.field(QStringLiteral("DQM05")) != code)
@@ -403,7 +403,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             refuse(kChangedElsewhereText);
             return Result::ChangedElsewhere;
         }
-        for (const QString &c : storedAddressColumns())
+        for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
     }
 
@@ -412,11 +412,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         return refuse(error);
 
     if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
-        return refuse(engineText(dqm));
+        return refuse(personSaveEngineText(dqm));
     const PersonFields values = rowValues(entry, stored);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (!dqm.setField(it.key(), it.value())) {
-            const QString text = engineText(dqm);
+            const QString text = personSaveEngineText(dqm);
             if (insert)
                 dqm.deleteRecord(); // no half-written person is left behind
             else
@@ -424,7 +424,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return refuse(text);
         }
     if (!(insert ? dqm.unlockTable() : dqm.unlockRecord()) || !dqm.commit()) {
-        xMessage(engineText(dqm));
+        xMessage(personSaveEngineText(dqm));
         return Result::Failed;
     }
     const uint32_t row = dqm.recNo();

@@ -44,7 +44,7 @@ const std::array<OrderInfo, PersonTable::kOrderCount> &orders()
 
 QString value(const PersonFields &fields, const QString &column) { return fields.value(column); }
 
-QString withoutBlanks(QString text)
+QString personTableWithoutBlanks(QString text)
 {
     text.remove(QLatin1Char(' '));
     return text;
@@ -109,7 +109,7 @@ QString PersonTable::searchColumn65(const PersonFields &f)
 QString PersonTable::searchColumn66(const PersonFields &f)
 {
     const QString s = value(f, "DQM22") + value(f, "DQM23") + value(f, "DQM32") + value(f, "DQM33");
-    return dq::cp949::leftBytes(withoutBlanks(s), kSearch66Width);
+    return dq::cp949::leftBytes(personTableWithoutBlanks(s), kSearch66Width);
 }
 
 QString PersonTable::searchColumn67(const PersonFields &f)
@@ -117,7 +117,7 @@ QString PersonTable::searchColumn67(const PersonFields &f)
     QString s;
     for (const char *c : {"DQM71", "DQM72", "DQM73", "DQM74", "DQM75"})
         s += value(f, QString::fromLatin1(c));
-    return dq::cp949::leftBytes(withoutBlanks(s), kSearch67Width);
+    return dq::cp949::leftBytes(personTableWithoutBlanks(s), kSearch67Width);
 }
 
 QString PersonTable::searchText(const QString &text)

@@ -6,11 +6,11 @@
 
 namespace {
 
-QString flag(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString priMainSettingsFlag(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
 
-bool readFlag(const dq::IniFile &ini, const QString &key, bool def)
+bool priMainSettingsReadFlag(const dq::IniFile &ini, const QString &key, bool def)
 {
-    return ini.readString(PriMainSettings::kSection, key, flag(def)) == QLatin1String("Y");
+    return ini.readString(PriMainSettings::kSection, key, priMainSettingsFlag(def)) == QLatin1String("Y");
 }
 
 dq::IniFile formFile()
@@ -59,22 +59,22 @@ PriMainSettings PriMainSettings::load()
 {
     PriMainSettings s;
     const dq::IniFile ini = formFile();
-    s.noZip = readFlag(ini, "NOZIP", s.noZip);
-    s.goMemo = readFlag(ini, "GoMemo", s.goMemo);
-    s.addPic = readFlag(ini, "ADDPIC", s.addPic);
-    s.han02 = readFlag(ini, "HAN02", s.han02);
-    s.han10 = readFlag(ini, "HAN10", s.han10);
-    s.cGita = readFlag(ini, "CGITA", s.cGita);
+    s.noZip = priMainSettingsReadFlag(ini, "NOZIP", s.noZip);
+    s.goMemo = priMainSettingsReadFlag(ini, "GoMemo", s.goMemo);
+    s.addPic = priMainSettingsReadFlag(ini, "ADDPIC", s.addPic);
+    s.han02 = priMainSettingsReadFlag(ini, "HAN02", s.han02);
+    s.han10 = priMainSettingsReadFlag(ini, "HAN10", s.han10);
+    s.cGita = priMainSettingsReadFlag(ini, "CGITA", s.cGita);
     s.fGita = ini.readString(kSection, "FGITA", s.fGita);
-    s.cGrade = readFlag(ini, "CGRADE", s.cGrade);
+    s.cGrade = priMainSettingsReadFlag(ini, "CGRADE", s.cGrade);
     s.fGrade = ini.readString(kSection, "FGRADE", s.fGrade);
     s.etcMode = ini.readString(kSection, "ETCMODE", s.etcMode);
     for (qsizetype i = 0; i < captions().size(); ++i) {
-        s.chk[i] = readFlag(ini, "CHK" + captions()[i].key, false);
+        s.chk[i] = priMainSettingsReadFlag(ini, "CHK" + captions()[i].key, false);
         s.fld[i] = ini.readString(kSection, "FLD" + captions()[i].key, captions()[i].text);
     }
     for (qsizetype i = 0; i < duplicateKeys().size(); ++i)
-        s.dup[i] = readFlag(ini, "DUP" + duplicateKeys()[i], true);
+        s.dup[i] = priMainSettingsReadFlag(ini, "DUP" + duplicateKeys()[i], true);
     const dq::IniFile sync(xProgramLogPath(QStringLiteral("DQMORVIL.INI")));
     s.syncMode = sync.readString("SET", "ST", s.syncMode);
     return s;
@@ -84,22 +84,22 @@ bool PriMainSettings::save(QString *error) const
 {
     QList<dq::IniFile::Value> v;
     auto put = [&](const QString &key, const QString &value) { v.append({kSection, key, value}); };
-    put("NOZIP", flag(noZip));
-    put("GoMemo", flag(goMemo));
-    put("AddPic", flag(addPic));
-    put("HAN02", flag(han02));
-    put("HAN10", flag(han10));
-    put("CGITA", flag(cGita));
+    put("NOZIP", priMainSettingsFlag(noZip));
+    put("GoMemo", priMainSettingsFlag(goMemo));
+    put("AddPic", priMainSettingsFlag(addPic));
+    put("HAN02", priMainSettingsFlag(han02));
+    put("HAN10", priMainSettingsFlag(han10));
+    put("CGITA", priMainSettingsFlag(cGita));
     put("FGITA", fGita);
-    put("CGRADE", flag(cGrade));
+    put("CGRADE", priMainSettingsFlag(cGrade));
     put("FGRADE", fGrade);
     put("ETCMODE", etcMode == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1"));
     for (qsizetype i = 0; i < captions().size(); ++i) {
-        put("CHK" + captions()[i].key, flag(chk.value(i)));
+        put("CHK" + captions()[i].key, priMainSettingsFlag(chk.value(i)));
         put("FLD" + captions()[i].key, fld.value(i));
     }
     for (qsizetype i = 0; i < duplicateKeys().size(); ++i)
-        put("DUP" + duplicateKeys()[i], flag(dup.value(i)));
+        put("DUP" + duplicateKeys()[i], priMainSettingsFlag(dup.value(i)));
     dq::IniFile ini = formFile();
     if (!ini.writeStrings(v)) {
         if (error)

@@ -14,7 +14,7 @@ using dq::xbase::Dataset;
 
 namespace {
 
-const QString kSection = QStringLiteral("PRISCOPE");
+const QString kPriScopeSection = QStringLiteral("PRISCOPE");
 
 // Byte-wise comparison in the table's code page, as the engine compares texts.
 int compareStored(const QString &a, const QString &b)
@@ -107,13 +107,13 @@ void PriScopeLogic::load()
     QDir().mkpath(xProgramLogPath(QString()));
     const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQSCOPE.INI")));
     auto read = [&](const QString &key) {
-        const QString v = ini.readString(kSection, key, QStringLiteral("_"));
+        const QString v = ini.readString(kPriScopeSection, key, QStringLiteral("_"));
         return v == QLatin1String("_") ? QString() : v;
     };
     for (int i = 0; i < definitions().size(); ++i) {
         const Definition &d = definitions()[i];
         Item &it = items[i];
-        it.checked = ini.readString(kSection, QLatin1Char('C') + d.name, QStringLiteral("N")) == QLatin1String("Y");
+        it.checked = ini.readString(kPriScopeSection, QLatin1Char('C') + d.name, QStringLiteral("N")) == QLatin1String("Y");
         it.from = read(QLatin1Char('F') + d.name);
         it.to = d.kind == Range ? read(QLatin1Char('T') + d.name) : QString();
         if (d.name == QLatin1String("DQM05")) {
@@ -132,10 +132,10 @@ bool PriScopeLogic::save() const
     for (int i = 0; i < definitions().size(); ++i) {
         const Definition &d = definitions()[i];
         const Item &it = items[i];
-        values.append({kSection, QLatin1Char('C') + d.name, it.checked ? QStringLiteral("Y") : QStringLiteral("N")});
-        values.append({kSection, QLatin1Char('F') + d.name, entry(prepared(d.name, it.from))});
+        values.append({kPriScopeSection, QLatin1Char('C') + d.name, it.checked ? QStringLiteral("Y") : QStringLiteral("N")});
+        values.append({kPriScopeSection, QLatin1Char('F') + d.name, entry(prepared(d.name, it.from))});
         if (d.kind == Range)
-            values.append({kSection, QLatin1Char('T') + d.name, entry(prepared(d.name, it.to, true))});
+            values.append({kPriScopeSection, QLatin1Char('T') + d.name, entry(prepared(d.name, it.to, true))});
     }
     return ini.writeStrings(values);
 }

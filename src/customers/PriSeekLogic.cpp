@@ -8,7 +8,7 @@ namespace {
 using dq::xbase::Condition;
 using dq::xbase::Field;
 
-QString noBlanks(QString text)
+QString priSeekNoBlanks(QString text)
 {
     text.remove(QLatin1Char(' '));
     return text;
@@ -24,7 +24,7 @@ bool PriSeekLogic::codeSearch(int item, const QString &text, QString *code)
 QList<Condition> PriSeekLogic::steps(int item, const QString &text, bool chained, const Condition &base)
 {
     QList<Condition> list;
-    const QString t = noBlanks(text);
+    const QString t = priSeekNoBlanks(text);
     if (t.isEmpty() || codeSearch(item, text))
         return list;
     const Condition address = Field(QStringLiteral("DQM66")).upper().contains(t.toUpper());

@@ -11,7 +11,7 @@ QString numbered(const char *prefix, int n)
     return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString engineText(const dq::xbase::Dataset &table)
+QString tSyncCommEngineText(const dq::xbase::Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -38,21 +38,21 @@ bool TSyncComm::Save(QString *error)
         return false;
     };
     if (!OpenTableDQSYNC(DataFolder, queue, true, false))
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
     if (!queue.setOrder(QStringLiteral("SYNC01")))
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
 
     // Look-up and append under the table lock: one row per sync id, whoever queues it.
     if (!queue.lockTable())
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
     const bool found = queue.seekExact(Entry.sync(1));
     if (!found && !queue.lastError().isOk()) {
         queue.unlockTable();
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
     }
     if (!found && !queue.appendBlank()) {
         queue.unlockTable();
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
     }
     bool ok = true;
     for (int n = 1; ok && n <= TSyncData::kSyncFields; ++n)
@@ -61,13 +61,13 @@ bool TSyncComm::Save(QString *error)
         ok = queue.setField(TSyncData::headColumn(n), Entry.head(n))
             && queue.setField(TSyncData::dataColumn(n), Entry.data(n));
     if (!ok) {
-        const QString text = engineText(queue);
+        const QString text = tSyncCommEngineText(queue);
         queue.cancelChanges();
         queue.unlockTable();
         return fail(text);
     }
     if (!queue.unlockTable() || !queue.commit())
-        return fail(engineText(queue));
+        return fail(tSyncCommEngineText(queue));
     queue.close();
     if (Entry.Mode == QLatin1String("R") && Login(true)) {
         if (Entry.sync(11) == QLatin1String("R"))

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("CORPREP");
-const QString kKey = QStringLiteral("REP_FORM");
+const QString kCorpRepFormSection = QStringLiteral("CORPREP");
+const QString kCorpRepFormKey = QStringLiteral("REP_FORM");
 } // namespace
 
 TFormCorpRepForm::TFormCorpRepForm(QWidget *parent) : QDialog(parent)
@@ -48,7 +48,7 @@ TFormCorpRepForm::TFormCorpRepForm(QWidget *parent) : QDialog(parent)
 QString TFormCorpRepForm::LoadChoice()
 {
     QDir().mkpath(xProgramLogPath(QString()));
-    return dq::IniFile(xProgramLogPath(QStringLiteral("DQFORM.INI"))).readString(kSection, kKey, QStringLiteral("0")).trimmed();
+    return dq::IniFile(xProgramLogPath(QStringLiteral("DQFORM.INI"))).readString(kCorpRepFormSection, kCorpRepFormKey, QStringLiteral("0")).trimmed();
 }
 
 void TFormCorpRepForm::ShowChoice(const QString &value)
@@ -73,7 +73,7 @@ bool TFormCorpRepForm::SaveChoice()
         return false;
     QDir().mkpath(xProgramLogPath(QString()));
     dq::IniFile ini(xProgramLogPath(QStringLiteral("DQFORM.INI")));
-    return ini.writeString(kSection, kKey, value);
+    return ini.writeString(kCorpRepFormSection, kCorpRepFormKey, value);
 }
 
 void TFormCorpRepForm::showEvent(QShowEvent *event)

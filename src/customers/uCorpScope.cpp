@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString captionOf(const QString &name)
+QString corpScopeCaptionOf(const QString &name)
 {
     static const QMap<QString, QString> captions = {
         {"DQM05", QStringLiteral("업체번호")}, {"DQM01", QStringLiteral("업 체 명")}, {"DQM04", QStringLiteral("고객분류")},
@@ -35,7 +35,7 @@ TFormCorpScope::TFormCorpScope(QWidget *parent) : QDialog(parent), Filter(dq::xb
     auto *grid = new QGridLayout;
     int row = 0;
     for (const CorpScopeLogic::Definition &d : CorpScopeLogic::definitions()) {
-        auto *check = new QCheckBox(captionOf(d.name));
+        auto *check = new QCheckBox(corpScopeCaptionOf(d.name));
         check->setObjectName(QStringLiteral("CheckBox") + d.name);
         CheckBoxes.insert(d.name, check);
         grid->addWidget(check, row, 0);

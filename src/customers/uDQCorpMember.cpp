@@ -27,8 +27,8 @@ namespace {
 const QString kView = QStringLiteral("자료조회");
 const QString kNew = QStringLiteral("신규입력");
 const QString kEdit = QStringLiteral("자료수정");
-constexpr quint32 kViewGrey = 0x00EBEBEB;
-constexpr quint32 kWhite = 0x00FFFFFF;
+constexpr quint32 kCorpMemberViewGrey = 0x00EBEBEB;
+constexpr quint32 kCorpMemberWhite = 0x00FFFFFF;
 
 } // namespace
 
@@ -243,7 +243,7 @@ void TFormDQCorpMember::setViewMode()
     GroupBoxItem->setEnabled(false);
     xEditDQCMEM01->setReadOnly(true);
     for (TxEdit *e : {xEditDQCMEM01, xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
-        e->setColor(xWinColor(kViewGrey));
+        e->setColor(xWinColor(kCorpMemberViewGrey));
     StaticTextLast->clear();
 }
 
@@ -258,8 +258,8 @@ void TFormDQCorpMember::setEntryMode(const QString &caption)
     GroupBoxItem->setEnabled(true);
     xEditDQCMEM01->setReadOnly(caption != kNew);
     for (TxEdit *e : {xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
-        e->setColor(xWinColor(kWhite));
-    xEditDQCMEM01->setColor(xWinColor(caption == kNew ? kWhite : kViewGrey));
+        e->setColor(xWinColor(kCorpMemberWhite));
+    xEditDQCMEM01->setColor(xWinColor(caption == kNew ? kCorpMemberWhite : kCorpMemberViewGrey));
 }
 
 void TFormDQCorpMember::nextPersonCode()

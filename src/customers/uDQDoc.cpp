@@ -24,7 +24,7 @@
 
 namespace {
 
-QPushButton *button(const QString &name, const QString &text)
+QPushButton *docButton(const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
@@ -59,9 +59,9 @@ TFormDQDoc::TFormDQDoc(QWidget *parent)
         Description[i]->setMaxLength(20);
         FileName[i] = new QLineEdit;
         FileName[i]->setObjectName(QStringLiteral("EditFile%1").arg(i + 1));
-        Attach[i] = button(QStringLiteral("BitBtnAttach%1").arg(i + 1), QStringLiteral("첨부"));
-        Remove[i] = button(QStringLiteral("BitBtnRemove%1").arg(i + 1), QStringLiteral("삭제"));
-        Open[i] = button(QStringLiteral("BitBtnOpen%1").arg(i + 1), QStringLiteral("보기"));
+        Attach[i] = docButton(QStringLiteral("BitBtnAttach%1").arg(i + 1), QStringLiteral("첨부"));
+        Remove[i] = docButton(QStringLiteral("BitBtnRemove%1").arg(i + 1), QStringLiteral("삭제"));
+        Open[i] = docButton(QStringLiteral("BitBtnOpen%1").arg(i + 1), QStringLiteral("보기"));
         g->addWidget(new QLabel(QString::number(i + 1)), i, 0);
         g->addWidget(Description[i], i, 1);
         g->addWidget(FileName[i], i, 2);
@@ -83,10 +83,10 @@ TFormDQDoc::TFormDQDoc(QWidget *parent)
     LabelFolder = new QLabel;
     LabelFolder->setObjectName("LabelFolder");
     layout->addWidget(LabelFolder);
-    BitBtnCheck = button("BitBtnCheck", QStringLiteral("상태검사"));
-    BitBtnPath = button("BitBtnPath", QStringLiteral("환경설정"));
-    BitBtnOk = button("BitBtnOk", QStringLiteral("자료저장[F12]"));
-    BitBtnCancel = button("BitBtnCancel", QStringLiteral("저장취소[Esc]"));
+    BitBtnCheck = docButton("BitBtnCheck", QStringLiteral("상태검사"));
+    BitBtnPath = docButton("BitBtnPath", QStringLiteral("환경설정"));
+    BitBtnOk = docButton("BitBtnOk", QStringLiteral("자료저장[F12]"));
+    BitBtnCancel = docButton("BitBtnCancel", QStringLiteral("저장취소[Esc]"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnCheck);
     buttons->addWidget(BitBtnPath);
@@ -237,7 +237,7 @@ TFormDQDocPath::TFormDQDocPath(QWidget *parent)
     xEditPath->setObjectName("xEditPath");
     xEditPath->setMaxLength(200);
     row->addWidget(xEditPath, 1);
-    BitBtnChange = button("BitBtnChange", QStringLiteral("위치변경"));
+    BitBtnChange = docButton("BitBtnChange", QStringLiteral("위치변경"));
     row->addWidget(BitBtnChange);
     layout->addLayout(row);
     for (const char *t : {"개인용버전을 사용하는 경우 사용자가 원하는 위치로 지정이 가능합니다.",
@@ -250,8 +250,8 @@ TFormDQDocPath::TFormDQDocPath(QWidget *parent)
     LabelData = new QLabel;
     LabelData->setObjectName("LabelData");
     layout->addWidget(LabelData);
-    BitBtnOk = button("BitBtnOk", QStringLiteral("확인[F12]"));
-    BitBtnCancel = button("BitBtnCancel", QStringLiteral("작업취소[Esc]"));
+    BitBtnOk = docButton("BitBtnOk", QStringLiteral("확인[F12]"));
+    BitBtnCancel = docButton("BitBtnCancel", QStringLiteral("작업취소[Esc]"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtnOk);

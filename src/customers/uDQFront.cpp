@@ -44,10 +44,10 @@ using dq::xbase::DatasetTableModel;
 
 namespace {
 
-const QString kKey = QStringLiteral("DQFrontx2");
-const QString kView = QStringLiteral("자료조회");
-const QString kNew = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
+const QString kFrontKey = QStringLiteral("DQFrontx2");
+const QString kFrontView = QStringLiteral("자료조회");
+const QString kFrontNew = QStringLiteral("신규입력");
+const QString kFrontEdit = QStringLiteral("자료수정");
 
 TDQFrontSmsHook &smsHookRef()
 {
@@ -201,7 +201,7 @@ void TFormDQFront::buildWindow()
             SpeedButtonRep->click();
     });
 
-    PanelEntry = new QGroupBox(kView, this);
+    PanelEntry = new QGroupBox(kFrontView, this);
     auto *g = new QGridLayout(PanelEntry);
     g->setVerticalSpacing(2);
     auto pair = [g](int row, int col, QWidget *caption, QWidget *edit, int span = 1) {
@@ -298,19 +298,19 @@ void TFormDQFront::buildWindow()
     PopUpFont = PopupMenu->addAction(QStringLiteral("&a. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                                      [this] { changeFont(); });
     PopUpReset = PopupMenu->addAction(QStringLiteral("&b. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                                      this, [] { xGridReset(kKey); });
+                                      this, [] { xGridReset(kFrontKey); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
     connect(SpeedButtonAdd, &QToolButton::clicked, this, [this] {
-        PanelEntry->setTitle(kNew);
+        PanelEntry->setTitle(kFrontNew);
         NewDefaults();
         SetEditMode();
     });
     connect(SpeedButtonRep, &QToolButton::clicked, this, [this] {
         if (!table_->isOpen() || table_->eof() || table_->recNo() == 0)
             return;
-        PanelEntry->setTitle(kEdit);
+        PanelEntry->setTitle(kFrontEdit);
         SetEditMode();
     });
     connect(SpeedButtonDel, &QToolButton::clicked, this, &TFormDQFront::DeleteConsultation);
@@ -331,7 +331,7 @@ void TFormDQFront::buildWindow()
     });
     connect(BitBtnSaveCancel, &QPushButton::clicked, this, [this] {
         if (editing()) {
-            PanelEntry->setTitle(kView);
+            PanelEntry->setTitle(kFrontView);
             ShowRecord();
             SetViewMode();
         } else {
@@ -360,7 +360,7 @@ void TFormDQFront::buildWindow()
     });
 }
 
-bool TFormDQFront::editing() const { return PanelEntry->title() != kView; }
+bool TFormDQFront::editing() const { return PanelEntry->title() != kFrontView; }
 bool TFormDQFront::clockRunning() const { return !clockStopped_; }
 
 void TFormDQFront::showEvent(QShowEvent *event)
@@ -373,26 +373,26 @@ void TFormDQFront::showEvent(QShowEvent *event)
     if (!OpenTableDQFRONT(xDataFolder(), *table_, false, false)) {
         xMessage(table_->errorText());
     } else {
-        int order = xStrToInt(xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
+        int order = xStrToInt(xReadString(kFrontKey, QStringLiteral("SORT"), QStringLiteral("1")));
         if (order < 1 || order > table_->tagCount())
             order = 1;
         table_->setOrder(order);
     }
     QueryCount = 0;
     KnownRecCount = table_->isOpen() ? table_->recordCount() : 0;
-    const QString state = xReadString(kKey, QStringLiteral("FRONT77"), QStringLiteral("ALL"));
+    const QString state = xReadString(kFrontKey, QStringLiteral("FRONT77"), QStringLiteral("ALL"));
     if (state == QLatin1String("ALL"))
         ShowAll();
     else if (state == QLatin1String("YES"))
         ShowDone();
     else
         ShowOpen();
-    PanelEntry->setTitle(kView);
+    PanelEntry->setTitle(kFrontView);
     SetViewMode();
-    xGridLoad(kKey, DBGrid1);
-    xReadPosition(this, kKey, 90, 180);
+    xGridLoad(kFrontKey, DBGrid1);
+    xReadPosition(this, kFrontKey, 90, 180);
     MarkSortColumn();
-    LastStaff = xReadString(kKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
+    LastStaff = xReadString(kFrontKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
     QLabel *guest = pickers_.value("LabelGuest");
     guest->setText(QuickSeek ? QStringLiteral("*고객정보") : QStringLiteral(" 고객정보"));
     guest->setCursor(QuickSeek ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -409,21 +409,21 @@ void TFormDQFront::closeEvent(QCloseEvent *event)
 {
     if (editing()) {
         // Esc first discards the entry; the close box asks nothing and drops it too.
-        PanelEntry->setTitle(kView);
+        PanelEntry->setTitle(kFrontView);
         SetViewMode();
     }
     TimerFront->stop();
     if (table_->isOpen()) {
-        xWriteString(kKey, QStringLiteral("SORT"), QString::number(table_->order()));
-        xGridSave(kKey, DBGrid1);
+        xWriteString(kFrontKey, QStringLiteral("SORT"), QString::number(table_->order()));
+        xGridSave(kFrontKey, DBGrid1);
         table_->close();
         model_->reload();
-        xWriteString(kKey, QStringLiteral("Name"), LastStaff.isEmpty() ? QStringLiteral("_") : LastStaff);
-        xWritePosition(this, kKey, y(), x());
+        xWriteString(kFrontKey, QStringLiteral("Name"), LastStaff.isEmpty() ? QStringLiteral("_") : LastStaff);
+        xWritePosition(this, kFrontKey, y(), x());
         const QString state = SpeedButton77ALL->isChecked() ? QStringLiteral("ALL")
                               : SpeedButton77YES->isChecked() ? QStringLiteral("YES")
                                                               : QStringLiteral("NOT");
-        xWriteString(kKey, QStringLiteral("FRONT77"), state);
+        xWriteString(kFrontKey, QStringLiteral("FRONT77"), state);
     }
     dq::IniFile(settingsPath()).writeString(QStringLiteral("DQFRONT"), QStringLiteral("WIDTH"), QString::number(width()));
     shown_ = false;
@@ -547,7 +547,7 @@ bool TFormDQFront::SaveConsultation()
 {
     if (!table_->isOpen())
         return false;
-    const bool isNew = PanelEntry->title() == kNew;
+    const bool isNew = PanelEntry->title() == kFrontNew;
     if (!isNew && (table_->recNo() == 0 || table_->eof()))
         return false;
     QString error;
@@ -561,7 +561,7 @@ bool TFormDQFront::SaveConsultation()
     // The caller's data served this entry; later entries start without them.
     if (isNew)
         Caller = dqfront::Caller();
-    PanelEntry->setTitle(kView);
+    PanelEntry->setTitle(kFrontView);
     model_->refresh();
     if (!GotoRecord(recno))
         GotoLast();
@@ -632,7 +632,7 @@ void TFormDQFront::SetViewMode()
 {
     if (!clockStopped_ && isVisible())
         TimerFront->start(RefreshInterval);
-    PanelEntry->setTitle(kView);
+    PanelEntry->setTitle(kFrontView);
     Memo88->setReadOnly(true);
     setEditColours(false);
     DBGrid1->setEnabled(true);

@@ -11,26 +11,26 @@ using dq::xbase::Dataset;
 
 namespace {
 
-enum Clean { Plain, Trim, TrimPhone, Phone, Date };
+enum MimportClean { CleanPlain, CleanTrim, CleanTrimPhone, CleanPhone, CleanDate };
 
-struct Mapping {
+struct MimportMapping {
     int cell; // 1-based sheet column
     const char *column;
-    Clean clean;
+    MimportClean clean;
 };
 
-const Mapping kMappings[] = {
-    {2, "DQM01", Plain},      {3, "DQM02", Plain},      {4, "DQM07", Date},       {5, "DQM04", Plain},
-    {6, "DQM09", Plain},      {7, "DQM08", Plain},      {8, "DQM06", Plain},      {9, "DQM03", Plain},
-    {10, "DQM19", Plain},     {11, "DQM20", Plain},     {12, "DQM12", TrimPhone}, {13, "DQM13", TrimPhone},
-    {14, "DQM62", Plain},     {15, "DQM63", Plain},     {16, "DQM18", Plain},     {17, "DQM40", Plain},
-    {18, "DQM31", Trim},      {21, "DQM34", TrimPhone}, {22, "DQM36", Phone},     {23, "DQM35", TrimPhone},
-    {24, "DQM24", Plain},     {25, "DQM25", Trim},      {26, "DQM26", Plain},     {27, "DQM21", Trim},
-    {30, "DQM27", TrimPhone}, {31, "DQM29", TrimPhone}, {32, "DQM28", TrimPhone}, {33, "DQM58", Plain},
-    {34, "DQM59", Plain},     {35, "DQM39", Plain},     {36, "DQM49", Plain},     {38, "DQM10", Plain},
-    {39, "DQM15", Plain},     {40, "DQM41", Plain},     {41, "DQM43", Plain},     {42, "DQM11", Plain},
-    {43, "DQM16", Plain},     {44, "DQM42", Plain},     {45, "DQM44", Plain},     {46, "DQM71", Plain},
-    {47, "DQM72", Plain},     {48, "DQM73", Plain},     {49, "DQM74", Plain},     {50, "DQM75", Plain},
+const MimportMapping kMimportMappings[] = {
+    {2, "DQM01", CleanPlain},      {3, "DQM02", CleanPlain},      {4, "DQM07", CleanDate},       {5, "DQM04", CleanPlain},
+    {6, "DQM09", CleanPlain},      {7, "DQM08", CleanPlain},      {8, "DQM06", CleanPlain},      {9, "DQM03", CleanPlain},
+    {10, "DQM19", CleanPlain},     {11, "DQM20", CleanPlain},     {12, "DQM12", CleanTrimPhone}, {13, "DQM13", CleanTrimPhone},
+    {14, "DQM62", CleanPlain},     {15, "DQM63", CleanPlain},     {16, "DQM18", CleanPlain},     {17, "DQM40", CleanPlain},
+    {18, "DQM31", CleanTrim},      {21, "DQM34", CleanTrimPhone}, {22, "DQM36", CleanPhone},     {23, "DQM35", CleanTrimPhone},
+    {24, "DQM24", CleanPlain},     {25, "DQM25", CleanTrim},      {26, "DQM26", CleanPlain},     {27, "DQM21", CleanTrim},
+    {30, "DQM27", CleanTrimPhone}, {31, "DQM29", CleanTrimPhone}, {32, "DQM28", CleanTrimPhone}, {33, "DQM58", CleanPlain},
+    {34, "DQM59", CleanPlain},     {35, "DQM39", CleanPlain},     {36, "DQM49", CleanPlain},     {38, "DQM10", CleanPlain},
+    {39, "DQM15", CleanPlain},     {40, "DQM41", CleanPlain},     {41, "DQM43", CleanPlain},     {42, "DQM11", CleanPlain},
+    {43, "DQM16", CleanPlain},     {44, "DQM42", CleanPlain},     {45, "DQM44", CleanPlain},     {46, "DQM71", CleanPlain},
+    {47, "DQM72", CleanPlain},     {48, "DQM73", CleanPlain},     {49, "DQM74", CleanPlain},     {50, "DQM75", CleanPlain},
 };
 
 } // namespace
@@ -69,15 +69,15 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
 
     PersonFields row;
     row.insert(QStringLiteral("DQM05"), code);
-    for (const Mapping &m : kMappings) {
+    for (const MimportMapping &m : kMimportMappings) {
         const QString raw = cell(m.cell);
         QString v;
         switch (m.clean) {
-        case Plain: v = raw; break;
-        case Trim: v = cleaned(raw); break;
-        case TrimPhone: v = xPhoneFormat(cleaned(raw)); break;
-        case Phone: v = xPhoneFormat(raw); break;
-        case Date: v = xNormalizeDate(raw); break;
+        case CleanPlain: v = raw; break;
+        case CleanTrim: v = cleaned(raw); break;
+        case CleanTrimPhone: v = xPhoneFormat(cleaned(raw)); break;
+        case CleanPhone: v = xPhoneFormat(raw); break;
+        case CleanDate: v = xNormalizeDate(raw); break;
         }
         row.insert(QString::fromLatin1(m.column), v);
     }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("ModelAll1");
+const QString kModelAllKey = QStringLiteral("ModelAll1");
 const QStringList kColumns = {"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05",
                               "DQMODEL06", "DQMODEL09", "DQMODEL07", "DQMODEL08"};
 
@@ -105,7 +105,7 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
         xApplyFormColor(this);
         if (DataFolder.isEmpty())
             DataFolder = xDataFolder();
-        const int order = xStrToInt(xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
+        const int order = xStrToInt(xReadString(kModelAllKey, QStringLiteral("SORT"), QStringLiteral("1")));
         if (!OpenTableDQMODEL(DataFolder, *table_, true, false)
             || !table_->setOrder(order >= 1 && order <= 8 ? order : 1))
             xMessage(xOpenTableMessage(*table_).isEmpty() ? table_->errorText() : xOpenTableMessage(*table_));
@@ -120,8 +120,8 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
         BitBtnDelete->setEnabled(xRightDelete());
         BitBtnExcel->setEnabled(xRightPrint());
         BitBtnImport->setEnabled(xRightEdit());
-        xGridLoad(kKey, DBGrid1);
-        xReadPosition(this, kKey, 100, 2);
+        xGridLoad(kModelAllKey, DBGrid1);
+        xReadPosition(this, kModelAllKey, 100, 2);
     }
     QDialog::showEvent(event);
 }
@@ -129,11 +129,11 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
 void TFormDQModelAll::done(int result)
 {
     if (table_->isOpen()) {
-        xWriteString(kKey, QStringLiteral("SORT"), QString::number(table_->order()));
-        xGridSave(kKey, DBGrid1);
+        xWriteString(kModelAllKey, QStringLiteral("SORT"), QString::number(table_->order()));
+        xGridSave(kModelAllKey, DBGrid1);
         table_->close();
     }
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kModelAllKey, y(), x());
     QDialog::done(result);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("FORM");
+const QString kModelSetSection = QStringLiteral("FORM");
 QString iniPath() { return xProgramLogPath(QStringLiteral("DQMODEL.INI")); }
 QString number(int i) { return QStringLiteral("0%1").arg(i + 4); }
 const char *const kCaptions[] = {"1.모 델 명", "2.제품사양 ", "3.수 입 원 "};
@@ -63,9 +63,9 @@ void TFormDQModelSet::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     const dq::IniFile ini(iniPath());
     for (int i = 0; i < 3; ++i) {
-        CheckTitle[i]->setChecked(ini.readString(kSection, QStringLiteral("CHK") + number(i), QStringLiteral("N")) == QLatin1String("Y"));
-        EditTitle[i]->setText(ini.readString(kSection, QStringLiteral("FLD") + number(i), QString::fromUtf8(kDefaultTitles[i])));
-        CheckEnglish[i]->setChecked(ini.readString(kSection, QStringLiteral("ENG") + number(i), QStringLiteral("N")) == QLatin1String("Y"));
+        CheckTitle[i]->setChecked(ini.readString(kModelSetSection, QStringLiteral("CHK") + number(i), QStringLiteral("N")) == QLatin1String("Y"));
+        EditTitle[i]->setText(ini.readString(kModelSetSection, QStringLiteral("FLD") + number(i), QString::fromUtf8(kDefaultTitles[i])));
+        CheckEnglish[i]->setChecked(ini.readString(kModelSetSection, QStringLiteral("ENG") + number(i), QStringLiteral("N")) == QLatin1String("Y"));
     }
     xReadPosition(this, QStringLiteral("DQModelSet"), 120, 100);
 }
@@ -81,9 +81,9 @@ void TFormDQModelSet::Save()
     auto yn = [](const QCheckBox *b) { return b->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"); };
     QList<dq::IniFile::Value> values;
     for (int i = 0; i < 3; ++i) {
-        values.append({kSection, QStringLiteral("CHK") + number(i), yn(CheckTitle[i])});
-        values.append({kSection, QStringLiteral("FLD") + number(i), EditTitle[i]->text()});
-        values.append({kSection, QStringLiteral("ENG") + number(i), yn(CheckEnglish[i])});
+        values.append({kModelSetSection, QStringLiteral("CHK") + number(i), yn(CheckTitle[i])});
+        values.append({kModelSetSection, QStringLiteral("FLD") + number(i), EditTitle[i]->text()});
+        values.append({kModelSetSection, QStringLiteral("ENG") + number(i), yn(CheckEnglish[i])});
     }
     dq::IniFile ini(iniPath());
     if (!ini.writeStrings(values)) {

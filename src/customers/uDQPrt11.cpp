@@ -17,7 +17,7 @@ constexpr int kMemoWidth = 76;
 
 // The card's tokens: each the column of the same name as stored, ".DQM05" and ".DQM33" trimmed,
 // ".DQM39" as a word.
-const char *const kColumns[] = {"DQM01", "DQM02", "DQM03", "DQM04", "DQM05", "DQM06", "DQM07", "DQM08",
+const char *const kPrt11Columns[] = {"DQM01", "DQM02", "DQM03", "DQM04", "DQM05", "DQM06", "DQM07", "DQM08",
                                 "DQM09", "DQM10", "DQM11", "DQM12", "DQM13", "DQM14", "DQM15", "DQM16",
                                 "DQM18", "DQM19", "DQM20", "DQM21", "DQM22", "DQM23", "DQM24", "DQM25",
                                 "DQM26", "DQM27", "DQM28", "DQM29", "DQM31", "DQM32", "DQM33", "DQM34",
@@ -64,7 +64,7 @@ void TDQPrt11::PrintRecord(TxDBReport2 &runner)
     TxPrtOn &prt = *runner.Prt;
     dq::xbase::Dataset &t = *Table;
     TPrtFields fields;
-    for (const char *c : kColumns) {
+    for (const char *c : kPrt11Columns) {
         const QString column = QString::fromLatin1(c);
         QString value = t.field(column);
         if (column == QLatin1String("DQM05") || column == QLatin1String("DQM33"))

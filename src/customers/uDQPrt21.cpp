@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr int kTemplateLines = 38;
-constexpr int kCardLines = 33;
-constexpr int kMemoWidth = 76;
+constexpr int kPrt21TemplateLines = 38;
+constexpr int kPrt21CardLines = 33;
+constexpr int kPrt21MemoWidth = 76;
 constexpr int kLine2Width = 40;
 
-const char *const kColumns[] = {"DQC06", "DQC08", "DQC09", "DQC12", "DQC13", "DQC16", "DQC17", "DQC18", "DQC19",
+const char *const kPrt21Columns[] = {"DQC06", "DQC08", "DQC09", "DQC12", "DQC13", "DQC16", "DQC17", "DQC18", "DQC19",
                                 "DQC41", "DQC42", "DQC43", "DQC44", "DQM01", "DQM04", "DQM05", "DQM07", "DQM12",
                                 "DQM13", "DQM18", "DQM21", "DQM22", "DQM23", "DQM27", "DQM28", "DQM29", "DQM31",
                                 "DQM32", "DQM33", "DQM34", "DQM35", "DQM36", "DQM40"};
 
-void printNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
+void prt21PrintNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
 
 } // namespace
 
@@ -30,7 +30,7 @@ bool TDQPrt21::Run(const QString &title)
     if (!Table || !Table->isOpen())
         return false;
     dataFolder_ = xDataFolder();
-    lines_ = QStringList(kTemplateLines);
+    lines_ = QStringList(kPrt21TemplateLines);
     if (!xLoadTemplate(xTemplatePath(dataFolder_, QStringLiteral("DQPRT#21")), lines_))
         return false;
 
@@ -51,7 +51,7 @@ void TDQPrt21::PrintRecord(TxDBReport2 &runner)
     TxPrtOn &prt = *runner.Prt;
     dq::xbase::Dataset &t = *Table;
     TPrtFields fields;
-    for (const char *c : kColumns) {
+    for (const char *c : kPrt21Columns) {
         const QString column = QString::fromLatin1(c);
         QString value = t.field(column);
         if (column == QLatin1String("DQM05"))
@@ -60,16 +60,16 @@ void TDQPrt21::PrintRecord(TxDBReport2 &runner)
             value = dq::cp949::leftBytes(value, kLine2Width);
         fields.append({QLatin1Char('.') + column, value, QString()});
     }
-    for (int n = 1; n <= kCardLines; ++n)
+    for (int n = 1; n <= kPrt21CardLines; ++n)
         xPrtText(prt, n, 1, xFillTemplateLine(lines_[n - 1], fields));
 
     QStringList memo;
     if (xLoadLines(memo, CompanyTable::memoPath(dataFolder_, t.field(QStringLiteral("DQM05")))) && !memo.isEmpty()) {
-        printNext(prt, lines_[34]);
+        prt21PrintNext(prt, lines_[34]);
         for (const QString &line : std::as_const(memo))
-            printNext(prt, xFillTemplateLine(lines_[35], {{QStringLiteral(".MEMO"), dq::cp949::leftBytes(line, kMemoWidth),
+            prt21PrintNext(prt, xFillTemplateLine(lines_[35], {{QStringLiteral(".MEMO"), dq::cp949::leftBytes(line, kPrt21MemoWidth),
                                                            QString()}}));
     }
-    printNext(prt, lines_[36]);
-    printNext(prt, lines_[37]);
+    prt21PrintNext(prt, lines_[36]);
+    prt21PrintNext(prt, lines_[37]);
 }

@@ -16,7 +16,7 @@ using dq::xbase::Field;
 
 namespace {
 
-void printNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
+void prt3APrintNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
 
 } // namespace
 
@@ -124,15 +124,15 @@ void TDQPrt3A::Run(const QString &title)
         ++seq_;
         const TPrtFields fields = recordFields(*Table, seq_);
         if (!pageStart_)
-            printNext(prt, lines_[6]);
-        printNext(prt, xFillTemplateLine(lines_[7], fields));
+            prt3APrintNext(prt, lines_[6]);
+        prt3APrintNext(prt, xFillTemplateLine(lines_[7], fields));
         xPrtExcelRow(prt, fields);
         pageStart_ = false;
     };
     report.OnPageFoot = [this] {
         TxPrtOn &prt = *report_->Prt;
-        printNext(prt, lines_[8]);
-        printNext(prt, lines_[9]);
+        prt3APrintNext(prt, lines_[8]);
+        prt3APrintNext(prt, lines_[9]);
     };
     report.Run();
     report_ = nullptr;

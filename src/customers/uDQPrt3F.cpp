@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kTemplateLines = 19;
+constexpr int kPrt3FTemplateLines = 19;
 constexpr int kExtraMemoLine = 17;
 
 struct Roles {
@@ -21,7 +21,7 @@ struct Roles {
 constexpr Roles kSix{10, 11, 12, 17, 18, 19};
 constexpr Roles kTwo{6, 7, 8, 9, 10, 11};
 
-void printNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
+void prt3FPrintNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ void TDQPrt3F::Run(const QString &title)
         return;
     six_ = ReportForm.trimmed() == QLatin1String("1");
     const QString name = six_ ? QStringLiteral("DQPRT#F1") : QStringLiteral("DQPRT#F2");
-    lines_ = QStringList(kTemplateLines);
+    lines_ = QStringList(kPrt3FTemplateLines);
     if (!xLoadTemplate(xTemplatePath(xDataFolder(), name), lines_))
         return;
     title_ = xCenter(title, int(dq::cp949::byteLength(lines_[3])));
@@ -116,9 +116,9 @@ void TDQPrt3F::PrintRecord()
     const TPrtFields fields = rowFields(memo, addr);
 
     if (!firstAfterHead_)
-        printNext(prt, xFillTemplateLine(lines_[r.separator - 1], fields));
+        prt3FPrintNext(prt, xFillTemplateLine(lines_[r.separator - 1], fields));
     for (int i = r.blockFirst; i <= r.blockLast; ++i)
-        printNext(prt, xFillTemplateLine(lines_[i - 1], fields));
+        prt3FPrintNext(prt, xFillTemplateLine(lines_[i - 1], fields));
     xPrtExcelRow(prt, fields);
 
     // Memo lines the block did not print go on template line 17, one each.
@@ -128,7 +128,7 @@ void TDQPrt3F::PrintRecord()
             if (lines_[i - 1].contains(QStringLiteral(".MEMO%1").arg(m), Qt::CaseInsensitive))
                 printed = m;
     for (int m = printed + 1; m <= memo.size(); ++m)
-        printNext(prt, xFillTemplateLine(lines_[kExtraMemoLine - 1], {{QStringLiteral(".MEMO6"), memo[m - 1], QString()}}));
+        prt3FPrintNext(prt, xFillTemplateLine(lines_[kExtraMemoLine - 1], {{QStringLiteral(".MEMO6"), memo[m - 1], QString()}}));
     firstAfterHead_ = false;
 }
 
@@ -136,6 +136,6 @@ void TDQPrt3F::PageFoot()
 {
     TxPrtOn &prt = *runner_->Prt;
     const Roles r = six_ ? kSix : kTwo;
-    printNext(prt, lines_[r.foot - 1]);
-    printNext(prt, lines_[r.closing - 1]);
+    prt3FPrintNext(prt, lines_[r.foot - 1]);
+    prt3FPrintNext(prt, lines_[r.closing - 1]);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTemplateLines = 99;
+constexpr int kPrt3LTemplateLines = 99;
 constexpr int kTicketLines = 13;
 
 struct Marker {
@@ -105,7 +105,7 @@ void TDQPrt3L::Run(const QString &title)
 {
     if (!Table || !Table->isOpen())
         return;
-    lines_ = QStringList(kTemplateLines);
+    lines_ = QStringList(kPrt3LTemplateLines);
     if (!xLoadTemplate(xTemplatePath(xDataFolder(), QStringLiteral("DQPRT#L1.TXT")), lines_))
         return;
     PreviewLines.clear();

@@ -19,10 +19,10 @@ using dq::xbase::Field;
 
 namespace {
 
-constexpr int kTemplateLines = 12;
-const QString kSection = QStringLiteral("DQLST");
+constexpr int kPrtR0TemplateLines = 12;
+const QString kPrtR0Section = QStringLiteral("DQLST");
 
-void printNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
+void prtR0PrintNext(TxPrtOn &prt, const QString &text) { xPrtText(prt, xPrtLine(prt) + 1, 1, text); }
 
 QString masked(qint64 value, const char *mask) { return xFormatMask(value, QString::fromLatin1(mask)); }
 
@@ -43,18 +43,18 @@ DQLstPrintSettings DQLstPrintSettings::load()
 {
     const dq::IniFile ini(iniPath());
     DQLstPrintSettings s;
-    s.Form = xStrToInt(ini.readString(kSection, QStringLiteral("FORM"), QStringLiteral("0")));
-    s.GLineOK = ini.readString(kSection, QStringLiteral("GLINEOK"), QStringLiteral("N")).trimmed() == QLatin1String("Y");
-    s.GLine = ini.readString(kSection, QStringLiteral("GLINE"), QStringLiteral("_"));
+    s.Form = xStrToInt(ini.readString(kPrtR0Section, QStringLiteral("FORM"), QStringLiteral("0")));
+    s.GLineOK = ini.readString(kPrtR0Section, QStringLiteral("GLINEOK"), QStringLiteral("N")).trimmed() == QLatin1String("Y");
+    s.GLine = ini.readString(kPrtR0Section, QStringLiteral("GLINE"), QStringLiteral("_"));
     return s;
 }
 
 bool DQLstPrintSettings::save() const
 {
     dq::IniFile ini(iniPath());
-    return ini.writeStrings({{kSection, QStringLiteral("FORM"), QString::number(Form)},
-                             {kSection, QStringLiteral("GLINEOK"), GLineOK ? QStringLiteral("Y") : QStringLiteral("N")},
-                             {kSection, QStringLiteral("GLINE"), GLine}});
+    return ini.writeStrings({{kPrtR0Section, QStringLiteral("FORM"), QString::number(Form)},
+                             {kPrtR0Section, QStringLiteral("GLINEOK"), GLineOK ? QStringLiteral("Y") : QStringLiteral("N")},
+                             {kPrtR0Section, QStringLiteral("GLINE"), GLine}});
 }
 
 QString DQLstPrintSettings::templateName(int form)
@@ -149,7 +149,7 @@ void TDQPrtR0::Run(const QString &title)
     settings_ = DQLstPrintSettings::load();
     title_ = title;
     const QString name = DQLstPrintSettings::templateName(settings_.Form);
-    lines_ = QStringList(kTemplateLines);
+    lines_ = QStringList(kPrtR0TemplateLines);
     // Another FORM number names no template we ship: the loader tells the file is missing.
     const QString file = name.isEmpty() ? QStringLiteral("DQPRT#R%1").arg(settings_.Form) : name;
     if (!xLoadTemplate(xTemplatePath(xDataFolder(), file), lines_) || name.isEmpty())
@@ -207,8 +207,8 @@ void TDQPrtR0::PrintRecord()
     sum12_ += DQLstLogic::number(t, "DQLST12");
     lastBalance_ = masked(DQLstLogic::number(t, "DQLST07"), DQLstLogic::kAmountMask);
     if (!pageStart_)
-        printNext(prt, lines_[6]);
-    printNext(prt, xFillTemplateLine(lines_[7], fields));
+        prtR0PrintNext(prt, lines_[6]);
+    prtR0PrintNext(prt, xFillTemplateLine(lines_[7], fields));
     xPrtExcelRow(prt, fields);
     pageStart_ = false;
 }
@@ -228,9 +228,9 @@ void TDQPrtR0::PageFoot()
         {QStringLiteral(".LINE"), atEnd && settings_.GLineOK ? settings_.GLine : QString(), QString()},
     };
     if (atEnd) {
-        printNext(prt, xFillTemplateLine(lines_[8], sums));
-        printNext(prt, xFillTemplateLine(lines_[9], sums));
+        prtR0PrintNext(prt, xFillTemplateLine(lines_[8], sums));
+        prtR0PrintNext(prt, xFillTemplateLine(lines_[9], sums));
     }
-    printNext(prt, xFillTemplateLine(lines_[10], sums));
-    printNext(prt, xFillTemplateLine(lines_[11], sums));
+    prtR0PrintNext(prt, xFillTemplateLine(lines_[10], sums));
+    prtR0PrintNext(prt, xFillTemplateLine(lines_[11], sums));
 }

@@ -18,7 +18,7 @@ namespace {
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-QPushButton *button(const QString &name, const QString &text)
+QPushButton *rasaButton(const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
@@ -66,9 +66,9 @@ TFormDQRasa::TFormDQRasa(QWidget *parent) : QDialog(parent), rasa_(std::make_uni
             grid->addWidget(e, row++, column + 1);
         }
     }
-    BitBtnSaveOk = button(QStringLiteral("BitBtnSaveOk"), QStringLiteral("저장[F12]"));
-    BitBtnSaveCancel = button(QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"));
-    BitBtnSet = button(QStringLiteral("BitBtnSet"), QStringLiteral("환경설정[F9]"));
+    BitBtnSaveOk = rasaButton(QStringLiteral("BitBtnSaveOk"), QStringLiteral("저장[F12]"));
+    BitBtnSaveCancel = rasaButton(QStringLiteral("BitBtnSaveCancel"), QStringLiteral("취소[Esc]"));
+    BitBtnSet = rasaButton(QStringLiteral("BitBtnSet"), QStringLiteral("환경설정[F9]"));
     connect(BitBtnSaveOk, &QPushButton::clicked, this, [this] {
         if (Save())
             accept();
@@ -157,8 +157,8 @@ TFormDQRasaSet::TFormDQRasaSet(QWidget *parent) : QDialog(parent)
         grid->addWidget(e, i % 16, (i / 16) * 2 + 1);
         ++i;
     }
-    BitBtnSave = button(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = button(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
+    BitBtnSave = rasaButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
+    BitBtnCancel = rasaButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
     connect(BitBtnSave, &QPushButton::clicked, this, [this] {
         Save();
         accept();

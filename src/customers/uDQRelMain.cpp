@@ -27,11 +27,11 @@
 
 namespace {
 
-const QString kView = QStringLiteral("자료조회");
-const QString kNew = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
-constexpr quint32 kViewGrey = 15461355;
-constexpr quint32 kWhite = 0x00FFFFFF;
+const QString kRelMainView = QStringLiteral("자료조회");
+const QString kRelMainNew = QStringLiteral("신규입력");
+const QString kRelMainEdit = QStringLiteral("자료수정");
+constexpr quint32 kRelMainViewGrey = 15461355;
+constexpr quint32 kRelMainWhite = 0x00FFFFFF;
 const QStringList kPhones = {"DQREL27", "DQREL29", "DQREL34", "DQREL36"};
 
 } // namespace
@@ -57,7 +57,7 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->verticalHeader()->hide();
 
-    GroupBoxRec = new QGroupBox(kView);
+    GroupBoxRec = new QGroupBox(kRelMainView);
     GroupBoxRec->setObjectName("GroupBoxRec");
     auto *g = new QGridLayout(GroupBoxRec);
     g->setVerticalSpacing(2);
@@ -137,7 +137,7 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
     key(Qt::Key_F4, BitBtnDel);
     key(Qt::Key_F12, BitBtnSave);
     connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (filling_ || GroupBoxRec->title() != kView || !index.isValid())
+        if (filling_ || GroupBoxRec->title() != kRelMainView || !index.isValid())
             return;
         if (const uint32_t rec = model_->recNoAt(index.row()))
             rel_->go(rec);
@@ -149,7 +149,7 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
         const QString column = it.key();
         TxEdit *e = it.value();
         e->setOnKeyDown([this, column, e](int &k, Qt::KeyboardModifiers) {
-            if ((k != Qt::Key_Return && k != Qt::Key_Enter) || GroupBoxRec->title() == kView)
+            if ((k != Qt::Key_Return && k != Qt::Key_Enter) || GroupBoxRec->title() == kRelMainView)
                 return;
             if (column == QLatin1String("DQREL02") && e->GetText() == QLatin1String("    .  .  "))
                 pickDate();
@@ -160,7 +160,7 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
         });
         if (column == QLatin1String("DQREL12") || kPhones.contains(column)) {
             connect(e, &TxEdit::entered, this, [this, column, e] {
-                if (GroupBoxRec->title() == kView)
+                if (GroupBoxRec->title() == kRelMainView)
                     return;
                 if (column == QLatin1String("DQREL12"))
                     QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
@@ -168,7 +168,7 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
                     QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
             });
             connect(e, &TxEdit::exited, this, [this, e] {
-                if (!filling_ && GroupBoxRec->title() != kView)
+                if (!filling_ && GroupBoxRec->title() != kRelMainView)
                     e->SetText(xPhoneFormat(e->GetText()));
             });
         }
@@ -196,7 +196,7 @@ TxEdit *TFormDQRelMain::addEdit(const QString &column, int width, const QString 
 
 bool TFormDQRelMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && GroupBoxRec->title() != kView) {
+    if (event->type() == QEvent::MouseButtonPress && GroupBoxRec->title() != kRelMainView) {
         if (watched->objectName() == QLatin1String("StaticTextDQREL02")) {
             pickDate();
             return true;
@@ -255,7 +255,7 @@ void TFormDQRelMain::showEvent(QShowEvent *event)
 
 void TFormDQRelMain::done(int result)
 {
-    if (GroupBoxRec->title() != kView && result != QDialog::Accepted) {
+    if (GroupBoxRec->title() != kRelMainView && result != QDialog::Accepted) {
         cancelEntry(); // Esc while entering cancels the entry
         return;
     }
@@ -284,7 +284,7 @@ void TFormDQRelMain::showRow()
 
 void TFormDQRelMain::setViewMode()
 {
-    GroupBoxRec->setTitle(kView);
+    GroupBoxRec->setTitle(kRelMainView);
     const bool open = rel_->isOpen();
     DBGrid->setEnabled(true);
     BitBtnNew->setEnabled(open && xRightAdd());
@@ -295,7 +295,7 @@ void TFormDQRelMain::setViewMode()
     BitBtnCancel->setEnabled(false);
     GroupBoxRec->setEnabled(false);
     for (TxEdit *e : std::as_const(order_))
-        e->setColor(xWinColor(kViewGrey));
+        e->setColor(xWinColor(kRelMainViewGrey));
     showRow();
 }
 
@@ -309,7 +309,7 @@ void TFormDQRelMain::setEntryMode(const QString &caption)
     BitBtnCancel->setEnabled(true);
     GroupBoxRec->setEnabled(true);
     for (TxEdit *e : std::as_const(order_))
-        e->setColor(xWinColor(kWhite));
+        e->setColor(xWinColor(kRelMainWhite));
     edit("DQREL03")->setFocus();
 }
 
@@ -323,14 +323,14 @@ void TFormDQRelMain::newRow()
     edit("DQREL02")->SetText(xDateToText(QDate::currentDate()));
     edit("DQREL12")->SetText(QStringLiteral("01"));
     filling_ = false;
-    setEntryMode(kNew);
+    setEntryMode(kRelMainNew);
 }
 
 void TFormDQRelMain::editRow()
 {
     if (!rel_->isOpen() || rel_->recNo() == 0 || rel_->eof() || rel_->isDeleted())
         return;
-    setEntryMode(kEdit);
+    setEntryMode(kRelMainEdit);
 }
 
 void TFormDQRelMain::cancelEntry() { setViewMode(); }
@@ -338,13 +338,13 @@ void TFormDQRelMain::cancelEntry() { setViewMode(); }
 bool TFormDQRelMain::Save()
 {
     const QString mode = GroupBoxRec->title();
-    if (mode == kView)
+    if (mode == kRelMainView)
         return false;
     PersonFields values;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
         values.insert(it.key(), it.value()->GetText());
     QString error;
-    if (!RelatedPersons::write(*rel_, Owner, values, mode == kNew, &error)) {
+    if (!RelatedPersons::write(*rel_, Owner, values, mode == kRelMainNew, &error)) {
         xMessage(error);
         return false;
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString engineText(const dq::xbase::Dataset &table)
+QString libDQPrtEngineText(const dq::xbase::Dataset &table)
 {
     const QString opener = xOpenTableMessage(table);
     return opener.isEmpty() ? table.errorText() : opener;
@@ -30,7 +30,7 @@ QString engineText(const dq::xbase::Dataset &table)
 
 QString joined(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 
-QString noBlanks(QString text)
+QString libDQPrtNoBlanks(QString text)
 {
     text.remove(QLatin1Char(' '));
     return text;
@@ -52,7 +52,7 @@ bool personSyncId(const QString &folder, dq::xbase::Dataset &dqm, bool create, Q
 {
     auto fail = [&](const dq::xbase::Dataset &t) {
         if (error)
-            *error = engineText(t);
+            *error = libDQPrtEngineText(t);
         return false;
     };
     id = dqm.field(QStringLiteral("DQM00")).trimmed();
@@ -121,7 +121,7 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
     dq::xbase::Dataset dqm;
     if (!OpenTableDQM(folder, dqm, true, false) || !dqm.setOrder(QStringLiteral("DQM05"))) {
         if (error)
-            *error = engineText(dqm);
+            *error = libDQPrtEngineText(dqm);
         dqm.close();
         return false;
     }
@@ -143,8 +143,8 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         e.sync(2) = f("DQM05");
         e.sync(3) = t("DQM01");
         e.sync(4) = t("DQM02");
-        e.sync(5) = noBlanks(work ? f("DQM27") : f("DQM34"));
-        e.sync(6) = noBlanks(f("DQM12"));
+        e.sync(5) = libDQPrtNoBlanks(work ? f("DQM27") : f("DQM34"));
+        e.sync(6) = libDQPrtNoBlanks(f("DQM12"));
         e.sync(7) = work ? t("DQM22") : t("DQM32");
         e.sync(8) = work ? t("DQM23") : t("DQM33");
         e.data(1) = joined(t("DQM04"), t("DQM07"));
@@ -171,7 +171,7 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         e.data(19) = joined(t("DQM60"), t("DQM61"));
     } else if (!dqm.lastError().isOk()) {
         if (error)
-            *error = engineText(dqm);
+            *error = libDQPrtEngineText(dqm);
         dqm.close();
         return false;
     } else {
@@ -198,7 +198,7 @@ bool deleteKeyed(const QString &folder, Opener open, const QString &tag, const Q
     dq::xbase::Dataset t;
     auto fail = [&] {
         if (error)
-            *error = engineText(t);
+            *error = libDQPrtEngineText(t);
         t.close();
         return false;
     };
@@ -241,7 +241,7 @@ bool rewriteRows(const QString &folder, const QString &fileName, Opener open,
         ok = ok && t.unlockRecord() && t.commit();
     }
     if (!ok && error)
-        *error = engineText(t);
+        *error = libDQPrtEngineText(t);
     t.close();
     return ok;
 }

@@ -37,7 +37,7 @@ protected:
 };
 
 namespace {
-QPushButton *button(const QString &name, const QString &text)
+QPushButton *priListsButton(const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
@@ -156,10 +156,10 @@ void PriListWindow::showRecordCount()
 
 TFormPriAll::TFormPriAll(QWidget *parent) : PriListWindow(parent, QStringLiteral("FormPriAll"), QStringLiteral(" 전체자료보기"), QStringLiteral("PriAll"))
 {
-    BitBtnOK = button(QStringLiteral("BitBtnOK"), QStringLiteral("작업완료[Esc]"));
-    BitBtnSeek = button(QStringLiteral("BitBtnSeek"), QStringLiteral("자료검색[F5]"));
-    BitBtnSort = button(QStringLiteral("BitBtnSort"), QStringLiteral("정렬순서[F6]"));
-    BitBtnPrt = button(QStringLiteral("BitBtnPrt"), QStringLiteral("신상카드[F9]"));
+    BitBtnOK = priListsButton(QStringLiteral("BitBtnOK"), QStringLiteral("작업완료[Esc]"));
+    BitBtnSeek = priListsButton(QStringLiteral("BitBtnSeek"), QStringLiteral("자료검색[F5]"));
+    BitBtnSort = priListsButton(QStringLiteral("BitBtnSort"), QStringLiteral("정렬순서[F6]"));
+    BitBtnPrt = priListsButton(QStringLiteral("BitBtnPrt"), QStringLiteral("신상카드[F9]"));
     connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(BitBtnSeek, &QPushButton::clicked, this, [this] {
@@ -236,8 +236,8 @@ TFormPriDupe::TFormPriDupe(QWidget *parent)
     , own_(std::make_unique<dq::xbase::Dataset>())
 {
     blueColumn_ = 2;
-    BitBtnGO = button(QStringLiteral("BitBtnGO"), QStringLiteral("해당자료로 이동[F12]"));
-    BitBtnClose = button(QStringLiteral("BitBtnClose"), QStringLiteral("확인[Esc]"));
+    BitBtnGO = priListsButton(QStringLiteral("BitBtnGO"), QStringLiteral("해당자료로 이동[F12]"));
+    BitBtnClose = priListsButton(QStringLiteral("BitBtnClose"), QStringLiteral("확인[Esc]"));
     connect(BitBtnGO, &QPushButton::clicked, this, &TFormPriDupe::Choose);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFormPriDupe::Choose);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);

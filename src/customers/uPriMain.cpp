@@ -28,25 +28,25 @@
 
 namespace {
 
-constexpr quint32 kViewGrey = 0x00EBEBEB; // Windows colour values (0x00BBGGRR)
-constexpr quint32 kWhite = 0x00FFFFFF;
-constexpr quint32 kBlue = 0x00FF0000;
-constexpr quint32 kRed = 0x000000FF;
-constexpr quint32 kBlack = 0x00000000;
+constexpr quint32 kPriMainViewGrey = 0x00EBEBEB; // Windows colour values (0x00BBGGRR)
+constexpr quint32 kPriMainWhite = 0x00FFFFFF;
+constexpr quint32 kPriMainBlue = 0x00FF0000;
+constexpr quint32 kPriMainRed = 0x000000FF;
+constexpr quint32 kPriMainBlack = 0x00000000;
 
-QString dateMask() { return QStringLiteral("9999.99.99"); }
-QString mobileMask() { return QStringLiteral("###-##########"); }
-QString phoneMask() { return QStringLiteral("####-#########"); }
+QString priMainDateMask() { return QStringLiteral("9999.99.99"); }
+QString priMainMobileMask() { return QStringLiteral("###-##########"); }
+QString priMainPhoneMask() { return QStringLiteral("####-#########"); }
 
 // Columns shown as stored; every other text column is shown trimmed.
-const QStringList &asStoredColumns()
+const QStringList &priMainAsStoredColumns()
 {
     static const QStringList c = {"DQM05", "DQM07", "DQM08", "DQM12", "DQM13", "DQM21", "DQM27",
                                   "DQM28", "DQM29", "DQM31", "DQM34", "DQM35", "DQM36"};
     return c;
 }
 
-QToolButton *toolButton(const QString &name, const QString &text)
+QToolButton *priMainToolButton(const QString &name, const QString &text)
 {
     auto *b = new QToolButton;
     b->setObjectName(name);
@@ -71,7 +71,7 @@ QWidget *scrolled(QWidget *sheet)
     return area;
 }
 
-void setTextColour(QWidget *w, quint32 colour)
+void priMainSetTextColour(QWidget *w, quint32 colour)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, xWinColor(colour));
@@ -103,10 +103,10 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     auto *nav = new QHBoxLayout(DBNavigatorDQM);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(0);
-    NavFirst = toolButton("NavFirst", QStringLiteral("|◀"));
-    NavPrior = toolButton("NavPrior", QStringLiteral("◀"));
-    NavNext = toolButton("NavNext", QStringLiteral("▶"));
-    NavLast = toolButton("NavLast", QStringLiteral("▶|"));
+    NavFirst = priMainToolButton("NavFirst", QStringLiteral("|◀"));
+    NavPrior = priMainToolButton("NavPrior", QStringLiteral("◀"));
+    NavNext = priMainToolButton("NavNext", QStringLiteral("▶"));
+    NavLast = priMainToolButton("NavLast", QStringLiteral("▶|"));
     for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast}) {
         b->setMinimumWidth(34);
         nav->addWidget(b);
@@ -210,7 +210,7 @@ void TFormPriMain::buildToolBar(QGridLayout *grid)
     };
     int i = 0;
     for (const Tool &t : tools) {
-        *t.button = toolButton(QString::fromLatin1(t.name), QString::fromUtf8(t.text));
+        *t.button = priMainToolButton(QString::fromLatin1(t.name), QString::fromUtf8(t.text));
         grid->addWidget(*t.button, i / 10, i % 10);
         ++i;
     }
@@ -270,7 +270,7 @@ QWidget *TFormPriMain::buildRecordPanel()
         g->addWidget(addCaption(captionName, text), row, col * 2);
         g->addWidget(field, row, col * 2 + 1, 1, span);
     };
-    pair(0, 0, "StaticTextDQM07", "구분일자", addEdit("DQM07", 10, dateMask()));
+    pair(0, 0, "StaticTextDQM07", "구분일자", addEdit("DQM07", 10, priMainDateMask()));
     pair(0, 1, "StaticTextDQM04", "*고객분류", addEdit("DQM04", 10));
     pair(1, 0, "StaticTextDQM01", "고객성명", addEdit("DQM01", 22));
     pair(1, 1, "StaticTextDQM03", "*성별", addEdit("DQM03", 2));
@@ -278,8 +278,8 @@ QWidget *TFormPriMain::buildRecordPanel()
     pair(2, 1, "StaticTextDQM06", "CD", addEdit("DQM06", 2));
     pair(3, 0, "StaticTextDQM08", "주민등록", addEdit("DQM08", 14, QStringLiteral("999999-9999999")));
     pair(3, 1, "StaticTextDQM09", "*직    업", addEdit("DQM09", 14));
-    pair(4, 0, "StaticTextDQM12", "휴대폰#1", addEdit("DQM12", 14, mobileMask()));
-    pair(4, 1, "StaticTextDQM13", "휴대폰#2", addEdit("DQM13", 14, mobileMask()));
+    pair(4, 0, "StaticTextDQM12", "휴대폰#1", addEdit("DQM12", 14, priMainMobileMask()));
+    pair(4, 1, "StaticTextDQM13", "휴대폰#2", addEdit("DQM13", 14, priMainMobileMask()));
     pair(5, 0, "StaticTextDQM19", "회원번호", addEdit("DQM19", 20));
     pair(5, 1, "StaticTextDQM20", "자격증No", addEdit("DQM20", 20));
     pair(6, 0, "StaticTextDQM18", "E - Mail", addEdit("DQM18", 34));
@@ -318,11 +318,11 @@ QWidget *TFormPriMain::buildWorkPanel()
     g->addWidget(addCaption("StaticTextDQM26", "*직   책"), 4, 2);
     g->addWidget(addEdit("DQM26", 14), 4, 3);
     g->addWidget(addCaption("StaticTextDQM27", "직장전화"), 5, 0);
-    g->addWidget(addEdit("DQM27", 14, phoneMask()), 5, 1);
+    g->addWidget(addEdit("DQM27", 14, priMainPhoneMask()), 5, 1);
     g->addWidget(addCaption("StaticTextDQM28", "직장팩스"), 5, 2);
-    g->addWidget(addEdit("DQM28", 14, phoneMask()), 5, 3);
+    g->addWidget(addEdit("DQM28", 14, priMainPhoneMask()), 5, 3);
     g->addWidget(addCaption("StaticTextDQM29", "직장전화2"), 6, 0);
-    g->addWidget(addEdit("DQM29", 14, phoneMask()), 6, 1);
+    g->addWidget(addEdit("DQM29", 14, priMainPhoneMask()), 6, 1);
     g->addWidget(addCaption("StaticTextDQM59", "직장기타"), 6, 2);
     g->addWidget(addEdit("DQM59", 14), 6, 3);
     g->addWidget(addCaption("StaticTextDQM58", "직장참고"), 7, 0);
@@ -349,11 +349,11 @@ QWidget *TFormPriMain::buildHomePanel()
     g->addWidget(addEdit("DQM32", 40), 1, 1, 1, 3);
     g->addWidget(addEdit("DQM33", 50), 2, 1, 1, 3);
     g->addWidget(addCaption("StaticTextDQM34", "자택전화"), 3, 0);
-    g->addWidget(addEdit("DQM34", 14, phoneMask()), 3, 1);
+    g->addWidget(addEdit("DQM34", 14, priMainPhoneMask()), 3, 1);
     g->addWidget(addCaption("StaticTextDQM35", "자택팩스"), 3, 2);
-    g->addWidget(addEdit("DQM35", 14, phoneMask()), 3, 3);
+    g->addWidget(addEdit("DQM35", 14, priMainPhoneMask()), 3, 3);
     g->addWidget(addCaption("StaticTextDQM36", "자택전화2"), 4, 0);
-    g->addWidget(addEdit("DQM36", 14, phoneMask()), 4, 1);
+    g->addWidget(addEdit("DQM36", 14, priMainPhoneMask()), 4, 1);
     g->addWidget(addCaption("StaticTextDQM61", "자택기타"), 4, 2);
     g->addWidget(addEdit("DQM61", 14), 4, 3);
     g->addWidget(addCaption("StaticTextDQM60", "자택참고"), 5, 0);
@@ -458,7 +458,7 @@ void TFormPriMain::setEditColours(bool editing)
 {
     for (TxEdit *e : std::as_const(editOrder_))
         if (e != edit("DQM05"))
-            e->setColor(xWinColor(editing ? kWhite : kViewGrey));
+            e->setColor(xWinColor(editing ? kPriMainWhite : kPriMainViewGrey));
     for (QCheckBox *c : {CheckBoxDM21, CheckBoxDM31, CheckBoxSMS49})
         c->setEnabled(editing);
 }
@@ -511,11 +511,11 @@ void TFormPriMain::EnterViewMode()
     Memo1->setReadOnly(true);
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-    pal.setColor(QPalette::Text, xWinColor(kBlue));
+    pal.setColor(QPalette::Text, xWinColor(kPriMainBlue));
     Memo1->setPalette(pal);
     TxEdit *code = edit("DQM05");
     code->setReadOnly(true);
-    code->setColor(xWinColor(kViewGrey));
+    code->setColor(xWinColor(kPriMainViewGrey));
     setEditColours(false);
 }
 
@@ -534,13 +534,13 @@ void TFormPriMain::EnterEditMode(PersonMode m)
         w->setEnabled(true);
     Memo1->setReadOnly(false);
     QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, xWinColor(kBlue));
-    pal.setColor(QPalette::Text, xWinColor(kWhite));
+    pal.setColor(QPalette::Base, xWinColor(kPriMainBlue));
+    pal.setColor(QPalette::Text, xWinColor(kPriMainWhite));
     Memo1->setPalette(pal);
     TxEdit *code = edit("DQM05");
     const bool insert = m == PersonMode::Insert;
     code->setReadOnly(!insert);
-    code->setColor(xWinColor(insert ? kWhite : kViewGrey));
+    code->setColor(xWinColor(insert ? kPriMainWhite : kPriMainViewGrey));
     setEditColours(true);
 }
 
@@ -558,7 +558,7 @@ void TFormPriMain::ShowCustomer()
         if (it.key().startsWith(QLatin1String("DQCCM")))
             continue;
         const QString value = row ? t.field(it.key()) : QString();
-        it.value()->SetText(asStoredColumns().contains(it.key()) ? value : value.trimmed());
+        it.value()->SetText(priMainAsStoredColumns().contains(it.key()) ? value : value.trimmed());
     }
     const QString code = row ? t.field(QStringLiteral("DQM05")) : QString();
     shownRow_ = row ? PersonSave::snapshot(t) : PersonFields();
@@ -688,7 +688,7 @@ void TFormPriMain::ApplyScreenSettings()
     }
     for (const QString &key : PriMainSettings::duplicateKeys())
         if (QLabel *l = caption(QStringLiteral("StaticTextDQM") + key))
-            setTextColour(l, Settings.duplicateCheck(key) ? kRed : kBlack);
+            priMainSetTextColour(l, Settings.duplicateCheck(key) ? kPriMainRed : kPriMainBlack);
     SyncMode = Settings.syncMode;
 }
 

@@ -25,18 +25,18 @@
 
 namespace {
 
-const QString kCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
-const QString kDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료만 삭제되고 관련된\r"
+const QString kPriMainActionsCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
+const QString kPriMainActionsDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료만 삭제되고 관련된\r"
                                                "정보는 변동이 없습니다.\r\r");
-const QString kNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+const QString kPriMainActionsNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
 const QString kNoNextCode = QStringLiteral("다음 관리번호가 10자리를 넘어 자동으로 부여할 수 없습니다.\r\r"
                                            "관리번호를 직접 입력하십시오.");
-constexpr quint32 kCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
+constexpr quint32 kPriMainActionsCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
 
-class WaitCursor {
+class PriMainActionsWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    PriMainActionsWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PriMainActionsWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -164,7 +164,7 @@ bool TFormPriMain::NextCustomerCode()
     return true;
 }
 
-bool TFormPriMain::canCancel() { return xMessageYN(kCancelQuestion); }
+bool TFormPriMain::canCancel() { return xMessageYN(kPriMainActionsCancelQuestion); }
 
 void TFormPriMain::cancelEntry()
 {
@@ -207,7 +207,7 @@ bool TFormPriMain::SaveCustomer()
             context.shownRow = shownRow_;
         PersonSave::Result result;
         {
-            WaitCursor wait;
+            PriMainActionsWaitCursor wait;
             result = PersonSave::save(*dqm_, *events_, screenEntry(), context);
         }
         switch (result) {
@@ -250,14 +250,14 @@ void TFormPriMain::deleteRecord()
         return;
     dq::xbase::Dataset &t = *dqm_;
     if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
-        xMessage(kNothingToDelete);
+        xMessage(kPriMainActionsNothingToDelete);
         return;
     }
-    if (!xMessageYN(kDeleteQuestion))
+    if (!xMessageYN(kPriMainActionsDeleteQuestion))
         return;
     const QString code = edit("DQM05")->GetText();
     {
-        WaitCursor wait;
+        PriMainActionsWaitCursor wait;
         if (!xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), code, QString(), *events_))
             return; // a deletion is never made unaudited
         QString error;
@@ -409,7 +409,7 @@ void TFormPriMain::GotoCustomer(QWidget *caller, const QString &phone, const QSt
     for (const char *c : {"DQM12", "DQM13", "DQM34", "DQM35", "DQM36", "DQM61", "DQM27", "DQM28", "DQM29", "DQM59"}) {
         TxEdit *e = edit(QString::fromLatin1(c));
         if (xDigitsOnly(e->GetText()) == digits) {
-            e->setColor(xWinColor(kCallerBlue));
+            e->setColor(xWinColor(kPriMainActionsCallerBlue));
             break;
         }
     }

@@ -38,13 +38,13 @@ const QHash<QString, QString> &pickerColumns()
     return c;
 }
 
-const QStringList &phoneColumns()
+const QStringList &priMainEntryPhoneColumns()
 {
     static const QStringList c = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
     return c;
 }
 
-const QString kEmptyDate = QStringLiteral("    .  .  ");
+const QString kPriMainEntryEmptyDate = QStringLiteral("    .  .  ");
 
 } // namespace
 
@@ -133,7 +133,7 @@ void TFormPriMain::onEnterKey(const QString &column, int &key)
         return;
     }
     if (column == QLatin1String("DQM07")) {
-        if (text == kEmptyDate)
+        if (text == kPriMainEntryEmptyDate)
             pickDate();
         return;
     }
@@ -217,7 +217,7 @@ void TFormPriMain::onEntered(const QString &column)
     TxEdit *e = edit(column);
     if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
         QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
-    } else if (phoneColumns().contains(column)) {
+    } else if (priMainEntryPhoneColumns().contains(column)) {
         if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
             QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
     } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
@@ -241,7 +241,7 @@ void TFormPriMain::onExited(const QString &column)
     if (column == QLatin1String("DQM08")) {
         if (xIsBlank(edit("DQM03")->GetText()))
             edit("DQM03")->SetText(PriMainEntryAids::sexFromResidentNumber(e->GetText()));
-    } else if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
+    } else if (priMainEntryPhoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
         e->SetText(xPhoneFormat(e->GetText()));
     } else if (column == QLatin1String("DQM06")) {
         e->SetText(e->GetText().toUpper());

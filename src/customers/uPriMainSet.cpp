@@ -28,7 +28,7 @@ const char *const kDupCaptions[] = {"1. 고객성명", "2. 회원번호", "3. �
                                     "9. 직장번호", "10.직장팩스번호", "11.직장기타번호"};
 constexpr int kScreenCaptions = 16;
 
-TxEdit *textEdit(const QString &name)
+TxEdit *priMainSetTextEdit(const QString &name)
 {
     auto *e = new TxEdit;
     e->setObjectName(name);
@@ -36,7 +36,7 @@ TxEdit *textEdit(const QString &name)
     return e;
 }
 
-QCheckBox *check(const QString &name, const QString &caption)
+QCheckBox *priMainSetCheck(const QString &name, const QString &caption)
 {
     auto *c = new QCheckBox(caption);
     c->setObjectName(name);
@@ -57,11 +57,11 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     // 1. basic settings
     auto *basic = new QWidget;
     auto *basicLayout = new QVBoxLayout(basic);
-    CheckBoxNoZIP = check("CheckBoxNoZIP", QStringLiteral("1. 우편번호 입력시 하이폰(-)을 자동입력하지 않습니다."));
+    CheckBoxNoZIP = priMainSetCheck("CheckBoxNoZIP", QStringLiteral("1. 우편번호 입력시 하이폰(-)을 자동입력하지 않습니다."));
     CheckBoxGoMemo =
-        check("CheckBoxGoMemo", QStringLiteral("2. 고객정보를 입력하다가 ALT+M을 누르면 메모장으로 이동합니다."));
-    CheckBoxAddPic = check("CheckBoxAddPic", QStringLiteral("3. 그림참조 화면을 같이 보여줍니다."));
-    CheckBoxHan02 = check("CheckBoxHan02", QStringLiteral("4. 고객정보 입력시에 한글로 입력합니다."));
+        priMainSetCheck("CheckBoxGoMemo", QStringLiteral("2. 고객정보를 입력하다가 ALT+M을 누르면 메모장으로 이동합니다."));
+    CheckBoxAddPic = priMainSetCheck("CheckBoxAddPic", QStringLiteral("3. 그림참조 화면을 같이 보여줍니다."));
+    CheckBoxHan02 = priMainSetCheck("CheckBoxHan02", QStringLiteral("4. 고객정보 입력시에 한글로 입력합니다."));
     basicLayout->addWidget(CheckBoxNoZIP);
     basicLayout->addWidget(CheckBoxGoMemo);
     basicLayout->addWidget(new QLabel(QStringLiteral("     이때 자료의 마지막이 아니라 첫 번째 줄로 이동하게 합니다.")));
@@ -72,8 +72,8 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
 
     const auto &captions = PriMainSettings::captions();
     for (qsizetype i = 0; i < captions.size(); ++i) {
-        CheckBoxChk << check(QStringLiteral("CheckBoxChk") + captions[i].key, QString::fromUtf8(kFieldCaptions[i]));
-        xEditFld << textEdit(QStringLiteral("xEditFLD") + captions[i].key);
+        CheckBoxChk << priMainSetCheck(QStringLiteral("CheckBoxChk") + captions[i].key, QString::fromUtf8(kFieldCaptions[i]));
+        xEditFld << priMainSetTextEdit(QStringLiteral("xEditFLD") + captions[i].key);
     }
 
     // 2. captions of the screen
@@ -105,7 +105,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     dupGrid->addWidget(new QLabel(QStringLiteral("신규로 자료를 입력할 때 다음 항목의 중복검사를 합니다.")), 0, 0, 1, 2);
     const auto &dupKeys = PriMainSettings::duplicateKeys();
     for (qsizetype i = 0; i < dupKeys.size(); ++i) {
-        CheckBoxDup << check(QStringLiteral("CheckBoxDup") + dupKeys[i], QString::fromUtf8(kDupCaptions[i]));
+        CheckBoxDup << priMainSetCheck(QStringLiteral("CheckBoxDup") + dupKeys[i], QString::fromUtf8(kDupCaptions[i]));
         dupGrid->addWidget(CheckBoxDup.last(), 1 + int(i % 6), int(i / 6));
     }
     dupGrid->setRowStretch(7, 1); // the note and the boxes stay at the top of the sheet
@@ -115,8 +115,8 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     auto *grade = new QWidget;
     auto *gradeGrid = new QGridLayout(grade);
     gradeGrid->addWidget(new QLabel(QStringLiteral("선택사항의【 학력사항 】을 다음과 같이 변경합니다.")), 0, 0, 1, 2);
-    CheckBoxGrade = check("CheckBoxGrade", QStringLiteral("1. 학력사항"));
-    xEditGrade = textEdit("xEditGrade");
+    CheckBoxGrade = priMainSetCheck("CheckBoxGrade", QStringLiteral("1. 학력사항"));
+    xEditGrade = priMainSetTextEdit("xEditGrade");
     gradeGrid->addWidget(CheckBoxGrade, 1, 0);
     gradeGrid->addWidget(xEditGrade, 1, 1);
     for (qsizetype i = kScreenCaptions; i < captions.size(); ++i) {
@@ -130,9 +130,9 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     auto *gita = new QWidget;
     auto *gitaGrid = new QGridLayout(gita);
     gitaGrid->addWidget(new QLabel(QStringLiteral("선택사항의【 기타사항 】을 다음과 같이 변경합니다.")), 0, 0, 1, 2);
-    CheckBoxGita = check("CheckBoxGita", QStringLiteral("1. 기타사항"));
-    xEditGita = textEdit("xEditGita");
-    CheckBoxHan10 = check("CheckBoxHan10", QStringLiteral("2. 기타사항의 8개항목을 한글로 입력합니다"));
+    CheckBoxGita = priMainSetCheck("CheckBoxGita", QStringLiteral("1. 기타사항"));
+    xEditGita = priMainSetTextEdit("xEditGita");
+    CheckBoxHan10 = priMainSetCheck("CheckBoxHan10", QStringLiteral("2. 기타사항의 8개항목을 한글로 입력합니다"));
     gitaGrid->addWidget(CheckBoxGita, 1, 0);
     gitaGrid->addWidget(xEditGita, 1, 1);
     gitaGrid->addWidget(CheckBoxHan10, 2, 0, 1, 2);

@@ -40,20 +40,20 @@ using dq::xbase::Dataset;
 
 namespace {
 
-const char *const kGridFields[] = {"DQM99", "DQM39", "DQM49", "DQM05", "DQM01", "DQM02", "DQM03", "DQM04", "DQM06",
+const char *const kPriRepGridFields[] = {"DQM99", "DQM39", "DQM49", "DQM05", "DQM01", "DQM02", "DQM03", "DQM04", "DQM06",
                                    "DQM07", "DQM08", "DQM09", "DQM12", "DQM13", "DQM21", "DQM22", "DQM23", "DQM24",
                                    "DQM25", "DQM26", "DQM27", "DQM29", "DQM28", "DQM31", "DQM32", "DQM33", "DQM34",
                                    "DQM36", "DQM35", "DQM19", "DQM20", "DQM18", "DQM40", "DQM05", "DQM01", "DQM02"};
 constexpr int kMobileColumn = 12;
-const QColor kLightBlue(218, 237, 250);
+const QColor kPriRepLightBlue(218, 237, 250);
 
-const QString kRecordWindowBusy = QStringLiteral(
+const QString kPriRepRecordWindowBusy = QStringLiteral(
     "{ 개인관리-개인자료 고객관리 } 창에서 하던 작업을 마무리 하시고\r\r창을 닫으셔야 합니다. 창이 닫힌 상태에서만 이 기능을 지원합니다.");
 const QString kSyncQuestion = QStringLiteral(
     "화면에 보이는 전체 자료를 스마트폰에서 보기위해서 앱서버 대기문서함에 등록합니다.\r등록 작업이 끝나고나면 반드시 "
     "{ 고객관리-앱서버 연동작업 }에서 대기문서함의 자료를\r앱서버로 전송하셔야 합니다.\r\r확실히 진행하겠습니까 ?");
 
-QString captionOf(const QString &field)
+QString priRepCaptionOf(const QString &field)
 {
     if (field == QLatin1String("DQM99"))
         return QStringLiteral("선택");
@@ -68,7 +68,7 @@ QString captionOf(const QString &field)
     return field;
 }
 
-QPushButton *button(const QString &name, const QString &text)
+QPushButton *priRepButton(const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
@@ -77,10 +77,10 @@ QPushButton *button(const QString &name, const QString &text)
     return b;
 }
 
-class WaitCursor {
+class PriRepWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    PriRepWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PriRepWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -162,7 +162,7 @@ TFormPriRep::TFormPriRep(QWidget *parent)
     const QList<std::pair<QString, QString>> navs = {{"NavFirst", "|◀"}, {"NavPrior", "◀"}, {"NavNext", "▶"},
                                                      {"NavLast", "▶|"}, {"NavRefresh", "↻"}};
     for (int i = 0; i < navs.size(); ++i) {
-        QPushButton *b = button(navs[i].first, navs[i].second);
+        QPushButton *b = priRepButton(navs[i].first, navs[i].second);
         navigator->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] {
             if (!dqm_->isOpen())
@@ -181,21 +181,21 @@ TFormPriRep::TFormPriRep(QWidget *parent)
     navigator->addStretch();
     navigator->addWidget(StaticTextRec);
 
-    BitBtnClose = button("BitBtnClose", QStringLiteral("완료[Esc]"));
-    BitBtnSeq = button("BitBtnSeq", QStringLiteral("관리번호변경[F2]"));
-    BitBtnAuto = button("BitBtnAuto", QStringLiteral("관리번호자동[F3]"));
-    BitBtnDel = button("BitBtnDel", QStringLiteral(" 자료삭제[F4]"));
-    BitBtnSeek = button("BitBtnSeek", QStringLiteral("자료검색[F5]"));
-    BitBtnSrt = button("BitBtnSrt", QStringLiteral("정렬순서[F6]"));
-    BitBtnInfo = button("BitBtnInfo", QStringLiteral("고객정보[F7]"));
-    BitBtnCard = button("BitBtnCard", QStringLiteral("신상카드[F8]"));
-    BitBtnReport = button("BitBtnReport", QStringLiteral("관리대장[F9]"));
-    BitBtnMulti = button("BitBtnMulti", QStringLiteral("다중선택[F11]"));
-    BitBtnScopeClear = button("BitBtnScopeClear", QStringLiteral("전체자료[F12]"));
-    BitBtnPrtDM = button("BitBtnPrtDM", QStringLiteral("우편라벨(D.M)인쇄"));
-    BitBtnSMS = button("BitBtnSMS", QStringLiteral("문자메시지(S M S)"));
-    BitBtnMail = button("BitBtnMail", QStringLiteral(" e-메일전송"));
-    BitBtnSet = button("BitBtnSet", QStringLiteral("환경설정"));
+    BitBtnClose = priRepButton("BitBtnClose", QStringLiteral("완료[Esc]"));
+    BitBtnSeq = priRepButton("BitBtnSeq", QStringLiteral("관리번호변경[F2]"));
+    BitBtnAuto = priRepButton("BitBtnAuto", QStringLiteral("관리번호자동[F3]"));
+    BitBtnDel = priRepButton("BitBtnDel", QStringLiteral(" 자료삭제[F4]"));
+    BitBtnSeek = priRepButton("BitBtnSeek", QStringLiteral("자료검색[F5]"));
+    BitBtnSrt = priRepButton("BitBtnSrt", QStringLiteral("정렬순서[F6]"));
+    BitBtnInfo = priRepButton("BitBtnInfo", QStringLiteral("고객정보[F7]"));
+    BitBtnCard = priRepButton("BitBtnCard", QStringLiteral("신상카드[F8]"));
+    BitBtnReport = priRepButton("BitBtnReport", QStringLiteral("관리대장[F9]"));
+    BitBtnMulti = priRepButton("BitBtnMulti", QStringLiteral("다중선택[F11]"));
+    BitBtnScopeClear = priRepButton("BitBtnScopeClear", QStringLiteral("전체자료[F12]"));
+    BitBtnPrtDM = priRepButton("BitBtnPrtDM", QStringLiteral("우편라벨(D.M)인쇄"));
+    BitBtnSMS = priRepButton("BitBtnSMS", QStringLiteral("문자메시지(S M S)"));
+    BitBtnMail = priRepButton("BitBtnMail", QStringLiteral(" e-메일전송"));
+    BitBtnSet = priRepButton("BitBtnSet", QStringLiteral("환경설정"));
 
     connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtnSeq, &QPushButton::clicked, this, [this] { RenumberCustomers(false); });
@@ -308,9 +308,9 @@ void TFormPriRep::openTables()
     dqm_->last();
     model_->setDataset(dqm_.get());
     QStringList fields, captions;
-    for (const char *f : kGridFields) {
+    for (const char *f : kPriRepGridFields) {
         fields << QString::fromLatin1(f);
-        captions << captionOf(fields.last());
+        captions << priRepCaptionOf(fields.last());
     }
     model_->setColumns(fields, captions);
     goToRecord(dqm_->recNo());
@@ -359,11 +359,11 @@ void TFormPriRep::MarkSortColumn()
 {
     delegate_->colors.clear();
     const QString tag = dqm_->isOpen() ? dqm_->orderName() : QString();
-    for (int c = 0; c < int(std::size(kGridFields)); ++c)
-        delegate_->colors[c] = !tag.isEmpty() && tag.compare(QLatin1String(kGridFields[c]), Qt::CaseInsensitive) == 0
+    for (int c = 0; c < int(std::size(kPriRepGridFields)); ++c)
+        delegate_->colors[c] = !tag.isEmpty() && tag.compare(QLatin1String(kPriRepGridFields[c]), Qt::CaseInsensitive) == 0
                                    ? QColor(Qt::yellow)
                                    : QColor(Qt::white);
-    delegate_->colors[kMobileColumn] = kLightBlue;
+    delegate_->colors[kMobileColumn] = kPriRepLightBlue;
     DBGrid1->viewport()->update();
 }
 
@@ -626,7 +626,7 @@ void TFormPriRep::DeleteCurrent()
         return;
     QString error;
     {
-        WaitCursor wait;
+        PriRepWaitCursor wait;
         if (!PriRepLogic::deletePerson(*dqm_, *events_, SyncMode, DataFolder, &error)) {
             if (!error.isEmpty())
                 xMessage(error);
@@ -663,7 +663,7 @@ void TFormPriRep::QueueAllForSync()
 {
     if (!dqm_->isOpen() || !xMessageYN(kSyncQuestion))
         return;
-    WaitCursor wait;
+    PriRepWaitCursor wait;
     model_->setDataset(nullptr);
     QString error;
     int n = 0;
@@ -766,7 +766,7 @@ void TFormPriRep::OpenRecordWindow()
     if (!record)
         return;
     if (record->isVisible() && !record->OpenedByGoto) {
-        xMessage(kRecordWindowBusy);
+        xMessage(kPriRepRecordWindowBusy);
         return;
     }
     if (OnOpenCustomer) {

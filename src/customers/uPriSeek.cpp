@@ -27,11 +27,11 @@ namespace {
 
 using dq::xbase::Condition;
 
-const QString kPrompt = QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다.");
-const QString kBlank = QStringLiteral("찾을 자료가 공백입니다. 다시 입력하세요");
+const QString kPriSeekPrompt = QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다.");
+const QString kPriSeekBlank = QStringLiteral("찾을 자료가 공백입니다. 다시 입력하세요");
 const QString kNoProduct = QStringLiteral("제품번호가 없습니다. 찾을 자료를 다시 입력하세요");
-const QString kNoCode = QStringLiteral("관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
-const QString kNothing = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
+const QString kPriSeekNoCode = QStringLiteral("관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
+const QString kPriSeekNothing = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
 
 } // namespace
 
@@ -146,7 +146,7 @@ int TFormPriSeek::item() const
 
 void TFormPriSeek::prompt()
 {
-    LabelMessage->setText(kPrompt);
+    LabelMessage->setText(kPriSeekPrompt);
     xEditSeek->setFocus();
     xEditSeek->selectAll();
 }
@@ -223,7 +223,7 @@ bool TFormPriSeek::RunSearch()
     int found = 0;
     QString code;
     if (text.trimmed().isEmpty()) {
-        LabelMessage->setText(kBlank);
+        LabelMessage->setText(kPriSeekBlank);
         found = dqm_->queryCount();
     } else if (PriSeekLogic::codeSearch(item(), text, &code)) {
         dqm_->setOrder(PersonTable::OrderCode);
@@ -234,7 +234,7 @@ bool TFormPriSeek::RunSearch()
             Choose();
             return true;
         }
-        LabelMessage->setText(kNoCode);
+        LabelMessage->setText(kPriSeekNoCode);
         model_->reload();
         return false;
     } else if (item() == PriSeekLogic::ProductNumber) {
@@ -258,7 +258,7 @@ bool TFormPriSeek::RunSearch()
     model_->reload();
     QApplication::restoreOverrideCursor();
     if (found == 0) {
-        LabelMessage->setText(kNothing);
+        LabelMessage->setText(kPriSeekNothing);
         xEditSeek->selectAll();
         return false;
     }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPlaceKey = QStringLiteral("xChangeNoAuto");
+const QString kAutoPlaceKey = QStringLiteral("xChangeNoAuto");
 }
 
 TFormChangeNoAuto::TFormChangeNoAuto(QWidget *parent)
@@ -68,7 +68,7 @@ TFormChangeNoAuto::TFormChangeNoAuto(QWidget *parent)
 void TFormChangeNoAuto::showEvent(QShowEvent *event)
 {
     xApplyFormColor(this);
-    xReadPosition(this, kPlaceKey, 200, 200);
+    xReadPosition(this, kAutoPlaceKey, 200, 200);
     QDialog::showEvent(event);
     LabelResult->clear();
     xEditBNo->SetText(OldNo);
@@ -95,6 +95,6 @@ bool TFormChangeNoAuto::TryAccept()
 
 void TFormChangeNoAuto::done(int result)
 {
-    xWritePosition(this, kPlaceKey, y(), x());
+    xWritePosition(this, kAutoPlaceKey, y(), x());
     QDialog::done(result);
 }

@@ -43,7 +43,7 @@ void letMessagesRun()
         QCoreApplication::processEvents();
 }
 
-bool isOpen(const Dataset *table) { return table && table->isOpen(); }
+bool moduleMarksIsOpen(const Dataset *table) { return table && table->isOpen(); }
 
 // The window's ActiveFilter back as a condition. The text is the builder's own output
 // (see xModule.h), so it is taken as the program's expression.
@@ -72,7 +72,7 @@ Condition xMarkCondition(const QString &MarkField, const QString &Mark) { return
 
 bool xMarkReset(Dataset *Table, QString &Mark, int &MarkedCount, int &FilterOn)
 {
-    if (!isOpen(Table))
+    if (!moduleMarksIsOpen(Table))
         return false;
     Mark = xNewMark(Mark);
     MarkedCount = 0;
@@ -86,7 +86,7 @@ bool xMarkReset(Dataset *Table, QString &Mark, int &MarkedCount, int &FilterOn)
 bool xMarkFiltered(Dataset *Table, const QString &MarkField, const Condition &Filter, QString &Mark,
                    int &MarkedCount, QString &ActiveFilter, int &FilterOn)
 {
-    if (!isOpen(Table))
+    if (!moduleMarksIsOpen(Table))
         return false;
     int marked = 0;
     int refused = 0;
@@ -127,7 +127,7 @@ bool xMarkFiltered(Dataset *Table, const QString &MarkField, const Condition &Fi
 
 bool xMarkToggle(Dataset *Table, const QString &MarkField, const QString &Mark, int &MarkedCount)
 {
-    if (!isOpen(Table) || Table->recNo() == 0 || Table->eof())
+    if (!moduleMarksIsOpen(Table) || Table->recNo() == 0 || Table->eof())
         return false;
     if (!Table->lockRecord()) // re-reads the row, so the comparison sees the stored value
         return reportFailure(*Table);
@@ -148,7 +148,7 @@ bool xFilterMarked(Dataset *Table, const QString &MarkField, const QString &Mark
                    const QString &ActiveFilter, int FilterOn, int &SavedRecNo, TMarkedRows &Rows)
 {
     Rows = {};
-    if (!isOpen(Table))
+    if (!moduleMarksIsOpen(Table))
         return false;
     WaitCursor wait;
     SavedRecNo = int(Table->recNo());
@@ -191,7 +191,7 @@ bool xFilterMarked(Dataset *Table, const QString &MarkField, const QString &Mark
 
 bool xFilterRestore(Dataset *Table, const QString &ActiveFilter, int FilterOn, int RecNo)
 {
-    if (!isOpen(Table))
+    if (!moduleMarksIsOpen(Table))
         return false;
     WaitCursor wait;
     bool ok = true;

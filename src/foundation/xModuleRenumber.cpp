@@ -12,12 +12,12 @@
 
 namespace {
 
-class WaitCursor {
+class RenumberWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    RenumberWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RenumberWaitCursor() { QApplication::restoreOverrideCursor(); }
+    RenumberWaitCursor(const RenumberWaitCursor &) = delete;
+    RenumberWaitCursor &operator=(const RenumberWaitCursor &) = delete;
 };
 
 class ProgressWindow : public RenumberProgress {
@@ -38,7 +38,7 @@ private:
     TFormProgressTerm window_;
 };
 
-void enableControls(const TLibProcChange &change, bool enabled)
+void moduleRenumberEnableControls(const TLibProcChange &change, bool enabled)
 {
     if (change.EnableControls)
         change.EnableControls(enabled);
@@ -59,17 +59,17 @@ bool xChangeNumber(TLibProcChange &Change)
         return false;
     }
     const QString oldNo = table.field(Change.KeyField);
-    enableControls(Change, false);
+    moduleRenumberEnableControls(Change, false);
     TFormChangeNo dialog(QApplication::activeWindow());
     dialog.Table = &table;
     dialog.KeyField = Change.KeyField;
     dialog.OldNo = oldNo;
     const bool confirmed = dialog.exec() == QDialog::Accepted;
-    enableControls(Change, true);
+    moduleRenumberEnableControls(Change, true);
     if (!confirmed)
         return false;
 
-    WaitCursor wait;
+    RenumberWaitCursor wait;
     const RenumberLogic::Change outcome = RenumberLogic::changeOne(Change, dialog.RowRecNo, dialog.NewNo);
     const bool changed = outcome == RenumberLogic::Change::Changed || outcome == RenumberLogic::Change::ChangedUnaudited;
     if (changed && dialog.MoveToNext && dialog.NextRecNo != 0)

@@ -51,7 +51,7 @@ QString failureText(int code, const QString &detail)
     }
 }
 
-QString kindName(SmsKind k) { return k == SmsKind::Sms ? "SMS" : k == SmsKind::Lms ? "LMS" : "MMS"; }
+QString munjaneConnectorKindName(SmsKind k) { return k == SmsKind::Sms ? "SMS" : k == SmsKind::Lms ? "LMS" : "MMS"; }
 
 } // namespace
 
@@ -197,14 +197,14 @@ bool MunjaneConnector::sendSingle(const SmsJob &job, const SmsPrompter &p)
             f.add("sRecv", job.receiver).add("sSend", job.sender).add("dSendDate", job.reservation).add("cid", cid_);
             if (job.kind == SmsKind::Mms)
                 f.add("sFile", remote);
-            f.add("sKind", kindName(job.kind)).add("sTitle", title, true).add("sContent", job.message, true);
+            f.add("sKind", munjaneConnectorKindName(job.kind)).add("sTitle", title, true).add("sContent", job.message, true);
         }
         reply = f.post(host(), QStringLiteral("/csmember/SendMsg_Proc.asp"), kSendFailure);
     }
     const CodeReply r = parseCode(reply);
     const int code = r.hasBar ? r.code : -23;
     if (code > 0)
-        p.info(kindName(job.kind) + QStringLiteral(" 전송을 완료하였습니다"));
+        p.info(munjaneConnectorKindName(job.kind) + QStringLiteral(" 전송을 완료하였습니다"));
     else
         p.info(failureText(code, r.detail));
     return code > 0;
@@ -246,7 +246,7 @@ bool MunjaneConnector::sendGroup(const SmsJob &job, const SmsPrompter &p)
             f.add("sRecv", numbers).add("sSend", job.sender).add("dSendDate", job.reservation);
             if (job.kind == SmsKind::Mms)
                 f.add("sFile", remote);
-            f.add("cid", cid_).add("sKind", kindName(job.kind)).add("sTitle", title, true).add("sContent", job.message, true);
+            f.add("cid", cid_).add("sKind", munjaneConnectorKindName(job.kind)).add("sTitle", title, true).add("sContent", job.message, true);
         }
         return f.post(groupHost(), QStringLiteral("/csmember/SendGroupMsg_Proc.asp"), kSendFailure);
     };

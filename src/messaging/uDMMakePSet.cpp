@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DMMakePSet");
+const QString kDMMakePSetKey = QStringLiteral("DMMakePSet");
 QString yn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 } // namespace
 
@@ -62,7 +62,7 @@ void TFormDMMakePSet::showEvent(QShowEvent *event)
     CheckBoxRepNoScope->setChecked(s.NoScope == QLatin1String("Y"));
     CheckBoxRepNoLine->setChecked(s.NoLine == QLatin1String("Y"));
     (s.Form == QLatin1String("1") ? RadioButtonM1 : RadioButtonM2)->setChecked(true);
-    xReadPosition(this, kKey, 300, 450);
+    xReadPosition(this, kDMMakePSetKey, 300, 450);
 }
 
 DMMakePrintSettings TFormDMMakePSet::settings() const
@@ -98,6 +98,6 @@ void TFormDMMakePSet::keyPressEvent(QKeyEvent *event)
 
 void TFormDMMakePSet::done(int result)
 {
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kDMMakePSetKey, y(), x());
     QDialog::done(result);
 }

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DMSeek2");
+const QString kDMSeekKey = QStringLiteral("DMSeek2");
 const QString kNotFound = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
 const char *const kGridFields[] = {"DQMS00", "DQMS06", "DQMS02", "DQMS03", "DQMS04", "DQMS08", "DQDM05",
                                    "DQDM06", "DQDM12", "DQDM11", "DQDM08", "DQDM09", "DQDM31", "DQDM32",
@@ -83,7 +83,7 @@ TFormDMSeek::TFormDMSeek(QWidget *parent)
         Grid->horizontalHeader()->setFont(font);
     });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xGridReset(kKey); });
+                    [] { xGridReset(kDMSeekKey); });
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->popup(Grid->viewport()->mapToGlobal(p)); });
@@ -144,8 +144,8 @@ void TFormDMSeek::showEvent(QShowEvent *event)
     EditSeek->setText(QStringLiteral(" "));
     EditSeek->selectAll();
     EditSeek->setFocus();
-    xGridLoad(kKey, Grid);
-    xReadPosition(this, kKey, 230, 180);
+    xGridLoad(kDMSeekKey, Grid);
+    xReadPosition(this, kDMSeekKey, 230, 180);
 }
 
 void TFormDMSeek::Search()
@@ -240,8 +240,8 @@ void TFormDMSeek::done(int result)
 {
     if (table_->isOpen()) {
         xWriteFound(QStringLiteral("DMMakeSeek"), item());
-        xWritePosition(this, kKey, y(), x());
-        xGridSave(kKey, Grid);
+        xWritePosition(this, kDMSeekKey, y(), x());
+        xGridSave(kDMSeekKey, Grid);
     }
     model_->setDataset(nullptr);
     table_->close();

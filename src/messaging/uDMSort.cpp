@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DMSort");
+const QString kDMSortKey = QStringLiteral("DMSort");
 }
 
 TFormDMSort::TFormDMSort(QWidget *parent)
@@ -38,7 +38,7 @@ void TFormDMSort::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     xApplyFormColor(this);
-    xReadPosition(this, kKey, 290, 360);
+    xReadPosition(this, kDMSortKey, 290, 360);
     if (Table && Table->isOpen())
         if (QAbstractButton *b = RadioGroup->button(Table->order() - 1))
             b->setChecked(true);
@@ -69,6 +69,6 @@ void TFormDMSort::keyPressEvent(QKeyEvent *event)
 
 void TFormDMSort::done(int result)
 {
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kDMSortKey, y(), x());
     QDialog::done(result);
 }

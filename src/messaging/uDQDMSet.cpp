@@ -16,7 +16,7 @@
 namespace {
 const char *const kKeys[5] = {"USERADDR1", "USERADDR2", "USERADDR3", "USERCALL", "USERTELE"};
 const char *const kCaptions[5] = {"첫번째줄", "두번째줄", "세번째줄", "우편번호", "전화번호"};
-dq::IniFile dmIni()
+dq::IniFile dmSetDmIni()
 {
     QDir().mkpath(dq::winJoin(dq::programFolder(), QStringLiteral("LOG")));
     return dq::IniFile(xProgramLogPath(QStringLiteral("DQDM.INI")));
@@ -30,7 +30,7 @@ TFormDQDMSet::TFormDQDMSet(QWidget *parent)
     auto *top = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral(" 우편발송라벨(D.M)인쇄시 사용할 주소를 입력하세요. "));
     auto *form = new QFormLayout(group);
-    const dq::IniFile ini = dmIni();
+    const dq::IniFile ini = dmSetDmIni();
     for (int i = 0; i < 5; ++i) {
         form->addRow(QString::fromUtf8(kCaptions[i]), Edits[i] = new QLineEdit);
         Edits[i]->setText(ini.readString("DMINFO", QString::fromLatin1(kKeys[i]), i == 4 ? "02-xxx-xxxx" : "_"));
@@ -51,7 +51,7 @@ void TFormDQDMSet::saveAndClose()
     QList<dq::IniFile::Value> v;
     for (int i = 0; i < 5; ++i)
         v.append({"DMINFO", QString::fromLatin1(kKeys[i]), Edits[i]->text()});
-    dq::IniFile ini = dmIni();
+    dq::IniFile ini = dmSetDmIni();
     ini.writeStrings(v);
     accept();
 }

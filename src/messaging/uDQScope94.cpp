@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKey = QStringLiteral("DQScope94");
+const QString kScope94Key = QStringLiteral("DQScope94");
 }
 
 TFormDQScope94::TFormDQScope94(QWidget *parent)
@@ -80,7 +80,7 @@ void TFormDQScope94::showEvent(QShowEvent *event)
     xEditTo->setText(ToDate);
     xEditDesc->setText(Description);
     xEditBunru->setText(Classification);
-    xReadPosition(this, kKey, 300, 360);
+    xReadPosition(this, kScope94Key, 300, 360);
     xEditFrom->setFocus();
 }
 
@@ -137,6 +137,6 @@ bool TFormDQScope94::eventFilter(QObject *watched, QEvent *event)
 
 void TFormDQScope94::done(int result)
 {
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kScope94Key, y(), x());
     QDialog::done(result);
 }

@@ -97,7 +97,7 @@ SmsListResult xSmsBuildRecipientList(const TxSMS &request, SmsRowSource &rows,
 
 namespace {
 
-dq::IniFile userIni() { return dq::IniFile(xProgramLogPath(QStringLiteral("DQUSER.INI"))); }
+dq::IniFile smsUserIni() { return dq::IniFile(xProgramLogPath(QStringLiteral("DQUSER.INI"))); }
 
 SmsTargetProvider &targets()
 {
@@ -117,14 +117,14 @@ QString xSmsVendor()
 {
     if (!logFolderExists())
         return QStringLiteral("0");
-    return userIni().readString(QStringLiteral("SMS"), QStringLiteral("SMS"), QStringLiteral("5"));
+    return smsUserIni().readString(QStringLiteral("SMS"), QStringLiteral("SMS"), QStringLiteral("5"));
 }
 
 QString xSmsSenderFor(const TxSMS &request)
 {
     if (!xIsBlank(request.SenderNo))
         return request.SenderNo;
-    const dq::IniFile ini = userIni();
+    const dq::IniFile ini = smsUserIni();
     if (ini.readString(QStringLiteral("SMS"), QStringLiteral("OKTele"), QStringLiteral("N")) == QLatin1String("Y"))
         return ini.readString(QStringLiteral("SMS"), QStringLiteral("UserTele"), QStringLiteral("0"));
     return {};

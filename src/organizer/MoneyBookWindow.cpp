@@ -34,9 +34,9 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kView = QStringLiteral("자료조회");
-const QString kInsert = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
+const QString kMoneyBookWindowView = QStringLiteral("자료조회");
+const QString kMoneyBookWindowInsert = QStringLiteral("신규입력");
+const QString kMoneyBookWindowEdit = QStringLiteral("자료수정");
 const QString kFind = QStringLiteral("자료찾기");
 } // namespace
 
@@ -57,7 +57,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     colors_ = new ColumnColors(grid_);
     grid_->setItemDelegate(colors_);
     panel_ = new EntryPanel(facts_.panel);
-    mode_ = new QLabel(kView);
+    mode_ = new QLabel(kMoneyBookWindowView);
     mode_->setObjectName("PanelMode");
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
@@ -111,7 +111,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     resize(1000, 640);
 
     connect(buttons_["new"], &QPushButton::clicked, this, [this] {
-        mode_->setText(kInsert);
+        mode_->setText(kMoneyBookWindowInsert);
         QHash<QString, QString> defaults{{"DQB01", xDateToText(QDate::currentDate())}};
         panel_->clear(defaults);
         BeginEntry();
@@ -119,7 +119,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
-        mode_->setText(kEdit);
+        mode_->setText(kMoneyBookWindowEdit);
         ShowEntry();
         BeginEntry();
     });
@@ -249,7 +249,7 @@ void MoneyBookWindow::closeEvent(QCloseEvent *event)
 
 void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
 {
-    const bool entry = mode() == kInsert || mode() == kEdit;
+    const bool entry = mode() == kMoneyBookWindowInsert || mode() == kMoneyBookWindowEdit;
     QPushButton *b = nullptr;
     if (event->key() == Qt::Key_Escape)
         b = entry ? buttons_["cancel"] : buttons_["close"];
@@ -270,7 +270,7 @@ void MoneyBookWindow::currentChanged()
     const QModelIndex i = grid_->currentIndex();
     if (i.isValid() && model_->recNoAt(i.row()) > 0)
         table_->go(model_->recNoAt(i.row()));
-    if (mode() == kView)
+    if (mode() == kMoneyBookWindowView)
         ShowEntry();
     else
         position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
@@ -321,7 +321,7 @@ void MoneyBookWindow::BeginEntry()
 
 void MoneyBookWindow::EndEntry()
 {
-    mode_->setText(kView);
+    mode_->setText(kMoneyBookWindowView);
     for (QPushButton *b : buttons_)
         b->setEnabled(true);
     buttons_["save"]->setEnabled(false);
@@ -344,7 +344,7 @@ void MoneyBookWindow::EndEntry()
 bool MoneyBookWindow::SaveEntry()
 {
     BookChange change;
-    const QString error = logic_.save(*table_, mode() == kInsert, panel_->values(), &change);
+    const QString error = logic_.save(*table_, mode() == kMoneyBookWindowInsert, panel_->values(), &change);
     if (!error.isEmpty()) {
         xMessage(error);
         return false;

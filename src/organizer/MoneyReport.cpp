@@ -32,7 +32,7 @@ Layout layoutOf(int id)
     }
 }
 
-qint64 amount(const ReportRowSource &t, const char *column) { return t.fieldText(column).trimmed().toLongLong(); }
+qint64 moneyReportAmount(const ReportRowSource &t, const char *column) { return t.fieldText(column).trimmed().toLongLong(); }
 
 QString money(qint64 v, const char *mask) { return xFormatMask(v, QString::fromLatin1(mask)); }
 
@@ -137,8 +137,8 @@ bool MoneyReport::Print(const QString &title)
                 groupOpen = true;
             }
             ++gCount;
-            gIn += amount(rows, "DQB11");
-            gOut += amount(rows, "DQB12");
+            gIn += moneyReportAmount(rows, "DQB11");
+            gOut += moneyReportAmount(rows, "DQB12");
             return;
         }
         ++seq;
@@ -147,14 +147,14 @@ bool MoneyReport::Print(const QString &title)
         if (id_ == 93) {
             f << TPrtField{".DQB02", rows.fieldText("DQB02"), QStringLiteral("적요")}
               << TPrtField{".DQB03", rows.fieldText("DQB03"), QStringLiteral("거래은행")}
-              << TPrtField{".DQB11", money(amount(rows, "DQB11"), "999,999,999"), QStringLiteral("입 금 액")}
-              << TPrtField{".DQB12", money(amount(rows, "DQB12"), "999,999,999"), QStringLiteral("출 금 액")}
-              << TPrtField{".DQB13", money(amount(rows, "DQB13"), "999,999,999"), QStringLiteral("잔    액")};
+              << TPrtField{".DQB11", money(moneyReportAmount(rows, "DQB11"), "999,999,999"), QStringLiteral("입 금 액")}
+              << TPrtField{".DQB12", money(moneyReportAmount(rows, "DQB12"), "999,999,999"), QStringLiteral("출 금 액")}
+              << TPrtField{".DQB13", money(moneyReportAmount(rows, "DQB13"), "999,999,999"), QStringLiteral("잔    액")};
         } else if (id_ == 95) {
             f << TPrtField{".DQB02", rows.fieldText("DQB02"), QStringLiteral("적요")}
               << TPrtField{".DQB03", rows.fieldText("DQB03"), QStringLiteral("거래은행")}
-              << TPrtField{".DQB11", money(amount(rows, "DQB11"), "999,999,999"), QStringLiteral("상환액")}
-              << TPrtField{".DQB12", money(amount(rows, "DQB12"), "999,999,999"), QStringLiteral("미상환액")};
+              << TPrtField{".DQB11", money(moneyReportAmount(rows, "DQB11"), "999,999,999"), QStringLiteral("상환액")}
+              << TPrtField{".DQB12", money(moneyReportAmount(rows, "DQB12"), "999,999,999"), QStringLiteral("미상환액")};
         } else {
             f << TPrtField{".DQB02", rows.fieldText("DQB02"), QStringLiteral("해당년월")}
               << TPrtField{".DQB03", rows.fieldText("DQB03"), QStringLiteral("거래카드")}
@@ -163,7 +163,7 @@ bool MoneyReport::Print(const QString &title)
             const char *cols[4] = {"DQB11", "DQB12", "DQB13", "DQB14"};
             const char *caps[4] = {"일시불", "할부금", "서비스", "납입총액"};
             for (int i = 0; i < 4; ++i) {
-                const qint64 v = amount(rows, cols[i]);
+                const qint64 v = moneyReportAmount(rows, cols[i]);
                 sums[i] += v;
                 f << TPrtField{"." + QString::fromLatin1(cols[i]), money(v, "999,999,999"), QString::fromUtf8(caps[i])};
             }

@@ -33,10 +33,10 @@ using dq::xbase::DatasetTableModel;
 
 namespace {
 
-const QString kView = QStringLiteral("자료조회");
-const QString kInsert = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
-const QString kFind = QStringLiteral("자료찾기");
+const QString kYearWindowsView = QStringLiteral("자료조회");
+const QString kYearWindowsInsert = QStringLiteral("신규입력");
+const QString kYearWindowsEdit = QStringLiteral("자료수정");
+const QString kYearWindowsFind = QStringLiteral("자료찾기");
 
 QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &name, const QString &caption,
                         const QString &hint = QString())
@@ -99,7 +99,7 @@ TFormYearData::TFormYearData(QWidget *parent)
                              {QStringLiteral("기념내용"), "DQMS04", QString(), 20, P::None, false, true},
                              {QStringLiteral("비    고"), "DQMS06", QString(), 10, P::None, false, true},
                              {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
-    mode_ = new QLabel(kView);
+    mode_ = new QLabel(kYearWindowsView);
     count_ = new QLabel;
     count_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -134,20 +134,20 @@ TFormYearData::TFormYearData(QWidget *parent)
     resize(900, 560);
 
     connect(buttons_["new"], &QPushButton::clicked, this, [this] {
-        mode_->setText(kInsert);
+        mode_->setText(kYearWindowsInsert);
         panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
         BeginEntry();
     });
     connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
-        mode_->setText(kEdit);
+        mode_->setText(kYearWindowsEdit);
         ShowEntry();
         BeginEntry();
     });
     connect(buttons_["delete"], &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
     connect(buttons_["find"], &QPushButton::clicked, this, [this] {
-        mode_->setText(kFind);
+        mode_->setText(kYearWindowsFind);
         BeginEntry();
         BookFindDialog find(table_.get(),
                             BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
@@ -246,7 +246,7 @@ void TFormYearData::currentChanged()
     const QModelIndex i = grid_->currentIndex();
     if (i.isValid() && model_->recNoAt(i.row()) > 0)
         table_->go(model_->recNoAt(i.row()));
-    if (mode() == kView)
+    if (mode() == kYearWindowsView)
         ShowEntry();
 }
 
@@ -273,9 +273,9 @@ void TFormYearData::ShowEntry()
 void TFormYearData::BeginEntry()
 {
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
-        it.value()->setEnabled(mode() != kFind && (it.key() == "save" || it.key() == "cancel"));
+        it.value()->setEnabled(mode() != kYearWindowsFind && (it.key() == "save" || it.key() == "cancel"));
     grid_->setEnabled(false);
-    panel_->setEditable(mode() != kFind);
+    panel_->setEditable(mode() != kYearWindowsFind);
     if (TxEdit *e = panel_->edit("DQMS02M")) {
         e->setFocus();
         e->selectAll();
@@ -284,7 +284,7 @@ void TFormYearData::BeginEntry()
 
 void TFormYearData::EndEntry()
 {
-    mode_->setText(kView);
+    mode_->setText(kYearWindowsView);
     for (QPushButton *b : buttons_)
         b->setEnabled(true);
     buttons_["save"]->setEnabled(false);
@@ -300,7 +300,7 @@ void TFormYearData::EndEntry()
 
 bool TFormYearData::SaveEntry()
 {
-    const QString error = YearDataLogic::save(*table_, mode() == kInsert, panel_->values());
+    const QString error = YearDataLogic::save(*table_, mode() == kYearWindowsInsert, panel_->values());
     if (!error.isEmpty()) {
         xMessage(error);
         return false;
@@ -330,7 +330,7 @@ void TFormYearData::DeleteEntry()
 
 void TFormYearData::keyPressEvent(QKeyEvent *event)
 {
-    const bool entry = mode() != kView;
+    const bool entry = mode() != kYearWindowsView;
     QPushButton *b = nullptr;
     if (event->key() == Qt::Key_Escape)
         b = entry ? buttons_["cancel"] : buttons_["close"];

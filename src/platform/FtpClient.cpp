@@ -13,7 +13,7 @@ namespace dq {
 
 namespace {
 
-struct CurlDeleter {
+struct FtpCurlDeleter {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
 };
 
@@ -111,7 +111,7 @@ bool FtpClient::upload(const QString &localFile, const QString &remotePath, cons
         return false;
     }
     curlGlobalInit();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, FtpCurlDeleter> curl(curl_easy_init());
     if (!curl) {
         lastError_ = QStringLiteral("FTP client could not be created");
         return false;
@@ -146,7 +146,7 @@ qint64 FtpClient::remoteSize(const QString &remotePath)
         return -1;
     }
     curlGlobalInit();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, FtpCurlDeleter> curl(curl_easy_init());
     if (!curl)
         return -1;
     CURL *c = curl.get();

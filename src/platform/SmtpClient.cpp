@@ -39,7 +39,7 @@ struct Upload {
     qsizetype at = 0;
 };
 
-size_t readChunk(char *buffer, size_t size, size_t count, void *userdata)
+size_t smtpClientReadChunk(char *buffer, size_t size, size_t count, void *userdata)
 {
     auto *u = static_cast<Upload *>(userdata);
     const size_t n = qMin<size_t>(size * count, size_t(u->data.size() - u->at));
@@ -109,7 +109,7 @@ bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readChunk);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpClientReadChunk);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(a.timeoutMs));

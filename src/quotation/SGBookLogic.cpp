@@ -17,7 +17,7 @@ namespace dq::quotation {
 
 namespace {
 
-bool failed(Dataset &t)
+bool sgBookFailed(Dataset &t)
 {
     xMessage(t.errorText());
     return false;
@@ -70,7 +70,7 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
         t.setOrder(QStringLiteral("YQDOC01"));
         if (!t.lockTable()) {
             restore(before);
-            return failed(t);
+            return sgBookFailed(t);
         }
         if (t.seek(c.number) && !t.isDeleted()) {
             t.unlockTable();
@@ -81,11 +81,11 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
         if (!t.appendBlank()) {
             t.unlockTable();
             restore(before);
-            return failed(t);
+            return sgBookFailed(t);
         }
     } else if (recno == 0 || !t.go(recno) || !t.lockRecord()) {
         restore(before);
-        return failed(t);
+        return sgBookFailed(t);
     }
     const bool ok = t.setField(QStringLiteral("YQDOC01"), c.number) && t.setField(QStringLiteral("YQDOC03"), c.name)
                     && t.setField(QStringLiteral("YQDOC04"), c.representative)
@@ -100,7 +100,7 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
         t.unlockRecord();
     restore(row);
     if (!ok)
-        return failed(t);
+        return sgBookFailed(t);
     return true;
 }
 
@@ -109,7 +109,7 @@ int SGCompanyStore::deleteWithLines(Dataset &t, const QString &dataFolder)
     const QString code = t.field(QStringLiteral("YQDOC01"));
     if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
         t.unlockRecord();
-        failed(t);
+        sgBookFailed(t);
         return -1;
     }
     Dataset lines;
@@ -124,7 +124,7 @@ int SGCompanyStore::deleteWithLines(Dataset &t, const QString &dataFolder)
     while (lines.seek(key) && !lines.eof() && lines.field(QStringLiteral("LST01")) == key) {
         if (!lines.lockRecord() || !lines.deleteRecord() || !lines.unlockRecord() || !lines.commit()) {
             lines.unlockRecord();
-            failed(lines);
+            sgBookFailed(lines);
             return -1;
         }
         ++deleted;
@@ -229,7 +229,7 @@ bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool
         return false;
     }
     if (isNew ? !t.appendBlank() : (t.recNo() == 0 || !t.lockRecord()))
-        return failed(t);
+        return sgBookFailed(t);
     const bool ok = t.setField(QStringLiteral("LST01"), company)
                     && t.setField(QStringLiteral("LST02"), l.document.toUpper())
                     && t.setField(QStringLiteral("LST10"), l.year) && t.setField(QStringLiteral("LST11"), l.month)
@@ -245,7 +245,7 @@ bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool
     if (!ok) {
         t.cancelChanges();
         t.unlockRecord();
-        return failed(t);
+        return sgBookFailed(t);
     }
     return true;
 }

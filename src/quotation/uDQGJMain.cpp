@@ -26,7 +26,7 @@ namespace dq::quotation {
 
 namespace {
 
-const QString kWindowKey = QStringLiteral("DQGJMain2");
+const QString kGJMainWindowKey = QStringLiteral("DQGJMain2");
 
 TFormDQGJMain::EntryHook &entryHook()
 {
@@ -75,7 +75,7 @@ TFormDQGJMain::TFormDQGJMain(QWidget *parent)
     connect(SpeedButtonSet, &QPushButton::clicked, this, &TFormDQGJMain::SpeedButtonSetClick);
     connect(BitBtnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    Grid1 = new BookGrid(kWindowKey);
+    Grid1 = new BookGrid(kGJMainWindowKey);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid2 = new BookGrid(QStringLiteral("DQGJMain2S"));
     Grid2->setObjectName(QStringLiteral("Grid2"));
@@ -127,7 +127,7 @@ void TFormDQGJMain::FormShow()
         return;
     }
     lines_->setOrder(QStringLiteral("DQGJS01"));
-    header_->setOrder(xStrToInt(xReadString(kWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+    header_->setOrder(xStrToInt(xReadString(kGJMainWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
     if (header_->order() == 0)
         header_->setOrder(1);
     header_->last();
@@ -143,20 +143,20 @@ void TFormDQGJMain::FormShow()
     paintColumns();
     setRights();
     DataChange();
-    xReadPosition(this, kWindowKey, 100, 80);
+    xReadPosition(this, kGJMainWindowKey, 100, 80);
 }
 
 void TFormDQGJMain::closeEvent(QCloseEvent *e)
 {
     if (header_->isOpen()) {
-        xWriteString(kWindowKey, QStringLiteral("SORT"), QString::number(header_->order()));
+        xWriteString(kGJMainWindowKey, QStringLiteral("SORT"), QString::number(header_->order()));
         Grid1->saveLayout();
         Grid1->attach(nullptr, {}, {});
         Grid2->attach(nullptr, {}, {});
         header_->close();
         lines_->close();
     }
-    xWritePosition(this, kWindowKey, y(), x());
+    xWritePosition(this, kGJMainWindowKey, y(), x());
     QWidget::closeEvent(e);
 }
 

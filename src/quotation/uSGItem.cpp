@@ -26,7 +26,7 @@ namespace dq::quotation {
 
 namespace {
 
-const QString kWindowKey = QStringLiteral("SGItem");
+const QString kSGItemWindowKey = QStringLiteral("SGItem");
 
 TFormSGItem::ScopeHook &scopeHook()
 {
@@ -73,7 +73,7 @@ TFormSGItem::TFormSGItem(QWidget *parent) : QDialog(parent), lines_(std::make_un
     connect(SpeedButtonSet, &QPushButton::clicked, this, &TFormSGItem::SpeedButtonSetClick);
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::accept);
 
-    Grid = new BookGrid(kWindowKey);
+    Grid = new BookGrid(kSGItemWindowKey);
     Grid->onRowChanged = [this] {
         if (mode_ == Mode::View)
             showRow();
@@ -206,7 +206,7 @@ void TFormSGItem::FormShow()
     showRow();
     setMode(Mode::View);
     Grid->loadLayout();
-    xReadPosition(this, kWindowKey, 130, 2);
+    xReadPosition(this, kSGItemWindowKey, 130, 2);
     Grid->paintColumns(-1, QStringLiteral("LST02"));
     showCount();
 }
@@ -461,7 +461,7 @@ void TFormSGItem::done(int result)
         Grid->attach(nullptr, {}, {});
         lines_->close();
     }
-    xWritePosition(this, kWindowKey, y(), x());
+    xWritePosition(this, kSGItemWindowKey, y(), x());
     QDialog::done(result);
 }
 

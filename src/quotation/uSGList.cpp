@@ -25,7 +25,7 @@ namespace dq::quotation {
 
 namespace {
 
-const QString kWindowKey = QStringLiteral("SGList");
+const QString kSGListWindowKey = QStringLiteral("SGList");
 
 TFormSGList::ChangeHook &changeHook()
 {
@@ -63,7 +63,7 @@ TFormSGList::TFormSGList(QWidget *parent)
     connect(SpeedButtonList, &QPushButton::clicked, this, &TFormSGList::SpeedButtonListClick);
     connect(SpeedButtonCorp, &QPushButton::clicked, this, &TFormSGList::SpeedButtonCorpClick);
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::accept);
-    Grid = new BookGrid(kWindowKey);
+    Grid = new BookGrid(kSGListWindowKey);
     Grid->onRowChanged = [this] { showCounter(); };
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
@@ -107,7 +107,7 @@ void TFormSGList::FormShow()
         return;
     }
     companies_->setOrder(QStringLiteral("YQDOC01"));
-    lines_->setOrder(xStrToInt(xReadString(kWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+    lines_->setOrder(xStrToInt(xReadString(kSGListWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
     if (lines_->order() == 0)
         lines_->setOrder(1);
     lines_->last();
@@ -118,7 +118,7 @@ void TFormSGList::FormShow()
                   QStringLiteral("수 량"), QStringLiteral("공급가액"), QStringLiteral("세율"), QStringLiteral("부 가 세"),
                   QStringLiteral("포함")});
     Grid->loadLayout();
-    xReadPosition(this, kWindowKey, 170, 130);
+    xReadPosition(this, kSGListWindowKey, 170, 130);
     Grid->paintColumns(-1);
     SpeedButtonDel->setEnabled(xRightDelete());
     SpeedButtonDoc->setEnabled(xRightEdit());
@@ -270,13 +270,13 @@ void TFormSGList::keyPressEvent(QKeyEvent *e)
 void TFormSGList::done(int result)
 {
     if (lines_->isOpen()) {
-        xWriteString(kWindowKey, QStringLiteral("SORT"), QString::number(lines_->order()));
+        xWriteString(kSGListWindowKey, QStringLiteral("SORT"), QString::number(lines_->order()));
         Grid->saveLayout();
         Grid->attach(nullptr, {}, {});
         lines_->close();
         companies_->close();
     }
-    xWritePosition(this, kWindowKey, y(), x());
+    xWritePosition(this, kSGListWindowKey, y(), x());
     QDialog::done(result);
 }
 

@@ -25,7 +25,7 @@ namespace dq::quotation {
 
 namespace {
 
-const QString kWindowKey = QStringLiteral("SGMain");
+const QString kSGMainWindowKey = QStringLiteral("SGMain");
 
 TFormSGMain::CompanyPicker &picker()
 {
@@ -93,7 +93,7 @@ TFormSGMain::TFormSGMain(QWidget *parent)
     connect(BitBtnSaveCancel, &QPushButton::clicked, this, &TFormSGMain::BitBtnSaveCancelClick);
     connect(BitBtnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    Grid = new BookGrid(kWindowKey);
+    Grid = new BookGrid(kSGMainWindowKey);
     Grid->onRowChanged = [this] {
         if (mode_ == Mode::View)
             loadBoxes();
@@ -179,7 +179,7 @@ void TFormSGMain::FormShow()
         setMode(Mode::View);
         return;
     }
-    table_->setOrder(xStrToInt(xReadString(kWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+    table_->setOrder(xStrToInt(xReadString(kSGMainWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
     if (table_->order() == 0)
         table_->setOrder(1);
     table_->last();
@@ -192,7 +192,7 @@ void TFormSGMain::FormShow()
     setMode(Mode::View);
     Grid->loadLayout();
     paintColumns();
-    xReadPosition(this, kWindowKey, 130, 12);
+    xReadPosition(this, kSGMainWindowKey, 130, 12);
 }
 
 void TFormSGMain::closeEvent(QCloseEvent *e)
@@ -206,12 +206,12 @@ void TFormSGMain::closeEvent(QCloseEvent *e)
         BitBtnSaveCancelClick();
     }
     if (table_->isOpen()) {
-        xWriteString(kWindowKey, QStringLiteral("SORT"), QString::number(table_->order()));
+        xWriteString(kSGMainWindowKey, QStringLiteral("SORT"), QString::number(table_->order()));
         Grid->saveLayout();
         Grid->attach(nullptr, {}, {});
         table_->close();
     }
-    xWritePosition(this, kWindowKey, y(), x());
+    xWritePosition(this, kSGMainWindowKey, y(), x());
     FromMenu = false;
     QWidget::closeEvent(e);
 }

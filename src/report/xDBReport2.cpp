@@ -8,7 +8,7 @@
 
 namespace {
 
-void call(const TReportEvent &e)
+void callEvent(const TReportEvent &e)
 {
     if (e)
         e();
@@ -96,11 +96,11 @@ bool TxDBReport2::Print(bool allRecords)
             while (!table.eof() && !status_->Cancelled && !xReportPassFailed(prt)) {
                 status_->SetStatus(statusText + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    call(OnBeforeRecord);
+                    callEvent(OnBeforeRecord);
                     if (!firstOfPass)
                         xPrtNewPage(prt);
                     firstOfPass = false;
-                    call(OnPrintRecord);
+                    callEvent(OnPrintRecord);
                 }
                 table.next();
             }
@@ -109,8 +109,8 @@ bool TxDBReport2::Print(bool allRecords)
         for (int copy = 1; copy <= copies && !status_->Cancelled && !xReportPassFailed(prt); ++copy) {
             status_->SetStatus(statusText + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                call(OnBeforeRecord);
-                call(OnPrintRecord);
+                callEvent(OnBeforeRecord);
+                callEvent(OnPrintRecord);
             }
             if (copies > 1 && copy < copies && !status_->Cancelled)
                 xPrtNewPage(prt);
@@ -140,16 +140,16 @@ void TxDBReport2::PrintDirect(bool allRecords)
             while (!table.eof() && !status_->Cancelled) {
                 status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    call(OnBeforeRecord);
-                    call(OnPrintRecord);
+                    callEvent(OnBeforeRecord);
+                    callEvent(OnPrintRecord);
                 }
                 table.next();
             }
         } else {
             status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                call(OnBeforeRecord);
-                call(OnPrintRecord);
+                callEvent(OnBeforeRecord);
+                callEvent(OnPrintRecord);
             }
         }
     }

@@ -8,6 +8,8 @@
 #include "TI.h"
 #include "TSGSet.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <array>

@@ -20,7 +20,7 @@ QString cutBytes(const QString &text, int width)
     return head;
 }
 
-std::pair<QString, QString> splitBytes(const QString &text, int width)
+std::pair<QString, QString> prt3TSplitBytes(const QString &text, int width)
 {
     QString head, rest;
     xSplitDbcs(text, 1, width, rest, head);
@@ -198,7 +198,7 @@ void TDQPrt3T::printT2Copy(TxPrtOn &prt, int page, int pages, int first, int top
     line += 2;
     QString rests[4];
     for (int i = 0; i < 4; ++i) {
-        const auto [head, rest] = splitBytes(business[i].first, business[i].second);
+        const auto [head, rest] = prt3TSplitBytes(business[i].first, business[i].second);
         rests[i] = rest;
         put(bcols[i], QStringLiteral("#F09") + head + QStringLiteral("#L"), S);
     }

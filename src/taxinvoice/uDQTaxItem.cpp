@@ -20,7 +20,7 @@
 
 namespace {
 
-qint64 digits(const QString &text) { return xStrToInt64(xDigitsOnly(text, true)); }
+qint64 taxItemDigits(const QString &text) { return xStrToInt64(xDigitsOnly(text, true)); }
 QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
 
 const char *const kAmountColumns[6] = {"DQTAX13", "DQTAX14", "DQTAX15", "DQTAX16", "DQTAX17", "DQTAX18"};
@@ -245,19 +245,19 @@ TaxDocument TFormDQTaxItem::collect() const
                   StaticTextDQTax03->text() == QStringLiteral("관리번호") ? QStringLiteral("P") : QStringLiteral("C"));
     qint64 *amounts[6] = {&d.supply, &d.vat, &d.total, &d.previous, &d.paid, &d.balance};
     for (int i = 0; i < 6; ++i)
-        *amounts[i] = digits(edits_.value(QString::fromLatin1(kAmountColumns[i]))->text());
+        *amounts[i] = taxItemDigits(edits_.value(QString::fromLatin1(kAmountColumns[i]))->text());
     for (int r = 0; r < 20; ++r) {
         const Row &w = rows[r];
         TaxLine &l = d.lines[size_t(r)];
         l.date = w.date->text().trimmed();
         l.item = w.name->text();
         l.standard = w.standard->text();
-        l.price = digits(w.price->text());
+        l.price = taxItemDigits(w.price->text());
         l.quantity = xStrToInt64(w.quantity->text().remove(QLatin1Char(',')));
         l.unit = w.unit->text();
-        l.amount = digits(w.amount->text());
+        l.amount = taxItemDigits(w.amount->text());
         l.included = w.included->isChecked();
-        l.vat = digits(w.vat->text());
+        l.vat = taxItemDigits(w.vat->text());
     }
     return d;
 }
@@ -265,7 +265,7 @@ TaxDocument TFormDQTaxItem::collect() const
 void TFormDQTaxItem::lineAmount(int r)
 {
     Row &w = rows[r];
-    qint64 price = digits(w.price->text());
+    qint64 price = taxItemDigits(w.price->text());
     if (price > TaxAmounts::kMaxPrice) {
         xMessage(TaxAmounts::kPriceTooBig);
         price = 0;
@@ -288,7 +288,7 @@ void TFormDQTaxItem::lineAmount(int r)
 void TFormDQTaxItem::lineVat(int r)
 {
     Row &w = rows[r];
-    w.vat->setText(grouped(TaxAmounts::lineVat(digits(w.amount->text()), w.included->isChecked(), Settings)));
+    w.vat->setText(grouped(TaxAmounts::lineVat(taxItemDigits(w.amount->text()), w.included->isChecked(), Settings)));
     sumLines();
 }
 

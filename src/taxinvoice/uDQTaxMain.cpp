@@ -37,7 +37,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQTaxMain9");
+const QString kTaxMainKey = QStringLiteral("DQTaxMain9");
 const QStringList kColumns = {"DQTAX99", "DQTAX01", "DQTAX02", "DQTAX29", "DQTAX27", "DQTAX21", "DQTAX03",
                               "DQTAX04", "DQTAX05", "DQTAX13", "DQTAX14", "DQTAX15", "DQTAX23", "DQTAX16",
                               "DQTAX17", "DQTAX18", "DQTAX09", "DQTAX10", "DQTAX08", "DQTAX07", "DQTAX19",
@@ -164,7 +164,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
             Grid->horizontalHeader()->setFont(font);
         }
     });
-    item("PopUpReset", "&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", [] { xGridReset(kKey); });
+    item("PopUpReset", "&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", [] { xGridReset(kTaxMainKey); });
     item("PopUpHelp", "&7. 도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다",
          [] { xHelpPage(QStringLiteral("u_cow102"), QStringLiteral("u")); });
     addActions(PopupMenu->actions());
@@ -202,7 +202,7 @@ bool TFormDQTaxMain::openTables()
         tax_->close();
         return false;
     }
-    const int order = xStrToInt(xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
+    const int order = xStrToInt(xReadString(kTaxMainKey, QStringLiteral("SORT"), QStringLiteral("1")));
     tax_->setOrder(order >= 1 && order <= tax_->tagCount() ? order : 1);
     tax_->last();
     taxb_->setOrder(QStringLiteral("DQTAXB01"));
@@ -229,7 +229,7 @@ bool TFormDQTaxMain::openTables()
         model_->setDataset(tax_.get());
     }
     view_->mark = SelectMark;
-    xGridLoad(kKey, Grid);
+    xGridLoad(kTaxMainKey, Grid);
     RefreshList();
     return true;
 }
@@ -238,9 +238,9 @@ void TFormDQTaxMain::closeTables()
 {
     if (!tax_->isOpen())
         return;
-    xWriteString(kKey, QStringLiteral("SORT"), QString::number(tax_->order()));
-    xGridSave(kKey, Grid);
-    xWritePosition(this, kKey, y(), x());
+    xWriteString(kTaxMainKey, QStringLiteral("SORT"), QString::number(tax_->order()));
+    xGridSave(kTaxMainKey, Grid);
+    xWritePosition(this, kTaxMainKey, y(), x());
     model_->setDataset(nullptr);
     tax_->close();
     taxb_->close();
@@ -326,7 +326,7 @@ void TFormDQTaxMain::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     if (!openTables())
         return;
-    xReadPosition(this, kKey, 130, 12);
+    xReadPosition(this, kTaxMainKey, 130, 12);
     applyRights();
     LoadSettings();
     Grid->setFocus();

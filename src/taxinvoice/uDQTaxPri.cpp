@@ -23,7 +23,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQTaxPri2");
+const QString kTaxPriKey = QStringLiteral("DQTaxPri2");
 }
 
 TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
@@ -52,7 +52,7 @@ TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : QDialog(parent), table_(std::mak
             dq::DatasetExcelTable source(table_.get());
             TFormDBF2Excel form(this);
             form.Source = QStringLiteral("DBF");
-            form.Name = kKey;
+            form.Name = kTaxPriKey;
             form.Table = &source;
             form.Columns = exportColumns();
             form.exec();
@@ -68,7 +68,7 @@ TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : QDialog(parent), table_(std::mak
             }
         });
         menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset(kKey); });
+                       [] { xGridReset(kTaxPriKey); });
         menu.exec(Grid->viewport()->mapToGlobal(pos));
     });
     resize(900, 480);
@@ -102,7 +102,7 @@ bool TFormDQTaxPri::exportTo(const QString &path)
     dq::DatasetExcelTable source(table_.get());
     TFormDBF2Excel form(this);
     form.Source = QStringLiteral("DBF");
-    form.Name = kKey;
+    form.Name = kTaxPriKey;
     form.Table = &source;
     form.Columns = exportColumns();
     form.TargetFile = path;
@@ -131,8 +131,8 @@ bool TFormDQTaxPri::openTable()
     } else {
         model_->setDataset(table_.get());
     }
-    xGridLoad(kKey, Grid);
-    xReadPosition(this, kKey, 120, 120);
+    xGridLoad(kTaxPriKey, Grid);
+    xReadPosition(this, kTaxPriKey, 120, 120);
     return true;
 }
 
@@ -161,10 +161,10 @@ void TFormDQTaxPri::showEvent(QShowEvent *event)
 void TFormDQTaxPri::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(kKey, Grid);
+        xGridSave(kTaxPriKey, Grid);
         model_->setDataset(nullptr);
         table_->close();
     }
-    xWritePosition(this, kKey, y(), x());
+    xWritePosition(this, kTaxPriKey, y(), x());
     QDialog::done(result);
 }

@@ -23,7 +23,7 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kKey = QStringLiteral("DQTaxSeek4");
+const QString kTaxSeekKey = QStringLiteral("DQTaxSeek4");
 }
 
 TFormDQTaxSeek::TFormDQTaxSeek(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
@@ -102,12 +102,12 @@ bool TFormDQTaxSeek::prepare()
         fields << QString::fromLatin1(c);
     model_->setColumns(fields);
     Grid->setModel(model_);
-    xGridLoad(kKey, Grid);
-    (xReadFound(kKey) == 1 ? RadioButtonR1 : RadioButtonR0)->setChecked(true);
+    xGridLoad(kTaxSeekKey, Grid);
+    (xReadFound(kTaxSeekKey) == 1 ? RadioButtonR1 : RadioButtonR0)->setChecked(true);
     xEditData->setText(QStringLiteral(" "));
     xEditData->setFocus();
     xEditData->selectAll();
-    xReadPosition(this, kKey, 230, 40);
+    xReadPosition(this, kTaxSeekKey, 230, 40);
     return true;
 }
 
@@ -190,12 +190,12 @@ void TFormDQTaxSeek::keyPressEvent(QKeyEvent *event)
 void TFormDQTaxSeek::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(kKey, Grid);
+        xGridSave(kTaxSeekKey, Grid);
         if (model_)
             model_->setDataset(nullptr);
         table_->close();
     }
-    xWriteFound(kKey, RadioButtonR1->isChecked() ? 1 : 0);
-    xWritePosition(this, kKey, y(), x());
+    xWriteFound(kTaxSeekKey, RadioButtonR1->isChecked() ? 1 : 0);
+    xWritePosition(this, kTaxSeekKey, y(), x());
     QDialog::done(result);
 }

@@ -34,7 +34,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-struct Call {
+struct CallLogViewsCall {
     const char *date, *time, *phone;
     const char *code = "";
     const char *received = "";
@@ -43,11 +43,11 @@ struct Call {
 class CallLogViewsTest : public ::testing::Test {
 protected:
     void SetUp() override { dqtest::createTables(folder.path(), {"DQCIDT.DBF", "DQCID.DBF"}); }
-    void add(bool older, std::initializer_list<Call> calls)
+    void add(bool older, std::initializer_list<CallLogViewsCall> calls)
     {
         Dataset t;
         ASSERT_TRUE(older ? OpenTableDQCID(folder.path(), t, false, false) : OpenTableDQCIDT(folder.path(), t, false, false));
-        for (const Call &c : calls)
+        for (const CallLogViewsCall &c : calls)
             dqtest::appendRow(t, {{"CIDDATE", c.date}, {"CIDTIME", c.time}, {"CIDTELE", c.phone}, {"CIDSERI", c.code},
                                   {"CIDDATA", *c.received ? c.received : c.phone}, {"CIDLINE", QStringLiteral("1번")}});
     }

@@ -40,11 +40,11 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QStringList kTables = {"DQC.DBF",   "DQM.DBF",   "DQEVENT.DBF", "DQDOC.DBF", "YQDOC.DBF",
+const QStringList kCorpMainWindowTables = {"DQC.DBF",   "DQM.DBF",   "DQEVENT.DBF", "DQDOC.DBF", "YQDOC.DBF",
                              "DQCMEM.DBF", "DQLST.DBF", "DQCOM.DBF",   "DQREL.DBF", "DQCCM.DBF",
                              "DQMS.DBF",  "DQRASA.DBF", "DQSYNC.DBF"};
 
-QList<QHash<QString, QString>> rowsOf(const QString &folder, const QString &table)
+QList<QHash<QString, QString>> corpMainWindowRowsOf(const QString &folder, const QString &table)
 {
     Dataset t;
     t.setFolder(folder);
@@ -65,7 +65,7 @@ class CorpMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), kTables);
+        dqtest::createTables(folder.path(), kCorpMainWindowTables);
         window = std::make_unique<TFormCorpMain>();
     }
     void TearDown() override
@@ -155,13 +155,13 @@ TEST_F(CorpMainWindowTest, EnterACompanyWithF2AndSaveWithF12EvenFromInsideTheCod
     e("DQM05")->SetText("5");
     key(Qt::Key_F12);
     ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
-    const auto rows = rowsOf(folder.path(), "DQC.DBF");
+    const auto rows = corpMainWindowRowsOf(folder.path(), "DQC.DBF");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("DQM05"), "         5");
     EXPECT_EQ(rows[0].value("DQM01").trimmed(), "한빛상사");
     EXPECT_EQ(rows[0].value("DQM17").trimmed(), "100-111");
     EXPECT_EQ(rows[0].value("DQM64").trimmed(), "거래처A");
-    const auto audit = rowsOf(folder.path(), "DQEVENT.DBF");
+    const auto audit = corpMainWindowRowsOf(folder.path(), "DQEVENT.DBF");
     ASSERT_EQ(audit.size(), 1);
     EXPECT_EQ(audit[0].value("DQEVENT03").trimmed(), "DQC");
     EXPECT_EQ(xMemoLoadText(CompanyTable::memoPath(folder.path(), "5")), "첫 메모");
@@ -185,7 +185,7 @@ TEST_F(CorpMainWindowTest, EscAsksAndF4OnAnEmptyTableTellsThereIsNothing)
     key(Qt::Key_Escape);
     EXPECT_EQ(modeCaption(), "조회");
     EXPECT_EQ(messages.questions.size(), 2);
-    EXPECT_TRUE(rowsOf(folder.path(), "DQC.DBF").isEmpty());
+    EXPECT_TRUE(corpMainWindowRowsOf(folder.path(), "DQC.DBF").isEmpty());
 
     // The close box during an entry asks too.
     key(Qt::Key_F2);
@@ -297,7 +297,7 @@ TEST_F(CorpMainWindowTest, BusinessDataFirstNewThenEditWithTheEmailAddress)
     window->SpeedButtonSAP->click();
     EXPECT_EQ(caption, " 사업자정보 ( 수정 ) ");
     EXPECT_EQ(email, "123-45-67890");
-    const auto rows = rowsOf(folder.path(), "YQDOC.DBF");
+    const auto rows = corpMainWindowRowsOf(folder.path(), "YQDOC.DBF");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("YQDOC01"), "         1");
     EXPECT_EQ(rows[0].value("YQDOC35"), "C");
@@ -314,7 +314,7 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
         d->xEditDQCMEM02->SetText("영업");
         d->xEditDQCMEM04->SetText("홍길동");
         d->BitBtnSave->click();
-        persons = rowsOf(folder.path(), "DQM.DBF").size();
+        persons = corpMainWindowRowsOf(folder.path(), "DQM.DBF").size();
         d->BitBtnRep->click();
         d->ComboBoxDQCMEM05->setCurrentText("안함");
         EXPECT_EQ(d->xEditDQCMEM01->GetText().trimmed(), "");
@@ -323,8 +323,8 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
     });
     window->SpeedButtonSAW->click();
     EXPECT_EQ(persons, 1);
-    EXPECT_TRUE(rowsOf(folder.path(), "DQM.DBF").isEmpty());
-    const auto employees = rowsOf(folder.path(), "DQCMEM.DBF");
+    EXPECT_TRUE(corpMainWindowRowsOf(folder.path(), "DQM.DBF").isEmpty());
+    const auto employees = corpMainWindowRowsOf(folder.path(), "DQCMEM.DBF");
     ASSERT_EQ(employees.size(), 1);
     EXPECT_EQ(employees[0].value("DQCMEM06"), "         1");
     EXPECT_EQ(employees[0].value("DQCMEM05"), "안함");

@@ -20,7 +20,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-QString code(int n) { return PersonTable::padCode(QString::number(n)); }
+QString customerProvidersCode(int n) { return PersonTable::padCode(QString::number(n)); }
 
 class CustomerProvidersTest : public ::testing::Test {
 protected:
@@ -52,21 +52,21 @@ protected:
 
 TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
 {
-    add("OpenTableDQM", {{"DQM05", code(1)}, {"DQM01", "김철수"}, {"DQM39", "1"}, {"DQM22", "직장 주소"},
+    add("OpenTableDQM", {{"DQM05", customerProvidersCode(1)}, {"DQM01", "김철수"}, {"DQM39", "1"}, {"DQM22", "직장 주소"},
                          {"DQM23", "2층"}, {"DQM32", "자택 주소"}, {"DQM27", "02 -123-4567"}, {"DQM34", "031-765-4321"},
                          {"DQM00", "SYNC-1"}, {"DQM49", "1"}});
-    add("OpenTableDQM", {{"DQM05", code(2)}, {"DQM01", "이영희"}, {"DQM39", "3"}, {"DQM22", "직장"},
+    add("OpenTableDQM", {{"DQM05", customerProvidersCode(2)}, {"DQM01", "이영희"}, {"DQM39", "3"}, {"DQM22", "직장"},
                          {"DQM32", "자택 주소"}, {"DQM33", "101호"}, {"DQM34", "031 -765-0000"}, {"DQM00", "SYNC-2"}});
-    add("OpenTableDQM", {{"DQM05", code(3)}, {"DQM01", "지운이"}});
+    add("OpenTableDQM", {{"DQM05", customerProvidersCode(3)}, {"DQM01", "지운이"}});
     {
         Dataset dqm;
         ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
         dqm.setOrder(PersonTable::OrderCode);
-        ASSERT_TRUE(dqm.seekExact(code(3)));
+        ASSERT_TRUE(dqm.seekExact(customerProvidersCode(3)));
         ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
         const struct {
             QString code, name, choice, sms;
-        } cases[] = {{code(1), "김철수", "1", "1"}, {code(3), "", "0", "0"}, {code(9), "", "0", "0"}};
+        } cases[] = {{customerProvidersCode(1), "김철수", "1", "1"}, {customerProvidersCode(3), "", "0", "0"}, {customerProvidersCode(9), "", "0", "0"}};
         for (const auto &c : cases) {
             aDMRecord r;
             ReadDMRecord(dqm, c.code, r);
@@ -77,7 +77,7 @@ TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
     }
     const struct {
         QString code, addr1, addr2;
-    } addresses[] = {{code(1), "직장 주소", "2층"}, {code(2), "자택 주소", "101호"}, {code(9), "", ""}};
+    } addresses[] = {{customerProvidersCode(1), "직장 주소", "2층"}, {customerProvidersCode(2), "자택 주소", "101호"}, {customerProvidersCode(9), "", ""}};
     for (const auto &a : addresses) {
         aGuestData g;
         ReadGuestAddress(a.code, g, folder.path());
@@ -88,7 +88,7 @@ TEST_F(CustomerProvidersTest, MailingDataAddressAndSyncIdFollowTheMailingChoice)
         QString id;
         bool found;
         QString code, phone;
-    } ids[] = {{"SYNC-1", true, code(1), "02-123-4567"}, {"SYNC-2", true, code(2), "031-765-0000"},
+    } ids[] = {{"SYNC-1", true, customerProvidersCode(1), "02-123-4567"}, {"SYNC-2", true, customerProvidersCode(2), "031-765-0000"},
                {"SYNC-9", false, "unchanged", "unchanged"}, {"", false, "unchanged", "unchanged"}};
     for (const auto &i : ids) {
         QString c = "unchanged", name, info, phone = "unchanged", mobile;
@@ -129,7 +129,7 @@ TEST_F(CustomerProvidersTest, MemoLineGoesOnTopAndBadCodesAreRefused)
 
 TEST_F(CustomerProvidersTest, DeleteCascadeLeavesNothingForTheNumberAndKeepsTheNeighbours)
 {
-    const QString c7 = code(7), c17 = code(17);
+    const QString c7 = customerProvidersCode(7), c17 = customerProvidersCode(17);
     for (const QString &c : {c7, c17}) {
         add("OpenTableDQCCM", {{"DQCCM01", c}});
         add("OpenTableDQCCM", {{"DQCCM01", c}});
@@ -174,12 +174,12 @@ TEST_F(CustomerProvidersTest, DeleteCascadeLeavesNothingForTheNumberAndKeepsTheN
     // The deleted person's number is not proposed for a new person.
     Dataset dqm;
     ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-    dqtest::appendRow(dqm, {{"DQM05", code(16)}});
+    dqtest::appendRow(dqm, {{"DQM05", customerProvidersCode(16)}});
     dqtest::appendRow(dqm, {{"DQM05", c17}});
     dqm.setOrder(PersonTable::OrderCode);
     ASSERT_TRUE(dqm.seekExact(c17));
     ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit());
-    EXPECT_EQ(PersonSave::proposeCode(dqm), code(18));
+    EXPECT_EQ(PersonSave::proposeCode(dqm), customerProvidersCode(18));
 }
 
 } // namespace

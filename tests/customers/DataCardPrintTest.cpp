@@ -31,7 +31,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-class PdfOnlyCatalog : public PrinterCatalog {
+class DataCardPrintPdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
     int defaultIndex() const override { return 0; }
@@ -57,7 +57,7 @@ protected:
         store("         2", {{"DQM01", "이영희"}, {"DQM32", "서울 종로구 세종로"}}, false, true);
         folder.write("MEMO/DQM-2.TXT", dq::cp949::encode(QStringLiteral("첫 메모줄\r\n") + QString(90, 'x') + "\r\n"));
         registerCustomerWindows([](const QString &, CustomerWindowFactory) {});
-        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+        previousCatalog_ = xSetPrinterCatalog(std::make_shared<DataCardPrintPdfOnlyCatalog>());
     }
     void TearDown() override
     {

@@ -42,7 +42,7 @@ using dq::xbase::Dataset;
 
 const QString kCode = "        15";
 
-class PdfOnlyCatalog : public PrinterCatalog {
+class LedgerPrintPdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
     int defaultIndex() const override { return 0; }
@@ -69,7 +69,7 @@ protected:
         }
         QDir().mkpath(folder.file("LOG"));
         ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, "C"));
-        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+        previousCatalog_ = xSetPrinterCatalog(std::make_shared<LedgerPrintPdfOnlyCatalog>());
     }
     void TearDown() override
     {

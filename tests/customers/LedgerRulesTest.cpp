@@ -13,14 +13,14 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QString kCode = "        15";
+const QString kLedgerRulesCode = "        15";
 
 class LedgerRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         dqtest::createTables(folder.path(), {"DQLST.DBF"});
-        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, "C"));
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kLedgerRulesCode, "C"));
     }
     uint32_t add(const char *date, qint64 amount, qint64 deposit, const QString &receivable = QString())
     {
@@ -31,7 +31,7 @@ protected:
         l.deposit = deposit;
         l.receivable = receivable;
         QString error;
-        EXPECT_TRUE(DQLstLogic::saveLine(t, true, kCode, "C", l, &error)) << error.toStdString();
+        EXPECT_TRUE(DQLstLogic::saveLine(t, true, kLedgerRulesCode, "C", l, &error)) << error.toStdString();
         return t.recNo();
     }
     // "date:receivable:balance" of every line in order.
@@ -98,7 +98,7 @@ TEST_F(LedgerRulesTest, AChangeMovingADateLaterAndADeleteInTheMiddle)
     l.date = "2026.02.01";
     l.amount = 1000;
     QString error;
-    ASSERT_TRUE(DQLstLogic::saveLine(t, false, kCode, "C", l, &error)) << error.toStdString();
+    ASSERT_TRUE(DQLstLogic::saveLine(t, false, kLedgerRulesCode, "C", l, &error)) << error.toStdString();
     EXPECT_EQ(lines(), "01.20:2000:2000 01.30:3000:5000 02.01:1000:6000 02.10:4000:10000");
 
     ASSERT_TRUE(t.go(middle));
@@ -107,10 +107,10 @@ TEST_F(LedgerRulesTest, AChangeMovingADateLaterAndADeleteInTheMiddle)
 
     // Another customer's lines stay out of the ledger.
     Dataset other;
-    ASSERT_TRUE(DQLstLogic::open(folder.path(), other, kCode, "M"));
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), other, kLedgerRulesCode, "M"));
     l.date = "2026.01.01";
     l.amount = 999;
-    ASSERT_TRUE(DQLstLogic::saveLine(other, true, kCode, "M", l, &error));
+    ASSERT_TRUE(DQLstLogic::saveLine(other, true, kLedgerRulesCode, "M", l, &error));
     ASSERT_TRUE(DQLstLogic::recalcBalance(t, 0, &error));
     EXPECT_EQ(lines(), "01.20:2000:2000 02.01:1000:3000 02.10:4000:7000");
 }
@@ -134,7 +134,7 @@ TEST_F(LedgerRulesTest, LedgerWindowEntersLinesWithTheirRules)
     dqtest::MessageRecorder messages;
     t.close();
     TFormDQLstMain w;
-    w.CustomerCode = kCode;
+    w.CustomerCode = kLedgerRulesCode;
     w.CustomerName = "(주)한빛상사";
     w.CustomerKind = "C";
     w.show();
@@ -196,7 +196,7 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
     {
         Dataset c;
         ASSERT_TRUE(OpenTableDQC(folder.path(), c, false, false));
-        dqtest::appendRow(c, {{"DQM05", kCode}, {"DQM01", "한빛상사"}, {"DQC08", "김대표"}});
+        dqtest::appendRow(c, {{"DQM05", kLedgerRulesCode}, {"DQM01", "한빛상사"}, {"DQC08", "김대표"}});
         dqtest::appendRow(c, {{"DQM05", "        16"}, {"DQM01", "정산끝"}});
         dqtest::appendRow(c, {{"DQM05", "        17"}, {"DQM01", "선수금"}});
     }
@@ -216,14 +216,14 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
     other("        16", "C", "2026.05.03", 0, 7000);   // settled: last balance 0
     other("        17", "C", "2026.05.04", 1000, 0);
     other("        17", "C", "2026.05.04", 0, 10000);  // paid too much: negative
-    other(kCode, "M", "2026.05.05", 4000, 0);          // a person with the same number
+    other(kLedgerRulesCode, "M", "2026.05.05", 4000, 0);          // a person with the same number
     other("        99", "C", "2026.05.06", 1000, 0);   // a company no longer there
 
     QList<QStringList> rows;
     QString error;
     ASSERT_TRUE(DQLstOverview::corpRows(folder.path(), rows, &error)) << error.toStdString();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].mid(0, 5), QStringList({"   1", kCode, "한빛상사", "2026.05.20", "22,000"}));
+    EXPECT_EQ(rows[0].mid(0, 5), QStringList({"   1", kLedgerRulesCode, "한빛상사", "2026.05.20", "22,000"}));
     EXPECT_EQ(rows[0][6], "김대표");
     EXPECT_EQ(rows[1].mid(2, 3), QStringList({"선수금", "2026.05.04", "-9,000"}));
     EXPECT_EQ(rows[0].size(), DQLstOverview::corpHeaders().size());
@@ -242,7 +242,7 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
     // The window's receivables tab.
     t.close();
     TFormDQLstMain w;
-    w.CustomerCode = kCode;
+    w.CustomerCode = kLedgerRulesCode;
     w.CustomerName = "한빛상사";
     w.CustomerKind = "C";
     w.show();

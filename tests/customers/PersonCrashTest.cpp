@@ -32,7 +32,7 @@ namespace {
 
 using namespace dq::xbase;
 
-const QStringList kTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
+const QStringList kPersonCrashTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
 
 PersonEntry entryFor(const QString &code, std::mt19937 &rng)
 {
@@ -180,7 +180,7 @@ void expectRepaired(const QString &folder, const std::string &round)
 TEST(PersonCrash, KilledWritersAreRepairedByTheNextOpen)
 {
     dqtest::TempProgramFolder folder;
-    dqtest::createTables(folder.path(), kTables);
+    dqtest::createTables(folder.path(), kPersonCrashTables);
     {
         Dataset t, ev;
         ASSERT_TRUE(OpenTableDQM(folder.path(), t, false, false)); // builds the 18 tags

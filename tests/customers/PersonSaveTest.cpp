@@ -24,10 +24,10 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QStringList kTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
+const QStringList kPersonSaveTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
 
 // Every row of a table (live and deleted) as column -> trimmed value, in record order.
-QList<QHash<QString, QString>> rowsOf(const QString &folder, const QString &table, bool withDeleted = false)
+QList<QHash<QString, QString>> personSaveRowsOf(const QString &folder, const QString &table, bool withDeleted = false)
 {
     Dataset t;
     t.setFolder(folder);
@@ -48,7 +48,7 @@ QList<QHash<QString, QString>> rowsOf(const QString &folder, const QString &tabl
 
 QHash<QString, QString> rowWith(const QString &folder, const QString &table, const QString &column, const QString &value)
 {
-    for (const auto &r : rowsOf(folder, table))
+    for (const auto &r : personSaveRowsOf(folder, table))
         if (r.value(column) == value)
             return r;
     return {};
@@ -81,7 +81,7 @@ class PersonSaveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), kTables);
+        dqtest::createTables(folder.path(), kPersonSaveTables);
         openWindowTables();
     }
     void openWindowTables()
@@ -225,7 +225,7 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
     EXPECT_EQ(row.value("DQM65").trimmed(), PersonTable::searchColumn65(e.person));
 
     // The audit row.
-    const auto audit = rowsOf(folder.path(), "DQEVENT.DBF");
+    const auto audit = personSaveRowsOf(folder.path(), "DQEVENT.DBF");
     ASSERT_EQ(audit.size(), 1);
     EXPECT_EQ(audit[0].value("DQEVENT03"), "DQM");
     EXPECT_EQ(audit[0].value("DQEVENT04").trimmed(), "입력");
@@ -242,7 +242,7 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
 
     // Anniversary copies: both own rows, neither the family birthday nor other customers' rows.
     int refreshed = 0;
-    for (const auto &r : rowsOf(folder.path(), "DQMS.DBF")) {
+    for (const auto &r : personSaveRowsOf(folder.path(), "DQMS.DBF")) {
         const bool own = r.value("DQMS01") == "M" + code && r.value("DQDM13") == "M";
         EXPECT_EQ(r.value("DQMS06").trimmed(), own ? "홍 길동" : "") << r.value("DQMS04").toStdString();
         if (!own)
@@ -264,7 +264,7 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
     // Memo file, mailing choice of this PC, queue row.
     EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 줄\n둘째 줄");
     EXPECT_EQ(xReadFound("DQM39"), 1);
-    const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
+    const auto queue = personSaveRowsOf(folder.path(), "DQSYNC.DBF");
     ASSERT_EQ(queue.size(), 1);
     EXPECT_EQ(queue[0].value("SYNC01").trimmed(), rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM00"));
     EXPECT_EQ(queue[0].value("SYNC02"), code);
@@ -281,7 +281,7 @@ TEST_F(PersonSaveTest, TakenNumberWritesNothingAndTheNextFreeNumberIsOffered)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
     ASSERT_EQ(saveNew(sampleEntry("         2")), PersonSave::Result::Saved);
-    const int auditRows = rowsOf(folder.path(), "DQEVENT.DBF").size();
+    const int auditRows = personSaveRowsOf(folder.path(), "DQEVENT.DBF").size();
 
     EXPECT_EQ(PersonSave::checkCode(dqm, "1"), PersonSave::CodeCheck::Taken);
     EXPECT_EQ(PersonSave::checkCode(dqm, "         3"), PersonSave::CodeCheck::Free);
@@ -290,8 +290,8 @@ TEST_F(PersonSaveTest, TakenNumberWritesNothingAndTheNextFreeNumberIsOffered)
     EXPECT_EQ(PersonSave::checkCode(dqm, "12"), PersonSave::CodeCheck::Free);
 
     EXPECT_EQ(saveNew(sampleEntry("2")), PersonSave::Result::CodeTaken);
-    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows + 1); // only the save of 123
-    EXPECT_EQ(rowsOf(folder.path(), "DQM.DBF").size(), 3);
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows + 1); // only the save of 123
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQM.DBF").size(), 3);
     EXPECT_TRUE(messages.messages.isEmpty());
 
     QString last;
@@ -326,7 +326,7 @@ TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)
     EXPECT_EQ(row.value("DQM80"), "Y");
     EXPECT_EQ(row.value("DQM81").trimmed(), "135-080");
     EXPECT_EQ(row.value("DQM82").trimmed(), "서울 강남구 역삼동");
-    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").last().value("DQEVENT04").trimmed(), "수정");
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").last().value("DQEVENT04").trimmed(), "수정");
 
     // Ticking it off later moves the road-name lines there.
     e.roadWork = false;
@@ -339,7 +339,7 @@ TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)
     EXPECT_EQ(row.value("DQM81").trimmed(), "06234");
     EXPECT_EQ(row.value("DQM82").trimmed(), "서울 강남구 테헤란로");
     EXPECT_EQ(row.value("DQM21").trimmed(), "135-080");
-    EXPECT_EQ(rowsOf(folder.path(), "DQCCM.DBF").size(), 1); // the insurance row is rewritten, not added
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQCCM.DBF").size(), 1); // the insurance row is rewritten, not added
 }
 
 TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
@@ -356,7 +356,7 @@ TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
     e.person["DQM01"] = "다시";
     EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Failed);
     EXPECT_EQ(messages.messages, QStringList{PersonSave::kRowGoneText});
-    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
 }
 
 TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteTheEarlier)
@@ -398,7 +398,7 @@ TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteT
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    const int auditRows = rowsOf(folder.path(), "DQEVENT.DBF").size();
+    const int auditRows = personSaveRowsOf(folder.path(), "DQEVENT.DBF").size();
 
     // This PC's save: told, nothing written, and it stands on the row the other PC stored.
     PersonEntry mine = sampleEntry(code);
@@ -410,7 +410,7 @@ TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteT
     EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "다른PC의 이름");
     EXPECT_EQ(dqm.field("DQM01").trimmed(), "다른PC의 이름");
     EXPECT_FALSE(dqm.isRecordLocked());
-    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows) << "no audit row for a save not made";
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), auditRows) << "no audit row for a save not made";
     EXPECT_EQ(PersonSave::changedColumns(shownHere, PersonSave::snapshot(dqm)),
               (QStringList{"DQM01", "DQM12", "DQM65"}));
 
@@ -465,20 +465,20 @@ TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten
     e.person["DQM02"] = QString::fromUtf8("웃음 \xF0\x9F\x98\x80");
     EXPECT_EQ(saveNew(e), PersonSave::Result::Failed);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(rowsOf(folder.path(), "DQM.DBF", true).isEmpty());
-    EXPECT_TRUE(rowsOf(folder.path(), "DQEVENT.DBF").isEmpty());
+    EXPECT_TRUE(personSaveRowsOf(folder.path(), "DQM.DBF", true).isEmpty());
+    EXPECT_TRUE(personSaveRowsOf(folder.path(), "DQEVENT.DBF").isEmpty());
 }
 
 TEST_F(PersonSaveTest, QueueKeepsOneRowPerPersonAndNothingInModeN)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1"), "N"), PersonSave::Result::Saved);
-    EXPECT_TRUE(rowsOf(folder.path(), "DQSYNC.DBF").isEmpty());
+    EXPECT_TRUE(personSaveRowsOf(folder.path(), "DQSYNC.DBF").isEmpty());
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry("         1"), context(PersonMode::Edit, "B")),
               PersonSave::Result::Saved);
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry("         1"), context(PersonMode::Edit, "R")),
               PersonSave::Result::Saved);
     ASSERT_EQ(saveNew(sampleEntry("         2"), "B"), PersonSave::Result::Saved);
-    const auto queue = rowsOf(folder.path(), "DQSYNC.DBF");
+    const auto queue = personSaveRowsOf(folder.path(), "DQSYNC.DBF");
     ASSERT_EQ(queue.size(), 2);
     EXPECT_EQ(queue[0].value("SYNC01"), rowWith(folder.path(), "DQM.DBF", "DQM05", "         1").value("DQM00"));
     EXPECT_EQ(queue[1].value("SYNC01"), rowWith(folder.path(), "DQM.DBF", "DQM05", "         2").value("DQM00"));
@@ -538,7 +538,7 @@ TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     std::set<QString> codes;
-    const auto rows = rowsOf(folder.path(), "DQM.DBF", true);
+    const auto rows = personSaveRowsOf(folder.path(), "DQM.DBF", true);
     for (const auto &r : rows) {
         EXPECT_EQ(r.value("_deleted"), "N");
         codes.insert(r.value("DQM05"));
@@ -546,7 +546,7 @@ TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
     EXPECT_EQ(rows.size(), 2 * kPerProcess);
     EXPECT_EQ(codes.size(), size_t(2 * kPerProcess));
     EXPECT_EQ(*codes.rbegin(), PersonTable::padCode(QString::number(2 * kPerProcess)));
-    EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 2 * kPerProcess);
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 2 * kPerProcess);
 }
 
 } // namespace

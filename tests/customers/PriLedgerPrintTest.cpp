@@ -36,7 +36,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-class PdfOnlyCatalog : public PrinterCatalog {
+class PriLedgerPrintPdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
     int defaultIndex() const override { return 0; }
@@ -69,7 +69,7 @@ protected:
               false, true);
         store(3, {{"DQM01", "박민수"}, {"DQM32", "광주 북구 용봉동"}, {"DQM31", "61186"}}, false, false);
         registerCustomerWindows([](const QString &, CustomerWindowFactory) {});
-        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PriLedgerPrintPdfOnlyCatalog>());
     }
     void TearDown() override
     {

@@ -26,7 +26,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-QString code(int n) { return PersonTable::padCode(QString::number(n)); }
+QString priLedgerRulesCode(int n) { return PersonTable::padCode(QString::number(n)); }
 
 class PriLedgerRulesTest : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
         Dataset dqm;
         ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
         QHash<QString, QString> v = values;
-        v.insert("DQM05", code(n));
+        v.insert("DQM05", priLedgerRulesCode(n));
         dqtest::appendRow(dqm, v);
     }
     // The codes (trimmed) of the rows with DQM98 "1", in record order.
@@ -123,7 +123,7 @@ TEST_F(PriLedgerRulesTest, ConditionsSurviveInTheSettingsFileWithTheirBlankFill)
     again.load();
     EXPECT_TRUE(again.item("DQM32").checked);
     EXPECT_EQ(again.item("DQM32").from, "광주b");
-    EXPECT_EQ(again.item("DQM05").from, code(7));
+    EXPECT_EQ(again.item("DQM05").from, priLedgerRulesCode(7));
     EXPECT_EQ(again.item("DQM05").to, QString(10, ' '));
     EXPECT_FALSE(again.item("DQM04").checked);
     EXPECT_EQ(again.item("DQM04").from.trimmed(), "VIP");
@@ -178,7 +178,7 @@ TEST_F(PriLedgerRulesTest, ActionsCoverMarkedRowsWithinTheSelection)
 
 TEST_F(PriLedgerRulesTest, NumberCarryMovesEverySideRowBothFilesAndTheLinks)
 {
-    const QString oldNo = code(7), newNo = code(70), other = code(71);
+    const QString oldNo = priLedgerRulesCode(7), newNo = priLedgerRulesCode(70), other = priLedgerRulesCode(71);
     auto add = [&](const char *opener, const QHash<QString, QString> &v) {
         Dataset t;
         ASSERT_TRUE(dq::openerByName(opener)(folder.path(), t, false, false)) << opener;
@@ -251,8 +251,8 @@ TEST_F(PriLedgerRulesTest, ARenameNeverReplacesAnExistingFile)
     folder.write("MEMO/DQM-8.TXT", "another memo");
     PersonNumberCarry carry(folder.path());
     ASSERT_TRUE(carry.open());
-    carry.carry(code(7), code(8));
-    carry.carry(code(9), code(10)); // no files at all: nothing to report
+    carry.carry(priLedgerRulesCode(7), priLedgerRulesCode(8));
+    carry.carry(priLedgerRulesCode(9), priLedgerRulesCode(10)); // no files at all: nothing to report
     carry.finish();
     EXPECT_EQ(folder.read("MEMO/DQM-8.TXT"), "another memo");
     EXPECT_EQ(folder.read("MEMO/DQM-7.TXT"), "old person's memo");
@@ -357,7 +357,7 @@ TEST_F(PriLedgerRulesTest, TailoringSheetSavesOneRowPerPerson)
 {
     Dataset rasa;
     ASSERT_TRUE(OpenTableDQRASA(folder.path(), rasa, true, false));
-    const QString key = code(5) + "M";
+    const QString key = priLedgerRulesCode(5) + "M";
     bool found = true;
     QMap<int, QString> values = RasaSheet::load(rasa, key, &found);
     EXPECT_FALSE(found);

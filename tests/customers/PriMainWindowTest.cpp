@@ -40,7 +40,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QStringList kTables = {"DQM.DBF",  "DQCCM.DBF", "DQMS.DBF",  "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF",
+const QStringList kPriMainWindowTables = {"DQM.DBF",  "DQCCM.DBF", "DQMS.DBF",  "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF",
                              "DQCOM.DBF", "DQRASA.DBF", "YQDOC.DBF", "DQREL.DBF",  "DQLST.DBF"};
 
 QHash<QString, QString> rowOf(const QString &folder, const QString &table, const QString &column, const QString &value)
@@ -74,7 +74,7 @@ class PriMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), kTables);
+        dqtest::createTables(folder.path(), kPriMainWindowTables);
         window = std::make_unique<TFormPriMain>();
     }
     void TearDown() override

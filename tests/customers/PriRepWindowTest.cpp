@@ -44,7 +44,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-class PdfOnlyCatalog : public PrinterCatalog {
+class PriRepWindowPdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
     int defaultIndex() const override { return 0; }
@@ -58,7 +58,7 @@ public:
     std::unique_ptr<QPrinter> makePrinter(int, bool landscape) const override { return xMakePdfPrinter(landscape); }
 };
 
-QString code(int n) { return PersonTable::padCode(QString::number(n)); }
+QString priRepWindowCode(int n) { return PersonTable::padCode(QString::number(n)); }
 
 class PriRepWindowTest : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         folder.write("sys/DQPRT#11.TXT", shipped.readAll());
         registerCustomerWindows([](const QString &, CustomerWindowFactory) {});
-        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PriRepWindowPdfOnlyCatalog>());
     }
     void TearDown() override
     {
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
         PersonEntry entry;
         entry.person = fields;
-        entry.person.insert("DQM05", code(n));
+        entry.person.insert("DQM05", priRepWindowCode(n));
         entry.dmHome = true;
         PersonSaveContext c;
         c.dataFolder = folder.path();
@@ -248,7 +248,7 @@ TEST_F(PriRepWindowTest, BulkDeleteNeedsTheCodeAndStopsHalfway)
     {
         Dataset com;
         ASSERT_TRUE(OpenTableDQCOM(folder.path(), com, false, false));
-        dqtest::appendRow(com, {{"DQCOM01", code(1) + "M"}});
+        dqtest::appendRow(com, {{"DQCOM01", priRepWindowCode(1) + "M"}});
     }
     const int auditBefore = count("DQEVENT.DBF");
     Dataset dqm, events;
@@ -317,8 +317,8 @@ TEST_F(PriRepWindowTest, DuplicateListChosenWithF12MovesTheRecordWindow)
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(listed, 1);
-    EXPECT_EQ(window.table().field("DQM05"), code(1));
-    EXPECT_EQ(window.edit("DQM05")->GetText(), code(1));
+    EXPECT_EQ(window.table().field("DQM05"), priRepWindowCode(1));
+    EXPECT_EQ(window.edit("DQM05")->GetText(), priRepWindowCode(1));
     messages.answers.push_back(true);
     window.close();
 }
@@ -326,7 +326,7 @@ TEST_F(PriRepWindowTest, DuplicateListChosenWithF12MovesTheRecordWindow)
 TEST_F(PriRepWindowTest, TailoringSheetSavesOneRowAndRelabels)
 {
     TFormDQRasa sheet;
-    sheet.Key = code(5) + "M";
+    sheet.Key = priRepWindowCode(5) + "M";
     sheet.CustomerName = "김철수 ";
     sheet.show();
     EXPECT_EQ(sheet.windowTitle(), "기타내역/라사 ( 김철수 )");
@@ -346,7 +346,7 @@ TEST_F(PriRepWindowTest, TailoringSheetSavesOneRowAndRelabels)
     set.Save();
     set.reject();
     TFormDQRasa again;
-    again.Key = code(5) + "M";
+    again.Key = priRepWindowCode(5) + "M";
     again.show();
     EXPECT_EQ(again.Labels.value(40)->text(), "목둘레");
     EXPECT_EQ(again.Edits.value(1)->text(), "43");

@@ -43,7 +43,7 @@ namespace {
 using dq::xbase::Dataset;
 using dqtest::BiffCell;
 
-class PdfOnlyCatalog : public PrinterCatalog {
+class ShipmentListPdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
     int defaultIndex() const override { return 0; }
@@ -70,7 +70,7 @@ protected:
         QDir().mkpath(folder.file("LOG"));
         ASSERT_TRUE(OpenTableDQMODEL(folder.path(), t, false, false));
         ASSERT_TRUE(t.setOrder("DQMODEL01"));
-        previousCatalog_ = xSetPrinterCatalog(std::make_shared<PdfOnlyCatalog>());
+        previousCatalog_ = xSetPrinterCatalog(std::make_shared<ShipmentListPdfOnlyCatalog>());
     }
     void TearDown() override
     {

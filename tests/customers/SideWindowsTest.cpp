@@ -46,8 +46,8 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QString kCode = "        42";
-const QString kName = "박영희";
+const QString kSideWindowsCode = "        42";
+const QString kSideWindowsName = "박영희";
 
 const int kThisYear = QDate::currentDate().year();
 
@@ -77,7 +77,7 @@ QStringList allPlannerLines(const QString &folder)
     return lines;
 }
 
-int liveRows(const QString &folder, const QString &table)
+int sideWindowsLiveRows(const QString &folder, const QString &table)
 {
     Dataset t;
     t.setFolder(folder);
@@ -104,12 +104,12 @@ TEST_F(SideWindowsTest, AnniversaryWindowSavesRecurringLinesInBothYears)
 {
     Dataset dqm;
     ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-    dqtest::appendRow(dqm, {{"DQM05", kCode}, {"DQM01", kName}, {"DQM12", "010-2222-3333"}});
+    dqtest::appendRow(dqm, {{"DQM05", kSideWindowsCode}, {"DQM01", kSideWindowsName}, {"DQM12", "010-2222-3333"}});
     dqm.close();
 
     TFormDQDays w;
-    w.CustomerKey = "M" + kCode;
-    w.CustomerName = kName;
+    w.CustomerKey = "M" + kSideWindowsCode;
+    w.CustomerName = kSideWindowsName;
     w.show();
     EXPECT_EQ(w.GroupBoxEdit->title(), "자료조회");
     EXPECT_FALSE(w.xEditDQMS02->isEnabled());
@@ -123,7 +123,7 @@ TEST_F(SideWindowsTest, AnniversaryWindowSavesRecurringLinesInBothYears)
     QTest::keyClick(&w, Qt::Key_F12);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(w.mode(), TFormDQDays::Mode::New);
-    EXPECT_EQ(liveRows(folder.path(), "DQMS.DBF"), 0);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQMS.DBF"), 0);
     EXPECT_FALSE(QFile::exists(folder.file("TIME/DQ2024.DBF")));
 
     const QString date = year(kThisYear - 2, ".03.05");
@@ -148,12 +148,12 @@ TEST_F(SideWindowsTest, AnniversaryWindowSavesRecurringLinesInBothYears)
 
     // Deleting asks and takes both lines.
     TFormDQDays again;
-    again.CustomerKey = "M" + kCode;
-    again.CustomerName = kName;
+    again.CustomerKey = "M" + kSideWindowsCode;
+    again.CustomerName = kSideWindowsName;
     again.show();
     messages.answers.push_back(true);
     QTest::keyClick(&again, Qt::Key_F4);
-    EXPECT_EQ(liveRows(folder.path(), "DQMS.DBF"), 0);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQMS.DBF"), 0);
     EXPECT_EQ(dayMemo(folder.path(), kThisYear - 2, date), "<none>");
     EXPECT_EQ(dayMemo(folder.path(), kThisYear, year(kThisYear, ".03.05")), "<none>");
 }
@@ -161,8 +161,8 @@ TEST_F(SideWindowsTest, AnniversaryWindowSavesRecurringLinesInBothYears)
 TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
 {
     auto open = [&](TFormDQFam &w) {
-        w.CustomerKey = "M" + kCode;
-        w.CustomerName = kName;
+        w.CustomerKey = "M" + kSideWindowsCode;
+        w.CustomerName = kSideWindowsName;
         w.show();
     };
     auto type = [](TxEdit *e, const QString &text) {
@@ -184,7 +184,7 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
         w.BitBtnSave->click();
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(liveRows(folder.path(), "DQFAM.DBF"), 2);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQFAM.DBF"), 2);
     EXPECT_EQ(dayMemo(folder.path(), kThisYear, year(kThisYear, ".07.14")), "(생일기념/처)박영희");
     {
         TFormDQFam w;
@@ -201,8 +201,8 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
         type(w.xEditBirthday[0], "0000.00.00");
         w.BitBtnSave->click();
     }
-    EXPECT_EQ(liveRows(folder.path(), "DQFAM.DBF"), 1);
-    EXPECT_EQ(liveRows(folder.path(), "DQMS.DBF"), 0);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQFAM.DBF"), 1);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQMS.DBF"), 0);
     EXPECT_EQ(dayMemo(folder.path(), kThisYear, year(kThisYear, ".07.14")), "<none>");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
 }
@@ -213,20 +213,20 @@ TEST_F(SideWindowsTest, PersonDeleteThroughTheFamilyDeleteLeavesNoLine)
     Dataset dqms;
     ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, true, false));
     ASSERT_TRUE(dqms.setOrder("DQMS01"));
-    const DQDaysLogic::Context c{folder.path(), "M" + kCode, kName, kThisYear};
+    const DQDaysLogic::Context c{folder.path(), "M" + kSideWindowsCode, kSideWindowsName, kThisYear};
     QString error;
     ASSERT_TRUE(DQDaysLogic::saveAnniversary(dqms, true, {year(kThisYear - 3, ".10.01"), "양", "개업", "", true}, c, {}, &error));
     ASSERT_TRUE(DQDaysLogic::saveAnniversary(dqms, true, {year(kThisYear - 1, ".01.15"), "음", "제사", "", false}, c, {}, &error));
     dqms.close();
     DQFamLogic::Members none{}, family{};
     family[0] = {"모", "1960.02.29", "양", "", "이순자"};
-    ASSERT_TRUE(DQFamLogic::save(folder.path(), "M" + kCode, kName, none, family, kThisYear, &error));
+    ASSERT_TRUE(DQFamLogic::save(folder.path(), "M" + kSideWindowsCode, kSideWindowsName, none, family, kThisYear, &error));
     ASSERT_GE(allPlannerLines(folder.path()).size(), 4);
 
-    ASSERT_TRUE(DeleteCustomerRelated(kCode, &error, folder.path())) << error.toStdString();
+    ASSERT_TRUE(DeleteCustomerRelated(kSideWindowsCode, &error, folder.path())) << error.toStdString();
     EXPECT_EQ(allPlannerLines(folder.path()), QStringList());
-    EXPECT_EQ(liveRows(folder.path(), "DQMS.DBF"), 0);
-    EXPECT_EQ(liveRows(folder.path(), "DQFAM.DBF"), 0);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQMS.DBF"), 0);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQFAM.DBF"), 0);
     SetFamilyDelete({});
 }
 
@@ -284,8 +284,8 @@ TEST_F(SideWindowsTest, OtherDetailsSheetWithItsPickList)
     ASSERT_TRUE(DQComLogic::saveTitles(folder.path(), titles));
 
     TFormDQCom w;
-    w.CustomerKey = kCode + "M";
-    w.CustomerName = kName;
+    w.CustomerKey = kSideWindowsCode + "M";
+    w.CustomerName = kSideWindowsName;
     w.show();
     EXPECT_EQ(w.windowTitle(), " 기타내역 ( 박영희 )");
     EXPECT_EQ(w.StaticText[3]->text(), "*보드");
@@ -306,10 +306,10 @@ TEST_F(SideWindowsTest, OtherDetailsSheetWithItsPickList)
     shot(&w, "DQCom.png");
     QTest::keyClick(&w, Qt::Key_F12);
     DQComLogic::Items values;
-    ASSERT_TRUE(DQComLogic::loadValues(folder.path(), kCode + "M", values));
+    ASSERT_TRUE(DQComLogic::loadValues(folder.path(), kSideWindowsCode + "M", values));
     EXPECT_EQ(values[2], "Ryzen 7");
     EXPECT_EQ(values[21], "메모");
-    EXPECT_EQ(liveRows(folder.path(), "DQCOM.DBF"), 1);
+    EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQCOM.DBF"), 1);
 }
 
 // The file with every copy of the Paintbrush class turned into another class.
@@ -385,7 +385,7 @@ TEST_F(SideWindowsTest, PictureWindowShowsEditsAndSaves)
     TFormDQImage w;
     auto load = [&](const QString &key) {
         w.PictureKey = key;
-        w.CustomerName = kName;
+        w.CustomerName = kSideWindowsName;
         w.Address1 = "서울시 중구";
         w.Address2 = "1번지";
         w.show();

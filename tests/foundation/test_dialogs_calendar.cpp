@@ -2,6 +2,7 @@
 #include "DQCalendarLogic.h"
 #include "TestSupport.h"
 #include "uDQCalendar.h"
+#include "TextLiterals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 
 TEST(CalendarLogic, GridStartsInThePreviousMonth)

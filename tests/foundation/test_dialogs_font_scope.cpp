@@ -5,6 +5,7 @@
 #include "uFontChange.h"
 #include "xDQScope92.h"
 #include "xEdit.h"
+#include "TextLiterals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 void showActive(QWidget *w)
 {

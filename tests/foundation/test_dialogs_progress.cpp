@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "uProgress.h"
 #include "uProgressTerm.h"
+#include "TextLiterals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 
 TEST(ProgressLogic, Texts)

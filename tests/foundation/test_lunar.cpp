@@ -2,6 +2,7 @@
 #include "DQCalendarLogic.h"
 #include "LunarCalendar.h"
 #include "uDQCalendar.h"
+#include "TextLiterals.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString q(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 
 TEST(Lunar, SolarToLunarExamples)

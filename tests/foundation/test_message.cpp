@@ -7,6 +7,7 @@
 #include "uDQMessageYN.h"
 #include "test_xmodule_print.h"
 #include "xModule.h"
+#include "TextLiterals.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString u(const char16_t *s) { return QString::fromUtf16(s); }
 } // namespace
 
 TEST(MessageLayout, SizesFollowTheLongestLineInCp949Bytes)

@@ -1,11 +1,11 @@
 // The mask language and editing rules of TxEdit, without a widget.
 #include "xEditLib.h"
+#include "TextLiterals.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 MaskEditor editorWith(const QString &format, const QString &text)
 {

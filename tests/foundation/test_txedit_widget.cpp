@@ -1,6 +1,7 @@
 // TxEdit driven key by key on the offscreen platform.
 #include "MessageRecorder.h"
 #include "xEdit.h"
+#include "TextLiterals.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 
 // A window with three entry controls and a button, in tab order.
 class EditWindow : public QDialog {

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "test_xmodule_print.h"
 #include "xModule.h"
+#include "TextLiterals.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString u(const char16_t *s) { return QString::fromUtf16(s); }
 QString thisYear() { return QString::number(QDate::currentDate().year()); }
 } // namespace
 

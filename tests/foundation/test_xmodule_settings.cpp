@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "test_xmodule_print.h"
 #include "xModule.h"
+#include "TextLiterals.h"
 
 #include <QDialog>
 #include <QDir>
@@ -19,7 +20,6 @@
 
 namespace {
 
-QString u(const char16_t *s) { return QString::fromUtf16(s); }
 
 bool logExists(const dqtest::TempProgramFolder &tmp) { return QFileInfo(tmp.file(QStringLiteral("LOG"))).isDir(); }
 

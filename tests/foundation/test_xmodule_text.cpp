@@ -2,6 +2,7 @@
 #include "Cp949.h"
 #include "test_xmodule_print.h"
 #include "xModule.h"
+#include "TextLiterals.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,7 +10,6 @@
 
 namespace {
 
-QString u(const char16_t *s) { return QString::fromUtf16(s); }
 
 // The width rules must hold on the bytes that reach the disk, not only on QString lengths.
 void expectBytes(const QString &text, int width)

@@ -8,7 +8,7 @@
 namespace {
 
 // Rows as a table would give them.
-class Rows : public SmsRowSource {
+class SmsListRows : public SmsRowSource {
 public:
     QList<QMap<QString, QString>> rows;
     int at = 0;
@@ -18,9 +18,9 @@ public:
     QString value(const QString &f) override { return rows[at].value(f); }
 };
 
-Rows phones(const QStringList &numbers)
+SmsListRows phones(const QStringList &numbers)
 {
-    Rows r;
+    SmsListRows r;
     int i = 0;
     for (const QString &n : numbers)
         r.rows.append({{"PHONE", n}, {"NAME", QStringLiteral("고객%1").arg(++i)}, {"KEY", QString::number(i)}});
@@ -58,7 +58,7 @@ TEST(SmsList, NumberRule)
 
 TEST(SmsList, MarksKeysNoSendAndLines)
 {
-    Rows rows = phones({"010-1111-2222", "01011112222", "02-333-4444", "010 1111 2222", "010-5555-6666", "010-7777-8888"});
+    SmsListRows rows = phones({"010-1111-2222", "01011112222", "02-333-4444", "010 1111 2222", "010-5555-6666", "010-7777-8888"});
     rows.rows[5]["NOSEND"] = "0";
     rows.rows[4]["NOSEND"] = "1";
     TxSMS s = group();
@@ -81,7 +81,7 @@ TEST(SmsList, CancelAndLimit)
     QStringList many;
     for (int i = 0; i < 30; ++i)
         many << QStringLiteral("010-1000-%1").arg(i, 4, 10, QLatin1Char('0'));
-    Rows rows = phones(many);
+    SmsListRows rows = phones(many);
     const SmsListResult c = xSmsBuildRecipientList(group(), rows, [](int i, int max) {
         EXPECT_EQ(max, 30);
         return i <= 10;
@@ -90,7 +90,7 @@ TEST(SmsList, CancelAndLimit)
     EXPECT_EQ(c.block.RecipientCount, 10);
 
     // Beyond the last entry nothing is written: the builder stops and says so.
-    Rows big;
+    SmsListRows big;
     for (int i = 0; i < kSmsMaxRecipients + 2; ++i)
         big.rows.append({{"PHONE", QStringLiteral("0101%1").arg(i, 7, 10, QLatin1Char('0'))}});
     const SmsListResult r = xSmsBuildRecipientList(group(), big);

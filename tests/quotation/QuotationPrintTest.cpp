@@ -97,7 +97,7 @@ protected:
     Dataset header, lines;
 };
 
-QuotationRow row(const QString &name, qint64 price, qint64 quantity)
+QuotationRow quotationPrintRow(const QString &name, qint64 price, qint64 quantity)
 {
     return {name, QStringLiteral("STD"), price, quantity, price * quantity};
 }
@@ -106,7 +106,7 @@ QuotationRow row(const QString &name, qint64 price, qint64 quantity)
 
 TEST_F(QuotationPrintTest, LayoutZeroMatchesTheGoldenText)
 {
-    store(QStringLiteral("대한상사"), {row(QStringLiteral("모니터"), 150000, 2), row(QStringLiteral("키보드"), 20000, 3)},
+    store(QStringLiteral("대한상사"), {quotationPrintRow(QStringLiteral("모니터"), 150000, 2), quotationPrintRow(QStringLiteral("키보드"), 20000, 3)},
           QStringLiteral("납기: 발주 후 7일\n설치 포함"));
     const QString text = printToText(kRangeCurrent);
     EXPECT_TRUE(text.contains(QStringLiteral("360,000 원")));
@@ -130,8 +130,8 @@ TEST_F(QuotationPrintTest, LayoutZeroMatchesTheGoldenText)
 
 TEST_F(QuotationPrintTest, FromTheStartEveryQuotationPrintsItsOwnLines)
 {
-    store(QStringLiteral("갑상사"), {row("AAA-LINE", 1000, 1)});
-    store(QStringLiteral("을상사"), {row("BBB-LINE", 2000, 1), row("CCC-LINE", 3000, 1)});
+    store(QStringLiteral("갑상사"), {quotationPrintRow("AAA-LINE", 1000, 1)});
+    store(QStringLiteral("을상사"), {quotationPrintRow("BBB-LINE", 2000, 1), quotationPrintRow("CCC-LINE", 3000, 1)});
     const QString text = printToText(kRangeFromStart);
     const qsizetype first = text.indexOf(QStringLiteral("갑상사")), second = text.indexOf(QStringLiteral("을상사"));
     ASSERT_GE(first, 0);
@@ -144,9 +144,9 @@ TEST_F(QuotationPrintTest, FromTheStartEveryQuotationPrintsItsOwnLines)
 
 TEST_F(QuotationPrintTest, PageLayoutsOnThePdfWriterShowTheAmountAndTheirLineCount)
 {
-    QList<QuotationRow> fifteen = {row(QStringLiteral("모니터"), 150000, 2), row(QStringLiteral("키보드"), 20000, 3)};
+    QList<QuotationRow> fifteen = {quotationPrintRow(QStringLiteral("모니터"), 150000, 2), quotationPrintRow(QStringLiteral("키보드"), 20000, 3)};
     for (int i = 3; i <= 15; ++i)
-        fifteen << row(QStringLiteral("ITEM%1").arg(i, 2, 10, QLatin1Char('0')), 0, 1);
+        fifteen << quotationPrintRow(QStringLiteral("ITEM%1").arg(i, 2, 10, QLatin1Char('0')), 0, 1);
     store(QStringLiteral("대한상사"), fifteen);
     const struct {
         const char *form;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray reportScratchReadAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -56,7 +56,7 @@ TEST(ScratchFile, PreviewFileHoldsMarksAndLinesCutOnACharacterBoundary)
     canvas.text({PrtTextOp::Kind::Text, 1, 1, tooLong});
     ASSERT_TRUE(canvas.end());
 
-    const QByteArray file = readAll(path);
+    const QByteArray file = reportScratchReadAll(path);
     ASSERT_EQ(file.size(), 6 * 2259);
     EXPECT_EQ(piece(file, 0, 0), ".TopPage");
     EXPECT_EQ(piece(file, 1, 0), dq::cp949::encode(QStringLiteral("    굵게   보통")));

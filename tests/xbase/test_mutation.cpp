@@ -27,7 +27,7 @@ using namespace dq::xbase;
 
 namespace {
 
-constexpr int kRows = 240;
+constexpr int kMutationRows = 240;
 const char *const kTables[] = {"T.DBF", "T.SMT", "T.NSX"};
 
 // One damage, described for the failure message.
@@ -73,7 +73,7 @@ Damage damage(const QString &dir, uint32_t seed, uint32_t headerLength, uint32_t
     case 2: {
         d.what = "DBF key fields changed";
         for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) {
-            const uint32_t r = 1 + rng() % kRows;
+            const uint32_t r = 1 + rng() % kMutationRows;
             const qsizetype at = recordAt(r) + 1 + qsizetype(rng() % 24); // NAME, AMOUNT, CODE
             dbf[at] = char(rng() % 3 == 0 ? ' ' : '0' + rng() % 75);
         }
@@ -86,7 +86,7 @@ Damage damage(const QString &dir, uint32_t seed, uint32_t headerLength, uint32_t
     case 4:
         d.what = "DBF memo pointers changed";
         for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) {
-            const qsizetype memo = recordAt(1 + rng() % kRows) + 25; // NOTE, 10 bytes
+            const qsizetype memo = recordAt(1 + rng() % kMutationRows) + 25; // NOTE, 10 bytes
             flipBytes(dbf, rng, memo, memo + 10, 1);
         }
         break;
@@ -121,7 +121,7 @@ Damage damage(const QString &dir, uint32_t seed, uint32_t headerLength, uint32_t
     }
     default:
         d.what = "DBF key field and NSX bytes changed together";
-        dbf[recordAt(1 + rng() % kRows) + 1] = char('a' + rng() % 26);
+        dbf[recordAt(1 + rng() % kMutationRows) + 1] = char('a' + rng() % 26);
         flipBytes(nsx, rng, 1024, nsx.size(), 1);
         break;
     }
@@ -287,7 +287,7 @@ TEST(MutationRun, DamagedTablesGiveAnErrorOrARightAnswerNeverACrashOrAHang)
         ds.setExclusive(true);
         ASSERT_TRUE(ds.open());
         std::mt19937 rng(7);
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < kMutationRows; ++i) {
             ASSERT_TRUE(ds.appendBlank());
             ASSERT_TRUE(ds.setField("NAME", QString("n%1").arg(rng() % 500)));
             ASSERT_TRUE(ds.setFieldNumber("AMOUNT", double(int(rng() % 20000)) / 4 - 2000));

@@ -22,7 +22,7 @@ using nsxtest::u32;
 
 namespace {
 
-QByteArray hex(const char *spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+QByteArray nsxFormatHex(const char *spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
 QByteArray page(const QByteArray &file, int index) { return file.mid(qsizetype(index) * 1024, 1024); }
 
@@ -63,13 +63,13 @@ TEST(NsxFormat, NameTagMatchesTheWorkedExampleByteForByte)
     const QByteArray file = nsxtest::readAll(path);
     ASSERT_EQ(file.size(), 3 * 1024);
     // Root header: one tag, counter 1 after the first tag, no free page, 3 pages.
-    QByteArray root = hex("69 00 01 00 01 00 FF FF FF FF 00 0C 00 00") + QByteArray("NAME") + QByteArray(8, '\0') + hex("00 04 00 00");
+    QByteArray root = nsxFormatHex("69 00 01 00 01 00 FF FF FF FF 00 0C 00 00") + QByteArray("NAME") + QByteArray(8, '\0') + nsxFormatHex("00 04 00 00");
     EXPECT_EQ(page(file, 0), padded(root));
     // Tag header: root leaf at 2048, character key of 8, key text as written.
-    QByteArray tag = hex("69 00 00 08 00 00 00 04 08 00 00 00 00 00") + QByteArray("NAME");
+    QByteArray tag = nsxFormatHex("69 00 00 08 00 00 00 04 08 00 00 00 00 00") + QByteArray("NAME");
     EXPECT_EQ(page(file, 1), padded(tag));
     // The root leaf of the example.
-    const QByteArray leaf = hex("03 02 06 00 32 00"
+    const QByteArray leaf = nsxFormatHex("03 02 06 00 32 00"
                                 "06 00 0C 00 41 42 43 44 45 46 47 48"
                                 "01 00 07 00 4B 49 4D"
                                 "04 00 03"
@@ -93,7 +93,7 @@ TEST(NsxFormat, NumericLeafMatchesTheWorkedExample)
     const QByteArray file = nsxtest::readAll(path);
     EXPECT_EQ(u16(file, 1024 + 6), 0x0008); // numeric key type
     EXPECT_EQ(u16(file, 1024 + 8), 8);
-    const QByteArray expected = hex("03 02 06 00 30 00"
+    const QByteArray expected = nsxFormatHex("03 02 06 00 30 00"
                                     "02 00 09 00 40 0F FF 06 FF"
                                     "06 00 05 00 80"
                                     "03 00 06 00 BF E0"
@@ -113,7 +113,7 @@ TEST(NsxFormat, EmptyTableGivesAnEmptyRootLeaf)
     ASSERT_TRUE(f->createTag({QStringLiteral("CODE"), QStringLiteral("CODE")}, t.source()).isOk());
     f.reset();
     const QByteArray file = nsxtest::readAll(path);
-    EXPECT_EQ(page(file, 2), padded(hex("03 02 00 00 06 00")));
+    EXPECT_EQ(page(file, 2), padded(nsxFormatHex("03 02 00 00 06 00")));
 }
 
 TEST(NsxFormat, BulkBuildFillsLeavesAndWritesPagesInOrder)
@@ -134,7 +134,7 @@ TEST(NsxFormat, BulkBuildFillsLeavesAndWritesPagesInOrder)
     ASSERT_EQ(file.size(), 7 * 1024);
     EXPECT_EQ(u32(file, 1024 + 2), 6144u);
     const QByteArray rootPage = page(file, 6);
-    EXPECT_EQ(rootPage.left(8), hex("01 04 03 00 00 08 00 00"));
+    EXPECT_EQ(rootPage.left(8), nsxFormatHex("01 04 03 00 00 08 00 00"));
     EXPECT_EQ(u32(rootPage, 8), 3072u);       // child of entry 0
     EXPECT_EQ(u32(rootPage, 12), 73u);        // entry 0 is the 73rd key
     EXPECT_EQ(rootPage.mid(16, 10), wideKey(72));
@@ -170,7 +170,7 @@ TEST(NsxFormat, BulkBuildMovesTheLastKeyIntoAnEmptyLastLeaf)
     EXPECT_EQ(u16(file, 2048 + 4), 6 + 71 * 14);
     EXPECT_EQ(u32(file, 4096 + 12), 72u);          // branch entry: the 72nd key
     EXPECT_EQ(file.mid(4096 + 16, 10), wideKey(71));
-    EXPECT_EQ(page(file, 3).left(6 + 14), hex("02 02 01 00 14 00 49 00 0E 00") + wideKey(72));
+    EXPECT_EQ(page(file, 3).left(6 + 14), nsxFormatHex("02 02 01 00 14 00 49 00 0E 00") + wideKey(72));
     TreeChecker check(file, 0);
     EXPECT_EQ(check.run(), "");
     EXPECT_EQ(check.entries.size(), 73u);
@@ -192,9 +192,9 @@ TEST(NsxFormat, InsertSplitsALeafAtByte592AndGrowsANewRoot)
     ASSERT_EQ(file.size(), 5 * 1024);
     EXPECT_EQ(u32(file, 1024 + 2), 4096u);
     // Entry 42 is the first starting at or after byte 592 (6 + 42 * 14 = 594): it goes up.
-    EXPECT_EQ(page(file, 2).left(6), hex("02 02 2A 00 52 02")); // 42 entries, used 6 + 42 * 14
-    EXPECT_EQ(page(file, 3).left(6), hex("02 02 1E 00 AA 01")); // 30 entries
-    EXPECT_EQ(page(file, 4).left(16), hex("01 04 01 00 00 08 00 00 00 0C 00 00 2B 00 00 00"));
+    EXPECT_EQ(page(file, 2).left(6), nsxFormatHex("02 02 2A 00 52 02")); // 42 entries, used 6 + 42 * 14
+    EXPECT_EQ(page(file, 3).left(6), nsxFormatHex("02 02 1E 00 AA 01")); // 30 entries
+    EXPECT_EQ(page(file, 4).left(16), nsxFormatHex("01 04 01 00 00 08 00 00 00 0C 00 00 2B 00 00 00"));
     EXPECT_EQ(file.mid(4096 + 16, 10), wideKey(42));
     TreeChecker check(file, 0);
     EXPECT_EQ(check.run(), "");
@@ -221,7 +221,7 @@ TEST(NsxFormat, DeleteFreesEmptyLeavesAndReusesThemFirst)
     EXPECT_EQ(u32(file, 6), 3072u);                           // free list head
     EXPECT_EQ(uint8_t(file[3072]), uint8_t('f'));
     EXPECT_EQ(u32(file, 3072 + 6), 0xFFFFFFFFu);              // end of the free list
-    EXPECT_EQ(page(file, 4).left(8), hex("01 04 00 00 00 08 00 00"));
+    EXPECT_EQ(page(file, 4).left(8), nsxFormatHex("01 04 00 00 00 08 00 00"));
     EXPECT_EQ(u16(file, 2048 + 2), 43);
     {
         TreeChecker check(file, 0);
@@ -344,7 +344,7 @@ TEST(NsxFormat, DroppingATagFreesItsPagesAndShiftsTheSlots)
     EXPECT_EQ(file.mid(30, 16), QByteArray(16, '\0'));
     // TA's header (1024) was zeroed and freed after its root leaf (2048): head is 1024.
     EXPECT_EQ(u32(file, 6), 1024u);
-    EXPECT_EQ(page(file, 1), padded(hex("66 00 00 00 00 00 00 08 00 00")));
+    EXPECT_EQ(page(file, 1), padded(nsxFormatHex("66 00 00 00 00 00 00 08 00 00")));
     EXPECT_EQ(uint8_t(file[2048]), uint8_t('f'));
     EXPECT_EQ(u32(file, 2048 + 6), 0xFFFFFFFFu);
 }

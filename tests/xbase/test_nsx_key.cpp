@@ -15,7 +15,7 @@ using nsxtest::MemTable;
 
 namespace {
 
-QByteArray hex(const char *spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+QByteArray nsxKeyHex(const char *spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
 } // namespace
 
@@ -132,10 +132,10 @@ TEST(NsxKey, LeafEntryPackingFollowsTheFormat)
         {"same as previous", ch, 2, "KIM     ", "KIM     ", 4, "04 00 03"},
         {"shared prefix", ch, 2, "KIM     ", "KIMURA  ", 3, "03 00 07 03 55 52 41"},
         {"run of four or more", ch, 2, "LEE     ", "P0000000", 5, "05 00 08 00 50 FF 07 30"},
-        {"run of FF", num, 2, {}, hex("40 0F FF FF FF FF FF FF"), 2, "02 00 09 00 40 0F FF 06 FF"},
-        {"zeros dropped", num, 2, hex("40 0F FF FF FF FF FF FF"), hex("80 00 00 00 00 00 00 00"), 6, "06 00 05 00 80"},
-        {"packed run of CC", num, 2, hex("BF E0 00 00 00 00 00 00"), hex("C0 5E DC CC CC CC CC CD"), 1, "01 00 0B 00 C0 5E DC FF 04 CC CD"},
-        {"single FF", num, 2, {}, hex("12 FF 34 00 00 00 00 00"), 9, "09 00 08 00 12 FF 01 34"},
+        {"run of FF", num, 2, {}, nsxKeyHex("40 0F FF FF FF FF FF FF"), 2, "02 00 09 00 40 0F FF 06 FF"},
+        {"zeros dropped", num, 2, nsxKeyHex("40 0F FF FF FF FF FF FF"), nsxKeyHex("80 00 00 00 00 00 00 00"), 6, "06 00 05 00 80"},
+        {"packed run of CC", num, 2, nsxKeyHex("BF E0 00 00 00 00 00 00"), nsxKeyHex("C0 5E DC CC CC CC CC CD"), 1, "01 00 0B 00 C0 5E DC FF 04 CC CD"},
+        {"single FF", num, 2, {}, nsxKeyHex("12 FF 34 00 00 00 00 00"), 9, "09 00 08 00 12 FF 01 34"},
         {"three-byte record number", ch, 3, {}, "AB      ", 0x123456, "56 34 12 07 00 41 42"},
         {"all blank", ch, 2, "AB      ", "        ", 7, "07 00 04 00"},
     };

@@ -19,7 +19,7 @@ using nsxtest::MemTable;
 namespace {
 
 QByteArray name(int i) { return "NAME" + QByteArray::number(i).rightJustified(5, '0'); }
-QByteArray padded(const QByteArray &k) { return k.leftJustified(12, ' '); }
+QByteArray nsxReadAheadPadded(const QByteArray &k) { return k.leftJustified(12, ' '); }
 
 struct Folder {
     QTemporaryDir dir;
@@ -91,7 +91,7 @@ TEST(NsxReadAhead, ChangesAfterTheCopyAreSeenByTheNextStep)
         ASSERT_TRUE(cur.seek(c.start).isOk());
         ASSERT_TRUE(cur.found());
         ASSERT_TRUE(step().isOk());
-        ASSERT_EQ(cur.key(), padded(c.first));
+        ASSERT_EQ(cur.key(), nsxReadAheadPadded(c.first));
         ASSERT_TRUE(cur.aheadReady(c.forward)); // the entries after it are copied
 
         if (c.otherProcess) {
@@ -109,10 +109,10 @@ TEST(NsxReadAhead, ChangesAfterTheCopyAreSeenByTheNextStep)
         EXPECT_FALSE(cur.aheadReady(c.forward));
 
         ASSERT_TRUE(step().isOk());
-        EXPECT_EQ(cur.key(), padded(c.added));
+        EXPECT_EQ(cur.key(), nsxReadAheadPadded(c.added));
         EXPECT_EQ(cur.recno(), 501u);
         ASSERT_TRUE(step().isOk());
-        EXPECT_EQ(cur.key(), padded(c.after));
+        EXPECT_EQ(cur.key(), nsxReadAheadPadded(c.after));
     }
 }
 

@@ -45,7 +45,7 @@ int waitFor(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-QByteArray name(int i) { return "NAME" + QByteArray::number(i).rightJustified(5, '0'); }
+QByteArray nsxSharedName(int i) { return "NAME" + QByteArray::number(i).rightJustified(5, '0'); }
 
 struct Shared {
     QTemporaryDir dir;
@@ -55,7 +55,7 @@ struct Shared {
     Shared() : path(dir.filePath(QStringLiteral("SHARED.NSX")))
     {
         for (int i = 0; i < 500; ++i)
-            table.append({name(i * 2), QByteArray::number(i % 37)});
+            table.append({nsxSharedName(i * 2), QByteArray::number(i % 37)});
         auto f = NsxFile::create(path, table.fields());
         if (!f.isOk()) { // the tests then fail on the missing file, without touching *f
             ADD_FAILURE() << f.status().message().toStdString();
@@ -136,10 +136,10 @@ TEST(NsxShared, ConcurrentWritersKeepTheTreeWhole)
             return 1;
         for (int i = 0; i < 300; ++i) {
             const int n = first + i * 2;
-            if (!f->insertKey(0, name(n), uint32_t(1000 + n)).isOk())
+            if (!f->insertKey(0, nsxSharedName(n), uint32_t(1000 + n)).isOk())
                 return 2;
             if (first == 1 && i % 10 == 0 && i < 250) {
-                const NsxStatus s = f->removeKey(0, name(i * 4), uint32_t(i * 2 + 1));
+                const NsxStatus s = f->removeKey(0, nsxSharedName(i * 4), uint32_t(i * 2 + 1));
                 if (!s) {
                     fprintf(stderr, "remove %d: %s\n", i, qPrintable(s.message()));
                     return 3;
@@ -155,13 +155,13 @@ TEST(NsxShared, ConcurrentWritersKeepTheTreeWhole)
 
     std::set<std::pair<QByteArray, uint32_t>> expected;
     for (int i = 0; i < 500; ++i)
-        expected.insert({name(i * 2) + "   ", uint32_t(i + 1)});
+        expected.insert({nsxSharedName(i * 2) + "   ", uint32_t(i + 1)});
     for (int first : {1, 2001})
         for (int i = 0; i < 300; ++i) {
             const int n = first + i * 2;
-            expected.insert({name(n) + "   ", uint32_t(1000 + n)});
+            expected.insert({nsxSharedName(n) + "   ", uint32_t(1000 + n)});
             if (first == 1 && i % 10 == 0 && i < 250)
-                expected.erase({name(i * 4) + "   ", uint32_t(i * 2 + 1)});
+                expected.erase({nsxSharedName(i * 4) + "   ", uint32_t(i * 2 + 1)});
         }
     auto f = sh.open();
     ASSERT_TRUE(f);

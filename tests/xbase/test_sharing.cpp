@@ -23,7 +23,7 @@ namespace {
 // The memo every agent and the test write for a row name, so both can check each other.
 QString memoFor(const QString &name, int i) { return QString(name + "|").repeated(1 + (i * 37) % 90); }
 
-void say(const QString &text) { std::cout << "AGENT " << text.toStdString() << std::endl; }
+void sharingSay(const QString &text) { std::cout << "AGENT " << text.toStdString() << std::endl; }
 
 void waitForParent()
 {
@@ -49,10 +49,10 @@ TEST(XbaseAgent, DISABLED_Run)
     if (what == "hold-open" || what == "try-open") {
         ds.setExclusive(cmd.value(1) == "exclusive");
         if (!ds.open()) {
-            say("REFUSED " + QString::number(int(ds.lastError().code())));
+            sharingSay("REFUSED " + QString::number(int(ds.lastError().code())));
             return;
         }
-        say("OPENED");
+        sharingSay("OPENED");
         if (what == "hold-open")
             waitForParent();
         ds.close();
@@ -62,10 +62,10 @@ TEST(XbaseAgent, DISABLED_Run)
     if (what == "hold-lock" || what == "hold-lock-for" || what == "try-lock") {
         ASSERT_TRUE(ds.go(cmd.value(1).toUInt()));
         if (!ds.lockRecord()) {
-            say(ds.lastError().code() == Status::Code::LockTimeout ? "TIMEOUT" : "FAILED");
+            sharingSay(ds.lastError().code() == Status::Code::LockTimeout ? "TIMEOUT" : "FAILED");
             return;
         }
-        say("LOCKED");
+        sharingSay("LOCKED");
         if (what == "hold-lock") {
             waitForParent();
             ASSERT_TRUE(ds.setField("NAME", "agent"));
@@ -75,7 +75,7 @@ TEST(XbaseAgent, DISABLED_Run)
         ASSERT_TRUE(ds.unlockRecord());
     } else if (what == "hold-table-for") {
         ASSERT_TRUE(ds.lockTable());
-        say("LOCKED");
+        sharingSay("LOCKED");
         QThread::msleep(cmd.value(1).toUInt());
         ASSERT_TRUE(ds.unlockTable());
     } else if (what == "append") {
@@ -84,7 +84,7 @@ TEST(XbaseAgent, DISABLED_Run)
         ASSERT_TRUE(ds.setField("NOTE", memoFor(cmd.value(1), 1)));
         ASSERT_TRUE(ds.unlockRecord());
         ASSERT_TRUE(ds.commit());
-        say("APPENDED " + QString::number(ds.recNo()));
+        sharingSay("APPENDED " + QString::number(ds.recNo()));
     } else if (what == "append-many") {
         const int n = cmd.value(1).toInt();
         const QString tag = cmd.value(2);
@@ -101,7 +101,7 @@ TEST(XbaseAgent, DISABLED_Run)
             ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
             ASSERT_TRUE(ds.commit());
         }
-        say("DONE");
+        sharingSay("DONE");
     }
     ds.close();
 }

@@ -8,7 +8,7 @@ namespace dq::xbase {
 
 namespace {
 
-constexpr int kMaxKeyLength = 250;
+constexpr int kKeyLengthLimit = 250;
 
 // Numeric column text ("  -12.50", blanks) to a double; anything unreadable is 0, as an
 // empty numeric column is.
@@ -227,7 +227,7 @@ NsxResult<NsxKeyExpr> NsxKeyExpr::compile(const QString &text, const std::vector
                         t = lex.next();
                     }
                 }
-                if (w < 1 || w > kMaxKeyLength || d < 0 || d > 15)
+                if (w < 1 || w > kKeyLengthLimit || d < 0 || d > 15)
                     return fail(QStringLiteral("STR() width out of range"));
                 piece.part = Part::Str;
                 piece.offset = f->offset;
@@ -282,7 +282,7 @@ NsxResult<NsxKeyExpr> NsxKeyExpr::compile(const QString &text, const std::vector
                 return fail(QStringLiteral("only character columns can be joined with \"+\""));
         expr.type_ = NsxKeyType::Character;
     }
-    expr.length_ = length > kMaxKeyLength ? kMaxKeyLength : length;
+    expr.length_ = length > kKeyLengthLimit ? kKeyLengthLimit : length;
     return expr;
 }
 

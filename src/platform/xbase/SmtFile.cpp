@@ -8,7 +8,7 @@ namespace dq::xbase {
 
 namespace {
 
-constexpr char kSignature[8] = {'S', 'I', 'x', 'M', 'e', 'm', 'o', '\0'};
+constexpr char kSmtSignature[8] = {'S', 'I', 'x', 'M', 'e', 'm', 'o', '\0'};
 constexpr uint32_t kMaxRunBlocks = 65535;
 
 uint32_t u32(const char *p)
@@ -147,7 +147,7 @@ SmtHeader SmtHeader::fresh(uint32_t blockSize)
     h.nextFree = h.firstDataBlock();
     h.raw = QByteArray(kSmtHeaderSize, '\0');
     put32(h.raw.data() + 4, blockSize);
-    std::memcpy(h.raw.data() + 8, kSignature, sizeof kSignature);
+    std::memcpy(h.raw.data() + 8, kSmtSignature, sizeof kSmtSignature);
     return h;
 }
 
