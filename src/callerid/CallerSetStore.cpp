@@ -110,7 +110,7 @@ CallerSetValues CallerSetValues::load(const QString &programFolder)
     const QString model = ini.readString(set, QStringLiteral("CIDIS"), v.model);
     v.model = kModels.contains(model) ? model : kCallerDefaultModel;
     for (int p = 1; p <= 5; ++p) {
-        v.ports[p - 1] = ini.readString(set, QStringLiteral("CIDP%1").arg(p), yn(v.ports[p - 1])) == QLatin1String("Y");
+        v.ports[p - 1] = ini.readString(set, QStringLiteral("CIDP%1").arg(p), callerSetStoreYn(v.ports[p - 1])) == QLatin1String("Y");
         for (int n = 1; n <= 5; ++n)
             v.lineNames[p - 1][n - 1] = ini.readString(set, QStringLiteral("CIDN%1%2").arg(p).arg(n), v.lineNames[p - 1][n - 1]);
     }

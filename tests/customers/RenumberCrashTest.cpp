@@ -35,7 +35,7 @@ using dq::xbase::Dataset;
 constexpr int kPersons = 40;
 constexpr int kFirstOld = 1001;
 
-QString code(int n) { return PersonTable::padCode(QString::number(n)); }
+QString crashCode(int n) { return PersonTable::padCode(QString::number(n)); }
 
 class RenumberCrash : public ::testing::Test {
 protected:
@@ -52,11 +52,11 @@ protected:
         ASSERT_TRUE(dq::openerByName("OpenTableDQCIDT")(folder.path(), cidt, false, false));
         ASSERT_TRUE(dq::openerByName("OpenTableDQCID")(folder.path(), cid, false, false));
         for (int i = 0; i < kPersons; ++i) {
-            const QString no = code(kFirstOld + i);
+            const QString no = crashCode(kFirstOld + i);
             dqtest::appendRow(dqm, {{"DQM05", no}, {"DQM01", QStringLiteral("고객%1").arg(i)}});
             dqtest::appendRow(lst, {{"DQLST01", no + "M"}, {"DQLST02", "2026.01.01"}});
             dqtest::appendRow(fam, {{"DQFAM01", "M" + no}, {"DQFAM02", "1"}});
-            dqtest::appendRow(mem, {{"DQCMEM01", no}, {"DQCMEM06", code(7)}});
+            dqtest::appendRow(mem, {{"DQCMEM01", no}, {"DQCMEM06", crashCode(7)}});
             dqtest::appendRow(cidt, {{"CIDSERI", no}, {"CIDMODE", "P"}, {"CIDDATE", "2026.01.02"}});
             // An older version's call, the number stored left-aligned.
             dqtest::appendRow(cid, {{"CIDSERI", QString::number(kFirstOld + i)}, {"CIDMODE", "P"}});
@@ -128,7 +128,7 @@ protected:
     } progress;
     dq::xbase::armCrashPoint(crashAt.constData());
     dqm.first();
-    const RenumberLogic::RunEnd end = RenumberLogic::renumber(change, code(1), progress);
+    const RenumberLogic::RunEnd end = RenumberLogic::renumber(change, crashCode(1), progress);
     _exit(end == RenumberLogic::RunEnd::EndOfTable ? 0 : 13);
 }
 
