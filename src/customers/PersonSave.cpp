@@ -369,6 +369,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     };
 
     PersonFields stored;
+    QString previousName; // edit: the name as stored before this save
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one table lock: no other PC can store this number in between.
@@ -405,6 +406,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqm.field(c));
+        previousName = dqm.field(QStringLiteral("DQM01"));
     }
 
     QString error;
@@ -441,9 +443,12 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         return stop(error);
     if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error))
         return stop(error);
-    if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
-        const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
-                                  callLogAddress(entry)};
+    const QString name = entry.person.value(QStringLiteral("DQM01"));
+    const bool renamed = !insert && previousName.trimmed() != name.trimmed();
+    if ((!context.callSerial.trimmed().isEmpty() || renamed) && callLogLinker()) {
+        PersonCallLink link{context.callSerial.trimmed(), code, name, callLogAddress(entry)};
+        link.renamed = renamed;
+        link.previousName = previousName;
         if (!callLogLinker()(folder, link, &error))
             return stop(error);
     }
@@ -462,6 +467,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     dqm.go(row);
     return Result::Saved;
 }
+
+bool PersonSave::hasName(const PersonEntry &entry) { return !xIsBlank(entry.person.value(QStringLiteral("DQM01"))); }
 
 CallLogLinker PersonSave::setCallLogLinker(CallLogLinker linker)
 {

@@ -73,12 +73,15 @@ struct AddressPair {
     QString otherZip, otherLine1, otherLine2;
 };
 
-// The customer link written into the call log row of a call (found by its serial).
+// The customer link written into the call log row of a call (found by its serial), and a
+// corrected name carried into the calls already linked to the customer.
 struct PersonCallLink {
-    QString serial;  // CIDSNUM
+    QString serial;  // CIDSNUM; empty: no call to link
     QString code;    // CIDSERI
     QString name;    // CIDNAME
     QString address; // CIDADDR
+    bool renamed = false; // an edit changed the name: calls linked under previousName follow
+    QString previousName;
 };
 // Writes the link; false with the reason in *error. A serial without a live row is no error.
 using CallLogLinker = std::function<bool(const QString &dataFolder, const PersonCallLink &link, QString *error)>;
@@ -91,6 +94,10 @@ public:
     static inline const QString kRowGoneText =
         QStringLiteral("저장할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 관리번호가 변경되었습니다.");
     static inline const QString kBlankCodeText = QStringLiteral("관리번호가 공백이므로 저장할 수 없습니다.");
+    static inline const QString kBlankNameText =
+        QStringLiteral("고객성명이 공백이므로 저장할 수 없습니다.\r\r고객성명을 입력한 후 저장하십시오.");
+    // Whether the entry names the person (a blank name is never stored).
+    static bool hasName(const PersonEntry &entry);
     static inline const QString kChangedElsewhereText =
         QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
                        "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
