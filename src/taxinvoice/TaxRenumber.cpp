@@ -28,7 +28,7 @@ QString TaxRenumber::newNumber(const QString &number, int width)
 }
 
 TaxRenumber::Result TaxRenumber::run(Dataset &header, Dataset &lines, int width,
-                                     const std::function<bool(int, int)> &progress)
+                                     const std::function<bool(int, int)> &progress, const Audit &audit)
 {
     Result result;
     const int oldOrder = header.order();
@@ -79,6 +79,8 @@ TaxRenumber::Result TaxRenumber::run(Dataset &header, Dataset &lines, int width,
             continue;
         const QString oldKey = TaxTables::padNumber(r.oldNo);
         const QString newKey = TaxTables::padNumber(r.newNo);
+        if (audit && !audit(oldKey, newKey))
+            break;
         if (!header.go(r.recno) || !header.lockRecord())
             break;
         const QString search = TaxTables::searchColumn(newKey, header.field(QStringLiteral("DQTAX04")),

@@ -29,6 +29,9 @@ struct Result {
     int changed = 0;     // headers renumbered
 };
 // progress(position, count) is called per row; returning false stops (rows done stay).
+// audit(old number, new number), both padded as stored, is called before each document is
+// changed; returning false stops there (a number is never changed unaudited; rows done stay).
+using Audit = std::function<bool(const QString &oldNo, const QString &newNo)>;
 Result run(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, int width,
-           const std::function<bool(int, int)> &progress = {});
+           const std::function<bool(int, int)> &progress = {}, const Audit &audit = {});
 } // namespace TaxRenumber

@@ -3,6 +3,8 @@
 #include "Dataset.h"
 #include "TaxRenumber.h"
 #include "TaxTables.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
 #include "uProgress.h"
 #include "xModule.h"
 
@@ -359,14 +361,27 @@ void TFormDQTaxChange::run()
         xMessage(refusal);
         return;
     }
+    // Every changed number goes into the audit log, as the customers' renumbering does.
+    dq::xbase::Dataset events;
+    events.setTableName(QStringLiteral("DQEVENT.DBF"));
+    if (!xEventOpen(xDataFolder(), events, true, false)) {
+        xMessage(xOpenTableMessage(events).isEmpty() ? events.errorText() : xOpenTableMessage(events));
+        return;
+    }
     TFormProgress progress(this);
     progress.SetTitle(QStringLiteral("관리번호 자동변경"));
     progress.SetMax(qMax(1, rows));
     progress.show();
-    const TaxRenumber::Result r = TaxRenumber::run(*HeaderTable, *LineTable, width, [&](int pos, int) {
-        progress.SetPosition(pos);
-        return true;
-    });
+    const TaxRenumber::Result r = TaxRenumber::run(
+        *HeaderTable, *LineTable, width,
+        [&](int pos, int) {
+            progress.SetPosition(pos);
+            return true;
+        },
+        [&](const QString &oldNo, const QString &newNo) {
+            return xEventAdd(TaxTables::kAuditKind, QStringLiteral("자동"), oldNo, newNo, events);
+        });
+    events.close();
     progress.close();
     xMessage(r.message);
     if (r.ran)

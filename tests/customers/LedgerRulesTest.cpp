@@ -256,3 +256,46 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// The receivables and period lists leave the program as a workbook only with the print right,
+// as the ledger's report does: without it the Excel buttons are off and F5 asks for no file.
+TEST_F(LedgerRulesTest, TheOverviewsExcelExportNeedsThePrintRight)
+{
+    add("2026.05.01", 22000, 0);
+    t.close();
+    for (const char *print : {"Y", "N"}) {
+        SCOPED_TRACE(print);
+        folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
+        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\nPRT=") + print + "\r\n");
+        const bool allowed = QByteArray(print) == "Y";
+        TFormDQLstMain w;
+        w.CustomerCode = kCode;
+        w.CustomerName = "한빛상사";
+        w.CustomerKind = "C";
+        w.show();
+        for (int tab : {1, 2}) {
+            w.PageControl->setCurrentIndex(tab);
+            for (QPushButton *b : w.PageControl->currentWidget()->findChildren<QPushButton *>("BitBtnExcel"))
+                EXPECT_EQ(b->isEnabled(), allowed) << tab;
+            bool asked = false;
+            QTimer::singleShot(0, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    dialog->reject();
+                }
+            });
+            QTest::keyClick(&w, Qt::Key_F5);
+            QApplication::processEvents();
+            EXPECT_EQ(asked, allowed) << tab;
+        }
+        w.close();
+    }
+}
+
+} // namespace

@@ -321,3 +321,23 @@ TEST_F(MainWithData, AReadOnlyFolderIsToldOnceAndShownWithItsWritingButtonsOff)
     EXPECT_EQ(person->mode(), PersonMode::View);
     person->close();
 }
+
+#include "ShareMount.h"
+
+// The same warning as the caller-ID program's, from the same code, once at the first showing.
+TEST_F(MainWithData, AFolderWhoseLocksStayOnThisPcIsWarnedAboutOnce)
+{
+    const QString data = QFileInfo(tmp.path() + "/DATA").canonicalFilePath();
+    tmp.write("mountinfo", "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n90 22 0:250 / " + data.toUtf8()
+                               + " rw,relatime - cifs //srv/dq rw,vers=3.1.1,nobrl\n");
+    const QString previous = dq::setMountInfoPath(tmp.file("mountinfo"));
+    {
+        TFormMainDQ main;
+        main.show();
+        main.hide();
+        main.show();
+    }
+    dq::setMountInfoPath(previous);
+    ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages[0].contains("\"nobrl\""));
+}
