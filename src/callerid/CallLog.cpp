@@ -1,6 +1,5 @@
 #include "CallLog.h"
 
-#include "Condition.h"
 #include "Dataset.h"
 #include "CompanySave.h"
 #include "PersonSave.h"
@@ -54,52 +53,10 @@ bool CallLog::linkCustomer(const QString &dataFolder, const QString &serial, con
     return true;
 }
 
-bool CallLog::renameCustomer(const QString &dataFolder, const QString &kind, const QString &code,
-                             const QString &previousName, const QString &name, QString *error)
-{
-    if (code.trimmed().isEmpty() || previousName.trimmed() == name.trimmed())
-        return true;
-    dq::xbase::Dataset log;
-    auto fail = [&] {
-        if (error)
-            *error = engineText(log);
-        log.cancelChanges();
-        log.close();
-        return false;
-    };
-    // The customer's calls: the code's part of tag CIDSERI.
-    if (!OpenTableDQCIDT(dataFolder, log, false, false) || !log.setOrder(QStringLiteral("CIDSERI"))
-        || !log.setCondition(dq::xbase::Field(QStringLiteral("CIDSERI")).equals(code)
-                             && dq::xbase::Field(QStringLiteral("CIDMODE")).equals(kind)))
-        return fail();
-    log.setScope(code);
-    for (bool more = log.first(); more && !log.eof(); more = log.next()) {
-        if (log.field(QStringLiteral("CIDNAME")).trimmed() != previousName.trimmed())
-            continue;
-        if (!log.lockRecord())
-            return fail();
-        // Re-read under the lock: another PC may have linked the call elsewhere meanwhile.
-        const bool still = !log.isDeleted() && log.field(QStringLiteral("CIDSERI")) == code
-                           && log.field(QStringLiteral("CIDNAME")).trimmed() == previousName.trimmed();
-        if (still && !log.setField(QStringLiteral("CIDNAME"), name))
-            return fail();
-        if (!log.unlockRecord() || !log.commit())
-            return fail();
-    }
-    if (!log.lastError().isOk())
-        return fail();
-    log.close();
-    return true;
-}
-
 void CallLog::installPersonLink()
 {
     PersonSave::setCallLogLinker([](const QString &dataFolder, const PersonCallLink &link, QString *error) {
-        if (!link.serial.isEmpty()
-            && !linkCustomer(dataFolder, link.serial, QStringLiteral("P"), link.code, link.name, link.address, error))
-            return false;
-        return !link.renamed
-               || renameCustomer(dataFolder, QStringLiteral("P"), link.code, link.previousName, link.name, error);
+        return linkCustomer(dataFolder, link.serial, QStringLiteral("P"), link.code, link.name, link.address, error);
     });
 }
 

@@ -7,7 +7,8 @@
 //   2. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
 //   3. the vehicle and insurance row of DQCCM.DBF (created when missing)
 //   4. the mailing-data copies in the anniversary table DQMS.DBF
-//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call
+//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
+//      corrected name carried into the calls linked to the person (renameCalls)
 //   6. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   7. the PC's last mailing choice (DQFOUND.INI [SET] DQM39)
 //   8. the app-server queue DQSYNC.DBF, unless the sync mode is "N"
@@ -73,15 +74,12 @@ struct AddressPair {
     QString otherZip, otherLine1, otherLine2;
 };
 
-// The customer link written into the call log row of a call (found by its serial), and a
-// corrected name carried into the calls already linked to the customer.
+// The customer link written into the call log row of a call (found by its serial).
 struct PersonCallLink {
-    QString serial;  // CIDSNUM; empty: no call to link
+    QString serial;  // CIDSNUM
     QString code;    // CIDSERI
     QString name;    // CIDNAME
     QString address; // CIDADDR
-    bool renamed = false; // an edit changed the name: calls linked under previousName follow
-    QString previousName;
 };
 // Writes the link; false with the reason in *error. A serial without a live row is no error.
 using CallLogLinker = std::function<bool(const QString &dataFolder, const PersonCallLink &link, QString *error)>;
@@ -98,6 +96,14 @@ public:
         QStringLiteral("고객성명이 공백이므로 저장할 수 없습니다.\r\r고객성명을 입력한 후 저장하십시오.");
     // Whether the entry names the person (a blank name is never stored).
     static bool hasName(const PersonEntry &entry);
+
+    // A name corrected after calls were linked to the customer: every live call of the call
+    // log DQCIDT.DBF in dataFolder whose CIDSERI is code, CIDMODE kind ("P", "C") and CIDNAME,
+    // trimmed, the name it was linked under gets the new name, each under its record lock,
+    // committed. Calls that show something else (the lookup's "name/info" of a known caller)
+    // stay. No call log in the folder is no failure. False with the reason in *error (Korean).
+    static bool renameCalls(const QString &dataFolder, const QString &kind, const QString &code,
+                            const QString &previousName, const QString &name, QString *error);
     static inline const QString kChangedElsewhereText =
         QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
                        "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
