@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 #include <memory>
 
