@@ -419,7 +419,8 @@ TEST_F(DQSyncTest, SendingAndTheAccountNeedTheirRights)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rights);
-        dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+        QTemporaryDir caseDir; // the stand-in notes its requests here, one record per case
+        dqtest::SyncServerStandIn server(caseDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
         ASSERT_GT(server.port, 0);
         account(server.address());
         folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");

@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         TaxTablesFixture::SetUp();
+        taxtest::createTable(folder, QStringLiteral("DQEVENT.DBF")); // part of every data folder
         for (const char *n : {"10", "500", "9"})
             store(doc(QString::fromLatin1(n), {"사과"}));
         header.close();
