@@ -74,7 +74,15 @@ protected:
         return n;
     }
     // Types into whatever has the focus, as the user's keyboard does.
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // (Korean letters arrive as text with no key of their own, as from the input method.)
+    static void type(const QString &text)
+    {
+        for (const QChar ch : text) {
+            QWidget *w = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
     dqtest::TempProgramFolder folder;
