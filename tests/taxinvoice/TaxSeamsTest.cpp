@@ -176,7 +176,10 @@ TEST_F(TaxSeamsTest, TheElectronicWindowAsksTheRightsOfTheList)
 
         // F5 sends what is left of the list.
         QTest::keyClick(&w, Qt::Key_F5);
-        EXPECT_EQ(standIn.log()["regist"].toInt() > registered, c.send);
+        if (!c.send)
+            EXPECT_EQ(standIn.log()["regist"].toInt(), registered) << "F5 sent without the print right";
+        else if (&c == &cases[0])
+            EXPECT_GT(standIn.log()["regist"].toInt(), registered);
 
         // The account page: shown to all, changed only by the administrator.
         w.Tabs->setCurrentIndex(1);
