@@ -3,6 +3,7 @@
 #include "CallerCustomers.h"
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
+#include "DataFolderState.h"
 #include "uDQCallerAll.h"
 #include "uDQCallerComp.h"
 #include "uDQCallerSet.h"
@@ -111,6 +112,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
 
     // The cash-receipt register, where the program carries it: from the tray menu, and from
     // the bar's own menu for desktops without a tray.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     QAction *cashItem = nullptr;
     if (CallerWindows::isRegistered(CallerWindows::kCashReceipts)) {
         cashItem = new QAction(QStringLiteral("현금영수증 관리"), this);
@@ -121,7 +123,6 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
                 w->activateWindow();
             }
         });
-        setContextMenuPolicy(Qt::ActionsContextMenu);
         addAction(cashItem);
     }
 
@@ -138,11 +139,7 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
             menu->addAction(cashItem);
         }
         menu->addSeparator();
-        menu->addAction(QStringLiteral("종료"), this, [this] {
-            quitting_ = true;
-            close();
-            qApp->quit();
-        });
+        menu->addAction(QStringLiteral("종료"), this, [this] { endProgram(); });
         tray_->setContextMenu(menu);
         tray_->setToolTip(QStringLiteral("CID"));
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -150,6 +147,19 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
                 wake();
         });
         tray_->show();
+    } else {
+        // No tray to end the program from: the bar's own menu holds "종료", and closing the
+        // last window of the program asks whether to end it.
+        auto *exitItem = new QAction(QStringLiteral("종료"), this);
+        exitItem->setObjectName(QStringLiteral("PopUpExit"));
+        connect(exitItem, &QAction::triggered, this, [this] { endProgram(); });
+        if (cashItem) {
+            auto *line = new QAction(this);
+            line->setSeparator(true);
+            addAction(line);
+        }
+        addAction(exitItem);
+        engine_->installEventFilter(this);
     }
 }
 
@@ -168,6 +178,8 @@ TFormMainDQCaller::~TFormMainDQCaller()
 
 bool TFormMainDQCaller::StartCallerId()
 {
+    // As DQRUN does: a data folder whose locks stay on this PC is safe for this PC alone.
+    xTellShareLocks(dataFolder_);
     const bool ok = CallerCore::generationCheck(dataFolder_);
     caller_->setEnabled(ok);
     if (ok)
@@ -252,6 +264,7 @@ void TFormMainDQCaller::newPerson(const QString &phone, const QString &serial)
     TFormPriMain *person = personWindow();
     person->show();
     person->raise();
+    person->activateWindow(); // the keys typed next go to the new person
     person->NewFromCaller(phone, serial);
 }
 
@@ -307,16 +320,68 @@ void TFormMainDQCaller::changeEvent(QEvent *event)
         QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
 }
 
+void TFormMainDQCaller::endProgram()
+{
+    quitting_ = true;
+    close();
+    if (QuitProgram)
+        QuitProgram();
+    else
+        qApp->quit();
+}
+
+bool TFormMainDQCaller::othersVisible(const QWidget *closing) const
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == closing || !w->isVisible() || w->isMinimized())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool TFormMainDQCaller::askToEnd(const QWidget *closing)
+{
+    // Another window of the program stays open: closing this one loses nothing.
+    if (othersVisible(closing))
+        return false;
+    if (!xMessageYN(kEndQuestion))
+        return false;
+    endProgram();
+    return true;
+}
+
+bool TFormMainDQCaller::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without a tray the engine window may be the last one: closing it asks to end.
+    if (watched == engine_ && event->type() == QEvent::Close && !tray_ && !quitting_ && !othersVisible(engine_)) {
+        if (!askToEnd(engine_)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TFormMainDQCaller::closeEvent(QCloseEvent *event)
 {
-    // With a tray icon closing hides the bar; without one it is minimised, nothing is lost.
     if (quitting_) {
         event->accept();
         return;
     }
     event->ignore();
-    if (tray_)
+    // With a tray icon closing hides the bar into it.
+    if (tray_) {
+        hide();
+        return;
+    }
+    // Without one the bar goes while another window of the program is open; closed last, it
+    // asks whether to end the program, and stays when the answer is no.
+    if (othersVisible(this))
         hide();
     else
-        showMinimized();
+        askToEnd(this);
 }

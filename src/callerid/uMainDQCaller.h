@@ -10,6 +10,7 @@
 #include "uDQCallerMain.h"
 
 #include <QPointer>
+#include <functional>
 #include <QWidget>
 
 class QPushButton;
@@ -54,14 +55,26 @@ public:
     static inline const QString kBalloonTitle = QStringLiteral("도움말");
     static inline const QString kBalloonText = QStringLiteral(
         "창을 닫거나 최소화시켜도 이곳에서 실행되고있으므로\r완전히 종료하려면 이곳에서 종료해야합니다.\r");
+    // Without a tray: closing the program's last window asks this.
+    static inline const QString kEndQuestion = QStringLiteral("발신자표시 프로그램을 종료하시겠습니까 ?");
+
+    // Ends the program ("종료"). Empty: the application quits; a test puts its recorder here.
+    std::function<void()> QuitProgram;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buttonClicked();
+    void endProgram();
+    // Whether a window of the program other than closing is shown (and not minimised).
+    bool othersVisible(const QWidget *closing) const;
+    // Closing the last window: asks whether to end the program and ends it on yes. False
+    // when another window is open or the answer is no.
+    bool askToEnd(const QWidget *closing);
 
     QString dataFolder_, programFolder_;
     CallerWindows windows_;

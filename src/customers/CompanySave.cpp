@@ -136,6 +136,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     };
 
     PersonFields stored;
+    QString previousName; // edit: the name as stored before this save
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one table lock: no other PC can store this number in between.
@@ -173,6 +174,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
         }
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqc.field(c));
+        previousName = dqc.field(QStringLiteral("DQM01"));
     }
 
     QString error;
@@ -209,6 +211,10 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
         if (!companyLinker()(folder, link, &error))
             return stop(error);
     }
+    // A corrected name shows in the calls linked to the company, as for a person.
+    if (!insert
+        && !PersonSave::renameCalls(folder, QStringLiteral("C"), code, previousName, entry.fields.value("DQM01"), &error))
+        return stop(error);
     const QString memo = CompanyTable::memoPath(folder, code);
     if (!entry.memo.isEmpty()) {
         if (!xMemoSaveText(entry.memo, memo))

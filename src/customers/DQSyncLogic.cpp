@@ -314,3 +314,13 @@ bool DQSyncLogic::applyMemos(const QList<SyncListRow> &rows, TSyncComm &comm, QS
     *message = QString::number(checked) + QStringLiteral("건을 반영하였습니다");
     return true;
 }
+
+DQSyncLogic::Rights DQSyncLogic::currentRights()
+{
+    Rights r;
+    r.send = xRightEdit();
+    r.remove = xRightDelete();
+    r.exportList = xRightPrint();
+    r.settings = xRightSupervisor();
+    return r;
+}

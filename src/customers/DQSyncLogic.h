@@ -29,6 +29,16 @@ public:
     enum Tab { Sent = 0, Waiting = 1, Memos = 2 };
     static constexpr int kMaxRows = 13000;
 
+    // What the current user may do in the sync window, by the rights the customer windows
+    // apply to the same acts: sending and resending customers, and taking memos into them,
+    // change customer data (edit right); deleting at the app server deletes (delete right);
+    // the Excel copy of a list leaves the program (print right); the account, the sync mode
+    // and the memo settings are the PC's settings (supervisor right).
+    struct Rights {
+        bool send = false, remove = false, exportList = false, settings = false;
+    };
+    static Rights currentRights();
+
     QString DataFolder;
     TFindCustomerBySyncIdFunc CustomerBySyncId;
     TInsertMemoLineFunc InsertMemo;

@@ -1,5 +1,6 @@
 #include "PersonSave.h"
 
+#include "Condition.h"
 #include "Cp949.h"
 #include "CustomerNumbers.h"
 #include "DQDaysLogic.h"
@@ -7,6 +8,7 @@
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "uLibDQPrt.h"
+#include "WinPath.h"
 #include "xModule.h"
 
 #include <QFile>
@@ -369,6 +371,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     };
 
     PersonFields stored;
+    QString previousName; // edit: the name as stored before this save
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one table lock: no other PC can store this number in between.
@@ -405,6 +408,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
+        previousName = dqm.field(QStringLiteral("DQM01"));
     }
 
     QString error;
@@ -447,6 +451,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         if (!callLogLinker()(folder, link, &error))
             return stop(error);
     }
+    if (!insert && !renameCalls(folder, QStringLiteral("P"), code, previousName, entry.person.value("DQM01"), &error))
+        return stop(error);
     const QString memo = PersonTable::memoPath(folder, code);
     if (!entry.memo.isEmpty()) {
         if (!xMemoSaveText(entry.memo, memo))
@@ -462,6 +468,47 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     dqm.go(row);
     return Result::Saved;
 }
+
+bool PersonSave::renameCalls(const QString &dataFolder, const QString &kind, const QString &code,
+                             const QString &previousName, const QString &name, QString *error)
+{
+    if (code.trimmed().isEmpty() || previousName.trimmed() == name.trimmed()
+        || dq::findExisting(dataFolder, QStringLiteral("DQCIDT.DBF")).isEmpty())
+        return true;
+    Dataset log;
+    auto fail = [&] {
+        if (error)
+            *error = engineText(log);
+        log.cancelChanges();
+        log.close();
+        return false;
+    };
+    // The customer's calls: the code's part of tag CIDSERI.
+    if (!OpenTableDQCIDT(dataFolder, log, false, false) || !log.setOrder(QStringLiteral("CIDSERI"))
+        || !log.setCondition(dq::xbase::Field(QStringLiteral("CIDSERI")).equals(code)
+                             && dq::xbase::Field(QStringLiteral("CIDMODE")).equals(kind)))
+        return fail();
+    log.setScope(code);
+    for (bool more = log.first(); more && !log.eof(); more = log.next()) {
+        if (log.field(QStringLiteral("CIDNAME")).trimmed() != previousName.trimmed())
+            continue;
+        if (!log.lockRecord())
+            return fail();
+        // Read again under the lock: another PC may have linked the call elsewhere meanwhile.
+        const bool still = !log.isDeleted() && log.field(QStringLiteral("CIDSERI")) == code
+                           && log.field(QStringLiteral("CIDNAME")).trimmed() == previousName.trimmed();
+        if (still && !log.setField(QStringLiteral("CIDNAME"), name))
+            return fail();
+        if (!log.unlockRecord() || !log.commit())
+            return fail();
+    }
+    if (!log.lastError().isOk())
+        return fail();
+    log.close();
+    return true;
+}
+
+bool PersonSave::hasName(const PersonEntry &entry) { return !xIsBlank(entry.person.value(QStringLiteral("DQM01"))); }
 
 CallLogLinker PersonSave::setCallLogLinker(CallLogLinker linker)
 {

@@ -7,7 +7,8 @@
 //   2. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
 //   3. the vehicle and insurance row of DQCCM.DBF (created when missing)
 //   4. the mailing-data copies in the anniversary table DQMS.DBF
-//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call
+//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
+//      corrected name carried into the calls linked to the person (renameCalls)
 //   6. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   7. the PC's last mailing choice (DQFOUND.INI [SET] DQM39)
 //   8. the app-server queue DQSYNC.DBF, unless the sync mode is "N"
@@ -91,6 +92,18 @@ public:
     static inline const QString kRowGoneText =
         QStringLiteral("저장할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 관리번호가 변경되었습니다.");
     static inline const QString kBlankCodeText = QStringLiteral("관리번호가 공백이므로 저장할 수 없습니다.");
+    static inline const QString kBlankNameText =
+        QStringLiteral("고객성명이 공백이므로 저장할 수 없습니다.\r\r고객성명을 입력한 후 저장하십시오.");
+    // Whether the entry names the person (a blank name is never stored).
+    static bool hasName(const PersonEntry &entry);
+
+    // A name corrected after calls were linked to the customer: every live call of the call
+    // log DQCIDT.DBF in dataFolder whose CIDSERI is code, CIDMODE kind ("P", "C") and CIDNAME,
+    // trimmed, the name it was linked under gets the new name, each under its record lock,
+    // committed. Calls that show something else (the lookup's "name/info" of a known caller)
+    // stay. No call log in the folder is no failure. False with the reason in *error (Korean).
+    static bool renameCalls(const QString &dataFolder, const QString &kind, const QString &code,
+                            const QString &previousName, const QString &name, QString *error);
     static inline const QString kChangedElsewhereText =
         QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
                        "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"

@@ -267,6 +267,8 @@ void TFormDQLstMain::showEvent(QShowEvent *event)
         xEditEDate->SetText(xDateToText(today));
         xGridLoad(QStringLiteral("DQLstMain"), DBGrid1);
         xReadPosition(this, QStringLiteral("LstMain"), 140, 130);
+        for (QPushButton *excel : findChildren<QPushButton *>(QStringLiteral("BitBtnExcel")))
+            excel->setEnabled(xRightPrint());
         selectCurrent();
         ShowRow();
         setMode(Mode::View);
@@ -531,6 +533,9 @@ void TFormDQLstMain::FillListGrid()
 
 void TFormDQLstMain::ExportGrid()
 {
+    // A copy of the figures leaves the program: the print right, as the ledger's report.
+    if (!xRightPrint())
+        return;
     QTableWidget *grid = PageControl->currentIndex() == 1 ? GridCorp : GridList;
     const QString folder = dq::programFolder() + QStringLiteral("/DOC");
     QDir().mkpath(folder);

@@ -353,8 +353,12 @@ void TFormDQModelMain::SeekRow()
     seek.PresetCount = RowCount;
     seek.PresetDealer = DealerCode;
     if (seek.exec() == QDialog::Accepted && seek.ChosenRecNo != 0) {
-        table_->go(seek.ChosenRecNo);
-        select(seek.ChosenRecNo);
+        // Only a row of this dealer is shown here (and so can be changed or deleted here).
+        const uint32_t back = table_->recNo();
+        if (table_->go(seek.ChosenRecNo) && table_->field(QStringLiteral("DQMODEL07")) == DealerCode)
+            select(seek.ChosenRecNo);
+        else if (back != 0)
+            table_->go(back);
     }
     ShowRow();
 }

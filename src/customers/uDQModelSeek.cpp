@@ -72,7 +72,7 @@ TFormDQModelSeek::~TFormDQModelSeek()
 
 void TFormDQModelSeek::setPreset()
 {
-    if (PresetCount > 0)
+    if (!PresetDealer.isEmpty())
         table_->setCondition(DQModelLogic::dealerCondition(PresetDealer));
     else
         table_->clearQuery();
@@ -107,6 +107,8 @@ void TFormDQModelSeek::Search()
         LabelMessage->setText(QStringLiteral("찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요"));
         return;
     }
+    if (!PresetDealer.isEmpty())
+        c = c && DQModelLogic::dealerCondition(PresetDealer);
     table_->setCondition(c);
     model_->reload();
     const int count = table_->queryCount();

@@ -25,7 +25,10 @@ public:
     ~TFormDQModelSeek() override;
 
     int PresetCount = 0;
-    QString PresetDealer;   // the dealer code the preset list shows (with PresetCount > 0)
+    // The dealer whose window asked (its code as stored): the list and every search stay
+    // within that dealer's shipments, so a search never lands on another dealer's row.
+    // Empty: every dealer's shipments (the list of all dealers).
+    QString PresetDealer;
     uint32_t ChosenRecNo = 0;
 
     QLineEdit *EditSeek = nullptr;

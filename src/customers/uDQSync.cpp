@@ -178,6 +178,7 @@ TFormDQSync::TFormDQSync(QWidget *parent)
             connect(f3, &QPushButton::clicked, this, &TFormDQSync::ShowDetail);
         }
         bar->addWidget(run);
+        runButton_[tab] = run;
         connect(next, &QPushButton::clicked, this, [this, tab] { Search(tab, false); });
         connect(f2, &QPushButton::clicked, this, &TFormDQSync::OpenCustomer);
         connect(run, &QPushButton::clicked, this, &TFormDQSync::RunF5);
@@ -200,6 +201,8 @@ TFormDQSync::TFormDQSync(QWidget *parent)
             QAction *excel = menu.addAction(QStringLiteral("&1. 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
             QAction *second = menu.addAction(tab == 2 ? QStringLiteral("&2. 반영하기 - 반영대기중인 메모수신내역을 고객관리에 반영합니다")
                                                       : QStringLiteral("&2. 삭제하기 - 선택된 자료를 앱서버와 화면에서 동시에 삭제합니다"));
+            excel->setEnabled(rights_.exportList);
+            second->setEnabled(tab == 2 ? rights_.send : rights_.remove);
             QAction *chosen = menu.exec(grid->viewport()->mapToGlobal(at));
             if (chosen == excel)
                 ExportExcel();
@@ -257,6 +260,7 @@ TFormDQSync::TFormDQSync(QWidget *parent)
     a->addWidget(label4Morvil_, 11, 0, 1, 3);
     a->addWidget(label4Member_, 12, 0, 1, 3);
     connect(join, &QPushButton::clicked, this, &TFormDQSync::OpenSignUp);
+    settingsButtons_ << check << save;
     connect(check, &QPushButton::clicked, this, &TFormDQSync::CheckMember);
     connect(fromServer, &QPushButton::clicked, this, &TFormDQSync::TakeFromServer);
     connect(save, &QPushButton::clicked, this, &TFormDQSync::SaveAccount);
@@ -287,6 +291,7 @@ TFormDQSync::TFormDQSync(QWidget *parent)
     s->addWidget(save5, 0, Qt::AlignLeft);
     s->addWidget(label5SetUp_);
     s->addStretch();
+    settingsButtons_ << save5;
     connect(save5, &QPushButton::clicked, this, &TFormDQSync::SaveMemoSettings);
     tabs_->addTab(settings, QStringLiteral(" 5. 환경설정 "));
     tabs_->addTab(new QWidget, QStringLiteral(" 6.닫기[Esc] "));
@@ -312,6 +317,11 @@ void TFormDQSync::showEvent(QShowEvent *event)
 {
     xApplyFormColor(this);
     folder_ = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    rights_ = DQSyncLogic::currentRights();
+    for (QPushButton *run : runButton_)
+        run->setEnabled(rights_.send);
+    for (QPushButton *b : std::as_const(settingsButtons_))
+        b->setEnabled(rights_.settings);
     readSettings(xProgramLogPath(QStringLiteral("DQMORVIL.INI")), true);
     for (int tab = 0; tab < 3; ++tab) {
         savedRow_[tab] = 0;
@@ -481,7 +491,7 @@ void TFormDQSync::ShowDetail()
 void TFormDQSync::RunF5()
 {
     const int tab = Tab();
-    if (tab > 2)
+    if (tab > 2 || !rights_.send)
         return;
     DQSyncLogic l = logic();
     std::optional<SyncProgress> progress;
@@ -501,7 +511,7 @@ void TFormDQSync::RunF5()
 void TFormDQSync::DeleteChecked()
 {
     const int tab = Tab();
-    if (tab > 1)
+    if (tab > 1 || !rights_.remove)
         return;
     DQSyncLogic l = logic();
     std::optional<SyncProgress> progress(std::in_place, QStringLiteral("자료삭제하기"), this, l);
@@ -517,6 +527,8 @@ void TFormDQSync::DeleteChecked()
 
 void TFormDQSync::ApplyChecked()
 {
+    if (!rights_.send)
+        return;
     DQSyncLogic l = logic();
     std::optional<SyncProgress> progress(std::in_place, QStringLiteral("메모수신 반영하기"), this, l);
     TSyncComm comm(folder_);
@@ -532,7 +544,7 @@ void TFormDQSync::ApplyChecked()
 void TFormDQSync::ExportExcel()
 {
     const int tab = Tab();
-    if (tab > 2)
+    if (tab > 2 || !rights_.exportList)
         return;
     dq::ensureFolder(dq::programFolder(), QStringLiteral("DOC"));
     TFormDBF2Excel window(this);
@@ -571,6 +583,8 @@ void TFormDQSync::readSettings(const QString &iniPath, bool toControls)
 
 void TFormDQSync::SaveAccount()
 {
+    if (!rights_.settings)
+        return;
     dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
     const QString path = xProgramLogPath(QStringLiteral("DQMORVIL.INI"));
     dq::IniFile ini(path);
@@ -588,6 +602,8 @@ void TFormDQSync::CancelAccount() { readSettings(xProgramLogPath(QStringLiteral(
 
 void TFormDQSync::CheckMember()
 {
+    if (!rights_.settings)
+        return;
     SaveAccount();
     TSyncComm comm(folder_);
     label4Member_->setText(comm.Login(false) ? QStringLiteral("가입이 되어있습니다") : QStringLiteral("가입이 되어있지 않습니다"));
@@ -621,6 +637,8 @@ void TFormDQSync::OpenSignUp()
 
 void TFormDQSync::SaveMemoSettings()
 {
+    if (!rights_.settings)
+        return;
     dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
     dq::IniFile ini(xProgramLogPath(QStringLiteral("DQMORVIL.INI")));
     ini.writeString(QStringLiteral("SET"), QStringLiteral("A1"), memoA1_->isChecked() ? "Y" : "N");

@@ -109,4 +109,7 @@ private:
     int savedRow_[3] = {};              // 1-based row last left on each list; 0 none
     int sortColumn_[3] = {1, 1, 1};
     QString folder_;
+    DQSyncLogic::Rights rights_;
+    QPushButton *runButton_[3] = {};
+    QList<QPushButton *> settingsButtons_; // tab 4 "가입확인", "저장[F12]"; tab 5 "저장[F12]"
 };

@@ -182,6 +182,12 @@ bool TFormPriMain::SaveCustomer()
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;
+    // A person without a name is not stored: say so and put the caret where the name goes.
+    if (!PersonSave::hasName(screenEntry())) {
+        xMessage(PersonSave::kBlankNameText);
+        edit("DQM01")->setFocus();
+        return false;
+    }
     TxEdit *codeEdit = edit("DQM05");
     for (;;) {
         const PersonMode m = mode();
@@ -428,4 +434,6 @@ void TFormPriMain::NewFromCaller(const QString &phone, const QString &callSerial
     const QString formatted = xPhoneFormat(phone);
     edit(phone.trimmed().startsWith(QLatin1String("01")) ? "DQM12" : "DQM34")->SetText(formatted);
     CallSerial = callSerial;
+    // The number is proposed and the telephone filled: what the caller says first is the name.
+    edit("DQM01")->setFocus();
 }

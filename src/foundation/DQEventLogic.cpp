@@ -98,7 +98,11 @@ bool DQEventLogic::canRecall(const QString &action) { return action.trimmed() ==
 
 bool DQEventLogic::canRecall(Dataset &table)
 {
-    return table.isOpen() && !table.eof() && table.recNo() > 0 && canRecall(table.field(QStringLiteral("DQEVENT04")));
+    // Only a deleted customer is recalled; the deletes of other tables (tax documents) are
+    // noted but not recalled from here.
+    const QString kind = table.isOpen() ? table.field(QStringLiteral("DQEVENT03")).trimmed() : QString();
+    return table.isOpen() && !table.eof() && table.recNo() > 0 && canRecall(table.field(QStringLiteral("DQEVENT04")))
+           && (kind == QLatin1String("DQM") || kind == QLatin1String("DQC"));
 }
 
 DQEventLogic::RecallResult DQEventLogic::recall(Dataset &table, const TRestoreDeletedEvent &restore, QString *error)

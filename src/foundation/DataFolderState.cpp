@@ -1,5 +1,6 @@
 #include "DataFolderState.h"
 
+#include "ShareMount.h"
 #include "WinPath.h"
 #include "xModule.h"
 
@@ -101,4 +102,13 @@ bool xTellDataFolderState(const DataFolderState &state)
     if (state.firstTelling())
         xMessage(state.message());
     return state.usable();
+}
+
+bool xTellShareLocks(const QString &dataFolder)
+{
+    const QString warning = dq::shareLockWarning(dataFolder);
+    if (warning.isEmpty())
+        return false;
+    xMessage(warning);
+    return true;
 }

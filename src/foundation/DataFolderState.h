@@ -42,3 +42,7 @@ private:
 
 // Shows state.message() once per process and state (see firstTelling). Returns state.usable().
 bool xTellDataFolderState(const DataFolderState &state);
+
+// Both programs at start: when the data folder's mount keeps file locks on this PC ("nobrl",
+// "local_lock"), warns that the folder is safe for this PC alone. True when it warned.
+bool xTellShareLocks(const QString &dataFolder);

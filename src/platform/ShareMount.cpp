@@ -96,12 +96,27 @@ QString localOnlyLockOption(const MountEntry &mount)
     return QString();
 }
 
+namespace {
+QString &mountInfoPath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString setMountInfoPath(const QString &path)
+{
+    QString old = mountInfoPath();
+    mountInfoPath() = path;
+    return old;
+}
+
 QString localOnlyLockOptionOf(const QString &folder)
 {
     const QString path = QFileInfo(folder).canonicalFilePath();
     if (path.isEmpty())
         return QString();
-    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    QFile f(mountInfoPath().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountInfoPath());
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray text = f.readAll();

@@ -33,6 +33,10 @@ QString localOnlyLockOption(const MountEntry &mount);
 // The option of the folder's own mount that keeps locks on this PC (reads mountinfo).
 QString localOnlyLockOptionOf(const QString &folder);
 
+// The mountinfo file localOnlyLockOptionOf reads ("/proc/self/mountinfo" when empty), so a
+// test can show a program a share it cannot mount. Returns the previous one.
+QString setMountInfoPath(const QString &path);
+
 // The Korean warning for a data folder so mounted, lines split by "\r"; empty when the
 // folder's locks reach the other PCs.
 QString shareLockWarningText(const QString &folder, const QString &option);

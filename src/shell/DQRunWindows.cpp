@@ -11,8 +11,10 @@
 #include "TFormDBF2Excel.h"
 #include "TaxWindows.h"
 #include "TxTableExcel.h"
+#include "uCorpSeek.h"
 #include "uDQCalendar.h"
 #include "uCorpRep.h"
+#include "uSGMain.h"
 #include "uDQEvent.h"
 #include "uDMMake.h"
 #include "uMainDQ.h"
@@ -66,6 +68,19 @@ void registerDQRunWindows()
     });
     registerOrganizerWindows([](const QString &name, OrganizerWindowFactory create) {
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });
+    });
+    // The older invoice book's "업체관리에서 업체자료 가져오기[F9]": the company quick search of the
+    // customer records, with no preset filter.
+    dq::quotation::TFormSGMain::setCompanyPicker([](QWidget *parent, dq::quotation::SGCompany &found) {
+        TFormCorpSeek dialog(parent);
+        if (dialog.exec() != QDialog::Accepted || dialog.FoundRecNo == 0)
+            return false;
+        found.number = dialog.FoundCode;
+        found.name = dialog.FoundName;
+        found.representative = dialog.FoundRep;
+        found.address1 = dialog.FoundAddr1;
+        found.address2 = dialog.FoundAddr2;
+        return true;
     });
     registerQuotationWindows([](const QString &name, QuotationWindowFactory create) {
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) { return create(main); });

@@ -38,12 +38,6 @@ QHash<QString, TFormMainDQ::ModalFactory> &modalFactories()
     return f;
 }
 
-bool &callerBuilt()
-{
-    static bool built = false;
-    return built;
-}
-
 // The style's picture where no icon theme has the named one.
 QStyle::StandardPixmap fallbackPicture(mainmenu::Action action)
 {
@@ -115,10 +109,6 @@ void TFormMainDQ::createLongLivedWindows()
 
 QWidget *TFormMainDQ::longLivedWindow(const QString &name) const { return windows_.value(name).data(); }
 
-void TFormMainDQ::setCallerProgramBuilt(bool built) { callerBuilt() = built; }
-
-bool TFormMainDQ::callerProgramBuilt() { return callerBuilt(); }
-
 QString TFormMainDQ::callerProgramPath()
 {
     for (const QString &name : {QStringLiteral("DQCaller"), QStringLiteral("DQCaller.EXE")}) {
@@ -138,7 +128,7 @@ bool TFormMainDQ::isAvailable(const mainmenu::Item &item) const
     case A::ModalWindow:
         return modalFactories().contains(item.window);
     case A::StartCaller:
-        return callerBuilt();
+        return !callerProgramPath().isEmpty();
     case A::Remote:
     case A::About:
     case A::Exit:
@@ -155,6 +145,17 @@ void TFormMainDQ::buildMenus()
         QMenu *m = bar->addMenu(menu.caption);
         m->setObjectName(menu.name);
         menus_.insert(menu.name, m);
+        // A caller-ID program installed or removed while this one runs shows when the menu opens.
+        connect(m, &QMenu::aboutToShow, this, [this, menu] {
+            for (const mainmenu::Item &item : menu.items)
+                if (item.action == mainmenu::Action::StartCaller) {
+                    const bool on = isAvailable(item);
+                    if (QAction *a = actions_.value(item.name))
+                        a->setEnabled(on);
+                    if (QToolButton *b = tools_.value(item.tool))
+                        b->setEnabled(on);
+                }
+        });
         bool first = true;
         for (const mainmenu::Item &item : menu.items) {
             if (item.separatorBefore && !first)
@@ -203,7 +204,8 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
 {
     using A = mainmenu::Action;
     using R = mainmenu::Right;
-    if (!isAvailable(item))
+    // The caller-ID program may have gone since the item was enabled: starting it says so.
+    if (item.action != A::StartCaller && !isAvailable(item))
         return;
     if (item.right == R::Money && !xRightMoney()) {
         xMoneyRightRefusal();
@@ -304,9 +306,7 @@ void TFormMainDQ::showEvent(QShowEvent *event)
         shownOnce_ = true;
         ApplyStartupSettings();
         // A data folder whose locks never leave this PC is safe for this PC alone: say so.
-        const QString warning = dq::shareLockWarning(dataFolder_);
-        if (!warning.isEmpty())
-            xMessage(warning);
+        xTellShareLocks(dataFolder_);
         // A renumbering cut short last time (killed, power cut) is finished before anyone
         // works with the numbers it left half-moved.
         for (const QString &told : finishCutRenumberings(dataFolder_))

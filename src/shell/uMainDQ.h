@@ -54,12 +54,10 @@ public:
     QToolButton *toolButton(const QString &name) const { return tools_.value(name); }
     QMenu *topMenu(const QString &name) const { return menus_.value(name); }
 
-    // The caller-ID program next to this one, or an empty text when it is not installed.
+    // The caller-ID program next to this one (an executable "DQCaller" or "DQCaller.EXE" in
+    // the program folder), or an empty text when it is not installed. "발신자표시" (menu item
+    // and tool button) is enabled only while there is one.
     static QString callerProgramPath();
-    // Whether this build's caller-ID program does its work. Until it does, "발신자표시" (menu
-    // item and tool button) stays disabled rather than start an empty window. Off by default.
-    static void setCallerProgramBuilt(bool built);
-    static bool callerProgramBuilt();
     // The name the running caller-ID program holds (SingleInstance), one copy per PC.
     static inline const QString kCallerInstanceName = QStringLiteral("DQCaller");
     // "발신자표시": a caller-ID program that runs already is asked to show itself; otherwise it

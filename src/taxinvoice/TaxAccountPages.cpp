@@ -136,3 +136,12 @@ QString TaxAccountPages::certificateText(const QString &answer)
 {
     return answer.trimmed() == QLatin1String("-31100") ? QStringLiteral("등록된 인증서가 없습니다") : answer;
 }
+
+TaxAccountPages::Rights TaxAccountPages::currentRights()
+{
+    Rights r;
+    r.send = xRightPrint();
+    r.markNotIssued = xRightEdit();
+    r.account = xRightSupervisor();
+    return r;
+}

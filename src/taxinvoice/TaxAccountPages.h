@@ -31,4 +31,16 @@ struct Balance {
 // Labels not written keep "-------".
 Balance balance(const TaxBaroSend::Context &c, const TaxAccount &account);
 QString certificateText(const QString &answer);
+
+// What the current user may do in the electronic tax-invoice window, by the rights the tax
+// list applies to the same acts: sending issues invoices (the print right, as the list's
+// invoice prints); "발행안함" changes a document (the edit right, as the list's document
+// edit); the service account, its certificate and seal, and the options belong to
+// the administrator (the supervisor right, as every settings window).
+struct Rights {
+    bool send = false;
+    bool markNotIssued = false;
+    bool account = false;
+};
+Rights currentRights();
 } // namespace TaxAccountPages

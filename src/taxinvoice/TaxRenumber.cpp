@@ -146,7 +146,7 @@ QString TaxRenumber::confirmText(const Plan &p)
 }
 
 TaxRenumber::Result TaxRenumber::run(Dataset &header, Dataset &lines, int width,
-                                     const std::function<bool(int, int)> &progress)
+                                     const std::function<bool(int, int)> &progress, const Audit &audit)
 {
     Result result;
     RenumberJournal journal(header.folder(), kTableFile);
@@ -191,6 +191,10 @@ TaxRenumber::Result TaxRenumber::run(Dataset &header, Dataset &lines, int width,
             continue;
         const QString oldKey = TaxTables::padNumber(r.oldNo);
         const QString newKey = TaxTables::padNumber(r.newNo);
+        if (audit && !audit(oldKey, newKey)) {
+            failure = QStringLiteral("변경내역을 기록하지 못해 번호변경을 멈췄습니다.");
+            break;
+        }
         if (!header.go(r.recno) || !header.lockRecord()) {
             failure = header.errorText();
             break;

@@ -49,8 +49,11 @@ struct Result {
 };
 // progress(position, count) is called per row; returning false stops between two documents
 // (those done stay). A cancelled or failed run says how many documents changed.
+// audit(old number, new number), both padded as stored, is called before each document is
+// changed; returning false stops there (a number is never changed unaudited; rows done stay).
+using Audit = std::function<bool(const QString &oldNo, const QString &newNo)>;
 Result run(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, int width,
-           const std::function<bool(int, int)> &progress = {});
+           const std::function<bool(int, int)> &progress = {}, const Audit &audit = {});
 
 QString stoppedText(int changed);
 

@@ -17,6 +17,8 @@ class Dataset;
 namespace TaxTables {
 inline const QString kHeaderTable = QStringLiteral("DQTAX.DBF");
 inline const QString kLineTable = QStringLiteral("DQTAXB.DBF");
+// The kind of the audit rows (DQEVENT.DBF) of deleted and renumbered documents.
+inline const QString kAuditKind = QStringLiteral("TAX");
 constexpr int kNumberWidth = 10;
 constexpr int kMaxLines = 20;
 constexpr int kSearchWidth = 48;

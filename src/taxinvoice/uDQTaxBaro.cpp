@@ -75,15 +75,18 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     connect(sale, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("GetBaroBillURL"), QStringLiteral("SALESBOX")); });
     connect(Grid, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu;
-        menu.addAction(QStringLiteral("&1. 발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), this, [this] {
+        QAction *notIssued = menu.addAction(QStringLiteral("&1. 발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), this, [this] {
             const QModelIndex i = Grid->currentIndex();
-            if (!i.isValid() || !tax_->isOpen() || !tax_->go(model_->recNoAt(i.row())) || !tax_->lockRecord())
+            if (!rights_.markNotIssued || !i.isValid() || !tax_->isOpen() || !tax_->go(model_->recNoAt(i.row()))
+                || !tax_->lockRecord())
                 return;
             tax_->setField(QStringLiteral("DQTAX29"), QStringLiteral("발행안함"));
             tax_->unlockRecord();
             tax_->commit();
             ApplySendFilter();
         });
+        notIssued->setObjectName(QStringLiteral("PopUpNotIssued"));
+        notIssued->setEnabled(rights_.markNotIssued);
         menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
                        [] { xGridReset(kKey); });
         menu.exec(Grid->viewport()->mapToGlobal(pos));
@@ -122,7 +125,7 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     auto *accountBar = new QHBoxLayout;
     auto *check = new QPushButton(QStringLiteral("가입여부확인"));
     SpeedButtonLoginNew = new QPushButton(QStringLiteral("신규회원가입"));
-    auto *rep = new QPushButton(QStringLiteral("회원정보수정"));
+    auto *rep = SpeedButtonLoginRep = new QPushButton(QStringLiteral("회원정보수정"));
     CheckBoxPW = new QCheckBox(QStringLiteral("패스워드 변경"));
     for (QWidget *w : std::initializer_list<QWidget *>{check, SpeedButtonLoginNew, rep, CheckBoxPW})
         accountBar->addWidget(w);
@@ -136,19 +139,23 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
             xMessage(QStringLiteral("통신오류: ") + r.error);
             return;
         }
-        if (r.value != 1 && r.value != -1 && r.value != -2) {
+        if (r.value != 1 && r.value != -1 && r.value != -2 && rights_.account) {
             SpeedButtonLoginNew->setEnabled(true);
             setIdEditable(true);
         }
         xMessage(TaxAccountPages::membershipText(r.value));
     });
     connect(SpeedButtonLoginNew, &QPushButton::clicked, this, [this] {
+        if (!rights_.account)
+            return;
         const TaxAccountPages::Outcome o = TaxAccountPages::signUp(context(), pageAccount());
         xMessage(o.message);
         if (o.saved)
             LoadAccount(true);
     });
     connect(rep, &QPushButton::clicked, this, [this] {
+        if (!rights_.account)
+            return;
         const TaxAccountPages::Outcome o = TaxAccountPages::update(context(), pageAccount(), CheckBoxPW->isChecked());
         xMessage(o.message);
         if (o.saved)
@@ -203,8 +210,16 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
         Labels.value(QStringLiteral("LabelShowCred"))
             ->setText(r.ok ? TaxAccountPages::certificateText(r.value) : QStringLiteral("통신오류: ") + r.error);
     }, "LabelShowCred");
-    action(ctl, QStringLiteral("여기를 클릭하면 공인인증서를 등록합니다"), [this] { openPage(QStringLiteral("GetCertificateRegistURL")); });
-    action(ctl, QStringLiteral("여기를 클릭하면 인감을 등록합니다"), [this] { openPage(QStringLiteral("GetJicInRegistURL")); });
+    action(ctl, QStringLiteral("여기를 클릭하면 공인인증서를 등록합니다"), [this] {
+        if (rights_.account)
+            openPage(QStringLiteral("GetCertificateRegistURL"));
+    });
+    adminOnly_ << ctl->itemAtPosition(row - 1, 0)->widget();
+    action(ctl, QStringLiteral("여기를 클릭하면 인감을 등록합니다"), [this] {
+        if (rights_.account)
+            openPage(QStringLiteral("GetJicInRegistURL"));
+    });
+    adminOnly_ << ctl->itemAtPosition(row - 1, 0)->widget();
     Tabs->addTab(certPage, QStringLiteral(" 4.인증서 및 인감등록 "));
 
     // 5. Options, 6. close
@@ -273,9 +288,24 @@ void TFormDQTaxBaro::LoadAccount(bool fillPage)
     Options[0]->setChecked(account_.FILE == QLatin1String("Y"));
     Options[1]->setChecked(account_.ETC1 == QLatin1String("Y"));
     Options[2]->setChecked(account_.ETC2 == QLatin1String("Y"));
-    SpeedButtonLoginNew->setEnabled(!ok);
-    setIdEditable(!ok);
-    CheckBoxPW->setEnabled(ok);
+    SpeedButtonLoginNew->setEnabled(!ok && rights_.account);
+    setIdEditable(!ok && rights_.account);
+    CheckBoxPW->setEnabled(ok && rights_.account);
+}
+
+void TFormDQTaxBaro::applyRights()
+{
+    rights_ = TaxAccountPages::currentRights();
+    SpeedButtonSend->setEnabled(MenuMode != 1 && rights_.send);
+    // The account page shows the account to everyone; only the administrator changes it.
+    for (QLineEdit *e : std::as_const(fields_))
+        if (e != fields_.value(QStringLiteral("ID")) && e != fields_.value(QStringLiteral("PW")))
+            e->setReadOnly(!rights_.account);
+    SpeedButtonLoginRep->setEnabled(rights_.account);
+    for (QCheckBox *o : Options)
+        o->setEnabled(rights_.account);
+    for (QWidget *w : std::as_const(adminOnly_))
+        w->setEnabled(rights_.account);
 }
 
 TaxAccount TFormDQTaxBaro::pageAccount() const
@@ -308,6 +338,7 @@ void TFormDQTaxBaro::showEvent(QShowEvent *event)
         return;
     xApplyFormColor(this);
     DataFolder = xDataFolder();
+    rights_ = TaxAccountPages::currentRights();
     LoadAccount(true);
     template_.clear();
     missingTemplate_.clear();
@@ -341,8 +372,8 @@ void TFormDQTaxBaro::showEvent(QShowEvent *event)
     }
     const bool menu = MenuMode == 1;
     Tabs->setCurrentIndex(menu ? 1 : 0);
-    SpeedButtonSend->setEnabled(!menu);
     SpeedButtonStat->setEnabled(!menu);
+    applyRights();
     xGridLoad(kKey, Grid);
     xReadPosition(this, kKey, 190, 280);
 }
@@ -442,10 +473,12 @@ void TFormDQTaxBaro::done(int result)
     if (tax_->isOpen()) {
         if (account_.MODE == QLatin1String("OK") && MenuMode == 0)
             PollStates();
-        dq::IniFile ini(TaxAccount::path(DataFolder));
-        ini.writeStrings({{QStringLiteral("ETAX"), QStringLiteral("FILE"), Options[0]->isChecked() ? "Y" : "N"},
-                          {QStringLiteral("ETAX"), QStringLiteral("ETC1"), Options[1]->isChecked() ? "Y" : "N"},
-                          {QStringLiteral("ETAX"), QStringLiteral("ETC2"), Options[2]->isChecked() ? "Y" : "N"}});
+        if (rights_.account) {
+            dq::IniFile ini(TaxAccount::path(DataFolder));
+            ini.writeStrings({{QStringLiteral("ETAX"), QStringLiteral("FILE"), Options[0]->isChecked() ? "Y" : "N"},
+                              {QStringLiteral("ETAX"), QStringLiteral("ETC1"), Options[1]->isChecked() ? "Y" : "N"},
+                              {QStringLiteral("ETAX"), QStringLiteral("ETC2"), Options[2]->isChecked() ? "Y" : "N"}});
+        }
         xGridSave(kKey, Grid);
         model_->setDataset(nullptr);
         tax_->close();

@@ -6,10 +6,12 @@
 // TaxAccountPages; this window wires them.
 
 #include "TSGSet.h"
+#include "TaxAccountPages.h"
 #include "TTaxBaro.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 #include <memory>
 
@@ -57,6 +59,7 @@ public:
     QPushButton *SpeedButtonSend = nullptr;
     QPushButton *SpeedButtonStat = nullptr;
     QPushButton *SpeedButtonLoginNew = nullptr;
+    QPushButton *SpeedButtonLoginRep = nullptr; // "회원정보수정"
     QCheckBox *CheckBoxPW = nullptr;
     QCheckBox *Options[3] = {}; // FILE, ETC1, ETC2
     QLineEdit *field(const QString &key) const { return fields_.value(key); }
@@ -71,6 +74,10 @@ private:
     TaxBaroSend::Context context() const;
     void openPage(const QString &operation, const QString &togo = QString());
     void setIdEditable(bool editable);
+    // Enables what the user's rights allow (TaxAccountPages::Rights), read when shown.
+    void applyRights();
+    TaxAccountPages::Rights rights_;
+    QList<QWidget *> adminOnly_; // the certificate and seal pages' buttons
     std::unique_ptr<dq::xbase::Dataset> tax_;
     std::unique_ptr<dq::xbase::Dataset> taxb_;
     dq::xbase::DatasetTableModel *model_ = nullptr;

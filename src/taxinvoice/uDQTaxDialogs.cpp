@@ -3,6 +3,8 @@
 #include "Dataset.h"
 #include "TaxRenumber.h"
 #include "TaxTables.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
 #include "uProgress.h"
 #include "uProgressTerm.h"
 #include "xModule.h"
@@ -364,15 +366,28 @@ void TFormDQTaxChange::run()
     }
     if (!xMessageYN(TaxRenumber::confirmText(plan)))
         return;
+    // Every changed number goes into the audit log, as the customers' renumbering does.
+    dq::xbase::Dataset events;
+    events.setTableName(QStringLiteral("DQEVENT.DBF"));
+    if (!xEventOpen(xDataFolder(), events, true, false)) {
+        xMessage(xOpenTableMessage(events).isEmpty() ? events.errorText() : xOpenTableMessage(events));
+        return;
+    }
     TFormProgressTerm progress(this);
     progress.SetTitle(QStringLiteral("관리번호 자동변경"));
     progress.SetCount(1);
     progress.SetMax(qMax(1, plan.rowCount));
     progress.show();
-    const TaxRenumber::Result r = TaxRenumber::run(*HeaderTable, *LineTable, width, [&](int pos, int) {
-        progress.SetPosition(pos);
-        return !progress.Cancelled();
-    });
+    const TaxRenumber::Result r = TaxRenumber::run(
+        *HeaderTable, *LineTable, width,
+        [&](int pos, int) {
+            progress.SetPosition(pos);
+            return !progress.Cancelled();
+        },
+        [&](const QString &oldNo, const QString &newNo) {
+            return xEventAdd(TaxTables::kAuditKind, QStringLiteral("자동"), oldNo, newNo, events);
+        });
+    events.close();
     progress.close();
     xMessage(r.message);
     if (r.ran)

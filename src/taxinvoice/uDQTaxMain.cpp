@@ -17,6 +17,7 @@
 #include "uDQTaxPri.h"
 #include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
+#include "uDQEvent.h"
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -469,6 +470,17 @@ void TFormDQTaxMain::deleteDocument()
     }
     if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 문서정보와 품목리스트 모두 삭제됩니다.")))
         return;
+    // A deletion is never made unaudited, as with the customers' deletes.
+    dq::xbase::Dataset events;
+    events.setTableName(QStringLiteral("DQEVENT.DBF"));
+    if (!xEventOpen(DataFolder.isEmpty() ? xDataFolder() : DataFolder, events, true, false)) {
+        xMessage(xOpenTableMessage(events).isEmpty() ? events.errorText() : xOpenTableMessage(events));
+        return;
+    }
+    if (!xEventAdd(TaxTables::kAuditKind, QStringLiteral("삭제"), TaxTables::padNumber(tax_->field(QStringLiteral("DQTAX01"))),
+                   QString(), events))
+        return; // xEventAdd told the user
+    events.close();
     QString error;
     if (!TaxTables::deleteDocument(*tax_, *taxb_, &error))
         xMessage(error);

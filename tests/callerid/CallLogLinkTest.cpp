@@ -102,4 +102,37 @@ TEST_F(CallLogLinkTest, CompanyLinkCarriesItsKind)
     EXPECT_EQ(callsOf(folder.path())[0].code, "        77");
 }
 
+TEST_F(CallLogLinkTest, ACorrectedNameReachesTheCallsLinkedUnderTheOldNameOnly)
+{
+    Dataset log;
+    ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+    struct Row {
+        const char *serial, *code, *mode, *name;
+        bool follows;
+    };
+    const Row rows[] = {
+        {"r1", "         7", "P", "김영희", true},
+        {"r2", "         7", "P", " 김영희 ", true},          // stored with blanks
+        {"r3", "         7", "P", "김영희/VIP", false},       // the lookup's name and info
+        {"r4", "         7", "C", "김영희", false},           // a company of that number
+        {"r5", "        17", "P", "김영희", false},           // another person
+        {"r6", "          ", "P", "김영희", false},           // unlinked
+    };
+    for (const Row &r : rows)
+        dqtest::appendRow(log, {{"CIDSNUM", r.serial}, {"CIDSERI", r.code}, {"CIDMODE", r.mode}, {"CIDNAME", r.name}});
+    log.close();
+    QString error;
+    ASSERT_TRUE(PersonSave::renameCalls(folder.path(), "P", "         7", "김영희 ", "김영희2", &error))
+        << error.toStdString();
+    QHash<QString, QString> names;
+    for (const Call &c : callsOf(folder.path()))
+        names.insert(c.serial, c.name);
+    for (const Row &r : rows)
+        EXPECT_EQ(names.value(r.serial), r.follows ? QStringLiteral("김영희2") : QString::fromUtf8(r.name).trimmed())
+            << r.serial;
+    // No call log in the folder: nothing to do, no failure.
+    dqtest::TempProgramFolder empty;
+    EXPECT_TRUE(PersonSave::renameCalls(empty.path(), "P", "         7", "a", "b", &error));
+}
+
 } // namespace

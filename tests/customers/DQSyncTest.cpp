@@ -446,3 +446,59 @@ TEST_F(DQSyncTest, ServerAddressAndSignUpPageAreSetInTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The sync window asks the rights the customer windows ask for the same acts: without the
+// edit right F5 sends nothing to the app server; without the supervisor right F12 on the
+// account tab leaves the PC's account as it was.
+TEST_F(DQSyncTest, SendingAndTheAccountNeedTheirRights)
+{
+    struct Case {
+        const char *rights;
+        bool sent, saved;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"REP=N\r\n", false, true},
+        {"SUP=N\r\n", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rights);
+        QTemporaryDir caseDir; // the stand-in notes its requests here, one record per case
+        dqtest::SyncServerStandIn server(caseDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+        ASSERT_GT(server.port, 0);
+        account(server.address());
+        folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
+        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\n") + c.rights);
+        queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+        messages.messages.clear();
+        {
+            TFormDQSync w;
+            w.DataFolder = folder.path();
+            w.show();
+            QApplication::processEvents();
+            QTest::keyClick(w.Grid(1), Qt::Key_F5);
+            EXPECT_EQ(!server.paths().isEmpty(), c.sent) << server.paths().join(",").toStdString();
+            EXPECT_EQ(w.TabCaption(1), c.sent ? QStringLiteral(" 2.전송대기(0) ") : QStringLiteral(" 2.전송대기(1) "));
+
+            w.SetTab(3);
+            auto *id = w.findChild<QLineEdit *>(QStringLiteral("xEditMorvilID"));
+            ASSERT_NE(id, nullptr);
+            id->setFocus();
+            id->selectAll();
+            QTest::keyClicks(id, "newid");
+            QTest::keyClick(id, Qt::Key_F12);
+            EXPECT_EQ(dq::IniFile(xProgramLogPath("DQMORVIL.INI")).readString("SET", "ID", "").trimmed() == "newid", c.saved);
+            w.close();
+        }
+        dq::IniFile(xProgramLogPath("DQMORVIL.INI")).writeString("SET", "ID", "ABCD");
+        // Whatever is left waiting goes before the next case.
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), t, false, false));
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            ASSERT_TRUE(t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit());
+    }
+}
+
+} // namespace

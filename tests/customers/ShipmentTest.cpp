@@ -193,3 +193,66 @@ TEST(ShipmentWindow, SearchedAndSortedWithKeyE)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// F5 in a dealer's window searches that dealer's shipments only: a serial of another dealer
+// is not found there, so that dealer's row is never shown (nor changed) in this window.
+TEST(ShipmentWindow, TheDealersSearchStaysWithinThatDealer)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    {
+        dq::xbase::Dataset t;
+        ASSERT_TRUE(OpenTableDQMODEL(folder.path(), t, false, false));
+        ASSERT_TRUE(DQModelLogic::saveRow(t, true, {"AB100", "", "2026.01.01", "M", "", "", "         1", "첫째", ""}));
+        ASSERT_TRUE(DQModelLogic::saveRow(t, true, {"AB101", "", "2026.01.02", "M", "", "", "         1", "첫째", ""}));
+        ASSERT_TRUE(DQModelLogic::saveRow(t, true, {"CD200", "", "2026.01.03", "M", "", "", "         2", "둘째", ""}));
+    }
+    struct Case {
+        const char *dealer, *typed;
+        const char *label;   // the search window's message after Enter; empty: chosen at once
+        const char *shown;   // the first serial the dealer's window shows afterwards
+    };
+    const Case cases[] = {
+        {"         1", "AB100", "", "AB100"},
+        {"         1", "CD200", "해당자료가 없습니다. 찾을 자료를 다시 입력하세요", "AB101"},
+        {"         1", "AB", "해당자료가 2개 존재합니다.", "AB101"},
+        {"         1", "M", "해당자료가 2개 존재합니다.", "AB101"}, // the model of every row
+        {"         3", "CD200", "해당자료가 없습니다. 찾을 자료를 다시 입력하세요", ""}, // a dealer without rows
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.dealer) + " " + c.typed);
+        TFormDQModelMain w;
+        w.DealerCode = c.dealer;
+        w.DealerName = "대리점";
+        w.show();
+        QString label;
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto *seek = qobject_cast<TFormDQModelSeek *>(QApplication::activeModalWidget());
+            if (!seek)
+                return;
+            QTest::keyClicks(seek->EditSeek, QString::fromUtf8(c.typed));
+            QTest::keyClick(seek->EditSeek, Qt::Key_Return);
+            chosen = !seek->isVisible();
+            if (!chosen) {
+                label = seek->LabelMessage->text();
+                QTest::keyClick(seek, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(&w, Qt::Key_F5);
+        EXPECT_EQ(chosen, !*c.label);
+        EXPECT_EQ(label, QString::fromUtf8(c.label));
+        EXPECT_EQ(w.xEditDQMODEL01->GetText().trimmed(), QString::fromUtf8(c.shown));
+        if (*c.shown)
+            EXPECT_EQ(w.table().field("DQMODEL07"), QString::fromUtf8(c.dealer));
+        w.close();
+    }
+}
+
+} // namespace

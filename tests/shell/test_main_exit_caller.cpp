@@ -17,7 +17,9 @@
 #include "xEdit.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QApplication>
 #include <QGroupBox>
@@ -78,29 +80,95 @@ TEST(MainWindowPictures, EveryMenuItemAndToolButtonShowsAPictureFromTheIconTheme
     main.topMenu("SetMenu")->hide();
 }
 
-TEST(MainWindowCaller, StaysDisabledUntilBuiltAndARunningCopyIsOnlyWoken)
+namespace {
+
+// A stand-in for the caller-ID program: it notes each start in started.txt beside itself.
+void writeCallerStandIn(const dqtest::TempProgramFolder &tmp, const QString &name, bool executable)
+{
+    tmp.write(name, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started.txt\"\n");
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        p |= QFile::ExeOwner;
+    QFile::setPermissions(tmp.file(name), p);
+}
+
+QByteArray waitForStarts(const dqtest::TempProgramFolder &tmp, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(tmp.file("started.txt")) && t.elapsed() < ms)
+        QTest::qWait(20);
+    return QFileInfo::exists(tmp.file("started.txt")) ? tmp.read("started.txt") : QByteArray();
+}
+
+} // namespace
+
+TEST(MainWindowCaller, EnabledOnlyWithTheProgramBesideAndStartedByTheToolButton)
+{
+    struct Case {
+        const char *file;
+        bool executable, enabled;
+    };
+    const Case cases[] = {
+        {nullptr, false, false},       // not installed
+        {"DQCaller", false, false},    // a file that cannot run
+        {"DQCaller", true, true},
+        {"DQCaller.EXE", true, true},  // the name the installer of the other system uses
+        {"DQCallerX", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "none");
+        dqtest::TempProgramFolder tmp;
+        dqtest::MessageRecorder messages;
+        if (c.file)
+            writeCallerStandIn(tmp, c.file, c.executable);
+        TFormMainDQ main;
+        main.createLongLivedWindows();
+        EXPECT_EQ(main.menuAction("MenuDQCaller")->isEnabled(), c.enabled);
+        EXPECT_EQ(main.toolButton("SpeedButtonDQCaller")->isEnabled(), c.enabled);
+        QTest::mouseClick(main.toolButton("SpeedButtonDQCaller"), Qt::LeftButton);
+        EXPECT_EQ(waitForStarts(tmp, c.enabled ? 5000 : 300), c.enabled ? QByteArray("started\n") : QByteArray());
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    }
+}
+
+TEST(MainWindowCaller, ARunningCopyIsWokenNotStartedAgain)
 {
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
-    {
-        TFormMainDQ main;
-        main.createLongLivedWindows();
-        EXPECT_FALSE(main.menuAction("MenuDQCaller")->isEnabled());
-        EXPECT_FALSE(main.toolButton("SpeedButtonDQCaller")->isEnabled());
-        main.toolButton("SpeedButtonDQCaller")->click();
-        EXPECT_TRUE(messages.messages.isEmpty());
-    }
-
-    // A copy runs already (it holds the name): it is asked to show itself; nothing is
-    // started, and no "install it" message, though no program file lies in this folder.
+    writeCallerStandIn(tmp, "DQCaller", true);
+    // A copy runs already (it holds the name): it is asked to show itself; nothing is started.
     dq::SingleInstance running(TFormMainDQ::kCallerInstanceName);
     ASSERT_TRUE(running.claim());
     QSignalSpy woken(&running, &dq::SingleInstance::woken);
     TFormMainDQ main;
-    EXPECT_TRUE(main.startCaller());
+    main.createLongLivedWindows();
+    ASSERT_TRUE(main.menuAction("MenuDQCaller")->isEnabled());
+    main.menuAction("MenuDQCaller")->trigger();
     ASSERT_TRUE(woken.wait(3000) || woken.size() == 1);
     EXPECT_EQ(woken.size(), 1);
+    EXPECT_EQ(waitForStarts(tmp, 300), QByteArray());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+}
+
+TEST(MainWindowCaller, AProgramRemovedAfterStartIsReportedAndAnInstalledOneIsFoundWhenTheMenuOpens)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    TFormMainDQ main;
+    main.createLongLivedWindows();
+    ASSERT_FALSE(main.menuAction("MenuDQCaller")->isEnabled());
+    writeCallerStandIn(tmp, "DQCaller", true);
+    QMenu *menu = main.topMenu("CoinMenu");
+    menu->popup(QPoint(0, 0));
+    EXPECT_TRUE(main.menuAction("MenuDQCaller")->isEnabled());
+    EXPECT_TRUE(main.toolButton("SpeedButtonDQCaller")->isEnabled());
+    menu->hide();
+
+    ASSERT_TRUE(QFile::remove(tmp.file("DQCaller")));
+    QTest::mouseClick(main.toolButton("SpeedButtonDQCaller"), Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("발신자표시 프로그램 DQCaller.EXE")));
 }
 
 TEST(MainWindowRemote, AnUnsetSiteNamesTheBoxOfTheServerWindow)
@@ -252,4 +320,24 @@ TEST_F(MainWithData, AReadOnlyFolderIsToldOnceAndShownWithItsWritingButtonsOff)
     QTest::keyClick(person, Qt::Key_F3);
     EXPECT_EQ(person->mode(), PersonMode::View);
     person->close();
+}
+
+#include "ShareMount.h"
+
+// The same warning as the caller-ID program's, from the same code, once at the first showing.
+TEST_F(MainWithData, AFolderWhoseLocksStayOnThisPcIsWarnedAboutOnce)
+{
+    const QString data = QFileInfo(tmp.path() + "/DATA").canonicalFilePath();
+    tmp.write("mountinfo", "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n90 22 0:250 / " + data.toUtf8()
+                               + " rw,relatime - cifs //srv/dq rw,vers=3.1.1,nobrl\n");
+    const QString previous = dq::setMountInfoPath(tmp.file("mountinfo"));
+    {
+        TFormMainDQ main;
+        main.show();
+        main.hide();
+        main.show();
+    }
+    dq::setMountInfoPath(previous);
+    ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages[0].contains("\"nobrl\""));
 }

@@ -85,18 +85,6 @@ TEST(MainWindow, MenusToolBarAndUnbuiltWindowsDisabled)
     EXPECT_EQ(main.toolButton("SpeedButtonMailSend")->text(), QStringLiteral("e-메일전송"));
 }
 
-TEST(MainWindow, MissingCallerProgramIsReported)
-{
-    dqtest::TempProgramFolder tmp;
-    dqtest::MessageRecorder messages;
-    TFormMainDQ::setCallerProgramBuilt(true);
-    TFormMainDQ main;
-    main.menuAction("MenuDQCaller")->trigger();
-    TFormMainDQ::setCallerProgramBuilt(false);
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("발신자표시 프로그램 DQCaller.EXE")));
-}
-
 TEST(MainWindow, RefusedRightsShowTheirMessage)
 {
     dqtest::TempProgramFolder tmp;
