@@ -4,6 +4,7 @@
 
 #include "CompanyTable.h"
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "PersonDuplicates.h"
 #include "PriMainEntryAids.h"
 #include "TxTable.h"
@@ -189,7 +190,9 @@ bool TFormCorpMain::SaveCustomer()
 {
     if (mode() == PersonMode::View || !dqc_->isOpen())
         return false;
-    // F12 saves without leaving the field: a date typed there is checked as leaving would.
+    // F12 saves without leaving the field: the field is left first, as moving on would.
+    if (!commitFocusedEntry(this))
+        return false;
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;

@@ -12,6 +12,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -277,6 +278,8 @@ void TFormDQModelMain::EditRow()
 void TFormDQModelMain::SaveRow()
 {
     if (mode_ == Mode::View)
+        return;
+    if (!commitFocusedEntry(this))
         return;
     const Shipment s{xEditDQMODEL01->GetText(), xEditDQMODEL02->GetText(), xEditDQMODEL03->GetText(),
                      xEditDQMODEL04->GetText(), xEditDQMODEL05->GetText(), xEditDQMODEL06->GetText(),

@@ -3,6 +3,7 @@
 #include "uPriMain.h"
 
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "PersonTable.h"
 #include "PriMainServices.h"
 #include "uDQEvent.h"
@@ -178,7 +179,9 @@ bool TFormPriMain::SaveCustomer()
 {
     if (mode() == PersonMode::View || !dqm_->isOpen())
         return false;
-    // F12 saves without leaving the field: a date typed there is checked as leaving would.
+    // F12 saves without leaving the field: the field is left first, as moving on would.
+    if (!commitFocusedEntry(this))
+        return false;
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;
