@@ -527,7 +527,7 @@ void TFormCorpMain::onExited(const QString &column)
     if (mode() == PersonMode::View)
         return;
     if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13"))
-        e->SetText(xPhoneFormat(e->GetText()));
+        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
     else if (column == QLatin1String("DQC06"))
         e->SetText(e->GetText().toUpper());
     else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))

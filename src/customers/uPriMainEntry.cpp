@@ -242,7 +242,7 @@ void TFormPriMain::onExited(const QString &column)
         if (xIsBlank(edit("DQM03")->GetText()))
             edit("DQM03")->SetText(PriMainEntryAids::sexFromResidentNumber(e->GetText()));
     } else if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        e->SetText(xPhoneFormat(e->GetText()));
+        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
     } else if (column == QLatin1String("DQM06")) {
         e->SetText(e->GetText().toUpper());
     } else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40") || column == QLatin1String("DQM62")
