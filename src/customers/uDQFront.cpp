@@ -391,8 +391,6 @@ void TFormDQFront::showEvent(QShowEvent *event)
     xReadPosition(this, kKey, 90, 180);
     MarkSortColumn();
     LastStaff = xReadString(kKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
-    if (LastStaff == QLatin1String("_"))
-        LastStaff.clear(); // the file's mark for "nobody yet", never a name
     QLabel *guest = pickers_.value("LabelGuest");
     guest->setText(QuickSeek ? QStringLiteral("*고객정보") : QStringLiteral(" 고객정보"));
     guest->setCursor(QuickSeek ? Qt::PointingHandCursor : Qt::ArrowCursor);

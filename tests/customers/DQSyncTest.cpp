@@ -399,3 +399,25 @@ TEST_F(DQSyncTest, WindowTabsAndKeys)
 }
 
 } // namespace
+
+TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos)
+{
+    struct Case {
+        const char *a1, *a2; // DQMORVIL.INI [SET]; null: not written
+        QString expected1, expected2;
+    };
+    const QList<Case> cases = {{nullptr, nullptr, "Y", "Y"}, {"N", "Y", "N", "Y"}, {"Y", "N", "Y", "N"}};
+    for (const Case &c : cases) {
+        if (c.a1) {
+            dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+            ini.writeString("SET", "A1", c.a1);
+            ini.writeString("SET", "A2", c.a2);
+        }
+        TFormDQSync w;
+        w.DataFolder = folder.path();
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.logic().A1, c.expected1) << (c.a1 ? c.a1 : "none");
+        EXPECT_EQ(w.logic().A2, c.expected2) << (c.a1 ? c.a1 : "none");
+    }
+}

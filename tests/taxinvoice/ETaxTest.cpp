@@ -293,6 +293,22 @@ TEST_F(TaxTablesFixture, AttachmentFromTheTemplate)
         EXPECT_FALSE(out[i].contains(".C")) << out[i].toStdString();
 }
 
+TEST_F(ETaxFixture, ADocumentWithoutLinesOrAmountsIsNeverSent)
+{
+    TaxDocument empty = doc("1", {});
+    empty.text.insert("DQTAX29", "연동예정");
+    store(empty);
+    ASSERT_TRUE(header.lockRecord());
+    header.setField("DQTAX99", "1234");
+    ASSERT_TRUE(header.unlockRecord());
+    storeDoc("2", "연동예정", "1234");
+    EXPECT_EQ(send().text(), "전송결과: 완료(1), 실패(1)");
+    EXPECT_EQ(column("1", "DQTAX27"), TaxBaroSend::kEmptyDocumentText);
+    EXPECT_EQ(column("1", "DQTAX29"), "연동예정");
+    EXPECT_EQ(column("2", "DQTAX29"), "연동완료");
+    EXPECT_EQ(standIn.log()["regist"].toInt(), 1) << "only the document with lines reached the service";
+}
+
 TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
 {
     dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "FILE", "Y");
