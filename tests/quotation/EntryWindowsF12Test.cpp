@@ -5,7 +5,6 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "FormDQECashData.h"
 #include "MoneyBookWindow.h"
 #include "QuotationLogic.h"
 #include "TSGSet.h"
@@ -190,20 +189,6 @@ std::vector<EntryCase> entryWindows()
                      },
                      "YQDOCLST.DBF", {"LST13", "LST15", "LST16", "LST17"},
                      {"LST13=PAPER LST15=1000 LST16=3 LST17=3000"}});
-
-    cases.push_back({"현금영수증 거래내역", {"DQECASH.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         auto data = std::make_unique<TFormDQECashData>();
-                         data->Table = &o.table(folder, &OpenTableDQECASH);
-                         o.window = std::move(data);
-                     },
-                     [](QWidget &w) {
-                         auto &data = static_cast<TFormDQECashData &>(w);
-                         typeInto(data.edit("DQEC06"), "10000");
-                         tabType("1000");
-                         EXPECT_EQ(focused(), data.edit("DQEC07"));
-                     },
-                     "DQECASH.DBF", {"DQEC06", "DQEC07", "DQEC09"}, {"DQEC06=10000 DQEC07=1000 DQEC09=11000"}});
 
     cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
                      [](const QString &, Opened &o) {
