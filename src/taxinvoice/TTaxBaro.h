@@ -77,7 +77,8 @@ struct Context {
     QString missingTemplate;
 };
 
-inline const QString kEmptyDocumentText = QStringLiteral("품목과 금액이 없는 문서는 전송하지 않습니다.");
+// Short enough for the result column DQTAX27.
+inline const QString kEmptyDocumentText = QStringLiteral("품목과 금액이 없어 전송안함");
 
 // Both refuse an empty document (TTaxBaro::isEmpty) with kEmptyDocumentText before the
 // service is asked anything.

@@ -417,7 +417,15 @@ TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos
         w.DataFolder = folder.path();
         w.show();
         QApplication::processEvents();
-        EXPECT_EQ(w.logic().A1, c.expected1) << (c.a1 ? c.a1 : "none");
-        EXPECT_EQ(w.logic().A2, c.expected2) << (c.a1 ? c.a1 : "none");
+        QCheckBox *a1 = nullptr, *a2 = nullptr;
+        for (QCheckBox *b : w.findChildren<QCheckBox *>()) {
+            if (b->text().startsWith("1-1."))
+                a1 = b;
+            if (b->text().startsWith("1-2."))
+                a2 = b;
+        }
+        ASSERT_TRUE(a1 && a2);
+        EXPECT_EQ(a1->isChecked() ? "Y" : "N", c.expected1) << (c.a1 ? c.a1 : "none");
+        EXPECT_EQ(a2->isChecked() ? "Y" : "N", c.expected2) << (c.a1 ? c.a1 : "none");
     }
 }

@@ -189,14 +189,13 @@ TEST_F(TaxTablesFixture, InvoiceRecordAndMapping)
     d.lines[0] = {"2024.01.01", "사과", "10kg", 11000, 3, "", 11000, true, 1000};
     d.lines[1] = {"", "배", "", 500, 1, "", 500, false, 50};
     d.lines[2] = {"", "감", "", 0, 0, "", 0, false, 0};
-    TaxAmounts::sumLines(d);
-    d.supply = 99999; // the header's own totals differ from the lines
-    d.vat = 999;
     d.text.insert("DQTAX23", "외상");
     d.text.insert("DQTAX19", " 기타1 ");
     d.text.insert("DQTAX20", " 기타2 ");
     d.text.insert("DQTAX21", "영수");
     store(d);
+    // The header's own totals differ from the lines (a document from before they followed them).
+    overwriteHeaderAmounts("7", 99999, 999, 11550);
     struct Case {
         const char *name;
         TSGSet settings;
