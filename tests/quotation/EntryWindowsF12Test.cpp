@@ -51,12 +51,15 @@ void settle() { QApplication::processEvents(); }
 
 QWidget *focused() { return QApplication::focusWidget(); }
 
-// A click into the box (the focus comes with it), then the text typed.
-void typeInto(QWidget *box, const QString &text)
+// A click into the box (the focus comes with it), then the text typed; with replace the box's
+// text is selected first (Ctrl+A), so the typing takes its place.
+void typeInto(QWidget *box, const QString &text, bool replace = false)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
     settle();
     EXPECT_EQ(focused(), box) << box->objectName().toStdString();
+    if (replace)
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focused(), text);
     settle();
 }
@@ -182,13 +185,14 @@ std::vector<EntryCase> entryWindows()
                          auto &item = static_cast<TFormSGItem &>(w);
                          press(Qt::Key_F2);
                          ASSERT_EQ(item.mode(), TFormSGItem::Mode::New);
+                         typeInto(item.xEditLST02, "A1");
                          typeInto(item.xEditLST13, "PAPER");
                          typeInto(item.xEditLST15, "1000");
                          tabType("3");
                          EXPECT_EQ(focused(), item.xEditLST16);
                      },
-                     "YQDOCLST.DBF", {"LST13", "LST15", "LST16", "LST17"},
-                     {"LST13=PAPER LST15=1000 LST16=3 LST17=3000"}});
+                     "YQDOCLST.DBF", {"LST02", "LST13", "LST15", "LST16", "LST17"},
+                     {"LST02=A1 LST13=PAPER LST15=1000 LST16=3 LST17=3000"}});
 
     cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
                      [](const QString &, Opened &o) {
@@ -216,7 +220,7 @@ std::vector<EntryCase> entryWindows()
                          auto &book = static_cast<TFormBankMain &>(w);
                          press(Qt::Key_F2);
                          typeInto(book.panel()->edit("DQB02"), "SALARY");
-                         typeInto(book.panel()->edit("DQB11"), "250000");
+                         typeInto(book.panel()->edit("DQB11"), "250000", true); // over its "0"
                      },
                      "DQBANK.DBF", {"DQB02", "DQB11", "DQB13"}, {"DQB02=SALARY DQB11=250000 DQB13=250000"}});
 
