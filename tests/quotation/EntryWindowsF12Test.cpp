@@ -187,7 +187,7 @@ std::vector<EntryCase> entryWindows()
                          ASSERT_EQ(item.mode(), TFormSGItem::Mode::New);
                          typeInto(item.xEditLST02, "A1");
                          typeInto(item.xEditLST13, "PAPER");
-                         typeInto(item.xEditLST15, "1000");
+                         typeInto(item.xEditLST15, "1000", true); // over its "0"
                          tabType("3");
                          EXPECT_EQ(focused(), item.xEditLST16);
                      },
