@@ -10,6 +10,7 @@
 #include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,8 @@ bool TFormPostMain::BitBtnSaveOKClick()
 {
     const AddressMode m = mode();
     if (m != AddressMode::New && m != AddressMode::Change)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QString error;
     if (!PostMainLogic::save(table(), m, screenRecord(), CheckBoxModi->isChecked(), &error)) {

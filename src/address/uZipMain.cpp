@@ -4,6 +4,7 @@
 #include "AddressAreaCode.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "ZipImport.h"
 #include "ZipImportSettings.h"
 #include "uLibDQ.h"
@@ -183,6 +184,8 @@ bool TFormZipMain::BitBtnSaveOKClick()
 {
     const AddressMode m = mode();
     if (m != AddressMode::New && m != AddressMode::Change)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QString error;
     if (!ZipMainLogic::save(table(), m, screenRecord(), &error)) {

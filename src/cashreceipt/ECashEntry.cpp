@@ -138,7 +138,7 @@ ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool 
         ok = t.setField(QStringLiteral("DQEC02"), v.month) && t.setField(QStringLiteral("DQEC04"), v.identity)
             && t.setField(QStringLiteral("DQEC03"), v.kind) && t.setFieldNumber(QStringLiteral("DQEC06"), double(v.supply))
             && t.setFieldNumber(QStringLiteral("DQEC07"), double(v.vat))
-            && t.setFieldNumber(QStringLiteral("DQEC09"), double(v.total));
+            && t.setFieldNumber(QStringLiteral("DQEC09"), double(v.supply + v.vat));
     }
     ok = ok && t.setField(QStringLiteral("DQEC17"), v.item) && t.setField(QStringLiteral("DQEC15"), v.name)
         && t.setField(QStringLiteral("DQEC14"), v.code) && t.setField(QStringLiteral("DQEC18"), number)

@@ -28,7 +28,7 @@ struct ECashEntryValues {
     QString number;   // DQEC18
     qint64 supply = 0; // DQEC06
     qint64 vat = 0;    // DQEC07
-    qint64 total = 0;  // DQEC09
+    qint64 total = 0;  // DQEC09 as shown (the save stores supply + vat)
 };
 
 class ECashEntry {
@@ -61,6 +61,7 @@ public:
     static ECashEntryValues load(dq::xbase::Dataset &table);
 
     enum class Result { Saved, BlankNumber, NumberTaken, Failed };
+    // The total stored is supply + VAT, whatever values.total says.
     // New: checks the number and appends under the table lock; the new row is current after.
     // Edit: the current row (record recno) keeps its number or takes a free one; written under
     // its record lock. error (may be null) gets the engine's message on Failed.

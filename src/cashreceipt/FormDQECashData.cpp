@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "ECashEntry.h"
+#include "EntryCommit.h"
 #include "FormDQECashSeek.h"
 #include "xModule.h"
 
@@ -166,6 +167,8 @@ void TFormDQECashData::fromProvider()
 bool TFormDQECashData::save()
 {
     if (!Table)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QLineEdit *number = edit("DQEC18");
     auto focusNumber = [&] {

@@ -59,7 +59,7 @@ QString unstorableText(const CompanyEntry &entry)
 
 PersonFields CompanySave::rowValues(const CompanyEntry &entry, const PersonFields &stored)
 {
-    const PersonFields &in = entry.fields;
+    const PersonFields in = PersonTable::withStoredPhones(entry.fields);
     PersonFields row;
     for (const QString &c : asEnteredColumns())
         row.insert(c, in.value(c));

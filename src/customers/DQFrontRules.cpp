@@ -3,6 +3,7 @@
 #include "Cp949.h"
 #include "Dataset.h"
 #include "IniFile.h"
+#include "PersonTable.h"
 #include "xModule.h"
 
 #include <QDate>
@@ -229,9 +230,19 @@ bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
         fail(error, table);
         return false;
     }
+    // The presets are display only: the staff mark "_" of a fresh installation and a telephone
+    // left at its "01" or its empty mask store nothing.
+    auto stored = [&entry](const QString &c) {
+        const QString v = entry.value(c);
+        if (c == QLatin1String("DQFRONT03") && v.trimmed() == QLatin1String("_"))
+            return QString();
+        if (c == QLatin1String("DQFRONT05") || c == QLatin1String("DQFRONT12"))
+            return PersonTable::phoneStored(v);
+        return v;
+    };
     bool ok = true;
     for (const QString &c : entryColumns())
-        ok = ok && table.setField(c, entry.value(c));
+        ok = ok && table.setField(c, stored(c));
     ok = ok && table.setField("DQFRONT77", entry.done ? kDone : QString());
     ok = ok && table.setField("DQFRONT99", QStringLiteral("good"));
     ok = ok

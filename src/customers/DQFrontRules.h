@@ -106,7 +106,8 @@ struct Scope {
 // ---- Writing -----------------------------------------------------------------------------
 
 // Saves entry into the current row (append first when isNew): record lock, fields, search
-// column, "good" mark, memo, unlock, commit. False with the engine's message in *error.
+// column, "good" mark, memo, unlock, commit. The staff mark "_" and a telephone left at its
+// preset store nothing. False with the engine's message in *error.
 bool save(dq::xbase::Dataset &table, const Entry &entry, bool isNew, QString *error = nullptr);
 
 // Rows whose date lies between from and to ("YYYY.MM.DD", both included), in date order.

@@ -135,6 +135,18 @@ bool DQLstLogic::deleteLine(Dataset &t, QString *error)
     return true;
 }
 
+namespace {
+
+// What a line adds to the balance: its receivable, less its deposit when it has no amount
+// (a deposit on a line with an amount is already inside its receivable).
+qint64 lineChange(Dataset &t)
+{
+    return DQLstLogic::number(t, "DQLST05")
+        - (DQLstLogic::number(t, "DQLST04") == 0 ? DQLstLogic::number(t, "DQLST06") : 0);
+}
+
+} // namespace
+
 bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
 {
     const uint32_t keep = t.recNo();
@@ -170,13 +182,15 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
                 t.go(keep);
             return true; // no line: nothing to write
         }
-        balance = number(t, "DQLST05");
+        // The first line follows the same rule as every other: a deposit-only line lowers
+        // the balance (from nothing) by its deposit.
+        balance = lineChange(t);
         if (!write(balance))
             return false;
         t.next();
     }
     while (!t.eof()) {
-        balance += number(t, "DQLST05") - (number(t, "DQLST04") == 0 ? number(t, "DQLST06") : 0);
+        balance += lineChange(t);
         if (!write(balance))
             return false;
         if (!t.next())

@@ -268,7 +268,8 @@ bool DQSyncLogic::applyMemo(quint32 recNo, TSyncComm &comm)
         ok = memos.unlockRecord() && ok && memos.commit();
     }
     memos.close();
-    return true;
+    // Without its mark the memo is still pending: it is not counted as applied.
+    return ok;
 }
 
 bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)

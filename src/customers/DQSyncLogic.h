@@ -43,8 +43,8 @@ public:
     TFindCustomerBySyncIdFunc CustomerBySyncId;
     TInsertMemoLineFunc InsertMemo;
     // The memo prefixes in force: A1 "Y" puts the memo's date first, A2 "Y" adds "앱".
-    QString A1 = QStringLiteral("N");
-    QString A2 = QStringLiteral("N");
+    QString A1 = QStringLiteral("Y");
+    QString A2 = QStringLiteral("Y");
     // Called after each row of a run with (done, total); false stops the run.
     std::function<bool(int, int)> Progress;
 
@@ -72,7 +72,8 @@ public:
 
 private:
     // Applies the memo row at recNo: its owner looked up again by its sync id; one without an
-    // owner stays pending. True when the line reached the memo file.
+    // owner stays pending. True when the line reached the memo file and the memo carries its
+    // applied mark.
     bool applyMemo(quint32 recNo, TSyncComm &comm);
     bool progress(int done, int total) const { return !Progress || Progress(done, total); }
 };

@@ -229,7 +229,7 @@ AddressPair PersonSave::roadPair(const AddressPair &stored, bool boxChecked, con
 
 PersonFields PersonSave::rowValues(const PersonEntry &entry, const PersonFields &stored)
 {
-    const PersonFields &in = entry.person;
+    const PersonFields in = PersonTable::withStoredPhones(entry.person);
     PersonFields row;
     for (const char *c : {"DQM01", "DQM02", "DQM19"})
         row.insert(QString::fromLatin1(c), in.value(QString::fromLatin1(c)).trimmed());
@@ -267,7 +267,7 @@ void PersonSave::putAddressPair(PersonFields &row, const AddressPair &pair, bool
 
 aDMRecord PersonSave::mailingCopy(const PersonEntry &entry)
 {
-    const PersonFields &in = entry.person;
+    const PersonFields in = PersonTable::withStoredPhones(entry.person);
     aDMRecord r;
     r.Name = in.value("DQM01");
     r.Sex = in.value("DQM03");

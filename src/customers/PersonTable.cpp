@@ -120,6 +120,51 @@ QString PersonTable::searchColumn67(const PersonFields &f)
     return dq::cp949::leftBytes(personTableWithoutBlanks(s), kSearch67Width);
 }
 
+const QStringList &PersonTable::phoneColumns()
+{
+    static const QStringList c = {"DQM12", "DQM13", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
+    return c;
+}
+
+namespace {
+
+const QString kMobilePreset = QStringLiteral("01");
+
+QString digitsOf(const QString &text)
+{
+    QString d;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
+} // namespace
+
+QString PersonTable::phoneTyped(const QString &shown)
+{
+    const QString d = digitsOf(shown);
+    const QString rest = d.mid(kMobilePreset.size());
+    if (d.startsWith(kMobilePreset) && rest.startsWith(kMobilePreset) && (rest.size() == 10 || rest.size() == 11))
+        return rest;
+    return shown;
+}
+
+QString PersonTable::phoneStored(const QString &shown)
+{
+    const QString typed = phoneTyped(shown);
+    const QString d = digitsOf(typed);
+    return d.isEmpty() || d == kMobilePreset ? QString() : typed;
+}
+
+PersonFields PersonTable::withStoredPhones(PersonFields fields)
+{
+    for (const QString &c : phoneColumns())
+        if (fields.contains(c))
+            fields[c] = phoneStored(fields.value(c));
+    return fields;
+}
+
 QString PersonTable::searchText(const QString &text)
 {
     QString s = text;

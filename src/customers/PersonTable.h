@@ -66,6 +66,18 @@ public:
     // The columns DQM65 is built from, in order ("," separators not included).
     static const QStringList &search65Columns();
 
+    // The telephone and mobile columns of a person or company row.
+    static const QStringList &phoneColumns();
+    // A telephone box's text once the box is left: a full number typed behind the mobile
+    // preset "01" (so the digits read "01" + a number of 10 or 11 digits that itself begins
+    // with "01") is that number alone; any other text is returned unchanged.
+    static QString phoneTyped(const QString &shown);
+    // What a telephone box stores: phoneTyped, and nothing when no digit or only the preset
+    // "01" is left (the mask's dash and the preset are display only).
+    static QString phoneStored(const QString &shown);
+    // The values with every telephone column as phoneStored gives it.
+    static PersonFields withStoredPhones(PersonFields fields);
+
     // A text as the "contains" searches over DQM65 look for it: blanks and "-" removed.
     static QString searchText(const QString &text);
     // Rows whose DQM65 contains searchText(text) (bound value). An empty search text matches

@@ -4,6 +4,7 @@
 
 #include "CompanyTable.h"
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "PersonDuplicates.h"
 #include "PriMainEntryAids.h"
 #include "TxTable.h"
@@ -189,7 +190,9 @@ bool TFormCorpMain::SaveCustomer()
 {
     if (mode() == PersonMode::View || !dqc_->isOpen())
         return false;
-    // F12 saves without leaving the field: a date typed there is checked as leaving would.
+    // F12 saves without leaving the field: the field is left first, as moving on would.
+    if (!commitFocusedEntry(this))
+        return false;
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;
@@ -372,9 +375,14 @@ void TFormCorpMain::wireEntryAids()
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
         const QString column = it.key();
         TxEdit *e = it.value();
-        e->setOnKeyDown([this, column](int &key, Qt::KeyboardModifiers) {
+        const bool phone = PersonTable::phoneColumns().contains(column);
+        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 onEnterKey(column, key);
+            // A typed dash would take a digit's place in the mask; the number's dashes are laid
+            // when the box is left, so digits typed with or without them end alike.
+            if (phone && key == Qt::Key_Minus)
+                key = 0;
         });
         connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
         connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
@@ -524,7 +532,7 @@ void TFormCorpMain::onExited(const QString &column)
     if (mode() == PersonMode::View)
         return;
     if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13"))
-        e->SetText(xPhoneFormat(e->GetText()));
+        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
     else if (column == QLatin1String("DQC06"))
         e->SetText(e->GetText().toUpper());
     else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))

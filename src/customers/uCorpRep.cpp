@@ -153,6 +153,8 @@ const QList<std::pair<QString, QString>> &TFormCorpRep::excelPairs()
 QString TFormCorpRep::mailingText(const QString &value)
 {
     const QString v = value.trimmed();
+    if (v.isEmpty())
+        return QString(); // never chosen (rows from an import without the column), not a fault
     if (v == QLatin1String("0"))
         return QStringLiteral("제외");
     if (v == QLatin1String("1"))

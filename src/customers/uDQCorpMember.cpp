@@ -7,6 +7,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -307,6 +308,8 @@ bool TFormDQCorpMember::Save()
 {
     const QString caption = GroupBoxItem->title();
     if (caption == kView)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     const bool insert = caption == kNew;
     EmployeeEntry entry;

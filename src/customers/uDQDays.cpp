@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "IniFile.h"
 #include "TxTable.h"
 #include "xEdit.h"
@@ -283,6 +284,8 @@ void TFormDQDays::EditRecord()
 void TFormDQDays::SaveRecord()
 {
     if (mode_ == Mode::View)
+        return;
+    if (!commitFocusedEntry(this))
         return;
     if (mode_ == Mode::Edit) {
         const QModelIndex i = DBGrid1->currentIndex();

@@ -6,6 +6,7 @@
 #include "TxTable.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -118,6 +119,8 @@ void TFormDQFam::takeText(int row)
 
 void TFormDQFam::Save()
 {
+    if (!commitFocusedEntry(this))
+        return;
     for (int r = 1; r <= DQFamLogic::kRows; ++r)
         takeText(r);
     QString error;

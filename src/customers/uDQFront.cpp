@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "IniFile.h"
 #include "TFormDBF2Excel.h"
 #include "TFormExcel2DBF.h"
@@ -546,6 +547,8 @@ dqfront::Entry TFormDQFront::screenEntry() const
 bool TFormDQFront::SaveConsultation()
 {
     if (!table_->isOpen())
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     const bool isNew = PanelEntry->title() == kFrontNew;
     if (!isNew && (table_->recNo() == 0 || table_->eof()))

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DQLstOverview.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "XlsxWorkbookWriter.h"
 #include "WinPath.h"
 #include "TxTable.h"
@@ -418,6 +419,8 @@ void TFormDQLstMain::DepositEntered()
 void TFormDQLstMain::SaveLine()
 {
     if (mode_ == Mode::View)
+        return;
+    if (!commitFocusedEntry(this))
         return;
     DQLstLogic::Line l;
     l.date = xEditLST02->GetText();

@@ -1,5 +1,6 @@
 #include "uDQMemo.h"
 
+#include "EntryCommit.h"
 #include "IniFile.h"
 #include "xModule.h"
 
@@ -103,6 +104,8 @@ void TFormDQMemo::applyLayout()
 
 void TFormDQMemo::Save()
 {
+    if (!commitFocusedEntry(this))
+        return;
     const QString text = Memo1->toPlainText();
     if (text.isEmpty()) {
         // An emptied memo is stored as an empty file, not left as it was.

@@ -5,7 +5,11 @@
 #include "PersonTable.h"
 #include "TFormExcel2DBF.h"
 #include "TFormExcel2Stat.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
 #include "xModule.h"
+
+#include <QFile>
 
 using dq::xbase::Dataset;
 
@@ -116,18 +120,59 @@ void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCel
     static_cast<TDQMimport *>(importer)->ImportRow(mode, cells, answer);
 }
 
-void TDQMimport::Run(QWidget *parent)
+QString TDQMimport::clearOldNumbers()
 {
     if (!Table || !Table->isOpen())
-        return;
-    const int oldOrder = Table->order();
-    Table->setOrder(PersonTable::OrderCode);
-    dq::DatasetExcelTable sink(Table);
-    TFormExcel2DBF window(parent);
+        return QString();
+    const QString folder = Table->folder();
+    QStringList codes;
+    {
+        const int order = Table->order();
+        Table->setOrder(0);
+        for (bool more = Table->first(); more && !Table->eof(); more = Table->next())
+            if (!Table->isDeleted() && !Table->field(QStringLiteral("DQM05")).trimmed().isEmpty())
+                codes << Table->field(QStringLiteral("DQM05"));
+        Table->setOrder(order);
+    }
+    // Rows of the side tables whose key begins with one of the old numbers.
+    using Opener = bool (*)(const QString &, Dataset &, bool, bool);
+    const struct {
+        Opener open;
+        const char *tag;
+        const char *prefix;
+    } sides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}};
+    for (const auto &side : sides) {
+        Dataset t;
+        if (!side.open(folder, t, true, false) || !t.setOrder(QString::fromLatin1(side.tag)))
+            return xOpenTableMessage(t).isEmpty() ? t.errorText() : xOpenTableMessage(t);
+        for (const QString &code : codes) {
+            const QString key = QString::fromLatin1(side.prefix) + code;
+            while (t.seek(key) && !t.eof() && t.recNo() != 0 && !t.isDeleted()
+                   && t.field(QString::fromLatin1(side.tag)).startsWith(key)) {
+                if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
+                    return t.errorText();
+            }
+        }
+    }
+    for (const QString &code : codes) {
+        for (const QString &file : {PersonTable::memoPath(folder, code), PersonTable::picturePath(folder, code)})
+            if (QFile::exists(file) && !QFile::remove(file))
+                return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(file);
+    }
+    Dataset events;
+    if (!xEventOpen(folder, events, true, false)
+        || !xEventAdd(QStringLiteral("DQM"), QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
+        return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
+    return QString();
+}
+
+void TDQMimport::prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
+{
     window.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
     window.Importer = this;
     window.RowCallback = &TDQMimport::rowRoutine;
     window.Table = &sink;
+    window.BeforeEmpty = [this] { return clearOldNumbers(); };
     window.AskMode = [&window] {
         const dq::ExcelImportMode mode = TFormExcel2Stat::ask(&window);
         if (mode == dq::ExcelImportMode::Init && !xRightDelete()) {
@@ -136,6 +181,17 @@ void TDQMimport::Run(QWidget *parent)
         }
         return mode;
     };
+}
+
+void TDQMimport::Run(QWidget *parent)
+{
+    if (!Table || !Table->isOpen())
+        return;
+    const int oldOrder = Table->order();
+    Table->setOrder(PersonTable::OrderCode);
+    dq::DatasetExcelTable sink(Table);
+    TFormExcel2DBF window(parent);
+    prepare(window, sink);
     window.exec();
     if (Table->isOpen())
         Table->setOrder(oldOrder);

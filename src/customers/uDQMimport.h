@@ -16,13 +16,21 @@
 // record window's save builds them, from the values as stored. Other columns are not written:
 // an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
 // and "init"), "F" the row could not be written, "N" stored. Mode "init" (the table emptied
-// first) is offered only with the delete right.
+// first) is offered only with the delete right; before the table is emptied the old numbers'
+// insurance rows (DQCCM), anniversaries (DQMS rows "M" + number), memo files and pictures are
+// removed and one audit row ("DQM", "정리") is written, so no number imported later finds
+// what belonged to the person who held it before.
 
 #include "ExcelTypes.h"
 
 #include <QString>
 
 class QWidget;
+class TFormExcel2DBF;
+
+namespace dq {
+class DatasetExcelTable;
+}
 
 namespace dq::xbase {
 class Dataset;
@@ -34,6 +42,11 @@ public:
 
     // Shows the import window modally; the table's order is put back afterwards.
     void Run(QWidget *parent = nullptr);
+    // Sets the window up for this importer (Run does it; tests drive the window themselves).
+    void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink);
+    // What "init" removes besides the table (see above); empty on success, else the reason
+    // (the table is then not emptied).
+    QString clearOldNumbers();
 
     // The row routine (mode "skip", "over" or "init").
     void ImportRow(const QString &mode, const TExcelCells &cells, QString &answer);

@@ -12,6 +12,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -184,6 +185,11 @@ void TFormDQModelMain::LoadScreenSettings()
     LabelModel->setText(QLatin1Char('*') + DQModelLogic::title(4));
     LabelStandard->setText(QLatin1Char('*') + DQModelLogic::title(5));
     LabelImporter->setText(QLatin1Char('*') + DQModelLogic::title(6));
+    // The input mode is a hint: it takes effect when the field next gets the focus.
+    const Qt::InputMethodHints latin = Qt::ImhPreferLatin | Qt::ImhNoPredictiveText;
+    TxEdit *const typed[] = {xEditDQMODEL04, xEditDQMODEL05, xEditDQMODEL06};
+    for (int item = 4; item <= 6; ++item)
+        typed[item - 4]->setInputMethodHints(DQModelLogic::alphanumeric(item) ? latin : Qt::ImhNone);
     model_->setColumns({"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05", "DQMODEL06", "DQMODEL09",
                         "DQMODEL07", "DQMODEL08"},
                        {"일련번호(부터)", "일련번호(까지)", "출고일자", DQModelLogic::title(4), DQModelLogic::title(5),
@@ -277,6 +283,8 @@ void TFormDQModelMain::EditRow()
 void TFormDQModelMain::SaveRow()
 {
     if (mode_ == Mode::View)
+        return;
+    if (!commitFocusedEntry(this))
         return;
     const Shipment s{xEditDQMODEL01->GetText(), xEditDQMODEL02->GetText(), xEditDQMODEL03->GetText(),
                      xEditDQMODEL04->GetText(), xEditDQMODEL05->GetText(), xEditDQMODEL06->GetText(),

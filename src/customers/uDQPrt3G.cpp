@@ -76,6 +76,5 @@ bool PrintPriLedger(bool RangeFree, bool FromStart, dq::xbase::Dataset *Table)
     report.RangeFree = RangeFree;
     report.FromStart = FromStart;
     report.Layout = xStrToInt(TFormPriRepForm::LoadChoice());
-    report.Run(QStringLiteral("개인관리대장"));
-    return true;
+    return report.Run(QStringLiteral("개인관리대장"));
 }

@@ -1,6 +1,7 @@
 #include "uDQRasa.h"
 
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "RasaSheet.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -120,6 +121,8 @@ void TFormDQRasa::showEvent(QShowEvent *event)
 bool TFormDQRasa::Save()
 {
     if (!rasa_->isOpen())
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QMap<int, QString> values;
     for (auto it = Edits.cbegin(); it != Edits.cend(); ++it)

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "PriMainEntryAids.h"
 #include "RelatedPersons.h"
 #include "TxTable.h"
@@ -339,6 +340,8 @@ bool TFormDQRelMain::Save()
 {
     const QString mode = GroupBoxRec->title();
     if (mode == kRelMainView)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     PersonFields values;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)

@@ -5,6 +5,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -143,6 +144,8 @@ PersonFields TFormDQSaup::screenRow() const
 bool TFormDQSaup::Save()
 {
     if (!yqdoc_->isOpen())
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QString error;
     if (!BusinessData::save(*yqdoc_, Code, Kind, screenRow(), &error)) {

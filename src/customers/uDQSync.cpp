@@ -565,8 +565,8 @@ void TFormDQSync::readSettings(const QString &iniPath, bool toControls)
     const QString bz = ini.readString(set, QStringLiteral("BZ"), QStringLiteral("000-00-00000")).trimmed();
     const QString id = ini.readString(set, QStringLiteral("ID"), QStringLiteral("ABCD")).trimmed();
     const QString pw = ini.readString(set, QStringLiteral("PW"), QStringLiteral("8063")).trimmed();
-    a1_ = ini.readString(set, QStringLiteral("A1"), QStringLiteral("N")).trimmed();
-    a2_ = ini.readString(set, QStringLiteral("A2"), QStringLiteral("N")).trimmed();
+    a1_ = ini.readString(set, QStringLiteral("A1"), QStringLiteral("Y")).trimmed();
+    a2_ = ini.readString(set, QStringLiteral("A2"), QStringLiteral("Y")).trimmed();
     const QString server = ini.readString(set, QStringLiteral("SERVER"), QString()).trimmed();
     joinSite_ = ini.readString(set, QStringLiteral("JOIN"), QString()).trimmed();
     if (!toControls)

@@ -104,7 +104,7 @@ private:
     QString joinSite_;
     TFormDQSyncData *data_ = nullptr;
     QList<SyncListRow> rows_[3];
-    QString st_, a1_ = QStringLiteral("N"), a2_ = QStringLiteral("N");
+    QString st_, a1_ = QStringLiteral("Y"), a2_ = QStringLiteral("Y");
     int lastTab_ = 1;
     int savedRow_[3] = {};              // 1-based row last left on each list; 0 none
     int sortColumn_[3] = {1, 1, 1};

@@ -28,7 +28,12 @@ QString libDQPrtEngineText(const dq::xbase::Dataset &table)
     return opener.isEmpty() ? table.errorText() : opener;
 }
 
-QString joined(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
+QString joined(const QString &a, const QString &b)
+{
+    if (a.trimmed().isEmpty() && b.trimmed().isEmpty())
+        return QString(); // not a lone blank the post would send as "_"
+    return a + QLatin1Char(' ') + b;
+}
 
 QString libDQPrtNoBlanks(QString text)
 {
@@ -126,7 +131,14 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
         return false;
     }
     if (dqm.seekExact(Code)) {
-        auto f = [&](const char *column) { return dqm.field(QString::fromLatin1(column)); };
+        // A column holding only an empty mask's dashes and dots ("      -       ") holds nothing.
+        auto f = [&](const char *column) {
+            const QString v = dqm.field(QString::fromLatin1(column));
+            for (QChar c : v)
+                if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+                    return v;
+            return QString();
+        };
         auto t = [&](const char *column) { return f(column).trimmed(); };
         const QString choice = f("DQM39");
         const bool work = choice == QLatin1String("1");

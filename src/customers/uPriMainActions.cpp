@@ -3,6 +3,7 @@
 #include "uPriMain.h"
 
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "PersonTable.h"
 #include "PriMainServices.h"
 #include "uDQEvent.h"
@@ -26,8 +27,10 @@
 namespace {
 
 const QString kPriMainActionsCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
-const QString kPriMainActionsDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료만 삭제되고 관련된\r"
-                                               "정보는 변동이 없습니다.\r\r");
+// The delete takes the person's side rows, insurance, picture and family with it: the
+// question says so.
+const QString kPriMainActionsDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료와 함께 관련된\r"
+                                               "정보(부가정보, 보험정보, 사진, 가족사항)도\r모두 삭제됩니다.\r\r");
 const QString kPriMainActionsNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
 const QString kNoNextCode = QStringLiteral("다음 관리번호가 10자리를 넘어 자동으로 부여할 수 없습니다.\r\r"
                                            "관리번호를 직접 입력하십시오.");
@@ -178,7 +181,9 @@ bool TFormPriMain::SaveCustomer()
 {
     if (mode() == PersonMode::View || !dqm_->isOpen())
         return false;
-    // F12 saves without leaving the field: a date typed there is checked as leaving would.
+    // F12 saves without leaving the field: the field is left first, as moving on would.
+    if (!commitFocusedEntry(this))
+        return false;
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;

@@ -55,9 +55,14 @@ void TFormPriMain::wireEntryAids()
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
         const QString column = it.key();
         TxEdit *e = it.value();
-        e->setOnKeyDown([this, column](int &key, Qt::KeyboardModifiers) {
+        const bool phone = PersonTable::phoneColumns().contains(column);
+        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 onEnterKey(column, key);
+            // A typed dash would take a digit's place in the mask; the number's dashes are laid
+            // when the box is left, so digits typed with or without them end alike.
+            if (phone && key == Qt::Key_Minus)
+                key = 0;
         });
         connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
         connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
@@ -242,7 +247,7 @@ void TFormPriMain::onExited(const QString &column)
         if (xIsBlank(edit("DQM03")->GetText()))
             edit("DQM03")->SetText(PriMainEntryAids::sexFromResidentNumber(e->GetText()));
     } else if (priMainEntryPhoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        e->SetText(xPhoneFormat(e->GetText()));
+        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
     } else if (column == QLatin1String("DQM06")) {
         e->SetText(e->GetText().toUpper());
     } else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40") || column == QLatin1String("DQM62")

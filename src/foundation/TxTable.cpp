@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "EntryCommit.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -570,6 +571,8 @@ void TFormDQTableData::ChangeEntry()
 void TFormDQTableData::SaveEntry()
 {
     if (!logic_ || !logic_->editing())
+        return;
+    if (!commitFocusedEntry(this))
         return;
     const int next = logic_->save(current_, EditValue->text(), EditValue2->text());
     if (next < 0)

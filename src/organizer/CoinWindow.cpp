@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "MoneyReport.h"
 #include "TFormDBF2Excel.h"
 #include "TxTable.h"
@@ -454,6 +455,8 @@ CoinEntry TFormCoinMain::entry() const
 
 bool TFormCoinMain::SaveEntry()
 {
+    if (!commitFocusedEntry(this))
+        return false;
     const QString error = CoinLogic::save(*table_, month_, mode() == kInsert, entry());
     if (!error.isEmpty()) {
         xMessage(error);

@@ -6,6 +6,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "MoneyReport.h"
 #include "TFormDBF2Excel.h"
 #include "TxTable.h"
@@ -343,6 +344,8 @@ void MoneyBookWindow::EndEntry()
 
 bool MoneyBookWindow::SaveEntry()
 {
+    if (!commitFocusedEntry(this))
+        return false;
     BookChange change;
     const QString error = logic_.save(*table_, mode() == kMoneyBookWindowInsert, panel_->values(), &change);
     if (!error.isEmpty()) {

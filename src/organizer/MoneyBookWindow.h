@@ -7,6 +7,7 @@
 
 #include "MoneyBookLogic.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QWidget>
 

@@ -5,6 +5,7 @@
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "TFormDBF2Excel.h"
+#include "EntryCommit.h"
 #include "YearDataLogic.h"
 #include "uDQCalendar.h"
 #include "uDQStatYang.h"
@@ -300,6 +301,8 @@ void TFormYearData::EndEntry()
 
 bool TFormYearData::SaveEntry()
 {
+    if (!commitFocusedEntry(this))
+        return false;
     const QString error = YearDataLogic::save(*table_, mode() == kYearWindowsInsert, panel_->values());
     if (!error.isEmpty()) {
         xMessage(error);

@@ -88,6 +88,15 @@ QuotationTotals computeTotals(const std::array<QuotationRow, kLineCount> &rows, 
     return t;
 }
 
+QuotationTotals storedTotals(const QuotationEntry &entry)
+{
+    std::array<QuotationRow, kLineCount> stored{};
+    for (int i = 0; i < kLineCount; ++i)
+        if (entry.rows[i].quantity != 0 && !entry.rows[i].isBlank())
+            stored[i] = entry.rows[i];
+    return computeTotals(stored, entry.vatKind);
+}
+
 QString modeText(QuotationMode mode)
 {
     switch (mode) {
@@ -196,6 +205,13 @@ QString QuotationStore::checkWidths(const QuotationEntry &e)
 QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines, QuotationEntry &entry,
                                                 QuotationMode mode)
 {
+    // The header states the lines it holds: amounts and totals come from the rows as stored.
+    for (QuotationRow &r : entry.rows)
+        r.amount = r.price * r.quantity;
+    const QuotationTotals totals = storedTotals(entry);
+    entry.supply = totals.supply;
+    entry.vat = totals.vat;
+    entry.total = totals.total;
     const QString tooWide = checkWidths(entry);
     if (!tooWide.isEmpty()) {
         xMessage(tooWide);

@@ -61,6 +61,11 @@ struct QuotationTotals {
 // kinds none.
 QuotationTotals computeTotals(const std::array<QuotationRow, kLineCount> &rows, const QString &vatKind);
 
+struct QuotationEntry;
+// The totals of the lines a save stores (named rows of a quantity other than 0), by the
+// entry's VAT kind.
+QuotationTotals storedTotals(const QuotationEntry &entry);
+
 enum class QuotationMode { New, Edit, Copy };
 QString modeText(QuotationMode mode); // "신규", "수정", "복사"
 
@@ -97,7 +102,9 @@ public:
         Declined, // the duplicate offer was answered no: nothing written, the window stays
         Refused,  // a value too wide or a table failure (the user was told)
     };
-    // Saves the entry (header, then the packed lines). New and Copy: the number is checked
+    // Saves the entry (header, then the packed lines). Each row's amount is its price times
+    // its quantity and the header's supply, VAT and total are storedTotals(entry), whatever
+    // the entry held before (entry then holds them). New and Copy: the number is checked
     // and the row appended under the header's table lock, so two PCs never store one number
     // twice; a used number is offered the next free one (entry.number then holds it).
     // The header's order and the lines' scope are put back as they were.

@@ -2,6 +2,7 @@
 
 #include "BookGrid.h"
 
+#include "EntryCommit.h"
 #include "uDQCalendar.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -228,10 +229,9 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
 {
     if (!BitBtnSaveOk->isEnabled())
         return false;
-    if (!xEditDQGJ02->CheckDate())
+    if (!commitFocusedEntry(this) || !xEditDQGJ02->CheckDate())
         return false;
-    // What the boxes show is what is stored: rows are taken again in case a box still has
-    // the focus.
+    // What the boxes show is what is stored.
     for (int i = 0; i < kLineCount; ++i) {
         QuotationRow &r = entry_.rows[i];
         r.name = xEditName[i]->GetText().toUpper();
@@ -282,7 +282,7 @@ void TFormDQGJItem::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     xApplyFormColor(this);
     CheckBox_Name->setChecked(xReadString(kWindowKey, QStringLiteral("Name"), QStringLiteral("N")) == QStringLiteral("Y"));
-    CheckBox_Spec->setChecked(xReadString(kWindowKey, QStringLiteral("Standard"), QStringLiteral("N")) == QStringLiteral("Y"));
+    CheckBox_Spec->setChecked(xReadString(kWindowKey, QStringLiteral("Spec"), QStringLiteral("N")) == QStringLiteral("Y"));
     xReadPosition(this, kWindowKey, 100, 260);
     xEditDQGJ02->setFocus();
 }
@@ -290,7 +290,7 @@ void TFormDQGJItem::showEvent(QShowEvent *e)
 void TFormDQGJItem::done(int result)
 {
     xWriteString(kWindowKey, QStringLiteral("Name"), CheckBox_Name->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    xWriteString(kWindowKey, QStringLiteral("Standard"), CheckBox_Spec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    xWriteString(kWindowKey, QStringLiteral("Spec"), CheckBox_Spec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     xWritePosition(this, kWindowKey, y(), x());
     QDialog::done(result);
 }

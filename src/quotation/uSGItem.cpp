@@ -7,6 +7,7 @@
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -345,6 +346,8 @@ void TFormSGItem::applyAmountRules()
 bool TFormSGItem::BitBtnSaveOkClick()
 {
     if (mode_ == Mode::View || !BitBtnSaveOk->isEnabled())
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     if (!SGLineStore::save(*lines_, CompanyCode, panelLine(), mode_ == Mode::New))
         return false;

@@ -6,6 +6,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -312,6 +313,8 @@ void TFormSGMain::SpeedButtonRepClick()
 bool TFormSGMain::BitBtnSaveOkClick()
 {
     if (mode_ == Mode::View)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     numberExit();
     SGCompany c;

@@ -155,6 +155,13 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
     if (mode == ExcelImportMode::Init) {
         if (!xMessageYN(QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")))
             return false;
+        if (beforeEmpty_) {
+            const QString refusal = beforeEmpty_();
+            if (!refusal.isEmpty()) {
+                xMessage(refusal);
+                return false;
+            }
+        }
         if (!table_ || !table_->emptyAll()) {
             xMessage(QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
                                     "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"

@@ -52,6 +52,10 @@ public:
         callback_ = std::move(callback);
         importer_ = importer;
     }
+    // Optional: runs in "init" after the user agreed and before the table is emptied, while
+    // the old rows can still be read (what belongs to them elsewhere goes with them). A
+    // non-empty answer is the reason to stop: it is shown and nothing is emptied.
+    void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
 
     // Reads the first sheet of path and checks it. On failure shows why, forgets any sheet
     // read before and returns false; on success a save may run.
@@ -79,6 +83,7 @@ private:
     ExcelRowSink *table_ = nullptr;
     TExcelRowProc callback_;
     void *importer_ = nullptr;
+    std::function<QString()> beforeEmpty_;
     ExcelSheet sheet_;
     bool loaded_ = false;
     ExcelImportCounts counts_;

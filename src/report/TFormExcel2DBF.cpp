@@ -60,6 +60,7 @@ void TFormExcel2DBF::applyFields()
     logic_.setLayout(Layout);
     logic_.setTable(Table);
     logic_.setRowCallback(RowCallback, Importer);
+    logic_.setBeforeEmpty(BeforeEmpty);
 }
 
 bool TFormExcel2DBF::saveEnabled() const { return save_->isEnabled(); }

@@ -26,6 +26,9 @@ public:
     TExcelRowProc RowCallback;
     dq::ExcelRowSink *Table = nullptr; // the target; emptied for "init" (with its screen data set)
     QList<dq::ExcelField> Layout;     // optional: lets the window check cells against the fields
+    // Optional: what "init" clears besides the table, before it is emptied (see
+    // ExcelImportLogic::setBeforeEmpty).
+    std::function<QString()> BeforeEmpty;
 
     // Seams for tests and unattended runs. Empty: the file dialog and TFormExcel2Stat.
     std::function<QString()> AskOpenFile;

@@ -301,9 +301,14 @@ Outcome sendWithKey(const TaxBaroSend::Context &c, BaroService_TISoap &svc, cons
 
 TaxBaroSend::Outcome TaxBaroSend::RegisterInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey)
 {
+    Outcome o;
+    if (baro.isEmpty()) {
+        o.text = kEmptyDocumentText;
+        o.key = storedKey.trimmed();
+        return o;
+    }
     const TaxAccount a = TaxAccount::load(c.dataFolder);
     auto svc = GetTaxInvoiceService(c.service, a.NO);
-    Outcome o;
     if (a.FILE == QLatin1String("Y") && !c.missingTemplate.isEmpty()) {
         o.text = c.missingTemplate;
         o.key = storedKey.trimmed();
@@ -344,11 +349,15 @@ TaxBaroSend::Outcome TaxBaroSend::RegisterInvoice(const Context &c, const TTaxBa
 
 TaxBaroSend::Outcome TaxBaroSend::UpdateInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey)
 {
-    const TaxAccount a = TaxAccount::load(c.dataFolder);
-    auto svc = GetTaxInvoiceService(c.service, a.NO);
     const QString key = storedKey.trimmed();
     Outcome o;
     o.key = key;
+    if (baro.isEmpty()) {
+        o.text = kEmptyDocumentText;
+        return o;
+    }
+    const TaxAccount a = TaxAccount::load(c.dataFolder);
+    auto svc = GetTaxInvoiceService(c.service, a.NO);
     if (a.FILE == QLatin1String("Y") && !c.missingTemplate.isEmpty()) {
         o.text = c.missingTemplate;
         return o;

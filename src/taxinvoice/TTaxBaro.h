@@ -29,6 +29,9 @@ struct TTaxBaro {
     std::array<int32_t, 22> LineQty{}, LinePrice{}, LineAmount{}, LineTax{};
     int32_t HeaderSupply = 0, HeaderTax = 0; // DQTAX13, DQTAX14
 
+    // No lines and no amounts: there is nothing to issue (BuildLines must have run).
+    bool isEmpty() const { return LineCount == 0 && HeaderSupply == 0 && HeaderTax == 0; }
+
     // The header texts of the current row of tax.
     void loadHeader(dq::xbase::Dataset &tax);
     // Lines and sums from lines (searched on their line key), and the summary entry 21.
@@ -76,6 +79,11 @@ struct Context {
     QString missingTemplate;
 };
 
+// Short enough for the result column DQTAX27.
+inline const QString kEmptyDocumentText = QStringLiteral("품목과 금액이 없어 전송안함");
+
+// Both refuse an empty document (TTaxBaro::isEmpty) with kEmptyDocumentText before the
+// service is asked anything.
 Outcome RegisterInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey = QString());
 Outcome UpdateInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey);
 Outcome CancelLinkage(const Context &c, const QString &key);

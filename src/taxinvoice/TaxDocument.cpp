@@ -202,9 +202,17 @@ void TaxSave::loadHeader(Dataset &header, TaxDocument &doc)
     doc.balance = qint64(header.fieldNumber(QStringLiteral("DQTAX18")));
 }
 
-TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument &doc, Mode mode,
+TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument &typed, Mode mode,
                               const QString &oldNumberText, QString *error)
 {
+    // The header states the lines it holds: a blanked line is not stored, so it no longer
+    // counts, and totals typed over the sums do not outlive the save.
+    TaxDocument doc = typed;
+    for (TaxLine &l : doc.lines)
+        if (l.isBlank())
+            l = TaxLine{};
+    TaxAmounts::sumLines(doc);
+    TaxAmounts::applyBalance(doc);
     const QString number = TaxTables::padNumber(doc.number());
     if (number.trimmed().isEmpty())
         return Result::BlankNumber;

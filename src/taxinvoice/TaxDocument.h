@@ -92,6 +92,8 @@ void loadHeader(dq::xbase::Dataset &header, TaxDocument &doc);
 // so two PCs never store one number twice (NumberTaken: nothing written). Edit: the current
 // row of header is the document (oldNumber its stored number); a number held by another row
 // gives NumberTaken. Sums outside the 32-bit range give TooLarge before anything is written.
+// The header's supply, tax and total are the sums of the non-blank rows (TaxAmounts::sumLines)
+// and the balance follows them (applyBalance), whatever doc held.
 // Lines: the non-blank rows in order with characters 1, 2, 3 ... under the new number; the
 // rows of a blanked line are deleted. *error holds the engine's text on Failed.
 Result save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, const TaxDocument &doc, Mode mode,

@@ -1,6 +1,7 @@
 #include "uDQTaxItem.h"
 
 #include "Dataset.h"
+#include "EntryCommit.h"
 #include "TaxTables.h"
 #include "uDQCalendar.h"
 #include "uDQTaxSeek.h"
@@ -329,6 +330,8 @@ void TFormDQTaxItem::pickEarlierBuyer()
 bool TFormDQTaxItem::saveDocument()
 {
     if (!HeaderTable || !LineTable)
+        return false;
+    if (!commitFocusedEntry(this))
         return false;
     QLineEdit *number = edits_.value(QStringLiteral("DQTAX01"));
     const bool isNew = Mode != QStringLiteral("수정");

@@ -398,3 +398,21 @@ TEST_F(CorpMainWindowTest, SortDialogKeysChooseTheOrderAndTheWindowShowsItsLabel
 }
 
 } // namespace
+
+TEST_F(CorpMainWindowTest, UntouchedMobilePresetsStoreNothingAndFindNothing)
+{
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(modeCaption(), "입력");
+    EXPECT_EQ(e("DQM12")->GetText().trimmed(), "01 -") << "the preset is shown";
+    QTest::mouseClick(e("DQM01"), Qt::LeftButton);
+    QTest::keyClicks(e("DQM01"), "HANBIT");
+    key(Qt::Key_F12); // the caret still in the name
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    const auto rows = rowsOf(folder.path(), "DQC.DBF");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("DQM01").trimmed(), "HANBIT");
+    EXPECT_EQ(rows[0].value("DQM12").trimmed(), "");
+    EXPECT_EQ(rows[0].value("DQM13").trimmed(), "");
+    EXPECT_FALSE(rows[0].value("DQM65").contains(",01")) << rows[0].value("DQM65").toStdString();
+}

@@ -329,3 +329,18 @@ TEST_F(CorpRepWindowTest, ListLayoutChoice)
 }
 
 } // namespace
+
+TEST_F(CorpRepWindowTest, ACompanyWithoutAMailingChoiceShowsNoFault)
+{
+    company(1, QStringLiteral("가져온업체")); // as an import with an empty mailing column stores it
+    company(2, QStringLiteral("세솔건설"), {{"DQM39", "7"}});
+    TFormCorpRep ledger;
+    ledger.show();
+    ASSERT_TRUE(ledger.table().isOpen());
+    ASSERT_EQ(ledger.model()->rowCount(), 2);
+    QStringList mailing;
+    for (int r = 0; r < 2; ++r)
+        mailing << ledger.DBGrid1->model()->index(r, 1).data().toString();
+    mailing.sort();
+    EXPECT_EQ(mailing, (QStringList{"", "오류"}));
+}

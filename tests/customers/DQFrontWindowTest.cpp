@@ -337,3 +337,22 @@ TEST_F(DQFrontWindowTest, RowsOfAnotherPcAreFollowedWhileTheClockRuns)
 }
 
 } // namespace
+
+TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
+{
+    show();
+    key(Qt::Key_F2);
+    EXPECT_EQ(shown("DQFRONT03"), "_");
+    EXPECT_EQ(shown("DQFRONT12"), "01 -");
+    QTest::mouseClick(window->edit("DQFRONT06"), Qt::LeftButton);
+    QTest::keyClicks(window->edit("DQFRONT06"), "ASK");
+    key(Qt::Key_F12); // the caret still in the subject
+    EXPECT_EQ(window->PanelEntry->title(), QStringLiteral("자료조회")) << messages.messages.join("|").toStdString();
+    Dataset t;
+    dqtest::openPlain(t, folder.path(), "DQFRONT.DBF");
+    ASSERT_TRUE(t.first() && !t.eof());
+    EXPECT_EQ(t.field("DQFRONT06").trimmed(), "ASK");
+    EXPECT_EQ(t.field("DQFRONT03").trimmed(), "");
+    EXPECT_EQ(t.field("DQFRONT12").trimmed(), "");
+    EXPECT_FALSE(t.field("DQFRONT65").contains(",01")) << t.field("DQFRONT65").toStdString();
+}

@@ -502,3 +502,33 @@ TEST_F(DQSyncTest, SendingAndTheAccountNeedTheirRights)
 }
 
 } // namespace
+
+TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos)
+{
+    struct Case {
+        const char *a1, *a2; // DQMORVIL.INI [SET]; null: not written
+        QString expected1, expected2;
+    };
+    const QList<Case> cases = {{nullptr, nullptr, "Y", "Y"}, {"N", "Y", "N", "Y"}, {"Y", "N", "Y", "N"}};
+    for (const Case &c : cases) {
+        if (c.a1) {
+            dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+            ini.writeString("SET", "A1", c.a1);
+            ini.writeString("SET", "A2", c.a2);
+        }
+        TFormDQSync w;
+        w.DataFolder = folder.path();
+        w.show();
+        QApplication::processEvents();
+        QCheckBox *a1 = nullptr, *a2 = nullptr;
+        for (QCheckBox *b : w.findChildren<QCheckBox *>()) {
+            if (b->text().startsWith("1-1."))
+                a1 = b;
+            if (b->text().startsWith("1-2."))
+                a2 = b;
+        }
+        ASSERT_TRUE(a1 && a2);
+        EXPECT_EQ(a1->isChecked() ? "Y" : "N", c.expected1) << (c.a1 ? c.a1 : "none");
+        EXPECT_EQ(a2->isChecked() ? "Y" : "N", c.expected2) << (c.a1 ? c.a1 : "none");
+    }
+}

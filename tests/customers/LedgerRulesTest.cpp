@@ -72,14 +72,14 @@ TEST(LedgerEntryRules, VatAmountAndReceivable)
 
 TEST_F(LedgerRulesTest, BalancesRunInDateAndEntryOrder)
 {
-    add("2026.03.01", 0, 50000);          // a first deposit-only line: balance 0
+    add("2026.03.01", 0, 50000);          // a first deposit-only line: lowers the balance too
     add("2026.03.02", 100000, 20000);      // receivable 80,000
     add("2026.03.02", 30000, 0);           // same date: after the line before
     add("2026.03.01", 10000, 0);           // an earlier date: recalculated from before it
     add("2026.03.05", 0, 25000);           // deposit only: lowers the balance
     add("2026.03.06", -5000, 0);           // a return
-    EXPECT_EQ(lines(), "03.01:0:0 03.01:10000:10000 03.02:80000:90000 03.02:30000:120000 "
-                       "03.05:0:95000 03.06:-5000:90000");
+    EXPECT_EQ(lines(), "03.01:0:-50000 03.01:10000:-40000 03.02:80000:40000 03.02:30000:70000 "
+                       "03.05:0:45000 03.06:-5000:40000");
     EXPECT_EQ(t.field("DQLST08"), "99:99");
     EXPECT_EQ(t.field("DQLST13"), "C");
 }

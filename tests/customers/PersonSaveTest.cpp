@@ -140,12 +140,12 @@ TEST(PersonSaveRules, RowValuesTrimNameInfoMemberAndKeepTheRestAsEntered)
     EXPECT_EQ(row.value("DQM02"), "단골");
     EXPECT_EQ(row.value("DQM19"), "M-100");
     EXPECT_EQ(row.value("DQM23"), "10-1 ");
-    EXPECT_EQ(row.value("DQM29"), "    -");
+    EXPECT_EQ(row.value("DQM29"), "") << "an empty telephone mask is display only";
     EXPECT_EQ(row.value("DQM49"), "0");
     EXPECT_FALSE(row.contains("DQM05"));
     for (const char *kept : {"DQM00", "DQM14", "DQM51", "DQM53", "DQM57", "DQM98", "DQM99"})
         EXPECT_FALSE(row.contains(kept)) << kept;
-    EXPECT_EQ(row.value("DQM65"), PersonTable::searchColumn65(e.person));
+    EXPECT_EQ(row.value("DQM65"), PersonTable::searchColumn65(PersonTable::withStoredPhones(e.person)));
     EXPECT_EQ(row.value("DQM66"), "서울강남구역삼동10-1경기성남시분당구20-2");
     EXPECT_EQ(row.value("DQM67"), "역삼초등한국대학원");
 }
@@ -222,7 +222,7 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
     EXPECT_EQ(row.value("DQM49"), "1");
     EXPECT_EQ(row.value("DQM80"), "N");
     EXPECT_EQ(row.value("DQM81").trimmed(), "");
-    EXPECT_EQ(row.value("DQM65").trimmed(), PersonTable::searchColumn65(e.person));
+    EXPECT_EQ(row.value("DQM65").trimmed(), PersonTable::searchColumn65(PersonTable::withStoredPhones(e.person)));
 
     // The audit row.
     const auto audit = personSaveRowsOf(folder.path(), "DQEVENT.DBF");

@@ -14,6 +14,8 @@
 #include "RasaSheet.h"
 #include "uDQMimport.h"
 #include "uDQPrt22.h"
+#include "uDQPrt3G.h"
+#include "uLibDQPrt.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -400,3 +402,28 @@ TEST(PriRepRules, ComputedColumns)
 }
 
 } // namespace
+
+TEST(PriLedgerPrint, WithoutItsTemplateTheLedgerPrintReportsAFailure)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQM.DBF"});
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+    dqtest::appendRow(dqm, {{"DQM05", PersonTable::padCode("1")}, {"DQM01", QStringLiteral("홍길동")}});
+    EXPECT_FALSE(PrintPriLedger(true, true, &dqm));
+    ASSERT_FALSE(messages.messages.isEmpty()) << "the missing template is named";
+}
+
+TEST_F(PriLedgerRulesTest, APersonsEmptyMaskedBoxesReachTheSyncQueueEmpty)
+{
+    addPerson(1, {{"DQM01", QStringLiteral("홍길동")}, {"DQM08", "      -       "}, {"DQM27", "    -"}, {"DQM39", "1"}});
+    QString error;
+    ASSERT_TRUE(QueueCustomerSync("B", "A", code(1), false, &error, folder.path())) << error.toStdString();
+    Dataset queue;
+    ASSERT_TRUE(OpenTableDQSYNC(folder.path(), queue, false, false));
+    ASSERT_TRUE(queue.first() && !queue.eof());
+    EXPECT_EQ(queue.field("SYNC03").trimmed(), QStringLiteral("홍길동"));
+    EXPECT_EQ(queue.field("DATA03").trimmed(), "") << "sex and registration number both empty";
+    EXPECT_EQ(queue.field("SYNC05").trimmed(), "") << "the work telephone's empty mask";
+}

@@ -419,6 +419,10 @@ TEST_F(PriMainWindowTest, DeleteAsksAuditsAndRemovesThePersonAndTheInsuranceShee
     messages.answers.push_back(false);
     key(Qt::Key_F4);
     EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 2);
+    // The question tells what goes with the person (it used to say the opposite).
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains("모두 삭제됩니다")) << messages.questions[0].toStdString();
+    EXPECT_FALSE(messages.questions[0].contains("변동이 없습니다"));
     messages.answers.push_back(true);
     key(Qt::Key_F4);
     EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 1);
@@ -648,3 +652,49 @@ TEST(PriMainDialogs, SexDialogAndSortDialog)
 }
 
 } // namespace
+
+TEST_F(PriMainWindowTest, MobileDigitsTypedWithOrWithoutDashesAreStoredFormatted)
+{
+    // Typed into 휴대폰#1 of a new person, the caret left in the box and F12 pressed there.
+    // "blank": the user first rubs out the preset "01" with Backspace.
+    struct Case {
+        const char *what;
+        bool rubOutPreset;
+        QString typed, stored;
+    };
+    const QList<Case> cases = {
+        {"digits only into a blank box", true, "01023819893", "010-2381-9893"},
+        {"with dashes into a blank box", true, "010-2381-9893", "010-2381-9893"},
+        {"one dash into a blank box", true, "0102381-9893", "010-2381-9893"},
+        {"the rest after the preset", false, "023819893", "010-2381-9893"},
+        {"the rest with dashes after the preset", false, "0-2381-9893", "010-2381-9893"},
+        {"a full number over the preset", false, "01023819893", "010-2381-9893"},
+        {"a full number with dashes over the preset", false, "010-2381-9893", "010-2381-9893"},
+        {"the preset left untouched", false, "", ""},
+    };
+    show();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        key(Qt::Key_F2);
+        ASSERT_EQ(modeCaption(), "입력");
+        const QString code = e("DQM05")->GetText();
+        const QString name = QStringLiteral("P%1").arg(++n);
+        QTest::mouseClick(e("DQM01"), Qt::LeftButton);
+        QTest::keyClicks(e("DQM01"), name);
+        QTest::mouseClick(e("DQM12"), Qt::LeftButton);
+        QApplication::processEvents(); // entering selects the place after the preset
+        ASSERT_EQ(QApplication::focusWidget(), e("DQM12"));
+        if (c.rubOutPreset)
+            for (int i = 0; i < 3; ++i)
+                key(Qt::Key_Backspace);
+        QTest::keyClicks(e("DQM12"), c.typed);
+        key(Qt::Key_F12);
+        ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+        const auto row = rowOf(folder.path(), "DQM.DBF", "DQM05", code);
+        EXPECT_EQ(row.value("DQM01").trimmed(), name);
+        EXPECT_EQ(row.value("DQM12").trimmed(), c.stored);
+        EXPECT_EQ(row.value("DQM13").trimmed(), "") << "the untouched second mobile stores nothing";
+        EXPECT_FALSE(row.value("DQM65").contains(",01,")) << row.value("DQM65").toStdString();
+    }
+}

@@ -256,3 +256,27 @@ TEST(ShipmentWindow, TheDealersSearchStaysWithinThatDealer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShipmentWindow, TheFieldsInputModeFollowsTheSettings)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQMODEL.DBF"});
+    QDir().mkpath(folder.file("LOG"));
+    dq::IniFile ini(xProgramLogPath("DQMODEL.INI"));
+    ini.writeString("FORM", "ENG04", "Y");
+    ini.writeString("FORM", "ENG06", "Y");
+    TFormDQModelMain w;
+    w.DealerCode = "         3";
+    w.show();
+    const struct {
+        TxEdit *box;
+        bool latin;
+    } cases[] = {{w.xEditDQMODEL04, true}, {w.xEditDQMODEL05, false}, {w.xEditDQMODEL06, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(bool(c.box->inputMethodHints() & Qt::ImhPreferLatin), c.latin) << c.box->objectName().toStdString();
+}
+
+} // namespace

@@ -189,14 +189,13 @@ TEST_F(TaxTablesFixture, InvoiceRecordAndMapping)
     d.lines[0] = {"2024.01.01", "사과", "10kg", 11000, 3, "", 11000, true, 1000};
     d.lines[1] = {"", "배", "", 500, 1, "", 500, false, 50};
     d.lines[2] = {"", "감", "", 0, 0, "", 0, false, 0};
-    TaxAmounts::sumLines(d);
-    d.supply = 99999; // the header's own totals differ from the lines
-    d.vat = 999;
     d.text.insert("DQTAX23", "외상");
     d.text.insert("DQTAX19", " 기타1 ");
     d.text.insert("DQTAX20", " 기타2 ");
     d.text.insert("DQTAX21", "영수");
     store(d);
+    // The header's own totals differ from the lines (a document from before they followed them).
+    overwriteHeaderAmounts("7", 99999, 999, 11550);
     struct Case {
         const char *name;
         TSGSet settings;
@@ -291,6 +290,22 @@ TEST_F(TaxTablesFixture, AttachmentFromTheTemplate)
     EXPECT_TRUE(out[1].startsWith("L2 배")) << out[1].toStdString();
     for (int i = 3; i < 17; ++i) // positions 4 to 17 blank, never a raw token
         EXPECT_FALSE(out[i].contains(".C")) << out[i].toStdString();
+}
+
+TEST_F(ETaxFixture, ADocumentWithoutLinesOrAmountsIsNeverSent)
+{
+    TaxDocument empty = doc("1", {});
+    empty.text.insert("DQTAX29", "연동예정");
+    store(empty);
+    ASSERT_TRUE(header.lockRecord());
+    header.setField("DQTAX99", "1234");
+    ASSERT_TRUE(header.unlockRecord());
+    storeDoc("2", "연동예정", "1234");
+    EXPECT_EQ(send().text(), "전송결과: 완료(1), 실패(1)");
+    EXPECT_EQ(column("1", "DQTAX27"), TaxBaroSend::kEmptyDocumentText);
+    EXPECT_EQ(column("1", "DQTAX29"), "연동예정");
+    EXPECT_EQ(column("2", "DQTAX29"), "연동완료");
+    EXPECT_EQ(standIn.log()["regist"].toInt(), 1) << "only the document with lines reached the service";
 }
 
 TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)

@@ -3,6 +3,7 @@
 // openers, and a way to write documents into them.
 #include "Dataset.h"
 #include "TaxDocument.h"
+#include "TaxTables.h"
 #include "TestSupport.h"
 #include "uLibDQ.h"
 #include "uTableSchema.h"
@@ -65,6 +66,37 @@ protected:
         QString error;
         ASSERT_EQ(TaxSave::save(header, lines, d, TaxSave::Mode::New, QString(), &error), TaxSave::Result::Saved)
             << error.toStdString();
+    }
+
+    // The header amounts of number overwritten as given, as a document stored before the header
+    // followed its lines (or written by another program) holds them.
+    void overwriteHeaderAmounts(const QString &number, qint64 supply, qint64 vat, qint64 total)
+    {
+        header.setOrder(TaxTables::OrderNumber);
+        ASSERT_TRUE(header.seekExact(TaxTables::padNumber(number)));
+        ASSERT_TRUE(header.lockRecord());
+        ASSERT_TRUE(header.setFieldNumber(QStringLiteral("DQTAX13"), double(supply))
+                    && header.setFieldNumber(QStringLiteral("DQTAX14"), double(vat))
+                    && header.setFieldNumber(QStringLiteral("DQTAX15"), double(total)));
+        ASSERT_TRUE(header.unlockRecord() && header.commit());
+    }
+    // Lines of number appended without the save's rules, as such a writer leaves them.
+    void appendLinesAsIs(const QString &number, const QList<TaxLine> &ls)
+    {
+        for (int i = 0; i < ls.size(); ++i) {
+            const TaxLine &l = ls[i];
+            ASSERT_TRUE(lines.appendBlank());
+            ASSERT_TRUE(lines.setField(QStringLiteral("DQTAXB01"), TaxTables::padNumber(number))
+                        && lines.setField(QStringLiteral("DQTAXB02"), QString(TaxTables::lineChar(i + 1)))
+                        && lines.setField(QStringLiteral("DQTAXB03"), l.date)
+                        && lines.setField(QStringLiteral("DQTAXB04"), l.item)
+                        && lines.setFieldNumber(QStringLiteral("DQTAXB06"), double(l.price))
+                        && lines.setFieldNumber(QStringLiteral("DQTAXB07"), double(l.quantity))
+                        && lines.setFieldNumber(QStringLiteral("DQTAXB08"), double(l.amount))
+                        && lines.setField(QStringLiteral("DQTAXB09"), l.included ? QStringLiteral("Y") : QStringLiteral("N"))
+                        && lines.setFieldNumber(QStringLiteral("DQTAXB10"), double(l.vat)));
+            ASSERT_TRUE(lines.unlockRecord() && lines.commit());
+        }
     }
 
     // "char:item" of every stored line of number, in key order.

@@ -45,14 +45,15 @@ protected:
     void storeLines(const QString &number, const QList<TaxLine> &ls, qint64 supply = -1, qint64 vat = -1)
     {
         TaxDocument d = doc(number, {});
+        if (supply >= 0) {
+            // Header totals of their own: written as an older writer left them.
+            store(d);
+            appendLinesAsIs(number, ls);
+            overwriteHeaderAmounts(number, supply, vat, supply + vat);
+            return;
+        }
         for (int i = 0; i < ls.size(); ++i)
             d.lines[size_t(i)] = ls[i];
-        TaxAmounts::sumLines(d);
-        if (supply >= 0) {
-            d.supply = supply;
-            d.vat = vat;
-            d.total = supply + vat;
-        }
         store(d);
     }
     TTaxPrintDoc load(const TSGSet &s)

@@ -134,3 +134,31 @@ TEST(TaxSettingsWindow, ShowsWindowDefaultsAndWritesEveryKey)
     EXPECT_EQ(dq::IniFile(ini).keys(QStringLiteral("SGS")).size(), 37);
     set.reject();
 }
+
+TEST_F(TaxTablesFixture, BlankingALinesItemTakesItOutOfTheStoredTotals)
+{
+    store(doc("1000-00001", {"APPLE", "PEAR"})); // 1,000 + 100 tax and 2,000 + 200 tax
+    Answers answers;
+    TFormDQTaxItem item;
+    item.Mode = QStringLiteral("수정");
+    item.HeaderTable = &header;
+    item.LineTable = &lines;
+    item.Settings = taxtest::defaultSettings();
+    item.show();
+    item.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    EXPECT_EQ(item.rows[1].name->text(), QStringLiteral("PEAR"));
+    // The user rubs out the second item and saves with the caret still in its box.
+    QTest::mouseClick(item.rows[1].name, Qt::LeftButton);
+    QTest::keyClick(item.rows[1].name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(item.rows[1].name, Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
+
+    EXPECT_EQ(storedLines("1000-00001"), QStringList{"1:APPLE"});
+    header.setOrder(TaxTables::OrderNumber);
+    ASSERT_TRUE(header.seekExact(TaxTables::padNumber("1000-00001")));
+    EXPECT_EQ(qint64(header.fieldNumber("DQTAX13")), 1000);
+    EXPECT_EQ(qint64(header.fieldNumber("DQTAX14")), 100);
+    EXPECT_EQ(qint64(header.fieldNumber("DQTAX15")), 1100);
+}

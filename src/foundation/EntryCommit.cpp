@@ -1,0 +1,43 @@
+#include "EntryCommit.h"
+
+#include "xEdit.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The box itself, or, when leaving closed it (a grid's cell editor), the nearest shown
+// parent that takes the focus.
+QWidget *focusTarget(QWidget *box)
+{
+    for (QWidget *w = box; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+bool commitFocusedEntry(QWidget *window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!window || !focused || focused == window || !window->isAncestorOf(focused))
+        return true;
+    // A day that does not exist is refused before the box is left; the box keeps the focus.
+    if (auto *edit = qobject_cast<TxEdit *>(focused); edit && !edit->CheckDate())
+        return false;
+    QPointer<QWidget> box(focused);
+    QPointer<QWidget> parent(focused->parentWidget());
+    // Losing the focus runs the box's own rules and every handler the window hung on them.
+    focused->clearFocus();
+    if (QApplication::focusWidget() == nullptr) {
+        QWidget *back = box ? focusTarget(box) : nullptr;
+        if (!back && parent)
+            back = focusTarget(parent);
+        if (back && window->isAncestorOf(back))
+            back->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}

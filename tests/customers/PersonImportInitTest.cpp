@@ -1,0 +1,98 @@
+// The personal import in mode "init": the persons who held the old numbers take their
+// insurance rows, anniversaries, memo and picture with them, and the emptying is audited.
+#include "../report/BiffFixture.h"
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "PersonTable.h"
+#include "TestSupport.h"
+#include "uDQMimport.h"
+
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "TFormExcel2DBF.h"
+#include "uLibDQ.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+using dqtest::BiffCell;
+
+QStringList column(const QString &folder, const QString &table, const QString &name)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    QStringList out;
+    if (!t.open())
+        return {QStringLiteral("<cannot open>")};
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (!t.isDeleted())
+            out << t.field(name).trimmed();
+    return out;
+}
+
+void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool, bool),
+            const QHash<QString, QString> &values)
+{
+    Dataset t;
+    ASSERT_TRUE(open(folder, t, false, false));
+    dqtest::appendRow(t, values);
+}
+
+} // namespace
+
+TEST(PersonImportInit, TheOldNumbersTakeTheirSideRowsMemosAndPicturesWithThemAndAreAudited)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    const QString f = folder.path();
+    dqtest::createTables(f, {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
+    const QString seven = PersonTable::padCode("7"), eight = PersonTable::padCode("8");
+    for (const QString &code : {seven, eight}) {
+        addRow(f, &OpenTableDQM, {{"DQM05", code}, {"DQM01", QStringLiteral("옛사람")}});
+        addRow(f, &OpenTableDQCCM, {{"DQCCM01", code}, {"DQCCM12", QStringLiteral("12가3456")}});
+        addRow(f, &OpenTableDQMS, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", QStringLiteral("생일")}});
+        folder.write("MEMO/DQM-" + code.trimmed() + ".TXT", "old memo");
+        folder.write("IMAGE/MP" + code.trimmed() + ".OLE", "old picture");
+    }
+    // A company's anniversary under the same number is not a person's.
+    addRow(f, &OpenTableDQMS, {{"DQMS00", seven}, {"DQMS01", "C" + seven}, {"DQMS04", QStringLiteral("창립일")}});
+
+    QList<QList<BiffCell>> sheet;
+    QList<BiffCell> titles, row;
+    for (int i = 1; i <= 50; ++i) {
+        titles << BiffCell::label(QStringLiteral("칸%1").arg(i));
+        row << BiffCell::empty();
+    }
+    row[0] = BiffCell::label("9");
+    row[1] = BiffCell::label(QStringLiteral("새사람"));
+    sheet << titles << row;
+    folder.write("persons.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
+
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(f, dqm, false, false));
+    dqm.setOrder(PersonTable::OrderCode);
+    TDQMimport import;
+    import.Table = &dqm;
+    dq::DatasetExcelTable sink(&dqm);
+    TFormExcel2DBF window;
+    import.prepare(window, sink);
+    window.AskMode = [] { return dq::ExcelImportMode::Init; };
+    ASSERT_TRUE(window.loadFile(folder.file("persons.xls")));
+    messages.answers.push_back(true); // "기존 자료를 모두 삭제하고 초기화합니다."
+    window.saveRows();
+
+    EXPECT_EQ(column(f, "DQM.DBF", "DQM01"), QStringList{QStringLiteral("새사람")});
+    EXPECT_TRUE(column(f, "DQCCM.DBF", "DQCCM01").isEmpty());
+    EXPECT_EQ(column(f, "DQMS.DBF", "DQMS01"), QStringList{"C" + seven});
+    for (const QString &code : {seven, eight}) {
+        EXPECT_FALSE(QFile::exists(PersonTable::memoPath(f, code))) << code.toStdString();
+        EXPECT_FALSE(QFile::exists(PersonTable::picturePath(f, code))) << code.toStdString();
+    }
+    EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT03"), QStringList{"DQM"});
+    EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("정리")});
+}
