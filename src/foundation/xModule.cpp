@@ -87,7 +87,9 @@ QString fieldOf(const QAbstractItemModel *m, int section)
 
 QString alignmentOf(const QAbstractItemModel *m, int section)
 {
-    const QVariant v = m->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
+    QVariant v = m->headerData(section, Qt::Horizontal, kGridAlignmentRole);
+    if (!v.isValid())
+        v = m->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
     if (!v.isValid())
         return QStringLiteral("L");
     const int flags = v.toInt();
@@ -105,7 +107,8 @@ void setAlignment(QAbstractItemModel *m, int section, const QString &letter)
         a = Qt::AlignLeft;
     else if (letter == QLatin1String("R"))
         a = Qt::AlignRight;
-    m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    if (!m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), kGridAlignmentRole))
+        m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
 }
 
 // ---- rights ----------------------------------------------------------------------------

@@ -11,11 +11,20 @@
 #include "xPrtBoard.h"
 #include "xPrtPageSetUp.h"
 #include "xPrtStat.h"
+#include "IniFile.h"
+#include "PrtFonts.h"
+#include "PrtPrintSettings.h"
+#include "ReportRowSource.h"
+#include "TFormPrtTemplateEdit.h"
+#include "xDBReport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -248,6 +257,72 @@ TEST(PrtPageSetUpWindow, EscapeCancelsAndTheWindowButtonLeavesNoTarget)
         EXPECT_EQ(logic.result().target, "PRT");
         EXPECT_EQ(logic.result().printerName, "Laser");
     }
+}
+
+// A report run through the real dialog: the PDF writer proposes a file named after the
+// report's title, the font box takes no typed text, and "양식변경[F8]" opens the template in
+// the program's own editor when no editor program is installed.
+TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    const std::shared_ptr<PrinterCatalog> previous = xSetPrinterCatalog(std::make_shared<FixedCatalog>());
+    dq::IniFile settings(PrtPrintSettings::path());
+    ASSERT_TRUE(settings.writeString("DQPRT#31", "PRINTERINDEX", "1")); // the PDF writer
+    ASSERT_TRUE(settings.writeString("TEMPLATE-EDITOR", "PROGRAM", "no-such-editor-here"));
+    folder.write("sys/DQPRT#31.TXT", dq::cp949::encode(QStringLiteral("  .TITLE\r\n  순번 내용\r\n")));
+    MemoryRowSource rows({"A"}, {{"1"}});
+    auto run = [&](const std::function<void(QDialog *)> &inDialog) {
+        QTimer::singleShot(0, [inDialog] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                inDialog(d);
+        });
+        TxDBReport report;
+        report.Title = QStringLiteral("연중행사내역 ");
+        report.ReportName = "DQPRT#31";
+        report.Table = &rows;
+        report.Run();
+    };
+
+    QString proposed, fontShown;
+    run([&](QDialog *setup) {
+        auto *font = setup->findChild<QComboBox *>("ComboBoxFont");
+        ASSERT_NE(font, nullptr);
+        font->setFocus();
+        QTest::keyClicks(font, "zz no font zz");
+        fontShown = font->currentText();
+        QTimer::singleShot(0, [&] {
+            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                proposed = files->selectedFiles().value(0);
+                files->reject();
+            }
+        });
+        QTest::keyClick(setup, Qt::Key_F5);
+        QTest::keyClick(setup, Qt::Key_Escape);
+    });
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("연중행사내역.PDF")) << proposed.toStdString();
+    EXPECT_NE(fontShown, "zz no font zz");
+    const QString stored = dq::IniFile(PrtPrintSettings::path()).readString("DQPRT#31", "FONTNAME", "");
+    EXPECT_TRUE(stored == kPrtDefaultFontName || QFontDatabase::families().contains(stored)) << stored.toStdString();
+
+    bool edited = false;
+    run([&](QDialog *setup) {
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<TFormPrtTemplateEdit *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            edited = true;
+            QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor->editor(), QStringLiteral("  합계"));
+            QTest::keyClick(editor->editor(), Qt::Key_F12);
+        });
+        QTest::keyClick(setup, Qt::Key_F8);
+    });
+    EXPECT_TRUE(edited) << messages.messages.join("|").toStdString();
+    QFile saved(folder.file("sys/DQPRT#31.TXT"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dq::cp949::decode(saved.readAll()), QStringLiteral("  .TITLE\r\n  순번 내용\r\n  합계"));
+    xSetPrinterCatalog(previous);
 }
 
 } // namespace
