@@ -739,7 +739,7 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
             timeLeft(t);
         else if (x >= 0 && texts_[x]->GetText().trimmed() != stored[x].text)
             textLeft();
-    } else if (!memoEditing_ && (watched == memo_ || watched == memo_->viewport())) {
+    } else if (!memoEditing_ && memo_ && (watched == memo_ || watched == memo_->viewport())) {
         // The user enters the memo: by a click, by the keyboard, or by typing into it. The
         // focus coming back when this window is activated again (a dialog or a message
         // closed) is no entry: the memo only kept the focus it had.

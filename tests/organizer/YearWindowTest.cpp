@@ -13,6 +13,7 @@
 #include "xEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QDate>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +21,21 @@
 #include <QTimer>
 
 namespace {
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 using dq::xbase::Dataset;
 
@@ -81,26 +97,34 @@ TEST_F(YearWindows, PlannerStaysOutOfMemoEditingWhenItsDialogsClose)
     const QString today = QDate::currentDate().toString("yyyy.MM.dd");
 
     answer([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); }); // today's month and day
+    // A window manager activates the window again when a dialog closes; the offscreen
+    // platform leaves that to the test.
+    auto backFromDialog = [&] {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
     QTest::keyClick(&window, Qt::Key_F2);
     ASSERT_EQ(window.table().field("DATE"), today);
+    ASSERT_TRUE(backFromDialog());
 
     QTest::mouseClick(window.memo()->viewport(), Qt::LeftButton);
     ASSERT_TRUE(editing()) << "a click into the memo starts editing it";
-    QTest::keyClicks(window.memo(), QStringLiteral("회의"));
+    typeText(window.memo(), QStringLiteral("회의"));
     QTest::mouseClick(window.button("memoSave"), Qt::LeftButton);
     EXPECT_FALSE(editing());
     EXPECT_EQ(window.table().field("MEMO1"), QStringLiteral("회의"));
-    ASSERT_EQ(QApplication::focusWidget(), window.memo()) << "the buttons take no focus";
+    ASSERT_EQ(window.focusWidget(), window.memo()) << "the buttons take no focus";
 
     answer([](QDialog *d) {
         auto *month = static_cast<TFormYearMonth *>(d);
         QTest::keyClicks(month->EditDay, "05");
-        QTest::keyClicks(month->EditCont, QStringLiteral("월례회의"));
+        typeText(month->EditCont, QStringLiteral("월례회의"));
         QTest::keyClick(month->EditCont, Qt::Key_F12);
     });
     QTest::mouseClick(window.button("monthly"), Qt::LeftButton);
+    ASSERT_TRUE(backFromDialog());
     QApplication::processEvents();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.memo()) << "the memo has the focus back";
     EXPECT_FALSE(editing()) << "the dialog closing is no entry into the memo";
     EXPECT_TRUE(window.button("monthly")->isEnabled());
     EXPECT_TRUE(window.button("add")->isEnabled());
@@ -115,6 +139,7 @@ TEST_F(YearWindows, PlannerStaysOutOfMemoEditingWhenItsDialogsClose)
         QTest::keyClick(add->EditDD, Qt::Key_F12);
     });
     QTest::mouseClick(window.button("add"), Qt::LeftButton);
+    ASSERT_TRUE(backFromDialog());
     QApplication::processEvents();
     EXPECT_EQ(dialogs, 3) << "every click opened its dialog";
     EXPECT_FALSE(editing());

@@ -19,6 +19,7 @@
 #include "xDBReport.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -39,6 +40,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 QPushButton *button(QWidget &w, const QString &text)
 {
@@ -313,7 +329,7 @@ TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
                 return;
             edited = true;
             QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClicks(editor->editor(), QStringLiteral("  합계"));
+            typeText(editor->editor(), QStringLiteral("  합계"));
             QTest::keyClick(editor->editor(), Qt::Key_F12);
         });
         QTest::keyClick(setup, Qt::Key_F8);
