@@ -41,6 +41,18 @@
 
 namespace {
 
+// Runs act on the modal dialog of type T once it shows (looked for every 20 ms, 5 s at most).
+template <typename T>
+void whenModal(const std::function<void(T *)> &act, int tries = 250)
+{
+    QTimer::singleShot(20, [act, tries] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible())
+            act(d);
+        else if (tries > 0)
+            whenModal<T>(act, tries - 1);
+    });
+}
+
 // Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
 void typeText(QWidget *w, const QString &text)
 {
@@ -289,8 +301,9 @@ TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
     folder.write("sys/DQPRT#31.TXT", dq::cp949::encode(QStringLiteral("  .TITLE\r\n  순번 내용\r\n")));
     MemoryRowSource rows({"A"}, {{"1"}});
     auto run = [&](const std::function<void(QDialog *)> &inDialog) {
-        QTimer::singleShot(0, [inDialog] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        whenModal<QDialog>([inDialog](QDialog *d) {
+            d->activateWindow();
+            if (QTest::qWaitForWindowActive(d))
                 inDialog(d);
         });
         TxDBReport report;
@@ -305,28 +318,28 @@ TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
         auto *font = setup->findChild<QComboBox *>("ComboBoxFont");
         ASSERT_NE(font, nullptr);
         font->setFocus();
-        QTest::keyClicks(font, "zz no font zz");
+        QTest::keyClicks(font, "zznofontzz");
         fontShown = font->currentText();
-        QTimer::singleShot(0, [&] {
-            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                proposed = files->selectedFiles().value(0);
-                files->reject();
-            }
+        whenModal<QFileDialog>([&](QFileDialog *files) {
+            proposed = files->selectedFiles().value(0);
+            files->reject();
         });
         QTest::keyClick(setup, Qt::Key_F5);
-        QTest::keyClick(setup, Qt::Key_Escape);
+        // The file dialog cancelled, the run shows the print window again: Esc there.
+        whenModal<QDialog>([](QDialog *again) {
+            again->activateWindow();
+            if (QTest::qWaitForWindowActive(again))
+                QTest::keyClick(again, Qt::Key_Escape);
+        });
     });
     EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("연중행사내역.PDF")) << proposed.toStdString();
-    EXPECT_NE(fontShown, "zz no font zz");
+    EXPECT_NE(fontShown, "zznofontzz");
     const QString stored = dq::IniFile(PrtPrintSettings::path()).readString("DQPRT#31", "FONTNAME", "");
     EXPECT_TRUE(stored == kPrtDefaultFontName || QFontDatabase::families().contains(stored)) << stored.toStdString();
 
     bool edited = false;
     run([&](QDialog *setup) {
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TFormPrtTemplateEdit *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
+        whenModal<TFormPrtTemplateEdit>([&](TFormPrtTemplateEdit *editor) {
             edited = true;
             QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
             typeText(editor->editor(), QStringLiteral("  합계"));
