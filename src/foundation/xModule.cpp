@@ -107,8 +107,10 @@ void setAlignment(QAbstractItemModel *m, int section, const QString &letter)
         a = Qt::AlignLeft;
     else if (letter == QLatin1String("R"))
         a = Qt::AlignRight;
-    if (!m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), kGridAlignmentRole))
-        m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    // A model that answers the cells' role takes it there; any other keeps it on its header.
+    const int role = m->headerData(section, Qt::Horizontal, kGridAlignmentRole).isValid() ? kGridAlignmentRole
+                                                                                          : int(Qt::TextAlignmentRole);
+    m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), role);
 }
 
 // ---- rights ----------------------------------------------------------------------------
