@@ -194,7 +194,8 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
         type(w.xEditRelation[0], "처");
         type(w.xEditName[0], "김미영");
         type(w.xEditBirthday[0], "1985.07.14");
-        w.Current[0].calendar = "양"; // what the calendar picker gives
+        w.Current[0].calendar = "양"; // what the calendar picker gives, shown again as it does
+        w.ShowValues();
         type(w.xEditRelation[4], "자");
         type(w.xEditName[4], "박민수");
         shot(&w, "DQFam.png");

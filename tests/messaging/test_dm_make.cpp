@@ -16,6 +16,7 @@
 #include "uDMSort.h"
 #include "uDQDM.h"
 #include "uDQFam.h"
+#include "xEdit.h"
 #include "uDQPrt04.h"
 #include "uDQPrt05.h"
 #include "uDQScope94.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -296,6 +298,7 @@ TEST_F(DMMakeTest, ListWindowRangeSearchLabelsAndGroupSms)
 // before never reach the range dialog's boxes or DQDMMAKE.INI.
 TEST_F(DMMakeTest, AFamilyBirthdayIsListedInTheDefaultRange)
 {
+    dqtest::createTables(folder.path(), {"DQFAM.DBF"});
     const QDate today = QDate::currentDate();
     const QString birthday = QStringLiteral("1985%1%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(10);
     {
@@ -327,7 +330,7 @@ TEST_F(DMMakeTest, AFamilyBirthdayIsListedInTheDefaultRange)
         if (!range)
             return;
         description = range->xEditDesc->text();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QTest::keyClick(range, Qt::Key_F12);
     });
     QTest::keyClick(w.DBGrid1, Qt::Key_F10);
     EXPECT_EQ(description, "") << "the file's default \"_\" is an empty box";
