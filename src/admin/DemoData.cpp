@@ -44,7 +44,7 @@ const QStringList kCompanyKinds = {"상사", "산업", "전자", "건설", "물�
 const QStringList kCategories = {"일반", "VIP", "거래처", "지인", "관리", "신규"};
 const QStringList kTitles = {"사원", "주임", "대리", "과장", "차장", "부장", "이사", "대표"};
 const QStringList kDepartments = {"총무부", "영업부", "관리부", "기술부", "생산부", "구매부", "경리부"};
-const QStringList kRelations = {"배우자", "아들", "딸", "부친", "모친", "형제"};
+const QStringList kRelations = {"아내", "아들", "딸", "부친", "모친", "형제"};
 const QStringList kAnniversaryKinds = {"생일", "결혼기념일", "창립기념일", "회갑"};
 const QStringList kTransactions = {"물품 판매", "수리비", "설치비", "부품 구입", "정기 점검"};
 

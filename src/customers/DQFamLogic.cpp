@@ -53,6 +53,12 @@ bool seekLive(Dataset &t, const QString &key, bool &found, QString *error, bool 
 
 } // namespace
 
+bool DQFamLogic::isCalendar(const QString &calendar)
+{
+    const QString c = calendar.trimmed();
+    return c.isEmpty() || c == QStringLiteral("양") || c == QStringLiteral("음");
+}
+
 QString DQFamLogic::rowChar(int row)
 {
     return row <= 9 ? QString::number(row) : QString(QChar(u'A' + (row - 10)));
@@ -92,7 +98,14 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
     // Every changed birthday is a real day before anything is written.
     for (int i = 0; i < kRows; ++i) {
         const FamilyMember &m = current[i];
-        if (m == loaded[i] || DQDaysLogic::isBlankDate(m.birthday) || m.birthday == kRemoveDate)
+        if (m == loaded[i])
+            continue;
+        if (!isCalendar(m.calendar)) {
+            if (error)
+                *error = QStringLiteral("%1번째 가족의 양/음: '양' 또는 '음'으로 입력하십시오.").arg(i + 1);
+            return false;
+        }
+        if (DQDaysLogic::isBlankDate(m.birthday) || m.birthday == kRemoveDate)
             continue;
         QString why;
         if (!DQDaysLogic::checkDate(m.birthday, m.calendar, &why)) {
@@ -139,6 +152,9 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                 return false;
             if (stored ? !t.dqms.lockRecord() : !t.dqms.appendBlank())
                 return famFail(t.dqms, error);
+            // This year's day and age go with the birthday, so that the anniversary list's
+            // range, which selects by DQDM05, finds it before the next yearly recalculation.
+            const DQDaysLogic::CopyDates dates = DQDaysLogic::copyDates(m.birthday, m.calendar, thisYear);
             const bool ok = t.dqms.setField(QStringLiteral("DQMS01"), customerKey)
                             && t.dqms.setField(QStringLiteral("DQMS02"), m.birthday)
                             && t.dqms.setField(QStringLiteral("DQMS02M"), m.birthday.mid(5, 5))
@@ -147,7 +163,10 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                             && t.dqms.setField(QStringLiteral("DQMS05"), QStringLiteral("Y"))
                             && t.dqms.setField(QStringLiteral("DQMS06"), customerName)
                             && t.dqms.setField(QStringLiteral("DQMS07"), rowChar(row))
-                            && t.dqms.setField(QStringLiteral("DQMS08"), m.relation);
+                            && t.dqms.setField(QStringLiteral("DQMS08"), m.relation)
+                            && t.dqms.setField(QStringLiteral("DQDM04"), DQDaysLogic::yearsText(m.birthday, thisYear))
+                            && t.dqms.setField(QStringLiteral("DQDM05"), dates.solar)
+                            && t.dqms.setField(QStringLiteral("DQDM06"), dates.lunar);
             if (!ok) {
                 t.dqms.cancelChanges();
                 t.dqms.unlockRecord();

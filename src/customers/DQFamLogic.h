@@ -22,6 +22,8 @@ public:
     using Members = std::array<FamilyMember, kRows>;
     static inline const QString kBirthdayTitle = QStringLiteral("생일기념");
     static inline const QString kRemoveDate = QStringLiteral("0000.00.00");
+    // Bytes (code page 949) the relation column DQFAM03 holds: two Hangul syllables.
+    static constexpr int kRelationWidth = 4;
 
     // The row character of member row (1-20): "1".."9", then "A".."K".
     static QString rowChar(int row);
@@ -29,12 +31,16 @@ public:
     // + the row character.
     static QString anniversaryKey(const QString &customerKey, int row);
 
+    // A member's calendar: "양", "음" or blank (unknown).
+    static bool isCalendar(const QString &calendar);
+
     // The stored members of customerKey ("M" + code), trimmed; empty members for free rows.
     static bool load(const QString &dataFolder, const QString &customerKey, Members &members,
                      QString *error = nullptr);
 
     // Writes the rows that differ from their loaded values: family rows, birthday
-    // anniversaries and their planner lines on this year's day. Every birthday is checked
+    // anniversaries (with this year's solar and lunar day and the age, DQDM04-DQDM06) and
+    // their planner lines on this year's day. Every calendar and birthday is checked
     // before anything is written. A blank birthday removes the member's anniversary (the
     // member stays); "0000.00.00" removes a stored member with its anniversary and stores
     // nothing for a member not stored.

@@ -3,12 +3,14 @@
 #include "DQDaysLogic.h"
 #include "uDQStatYang.h"
 
+#include "Cp949.h"
 #include "TxTable.h"
 #include "xEdit.h"
 #include "xModule.h"
 #include "EntryCommit.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFormDQFam::TFormDQFam(QWidget *parent)
     : QDialog(parent)
@@ -27,28 +31,31 @@ TFormDQFam::TFormDQFam(QWidget *parent)
                                QStringLiteral("*양/음"), QStringLiteral("참고사항")};
     for (int c = 0; c < heads.size(); ++c)
         grid->addWidget(new QLabel(heads[c]), 0, c);
-    auto make = [this](const QString &name, int row, int length, int width) {
+    auto make = [this](const QString &name, int row, int length) {
         auto *e = new TxEdit;
         e->setObjectName(QStringLiteral("%1%2").arg(name).arg(row, 2, 10, QLatin1Char('0')));
         e->setProperty("row", row);
-        if (length > 0)
-            e->setMaxLength(length);
-        e->setFixedWidth(width);
+        e->setMaxLength(length);
+        // Wide enough for a full column of Hangul (two bytes each) or of digits.
+        const QFontMetrics fm(e->font());
+        const int text = std::max(fm.horizontalAdvance(QString(std::max(length / 2, 1), QChar(u'가'))),
+                                  fm.horizontalAdvance(QString(length, QLatin1Char('0'))));
+        e->setFixedWidth(text + 16);
         e->installEventFilter(this);
         return e;
     };
     for (int r = 1; r <= DQFamLogic::kRows; ++r) {
         const int i = r - 1;
-        xEditRelation[i] = make(QStringLiteral("xEditRelation"), r, 4, 70);
-        xEditName[i] = make(QStringLiteral("xEditName"), r, 10, 100);
-        xEditBirthday[i] = make(QStringLiteral("xEditBirthday"), r, 10, 95);
+        xEditRelation[i] = make(QStringLiteral("xEditRelation"), r, DQFamLogic::kRelationWidth);
+        xEditName[i] = make(QStringLiteral("xEditName"), r, 10);
+        xEditBirthday[i] = make(QStringLiteral("xEditBirthday"), r, 10);
         xEditBirthday[i]->SetTextFormat(QStringLiteral("9999.99.99"));
-        xEditLunar[i] = make(QStringLiteral("xEditLunar"), r, 2, 40);
-        xEditMemo[i] = make(QStringLiteral("xEditMemo"), r, 14, 130);
+        xEditLunar[i] = make(QStringLiteral("xEditLunar"), r, 2);
+        xEditMemo[i] = make(QStringLiteral("xEditMemo"), r, 14);
         int c = 0;
         for (TxEdit *e : {xEditRelation[i], xEditName[i], xEditBirthday[i], xEditLunar[i], xEditMemo[i]})
             grid->addWidget(e, r, c++);
-        for (TxEdit *e : {xEditRelation[i], xEditName[i], xEditBirthday[i], xEditMemo[i]})
+        for (TxEdit *e : {xEditRelation[i], xEditName[i], xEditBirthday[i], xEditLunar[i], xEditMemo[i]})
             connect(e, &TxEdit::exited, this, [this, r] { takeText(r); });
     }
     BitBtnSave = new QPushButton(QStringLiteral("자료저장[F12]"));
@@ -110,6 +117,11 @@ void TFormDQFam::takeText(int row)
     Current[i].relation = xEditRelation[i]->GetText().trimmed();
     Current[i].name = xEditName[i]->GetText().trimmed();
     Current[i].note = xEditMemo[i]->GetText().trimmed();
+    // A calendar typed into the box counts like the picker's choice; a blank box stays the
+    // blank the row had ("" or the picker's two blanks for 모름).
+    const QString calendar = xEditLunar[i]->GetText().trimmed();
+    if (!calendar.isEmpty() || !Current[i].calendar.trimmed().isEmpty())
+        Current[i].calendar = calendar;
     const QString birthday = xEditBirthday[i]->GetText();
     // An untouched empty mask stays the empty value it was loaded as.
     Current[i].birthday = DQDaysLogic::isBlankDate(birthday) && DQDaysLogic::isBlankDate(Loaded[i].birthday)
@@ -137,6 +149,12 @@ bool TFormDQFam::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
         auto *e = qobject_cast<TxEdit *>(watched);
+        // Esc is "저장취소[Esc]" in every box; only a changed birthday mask takes it first,
+        // to put back the date it showed.
+        if (e && k == Qt::Key_Escape && !(e->editor().positional() && e->editor().modified())) {
+            BitBtnCancel->click();
+            return true;
+        }
         if (e && (k == Qt::Key_Return || k == Qt::Key_Enter) && xIsBlank(e->GetText())) {
             const int i = e->property("row").toInt() - 1;
             if (e == xEditRelation[i]) {
@@ -144,7 +162,8 @@ bool TFormDQFam::eventFilter(QObject *watched, QEvent *event)
                 if (pick.Execute(QStringLiteral("IP032"), this)) {
                     for (int r = 1; r <= DQFamLogic::kRows; ++r)
                         takeText(r);
-                    Current[i].relation = pick.Value;
+                    // What the column keeps is what the box shows.
+                    Current[i].relation = dq::cp949::leftBytes(pick.Value.trimmed(), DQFamLogic::kRelationWidth);
                     ShowValues();
                 }
             } else if (e == xEditLunar[i]) {

@@ -1031,6 +1031,9 @@ bool DateTextExists(const QString &format, const QString &shown, int *failOffset
     int y = 0, m = 0, d = 0;
     if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d))
         return true;
+    // "0000.00.00" is the system's "no date" (the family window deletes a member with it).
+    if (y == 0 && m == 0 && d == 0)
+        return true;
     if (y >= 1 && QDate(y, m, d).isValid())
         return true;
     if (failOffset)

@@ -89,8 +89,8 @@ QString FormatGrouped(const QString &value, const QString &format);
 // The date check of a date control ("9999.99.99" or "####.##.##"): false when the year,
 // month and day are all given (digits, blanks around them allowed) and name no day of the
 // calendar ("2024.02.30", "2024.13.31"); *failOffset is then the text offset of the month
-// when the month is wrong, else of the day. A blank or partly blank date, another format
-// or an empty one passes.
+// when the month is wrong, else of the day. A blank or partly blank date, "0000.00.00"
+// (no date), another format or an empty one passes.
 bool DateTextExists(const QString &format, const QString &shown, int *failOffset = nullptr);
 extern const QString kDateErrorText; // the message of a refused date, "%1" the date
 

@@ -89,7 +89,9 @@ QString fieldOf(const QAbstractItemModel *m, int section)
 
 QString alignmentOf(const QAbstractItemModel *m, int section)
 {
-    const QVariant v = m->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
+    QVariant v = m->headerData(section, Qt::Horizontal, kGridAlignmentRole);
+    if (!v.isValid())
+        v = m->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
     if (!v.isValid())
         return QStringLiteral("L");
     const int flags = v.toInt();
@@ -107,7 +109,10 @@ void setAlignment(QAbstractItemModel *m, int section, const QString &letter)
         a = Qt::AlignLeft;
     else if (letter == QLatin1String("R"))
         a = Qt::AlignRight;
-    m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    // A model that answers the cells' role takes it there; any other keeps it on its header.
+    const int role = m->headerData(section, Qt::Horizontal, kGridAlignmentRole).isValid() ? kGridAlignmentRole
+                                                                                          : int(Qt::TextAlignmentRole);
+    m->setHeaderData(section, Qt::Horizontal, int(a | Qt::AlignVCenter), role);
 }
 
 // ---- rights ----------------------------------------------------------------------------

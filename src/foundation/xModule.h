@@ -285,9 +285,13 @@ QColor xFormColor();
 void xApplyFormColor(QWidget *window);
 
 // Grid layouts (<program folder>/LOG/<key>.INI). A column's field name is the model's
-// horizontal header data under kGridFieldRole, or its header text when there is none;
-// its alignment is the header data under Qt::TextAlignmentRole ("L" when unset).
+// horizontal header data under kGridFieldRole, or its header text when there is none.
+// Its alignment is the cells' alignment as the model answers it under kGridAlignmentRole
+// (the list models over tables: numbers right, text left, unless set), which a load sets
+// back without touching the header; a model that does not know that role keeps its
+// alignment under Qt::TextAlignmentRole ("L" when unset).
 inline constexpr int kGridFieldRole = Qt::UserRole;
+inline constexpr int kGridAlignmentRole = Qt::UserRole + 1;
 // When [VAR] STA is "GO", moves each stored field to its stored position and applies
 // widths and alignments; always applies the stored font (size outside 8..20 -> 9, name
 // default "굴림체") to the grid and its header; writes STA = "GO". Always true.

@@ -32,6 +32,10 @@ DMMakeRange DMMakeRange::load(const QDate &today)
     r.FromDate = ini.readString(kRangeSection, QStringLiteral("FROMDATE"), month + QStringLiteral(".01"));
     r.ToDate = ini.readString(kRangeSection, QStringLiteral("TODATE"), month + QStringLiteral(".31"));
     r.Description = ini.readString(kRangeSection, QStringLiteral("DESC"), QStringLiteral("_"));
+    // The file's default "_" is an empty box of the range dialog, not a description: taken
+    // as text it would narrow the list to nothing.
+    if (r.Description.trimmed() == QLatin1String("_"))
+        r.Description.clear();
     r.Classification = ini.readString(kRangeSection, QStringLiteral("BUNRU"), QString());
     return r;
 }

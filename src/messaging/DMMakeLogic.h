@@ -21,7 +21,7 @@ struct aDMRecord;
 struct DMMakeRange {
     QString FromDate;       // FROMDATE, default "YYYY.MM.01" of today's month
     QString ToDate;         // TODATE, default "YYYY.MM.31" (31 also in shorter months)
-    QString Description;    // DESC, default "_"
+    QString Description;    // DESC; the file's default "_" reads as empty
     QString Classification; // BUNRU, default empty
 
     static DMMakeRange load(const QDate &today = QDate::currentDate());

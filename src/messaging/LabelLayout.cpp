@@ -196,6 +196,8 @@ LabelGeometry labelGeometry(const TPaperData &p, int pageWpx, int pageHpx, doubl
     return g;
 }
 
+QString labelPdfFileProposal() { return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\DM.PDF")); }
+
 int labelFontHeight(int points, int dpi) { return int(std::lround(double(points) * dpi / 72.0)); }
 
 LabelPrinter::LabelPrinter(const TPaperData &paper, const LabelRoles &roles, LabelCanvas &canvas, const LabelSender &sender)

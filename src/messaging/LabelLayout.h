@@ -73,6 +73,8 @@ struct LabelGeometry {
     double mmW = 1, mmH = 1;
 };
 LabelGeometry labelGeometry(const TPaperData &p, int pageWpx, int pageHpx, double pageWmm, double pageHmm);
+// The file the PDF writer proposes for labels: <program folder>\DOC\DM.PDF, after the job's title.
+QString labelPdfFileProposal();
 // Height in printer pixels of a font of points at dpi: round(points * dpi / 72).
 int labelFontHeight(int points, int dpi);
 

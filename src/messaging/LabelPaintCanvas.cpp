@@ -1,6 +1,8 @@
 #include "LabelPaintCanvas.h"
 
-#include <QFontMetrics>
+#include "PrtFonts.h"
+
+#include <QFontMetricsF>
 #include <QPrinter>
 
 LabelPaintCanvas::LabelPaintCanvas(QPrinter &printer)
@@ -36,7 +38,8 @@ int LabelPaintCanvas::dpiY() const { return printer_.resolution(); }
 void LabelPaintCanvas::setFont(const QString &name, int points)
 {
     // The height the layout counts with: points at the printer's vertical resolution.
-    QFont f(name);
+    // A Windows font name the system lacks gets the printed pages' stand-in, as the reports do.
+    QFont f(xPrtFontFamily(name));
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(qMax(1, labelFontHeight(points, dpiY())));
     painter_.setFont(f);
@@ -47,7 +50,8 @@ void LabelPaintCanvas::drawText(int x, int y, const QString &text)
     if (text.isEmpty())
         return;
     // The text hangs from the top of its position; Qt draws from the baseline.
-    painter_.drawText(x, y + QFontMetrics(painter_.font(), &printer_).ascent(), text);
+    const QFontMetricsF fm(painter_.font(), &printer_);
+    xPrtDrawText(painter_, fm, x, y + fm.ascent(), text);
 }
 
 void LabelPaintCanvas::newPage() { printer_.newPage(); }

@@ -198,7 +198,7 @@ std::unique_ptr<QPrinter> TFormDQDM::printer()
     if (pr->outputFormat() == QPrinter::PdfFormat && pr->outputFileName().isEmpty()) {
         // The PDF writer: the labels go to a file the user names.
         const QString file = choosePdfFile ? choosePdfFile()
-                                           : QFileDialog::getSaveFileName(this, QString(), QStringLiteral("labels.pdf"), "PDF (*.pdf)");
+                                           : QFileDialog::getSaveFileName(this, QString(), labelPdfFileProposal(), "PDF (*.pdf)");
         if (file.isEmpty())
             return nullptr;
         pr->setOutputFileName(file);

@@ -1,5 +1,6 @@
 #include "MoneyBookLogic.h"
 
+#include "Cp949.h"
 #include "Condition.h"
 #include "Dataset.h"
 #include "xModule.h"
@@ -112,6 +113,7 @@ MoneyBookSpec lentSpec()
     s.accountTable = "DQL.DBF";
     s.accountOpener = "OpenTableDQL";
     s.accountColumn = "DQL01";
+    s.accountNameCut = 12; // DQL01 keeps 12 bytes of a loan name, DQB03 of the entries 18
     s.accountListCaption = QStringLiteral(" 대출자료");
     s.accountListKey = "LentData";
     s.accountPickerCaption = QStringLiteral(" 대출찾기");
@@ -298,9 +300,22 @@ QString MoneyBookLogic::remove(Dataset &table, BookChange *change) const
     return {};
 }
 
-Condition MoneyBookLogic::accountFilter(const QString &name)
+Condition MoneyBookLogic::accountFilter(const QString &name, int listWidth)
 {
-    return Field("DQB03").equals(name);
+    // The list keeps only the first listWidth bytes of a longer name typed into the entries
+    // (cut before a character that would not fit, so one byte less at worst): a name that
+    // long may stand for every entry name beginning with it.
+    QString n = name;
+    while (n.endsWith(u' '))
+        n.chop(1);
+    if (listWidth > 0 && dq::cp949::byteLength(n) >= listWidth - 1)
+        return Field("DQB03").startsWith(n);
+    return Field("DQB03").equals(n);
+}
+
+QString MoneyBookLogic::noAccountRowsText(const QString &name)
+{
+    return QStringLiteral("'%1'(으)로 입력된 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.").arg(name.trimmed());
 }
 
 namespace BankBalance {

@@ -52,6 +52,7 @@ struct MoneyBookSpec {
 
     // The account list: table, opener, name column, its windows' captions and keys.
     QString accountTable, accountOpener, accountColumn;
+    int accountNameCut = 0; // bytes the list keeps of a name when fewer than the entries (accountFilter)
     QString accountListCaption, accountListKey, accountPickerCaption, accountPickerKey;
     QList<BookField> accountPanel;
     QList<BookColumn> accountList;
@@ -94,9 +95,13 @@ public:
     QString deleteQuestion(dq::xbase::Dataset &table) const;
     static QString nothingToDeleteText();
 
-    // The rows of one account: DQB03 without trailing blanks equals name without trailing
-    // blanks (so a 12-character loan name finds its 18-character copies), bound values.
-    static dq::xbase::Condition accountFilter(const QString &name);
+    // The rows of one account, bound values: DQB03 without trailing blanks equals name
+    // without trailing blanks. listWidth: the bytes the account list keeps of a name when
+    // fewer than the entries keep (the loan list: 12 of 18), 0 otherwise; a name that fills
+    // it may have been cut, and then every entry whose DQB03 begins with it is the account's.
+    static dq::xbase::Condition accountFilter(const QString &name, int listWidth = 0);
+    // The message when the filter leaves no row.
+    static QString noAccountRowsText(const QString &name);
 
     const MoneyBookSpec &facts() const { return facts_; }
 

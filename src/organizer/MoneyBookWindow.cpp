@@ -411,10 +411,13 @@ void MoneyBookWindow::applyAccountFilter(const QString &name)
     if (xIsBlank(name))
         return;
     AccountFilter = name;
-    table_->setCondition(MoneyBookLogic::accountFilter(name));
+    if (!table_->setCondition(MoneyBookLogic::accountFilter(name, facts_.accountNameCut)))
+        xMessage(table_->lastError().userMessage());
     table_->last();
     refreshList();
     ShowEntry();
+    if (table_->isOpen() && table_->queryCount() == 0)
+        xMessage(MoneyBookLogic::noAccountRowsText(name));
 }
 
 void MoneyBookWindow::clearAccountFilter()
@@ -469,7 +472,7 @@ void MoneyBookWindow::runReport(int id)
         }
     }
     MoneyReport report(id);
-    report.Filter = moneyReportFilter(kind, from, to, summary, AccountFilter);
+    report.Filter = moneyReportFilter(kind, from, to, summary, AccountFilter, facts_.accountNameCut);
     report.Order = table_->order();
     report.RangeFree = id == 95 || id == 96;
     report.Print(moneyReportTitle(id, kind, from, to));

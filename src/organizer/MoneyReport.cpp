@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetRowSource.h"
+#include "MoneyBookLogic.h"
 #include "uLibDQ.h"
 #include "xDBReport.h"
 #include "xModule.h"
@@ -203,7 +204,7 @@ bool MoneyReport::Print(const QString &title)
 }
 
 Condition moneyReportFilter(int kind, const QString &from, const QString &to, const QString &summary,
-                            const QString &account)
+                            const QString &account, int listWidth)
 {
     Condition c;
     switch (kind) {
@@ -214,7 +215,7 @@ Condition moneyReportFilter(int kind, const QString &from, const QString &to, co
     if (!xIsBlank(summary))
         c = c && Field("DQB02").equals(summary);
     if (!xIsBlank(account))
-        c = c && Field("DQB03").equals(account);
+        c = c && MoneyBookLogic::accountFilter(account, listWidth);
     return c;
 }
 

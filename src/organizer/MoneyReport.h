@@ -37,8 +37,9 @@ private:
 };
 
 // Kind 1 day, 2 month, 3 period; summary (93 only) and account are left out when blank.
+// The account matches as the book's filter does (MoneyBookLogic::accountFilter, listWidth).
 dq::xbase::Condition moneyReportFilter(int kind, const QString &from, const QString &to, const QString &summary,
-                                       const QString &account);
+                                       const QString &account, int listWidth = 0);
 // "일별 예금현황 ( 2024.05.01 )", "월별 ...", "기간별 ... ( from ~ to )"; id picks the noun.
 QString moneyReportTitle(int id, int kind, const QString &from, const QString &to);
 // Empty when the range holds real dates; else a Korean message naming the first bad one.

@@ -54,12 +54,7 @@ QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QS
 
 QString YearDataLogic::printedMark(const QString &mark)
 {
-    const QString m = mark.trimmed();
-    if (m == QStringLiteral("양"))
-        return QStringLiteral(" 양");
-    if (m == QStringLiteral("음"))
-        return QStringLiteral("*음");
-    return QStringLiteral("   ");
+    return mark.trimmed() == QStringLiteral("양") ? QStringLiteral(" 양") : QStringLiteral("*음");
 }
 
 bool TDQPrt31::Print(const QString &title)

@@ -22,7 +22,7 @@ public:
     static QString dayError(const QString &monthDay);
     // Saves DQMS02M, DQMS03, DQMS04, DQMS06, DQMS08 (column -> text) and DQMS05 "Y".
     static QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values);
-    // The printed mark: " 양" solar, "*음" lunar, blank for an unknown mark.
+    // The printed mark: " 양" solar, "*음" for any other mark (an unknown mark prints as lunar).
     static QString printedMark(const QString &mark);
 };
 

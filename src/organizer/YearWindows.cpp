@@ -412,6 +412,7 @@ TFormYearMain::TFormYearMain(QWidget *parent)
     memo_ = new QPlainTextEdit;
     memo_->setObjectName("MemoYear");
     memo_->installEventFilter(this);
+    memo_->viewport()->installEventFilter(this);
     auto *memoButtons = new QHBoxLayout;
     memoButtons->addWidget(makeButton(buttons_, "memoSave", QStringLiteral("메모저장"), QStringLiteral("메모란의 내용을 일정관리에 저장합니다.")));
     memoButtons->addWidget(makeButton(buttons_, "memoCancel", QStringLiteral("저장취소"), QStringLiteral("메모란의 내용을 저장하지 않습니다.")));
@@ -723,8 +724,35 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
             timeLeft(t);
         else if (x >= 0 && texts_[x]->GetText().trimmed() != stored[x].text)
             textLeft();
-    } else if (event->type() == QEvent::FocusIn && watched == memo_ && !memoEditing_) {
-        setMemoEditing(true);
+    } else if (!memoEditing_ && memo_ && (watched == memo_ || watched == memo_->viewport())) {
+        // The user enters the memo: by a click, by the keyboard, or by typing into it. The
+        // focus coming back when this window is activated again (a dialog or a message
+        // closed) is no entry: the memo only kept the focus it had.
+        bool entered = false;
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            entered = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::InputMethod:
+            entered = true;
+            break;
+        case QEvent::KeyPress: {
+            // Keys that change the text; the window's own keys (F2, F4, Esc) stay theirs.
+            const auto *k = static_cast<QKeyEvent *>(event);
+            const QString typed = k->text();
+            entered = (!typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\r'))
+                      || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->matches(QKeySequence::Paste)
+                      || k->matches(QKeySequence::Cut);
+            break;
+        }
+        default:
+            break;
+        }
+        if (entered)
+            setMemoEditing(true);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -52,22 +52,9 @@ void PrinterCanvas::drawPlain(int x, int y, const QString &text)
     if (text.isEmpty())
         return;
     // Positions are the top of the character cell, as on the printer canvas of the old
-    // system; QPainter wants the baseline. Blanks are not drawn but stepped over: the
-    // stand-in font maps control characters onto its blank glyph, and a PDF would then
-    // give those characters back when its text is copied.
+    // system; QPainter wants the baseline.
     const QFontMetricsF fm(painter_->font(), printer_.get());
-    const qreal baseline = y + fm.ascent();
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text.at(i) == u' ')
-            ++i;
-        qsizetype end = i;
-        while (end < text.size() && text.at(end) != u' ')
-            ++end;
-        if (end > i)
-            painter_->drawText(QPointF(x + fm.horizontalAdvance(text.left(i)), baseline), text.mid(i, end - i));
-        i = end;
-    }
+    xPrtDrawText(*painter_, fm, x, y + fm.ascent(), text);
 }
 
 QList<PrtDrawRun> xPrtLayoutRuns(const PrtPageGrid &grid, int x, const QString &text, const PrtPageFont &pageFont)

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QString>
 
+class QFontMetricsF;
+class QPainter;
+
 inline const QString kPrtStandInFamily = QStringLiteral("NanumGothicCoding");
 inline const QString kPrtDefaultFontName = QStringLiteral("굴림체");
 inline const QString kPrtOcrFontName = QStringLiteral("OCR-Bold");
@@ -18,3 +21,9 @@ QString xPrtFontFamily(const QString &name);
 // A fixed-pitch font of that family (after the stand-in rule) and point size; a size of 0
 // or less gives 9 points.
 QFont xPrtFont(const QString &name, int pointSize, bool bold = false);
+
+// Draws text from x on the baseline in the painter's font (measured by metrics), stepping
+// over blanks instead of drawing them: the stand-in font maps control characters onto its
+// blank glyph, and a PDF would then give the blanks back as such characters when its text
+// is copied or searched. The reader of a PDF puts the blanks back from the gaps.
+void xPrtDrawText(QPainter &painter, const QFontMetricsF &metrics, qreal x, qreal baseline, const QString &text);

@@ -274,7 +274,17 @@ QString PrtPageSetupLogic::textFileFolder()
 
 QString PrtPageSetupLogic::textFileName() { return QStringLiteral("ZORVIN.TXT"); }
 
-QString PrtPageSetupLogic::pdfFileProposal() { return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\ZORVIN.PDF")); }
+QString PrtPageSetupLogic::pdfFileProposal() const
+{
+    QString name = presets_.title.simplified();
+    if (name.isEmpty())
+        name = reportName_;
+    static const QString kNotInFileNames = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : name)
+        if (kNotInFileNames.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\") + name + QStringLiteral(".PDF"));
+}
 
 void PrtPageSetupLogic::close()
 {

@@ -24,6 +24,7 @@ inline const QString kRangeFromCurrent = QStringLiteral("현재이하");
 // What the report fixes before the dialog is shown (values of 0 or empty fix nothing).
 struct PrtSetupPresets {
     QString reportName;
+    QString title;            // the run's title; names the proposed PDF file
     bool autoPrint = false;   // the dialog presses its print button by itself
     int fontSize = 0;
     int lpi = 0;
@@ -135,8 +136,9 @@ public:
     static QString textFileFilter();
     static QString textFileFolder();
     static QString textFileName();
-    // The PDF writer's proposed file: <program folder>\DOC\ZORVIN.PDF.
-    static QString pdfFileProposal();
+    // The PDF writer's proposed file: <program folder>\DOC\<title>.PDF, after the report
+    // name when there is no title; characters a file name cannot hold become "_".
+    QString pdfFileProposal() const;
 
     // Takes the controls, computes the page, writes the report's section of DQPRINT.INI
     // and fills result(). Keeps the target chosen by a press ("" when none).

@@ -1,16 +1,28 @@
 #include "PrtTemplateEditor.h"
 
 #include "PrtPrintSettings.h"
+#include "TFormPrtTemplateEdit.h"
 #include "xModule.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 PrtProcessStarter &starter()
 {
     static PrtProcessStarter s;
     return s;
+}
+
+bool installed(const QString &program)
+{
+    const QFileInfo file(program);
+    if (file.isAbsolute())
+        return file.isFile() && file.isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 } // namespace
 
@@ -24,6 +36,17 @@ PrtProcessStarter xSetPrtProcessStarter(PrtProcessStarter s)
 bool xPrtOpenTemplateEditor(const QString &path)
 {
     const QString program = PrtPrintSettings::editorProgram();
+    if (!starter() && !installed(program)) {
+        // No editor to start (a desktop without its file opener): the program's own.
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        TFormPrtTemplateEdit editor(parent);
+        if (!editor.open(path))
+            return false;
+        editor.exec();
+        return true;
+    }
     const QStringList args{QDir::toNativeSeparators(path)};
     const bool started = starter() ? starter()(program, args) : QProcess::startDetached(program, args);
     if (!started)

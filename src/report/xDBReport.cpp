@@ -39,7 +39,7 @@ void TxDBReport::Run()
     Prt->ExcelAllowed = true;
 
     for (;;) {
-        xPrtSetup(*Prt, ReportName);
+        xPrtSetup(*Prt, ReportName, Title);
         const QString target = Prt->Target;
         if (target == QLatin1String("LOOP"))
             continue;

@@ -40,7 +40,7 @@ void TxDBReport2::Run()
 
     for (;;) {
         QApplication::processEvents();
-        xPrtSetup(*Prt, ReportName);
+        xPrtSetup(*Prt, ReportName, Title);
         const QString target = Prt->Target;
         if (target == QLatin1String("LOOP"))
             continue;

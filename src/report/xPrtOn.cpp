@@ -66,12 +66,13 @@ PrtSetupAnswerer xSetPrtSetupAnswerer(PrtSetupAnswerer answerer)
     return old;
 }
 
-bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName)
+bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName, const QString &Title)
 {
     Prt.CurrentLine = 0;
 
     PrtSetupPresets p;
     p.reportName = ReportName;
+    p.title = Title;
     p.autoPrint = Prt.AutoPrint;
     p.previewEnabled = !Prt.NoPreview;
     p.excelEnabled = Prt.ExcelAllowed;

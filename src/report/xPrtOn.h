@@ -75,8 +75,8 @@ private:
 };
 
 // Shows the page-setup dialog for the report and copies the choices into Prt (Target tells
-// what was chosen). Always true.
-bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName);
+// what was chosen). Title, the run's title, names the PDF file the dialog proposes. Always true.
+bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName, const QString &Title = QString());
 
 // Prints Text at Line and Col, markup honoured. A Line past LastLine first starts a new page
 // and the text goes to line 0 of it (CurrentLine stays 0).

@@ -113,8 +113,10 @@ void TFormPrtPageSetUp::buildUi()
 
     auto *fontBox = new QGroupBox(QStringLiteral("글꼴"), this);
     auto *fontGrid = new QGridLayout(fontBox);
+    // A list, not a text box: the page font is one of the fonts offered (typing a name's
+    // first letters still finds it).
     u.fontName = new QComboBox(fontBox);
-    u.fontName->setEditable(true);
+    u.fontName->setObjectName(QStringLiteral("ComboBoxFont"));
     u.fontName->setMinimumWidth(180);
     u.fontSize = numberEdit(2, fontBox);
     u.fontSize->SetTextFormat(QStringLiteral("99"));
@@ -254,14 +256,15 @@ void TFormPrtPageSetUp::buildUi()
     });
 }
 
-void TFormPrtPageSetUp::fillFontList()
+void TFormPrtPageSetUp::fillFontList(const QString &current)
 {
     if (ui_->fontsFilled)
         return;
     ui_->fontsFilled = true;
-    const QString current = ui_->fontName->currentText();
+    // The stored name stays offered even where it is not installed (a Windows font the
+    // settings name; the page then prints in the stand-in).
     QStringList families = QFontDatabase::families(QFontDatabase::Korean);
-    if (!families.contains(current))
+    if (!current.isEmpty() && !families.contains(current))
         families.prepend(current);
     const QSignalBlocker block(ui_->fontName);
     ui_->fontName->clear();
@@ -289,8 +292,8 @@ void TFormPrtPageSetUp::loadControls()
     Ui &u = *ui_;
     const PrtSetupControls &c = logic_.controls;
     setWindowTitle(logic_.caption());
+    fillFontList(c.fontName);
     u.fontName->setCurrentText(c.fontName);
-    fillFontList();
     u.fontSize->setText(c.fontSize);
     u.lpi->setCurrentText(c.lpi);
     u.cpi->setCurrentText(c.cpi);
@@ -366,7 +369,7 @@ void TFormPrtPageSetUp::onPrint()
     if (logic_.hasPrinter() && logic_.printerIsPdf()) {
         if (!logic_.checkOutput())
             return;
-        pdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"), PrtPageSetupLogic::pdfFileProposal(),
+        pdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"), logic_.pdfFileProposal(),
                                                QStringLiteral("PDF 파일(*.pdf) (*.pdf)"));
     }
     if (logic_.pressPrint(pdfFile))

@@ -33,7 +33,7 @@ private:
     void storeControls();
     void refreshPage();
     void updateSample();
-    void fillFontList();
+    void fillFontList(const QString &current);
     void onPrint();
     void onPreview();
     void onTextFile();

@@ -7,6 +7,7 @@
 
 #include "CustomerSideWindows.h"
 #include "DQComLogic.h"
+#include "DQDaysLogic.h"
 #include "DQFamLogic.h"
 #include "OlePictureFile.h"
 #include "uDQCom.h"
@@ -24,6 +25,7 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -43,6 +45,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 using dq::xbase::Dataset;
 
@@ -177,7 +194,8 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
         type(w.xEditRelation[0], "처");
         type(w.xEditName[0], "김미영");
         type(w.xEditBirthday[0], "1985.07.14");
-        w.Current[0].calendar = "양"; // what the calendar picker gives
+        w.Current[0].calendar = "양"; // what the calendar picker gives, shown again as it does
+        w.ShowValues();
         type(w.xEditRelation[4], "자");
         type(w.xEditName[4], "박민수");
         shot(&w, "DQFam.png");
@@ -205,6 +223,100 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
     EXPECT_EQ(sideWindowsLiveRows(folder.path(), "DQMS.DBF"), 0);
     EXPECT_EQ(dayMemo(folder.path(), kThisYear, year(kThisYear, ".07.14")), "<none>");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
+// The family window as a user fills it: Enter moves from box to box, F12 saves with the
+// caret still in a box, Esc is "저장취소[Esc]".
+TEST_F(SideWindowsTest, FamilyWindowTakesTypedRowsWithTheirCalendarAndEscCancels)
+{
+    auto open = [&](TFormDQFam &w) {
+        w.CustomerKey = "M" + kCode;
+        w.CustomerName = kName;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    auto typeRow = [](TFormDQFam &w, int i, const QStringList &boxes) {
+        w.xEditRelation[i]->setFocus();
+        for (const QString &text : boxes) {
+            QWidget *box = QApplication::focusWidget();
+            typeText(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    };
+    {
+        TFormDQFam w;
+        open(w);
+        // Relation, name, birthday, 양/음, note.
+        typeRow(w, 0, {"처", "김미영", "19850714", "음", "결혼"});
+        // A new row with the "no date" of the note: not stored, and no message.
+        typeRow(w, 1, {"자", "박민수", "00000000"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    Dataset fam;
+    ASSERT_TRUE(OpenTableDQFAM(folder.path(), fam, false, false));
+    ASSERT_EQ(fam.queryCount(), 1);
+    fam.first();
+    EXPECT_EQ(fam.field("DQFAM03").trimmed(), "처");
+    EXPECT_EQ(fam.field("DQFAM04"), "1985.07.14");
+    EXPECT_EQ(fam.field("DQFAM05"), "음");
+    EXPECT_EQ(fam.field("DQFAM06").trimmed(), "결혼");
+    EXPECT_EQ(fam.field("DQFAM07").trimmed(), "김미영");
+    fam.close();
+    // The birthday anniversary carries the calendar, this year's solar and lunar day and
+    // the age, as the anniversary list's range needs them.
+    Dataset dqms;
+    ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+    ASSERT_EQ(dqms.queryCount(), 1);
+    dqms.first();
+    EXPECT_EQ(dqms.field("DQMS03"), "음");
+    EXPECT_EQ(dqms.field("DQMS04").trimmed(), "생일기념");
+    const DQDaysLogic::CopyDates dates = DQDaysLogic::copyDates("1985.07.14", "음", kThisYear);
+    EXPECT_EQ(dqms.field("DQDM05"), dates.solar);
+    EXPECT_EQ(dqms.field("DQDM06"), dates.lunar);
+    EXPECT_TRUE(dqms.field("DQDM05").startsWith(QString::number(kThisYear) + ".")) << dqms.field("DQDM05").toStdString();
+    EXPECT_EQ(dqms.field("DQDM04").toInt(), kThisYear - 1985 + 1);
+    dqms.close();
+    EXPECT_EQ(dayMemo(folder.path(), kThisYear, dates.solar), "(생일기념/처)박영희") << "the lunar birthday's solar day";
+
+    // Esc in a box just typed into closes without saving; a calendar that is no 양/음 is refused.
+    {
+        TFormDQFam w;
+        open(w);
+        EXPECT_EQ(w.xEditLunar[0]->GetText(), "음");
+        w.xEditName[0]->setFocus();
+        typeText(w.xEditName[0], "바뀐이름");
+        QTest::keyClick(w.xEditName[0], Qt::Key_Escape);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_FALSE(w.isVisible());
+    }
+    {
+        TFormDQFam w;
+        open(w);
+        EXPECT_EQ(w.xEditName[0]->GetText(), "김미영") << "nothing was saved by Esc";
+        w.xEditLunar[0]->setFocus();
+        QTest::keyClick(w.xEditLunar[0], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.xEditLunar[0], "x");
+        QTest::keyClick(w.xEditLunar[0], Qt::Key_F12);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].contains("양/음")) << messages.messages[0].toStdString();
+        EXPECT_TRUE(w.isVisible());
+        // The birthday mask undoes its typing on the first Esc; the next closes.
+        w.xEditBirthday[0]->setFocus();
+        QTest::keyClick(w.xEditBirthday[0], Qt::Key_Home);
+        QTest::keyClicks(w.xEditBirthday[0], "1986");
+        QTest::keyClick(w.xEditBirthday[0], Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.xEditBirthday[0]->GetText(), "1985.07.14");
+        QTest::keyClick(w.xEditBirthday[0], Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    }
+    ASSERT_TRUE(OpenTableDQFAM(folder.path(), fam, false, false));
+    fam.first();
+    EXPECT_EQ(fam.field("DQFAM05"), "음");
+    EXPECT_EQ(fam.field("DQFAM04"), "1985.07.14");
 }
 
 TEST_F(SideWindowsTest, PersonDeleteThroughTheFamilyDeleteLeavesNoLine)

@@ -276,6 +276,7 @@ TEST(TxEditWidget, ADateThatDoesNotExistKeepsTheFocus)
         {"9999.99.99", "20240100", true, 8},  {"####.##.##", "20240431", true, 8},
         {"9999.99.99", "20240229", false, 0}, {"9999.99.99", "20241231", false, 0},
         {"9999.99.99", "2024", false, 0}, // a date not yet complete is left alone
+        {"9999.99.99", "00000000", false, 0}, // "0000.00.00": no date
         {"9999.99", "202413", false, 0},   // not a date control
     };
     for (const Case &c : cases) {

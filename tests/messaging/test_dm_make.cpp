@@ -15,6 +15,8 @@
 #include "uDMSeek.h"
 #include "uDMSort.h"
 #include "uDQDM.h"
+#include "uDQFam.h"
+#include "xEdit.h"
 #include "uDQPrt04.h"
 #include "uDQPrt05.h"
 #include "uDQScope94.h"
@@ -23,19 +25,39 @@
 #include "xPrtOn.h"
 #include "xSMS.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using dq::xbase::Dataset;
 
 namespace {
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 struct Anniversary {
     const char *code, *kind, *date, *calendar, *once, *desc, *note, *name, *mobile, *solar, *mark;
@@ -171,7 +193,7 @@ TEST_F(DMMakeTest, RangeFiltersAreBuiltWithBoundValues)
     const DMMakeRange d = DMMakeRange::load(QDate(2026, 2, 10));
     EXPECT_EQ(d.FromDate, "2026.02.01");
     EXPECT_EQ(d.ToDate, "2026.02.31");
-    EXPECT_EQ(d.Description, "_");
+    EXPECT_EQ(d.Description, "") << "the file's default \"_\" is no description";
     EXPECT_EQ(d.Classification, "");
     ASSERT_TRUE(r.save());
     const DMMakeRange back = DMMakeRange::load();
@@ -269,6 +291,91 @@ TEST_F(DMMakeTest, ListWindowRangeSearchLabelsAndGroupSms)
     broken.table()->go(2);
     EXPECT_EQ(broken.table()->field("DQMS06").trimmed(), QStringLiteral("김영희"));
     broken.close();
+}
+
+// A family birthday typed in the family window, with its calendar, is in the list's default
+// range (this month), which F10 sets with an empty description: keys typed into the list
+// before never reach the range dialog's boxes or DQDMMAKE.INI.
+TEST_F(DMMakeTest, AFamilyBirthdayIsListedInTheDefaultRange)
+{
+    dqtest::createTables(folder.path(), {"DQFAM.DBF"});
+    const QDate today = QDate::currentDate();
+    const QString birthday = QStringLiteral("1985%1%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(10);
+    {
+        TFormDQFam family;
+        family.CustomerKey = QStringLiteral("M         1");
+        family.CustomerName = QStringLiteral("홍길동");
+        family.show();
+        family.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&family));
+        family.xEditRelation[0]->setFocus();
+        for (const QString &text : {QStringLiteral("처"), QStringLiteral("김미영"), birthday, QStringLiteral("양")}) {
+            QWidget *box = QApplication::focusWidget();
+            typeText(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_EQ(family.result(), QDialog::Accepted) << messages.messages.join("|").toStdString();
+    }
+
+    TFormDMMake w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.shownRows(), 1);
+    QTest::keyClicks(w.DBGrid1, "abc_");
+    QString description = "<not shown>";
+    QTimer::singleShot(0, &w, [&] {
+        auto *range = qobject_cast<TFormDQScope94 *>(QApplication::activeModalWidget());
+        if (!range)
+            return;
+        description = range->xEditDesc->text();
+        QTest::keyClick(range, Qt::Key_F12);
+    });
+    QTest::keyClick(w.DBGrid1, Qt::Key_F10);
+    EXPECT_EQ(description, "") << "the file's default \"_\" is an empty box";
+    const QString month = today.toString("yyyy.MM");
+    EXPECT_EQ(w.TitleLine->text(), month + ".01~" + month + ".31");
+    ASSERT_EQ(w.shownRows(), 1);
+    w.table()->first();
+    EXPECT_EQ(w.table()->field("DQMS04").trimmed(), QStringLiteral("생일기념"));
+    EXPECT_EQ(w.table()->field("DQMS03"), QStringLiteral("양"));
+    const dq::IniFile ini(xProgramLogPath("DQDMMAKE.INI"));
+    EXPECT_EQ(ini.readString("DMMAKE", "DESC", "<none>"), "");
+    EXPECT_EQ(ini.readString("DMMAKE", "FROMDATE", ""), month + ".01");
+    w.close();
+}
+
+// Behind the label window (a modal dialog) the list keeps showing its rows.
+TEST_F(DMMakeTest, TheListStaysFilledBehindTheLabelWindow)
+{
+    addAnniversaries(listRows());
+    TFormDMMake w;
+    w.show();
+    ASSERT_EQ(w.shownRows(), 4);
+    const QAbstractItemModel *grid = w.DBGrid1->model();
+    auto names = [&] {
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->headerData(c, Qt::Horizontal).toString() == QStringLiteral("고객정보"))
+                    shown << grid->index(r, c).data().toString();
+        return shown;
+    };
+    const QStringList before = names();
+    ASSERT_EQ(before.size(), 4) << "a name column";
+    QStringList behind;
+    int rowsBehind = -1;
+    w.RunLabels = [&](TFormDQDM &) {
+        QApplication::processEvents();
+        rowsBehind = grid->rowCount();
+        behind = names();
+    };
+    w.BitBtnDM->click();
+    EXPECT_EQ(rowsBehind, 4);
+    EXPECT_EQ(behind, before);
+    EXPECT_EQ(names(), before);
+    w.close();
 }
 
 TEST_F(DMMakeTest, SearchWindowFindsByNumberNameAndNote)

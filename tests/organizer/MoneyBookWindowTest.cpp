@@ -6,8 +6,11 @@
 
 #include "BookDialogs.h"
 #include "DatasetTableModel.h"
+#include "IniFile.h"
+#include "MoneyBookLogic.h"
 #include "MoneyBookWindow.h"
 #include "xEdit.h"
+#include "xModule.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -118,6 +121,100 @@ TEST_F(MoneyBookWindows, CardBookF12ShowsAllCardsInViewAndSavesInEntry)
     EXPECT_EQ(lent.table().order(), 1);
     snap(&lent, "TFormLentMain");
     lent.close();
+}
+
+// The loan list keeps 12 bytes of a loan's name, the entries 18: a loan typed in full into
+// the entries is found by its listed name; a name without entries says so.
+TEST_F(MoneyBookWindows, LoanFilterFindsLoansTypedInFullAndSaysWhenNoneHasTheName)
+{
+    {
+        Dataset loans;
+        dqtest::openWith("OpenTableDQL", folder.path(), loans);
+        for (const QString &n : {QStringLiteral("국민"), QStringLiteral("농협주택담보"), QStringLiteral("우리")})
+            dqtest::addRow(loans, {{"DQL01", n}});
+        Dataset lent;
+        dqtest::openWith("OpenTableDQLENT", folder.path(), lent);
+        for (const QString &n : {QStringLiteral("농협주택담보대출"), QStringLiteral("농협주택담보대출"), QStringLiteral("국민"),
+                                 QStringLiteral("국민은행신용")})
+            dqtest::addRow(lent, {{"DQB01", "2024.01.01"}, {"DQB03", n}, {"DQB11", "100"}});
+    }
+    TFormLentMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(window.model()->rowCount(), 4);
+    // "특정은행[F10]": the picker, moved down `down` rows and closed with F12.
+    auto filter = [&](int down) {
+        QTimer::singleShot(0, [down] {
+            auto *picker = qobject_cast<AccountPicker *>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            for (int i = 0; i < down; ++i)
+                QTest::keyClick(picker->grid(), Qt::Key_Down);
+            QTest::keyClick(picker->grid(), Qt::Key_F12);
+        });
+        key(&window, Qt::Key_F10);
+    };
+    filter(1);
+    EXPECT_EQ(window.AccountFilter.trimmed(), QStringLiteral("농협주택담보"));
+    EXPECT_EQ(window.model()->rowCount(), 2) << "both entries typed in full";
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+    key(&window, Qt::Key_F11);
+    EXPECT_EQ(window.model()->rowCount(), 4);
+    filter(0);
+    EXPECT_EQ(window.model()->rowCount(), 1) << "a short name is the whole name: not 국민은행신용";
+    filter(2);
+    EXPECT_EQ(window.model()->rowCount(), 0);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], MoneyBookLogic::noAccountRowsText(QStringLiteral("우리")));
+    window.close();
+}
+
+// Closing stores the grid's layout, the next showing applies it: amounts stay right-aligned
+// and the headers keep their own alignment.
+TEST_F(MoneyBookWindows, ASavedGridLayoutKeepsItsColumnAlignment)
+{
+    {
+        Dataset bank;
+        dqtest::openWith("OpenTableDQBANK", folder.path(), bank);
+        dqtest::addRow(bank, {{"DQB01", "2024.05.01"}, {"DQB02", QStringLiteral("입금")}, {"DQB03", QStringLiteral("국민은행")},
+                              {"DQB11", "1000"}, {"DQB13", "1000"}});
+    }
+    struct Shown {
+        QList<int> cells, heads;
+        bool operator==(const Shown &) const = default;
+    };
+    auto shown = [](TFormBankMain &w) {
+        Shown s;
+        const QAbstractItemModel *m = w.grid()->model();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            s.cells << (m->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask);
+            s.heads << (m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask);
+        }
+        return s;
+    };
+    Shown first;
+    int amountColumn = -1;
+    {
+        TFormBankMain window;
+        window.show();
+        first = shown(window);
+        for (int c = 0; c < window.model()->columnCount(); ++c)
+            if (window.model()->columnField(c) == "DQB11")
+                amountColumn = c;
+        ASSERT_GE(amountColumn, 0);
+        EXPECT_EQ(first.cells[amountColumn], int(Qt::AlignRight));
+        window.close();
+    }
+    for (int restart = 0; restart < 2; ++restart) {
+        TFormBankMain window;
+        window.show();
+        const Shown again = shown(window);
+        EXPECT_EQ(again.cells, first.cells) << "restart " << restart;
+        EXPECT_EQ(again.heads, first.heads) << "restart " << restart;
+        window.close();
+    }
+    EXPECT_EQ(dq::IniFile(xProgramLogPath("BankMain.INI")).readString("ALI", QString::number(amountColumn), ""), "R");
 }
 
 TEST(BookSortKeys, DigitsAndLettersPickItems)

@@ -1,6 +1,6 @@
 // The planner and the annual-events list on an offscreen screen: F2 adds a day, a typed time
 // re-sorts the slots with the focus on its text, an annual event is saved and listed, the
-// annual-events report prints an unknown mark blank; screenshots of both windows.
+// annual-events report prints an unknown mark as lunar; screenshots of both windows.
 #include "MessageRecorder.h"
 #include "OrganizerTables.h"
 #include "ReportSupport.h"
@@ -10,15 +10,34 @@
 #include "YearWindows.h"
 #include "BookDialogs.h"
 #include "uDQStatYang.h"
+#include "uLibDQ.h"
 #include "xEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QDate>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 using dq::xbase::Dataset;
 
@@ -58,6 +77,92 @@ TEST_F(YearWindows, PlannerAddsADayAndSortsATypedTime)
     window.close();
 }
 
+// A dialog of the planner ("일자추가[F2]", "월간행사") closing gives the focus back to the
+// memo: that is no entry into the memo, so the window's buttons stay on and the next click
+// is taken. Typing into the memo is.
+TEST_F(YearWindows, PlannerStaysOutOfMemoEditingWhenItsDialogsClose)
+{
+    TFormYearMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto editing = [&] { return window.button("memoSave")->isEnabled(); };
+    int dialogs = 0;
+    auto answer = [&dialogs](const std::function<void(QDialog *)> &keys) {
+        QTimer::singleShot(0, [&dialogs, keys] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                keys(d);
+            }
+        });
+    };
+    const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+
+    answer([](QDialog *d) { QTest::keyClick(d, Qt::Key_F12); }); // today's month and day
+    // A window manager activates the window again when a dialog closes; the offscreen
+    // platform leaves that to the test.
+    auto backFromDialog = [&] {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    QTest::keyClick(&window, Qt::Key_F2);
+    ASSERT_EQ(window.table().field("DATE"), today);
+    ASSERT_TRUE(backFromDialog());
+
+    QTest::mouseClick(window.memo()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(editing()) << "a click into the memo starts editing it";
+    typeText(window.memo(), QStringLiteral("회의"));
+    QTest::mouseClick(window.button("memoSave"), Qt::LeftButton);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(window.table().field("MEMO1"), QStringLiteral("회의"));
+    ASSERT_EQ(window.focusWidget(), window.memo()) << "the buttons take no focus";
+
+    answer([](QDialog *d) {
+        auto *month = static_cast<TFormYearMonth *>(d);
+        QTest::keyClicks(month->EditDay, "05");
+        typeText(month->EditCont, QStringLiteral("월례회의"));
+        QTest::keyClick(month->EditCont, Qt::Key_F12);
+    });
+    QTest::mouseClick(window.button("monthly"), Qt::LeftButton);
+    ASSERT_TRUE(backFromDialog());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), window.memo()) << "the memo has the focus back";
+    EXPECT_FALSE(editing()) << "the dialog closing is no entry into the memo";
+    EXPECT_TRUE(window.button("monthly")->isEnabled());
+    EXPECT_TRUE(window.button("add")->isEnabled());
+
+    // The next click is taken: F2's dialog opens again and adds the 5th of this month, which
+    // the monthly event has already written.
+    answer([](QDialog *d) {
+        auto *add = static_cast<TFormDateAdd *>(d);
+        add->EditDD->setFocus();
+        QTest::keyClick(add->EditDD, Qt::Key_Home);
+        QTest::keyClicks(add->EditDD, "05");
+        QTest::keyClick(add->EditDD, Qt::Key_F12);
+    });
+    QTest::mouseClick(window.button("add"), Qt::LeftButton);
+    ASSERT_TRUE(backFromDialog());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 3) << "every click opened its dialog";
+    EXPECT_FALSE(editing());
+    const QString fifth = QDate::currentDate().toString("yyyy.MM") + ".05";
+    Dataset year;
+    ASSERT_TRUE(OpenTableTimeYear(folder.path(), year, false, false, QDate::currentDate().year()));
+    ASSERT_TRUE(year.setOrder("DATE"));
+    ASSERT_TRUE(year.seekExact(fifth));
+    EXPECT_TRUE(year.field("MEMO1").contains(QStringLiteral("월례회의")));
+    year.close();
+
+    // Keys typed into the memo do start editing, with save and cancel at hand.
+    window.memo()->setFocus();
+    QTest::keyClicks(window.memo(), QStringLiteral("x"));
+    EXPECT_TRUE(editing());
+    EXPECT_FALSE(window.button("monthly")->isEnabled());
+    QTest::mouseClick(window.button("memoCancel"), Qt::LeftButton);
+    EXPECT_FALSE(editing());
+    window.close();
+}
+
 TEST_F(YearWindows, AnnualEventsListAndReport)
 {
     {
@@ -83,20 +188,19 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     EXPECT_EQ(window.model()->rowCount(), 3);
     EXPECT_EQ(window.model()->data(window.model()->index(1, 2)).toString(), QStringLiteral("삼일절")) << "month-and-day order";
     window.grab().save(dqtest::buildOutputFolder() + "/TFormYearData.png");
-    window.close();
 
+    // "보 고 서[F9]": an unknown mark prints as lunar, "*음".
     dqtest::ReportHarness harness(folder);
     harness.shipTemplate("dqprt#31.txt");
     const QString out = harness.toTextFile(60);
-    TDQPrt31 report;
-    report.DataFolder = folder.path();
-    report.Today = QDate(2024, 1, 2);
-    ASSERT_TRUE(report.Print(QStringLiteral("연중행사내역 ")));
+    QTest::keyClick(&window, Qt::Key_F9);
+    window.close();
     const QString text = dqtest::ReportHarness::read(out);
-    EXPECT_TRUE(text.contains(QStringLiteral("01.01         모름"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01.01    *음  모름"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12.25     양  성탄절")));
+    EXPECT_TRUE(text.contains(QStringLiteral("03.01     양  삼일절")));
     EXPECT_FALSE(text.contains(QStringLiteral("일회성")));
-    EXPECT_FALSE(text.contains(QStringLiteral("*음")));
+    EXPECT_EQ(text.count(QStringLiteral("*음")), 1);
 }
 
 } // namespace

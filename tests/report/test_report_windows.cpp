@@ -11,11 +11,21 @@
 #include "xPrtBoard.h"
 #include "xPrtPageSetUp.h"
 #include "xPrtStat.h"
+#include "IniFile.h"
+#include "PrtFonts.h"
+#include "PrtPrintSettings.h"
+#include "ReportRowSource.h"
+#include "TFormPrtTemplateEdit.h"
+#include "xDBReport.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +40,33 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Runs act on the modal dialog of type T once it shows (looked for every 20 ms, 5 s at most).
+template <typename T>
+void whenModal(const std::function<void(T *)> &act, int tries = 250)
+{
+    QTimer::singleShot(20, [act, tries] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible())
+            act(d);
+        else if (tries > 0)
+            whenModal<T>(act, tries - 1);
+    });
+}
+
+// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
+void typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}
 
 QPushButton *button(QWidget &w, const QString &text)
 {
@@ -248,6 +285,73 @@ TEST(PrtPageSetUpWindow, EscapeCancelsAndTheWindowButtonLeavesNoTarget)
         EXPECT_EQ(logic.result().target, "PRT");
         EXPECT_EQ(logic.result().printerName, "Laser");
     }
+}
+
+// A report run through the real dialog: the PDF writer proposes a file named after the
+// report's title, the font box takes no typed text, and "양식변경[F8]" opens the template in
+// the program's own editor when no editor program is installed.
+TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    const std::shared_ptr<PrinterCatalog> previous = xSetPrinterCatalog(std::make_shared<FixedCatalog>());
+    dq::IniFile settings(PrtPrintSettings::path());
+    ASSERT_TRUE(settings.writeString("DQPRT#31", "PRINTERINDEX", "1")); // the PDF writer
+    ASSERT_TRUE(settings.writeString("TEMPLATE-EDITOR", "PROGRAM", "no-such-editor-here"));
+    folder.write("sys/DQPRT#31.TXT", dq::cp949::encode(QStringLiteral("  .TITLE\r\n  순번 내용\r\n")));
+    MemoryRowSource rows({"A"}, {{"1"}});
+    auto run = [&](const std::function<void(QDialog *)> &inDialog) {
+        whenModal<QDialog>([inDialog](QDialog *d) {
+            d->activateWindow();
+            if (QTest::qWaitForWindowActive(d))
+                inDialog(d);
+        });
+        TxDBReport report;
+        report.Title = QStringLiteral("연중행사내역 ");
+        report.ReportName = "DQPRT#31";
+        report.Table = &rows;
+        report.Run();
+    };
+
+    QString proposed, fontShown;
+    run([&](QDialog *setup) {
+        auto *font = setup->findChild<QComboBox *>("ComboBoxFont");
+        ASSERT_NE(font, nullptr);
+        font->setFocus();
+        QTest::keyClicks(font, "zznofontzz");
+        fontShown = font->currentText();
+        whenModal<QFileDialog>([&](QFileDialog *files) {
+            proposed = files->selectedFiles().value(0);
+            files->reject();
+        });
+        QTest::keyClick(setup, Qt::Key_F5);
+        // The file dialog cancelled, the run shows the print window again: Esc there.
+        whenModal<QDialog>([](QDialog *again) {
+            again->activateWindow();
+            if (QTest::qWaitForWindowActive(again))
+                QTest::keyClick(again, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("연중행사내역.PDF")) << proposed.toStdString();
+    EXPECT_NE(fontShown, "zznofontzz");
+    const QString stored = dq::IniFile(PrtPrintSettings::path()).readString("DQPRT#31", "FONTNAME", "");
+    EXPECT_TRUE(stored == kPrtDefaultFontName || QFontDatabase::families().contains(stored)) << stored.toStdString();
+
+    bool edited = false;
+    run([&](QDialog *setup) {
+        whenModal<TFormPrtTemplateEdit>([&](TFormPrtTemplateEdit *editor) {
+            edited = true;
+            QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
+            typeText(editor->editor(), QStringLiteral("  합계"));
+            QTest::keyClick(editor->editor(), Qt::Key_F12);
+        });
+        QTest::keyClick(setup, Qt::Key_F8);
+    });
+    EXPECT_TRUE(edited) << messages.messages.join("|").toStdString();
+    QFile saved(folder.file("sys/DQPRT#31.TXT"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dq::cp949::decode(saved.readAll()), QStringLiteral("  .TITLE\r\n  순번 내용\r\n  합계"));
+    xSetPrinterCatalog(previous);
 }
 
 } // namespace

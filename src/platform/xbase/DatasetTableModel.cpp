@@ -33,6 +33,14 @@ DatasetTableModel::~DatasetTableModel() = default;
 
 void DatasetTableModel::setDataset(Dataset *dataset)
 {
+    if (!dataset) {
+        // Detached while other work walks, narrows or closes the table (a report, a label
+        // print, a bulk change behind a modal window): the rows on screen stay as they were
+        // read, and nothing is read until a dataset is given again.
+        dataset_ = nullptr;
+        shrinkPending_ = false;
+        return;
+    }
     dataset_ = dataset;
     reload();
 }
@@ -73,8 +81,11 @@ QString DatasetTableModel::columnField(int column) const
 
 void DatasetTableModel::resolveColumns()
 {
-    for (Column &c : columns_)
+    for (Column &c : columns_) {
         c.index = dataset_ && dataset_->isOpen() ? dataset_->fieldIndex(c.field) : -1;
+        if (c.index >= 0)
+            c.numeric = dataset_->fieldType(c.field) == 'N';
+    }
 }
 
 int DatasetTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count_; }
@@ -85,12 +96,8 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count_ || size_t(index.column()) >= columns_.size())
         return QVariant();
     const Column &c = columns_[size_t(index.column())];
-    if (role == Qt::TextAlignmentRole) {
-        if (c.alignment)
-            return QVariant::fromValue(c.alignment);
-        const char type = dataset_ && c.index >= 0 ? dataset_->fieldType(c.field) : 'C';
-        return QVariant::fromValue(type == 'N' ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(cellAlignment(c));
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::UserRole)
         return QVariant();
     const CachedRow *r = row(index.row());
@@ -111,8 +118,18 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
     case Qt::EditRole: return c.caption;
     case Qt::UserRole: return c.field;
     case Qt::TextAlignmentRole: return c.alignment ? QVariant::fromValue(c.alignment) : QVariant();
+    case kCellAlignmentRole: return int(cellAlignment(c));
     default: return QVariant();
     }
+}
+
+Qt::Alignment DatasetTableModel::cellAlignment(const Column &c) const
+{
+    if (c.cells)
+        return c.cells;
+    if (c.alignment)
+        return c.alignment;
+    return c.numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 bool DatasetTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
@@ -128,11 +145,15 @@ bool DatasetTableModel::setHeaderData(int section, Qt::Orientation orientation, 
         resolveColumns();
         rows_.clear();
         break;
-    case Qt::TextAlignmentRole: c.alignment = Qt::Alignment(value.toInt()); break;
+    case Qt::TextAlignmentRole:
+        c.alignment = Qt::Alignment(value.toInt());
+        c.cells = {};
+        break;
+    case kCellAlignmentRole: c.cells = Qt::Alignment(value.toInt()); break;
     default: return false;
     }
     emit headerDataChanged(orientation, section, section);
-    if (role == Qt::UserRole && count_ > 0)
+    if ((role == Qt::UserRole || role == Qt::TextAlignmentRole || role == kCellAlignmentRole) && count_ > 0)
         emit dataChanged(index(0, section), index(count_ - 1, section));
     return true;
 }

@@ -28,7 +28,9 @@
 // touches the index or the record count, or after reload().
 //
 // Header: captions (Qt::DisplayRole / Qt::EditRole), the field name (Qt::UserRole) and the
-// alignment (Qt::TextAlignmentRole) per column; setHeaderData() takes all three.
+// alignment (Qt::TextAlignmentRole: of the header and the cells, unset unless given) per
+// column; the cells' alignment alone, as shown (set, or by the column's type), under
+// kCellAlignmentRole, whose setting leaves the header as it is. setHeaderData() takes all four.
 // Cells: Qt::DisplayRole / Qt::EditRole the column text (character columns without their
 // trailing blanks), Qt::TextAlignmentRole the column's alignment (numbers right-aligned
 // unless set), Qt::UserRole the record number.
@@ -51,9 +53,16 @@ namespace dq::xbase {
 class DatasetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Header role of the cells' alignment (see the header comment).
+    static constexpr int kCellAlignmentRole = Qt::UserRole + 1;
+
     explicit DatasetTableModel(Dataset *dataset, QObject *parent = nullptr);
     ~DatasetTableModel() override;
 
+    // Another dataset: every row is read again. nullptr detaches the model: the rows read
+    // so far (those on screen) stay shown as they are, with the count, and nothing is read
+    // until a dataset is given again, so the dataset may meanwhile be walked, narrowed or
+    // closed (a window behind a modal dialog keeps its list).
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return dataset_; }
 
@@ -94,7 +103,9 @@ private:
         QString field;
         int index = -1; // in the dataset's layout
         QString caption;
-        Qt::Alignment alignment;
+        Qt::Alignment alignment; // header and cells
+        Qt::Alignment cells;     // cells only, over alignment
+        bool numeric = false;    // an 'N' column, as last seen in a dataset
     };
     struct CachedRow {
         uint32_t recno = 0;
@@ -102,6 +113,7 @@ private:
         QVector<QString> values;
     };
 
+    Qt::Alignment cellAlignment(const Column &c) const;
     int countRows();
     void countEntries();
     void resolveColumns();
