@@ -228,7 +228,8 @@ public:
     QByteArray intentPathNative;
     IntentStamp intentStamp;
     bool intentsSeenPending = false;
-    QElapsedTimer intentLook;
+    QElapsedTimer intentLook; // since the log's directory was last read
+    QElapsedTimer intentStat; // since the log was last looked at
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -316,7 +317,10 @@ public:
     // as it was, so table and index stay in step and the change stays pending.
     Status storeRecord(uint32_t r, const QByteArray &before, const QByteArray &after)
     {
-        const bool journal = journaling();
+        // Without an index a store has nothing to bring into step: a row is written by one
+        // write. Only the append's own intent (a blank left by a writer that died) stays,
+        // cleared below once the row holds its values.
+        const bool journal = journaling() && hasTags();
         if (journal) {
             const auto kind = before.isEmpty() ? IntentLog::Kind::StoreNew : IntentLog::Kind::Store;
             Status st = useIntentLog();
@@ -368,6 +372,8 @@ public:
         endIntent(r, before, false);
         return batch ? change : batch;
     }
+
+    bool hasTags() const { return nsx && nsx->tagCount() > 0; }
 
     // ---- the intent log (WriteIntent.h) ----
     // Every store in shared or exclusive use records its intent; fast appends (imports into a
@@ -454,12 +460,19 @@ public:
     // size, stamp or file changed, while other writers had intents at the last look (one of
     // them may have died since), and at least once a second (file stamps are coarse, so a
     // write in the same tick as the last look would pass unseen).
-    Status lookAtIntents()
+    //
+    // A step of a walk (next, prior) looks at most every 100 ms unless intents were seen:
+    // a walk over many rows must not pay a stat() per row. Positioning (first, last, a
+    // seek, a list read, a change check) always looks.
+    Status lookAtIntents(bool step = false)
     {
-        if (!dbf || dbf->readOnly() || intentPathNative.isEmpty())
+        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty())
             return Status::ok();
         if (intents && intents->activeKind() != IntentLog::Kind::None)
             return Status::ok();
+        if (step && !intentsSeenPending && intentStat.isValid() && intentStat.elapsed() < 100)
+            return Status::ok();
+        intentStat.start();
         const IntentStamp now = currentIntentStamp();
         if (!now.present) {
             intentStamp = now;
@@ -1037,7 +1050,7 @@ public:
 
     bool move(Move m)
     {
-        if (Status st = lookAtIntents(); !st)
+        if (Status st = lookAtIntents(m == Move::Next || m == Move::Prior); !st)
             return fail(st);
         auto moved = moveTo(m);
         if (!moved)
@@ -1567,6 +1580,7 @@ bool Dataset::open()
     d_->intentPathNative = QFile::encodeName(IntentLog::pathFor(d_->dbf->path()));
     d_->intentStamp = d_->currentIntentStamp();
     d_->intentLook.start();
+    d_->intentStat.start();
     d_->order = 0;
     d_->query.reset();
     d_->setNoRow(true, true);
@@ -2243,7 +2257,11 @@ bool Dataset::appendBlank()
         return d_->fail(recno.status());
     }
     if (journal) {
-        d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
+        // With an index the intent learns the row, so a repair puts exactly its keys in;
+        // without one the row count from before is all a repair needs (it looks at the
+        // blanks after it that nobody holds).
+        if (d_->hasTags())
+            d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
         crashPoint("blank-appended");
     }
     if (!d_->dbf->exclusive())

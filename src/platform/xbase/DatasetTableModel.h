@@ -96,11 +96,17 @@ private:
         QString caption;
         Qt::Alignment alignment;
     };
+    // A row as read: its record image, its cells decoded when first asked for (a fetch reads
+    // more rows than are in view). Memo cells are read at once, while the record's memo
+    // pointers are still those of the memo file.
     struct CachedRow {
         uint32_t recno = 0;
         QByteArray key;
-        QVector<QString> values;
+        QByteArray record;
+        mutable QVector<QString> values;
+        mutable QVector<bool> decoded;
     };
+    QString cell(const CachedRow &r, int column) const;
 
     int countRows();
     void countEntries();
