@@ -10,7 +10,7 @@
 //
 // Both tables are built once per size (fast appends, then the index in bulk), in a
 // temporary folder. The 1,000,000-row tables take some 1.4 GB of disk and most of a minute
-// to build: pick one size with --benchmark_filter=/100000 or /1000000. Times are wall time
+// to build: pick one size with --benchmark_filter=/100000/ or /1000000/. Times are wall time
 // and the CPU time of the benchmark's thread (steadier on a busy machine).
 
 #include "Dataset.h"
@@ -206,6 +206,7 @@ void BM_FirstScreen(benchmark::State &state)
         }
         openWall += c.wall();
         DatasetTableModel model(&ds);
+        model.setColumns(ds.fields());
         bool ok = model.rowCount() >= kScreen && model.columnCount() == 18;
         for (int r = 0; r < kScreen && ok; ++r) {
             for (int col = 0; col < model.columnCount(); ++col)
