@@ -677,12 +677,14 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
         {"zeroed pages", [](QByteArray b) { return b.left(1024) + QByteArray(b.size() - 1024, '\0'); }},
         {"tag count 0, both tags listed", [](QByteArray b) { b[2] = 0; return b; }},
         {"second tag on the first tag's header", [](QByteArray b) { b.replace(14 + 16 + 12, 4, b.mid(14 + 12, 4)); return b; }},
-        {"first tag's root branch count lowered to 1", [](QByteArray b) {
+        {"first tag's root branch count lowered by one", [](QByteArray b) {
              const auto u32 = [&b](qsizetype at) { return qsizetype(nsxtest::u32(b, at)); };
-             const qsizetype root = u32(u32(26) + 2);
+             const qsizetype root = u32(u32(14 + 12) + 2);
              EXPECT_EQ(uint8_t(b[root]), 1) << "a branch";
-             b[root + 2] = 1;
-             b[root + 3] = 0;
+             const uint16_t n = nsxtest::u16(b, root + 2);
+             EXPECT_GT(n, 0);
+             b[root + 2] = char((n - 1) & 0xFF);
+             b[root + 3] = char((n - 1) >> 8);
              return b;
          }},
     };

@@ -152,8 +152,8 @@ TEST_F(WriteIntentTest, ReaderWithTheTableOpenRepairsWhatADeadWriterLeft)
         const char *point;
         const char *row; // the row that must show in the NAME order afterwards
     } cases[] = {
-        {"record-written:2", "NEW0"}, // appended row stored, its keys not yet
-        {"record-written:5", "NEW1"},
+        {"record-written:1", "EDIT0"}, // an edit stored, its keys not yet changed
+        {"record-written:2", "NEW0"},  // an appended row stored, its keys not yet in
         {"blank-appended:1", nullptr}, // a blank row appended, nothing stored
     };
     for (const auto &c : cases) {
