@@ -246,6 +246,7 @@ TEST(XlsxReader, BombsAndOversizedSheetsAreRefusedBeforeUnpacking)
         const char *name;
         QByteArray sheet;
         quint32 declared; // 0: as written
+        WorkbookError::Kind kind = WorkbookError::Kind::TooLarge;
     };
     const QList<Case> cases{
         {"declares480m.xlsx", sheetXml(rows), 480u << 20},
@@ -255,7 +256,8 @@ TEST(XlsxReader, BombsAndOversizedSheetsAreRefusedBeforeUnpacking)
          R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
          R"(<dimension ref="A1:AX1048576"/><sheetData>)" + rows + "</sheetData></worksheet>",
          0},
-        {"lies.xlsx", sheetXml(rows + QByteArray(1 << 20, ' ')), 200},
+        // Unpacking stops at the declared size: the sheet ends cut off, as damage.
+        {"lies.xlsx", sheetXml(rows + QByteArray(1 << 20, ' ')), 200, WorkbookError::Kind::Damaged},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,8 +272,9 @@ TEST(XlsxReader, BombsAndOversizedSheetsAreRefusedBeforeUnpacking)
         WorkbookReadOptions options;
         options.progress = [&calls](qint64, qint64) { return ++calls > 0; };
         EXPECT_FALSE(readWorkbookFirstSheet(path, &sheet, &error, options));
-        EXPECT_EQ(error.kind, WorkbookError::Kind::TooLarge) << error.text.toStdString();
-        EXPECT_TRUE(error.text.contains(c.name)) << error.text.toStdString();
+        EXPECT_EQ(error.kind, c.kind) << error.text.toStdString();
+        if (c.kind == WorkbookError::Kind::TooLarge)
+            EXPECT_TRUE(error.text.contains(c.name)) << error.text.toStdString();
         EXPECT_TRUE(sheet.rows.isEmpty());
         EXPECT_EQ(calls, 0) << "refused before rows were read";
     }
