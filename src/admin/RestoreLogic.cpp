@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 namespace RestoreLogic {
@@ -121,7 +122,7 @@ QString entryLine(const ZipEntry &entry)
 }
 
 RestoreResult restore(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                      const std::function<void(int)> &progress)
+                      const std::function<void(int)> &progress, const RestoreLimits &limits)
 {
     auto report = [&](int percent) {
         if (progress)
@@ -163,8 +164,25 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
     }
     if (files.isEmpty())
         return result(RestoreOutcome::Empty);
-    for (const Item &item : files)
-        total += qMax<qint64>(reader.entries()[item.index].size, 1);
+    // Sizes as the directory declares them, judged before a byte is unpacked; the unpacking
+    // then holds every entry to its declared size.
+    for (const Item &item : files) {
+        const ZipEntry &e = reader.entries()[item.index];
+        const bool bomb = e.size > limits.bombMinBytes && e.size > qint64(limits.bombRatio) * qMax<qint64>(e.compressedSize, 1);
+        if (e.size < 0 || e.size > limits.maxEntryBytes || bomb) {
+            RestoreResult r = result(RestoreOutcome::TooLarge, e.name);
+            r.needed = e.size;
+            return r;
+        }
+        total += qMax<qint64>(e.size, 1);
+    }
+    const qint64 free = limits.freeBytes >= 0 ? limits.freeBytes : QStorageInfo(root).bytesAvailable();
+    if (free >= 0 && total + limits.spareBytes > free) {
+        RestoreResult r = result(RestoreOutcome::NoSpace, root);
+        r.needed = total + limits.spareBytes;
+        r.free = free;
+        return r;
+    }
 
     // The password is checked once up front so that a wrong one is told at once.
     for (const Item &item : files) {
@@ -253,14 +271,24 @@ QString message(const RestoreResult &r, const QString &dataFolder, const QString
         return QStringLiteral("백업파일이 손상되어 복구하지 않았습니다.\r\r") + r.detail + untouched;
     case RestoreOutcome::WriteFailed:
         return QStringLiteral("자료폴더에 파일을 쓰지 못하여 복구를 취소하였습니다.\r\r") + r.detail + untouched;
+    case RestoreOutcome::TooLarge:
+        return QStringLiteral("백업파일에 자료 파일로 볼 수 없을 만큼 크게 풀리는 파일이 있어 복구하지 않았습니다.\r\r")
+            + archive + QStringLiteral("\r") + r.detail + QStringLiteral(" (") + xFormatMask(r.needed, QStringLiteral("999,999,999,999"))
+                  .trimmed()
+            + QStringLiteral(" 바이트)") + untouched;
+    case RestoreOutcome::NoSpace:
+        return QStringLiteral("자료폴더의 디스크 공간이 모자라 복구하지 않았습니다.\r\r") + archive
+            + QStringLiteral("\r필요한 공간: ") + xFormatMask(r.needed, QStringLiteral("999,999,999,999")).trimmed()
+            + QStringLiteral(" 바이트\r남은 공간: ") + xFormatMask(r.free, QStringLiteral("999,999,999,999")).trimmed()
+            + QStringLiteral(" 바이트") + untouched;
     }
     return {};
 }
 
 RestoreResult restoreAndReport(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                               const std::function<void(int)> &progress)
+                               const std::function<void(int)> &progress, const RestoreLimits &limits)
 {
-    const RestoreResult r = restore(dataFolder, archive, password, progress);
+    const RestoreResult r = restore(dataFolder, archive, password, progress, limits);
     xMessage(message(r, dataFolder, archive));
     return r;
 }

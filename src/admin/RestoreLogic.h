@@ -6,9 +6,14 @@
 //     refused: the tables must be replaced where they are held;
 //  2. every stored name is judged first; one that would leave the data folder refuses the
 //     whole archive;
-//  3. every entry is unpacked into a temporary folder inside the data folder and checked
-//     (password, checksum, size);
-//  4. only then are the files moved into place, each existing file first moved aside; if
+//  3. every entry's declared size is judged from the archive's directory before anything
+//     is unpacked: an entry larger than any file of a data folder, or that unpacks to
+//     hundreds of times its packed size (a zip bomb), refuses the archive, and so does a
+//     total that the data folder's disk cannot hold;
+//  4. every entry is unpacked into a temporary folder inside the data folder and checked
+//     (password, checksum, size; an entry that unpacks to more than it declared is cut
+//     off there as damaged);
+//  5. only then are the files moved into place, each existing file first moved aside; if
 //     a move fails, everything already moved is put back.
 // A refused or failed restore leaves the data folder as it was. Files of the data folder
 // that are not in the archive are not touched.
@@ -28,12 +33,31 @@ enum class RestoreOutcome {
     WrongPassword,
     Damaged,       // checksum or stream error
     WriteFailed,   // the data folder could not be written; nothing was changed
+    TooLarge,      // an entry too large for a data folder, or a zip bomb
+    NoSpace,       // the data folder's disk cannot hold what the archive unpacks to
+};
+
+// The bounds a restore holds an archive to. Defaults suit every data folder.
+struct RestoreLimits {
+    // No file of a data folder reaches this: a table's locks lie at 1,000,000,000 bytes, so
+    // its rows must end below them.
+    qint64 maxEntryBytes = 1000000000;
+    // An entry above bombMinBytes that unpacks to more than bombRatio times its packed size.
+    // Tables pack some 3 to 50 times, pictures hardly at all.
+    qint64 bombMinBytes = 64LL << 20;
+    int bombRatio = 500;
+    // Kept free on the data folder's disk besides what the archive unpacks to.
+    qint64 spareBytes = 16LL << 20;
+    // Free bytes on that disk; negative: asked of the disk.
+    qint64 freeBytes = -1;
 };
 
 struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::CannotOpen;
     int fileCount = 0; // files put in place
     QString detail;    // the offending entry or file, or the reader's error
+    qint64 needed = 0; // TooLarge: the entry's unpacked size; NoSpace: the bytes needed
+    qint64 free = 0;   // NoSpace: the bytes free
     bool ok() const { return outcome == RestoreOutcome::Restored; }
 };
 
@@ -49,13 +73,13 @@ QString entryLine(const ZipEntry &entry);
 
 // The restore itself (see above). progress gets 0..100. Shows no message.
 RestoreResult restore(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                      const std::function<void(int)> &progress = {});
+                      const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {});
 
 // The message window text for a result.
 QString message(const RestoreResult &result, const QString &dataFolder, const QString &archive);
 
 // restore() followed by the message window for its result.
 RestoreResult restoreAndReport(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                               const std::function<void(int)> &progress = {});
+                               const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {});
 
 } // namespace RestoreLogic

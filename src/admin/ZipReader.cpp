@@ -177,6 +177,12 @@ ZipReader::Status ZipReader::extract(int index, const QString &destination, cons
         }
         if (n == 0)
             break;
+        if (written + n > e.size) {
+            // More than the directory declares: a lie (or a bomb), stopped here rather
+            // than written out.
+            status = Status::Damaged;
+            break;
+        }
         if (out.write(buffer.data(), n) != n) {
             status = Status::WriteFailed;
             break;

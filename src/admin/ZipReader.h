@@ -46,7 +46,8 @@ public:
     // WrongPassword when the check byte says so; a stream that fails to inflate or to
     // match its checksum is Damaged (it may still be the 1-in-256 wrong password).
     // The file is complete and its checksum verified when Ok comes back; on any failure
-    // the destination is removed. progress receives the bytes written so far.
+    // the destination is removed. An entry that unpacks to more than its declared size is
+    // Damaged as soon as it passes it. progress receives the bytes written so far.
     Status extract(int index, const QString &destination, const QByteArray &password,
                    const std::function<void(qint64)> &progress = {});
 

@@ -104,9 +104,8 @@ bool DatasetExcelTable::append(const QStringList &values)
     }
     if (!writeValues(values) || !table_->unlockRecord() || !table_->commit()) {
         lastError_ = table_->errorText();
-        // Take the half-written row back rather than leave a blank record behind.
+        // Take the half-written row back: it stays in the file blank and deleted.
         table_->cancelChanges();
-        table_->deleteRecord();
         table_->unlockRecord();
         return false;
     }

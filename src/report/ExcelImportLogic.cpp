@@ -104,16 +104,21 @@ ExcelSheetCheck ExcelImportLogic::checkSheet(const ExcelSheet &sheet, const QLis
     return check;
 }
 
-bool ExcelImportLogic::load(const QString &path)
+bool ExcelImportLogic::load(const QString &path, const WorkbookReadOptions &options)
 {
     loaded_ = false;
     sheet_ = ExcelSheet();
     ExcelSheet sheet;
     WorkbookError error;
-    if (!readWorkbookFirstSheet(path, &sheet, &error)) {
-        xMessage(xWorkbookUnreadableText(path, error.text));
+    if (!readWorkbookFirstSheet(path, &sheet, &error, options)) {
+        lastReadError_ = error.kind;
+        if (error.kind == WorkbookError::Kind::TooLarge)
+            xMessage(error.text);
+        else if (error.kind != WorkbookError::Kind::Cancelled)
+            xMessage(xWorkbookUnreadableText(path, error.text));
         return false;
     }
+    lastReadError_ = WorkbookError::Kind::None;
     const ExcelSheetCheck check = checkSheet(sheet, layout_);
     if (!check.ok) {
         xMessage(check.error);

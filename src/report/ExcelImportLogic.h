@@ -15,6 +15,7 @@
 #include "ExcelRowSink.h"
 #include "ExcelSheet.h"
 #include "ExcelTypes.h"
+#include "WorkbookReader.h"
 
 #include <functional>
 
@@ -57,9 +58,13 @@ public:
     // non-empty answer is the reason to stop: it is shown and nothing is emptied.
     void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
 
-    // Reads the first sheet of path and checks it. On failure shows why, forgets any sheet
-    // read before and returns false; on success a save may run.
-    bool load(const QString &path);
+    // Reads the first sheet of path and checks it. On failure shows why (nothing when the
+    // read was cancelled through options.progress), forgets any sheet read before and
+    // returns false; on success a save may run. A workbook beyond the reader's limits is
+    // refused before it is unpacked, with a message naming the file.
+    bool load(const QString &path, const WorkbookReadOptions &options = {});
+    // Why the last load failed to read the file (None when it read, or failed its check).
+    WorkbookError::Kind lastReadError() const { return lastReadError_; }
     bool loaded() const { return loaded_; }
     const ExcelSheet &sheet() const { return sheet_; }
     int dataRowCount() const { return qMax(0, int(sheet_.rows.size()) - 1); }
@@ -86,6 +91,7 @@ private:
     std::function<QString()> beforeEmpty_;
     ExcelSheet sheet_;
     bool loaded_ = false;
+    WorkbookError::Kind lastReadError_ = WorkbookError::Kind::None;
     ExcelImportCounts counts_;
 };
 

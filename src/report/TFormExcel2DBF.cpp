@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -91,7 +92,21 @@ bool TFormExcel2DBF::loadFile(const QString &path)
 {
     applyFields();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = logic_.load(path);
+    // A big sheet shows how far the reading got and can be cancelled; a small one is read
+    // before the window would appear.
+    QProgressDialog reading(QStringLiteral("엑셀 파일을 읽는 중입니다..."), QStringLiteral("취소"), 0, 1000, this);
+    reading.setWindowModality(Qt::WindowModal);
+    reading.setMinimumDuration(700);
+    reading.setAutoClose(false);
+    reading.setAutoReset(false);
+    dq::WorkbookReadOptions options;
+    options.progress = [&reading](qint64 done, qint64 total) {
+        reading.setValue(total > 0 ? int(qMin<qint64>(done * 1000 / total, 999)) : 0);
+        QCoreApplication::processEvents();
+        return !reading.wasCanceled();
+    };
+    const bool ok = logic_.load(path, options);
+    reading.close();
     QApplication::restoreOverrideCursor();
     model_.setSheet(logic_.sheet());
     if (ok)

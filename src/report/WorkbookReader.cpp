@@ -31,7 +31,18 @@ std::unique_ptr<WorkbookReader> workbookReaderFor(const QString &path)
     return nullptr;
 }
 
-bool readWorkbookFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error)
+QString workbookTooLargeText(const QString &path, const QString &why)
+{
+    return QStringLiteral("엑셀 파일이 너무 커서 읽지 않았습니다.\r%1\r\r%2").arg(QFileInfo(path).fileName(), why);
+}
+
+QString workbookCancelledText(const QString &path)
+{
+    return QStringLiteral("엑셀 파일 읽기를 취소하였습니다.\r%1").arg(QFileInfo(path).fileName());
+}
+
+bool readWorkbookFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error,
+                            const WorkbookReadOptions &options)
 {
     *sheet = ExcelSheet();
     *error = WorkbookError();
@@ -45,7 +56,7 @@ bool readWorkbookFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookErro
                   QStringLiteral("엑셀 통합문서(.xls, .xlsx)가 아닙니다.")};
         return false;
     }
-    if (!reader->readFirstSheet(path, sheet, error)) {
+    if (!reader->readFirstSheet(path, sheet, error, options)) {
         *sheet = ExcelSheet();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "XlsReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <freexl.h>
 
 namespace dq {
@@ -25,8 +26,15 @@ WorkbookError damaged(int code)
 
 } // namespace
 
-bool XlsReader::readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error)
+bool XlsReader::readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error,
+                               const WorkbookReadOptions &options)
 {
+    // freexl reads the whole compound file into memory before it answers anything.
+    if (QFileInfo(path).size() > kWorkbookMaxXlsBytes) {
+        *error = {WorkbookError::Kind::TooLarge,
+                  workbookTooLargeText(path, QStringLiteral("파일 크기가 %1 MB를 넘습니다.").arg(kWorkbookMaxXlsBytes >> 20))};
+        return false;
+    }
     FreexlHandle file;
     const QByteArray native = QFile::encodeName(path);
     int rc = freexl_open(native.constData(), &file.h);
@@ -60,14 +68,23 @@ bool XlsReader::readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookE
         *error = damaged(rc);
         return false;
     }
+    const int keptColumns = qMin<int>(columns, kWorkbookMaxColumns);
     if (rows > static_cast<unsigned int>(kWorkbookMaxRows)) {
-        *error = {WorkbookError::Kind::TooLarge, QStringLiteral("엑셀 파일의 행이 너무 많습니다.")};
+        *error = {WorkbookError::Kind::TooLarge, workbookTooLargeText(path, QStringLiteral("행이 %1개를 넘습니다.").arg(kWorkbookMaxRows))};
         return false;
     }
-    const int keptColumns = qMin<int>(columns, kWorkbookMaxColumns);
+    if (qint64(rows) * keptColumns > kWorkbookMaxCells) {
+        *error = {WorkbookError::Kind::TooLarge,
+                  workbookTooLargeText(path, QStringLiteral("셀이 %1개를 넘습니다. (%2행 × %3열)").arg(kWorkbookMaxCells).arg(rows).arg(keptColumns))};
+        return false;
+    }
 
     sheet->rows.reserve(rows);
     for (unsigned int r = 0; r < rows; ++r) {
+        if (options.progress && r % 512 == 0 && !options.progress(r, rows)) {
+            *error = {WorkbookError::Kind::Cancelled, workbookCancelledText(path)};
+            return false;
+        }
         QList<ExcelCell> row;
         for (int c = 0; c < keptColumns; ++c) {
             FreeXL_CellValue v;

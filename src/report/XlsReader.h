@@ -9,7 +9,8 @@ namespace dq {
 
 class XlsReader : public WorkbookReader {
 public:
-    bool readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error) override;
+    bool readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error,
+                        const WorkbookReadOptions &options = {}) override;
 };
 
 } // namespace dq

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 namespace dq {
 
@@ -15,17 +16,113 @@ WorkbookError damaged(const QString &what)
     return {WorkbookError::Kind::Damaged, QStringLiteral("엑셀 파일이 손상되어 읽을 수 없습니다. (%1)").arg(what)};
 }
 
+// What the package's directory says of its parts (names without regard to case), and how
+// much of them this read has unpacked. Every part is judged by its declared sizes before it
+// is inflated, and held to them while it is.
+struct Package {
+    QString path;
+    struct Sizes {
+        qint64 unpacked = 0;
+        qint64 packed = 0;
+    };
+    QHash<QString, Sizes> sizes;
+    qint64 budget = kWorkbookMaxUnpackedBytes;
+
+    const Sizes *find(const QString &name) const
+    {
+        const auto it = sizes.constFind(name.toLower());
+        return it == sizes.cend() ? nullptr : &*it;
+    }
+
+    // Refuses a part whose declared size would take too much, before it is opened.
+    bool admit(const QString &name, WorkbookError *error) const
+    {
+        const Sizes *s = find(name);
+        if (!s)
+            return true;
+        QString why;
+        if (s->unpacked > kWorkbookMaxPartBytes || s->unpacked > budget)
+            why = QStringLiteral("압축을 풀면 %1 MB가 되는 부분(%2)이 있습니다. (한도 %3 MB)")
+                      .arg(s->unpacked >> 20)
+                      .arg(name)
+                      .arg(qMin(kWorkbookMaxPartBytes, budget) >> 20);
+        else if (s->unpacked > kWorkbookBombMinBytes && s->unpacked > qint64(kWorkbookMaxRatio) * qMax<qint64>(s->packed, 1))
+            why = QStringLiteral("%1 KB가 %2 MB로 풀리는 부분(%3)이 있습니다. 엑셀이 만든 파일이 아닙니다.")
+                      .arg(s->packed >> 10)
+                      .arg(s->unpacked >> 20)
+                      .arg(name);
+        if (why.isEmpty())
+            return true;
+        *error = {WorkbookError::Kind::TooLarge, workbookTooLargeText(path, why)};
+        return false;
+    }
+    // The most a part may unpack to: what it declares (a stream that gives more lies).
+    qint64 limitOf(const QString &name) const
+    {
+        const Sizes *s = find(name);
+        return qMin(s ? s->unpacked : kWorkbookMaxPartBytes, qMin(kWorkbookMaxPartBytes, budget));
+    }
+};
+
+// Counts what is read through it and fails the read past a limit, so a part that unpacks
+// to more than it declared is stopped there.
+class LimitedDevice : public QIODevice {
+public:
+    LimitedDevice(QIODevice *source, qint64 limit) : source_(source), limit_(limit) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 consumed() const { return read_; }
+    bool overLimit() const { return over_; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (over_ || failed_)
+            return -1;
+        const qint64 n = source_->read(data, maxSize);
+        if (n < 0) {
+            failed_ = true;
+            return -1;
+        }
+        read_ += n;
+        if (read_ > limit_) {
+            over_ = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice *source_;
+    qint64 limit_;
+    qint64 read_ = 0;
+    bool over_ = false;
+    bool failed_ = false;
+};
+
+WorkbookError partTooLarge(const Package &package, const QString &name)
+{
+    return {WorkbookError::Kind::TooLarge,
+            workbookTooLargeText(package.path, QStringLiteral("부분(%1)이 목록에 적힌 크기나 한도(%2 MB)보다 크게 풀립니다.")
+                                                   .arg(name)
+                                                   .arg(package.limitOf(name) >> 20))};
+}
+
 // One part of the package, unpacked; nullopt when the part is missing. A part larger than
-// the limit is refused rather than unpacked (a zip bomb must not fill the memory).
-std::optional<QByteArray> readPart(QuaZip &zip, const QString &name, WorkbookError *error)
+// it declares, or than the limits, is refused rather than unpacked.
+std::optional<QByteArray> readPart(QuaZip &zip, Package &package, const QString &name, WorkbookError *error)
 {
     if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
         return std::nullopt;
+    if (!package.admit(name, error))
+        return QByteArray();
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = damaged(name);
         return QByteArray();
     }
+    const qint64 limit = package.limitOf(name);
     QByteArray data;
     char buffer[65536];
     for (;;) {
@@ -36,8 +133,8 @@ std::optional<QByteArray> readPart(QuaZip &zip, const QString &name, WorkbookErr
         }
         if (n == 0)
             break;
-        if (data.size() + n > kWorkbookMaxPartBytes) {
-            *error = {WorkbookError::Kind::TooLarge, QStringLiteral("엑셀 파일이 너무 커서 읽을 수 없습니다.")};
+        if (data.size() + n > limit) {
+            *error = partTooLarge(package, name);
             return QByteArray();
         }
         data.append(buffer, n);
@@ -46,7 +143,20 @@ std::optional<QByteArray> readPart(QuaZip &zip, const QString &name, WorkbookErr
         *error = damaged(name);
         return QByteArray();
     }
+    package.budget -= data.size();
     return data;
+}
+
+// Rows and columns of a sheet's <dimension ref="A1:C20"/> (its last cell); 0 when absent.
+std::pair<qint64, qint64> dimensionOf(const QString &ref)
+{
+    const QString last = ref.mid(ref.lastIndexOf(':') + 1).trimmed();
+    qsizetype digits = 0;
+    while (digits < last.size() && !last.at(digits).isDigit())
+        ++digits;
+    const qint64 rows = last.mid(digits).toLongLong();
+    const int col = excelColumnOfReference(last);
+    return {rows, col >= 0 ? qint64(col) + 1 : 0};
 }
 
 // Text escapes of Office Open XML: "_x000D_" stands for U+000D, "_x005F_" for "_".
@@ -233,7 +343,8 @@ bool isTrue(const QString &v) { return v == QLatin1String("1") || v.compare(QLat
 
 } // namespace
 
-bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error)
+bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error,
+                                const WorkbookReadOptions &options)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip)) {
@@ -241,6 +352,11 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
         return false;
     }
     *error = WorkbookError();
+    Package package;
+    package.path = path;
+    for (const QuaZipFileInfo64 &info : zip.getFileInfoList64())
+        package.sizes.insert(info.name.toLower(), {qint64(qMin<quint64>(info.uncompressedSize, quint64(1) << 62)),
+                                                   qint64(qMin<quint64>(info.compressedSize, quint64(1) << 62))});
     const auto fail = [&](const WorkbookError &e) {
         *error = e;
         return false;
@@ -248,14 +364,14 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
 
     // Package relationships name the workbook part; xl/workbook.xml is the usual place.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    if (auto rootRels = readPart(zip, QStringLiteral("_rels/.rels"), error)) {
+    if (auto rootRels = readPart(zip, package, QStringLiteral("_rels/.rels"), error)) {
         for (const auto &r : parseRelationships(*rootRels, QString()))
             if (r.type == QLatin1String("officeDocument"))
                 workbookPart = r.target;
     }
     if (error->kind != WorkbookError::Kind::None)
         return false;
-    const auto workbook = readPart(zip, workbookPart, error);
+    const auto workbook = readPart(zip, package, workbookPart, error);
     if (error->kind != WorkbookError::Kind::None)
         return false;
     if (!workbook)
@@ -281,7 +397,7 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
     if (firstSheetId.isEmpty())
         return fail({WorkbookError::Kind::Damaged, QStringLiteral("엑셀 파일에 시트가 없습니다.")});
 
-    const auto workbookRels = readPart(zip, relsPartOf(workbookPart), error);
+    const auto workbookRels = readPart(zip, package, relsPartOf(workbookPart), error);
     if (error->kind != WorkbookError::Kind::None)
         return false;
     const auto rels = workbookRels ? parseRelationships(*workbookRels, folderOf(workbookPart))
@@ -299,7 +415,7 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
 
     QStringList shared;
     if (!sharedPart.isEmpty()) {
-        const auto bytes = readPart(zip, sharedPart, error);
+        const auto bytes = readPart(zip, package, sharedPart, error);
         if (error->kind != WorkbookError::Kind::None)
             return false;
         if (bytes) {
@@ -314,22 +430,31 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
 
     QList<std::optional<ExcelDateKind>> styleDates;
     if (!stylesPart.isEmpty()) {
-        const auto bytes = readPart(zip, stylesPart, error);
+        const auto bytes = readPart(zip, package, stylesPart, error);
         if (error->kind != WorkbookError::Kind::None)
             return false;
         if (bytes)
             styleDates = parseStyles(*bytes);
     }
 
-    const auto sheetBytes = readPart(zip, sheetPart, error);
-    if (error->kind != WorkbookError::Kind::None)
-        return false;
-    if (!sheetBytes)
+    // The sheet is read as it unpacks, never whole: its XML may be many times the size of
+    // the rows it holds.
+    if (!zip.setCurrentFile(sheetPart, QuaZip::csInsensitive))
         return fail(damaged(sheetPart));
+    if (!package.admit(sheetPart, error))
+        return false;
+    QuaZipFile sheetFile(&zip);
+    if (!sheetFile.open(QIODevice::ReadOnly))
+        return fail(damaged(sheetPart));
+    const Package::Sizes *declared = package.find(sheetPart);
+    const qint64 sheetTotal = declared ? declared->unpacked : 0;
+    LimitedDevice input(&sheetFile, package.limitOf(sheetPart));
 
-    QXmlStreamReader xml(*sheetBytes);
+    QXmlStreamReader xml(&input);
     int row = -1;
     int col = -1;
+    qint64 rowsRead = 0;
+    qint64 cellCount = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -339,7 +464,22 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
             row = ok && r > 0 ? r - 1 : row + 1;
             col = -1;
             if (row >= kWorkbookMaxRows)
-                return fail({WorkbookError::Kind::TooLarge, QStringLiteral("엑셀 파일의 행이 너무 많습니다.")});
+                return fail({WorkbookError::Kind::TooLarge,
+                             workbookTooLargeText(path, QStringLiteral("행이 %1개를 넘습니다.").arg(kWorkbookMaxRows))});
+            if (options.progress && ++rowsRead % 512 == 0 && !options.progress(input.consumed(), sheetTotal))
+                return fail({WorkbookError::Kind::Cancelled, workbookCancelledText(path)});
+            continue;
+        }
+        if (xml.name() == QLatin1String("dimension")) {
+            // The sheet's own account of its size, before any row: refused at once when the
+            // cells it names are beyond what is read.
+            const auto [rows, columns] = dimensionOf(attribute(xml, QLatin1String("ref")));
+            if (rows > kWorkbookMaxRows || rows * qMin<qint64>(columns, kWorkbookMaxColumns) > kWorkbookMaxCells)
+                return fail({WorkbookError::Kind::TooLarge,
+                             workbookTooLargeText(path, QStringLiteral("셀이 %1개를 넘습니다. (%2행 × %3열)")
+                                                            .arg(kWorkbookMaxCells)
+                                                            .arg(rows)
+                                                            .arg(columns))});
             continue;
         }
         if (xml.name() != QLatin1String("c") || row < 0)
@@ -371,6 +511,9 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
         }
         if (!hasValue || col >= kWorkbookMaxColumns)
             continue;
+        if (++cellCount > kWorkbookMaxCells)
+            return fail({WorkbookError::Kind::TooLarge,
+                         workbookTooLargeText(path, QStringLiteral("셀이 %1개를 넘습니다.").arg(kWorkbookMaxCells))});
 
         ExcelCell cell;
         if (type == QLatin1String("s")) {
@@ -412,8 +555,19 @@ bool XlsxReader::readFirstSheet(const QString &path, ExcelSheet *sheet, Workbook
             cells.resize(col + 1);
         cells[col] = cell;
     }
-    if (xml.hasError())
+    // What follows the sheet's end is read too, so its checksum is checked on close.
+    char rest[8192];
+    while (!xml.hasError() && input.read(rest, sizeof rest) > 0) {
+    }
+    if (input.overLimit())
+        return fail(partTooLarge(package, sheetPart));
+    if (xml.hasError() || input.failed())
         return fail(damaged(sheetPart));
+    sheetFile.close();
+    if (sheetFile.getZipError() != UNZ_OK)
+        return fail(damaged(sheetPart));
+    if (options.progress)
+        options.progress(input.consumed(), qMax(sheetTotal, input.consumed()));
 
     for (auto &cells : sheet->rows)
         while (!cells.isEmpty() && cells.last().kind == ExcelCell::Kind::Empty)

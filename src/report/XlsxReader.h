@@ -10,7 +10,8 @@ namespace dq {
 
 class XlsxReader : public WorkbookReader {
 public:
-    bool readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error) override;
+    bool readFirstSheet(const QString &path, ExcelSheet *sheet, WorkbookError *error,
+                        const WorkbookReadOptions &options = {}) override;
 };
 
 } // namespace dq

@@ -85,6 +85,43 @@ QByteArray legacyZip(const QList<QPair<QByteArray, QByteArray>> &entries)
     return out;
 }
 
+// A zip of one deflated entry whose directory (and local header) declares `declared`
+// unpacked bytes, whatever the stream really holds: a bomb as hostile tools make them.
+QByteArray deflatedZip(const QByteArray &name, const QByteArray &content, quint32 declared)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray packed(int(deflateBound(&z, uLong(content.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+    z.avail_in = uInt(content.size());
+    z.next_out = reinterpret_cast<Bytef *>(packed.data());
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    auto le16 = [](QByteArray &b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto le32 = [&](QByteArray &b, quint32 v) { le16(b, quint16(v & 0xFFFF)); le16(b, quint16(v >> 16)); };
+    const quint32 crc = crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size()));
+    const quint16 dosTime = (10 << 11), dosDate = ((2024 - 1980) << 9) | (5 << 5) | 1;
+    QByteArray out, central;
+    le32(out, 0x04034b50); le16(out, 20); le16(out, 0); le16(out, 8);
+    le16(out, dosTime); le16(out, dosDate); le32(out, crc);
+    le32(out, quint32(packed.size())); le32(out, declared);
+    le16(out, quint16(name.size())); le16(out, 0);
+    out += name + packed;
+    le32(central, 0x02014b50); le16(central, 20); le16(central, 20); le16(central, 0); le16(central, 8);
+    le16(central, dosTime); le16(central, dosDate); le32(central, crc);
+    le32(central, quint32(packed.size())); le32(central, declared);
+    le16(central, quint16(name.size())); le16(central, 0); le16(central, 0); le16(central, 0);
+    le16(central, 0); le32(central, 0); le32(central, 0);
+    central += name;
+    const quint32 centralOffset = quint32(out.size());
+    out += central;
+    le32(out, 0x06054b50); le16(out, 0); le16(out, 0); le16(out, 1); le16(out, 1);
+    le32(out, quint32(central.size())); le32(out, centralOffset); le16(out, 0);
+    return out;
+}
+
 class BackupArchive : public ::testing::Test {
 protected:
     void SetUp() override
@@ -362,4 +399,71 @@ TEST_F(BackupArchive, OlderArchivesWithKoreanNamesAndBackslashesRestore)
     EXPECT_EQ(after.value("image/홍길동.bmp"), "picture");
     EXPECT_EQ(after.value("DQM.DBF"), backuptest::dbfBytes(3));
     EXPECT_EQ(QFileInfo(target + "/DQM.DBF").lastModified(), QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
+}
+
+// Archives that would unpack to more than a data folder holds are refused from their
+// directory, before anything is unpacked, with a message naming the archive and the entry;
+// an entry that unpacks to more than it declares is cut off there. The data folder stays
+// as it was.
+TEST_F(BackupArchive, BombsAndOversizedArchivesAreRefusedBeforeUnpacking)
+{
+    const QByteArray zeros1M(1 << 20, '\0');
+    struct Case {
+        const char *what;
+        QByteArray content;
+        quint32 declared;
+        RestoreOutcome outcome;
+        bool unpacksNothing; // refused from the directory alone
+    };
+    const Case cases[] = {
+        {"an entry declaring 2 GiB", zeros1M, 0x80000000u, RestoreOutcome::TooLarge, true},
+        {"80 MiB of zeros packed into some 80 KB", QByteArray(80 << 20, '\0'), 80u << 20, RestoreOutcome::TooLarge, true},
+        {"an entry unpacking past its declared size", QByteArray(4 << 20, '\0'), 1000, RestoreOutcome::Damaged, false},
+    };
+    const auto before = snapshot(data);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bomb = work.path() + "/bomb.zip";
+        QFile f(bomb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(deflatedZip("DQM.DBF", c.content, c.declared));
+        f.close();
+        EXPECT_LT(QFileInfo(bomb).size(), 200 * 1024) << "a small file";
+        dqtest::MessageRecorder messages;
+        QList<int> progress;
+        const RestoreResult r = RestoreLogic::restoreAndReport(data, bomb, kPassword, [&](int p) { progress << p; });
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.unpacksNothing) {
+            EXPECT_TRUE(progress.isEmpty()) << "nothing was unpacked";
+            EXPECT_EQ(r.needed, qint64(c.declared));
+            EXPECT_TRUE(messages.messages.value(0).contains(bomb)) << messages.messages.value(0).toStdString();
+            EXPECT_TRUE(messages.messages.value(0).contains("DQM.DBF")) << messages.messages.value(0).toStdString();
+        }
+        EXPECT_TRUE(messages.messages.value(0).endsWith("자료는 바뀌지 않았습니다."));
+        EXPECT_EQ(snapshot(data), before);
+    }
+}
+
+TEST_F(BackupArchive, ArchiveLargerThanTheFreeSpaceIsRefused)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    const auto before = snapshot(data);
+    dqtest::MessageRecorder messages;
+    RestoreLimits limits;
+    limits.freeBytes = 100000;
+    limits.spareBytes = 0;
+    QList<int> progress;
+    const RestoreResult r = RestoreLogic::restoreAndReport(data, archive, kPassword, [&](int p) { progress << p; }, limits);
+    EXPECT_EQ(r.outcome, RestoreOutcome::NoSpace);
+    EXPECT_GT(r.needed, limits.freeBytes);
+    EXPECT_EQ(r.free, limits.freeBytes);
+    EXPECT_TRUE(progress.isEmpty());
+    const QString text = messages.messages.value(0);
+    EXPECT_TRUE(text.startsWith("자료폴더의 디스크 공간이 모자라 복구하지 않았습니다.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("남은 공간: 100,000 바이트")) << text.toStdString();
+    EXPECT_EQ(snapshot(data), before);
+
+    // With room enough the same archive restores.
+    limits.freeBytes = 1LL << 40;
+    EXPECT_EQ(RestoreLogic::restore(data, archive, kPassword, {}, limits).outcome, RestoreOutcome::Restored);
 }

@@ -318,6 +318,26 @@ TEST_F(PriLedgerRulesTest, ImportRowCleansTheCellsAndBuildsTheSearchColumns)
         }
     }
 
+    // A row the table refuses (a character code page 949 cannot hold) is answered "F" and
+    // leaves nothing behind: the appended row is taken back, no blank person shows.
+    const auto liveRows = [&dqm] {
+        QStringList codes;
+        const int order = dqm.order();
+        dqm.setOrder(0);
+        for (bool ok = dqm.first(); ok; ok = dqm.next())
+            codes << dqm.field("DQM05").trimmed();
+        dqm.setOrder(order);
+        return codes;
+    };
+    const QStringList liveBefore = liveRows();
+    import.ImportRow("skip", row({{1, "777"}, {2, QString::fromUtf8("홍\xF0\x9F\x98\x80")}}), answer);
+    EXPECT_EQ(answer, "F");
+    EXPECT_EQ(liveRows(), liveBefore) << "no blank or half-written person";
+    EXPECT_FALSE(dqm.seekExact(PersonTable::padCode("777")));
+    import.ImportRow("skip", row({{1, "778"}, {2, "다음사람"}}), answer);
+    EXPECT_EQ(answer, "N") << "the import goes on";
+    EXPECT_EQ(liveRows(), liveBefore + QStringList{"778"});
+
     // "init" empties the table and reopens it in record order: a number the sheet repeats is
     // still found in the number tag, and stored once.
     ASSERT_TRUE(dqm.setOrder(0));

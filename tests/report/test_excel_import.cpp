@@ -1,4 +1,6 @@
 #include "BiffFixture.h"
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
 #include "Dbf2ExcelLogic.h"
 #include "ExcelFileOpener.h"
 #include "ExcelImportLogic.h"
@@ -13,6 +15,7 @@
 #include "XlsxWorkbookWriter.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -462,4 +465,41 @@ TEST(ExcelSheetModel, PassesTheModelTester)
     EXPECT_EQ(model.index(2, 0).data().toString(), "y");
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A row the table refuses while it is being written (a character code page 949 cannot
+// hold) leaves no row behind, in record order or in the index, and the next row stores.
+TEST(DatasetExcelTable, ARefusedRowLeavesNothingBehind)
+{
+    dqtest::TempProgramFolder tmp;
+    const QString folder = tmp.file("DATA");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(dq::xbase::Dataset::create(folder, "T.DBF", {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 1}, {"MEMO", 'C', 20, 0}}).isOk());
+    dq::xbase::Dataset table;
+    table.setFolder(folder);
+    table.setTableName("T.DBF");
+    table.setExclusive(true);
+    ASSERT_TRUE(table.open());
+    ASSERT_TRUE(table.createTag("NAME", "NAME"));
+    table.close();
+    table.setExclusive(false);
+    ASSERT_TRUE(table.open());
+    ASSERT_TRUE(table.setOrder(1));
+    DatasetExcelTable sink(&table);
+    const auto live = [&table] {
+        QStringList names;
+        for (bool ok = table.first(); ok; ok = table.next())
+            names << table.field("NAME").trimmed();
+        return names;
+    };
+    ASSERT_TRUE(sink.append({"kim", "1.0", ""}));
+    EXPECT_FALSE(sink.append({QString::fromUtf8("\xED\x99\x8D\xF0\x9F\x98\x80"), "2.0", "x"}));
+    EXPECT_FALSE(sink.lastError().isEmpty());
+    EXPECT_EQ(live(), QStringList{"kim"});
+    ASSERT_TRUE(table.setOrder(0));
+    EXPECT_EQ(live(), QStringList{"kim"}) << "no blank row in record order";
+    EXPECT_EQ(table.recordCount(), 2u) << "the refused row stays in the file, deleted";
+    ASSERT_TRUE(sink.append({"lee", "3.0", ""}));
+    ASSERT_TRUE(table.setOrder(1));
+    EXPECT_EQ(live(), (QStringList{"kim", "lee"}));
 }

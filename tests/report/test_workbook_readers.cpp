@@ -1,4 +1,6 @@
 #include "BiffFixture.h"
+#include "ExcelImportLogic.h"
+#include "MessageRecorder.h"
 #include "ExcelSheet.h"
 #include "TestSupport.h"
 #include "WorkbookReader.h"
@@ -211,6 +213,128 @@ TEST(WorkbookReader, RefusesWhatIsNoWorkbook)
                        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)"));
     EXPECT_FALSE(readWorkbookFirstSheet(tmp.file("badindex.xlsx"), &sheet, &error));
     EXPECT_EQ(error.kind, WorkbookError::Kind::Damaged);
+}
+
+namespace {
+
+// Sets the unpacked size that a zip's local header and directory give for `part`.
+void declareSize(const QString &zipPath, const QByteArray &part, quint32 size)
+{
+    QFile f(zipPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const qsizetype local = b.indexOf(part) - 30;
+    const qsizetype central = b.lastIndexOf(part) - 46;
+    ASSERT_GT(central, local);
+    for (const qsizetype at : {local + 22, central + 24})
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(size >> (8 * i));
+    f.seek(0);
+    f.write(b);
+}
+
+} // namespace
+
+// Workbooks that would unpack or expand beyond what is read are refused from their
+// directory and dimensions, before the sheet is unpacked, naming the file; a part that
+// unpacks past its declared size is cut off there.
+TEST(XlsxReader, BombsAndOversizedSheetsAreRefusedBeforeUnpacking)
+{
+    dqtest::TempProgramFolder tmp;
+    const QByteArray rows = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    struct Case {
+        const char *name;
+        QByteArray sheet;
+        quint32 declared; // 0: as written
+        WorkbookError::Kind kind = WorkbookError::Kind::TooLarge;
+    };
+    const QList<Case> cases{
+        {"declares480m.xlsx", sheetXml(rows), 480u << 20},
+        {"declares2g.xlsx", sheetXml(rows), 0x80000000u},
+        {"blanks.xlsx", sheetXml(rows + QByteArray(40 << 20, ' ')), 0},
+        {"dimension.xlsx",
+         R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+         R"(<dimension ref="A1:AX1048576"/><sheetData>)" + rows + "</sheetData></worksheet>",
+         0},
+        // Unpacking stops at the declared size: the sheet ends cut off, as damage.
+        {"lies.xlsx", sheetXml(rows + QByteArray(1 << 20, ' ')), 200, WorkbookError::Kind::Damaged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tmp.file(c.name);
+        writeZip(path, xlsxParts(c.sheet));
+        if (c.declared)
+            declareSize(path, "xl/worksheets/data.xml", c.declared);
+        EXPECT_LT(QFileInfo(path).size(), 1 << 20) << "a small file";
+        ExcelSheet sheet;
+        WorkbookError error;
+        int calls = 0;
+        WorkbookReadOptions options;
+        options.progress = [&calls](qint64, qint64) { return ++calls > 0; };
+        EXPECT_FALSE(readWorkbookFirstSheet(path, &sheet, &error, options));
+        EXPECT_EQ(error.kind, c.kind) << error.text.toStdString();
+        if (c.kind == WorkbookError::Kind::TooLarge)
+            EXPECT_TRUE(error.text.contains(c.name)) << error.text.toStdString();
+        EXPECT_TRUE(sheet.rows.isEmpty());
+        EXPECT_EQ(calls, 0) << "refused before rows were read";
+    }
+
+    // Through the import: the message names the file, nothing is loaded.
+    dqtest::MessageRecorder messages;
+    ExcelImportLogic logic;
+    EXPECT_FALSE(logic.load(tmp.file("declares480m.xlsx")));
+    EXPECT_FALSE(logic.loaded());
+    EXPECT_EQ(logic.lastReadError(), WorkbookError::Kind::TooLarge);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("엑셀 파일이 너무 커서 읽지 않았습니다.")) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains("declares480m.xlsx"));
+}
+
+// A big sheet is read as it unpacks, telling how far it got, and stops when told to.
+TEST(XlsxReader, BigSheetsReportProgressAndCanBeCancelled)
+{
+    dqtest::TempProgramFolder tmp;
+    QByteArray rows;
+    constexpr int kRows = 20000;
+    for (int r = 1; r <= kRows; ++r)
+        rows += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>이름%1</t></is></c><c r="B%1"><v>%1</v></c></row>)")
+                    .arg(r)
+                    .toUtf8();
+    const QByteArray xml = sheetXml(rows);
+    const QString path = tmp.file("big.xlsx");
+    writeZip(path, xlsxParts(xml));
+
+    QList<std::pair<qint64, qint64>> reports;
+    WorkbookReadOptions options;
+    options.progress = [&reports](qint64 done, qint64 total) {
+        reports.append({done, total});
+        return true;
+    };
+    ExcelSheet sheet;
+    WorkbookError error;
+    ASSERT_TRUE(readWorkbookFirstSheet(path, &sheet, &error, options)) << error.text.toStdString();
+    EXPECT_EQ(sheet.rows.size(), kRows);
+    EXPECT_EQ(sheet.text(kRows - 1, 0), QStringLiteral("이름%1").arg(kRows));
+    ASSERT_GE(reports.size(), kRows / 512);
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+    EXPECT_EQ(reports.back().first, xml.size());
+    EXPECT_EQ(reports.back().second, xml.size());
+
+    int calls = 0;
+    options.progress = [&calls](qint64, qint64) { return ++calls < 3; };
+    EXPECT_FALSE(readWorkbookFirstSheet(path, &sheet, &error, options));
+    EXPECT_EQ(error.kind, WorkbookError::Kind::Cancelled);
+    EXPECT_TRUE(error.text.contains("big.xlsx"));
+    EXPECT_TRUE(sheet.rows.isEmpty());
+    EXPECT_EQ(calls, 3);
+
+    dqtest::MessageRecorder messages;
+    ExcelImportLogic logic;
+    calls = 0;
+    EXPECT_FALSE(logic.load(path, options));
+    EXPECT_EQ(logic.lastReadError(), WorkbookError::Kind::Cancelled);
+    EXPECT_TRUE(messages.messages.isEmpty()) << "a cancelled read shows nothing";
 }
 
 TEST(ExcelSheet, NumberTextsAndColumnNames)

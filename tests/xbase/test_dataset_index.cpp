@@ -4,11 +4,13 @@
 
 #include "TestSupport.h"
 #include "XbaseTestSupport.h"
+#include "NsxTestSupport.h"
 
 #include "DiskFile.h"
 #include "Locker.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
+#include "WriteIntent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,14 @@ protected:
         QStringList out;
         for (bool ok = ds.first(); ok; ok = ds.next())
             out << ds.field("NAME").trimmed() + "#" + QString::number(ds.recNo());
+        return out;
+    }
+    // NAME of every visible row in the current order.
+    static QStringList names(Dataset &ds)
+    {
+        QStringList out;
+        for (bool ok = ds.first(); ok; ok = ds.next())
+            out << ds.field("NAME").trimmed();
         return out;
     }
     static QStringList walkBack(Dataset &ds)
@@ -562,6 +572,83 @@ TEST_F(DatasetIndexTest, StoreWaitsForTheIndexLockAndKeepsTableAndIndexInStep)
     EXPECT_TRUE(ds.seekExact("z"));
 }
 
+// A row appended and then taken back (a failed import row, a cancelled new entry) leaves
+// nothing visible: it is stored blank and deleted, in record order and in every tag, in
+// shared and exclusive use, and when its lock was lost to a failed unlock.
+TEST_F(DatasetIndexTest, CancelledNewRowLeavesNothingVisible)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (const char *n : {"a", "b"})
+            addRow(ds, n, 1, "", "memo");
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+        ASSERT_TRUE(ds.createTag("AMOUNT", "AMOUNT"));
+    }
+    struct Case {
+        const char *what;
+        bool exclusive;
+        bool fastAppend;
+        bool indexHeldAtUnlock; // the unlock fails (index lock time-out) and lets the row's lock go
+    };
+    const Case cases[] = {
+        {"shared", false, false, false},
+        {"exclusive", true, false, false},
+        {"exclusive, fast appends", true, true, false},
+        {"shared, after a failed unlock", false, false, true},
+    };
+    uint32_t rows = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Dataset ds(&env);
+            openOn(ds, "T.DBF", c.exclusive);
+            ds.setFastAppend(c.fastAppend);
+            ASSERT_TRUE(ds.setOrder(1));
+            ASSERT_TRUE(ds.appendBlank());
+            ++rows;
+            ASSERT_TRUE(ds.setField("NAME", "half"));
+            ASSERT_TRUE(ds.setField("NOTE", "half memo"));
+            if (c.indexHeldAtUnlock) {
+                NsxOpenOptions o;
+                o.lockTimeoutMs = 100;
+                auto other = NsxFile::open(ds.indexPath(), {}, o);
+                ASSERT_TRUE(other.isOk());
+                ASSERT_TRUE((*other)->beginWrite().isOk());
+                EXPECT_FALSE(ds.unlockRecord());
+                EXPECT_FALSE(ds.isRecordLocked());
+                ASSERT_TRUE((*other)->endWrite().isOk());
+            }
+            ASSERT_TRUE(ds.cancelChanges()) << ds.lastError().message().toStdString();
+            EXPECT_FALSE(ds.isModified());
+            EXPECT_EQ(ds.isRecordLocked(), !c.indexHeldAtUnlock) << "the lock stays as it was";
+            ASSERT_TRUE(ds.unlockRecord());
+            ds.setFastAppend(false);
+            EXPECT_EQ(walk(ds), QStringList({"a#1", "b#2"}));
+            ASSERT_TRUE(ds.close());
+        }
+        Dataset other(&env);
+        openOn(other);
+        EXPECT_EQ(other.recordCount(), rows);
+        EXPECT_EQ(names(other), QStringList({"a", "b"}));
+        for (int order : {1, 2}) {
+            ASSERT_TRUE(other.setOrder(order));
+            EXPECT_EQ(names(other), QStringList({"a", "b"})) << "order " << order;
+        }
+        // The taken-back row is a blank deleted row with its keys in every tag.
+        other.setShowDeleted(true);
+        ASSERT_TRUE(other.go(rows));
+        EXPECT_TRUE(other.isDeleted());
+        EXPECT_EQ(other.field("NAME").trimmed(), QString());
+        EXPECT_EQ(other.field("NOTE"), QString());
+        ASSERT_TRUE(other.setOrder(1));
+        EXPECT_EQ(other.keyCount(), int(rows));
+    }
+    const QByteArray log = xbasetest::readFile(IntentLog::pathFor(file("T.DBF")));
+    EXPECT_EQ(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)), 0) << "no intent left open";
+}
+
 TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
 {
     createSample();
@@ -588,6 +675,18 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
         {"bad signature", [](QByteArray b) { b[0] = 'x'; return b; }},
         {"wild tag header", [](QByteArray b) { b[14 + 12] = char(0x7F); b[14 + 13] = char(0x7F); return b; }},
         {"zeroed pages", [](QByteArray b) { return b.left(1024) + QByteArray(b.size() - 1024, '\0'); }},
+        {"tag count 0, both tags listed", [](QByteArray b) { b[2] = 0; return b; }},
+        {"second tag on the first tag's header", [](QByteArray b) { b.replace(14 + 16 + 12, 4, b.mid(14 + 12, 4)); return b; }},
+        {"first tag's root branch count lowered by one", [](QByteArray b) {
+             const auto u32 = [&b](qsizetype at) { return qsizetype(nsxtest::u32(b, at)); };
+             const qsizetype root = u32(u32(14 + 12) + 2);
+             EXPECT_EQ(uint8_t(b[root]), 1) << "a branch";
+             const uint16_t n = nsxtest::u16(b, root + 2);
+             EXPECT_GT(n, 0);
+             b[root + 2] = char((n - 1) & 0xFF);
+             b[root + 3] = char((n - 1) >> 8);
+             return b;
+         }},
     };
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.what);
@@ -597,6 +696,7 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
         ds.setTableName("T.DBF");
         EXPECT_FALSE(ds.open());
         EXPECT_FALSE(ds.isOpen());
+        EXPECT_EQ(ds.lastError().code(), Status::Code::Corruption);
         EXPECT_EQ(ds.lastError().file(), nsx);
         EXPECT_FALSE(ds.lastError().userMessage().isEmpty());
     }

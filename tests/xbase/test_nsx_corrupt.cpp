@@ -241,6 +241,7 @@ TEST(NsxCorrupt, SpecificDamageGivesSpecificErrors)
 {
     Base base;
     const QString path = base.dir.filePath(QStringLiteral("D.NSX"));
+    ASSERT_EQ(uint8_t(base.bytes[qsizetype(u32(base.bytes, u32(base.bytes, 26) + 2))]), 1) << "the first tag's root is a branch";
     struct Case {
         const char *name;
         std::function<void(QByteArray &)> damage;
@@ -261,6 +262,28 @@ TEST(NsxCorrupt, SpecificDamageGivesSpecificErrors)
          }, false},
         {"truncated inside the tree", [](QByteArray &b) { b.truncate(b.size() - 3000); }, false},
         {"file size field not on a page", [](QByteArray &b) { putU32(b, 10, 5000); }, true},
+        // The tag table against its count, and each tag on a header of its own.
+        {"tag count 0, three tags listed", [](QByteArray &b) { b[2] = 0; }, true},
+        {"tag count 2, three tags listed", [](QByteArray &b) { b[2] = 2; }, true},
+        {"tag count 4, three tags listed", [](QByteArray &b) { b[2] = 4; }, true},
+        {"second tag points at the first tag's header", [](QByteArray &b) { putU32(b, 14 + 16 + 12, u32(b, 26)); }, true},
+        {"third tag's header points at the first tag's root", [](QByteArray &b) {
+             const uint32_t header3 = u32(b, 14 + 32 + 12);
+             putU32(b, qsizetype(header3) + 2, u32(b, u32(b, 26) + 2));
+         }, true},
+        // A branch whose entry count was lowered drops the subtrees behind it.
+        {"root branch count lowered to 1", [](QByteArray &b) {
+             const qsizetype root = qsizetype(u32(b, u32(b, 26) + 2));
+             if (uint8_t(b[root]) == 1) {
+                 b[root + 2] = 1;
+                 b[root + 3] = 0;
+             }
+         }, false},
+        {"root branch count one short", [](QByteArray &b) {
+             const qsizetype root = qsizetype(u32(b, u32(b, 26) + 2));
+             if (uint8_t(b[root]) == 1)
+                 b[root + 2] = char(uint8_t(b[root + 2]) - 1);
+         }, false},
         {"leaf entry count one short", [](QByteArray &b) {
              const int p = pagesOfType(b, false).front();
              b[p * 1024 + 2] = char(uint8_t(b[p * 1024 + 2]) - 1);
@@ -295,6 +318,35 @@ TEST(NsxCorrupt, SpecificDamageGivesSpecificErrors)
         EXPECT_EQ(worst.code(), NsxStatus::Code::Corruption) << c.name;
         EXPECT_EQ(worst.file(), path) << c.name;
     }
+}
+
+// What another engine may leave after it removed a branch's last entry: the slot still
+// holds the entry, but the page it leads to was freed. That is no damage.
+TEST(NsxCorrupt, LeftoverSlotOfARemovedBranchEntryIsNoDamage)
+{
+    Base base;
+    const QString path = base.dir.filePath(QStringLiteral("L.NSX"));
+    QByteArray b = base.bytes;
+    const qsizetype root = qsizetype(u32(b, u32(b, 26) + 2));
+    ASSERT_EQ(uint8_t(b[root]), 1);
+    const int n = u16(b, root + 2);
+    ASSERT_GT(n, 2);
+    const qsizetype lastEntry = root + 8 + qsizetype(n - 1) * (24 + 8);
+    const qsizetype freed = qsizetype(u32(b, lastEntry));
+    b[root + 2] = char(n - 1);
+    b[freed] = 'f';
+    putU32(b, freed + 6, 0xFFFFFFFFu);
+    nsxtest::writeAll(path, b);
+    auto f = NsxFile::open(path, base.table.fields());
+    ASSERT_TRUE(f.isOk());
+    NsxCursor cur(**f, 0);
+    NsxStatus s = cur.first();
+    int seen = 0;
+    for (; s.isOk() && cur.valid(); s = cur.next())
+        ++seen;
+    EXPECT_TRUE(s.isOk()) << s.message().toStdString();
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, int(base.table.count()));
 }
 
 // A root header whose file size lies below the real end of the file must not make new pages

@@ -143,6 +143,75 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
     }
 }
 
+// A reader that had the table open before the writer died, and never writes itself, sees
+// the repair at its next read: the row the writer stored without its keys appears in the
+// index order, and a blank row it appended does not show.
+TEST_F(WriteIntentTest, ReaderWithTheTableOpenRepairsWhatADeadWriterLeft)
+{
+    const struct {
+        const char *point;
+        const char *row; // the row that must show in the NAME order afterwards
+    } cases[] = {
+        {"record-written:1", "EDIT0"}, // an edit stored, its keys not yet changed
+        {"record-written:2", "NEW0"},  // an appended row stored, its keys not yet in
+        {"blank-appended:1", nullptr}, // a blank row appended, nothing stored
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        Dataset reader(&env);
+        openOn(reader);
+        ASSERT_TRUE(reader.setOrder("NAME"));
+        const auto walk = [&reader] {
+            QStringList names;
+            for (bool ok = reader.first(); ok; ok = reader.next())
+                names << reader.field("NAME").trimmed();
+            EXPECT_TRUE(reader.lastError().isOk()) << reader.lastError().message().toStdString();
+            return names;
+        };
+        const QStringList before = walk();
+        killWriterAt(c.point);
+        EXPECT_EQ(openIntents(), 1);
+        const QStringList after = walk();
+        EXPECT_EQ(openIntents(), 0) << "the reader repaired the intent";
+        if (c.row)
+            EXPECT_TRUE(after.contains(c.row)) << after.join(',').toStdString();
+        EXPECT_FALSE(after.contains("")) << "no blank row shows";
+        ASSERT_TRUE(reader.setOrder(0));
+        for (bool ok = reader.first(); ok; ok = reader.next())
+            EXPECT_NE(reader.field("NAME").trimmed(), "") << "record " << reader.recNo();
+        expectInStep(reader);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The intent of a writer that is alive (a new row being typed) is not the reader's to repair:
+// the reader reads on, and sees the row once the writer stored it.
+TEST_F(WriteIntentTest, ReaderLeavesALiveWritersIntentAlone)
+{
+    Dataset reader(&env), writer(&env);
+    openOn(reader);
+    openOn(writer);
+    ASSERT_TRUE(reader.setOrder("NAME"));
+    // The writer's slot stands in the log with an intent while the writer lives: the reader
+    // must neither repair it nor stop reading.
+    ASSERT_TRUE(writer.appendBlank());
+    EXPECT_EQ(openIntents(), 1);
+    int rows = 0;
+    for (bool ok = reader.first(); ok; ok = reader.next())
+        ++rows;
+    EXPECT_TRUE(reader.lastError().isOk());
+    EXPECT_EQ(rows, 30);
+    EXPECT_EQ(openIntents(), 1) << "a live writer's intent stays";
+    ASSERT_TRUE(writer.setField("NAME", "LIVE"));
+    ASSERT_TRUE(writer.unlockRecord());
+    EXPECT_EQ(openIntents(), 0);
+    QStringList names;
+    for (bool ok = reader.first(); ok; ok = reader.next())
+        names << reader.field("NAME").trimmed();
+    EXPECT_TRUE(names.contains("LIVE"));
+}
+
 TEST_F(WriteIntentTest, RepairThatNeedsTheTableAloneWaitsForIt)
 {
     // An intent that does not check out names no row: only a new index from the rows helps.

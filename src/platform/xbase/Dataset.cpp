@@ -11,6 +11,7 @@
 #include "WriteIntent.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -22,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dq::xbase {
@@ -215,6 +217,19 @@ public:
     int entryOrder = 0;
     uint64_t entryWrites = 0;
     std::unique_ptr<IntentLog> intents; // the table's intent log, once this dataset writes or repairs
+    // What a reader last saw of the intent log (see lookAtIntents()).
+    struct IntentStamp {
+        bool present = false;
+        int64_t size = 0;
+        int64_t mtimeNs = 0;
+        uint64_t inode = 0;
+        bool operator==(const IntentStamp &) const = default;
+    };
+    QByteArray intentPathNative;
+    IntentStamp intentStamp;
+    bool intentsSeenPending = false;
+    QElapsedTimer intentLook; // since the log's directory was last read
+    QElapsedTimer intentStat; // since the log was last looked at
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -302,7 +317,10 @@ public:
     // as it was, so table and index stay in step and the change stays pending.
     Status storeRecord(uint32_t r, const QByteArray &before, const QByteArray &after)
     {
-        const bool journal = journaling();
+        // Without an index a store has nothing to bring into step: a row is written by one
+        // write. Only the append's own intent (a blank left by a writer that died) stays,
+        // cleared below once the row holds its values.
+        const bool journal = journaling() && hasTags();
         if (journal) {
             const auto kind = before.isEmpty() ? IntentLog::Kind::StoreNew : IntentLog::Kind::Store;
             Status st = useIntentLog();
@@ -354,6 +372,8 @@ public:
         endIntent(r, before, false);
         return batch ? change : batch;
     }
+
+    bool hasTags() const { return nsx && nsx->tagCount() > 0; }
 
     // ---- the intent log (WriteIntent.h) ----
     // Every store in shared or exclusive use records its intent; fast appends (imports into a
@@ -409,6 +429,7 @@ public:
         auto pending = intents->othersPending();
         if (!pending)
             return pending.status();
+        intentsSeenPending = *pending;
         if (!*pending)
             return Status::ok();
         if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
@@ -430,6 +451,59 @@ public:
         repair.finish(result.isOk());
         intents->clear();
         return result;
+    }
+
+    // A reader that has the table open looks at the intent log before it reads: a writer
+    // that died after its record reached the table but before its keys did (or left a
+    // blank append) changes nothing the index lock or the root header would show. The look
+    // is one stat() of the log while nothing changes; the log's directory is read when its
+    // size, stamp or file changed, while other writers had intents at the last look (one of
+    // them may have died since), and at least once a second (file stamps are coarse, so a
+    // write in the same tick as the last look would pass unseen).
+    //
+    // A step of a walk (next, prior) looks at most every 100 ms unless intents were seen:
+    // a walk over many rows must not pay a stat() per row. Positioning (first, last, a
+    // seek, a list read, a change check) always looks.
+    Status lookAtIntents(bool step = false)
+    {
+        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty())
+            return Status::ok();
+        if (intents && intents->activeKind() != IntentLog::Kind::None)
+            return Status::ok();
+        if (step && !intentsSeenPending && intentStat.isValid() && intentStat.elapsed() < 100)
+            return Status::ok();
+        intentStat.start();
+        const IntentStamp now = currentIntentStamp();
+        if (!now.present) {
+            intentStamp = now;
+            intentsSeenPending = false;
+            return Status::ok();
+        }
+        if (now == intentStamp && !intentsSeenPending && intentLook.isValid() && intentLook.elapsed() < 1000)
+            return Status::ok();
+        intentStamp = now;
+        intentLook.start();
+        Status result = repairAtOpen();
+        if (!result && result.code() != Status::Code::Corruption) {
+            // The repair waits for a free moment (the index lock held elsewhere, a slow
+            // share): the read goes on and the next one looks again.
+            intentsSeenPending = true;
+            return Status::ok();
+        }
+        return result;
+    }
+
+    IntentStamp currentIntentStamp() const
+    {
+        IntentStamp now;
+        struct stat st;
+        if (::stat(intentPathNative.constData(), &st) == 0) {
+            now.present = true;
+            now.size = int64_t(st.st_size);
+            now.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            now.inode = uint64_t(st.st_ino);
+        }
+        return now;
     }
 
     // Called after pack and zap changed the record numbers: the index is rebuilt here.
@@ -976,6 +1050,8 @@ public:
 
     bool move(Move m)
     {
+        if (Status st = lookAtIntents(m == Move::Next || m == Move::Prior); !st)
+            return fail(st);
         auto moved = moveTo(m);
         if (!moved)
             return fail(moved.status());
@@ -1110,6 +1186,8 @@ public:
         if (!cursor)
             return fail(Status::invalidArgument(dbf->path(), QStringLiteral("a seek needs an index order")));
         if (Status st = flushRecord(); !st)
+            return fail(st);
+        if (Status st = lookAtIntents(); !st)
             return fail(st);
         auto bytes = seekBytes(text);
         if (!bytes) {
@@ -1273,6 +1351,8 @@ public:
     {
         if (count <= 0)
             return Status::ok();
+        if (Status st = lookAtIntents(); !st)
+            return st;
         if (!listCursor) {
             Result<uint32_t> r = (from && from->recno != 0) ? recordStep(from->recno, forward) : step(forward ? Move::First : Move::Last, 0);
             return collect(r, forward, count, rows);
@@ -1289,6 +1369,8 @@ public:
     {
         if (count <= 0 || entry < 1)
             return Status::ok();
+        if (Status st = lookAtIntents(); !st)
+            return st;
         if (!listCursor) {
             auto c = dbf->recordCount();
             if (!c)
@@ -1484,6 +1566,7 @@ bool Dataset::open()
     d_->dbf = std::move(*dbf);
     d_->dropIndex();
     d_->writes = 0;
+    d_->intentsSeenPending = false;
     if (Status st = d_->openIndex(); !st) {
         d_->intents.reset();
         d_->dropIndex();
@@ -1493,6 +1576,11 @@ bool Dataset::open()
     }
     if (d_->fastAppend)
         d_->dbf->setWriteBehind(true);
+    // The open looked at the intent log already (openIndex).
+    d_->intentPathNative = QFile::encodeName(IntentLog::pathFor(d_->dbf->path()));
+    d_->intentStamp = d_->currentIntentStamp();
+    d_->intentLook.start();
+    d_->intentStat.start();
     d_->order = 0;
     d_->query.reset();
     d_->setNoRow(true, true);
@@ -1972,6 +2060,8 @@ Dataset::ChangeStamp Dataset::changeStamp()
     st.view = (d_->viewSerial << 1) | (d_->deletedHidden() ? 1 : 0);
     st.writes = d_->writes;
     if (d_->dbf) {
+        if (Status look = d_->lookAtIntents(); !look)
+            d_->lastError = look;
         auto c = d_->dbf->recordCount();
         st.records = c ? *c : d_->dbf->knownCount();
         if (d_->nsx) {
@@ -2111,9 +2201,26 @@ bool Dataset::cancelChanges()
     if (!d_->dirty)
         return true;
     if (d_->isNew) {
-        // The blank row is in the file already; only the values are dropped.
-        d_->buffer = d_->original;
+        // The appended row is in the table file already (other users count it). Taken back,
+        // it is stored blank and marked deleted, so nothing of it shows, and its intent ends.
+        d_->buffer = d_->layout().blankRecord();
+        d_->buffer[0] = '*';
         d_->pendingMemos.clear();
+        // A failed unlock lets the lock go with the row still unstored: the row is ours
+        // (appended here) and taken again for this last write.
+        const bool relock = !d_->mayChangeRow();
+        if (relock) {
+            if (Status st = d_->dbf->lockRecord(d_->recno, d_->env->lockTimeoutMs); !st)
+                return d_->fail(st);
+            d_->lockedRecords.insert(d_->recno);
+        }
+        Status st = d_->flushRecord();
+        if (st && d_->fullCommit())
+            st = d_->syncAll(true);
+        if (relock && d_->lockedRecords.erase(d_->recno))
+            d_->dbf->unlockRecord(d_->recno);
+        if (!st)
+            return d_->fail(st);
         return true;
     }
     if (Status st = d_->loadRecord(d_->recno); !st)
@@ -2150,7 +2257,11 @@ bool Dataset::appendBlank()
         return d_->fail(recno.status());
     }
     if (journal) {
-        d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
+        // With an index the intent learns the row, so a repair puts exactly its keys in;
+        // without one the row count from before is all a repair needs (it looks at the
+        // blanks after it that nobody holds).
+        if (d_->hasTags())
+            d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
         crashPoint("blank-appended");
     }
     if (!d_->dbf->exclusive())

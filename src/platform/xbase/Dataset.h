@@ -254,7 +254,10 @@ public:
     bool setFieldBytes(int index, const QByteArray &value);
     bool setFieldNumber(int index, double value);
     bool isModified() const;
-    // Drops pending changes of the current row (re-reads it).
+    // Drops pending changes of the current row (re-reads it). A row appended and not yet
+    // stored cannot be taken out of the file (other users count it): it is stored blank and
+    // marked deleted, so it shows nowhere, and stays current; its lock stays as it was (a
+    // lock already let go is taken again for this write). False when that write failed.
     bool cancelChanges();
 
     // ---- Writing ---------------------------------------------------------------------------

@@ -105,7 +105,22 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::UserRole)
         return QVariant::fromValue(r->recno);
-    return r->values.value(index.column());
+    return cell(*r, index.column());
+}
+
+QString DatasetTableModel::cell(const CachedRow &r, int column) const
+{
+    if (column < 0 || column >= r.values.size())
+        return QString();
+    if (!r.decoded[column]) {
+        const Column &col = columns_[size_t(column)];
+        Dataset::ListRow lr;
+        lr.recno = r.recno;
+        lr.record = r.record;
+        r.values[column] = col.index >= 0 && dataset_ ? trimmedRight(dataset_->rowField(lr, col.index)) : QString();
+        r.decoded[column] = true;
+    }
+    return r.values[column];
 }
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -325,9 +340,13 @@ void DatasetTableModel::store(int r, const Dataset::ListRow &lr) const
     CachedRow c;
     c.recno = lr.recno;
     c.key = lr.key;
-    c.values.reserve(int(columns_.size()));
-    for (const Column &col : columns_)
-        c.values.push_back(col.index >= 0 ? trimmedRight(dataset_->rowField(lr, col.index)) : QString());
+    c.record = lr.record;
+    c.values.resize(qsizetype(columns_.size()));
+    c.decoded.fill(false, qsizetype(columns_.size()));
+    const auto &fields = dataset_->layout().fields;
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].index >= 0 && size_t(columns_[i].index) < fields.size() && fields[size_t(columns_[i].index)].isMemo())
+            cell(c, int(i));
     rows_[r] = std::move(c);
 }
 

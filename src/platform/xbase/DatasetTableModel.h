@@ -107,11 +107,17 @@ private:
         Qt::Alignment cells;     // cells only, over alignment
         bool numeric = false;    // an 'N' column, as last seen in a dataset
     };
+    // A row as read: its record image, its cells decoded when first asked for (a fetch reads
+    // more rows than are in view). Memo cells are read at once, while the record's memo
+    // pointers are still those of the memo file.
     struct CachedRow {
         uint32_t recno = 0;
         QByteArray key;
-        QVector<QString> values;
+        QByteArray record;
+        mutable QVector<QString> values;
+        mutable QVector<bool> decoded;
     };
+    QString cell(const CachedRow &r, int column) const;
 
     Qt::Alignment cellAlignment(const Column &c) const;
     int countRows();

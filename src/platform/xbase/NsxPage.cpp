@@ -280,6 +280,19 @@ bool decodeBranch(const uint8_t *page, const KeyFormat &f, Node &out, std::strin
             }
         }
     }
+    out.tailPending = false;
+    out.tailKey.clear();
+    if (count < maxBranchEntries(keyLen)) {
+        const uint32_t child = getU32(p);
+        const uint32_t rec = getU32(p + 4);
+        const int c = count == 0 ? -1 : nsxCompareKeys(out.key(count - 1, keyLen), p + 8, size_t(keyLen));
+        if (child != 0 && child != 0xFFFFFFFFu && rec != 0 && (c < 0 || (c == 0 && out.rec[size_t(count - 1)] < rec))) {
+            out.tailPending = true;
+            out.tailChild = child;
+            out.tailRec = rec;
+            out.tailKey.assign(p + 8, p + 8 + keyLen);
+        }
+    }
     return true;
 }
 

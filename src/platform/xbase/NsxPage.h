@@ -103,6 +103,15 @@ struct Node {
     // page come without encoding every entry again; any other change of the entries drops it.
     std::vector<uint8_t> image;
     bool imageValid = false;
+    // Branch: what the page holds right after its last entry, when that reads as one more
+    // entry continuing the order (a child page, a record number, a key above the last one).
+    // A count lowered by damage leaves exactly that; so can a removal in another engine that
+    // does not clear the slot, which the store tells apart by looking where the child leads.
+    // Cleared once looked at, and by any change of the page.
+    bool tailPending = false;
+    uint32_t tailChild = 0;
+    uint32_t tailRec = 0;
+    std::vector<uint8_t> tailKey;
     // Number of entries in the subtree, valid while countEpoch matches the store's epoch.
     uint64_t countEpoch = 0;
     uint64_t count = 0;

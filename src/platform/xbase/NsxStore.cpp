@@ -353,6 +353,7 @@ NsxResult<Node *> NsxStore::newNode(TagState &tag, bool leaf)
 
 void NsxStore::markDirty(Node *node)
 {
+    node->tailPending = false; // the page is written again from its entries, tail cleared
     if (!node->dirty) {
         node->dirty = true;
         dirty_.push_back(node->addr);
@@ -434,6 +435,8 @@ NsxStatus NsxStore::loadTags()
     const int count = getU16(h + 2);
     if (count > kMaxTags)
         return corrupt(QStringLiteral("root header lists %1 tags").arg(count));
+    if (NsxStatus t = checkTagTable(h, count); !t)
+        return t;
     if (NsxStatus sz = checkSizeField(); !sz)
         return sz;
     if (freeHead_ != 0 && freeHead_ != kNoPage) {
@@ -501,7 +504,41 @@ NsxStatus NsxStore::loadTags()
         s = checkAddr(tag.root, "a tag root");
         if (!s)
             return s;
+        // Each tag has a tree of its own: a root shared with another tag, or lying on a
+        // tag header, would walk someone else's keys.
+        for (const TagState &other : tags_)
+            if (other.root == tag.root || other.header == tag.root)
+                return bad(QStringLiteral("its root page %1 belongs to tag %2").arg(tag.root).arg(other.info.name));
         tags_.push_back(std::move(tag));
+    }
+    return NsxStatus::ok();
+}
+
+// The tag table of a root header: `count` packed slots, each with a name of its own and a
+// header page of its own, and nothing after them (removing a tag zeroes the freed slot). A
+// count that disagrees with the names would hide tags or invent them; two slots naming one
+// header page would walk one tag's tree for the other.
+NsxStatus NsxStore::checkTagTable(const uint8_t *rootPage, int count) const
+{
+    for (int i = count; i < kMaxTags; ++i) {
+        const uint8_t *slot = rootPage + kTagTableOffset + i * kTagSlotSize;
+        if (slot[0] != 0)
+            return corrupt(QStringLiteral("root header counts %1 tags, but its tag table names more (slot %2: %3)")
+                               .arg(count)
+                               .arg(i + 1)
+                               .arg(slotName(slot)));
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *a = rootPage + kTagTableOffset + i * kTagSlotSize;
+        if (a[0] <= 0x20)
+            return corrupt(QStringLiteral("tag slot %1 has no name").arg(i + 1));
+        for (int j = 0; j < i; ++j) {
+            const uint8_t *b = rootPage + kTagTableOffset + j * kTagSlotSize;
+            if (std::memcmp(a, b, 12) == 0 || getU32(a + 12) == getU32(b + 12))
+                return corrupt(QStringLiteral("tags %1 and %2 share a name or a header page (%3)")
+                                   .arg(slotName(b), slotName(a))
+                                   .arg(getU32(a + 12)));
+        }
     }
     return NsxStatus::ok();
 }
@@ -608,7 +645,11 @@ NsxStatus NsxStore::checkForChanges()
         return sz;
     // The file size is asked again only when a page lies past the size known (checkAddr)
     // or a new page is placed (allocAtEnd).
-    const int count = std::min<int>(getU16(rootPage_.data() + 2), kMaxTags);
+    const int count = getU16(rootPage_.data() + 2);
+    if (count > kMaxTags)
+        return corrupt(QStringLiteral("root header lists %1 tags").arg(count));
+    if (NsxStatus t = checkTagTable(rootPage_.data(), count); !t)
+        return t;
     for (TagState &tag : tags_) {
         const QByteArray name = tagNameBytes(tag.info.name);
         tag.header = 0;

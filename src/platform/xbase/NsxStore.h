@@ -89,7 +89,8 @@ public:
     // The decoded page at addr. prev: the key before its first entry when it is a leaf.
     NsxResult<Node *> load(TagState &tag, uint32_t addr, const uint8_t *prev);
     NsxResult<uint32_t> tagRoot(TagState &tag);
-    NsxStatus checkSizeField() const;              // the root header's file size is usable
+    NsxStatus checkSizeField() const;
+    NsxStatus checkTagTable(const uint8_t *rootPage, int count) const;              // the root header's file size is usable
     // A page at the end of the file, never one below the file's real end or one held in
     // memory. A file without room fails the batch.
     uint32_t allocAtEnd();
@@ -104,6 +105,9 @@ public:
     // --- navigation (NsxTree.cpp)
     const uint8_t *prevKey(const Path &path, int level, int keyLen) const;
     NsxResult<Node *> descendTo(TagState &tag, Path &path, uint32_t addr);
+    // Whether a branch reached at path.depth (not yet on the path) lists fewer entries than
+    // it holds: see Node::tailPending.
+    NsxStatus checkBranchTail(TagState &tag, const Path &path, Node &node);
     NsxStatus descendFirst(TagState &tag, Path &path, uint32_t addr);
     NsxStatus descendLast(TagState &tag, Path &path, uint32_t addr);
     // Positions on the first entry for which before(key, rec) is false; entries must be

@@ -53,8 +53,54 @@ NsxResult<Node *> NsxStore::descendTo(TagState &tag, Path &path, uint32_t addr)
     NsxResult<Node *> node = load(tag, addr, prevKey(path, path.depth, tag.fmt.keyLen));
     if (!node)
         return node;
+    if ((*node)->tailPending)
+        if (NsxStatus s = checkBranchTail(tag, path, **node); !s)
+            return s;
     path.steps[path.depth++] = Step{*node, 0};
     return node;
+}
+
+// A branch whose entry count was lowered still holds the dropped entries after its last
+// one, and the first of them leads to a page of the tag whose keys continue the order: the
+// subtrees behind them would be walked past unseen. A slot another engine left behind when
+// it removed the page's last entry points to a page it freed (or gave to other keys), and
+// a slot left by a split holds a key at or above the bound the page has from above.
+NsxStatus NsxStore::checkBranchTail(TagState &tag, const Path &path, Node &node)
+{
+    node.tailPending = false;
+    const int keyLen = tag.fmt.keyLen;
+    const uint8_t *tail = node.tailKey.data();
+    // The entry that bounds this page from above: in the nearest ancestor entered through
+    // a pointer that has an entry after it.
+    const uint8_t *upper = nullptr;
+    uint32_t upperRec = 0;
+    for (int i = path.depth - 1; i >= 0; --i) {
+        const Step &s = path.steps[i];
+        if (s.idx < s.node->n) {
+            upper = s.node->key(s.idx, keyLen);
+            upperRec = s.node->rec[size_t(s.idx)];
+            break;
+        }
+    }
+    if (upper && compareEntry(tail, node.tailRec, upper, upperRec, keyLen) >= 0)
+        return NsxStatus::ok();
+    if (!checkAddr(node.tailChild, "a tree pointer").isOk())
+        return NsxStatus::ok();
+    uint8_t buf[kPageSize];
+    if (!readPage(node.tailChild, buf).isOk() || buf[0] > (kRootFlag | kLeafFlag) || (buf[0] & kRootFlag))
+        return NsxStatus::ok();
+    Node child;
+    std::string why;
+    const bool ok = (buf[0] & kLeafFlag) ? decodeLeaf(buf, tag.fmt, tail, child, &why) : decodeBranch(buf, tag.fmt, child, &why);
+    if (!ok || child.n == 0)
+        return NsxStatus::ok();
+    if (compareEntry(child.key(0, keyLen), child.rec[0], tail, node.tailRec, keyLen) <= 0)
+        return NsxStatus::ok();
+    if (upper && compareEntry(child.key(child.n - 1, keyLen), child.rec[size_t(child.n - 1)], upper, upperRec, keyLen) >= 0)
+        return NsxStatus::ok();
+    return corruptAt(node.addr, "tag " + tag.info.name.toStdString() + ": branch lists " + std::to_string(node.n)
+                                    + " entries, but the entry after them leads on in order to page "
+                                    + std::to_string(node.tailChild) + " (entry count too small)");
 }
 
 NsxStatus NsxStore::descendFirst(TagState &tag, Path &path, uint32_t addr)
