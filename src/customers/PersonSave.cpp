@@ -478,7 +478,7 @@ bool PersonSave::renameCalls(const QString &dataFolder, const QString &kind, con
     Dataset log;
     auto fail = [&] {
         if (error)
-            *error = engineText(log);
+            *error = personSaveEngineText(log);
         log.cancelChanges();
         log.close();
         return false;

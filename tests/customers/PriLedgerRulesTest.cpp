@@ -439,7 +439,7 @@ TEST_F(PriLedgerRulesTest, APersonsEmptyMaskedBoxesReachTheSyncQueueEmpty)
 {
     addPerson(1, {{"DQM01", QStringLiteral("홍길동")}, {"DQM08", "      -       "}, {"DQM27", "    -"}, {"DQM39", "1"}});
     QString error;
-    ASSERT_TRUE(QueueCustomerSync("B", "A", code(1), false, &error, folder.path())) << error.toStdString();
+    ASSERT_TRUE(QueueCustomerSync("B", "A", priLedgerRulesCode(1), false, &error, folder.path())) << error.toStdString();
     Dataset queue;
     ASSERT_TRUE(OpenTableDQSYNC(folder.path(), queue, false, false));
     ASSERT_TRUE(queue.first() && !queue.eof());

@@ -230,8 +230,8 @@ TEST_F(SideWindowsTest, FamilyWindowSavesChangesAndRemovesAMember)
 TEST_F(SideWindowsTest, FamilyWindowTakesTypedRowsWithTheirCalendarAndEscCancels)
 {
     auto open = [&](TFormDQFam &w) {
-        w.CustomerKey = "M" + kCode;
-        w.CustomerName = kName;
+        w.CustomerKey = "M" + kSideWindowsCode;
+        w.CustomerName = kSideWindowsName;
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
