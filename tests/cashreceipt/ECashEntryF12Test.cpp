@@ -18,6 +18,7 @@ TEST_F(ECashRegisterFixture, F12InTheVatBoxStoresTheTotalOfWhatWasTyped)
     data.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&data));
     QTest::mouseClick(data.edit("DQEC06"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier); // over the "0" shown
     QTest::keyClicks(QApplication::focusWidget(), "10000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), data.edit("DQEC07"));

@@ -25,6 +25,11 @@ namespace {
 
 class TaxRenumberWindow : public TaxTablesFixture {
 protected:
+    void SetUp() override
+    {
+        TaxTablesFixture::SetUp();
+        taxtest::createTable(folder, QStringLiteral("DQEVENT.DBF")); // every changed number is audited
+    }
     // The stored document numbers (trimmed), in record order.
     QStringList numbers()
     {

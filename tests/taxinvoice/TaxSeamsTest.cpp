@@ -88,7 +88,9 @@ TEST_F(TaxSeamsTest, DeleteAndRenumberingWriteAuditRowsThatRecallNoCustomer)
     // "문서번호정리" at width 4: 10 -> 0010, 9 -> 0009, 500 -> 0500, each noted.
     QAction *renumber = popupItem(list, "PopUpDocu");
     ASSERT_NE(renumber, nullptr);
+    messages.answers.push_back(true); // "… 계속하겠습니까 ?"
     renumber->trigger();
+    ASSERT_FALSE(messages.messages.isEmpty());
     EXPECT_EQ(messages.messages.last(), QStringLiteral("작업을 완료하였습니다."));
     QStringList rows = auditRows(folder);
     rows.sort();
