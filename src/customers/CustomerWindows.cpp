@@ -2,6 +2,7 @@
 
 #include "uDQMemoScan.h"
 #include "uDQModelMain.h"
+#include "WindowRule.h"
 #include <QApplication>
 
 #include "PriMainServices.h"
@@ -84,8 +85,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
             if (!record)
                 return false;
-            record->show();
-            record->raise();
+            dq::showFromCaller(record, qobject_cast<QWidget *>(sender));
             record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
             return true;
         };
@@ -209,8 +209,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
                 break;
         if (!scan)
             scan = new TFormDQMemoScan(parent ? parent->window() : nullptr);
-        scan->show();
-        scan->raise();
+        dq::showFromCaller(scan, parent);
         return true;
     });
     // The app-server sync window with the main window's jump to a person, the owner of a sync
@@ -224,8 +223,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
             if (!record)
                 return false;
-            record->show();
-            record->raise();
+            dq::showFromCaller(record, qobject_cast<QWidget *>(sender));
             record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
             return true;
         };

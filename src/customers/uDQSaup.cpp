@@ -5,6 +5,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 TFormDQSaup::TFormDQSaup(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog))
     , yqdoc_(std::make_unique<dq::xbase::Dataset>())
 {
     setObjectName("FormDQSaup");

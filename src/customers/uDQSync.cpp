@@ -6,6 +6,7 @@
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -142,7 +143,7 @@ void TFormDQSyncData::LoadEntry(const QString &dataFolder, const QString &syncId
 // ---- The sync window -----------------------------------------------------------------------
 
 TFormDQSync::TFormDQSync(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Tool))
 {
     setObjectName(QStringLiteral("FormDQSync"));
     setWindowTitle(QStringLiteral(" 앱서버 연동작업"));
@@ -451,8 +452,7 @@ void TFormDQSync::ShowDetail()
     if (r < 0 || r >= rows_[tab].size())
         return;
     data_->LoadEntry(folder_, rows_[tab][r].cols.value(9));
-    data_->show();
-    data_->raise();
+    dq::showFromCaller(data_, this);
 }
 
 void TFormDQSync::RunF5()

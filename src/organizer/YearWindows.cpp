@@ -11,6 +11,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -94,7 +95,7 @@ private:
 // ---- TFormYearData -------------------------------------------------------------------------
 
 TFormYearData::TFormYearData(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
 {
     setObjectName("FormYearData");
     setWindowTitle(QStringLiteral(" 연중행사"));
@@ -367,7 +368,7 @@ void TFormYearData::keyPressEvent(QKeyEvent *event)
 // ---- TFormYearMain -------------------------------------------------------------------------
 
 TFormYearMain::TFormYearMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), year_(std::make_unique<Dataset>()),
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), year_(std::make_unique<Dataset>()),
       dqms_(std::make_unique<Dataset>())
 {
     setObjectName("FormYearMain");

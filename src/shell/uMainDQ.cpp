@@ -10,6 +10,7 @@
 #include "WinPath.h"
 #include "xLogoVer.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,6 +173,7 @@ void TFormMainDQ::buildToolBar()
     toolBar_->setObjectName("ToolBarMain");
     toolBar_->setMovable(false);
     toolBar_->setFixedHeight(36);
+    dq::setReservedBar(toolBar_);
     for (const mainmenu::ToolButton &tb : mainmenu::toolButtons()) {
         auto *b = new QToolButton(toolBar_);
         b->setObjectName(tb.name);
@@ -216,9 +218,7 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
             // A window that asks whether the menu showed it (the older invoice book's import).
             if (w->metaObject()->indexOfProperty("FromMenu") >= 0)
                 w->setProperty("FromMenu", true);
-            w->show();
-            w->raise();
-            w->activateWindow();
+            dq::showFromCaller(w, this);
         }
         break;
     case A::ModalWindow: {
@@ -367,8 +367,7 @@ bool TFormMainDQ::OpenCustomer(QObject *, const QString &phone, const QString &c
     QWidget *w = longLivedWindow(name);
     if (!w)
         return false;
-    w->show();
-    w->raise();
+    dq::showFromCaller(w);
     // The record windows take the jump through a slot of this name.
     QMetaObject::invokeMethod(w, "GotoCustomer", Q_ARG(QWidget *, this), Q_ARG(QString, phone), Q_ARG(QString, code),
                               Q_ARG(QString, callSerial));
