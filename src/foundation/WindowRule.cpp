@@ -14,6 +14,7 @@ namespace {
 
 const char *const kMessageMark = "dqMessageWindow";
 const char *const kLifted = "dqLiftedOnTop";
+const char *const kFramePlace = "dqFramePlace";
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
@@ -116,6 +117,7 @@ public:
     }
 
     QPointer<QWidget> bar;
+    QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -127,6 +129,12 @@ protected:
             auto *w = static_cast<QWidget *>(o);
             if (isManaged(w))
                 lastActive_ = w;
+            break;
+        }
+        case QEvent::Move: {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow())
+                moved(w);
             break;
         }
         case QEvent::Show:
@@ -166,10 +174,26 @@ private:
         });
     }
 
+    // Learns the frame and finishes a placing made before the frame was known.
+    void moved(QWidget *w)
+    {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        if (f == g)
+            return;
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        const QVariant want = w->property(kFramePlace);
+        if (!want.isValid())
+            return;
+        w->setProperty(kFramePlace, QVariant());
+        if (f.topLeft() != want.toPoint())
+            w->move(want.toPoint());
+    }
+
     void hidden(QWidget *w)
     {
         if (!isManaged(w))
             return;
+        w->setProperty(kFramePlace, QVariant());
         unlift(w);
         const auto it = opened_.find(w);
         if (it == opened_.end())
@@ -264,6 +288,21 @@ void markMessageWindow(QWidget *window)
         window->setProperty(kMessageMark, true);
 }
 
+void placeFrameAt(QWidget *window, QPoint framePos)
+{
+    if (!window)
+        return;
+    if (window->frameGeometry() != window->geometry()) {
+        window->move(framePos); // framed already: move() places the frame
+        return;
+    }
+    Rule *rule = Rule::instance();
+    const QMargins m = rule ? rule->frame : QMargins();
+    window->move(framePos + QPoint(m.left(), m.top()));
+    if (rule && window->isWindow())
+        window->setProperty(kFramePlace, framePos);
+}
+
 void setReservedBar(QWidget *bar)
 {
     if (Rule *rule = Rule::instance())
@@ -283,5 +322,8 @@ void installWindowRule() { startRule(); }
 
 } // namespace dq
 
+namespace {
 // Every program that links the foundation gets the rule with its QApplication.
-Q_COREAPP_STARTUP_FUNCTION(dq::installWindowRule)
+void installRuleAtStart() { dq::installWindowRule(); }
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(installRuleAtStart)

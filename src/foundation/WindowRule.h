@@ -53,6 +53,12 @@ QWidget *callerOf(const QWidget *window);
 // Marks window as a message window (see the header comment).
 void markMessageWindow(QWidget *window);
 
+// Puts the window's frame (title bar included) at framePos. Before a window is first on the
+// screen its frame is not known yet and a plain move() would place its inside there, one title
+// bar lower than stored; this places it by the frame other windows got, and corrects the place
+// once the window manager has framed it. xReadPosition places every window through it.
+void placeFrameAt(QWidget *window, QPoint framePos);
+
 // The main window's bar (menu and tool bar), which no other window may cover: a window placed
 // by xReadPosition keeps its top edge below reservedTop(). Null: nothing is reserved.
 void setReservedBar(QWidget *bar);

@@ -312,7 +312,7 @@ bool xReadPosition(QWidget *window, const QString &key, int defaultTop, int defa
         place = WindowPlace{outer.top(), outer.left()};
         size = outer.size().shrunkBy(frame);
     }
-    window->move(place.left, place.top);
+    dq::placeFrameAt(window, QPoint(place.left, place.top));
     if (!fixed)
         window->resize(size);
     window->setProperty(kPlacedSize, window->size());

@@ -70,10 +70,10 @@ void keys(const QStringList &names)
 
 void type(const QString &text) { run("xdotool", {"type", "--delay", "30", text}); }
 
-void click(const QWidget *w, QPoint at)
+void click(const QWidget *w, QPoint at, int button)
 {
     const QPoint g = w->mapToGlobal(at);
-    run("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"});
+    run("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", QString::number(button)});
 }
 
 bool waitUntil(const std::function<bool()> &condition, int ms)

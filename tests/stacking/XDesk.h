@@ -31,8 +31,8 @@ quint64 xid(const QWidget *window);
 void keys(const QStringList &names);
 // Text typed key by key (ASCII).
 void type(const QString &text);
-// A left click at a point of a widget.
-void click(const QWidget *w, QPoint at);
+// A click at a point of a widget (button 1 left, 3 right).
+void click(const QWidget *w, QPoint at, int button = 1);
 
 // Runs the event loop until condition is true or ms have passed; the final value.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);

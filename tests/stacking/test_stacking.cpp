@@ -5,6 +5,8 @@
 // window over a demo data folder; keys and clicks go through the X server.
 #include "XDesk.h"
 
+#include "../report/BiffFixture.h"
+
 #include "DQRunWindows.h"
 #include "DataFolderSetup.h"
 #include "Dataset.h"
@@ -127,6 +129,7 @@ const Way kWays[] = {
      {{"F8", "TFormSGItem"}, {"F7", "TFormDQScope41"}, {"F12", "TFormPrtPageSetUp"}}, "DQPRT#45"},
     {"quotation-find-F5", "MenuDQGJ", "FormDQGJMain", {{"F5", "TFormListFound"}}, ""},
     {"company-ledger-F11", "MenuCorpRep", "FormCorpRep", {{"F11", "TFormCorpScope"}}, ""},
+    {"consultation-ticket-SRP350", "MenuDQFront", "FormDQFront", {{"Menu", "QMenu"}, {"6", "TFormPrtPageSetUp"}}, "DQPRT#L1"},
 };
 
 TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
@@ -142,6 +145,16 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
             const char *key = way.keys[i].first;
             const char *cls = way.keys[i].second;
             const bool last = i + 1 == way.keys.size();
+            if (QLatin1String(key) == QLatin1String("Menu")) {
+                // The pop-up menu: a right click on the caller's list.
+                steps.then("pop-up menu", [] { return true; }, [&chain] {
+                    auto *grid = chain.last()->findChild<QTableView *>();
+                    ASSERT_NE(grid, nullptr);
+                    xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3);
+                });
+                steps.then("pop-up menu shown", [] { return QApplication::activePopupWidget() != nullptr; });
+                continue;
+            }
             steps.then(QStringLiteral("%1 pressed").arg(key), [] { return true; }, [&, key] {
                 focusBefore << QApplication::focusWidget();
                 xdesk::keys({QString::fromLatin1(key)});
@@ -160,7 +173,10 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
         }
         // Esc closes the windows one by one; each time the one below has the keyboard again,
         // on the widget that had it.
-        for (qsizetype i = way.keys.size(); i > 0; --i) {
+        qsizetype opened = 0;
+        for (const auto &k : way.keys)
+            opened += QLatin1String(k.first) == QLatin1String("Menu") ? 0 : 1;
+        for (qsizetype i = opened; i > 0; --i) {
             steps.then(QStringLiteral("Esc"), [] { return true; }, [] { xdesk::keys({"Escape"}); });
             steps.then(QStringLiteral("keyboard back %1").arg(i), [&, i] {
                 return hasKeyboard(chain[i - 1]) && QApplication::focusWidget() == focusBefore[i - 1];
@@ -169,7 +185,7 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
         const bool ok = steps.run();
         EXPECT_TRUE(ok);
         if (ok)
-            EXPECT_EQ(chain.size(), way.keys.size() + 1);
+            EXPECT_EQ(chain.size(), opened + 1);
         first->close();
         waitUntil([&] { return hasKeyboard(main_.get()); });
     }
@@ -301,6 +317,65 @@ TEST_F(Stacking, AWindowReopenedTenTimesStaysWhereItWas)
                 << "opening " << i + 1 << ": " << places[i].x() << "," << places[i].y() << " was " << places[0].x() << ","
                 << places[0].y();
     }
+}
+
+// The company ledger's Excel import: after the import the keyboard is the ledger's again, so
+// F11 (multiple selection) works at once.
+TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
+{
+    QList<QList<dqtest::BiffCell>> sheet;
+    QList<dqtest::BiffCell> titles, row;
+    for (int i = 1; i <= 34; ++i) {
+        titles << dqtest::BiffCell::label(QStringLiteral("칸%1").arg(i));
+        row << dqtest::BiffCell::empty();
+    }
+    row[0] = dqtest::BiffCell::label("700");
+    row[3] = dqtest::BiffCell::label(QStringLiteral("칠백상사"));
+    sheet << titles << row;
+    tmp_.write("corp.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
+    const QString file = tmp_.file("corp.xls");
+
+    QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
+    ASSERT_NE(ledger, nullptr);
+    auto *grid = ledger->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    xdesk::Steps steps;
+    steps.then("pop-up menu", [] { return true; },
+               [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
+        .then("menu shown", [] { return QApplication::activePopupWidget() != nullptr; }, [] { xdesk::keys({"3"}); })
+        .then("import window", [&] { return hasKeyboard(shown("TFormExcel2DBF")); }, [] { xdesk::keys({"F2"}); })
+        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); },
+              [&] {
+                  xdesk::type(file);
+                  xdesk::keys({"Return"});
+              })
+        .then("workbook read", [&] {
+            QWidget *w = shown("TFormExcel2DBF");
+            return hasKeyboard(w) && !shown("QFileDialog");
+        }, [] { xdesk::keys({"F12"}); })
+        .then("import mode above the import window", [&] {
+            QWidget *w = shown("TFormExcel2Stat");
+            return w && hasKeyboard(w) && xdesk::above(w, shown("TFormExcel2DBF"));
+        }, [] {
+            xdesk::screenshot("import-mode");
+            xdesk::keys({"F12"});
+        })
+        .then("imported, the ledger has the keyboard", [&] {
+            if (QWidget *m = shown("TFormDQMessage"); m && hasKeyboard(m)) {
+                xdesk::keys({"Return"}); // a report of the import
+                return false;
+            }
+            return !shown("TFormExcel2DBF") && hasKeyboard(ledger);
+        }, [] { xdesk::keys({"F11"}); })
+        .then("F11 reached the ledger", [&] {
+            QWidget *w = shown("TFormCorpScope");
+            return w && hasKeyboard(w) && xdesk::above(w, ledger);
+        }, [] {
+            xdesk::screenshot("import-then-F11");
+            xdesk::keys({"Escape"});
+        })
+        .then("back", [&] { return hasKeyboard(ledger); });
+    EXPECT_TRUE(steps.run());
 }
 
 } // namespace
