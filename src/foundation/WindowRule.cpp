@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 
@@ -76,8 +77,13 @@ public:
     {
         if (!caller || caller == w)
             return;
-        if (!opened_.contains(w))
-            connect(w, &QObject::destroyed, this, [this, w] { opened_.remove(w); });
+        if (!watched_.contains(w)) {
+            watched_.insert(w);
+            connect(w, &QObject::destroyed, this, [this, w] {
+                opened_.remove(w);
+                watched_.remove(w);
+            });
+        }
         Opened &o = opened_[w];
         o.caller = caller;
         o.focus = caller->focusWidget();
@@ -127,8 +133,10 @@ protected:
         switch (e->type()) {
         case QEvent::WindowActivate: {
             auto *w = static_cast<QWidget *>(o);
-            if (isManaged(w))
+            if (isManaged(w)) {
                 lastActive_ = w;
+                moved(w);
+            }
             break;
         }
         case QEvent::Move: {
@@ -220,6 +228,7 @@ private:
     }
 
     QHash<const QWidget *, Opened> opened_;
+    QSet<const QWidget *> watched_;
     QPointer<QWidget> lastActive_;
 };
 

@@ -128,7 +128,7 @@ bool Steps::run(int msPerStep)
                 deadline.setRemainingTime(msPerStep);
             } else if (deadline.hasExpired()) {
                 ADD_FAILURE() << "step not reached in time: " << s.what.toStdString();
-                screenshot(QStringLiteral("failed-") + QString::number(next));
+                screenshot(QStringLiteral("failed-") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('-') + QString::number(next));
                 failed = true;
             }
         }

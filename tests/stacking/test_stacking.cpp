@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 using xdesk::waitUntil;
 
@@ -40,7 +41,7 @@ QWidget *shown(const char *className)
 {
     const QWidgetList all = QApplication::topLevelWidgets();
     for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->isVisible() && (*it)->inherits(className))
+        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
             return *it;
     return nullptr;
 }
@@ -75,7 +76,7 @@ protected:
         dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
         // A quotation and an older-book company with one document line.
         addRow(OpenTableDQGJ, data_, {{"DQGJ01", "         1"}, {"DQGJ02", "2024.03.05"}, {"DQGJ04", QStringLiteral("대한상사")}});
-        addRow(OpenTableDQGJS, data_, {{"DQGJS01", "         1"}, {"DQGJS04", QStringLiteral("모니터")}});
+        addRow(OpenTableDQGJS, data_, {{"DQGJS01", "         1"}, {"DQGJS02", QStringLiteral("모니터")}});
         addRow(OpenTableYQDOC, data_, {{"YQDOC01", "         1"}, {"YQDOC03", QStringLiteral("갑상사")}});
         addRow(OpenTableYQDOCLST, data_, {{"LST01", "         1"}, {"LST02", "A1"}, {"LST13", QStringLiteral("모니터")}});
         registerDQRunWindows();
@@ -161,6 +162,11 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
             });
             steps.then(QStringLiteral("%1 above its caller with the keyboard").arg(QString::fromLatin1(cls)), [&chain, cls] {
                 QWidget *w = shown(cls);
+                if (qEnvironmentVariableIsSet("DQ_STACKING_DEBUG") && w)
+                    fprintf(stderr, "%s: active %s x %llx/%llx above %d modal %s\n", cls,
+                            QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-",
+                            xdesk::activeWindow(), xdesk::xid(w), int(xdesk::above(w, chain.last())),
+                            QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-");
                 return w && w != chain.last() && hasKeyboard(w) && xdesk::above(w, chain.last());
             }, [&chain, &way, cls, last] {
                 QWidget *w = shown(cls);
@@ -343,7 +349,11 @@ TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
     steps.then("pop-up menu", [] { return true; },
                [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
         .then("menu shown", [] { return QApplication::activePopupWidget() != nullptr; }, [] { xdesk::keys({"3"}); })
-        .then("import window", [&] { return hasKeyboard(shown("TFormExcel2DBF")); }, [] { xdesk::keys({"F2"}); })
+        .then("import window", [&] { return hasKeyboard(shown("TFormExcel2DBF")) || hasKeyboard(shown("QFileDialog")); },
+              [&] {
+                  if (!shown("QFileDialog"))
+                      xdesk::keys({"F2"}); // the window asks for the workbook by itself, or F2 does
+              })
         .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); },
               [&] {
                   xdesk::type(file);
