@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QSet>
@@ -306,7 +307,9 @@ void placeFrameAt(QWidget *window, QPoint framePos)
         return;
     }
     Rule *rule = Rule::instance();
-    const QMargins m = rule ? rule->frame : QMargins();
+    // Only X11 places an unframed window by its inside; other platforms take the frame's place.
+    const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QMargins m = rule && byInside ? rule->frame : QMargins();
     window->move(framePos + QPoint(m.left(), m.top()));
     if (rule && window->isWindow())
         window->setProperty(kFramePlace, framePos);
