@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
   python3 python3-pyftpdlib python3-openssl openssl python3-aiosmtpd zip unzip poppler-utils
   libcups2-dev
+  xvfb openbox x11-utils xdotool
 )
 
 missing=()

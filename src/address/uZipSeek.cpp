@@ -3,6 +3,7 @@
 #include "Cp949.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -147,7 +148,7 @@ int TxZipCode::PickRecord(bool RoadName)
 // ---- TFormZipSeek --------------------------------------------------------------------------------
 
 TFormZipSeek::TFormZipSeek(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog))
 {
     setObjectName("FormZipSeek");
     setWindowTitle(QStringLiteral(" 주소찾기"));

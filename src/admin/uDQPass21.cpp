@@ -5,6 +5,7 @@
 #include "WinPath.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ TxEdit *entry(const QString &name, int bytes, bool latin)
 } // namespace
 
 TFormDQPass21::TFormDQPass21(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Tool))
     , table_(std::make_unique<dq::xbase::Dataset>())
 {
     setObjectName("FormDQPass21");

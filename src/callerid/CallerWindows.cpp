@@ -1,4 +1,5 @@
 #include "CallerWindows.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -117,7 +118,7 @@ QWidget *CallerWindows::window(int number)
     if (!w)
         return nullptr;
     w->setProperty(kLongLivedMark, true);
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dq::setStaysOnTop(w);
     created_[number] = w;
     return w;
 }

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "uFontChange.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +56,7 @@ void paint(QWidget *w, const QColor &background)
 } // namespace
 
 TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Window))
     , dataFolder_(std::move(dataFolder))
 {
     setObjectName("FormDQCallerBig");

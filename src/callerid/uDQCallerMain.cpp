@@ -2,6 +2,7 @@
 
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
+#include "WindowRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +66,7 @@ struct TFormDQCallerMain::PollPause {
 };
 
 TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dataFolder_(std::move(dataFolder)),
+    : QWidget(parent, dq::stayOnTop(Qt::Tool)), dataFolder_(std::move(dataFolder)),
       programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("FormMainDQCallerEngine"));

@@ -1,6 +1,7 @@
 #include "uDQCallerYN.h"
 
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 TFormDQCallerYN::TFormDQCallerYN(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Window))
 {
     setObjectName("FormDQCallerYN");
     setWindowTitle(QStringLiteral(" 자동닫기-확인"));

@@ -12,6 +12,7 @@
 #include "uDQFront.h"
 #include "uPriMain.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@ const QString kCallerCaption = QStringLiteral("발신자표시");
 } // namespace
 
 TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dataFolder_(std::move(dataFolder)),
+    : QWidget(parent, dq::stayOnTop(Qt::Tool)), dataFolder_(std::move(dataFolder)),
       programFolder_(std::move(programFolder)), windows_(this)
 {
     setObjectName(QStringLiteral("FormMainDQCaller"));
@@ -218,7 +219,7 @@ TFormPriMain *TFormMainDQCaller::personWindow()
         return w;
     if (!person_) {
         person_ = new TFormPriMain;
-        person_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        dq::setStaysOnTop(person_);
     }
     return person_;
 }
@@ -229,7 +230,7 @@ TFormCorpMain *TFormMainDQCaller::companyWindow()
         return w;
     if (!company_) {
         company_ = new TFormCorpMain;
-        company_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        dq::setStaysOnTop(company_);
     }
     return company_;
 }

@@ -12,6 +12,7 @@
 #include "TFormDQECashSort.h"
 #include "TFormDQScope46.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QPointer>
 
@@ -51,8 +52,7 @@ void installCashReceipts()
         form->CustomerName = name;
         form->CustomerCode = code;
         form->ShowCustomer();
-        form->show();
-        form->raise();
+        dq::showFromCaller(form, parent);
     };
     hooks.lists = [](QWidget *parent, int kind, dq::xbase::Dataset &table) {
         TFormDQScope46 scope(table.field(QStringLiteral("DQEC04")), table.field(QStringLiteral("DQEC17")),

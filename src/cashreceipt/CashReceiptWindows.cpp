@@ -1,6 +1,7 @@
 #include "CashReceiptWindows.h"
 
 #include "FormDQECash.h"
+#include "WindowRule.h"
 
 #include <QPointer>
 
@@ -24,7 +25,5 @@ void openCashReceipts(QWidget *parent)
 {
     TFormDQECash *form = cashReceiptRegister(parent);
     form->Hooks = cashReceiptHooks();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    dq::showFromCaller(form, parent);
 }

@@ -14,6 +14,7 @@
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,7 @@ const QString kKey = QStringLiteral("DQECash7");
 TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 현금영수증 관리"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(this);
     now = [] { return QDateTime::currentDateTime(); };
     auto *root = new QVBoxLayout(this);
     auto *bar = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ const char *const kColumns[][2] = {{"DQEC18", "영수증번호"}, {"DQEC01", "�
 TFormDQECashPri::TFormDQECashPri(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 개별 발행이력"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(this);
     auto *root = new QVBoxLayout(this);
     Grid = new QTableView;
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,6 +9,7 @@
 #include "uDQLstMain.h"
 #include "uDQMemo.h"
 #include "uLibDQPrt.h"
+#include "WindowRule.h"
 
 #include <QDate>
 #include <QPointer>
@@ -57,8 +58,7 @@ void showPicture(QWidget *parent, const QString &pictureKey, const QString &name
     w->CustomerName = name;
     w->Address1 = address1;
     w->Address2 = address2;
-    w->show();
-    w->raise();
+    dq::showFromCaller(w, parent);
     w->LoadPicture();
 }
 

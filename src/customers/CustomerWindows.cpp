@@ -2,6 +2,7 @@
 
 #include "uDQMemoScan.h"
 #include "uDQModelMain.h"
+#include "WindowRule.h"
 #include <QApplication>
 
 #include "PriMainServices.h"
@@ -48,15 +49,14 @@ bool showMemoScan(QWidget *parent, const MemoScanLogic::Table &table, const TCus
     if (!scan)
         scan = new TFormDQMemoScan(parent ? parent->window() : nullptr);
     if (scan->running()) {
-        scan->raise();
+        dq::showFromCaller(scan, parent);
         return true;
     }
     if (scan->isVisible() && scan->Table.code != table.code)
         scan->close();
     scan->Table = table;
     scan->OnOpenCustomer = openCustomer;
-    scan->show();
-    scan->raise();
+    dq::showFromCaller(scan, parent);
     return true;
 }
 
@@ -112,8 +112,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
             if (!record)
                 return false;
-            record->show();
-            record->raise();
+            dq::showFromCaller(record, qobject_cast<QWidget *>(sender));
             record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
             return true;
         };
@@ -245,8 +244,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
             auto *record = main ? main->findChild<TFormPriMain *>() : nullptr;
             if (!record)
                 return false;
-            record->show();
-            record->raise();
+            dq::showFromCaller(record, qobject_cast<QWidget *>(sender));
             record->GotoCustomer(qobject_cast<QWidget *>(sender), phone, code, callSerial);
             return true;
         };

@@ -6,6 +6,8 @@
 #include "uTableSchema.h"
 #include "xModule.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace {
@@ -71,6 +73,42 @@ QString PersonTable::sortItemName(int order)
     if (order < 1 || order > kUserOrders)
         return QString();
     return QString::fromUtf8(orders()[order - 1].sortItem);
+}
+
+QString PersonTable::caption(const QString &field)
+{
+    static const QHash<QString, QString> captions = [] {
+        const char *const pairs[][2] = {
+        {"DQM01", "고객성명"}, {"DQM02", "고객정보"}, {"DQM03", "성"}, {"DQM04", "고객분류"},
+        {"DQM05", "관리번호"}, {"DQM06", "CD"}, {"DQM07", "구분일자"}, {"DQM08", "주민등록번호"},
+        {"DQM09", "직업"}, {"DQM10", "기타(1)"}, {"DQM11", "기타(2)"}, {"DQM12", "휴대폰#1"},
+        {"DQM13", "휴대폰#2"}, {"DQM14", "음성"}, {"DQM15", "기타(3)"}, {"DQM16", "기타(4)"},
+        {"DQM17", "D.M우편"}, {"DQM18", "E-Mail"}, {"DQM19", "회원번호"}, {"DQM20", "자격증번호"},
+        {"DQM21", "직장"}, {"DQM22", "직장주소(시,구,동)"}, {"DQM23", "직장주소(상세주소)"}, {"DQM24", "직장상호"},
+        {"DQM25", "직장부서"}, {"DQM26", "직장직책"}, {"DQM27", "직장전화"}, {"DQM28", "직장팩스"},
+        {"DQM29", "직장전화2"}, {"DQM31", "자택"}, {"DQM32", "자택주소(시,구,동)"}, {"DQM33", "자택주소(상세주소)"},
+        {"DQM34", "자택전화"}, {"DQM35", "자택팩스"}, {"DQM36", "자택전화2"}, {"DQM39", "D.M"},
+        {"DQM40", "HomePage"}, {"DQM41", "기타(5)"}, {"DQM42", "기타(7)"}, {"DQM43", "기타(6)"},
+        {"DQM44", "기타(8)"}, {"DQM49", "SMS"}, {"DQM51", "시작일자"}, {"DQM52", "종료일자"},
+        {"DQM53", "구독료"}, {"DQM54", "납"}, {"DQM55", "분납"}, {"DQM56", "구독"},
+        {"DQM57", "연체금액"}, {"DQM58", "직장참고"}, {"DQM59", "직장직책"}, {"DQM60", "자택참고"},
+        {"DQM61", "자택기타"}, {"DQM62", "구입경로"}, {"DQM63", "기본사항"}, {"DQM71", "초등학교"},
+        {"DQM72", "중학교"}, {"DQM73", "고등학교"}, {"DQM74", "대학교"}, {"DQM75", "대학원"},
+        };
+        QHash<QString, QString> h;
+        for (const auto &p : pairs)
+            h.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
+        return h;
+    }();
+    return captions.value(field.trimmed().toUpper(), field);
+}
+
+QStringList PersonTable::captions(const QStringList &fields)
+{
+    QStringList c;
+    for (const QString &f : fields)
+        c << caption(f);
+    return c;
 }
 
 QString PersonTable::padCode(const QString &code) { return xPadLeft(code.trimmed(), kCodeWidth); }

@@ -48,6 +48,10 @@ public:
     static QString orderName(int order);
     // "1.고객성명순" .. "E.자택우편순" for orders 1..14 (the sort dialog's items); empty otherwise.
     static QString sortItemName(int order);
+    // The column's title in a list (the table's caption of the column); the field name only
+    // for a column the table does not caption.
+    static QString caption(const QString &field);
+    static QStringList captions(const QStringList &fields);
 
     // The number trimmed and right-aligned in 10 bytes; a number longer than 10 bytes keeps its
     // first 10.

@@ -21,6 +21,7 @@
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -167,7 +168,7 @@ QString TFormCorpRep::mailingText(const QString &value)
 }
 
 TFormCorpRep::TFormCorpRep(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Window))
     , dqc_(std::make_unique<Dataset>())
     , events_(std::make_unique<Dataset>())
 {
@@ -729,8 +730,7 @@ void TFormCorpRep::OpenRecordWindow()
         OnOpenCustomer(this, QString(), dqc_->field(QStringLiteral("DQM05")), QStringLiteral("C"), QString(), QString());
         return;
     }
-    record->show();
-    record->raise();
+    dq::showFromCaller(record, this);
     record->GotoCustomer(this, QString(), dqc_->field(QStringLiteral("DQM05")), QString());
 }
 

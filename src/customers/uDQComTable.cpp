@@ -7,6 +7,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 TFormDQComTable::TFormDQComTable(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog))
     , table_(std::make_unique<dq::xbase::Dataset>())
 {
     setObjectName("FormDQComTable");

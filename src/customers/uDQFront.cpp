@@ -17,6 +17,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,7 +111,7 @@ QString TFormDQFront::settingsPath()
 }
 
 TFormDQFront::TFormDQFront(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
 {
     setObjectName("FormDQFront");
     setWindowTitle(QStringLiteral(" 상담관리"));

@@ -4,6 +4,7 @@
 
 #include "IniFile.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,7 +27,7 @@ QString statIni(const QString &folder) { return folder + QStringLiteral("/DQIMAG
 } // namespace
 
 TFormDQImage::TFormDQImage(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Window))
     , picture_(olepicture::blankPicture())
 {
     setObjectName("FormDQImage");

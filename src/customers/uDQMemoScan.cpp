@@ -7,6 +7,7 @@
 #include "XlsxWorkbookWriter.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -56,7 +57,7 @@ const int kWidths[] = {54, 473, 78, 166, 110, 222, 68};
 } // namespace
 
 TFormDQMemoScan::TFormDQMemoScan(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Window))
 {
     setObjectName("FormDQMemoScan");
     setWindowTitle(QStringLiteral(" 메모장 검색"));

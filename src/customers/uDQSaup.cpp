@@ -6,6 +6,7 @@
 #include "xEdit.h"
 #include "xModule.h"
 #include "EntryCommit.h"
+#include "WindowRule.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 TFormDQSaup::TFormDQSaup(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog))
     , yqdoc_(std::make_unique<dq::xbase::Dataset>())
 {
     setObjectName("FormDQSaup");

@@ -8,6 +8,7 @@
 #include "uLibDQ.h"
 #include "uProgressTerm.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -145,7 +146,7 @@ void TFormDQSyncData::LoadEntry(const QString &dataFolder, const QString &syncId
 // ---- The sync window -----------------------------------------------------------------------
 
 TFormDQSync::TFormDQSync(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Tool))
 {
     setObjectName(QStringLiteral("FormDQSync"));
     setWindowTitle(QStringLiteral(" 앱서버 연동작업"));
@@ -484,8 +485,7 @@ void TFormDQSync::ShowDetail()
     if (r < 0 || r >= rows_[tab].size())
         return;
     data_->LoadEntry(folder_, rows_[tab][r].cols.value(9));
-    data_->show();
-    data_->raise();
+    dq::showFromCaller(data_, this);
 }
 
 void TFormDQSync::RunF5()

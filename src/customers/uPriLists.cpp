@@ -104,7 +104,7 @@ void PriListWindow::attach(dq::xbase::Dataset *table, const QStringList &fields)
     table_ = table;
     fields_ = fields;
     model_->setDataset(table);
-    model_->setColumns(fields);
+    model_->setColumns(fields, PersonTable::captions(fields));
     xGridLoad(gridKey_, DBGrid1);
     MarkSortColumn();
     goToRecord(table->recNo());
@@ -177,7 +177,7 @@ TFormPriAll::TFormPriAll(QWidget *parent) : PriListWindow(parent, QStringLiteral
         dialog.Table = Table;
         dialog.exec();
         model_->setDataset(Table);
-        model_->setColumns(fields_);
+        model_->setColumns(fields_, PersonTable::captions(fields_));
         MarkSortColumn();
         goToRecord(rec);
     });

@@ -22,6 +22,7 @@
 #include "uPriScope.h"
 #include "uPriSort.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -127,7 +128,7 @@ protected:
 };
 
 TFormPriRep::TFormPriRep(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Window))
     , dqm_(std::make_unique<Dataset>())
     , events_(std::make_unique<Dataset>())
 {
@@ -773,8 +774,7 @@ void TFormPriRep::OpenRecordWindow()
         OnOpenCustomer(this, QString(), dqm_->field(QStringLiteral("DQM05")), QString(), QString(), QString());
         return;
     }
-    record->show();
-    record->raise();
+    dq::showFromCaller(record, this);
     record->GotoCustomer(this, QString(), dqm_->field(QStringLiteral("DQM05")), QString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "LunarCalendar.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ void TxCalendarCell::paintEvent(QPaintEvent *)
 // ---- Window -------------------------------------------------------------------------------
 
 TFormDQCalendar::TFormDQCalendar(QWidget *parent, const QDate &today)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
     , logic_(today)
 {
     setWindowTitle(QStringLiteral(" 달력"));

@@ -1,5 +1,6 @@
 #include "uDQMessageStyle.h"
 
+#include "WindowRule.h"
 #include "xModule.h"
 
 #include <QDialog>
@@ -12,10 +13,10 @@ namespace dqmessage {
 
 void styleWindow(QDialog *window, QLabel *label)
 {
-    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(dq::stayOnTop(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
     window->setWindowTitle(QStringLiteral(" 확인"));
     window->setModal(true);
+    dq::markMessageWindow(window);
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, xWinColor(kBackground));
     window->setPalette(pal);

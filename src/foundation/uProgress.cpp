@@ -1,6 +1,7 @@
 #include "uProgress.h"
 
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -15,7 +16,7 @@ void xPumpEvents()
 }
 
 TFormProgress::TFormProgress(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
 {
     setWindowTitle(QStringLiteral(" 진행상태"));
     // Shown without being modal: the loop that shows it keeps the other windows busy itself.

@@ -2,6 +2,7 @@
 
 #include "uProgress.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 TFormProgressTerm::TFormProgressTerm(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
 {
     setWindowTitle(QStringLiteral(" 진행상태"));
     // Shown without being modal: the loop that shows it keeps the other windows busy itself.

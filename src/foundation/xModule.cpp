@@ -7,6 +7,7 @@
 
 #include "IniFile.h"
 #include "WinPath.h"
+#include "WindowRule.h"
 #include "uDQMessage.h"
 #include "uDQMessageYN.h"
 
@@ -308,12 +309,17 @@ bool xReadPosition(QWidget *window, const QString &key, int defaultTop, int defa
         place = xPlaceOnScreen(place, s.width(), s.height());
         const QMargins frame = frameMargins(window);
         const QSize minimum = fixed ? size : window->minimumSize().expandedTo(window->minimumSizeHint());
+        // The main window's bar stays uncovered whenever the window fits below it.
+        QRect available = screen->availableGeometry();
+        const int barBottom = dq::reservedTop();
+        if (barBottom > available.top() && available.bottom() + 1 - barBottom >= size.height() + frame.top() + frame.bottom())
+            available.setTop(barBottom);
         const QRect outer = xFitOnScreen(QRect(QPoint(place.left, place.top), size.grownBy(frame)),
-                                         minimum.expandedTo(QSize(0, 0)).grownBy(frame), screen->availableGeometry());
+                                         minimum.expandedTo(QSize(0, 0)).grownBy(frame), available);
         place = WindowPlace{outer.top(), outer.left()};
         size = outer.size().shrunkBy(frame);
     }
-    window->move(place.left, place.top);
+    dq::placeFrameAt(window, QPoint(place.left, place.top));
     if (!fixed)
         window->resize(size);
     window->setProperty(kPlacedSize, window->size());

@@ -8,6 +8,7 @@
 #include "uDQMailMessage.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,7 @@
 #include <QVBoxLayout>
 
 TFormDQMailSend::TFormDQMailSend(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Window))
 {
     setObjectName("FormDQMailSend");
     setWindowTitle(QStringLiteral(" 이메일 보내기"));

@@ -13,6 +13,7 @@
 #include "uLibDQ.h"
 #include "uProgressTerm.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +39,7 @@ const char *const kSymbols[] = {"→", "☎", "▲", "★", "◀", "●", "▶",
 }
 
 TFormDQSmsWindow::TFormDQSmsWindow(std::unique_ptr<SmsConnector> connector, const QString &caption, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, dq::stayOnTop(Qt::Tool))
     , connector_(std::move(connector))
     , traits_(SmsVendorTraits::of(connector_->letter()))
 {
@@ -214,8 +215,7 @@ void TFormDQSmsWindow::setAccount(const QString &choice)
 void TFormDQSmsWindow::showTarget()
 {
     if (isVisible()) {
-        raise();
-        activateWindow();
+        dq::showFromCaller(this);
         return;
     }
     show();

@@ -13,6 +13,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ void addGridColumns(DatasetTableModel *model)
 } // namespace
 
 TFormCoinMain::TFormCoinMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
 {
     setObjectName("FormCoinMain");
     setWindowTitle(QStringLiteral(" 금전관리"));

@@ -15,6 +15,7 @@
 #include "xDQScope92.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ const QString kFind = QStringLiteral("자료찾기");
 } // namespace
 
 MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), facts_(moneyBookSpec(book)), logic_(facts_),
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), facts_(moneyBookSpec(book)), logic_(facts_),
       table_(std::make_unique<Dataset>())
 {
     setObjectName(facts_.instance);

@@ -13,6 +13,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,7 +78,7 @@ private:
 // ---- TFormYearData -------------------------------------------------------------------------
 
 TFormYearData::TFormYearData(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
 {
     setObjectName("FormYearData");
     setWindowTitle(QStringLiteral(" 연중행사"));
@@ -352,7 +353,7 @@ void TFormYearData::keyPressEvent(QKeyEvent *event)
 // ---- TFormYearMain -------------------------------------------------------------------------
 
 TFormYearMain::TFormYearMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), year_(std::make_unique<Dataset>()),
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), year_(std::make_unique<Dataset>()),
       dqms_(std::make_unique<Dataset>())
 {
     setObjectName("FormYearMain");

@@ -11,6 +11,7 @@
 #include "DatasetTableModel.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,7 +40,7 @@ TFormDQGJMain::EntryHook &entryHook()
 void TFormDQGJMain::setEntryHook(EntryHook hook) { entryHook() = std::move(hook); }
 
 TFormDQGJMain::TFormDQGJMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, dq::stayOnTop(Qt::Window))
     , header_(std::make_unique<Dataset>())
     , lines_(std::make_unique<Dataset>())
 {

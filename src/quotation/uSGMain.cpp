@@ -10,6 +10,7 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,7 +60,7 @@ void TFormSGMain::setItemHook(ItemHook hook) { itemHook() = std::move(hook); }
 void TFormSGMain::setHistoryOpener(HistoryOpener opener) { historyOpener() = std::move(opener); }
 
 TFormSGMain::TFormSGMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), table_(std::make_unique<Dataset>())
+    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
 {
     setObjectName(QStringLiteral("FormSGMain"));
     setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 (업체정보)"));

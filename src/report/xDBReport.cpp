@@ -2,6 +2,7 @@
 
 #include "PrtPageSetupLogic.h"
 #include "ReportPass.h"
+#include "WindowRule.h"
 #include "xPrtStat.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ bool TxDBReport::Print(qint64 start)
     if (!xReportPassBegin(prt, Title))
         return false;
 
-    status_ = std::make_unique<TFormPrtStat>(Title);
+    status_ = std::make_unique<TFormPrtStat>(Title, dq::dialogParent());
     status_->show();
 
     const int copies = std::max(prt.Copies, 1);

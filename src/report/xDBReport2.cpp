@@ -2,6 +2,7 @@
 
 #include "PrtPageSetupLogic.h"
 #include "ReportPass.h"
+#include "WindowRule.h"
 #include "xPrtStat.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ bool TxDBReport2::Print(bool allRecords)
     if (!xReportPassBegin(prt, Title))
         return false;
 
-    status_ = std::make_unique<TFormPrtStat>(Title);
+    status_ = std::make_unique<TFormPrtStat>(Title, dq::dialogParent());
     status_->show();
     const qint64 start = table.position();
     const int copies = std::max(prt.Copies, 1);
@@ -130,7 +131,7 @@ void TxDBReport2::PrintDirect(bool allRecords)
     TxPrtOn &prt = *Prt;
     prt.PageCount = 1;
 
-    status_ = std::make_unique<TFormPrtStat>(Title);
+    status_ = std::make_unique<TFormPrtStat>(Title, dq::dialogParent());
     status_->show();
     const qint64 start = table.position();
     const int copies = std::max(prt.Copies, 1);

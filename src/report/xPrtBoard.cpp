@@ -1,6 +1,7 @@
 #include "xPrtBoard.h"
 
 #include "PrtFonts.h"
+#include "WindowRule.h"
 #include "xModule.h"
 
 #include <QFile>
@@ -150,7 +151,7 @@ void TFormPrtBoard::showPage(int n)
     }
 }
 
-QString TFormPrtBoard::pageLabel() const { return QStringLiteral("Page: %1 / %2").arg(page_).arg(PageCount); }
+QString TFormPrtBoard::pageLabel() const { return QStringLiteral("페이지: %1 / %2").arg(page_).arg(PageCount); }
 
 QString TFormPrtBoard::pageText() const { return ui_->text->toPlainText(); }
 
@@ -246,7 +247,7 @@ void xShowPrtBoard(const QString &fileName, int pageCount)
         shower()(fileName, pageCount);
         return;
     }
-    TFormPrtBoard board;
+    TFormPrtBoard board(dq::dialogParent());
     board.PageCount = pageCount;
     board.FileName = fileName;
     board.setWindowState(board.windowState() | Qt::WindowMaximized);

@@ -27,7 +27,7 @@ public:
     bool openFile();
     void showPage(int n);
     int currentPage() const { return page_; }
-    QString pageLabel() const;   // "Page: n / total"
+    QString pageLabel() const;   // "페이지: n / total"
     QString pageText() const;    // the text area's content
     int textPointSize() const;
     void setTextPointSize(int points); // "더작게" 4, "작 게" 6, "보 통" 9, "크게" 12

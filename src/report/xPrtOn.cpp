@@ -4,6 +4,7 @@
 #include "PrinterCatalog.h"
 #include "PrtFileCanvas.h"
 #include "PrtPageSetupLogic.h"
+#include "WindowRule.h"
 #include "xModule.h"
 #include "xPrtPageSetUp.h"
 
@@ -98,7 +99,7 @@ bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName, const QString &Title)
         setupAnswerer()(logic);
         logic.close();
     } else {
-        TFormPrtPageSetUp dialog(logic);
+        TFormPrtPageSetUp dialog(logic, dq::dialogParent());
         dialog.exec();
     }
 

@@ -13,6 +13,7 @@
 #include "WinPath.h"
 #include "xLogoVer.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,6 +177,7 @@ void TFormMainDQ::buildToolBar()
     toolBar_->setObjectName("ToolBarMain");
     toolBar_->setMovable(false);
     toolBar_->setFixedHeight(36);
+    dq::setReservedBar(toolBar_);
     for (const mainmenu::ToolButton &tb : mainmenu::toolButtons()) {
         auto *b = new QToolButton(toolBar_);
         b->setObjectName(tb.name);
@@ -221,9 +223,7 @@ void TFormMainDQ::runItem(const mainmenu::Item &item)
             // A window that asks whether the menu showed it (the older invoice book's import).
             if (w->metaObject()->indexOfProperty("FromMenu") >= 0)
                 w->setProperty("FromMenu", true);
-            w->show();
-            w->raise();
-            w->activateWindow();
+            dq::showFromCaller(w, this);
         }
         break;
     case A::ModalWindow: {
@@ -367,8 +367,7 @@ bool TFormMainDQ::OpenCustomer(QObject *sender, const QString &phone, const QStr
     QWidget *w = longLivedWindow(name);
     if (!w)
         return false;
-    w->show();
-    w->raise();
+    dq::showFromCaller(w, qobject_cast<QWidget *>(sender) ? qobject_cast<QWidget *>(sender)->window() : nullptr);
     // The record windows take the jump through a slot of this name. The window that asked gets
     // the focus back when the record window closes.
     auto *caller = qobject_cast<QWidget *>(sender);

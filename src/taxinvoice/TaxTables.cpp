@@ -5,6 +5,8 @@
 #include "Dataset.h"
 #include "xModule.h"
 
+#include <QHash>
+
 using dq::xbase::Condition;
 using dq::xbase::Dataset;
 using dq::xbase::Field;
@@ -91,4 +93,32 @@ TaxTables::RowTone TaxTables::rowTone(const QString &state29)
     if (s == QStringLiteral("발행완료"))
         return RowTone::Issued;
     return RowTone::Pending;
+}
+
+QString TaxTables::caption(const QString &field)
+{
+    static const QHash<QString, QString> captions = [] {
+        const char *const pairs[][2] = {
+        {"DQTAX01", "영수증번호"}, {"DQTAX02", "발행일자"}, {"DQTAX03", "업체번호"}, {"DQTAX04", "사업자번호"},
+        {"DQTAX05", "업체상호"}, {"DQTAX06", "대표자명"}, {"DQTAX07", "주소1"}, {"DQTAX08", "주소2"},
+        {"DQTAX09", "업태"}, {"DQTAX10", "종목"}, {"DQTAX13", "공급가"}, {"DQTAX14", "부가세"},
+        {"DQTAX15", "합계금액"}, {"DQTAX16", "이전미수"}, {"DQTAX17", "입금금액"}, {"DQTAX18", "결제잔액"},
+        {"DQTAX19", "기타사항1"}, {"DQTAX20", "기타사항2"}, {"DQTAX21", "발행"}, {"DQTAX23", "결제"},
+        {"DQTAX24", "담당자명"}, {"DQTAX25", "휴대폰"}, {"DQTAX26", "이메일"}, {"DQTAX27", "전송결과"},
+        {"DQTAX28", "연동문서번호"}, {"DQTAX29", "발행상태"}, {"DQTAX34", "종사업장"}, {"DQTAX99", "선택"},
+        };
+        QHash<QString, QString> h;
+        for (const auto &p : pairs)
+            h.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
+        return h;
+    }();
+    return captions.value(field.trimmed().toUpper(), field);
+}
+
+QStringList TaxTables::captions(const QStringList &fields)
+{
+    QStringList c;
+    for (const QString &f : fields)
+        c << caption(f);
+    return c;
 }

@@ -8,6 +8,7 @@
 // search column: number "," business number "," company, blanks and "-" removed, 48 bytes.
 
 #include <QString>
+#include <QStringList>
 
 namespace dq::xbase {
 class Condition;
@@ -38,6 +39,12 @@ QString padBuyer(const QString &code);
 QString lineKey(const QString &number, int n);
 // DQTAX65 from number, business number and company.
 QString searchColumn(const QString &number, const QString &bizNo, const QString &company);
+
+// The column's title in a list (the table's caption of the column, "영수증번호" for the
+// number and "업체번호" for the buyer code, as the lists title them); the field name only for a
+// column the table does not caption.
+QString caption(const QString &field);
+QStringList captions(const QStringList &fields);
 
 // Whether a row counts as sent to the electronic service: DQTAX29 "연동완료" or "발행완료",
 // or (older rows) DQTAX27 beginning with "성공".

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "PrtFonts.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -292,7 +293,7 @@ void TFormDQPrt3SQuick::preview(QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral(" 세금계산서"));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(&dialog);
     dialog.resize(1024, 768);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *pr) { render(*pr); });
     // The totals are checked once before the preview opens, so a refusal is told once.

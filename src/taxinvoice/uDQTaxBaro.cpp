@@ -11,6 +11,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +40,7 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     : QDialog(parent), tax_(std::make_unique<Dataset>()), taxb_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 전자세금계산서"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(this);
     auto *root = new QVBoxLayout(this);
     Tabs = new QTabWidget;
     root->addWidget(Tabs);
@@ -363,7 +364,7 @@ void TFormDQTaxBaro::showEvent(QShowEvent *event)
                                   "DQTAX10", "DQTAX08", "DQTAX07", "DQTAX19", "DQTAX20", "DQTAX23", "DQTAX24", "DQTAX25",
                                   "DQTAX26", "DQTAX28"})
                 cols << QString::fromLatin1(c);
-            model_->setColumns(cols);
+            model_->setColumns(cols, TaxTables::captions(cols));
             Grid->setModel(model_);
         } else {
             model_->setDataset(tax_.get());

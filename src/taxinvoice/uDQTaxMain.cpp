@@ -21,6 +21,7 @@
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,7 +88,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     : QDialog(parent), tax_(std::make_unique<Dataset>()), taxb_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 관리"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(this);
     auto *root = new QVBoxLayout(this);
     auto *bar = new QGridLayout;
     struct B {
@@ -576,8 +577,7 @@ void TFormDQTaxMain::openElectronic()
             Grid->setFocus();
         }
     };
-    baro_->show();
-    baro_->raise();
+    dq::showFromCaller(baro_, this);
 }
 
 void TFormDQTaxMain::cancelCurrentLink()

@@ -9,6 +9,7 @@
 #include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ const QString kTaxPriKey = QStringLiteral("DQTaxPri2");
 TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 개별 발행이력"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    dq::setStaysOnTop(this);
     auto *root = new QVBoxLayout(this);
     Grid = new QTableView;
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -126,7 +127,7 @@ bool TFormDQTaxPri::openTable()
         for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX29", "DQTAX13", "DQTAX14", "DQTAX15", "DQTAX05", "DQTAX06",
                               "DQTAX07", "DQTAX08", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX28"})
             fields << QString::fromLatin1(c);
-        model_->setColumns(fields);
+        model_->setColumns(fields, TaxTables::captions(fields));
         Grid->setModel(model_);
     } else {
         model_->setDataset(table_.get());

@@ -100,7 +100,7 @@ bool TFormDQTaxSeek::prepare()
                           "DQTAX19", "DQTAX20", "DQTAX21", "DQTAX23", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX27",
                           "DQTAX28", "DQTAX29", "DQTAX34"})
         fields << QString::fromLatin1(c);
-    model_->setColumns(fields);
+    model_->setColumns(fields, TaxTables::captions(fields));
     Grid->setModel(model_);
     xGridLoad(kTaxSeekKey, Grid);
     (xReadFound(kTaxSeekKey) == 1 ? RadioButtonR1 : RadioButtonR0)->setChecked(true);

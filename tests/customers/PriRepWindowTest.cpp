@@ -303,11 +303,15 @@ TEST_F(PriRepWindowTest, DuplicateListChosenWithF12MovesTheRecordWindow)
     typed.setCommitString(QStringLiteral("김철수"));
     QApplication::sendEvent(name, &typed);
     int listed = -1;
+    QStringList titles;
     QTimer::singleShot(0, [&] {
         auto *list = qobject_cast<TFormPriDupe *>(QApplication::activeModalWidget());
         if (!list)
             return;
         listed = list->model()->rowCount();
+        // Column titles are the table's captions, never field names.
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            titles << list->model()->headerData(c, Qt::Horizontal).toString();
         list->grab().save(dqtest::buildOutputFolder() + "/pri_duplicates.png");
         QTest::keyClick(list, Qt::Key_F12);
         if (list->isVisible())
@@ -317,6 +321,9 @@ TEST_F(PriRepWindowTest, DuplicateListChosenWithF12MovesTheRecordWindow)
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(listed, 1);
+    EXPECT_EQ(titles.mid(0, 4), QStringList({"관리번호", "구분일자", "고객성명", "직장전화"}));
+    for (const QString &t : titles)
+        EXPECT_FALSE(t.startsWith("DQM")) << t.toStdString();
     EXPECT_EQ(window.table().field("DQM05"), priRepWindowCode(1));
     EXPECT_EQ(window.edit("DQM05")->GetText(), priRepWindowCode(1));
     messages.answers.push_back(true);

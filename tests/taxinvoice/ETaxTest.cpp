@@ -328,6 +328,7 @@ TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QTableView>
 
 TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
 {
@@ -373,6 +374,12 @@ TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
             EXPECT_FALSE(w->SpeedButtonSend->isEnabled());
             EXPECT_EQ(w->field("PW")->echoMode(), QLineEdit::Password);
             EXPECT_EQ(w->field("ID")->text(), "tester");
+            // The send list titles its columns with the table's captions, never field names.
+            QAbstractItemModel *sendList = w->Grid->model();
+            ASSERT_NE(sendList, nullptr);
+            EXPECT_EQ(sendList->headerData(0, Qt::Horizontal).toString(), QStringLiteral("영수증번호"));
+            for (int c = 0; c < sendList->columnCount(); ++c)
+                EXPECT_FALSE(sendList->headerData(c, Qt::Horizontal).toString().startsWith("DQTAX")) << c;
             w->grab().save(dqtest::buildOutputFolder() + "/uDQTaxBaro.png");
             w->reject();
         });

@@ -5,6 +5,7 @@
 #include "uDQTaxItem.h"
 #include "uDQTaxMain.h"
 #include "uDQTaxPri.h"
+#include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
 #include "IniFile.h"
 #include "xModule.h"
@@ -87,6 +88,24 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
     EXPECT_EQ(list.SelectCount, 1);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("선택"));
     list.grab().save(dqtest::buildOutputFolder() + "/uDQTaxMain.png");
+
+    // F5: the quick search titles its columns with the table's captions, never field names.
+    QStringList titles;
+    list.runModal = [&](QDialog *d) {
+        auto *seek = qobject_cast<TFormDQTaxSeek *>(d);
+        EXPECT_NE(seek, nullptr);
+        if (!seek)
+            return int(QDialog::Rejected);
+        seek->show();
+        for (int c = 0; c < seek->Grid->model()->columnCount(); ++c)
+            titles << seek->Grid->model()->headerData(c, Qt::Horizontal).toString();
+        seek->reject();
+        return seek->result();
+    };
+    QTest::keyClick(list.Grid, Qt::Key_F5);
+    EXPECT_EQ(titles.mid(0, 3), QStringList({"영수증번호", "발행일자", "업체번호"}));
+    for (const QString &t : titles)
+        EXPECT_FALSE(t.startsWith("DQTAX")) << t.toStdString();
 
     // The stored lines and the company history of the row.
     dq::xbase::Dataset b;

@@ -1,0 +1,341 @@
+#include "WindowRule.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+
+namespace dq {
+
+namespace {
+
+const char *const kMessageMark = "dqMessageWindow";
+const char *const kLifted = "dqLiftedOnTop";
+const char *const kFramePlace = "dqFramePlace";
+
+// Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
+bool isManaged(const QWidget *w)
+{
+    if (!w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A window that belongs to the window it was opened from: modal, or a dialog or tool window
+// that nobody else owns.
+bool isDialogLike(const QWidget *w)
+{
+    if (w->isModal())
+        return true;
+    return !w->parentWidget() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
+}
+
+bool hasOwnOnTopHint(const QWidget *w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+class Rule : public QObject {
+public:
+    struct Opened {
+        QPointer<QWidget> caller;
+        QPointer<QWidget> focus;
+    };
+
+    static Rule *instance()
+    {
+        static QPointer<Rule> rule;
+        if (!rule && QCoreApplication::instance()) {
+            rule = new Rule(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(rule);
+        }
+        return rule;
+    }
+
+    QWidget *caller(const QWidget *except) const
+    {
+        auto usable = [except](QWidget *w) { return w && w != except && w->isVisible() && isManaged(w); };
+        if (QWidget *m = QApplication::activeModalWidget(); usable(m) && m->isActiveWindow())
+            return m;
+        if (QWidget *a = QApplication::activeWindow(); usable(a))
+            return a;
+        if (usable(lastActive_))
+            return lastActive_;
+        return nullptr;
+    }
+
+    void remember(QWidget *w, QWidget *caller)
+    {
+        if (!caller || caller == w)
+            return;
+        if (!watched_.contains(w)) {
+            watched_.insert(w);
+            connect(w, &QObject::destroyed, this, [this, w] {
+                opened_.remove(w);
+                watched_.remove(w);
+            });
+        }
+        Opened &o = opened_[w];
+        o.caller = caller;
+        o.focus = caller->focusWidget();
+        lift(w, caller);
+    }
+
+    QWidget *callerOf(const QWidget *w) const { return opened_.value(w).caller; }
+
+    // A window opened from a stay-on-top caller joins its layer while it is shown. Dialogs
+    // need no lift: as transients of the caller they keep above it.
+    void lift(QWidget *w, QWidget *caller)
+    {
+        if (isDialogLike(w) || hasOwnOnTopHint(w) || !staysOnTop(caller) || !w->windowHandle())
+            return;
+        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+        w->setProperty(kLifted, true);
+    }
+
+    void unlift(QWidget *w)
+    {
+        if (!w->property(kLifted).toBool())
+            return;
+        w->setProperty(kLifted, QVariant());
+        if (w->windowHandle())
+            w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, hasOwnOnTopHint(w));
+    }
+
+    static void bringForward(QWidget *w)
+    {
+        if (!w->isVisible() || w->testAttribute(Qt::WA_ShowWithoutActivating)
+            || w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            return;
+        if (QWidget *m = QApplication::activeModalWidget(); m && m != w && m->isVisible())
+            return; // a modal window opened meanwhile keeps the keyboard
+        w->raise();
+        w->activateWindow();
+    }
+
+    QPointer<QWidget> bar;
+    QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::WindowActivate: {
+            auto *w = static_cast<QWidget *>(o);
+            if (isManaged(w)) {
+                lastActive_ = w;
+                moved(w);
+            }
+            break;
+        }
+        case QEvent::Move: {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow())
+                moved(w);
+            break;
+        }
+        case QEvent::Show:
+            if (!e->spontaneous())
+                shown(static_cast<QWidget *>(o));
+            break;
+        case QEvent::Hide:
+            if (!e->spontaneous())
+                hidden(static_cast<QWidget *>(o));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit Rule(QObject *parent) : QObject(parent) {}
+
+    void shown(QWidget *w)
+    {
+        if (!isManaged(w))
+            return;
+        QWidget *from = opened_.value(w).caller;
+        if (!from) {
+            from = caller(w);
+            if (!from)
+                return; // the first window of the program
+            remember(w, from);
+        }
+        if (isDialogLike(w) && w->windowHandle() && from->windowHandle() && from->window() != w)
+            w->windowHandle()->setTransientParent(from->window()->windowHandle());
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, w, [guard] {
+            if (guard)
+                bringForward(guard);
+        });
+    }
+
+    // Learns the frame and finishes a placing made before the frame was known.
+    void moved(QWidget *w)
+    {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        if (f == g)
+            return;
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        const QVariant want = w->property(kFramePlace);
+        if (!want.isValid())
+            return;
+        w->setProperty(kFramePlace, QVariant());
+        if (f.topLeft() != want.toPoint())
+            w->move(want.toPoint());
+    }
+
+    void hidden(QWidget *w)
+    {
+        if (!isManaged(w))
+            return;
+        w->setProperty(kFramePlace, QVariant());
+        unlift(w);
+        const auto it = opened_.find(w);
+        if (it == opened_.end())
+            return;
+        const Opened o = *it;
+        opened_.erase(it);
+        QWidget *from = o.caller;
+        if (!from || from == w || !from->isVisible())
+            return;
+        // Somebody else took the keyboard meanwhile (another window the user went to, or one
+        // this window opened as it closed): leave it there.
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != w && active != from && active->isVisible())
+            return;
+        QWidget *focus = o.focus;
+        if (focus && focus->window() == from && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+        else
+            focus = from->focusWidget();
+        if (w->property(kMessageMark).toBool())
+            if (auto *edit = qobject_cast<QLineEdit *>(focus))
+                edit->selectAll();
+        from->activateWindow();
+    }
+
+    QHash<const QWidget *, Opened> opened_;
+    QSet<const QWidget *> watched_;
+    QPointer<QWidget> lastActive_;
+};
+
+void startRule() { Rule::instance(); }
+
+} // namespace
+
+QWidget *callerWindow()
+{
+    Rule *rule = Rule::instance();
+    return rule ? rule->caller(nullptr) : QApplication::activeWindow();
+}
+
+QWidget *dialogParent() { return callerWindow(); }
+
+void showFromCaller(QWidget *window, QWidget *caller)
+{
+    if (!window)
+        return;
+    Rule *rule = Rule::instance();
+    if (caller)
+        caller = caller->window();
+    else if (rule)
+        caller = rule->caller(window);
+    if (window->isVisible() && rule && caller)
+        rule->remember(window, caller);
+    else if (rule && caller && caller != window) {
+        window->winId(); // the native window exists, so a lift can be given before it is mapped
+        rule->remember(window, caller);
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+Qt::WindowFlags stayOnTop(Qt::WindowFlags flags) { return flags | Qt::WindowStaysOnTopHint; }
+
+void setStaysOnTop(QWidget *window, bool on)
+{
+    if (window)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+bool staysOnTop(const QWidget *window)
+{
+    if (!window)
+        return false;
+    window = window->window();
+    if (hasOwnOnTopHint(window))
+        return true;
+    return window->windowHandle() && window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+QWidget *callerOf(const QWidget *window)
+{
+    Rule *rule = Rule::instance();
+    return rule && window ? rule->callerOf(window) : nullptr;
+}
+
+void markMessageWindow(QWidget *window)
+{
+    if (window)
+        window->setProperty(kMessageMark, true);
+}
+
+void placeFrameAt(QWidget *window, QPoint framePos)
+{
+    if (!window)
+        return;
+    if (window->frameGeometry() != window->geometry()) {
+        window->move(framePos); // framed already: move() places the frame
+        return;
+    }
+    Rule *rule = Rule::instance();
+    // Only X11 places an unframed window by its inside; other platforms take the frame's place.
+    const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QMargins m = rule && byInside ? rule->frame : QMargins();
+    window->move(framePos + QPoint(m.left(), m.top()));
+    if (rule && window->isWindow())
+        window->setProperty(kFramePlace, framePos);
+}
+
+void setReservedBar(QWidget *bar)
+{
+    if (Rule *rule = Rule::instance())
+        rule->bar = bar;
+}
+
+int reservedTop()
+{
+    Rule *rule = Rule::instance();
+    QWidget *bar = rule ? rule->bar.data() : nullptr;
+    if (!bar || !bar->isVisible() || bar->window()->isMinimized())
+        return 0;
+    return bar->mapToGlobal(QPoint(0, bar->height())).y();
+}
+
+void installWindowRule() { startRule(); }
+
+} // namespace dq
+
+namespace {
+// Every program that links the foundation gets the rule with its QApplication.
+void installRuleAtStart() { dq::installWindowRule(); }
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(installRuleAtStart)

@@ -1,0 +1,72 @@
+#pragma once
+// WindowRule: how every window of DQRUN and DQCaller opens and closes relative to the window
+// that called it. One rule for all of them, applied by an application-wide event filter that
+// every program gets when its QApplication is created:
+//
+// - A dialog (a modal window, or a dialog or tool window without a parent) belongs to its
+//   caller: the window that was active when it was shown. It is made transient for that
+//   window, so the window manager keeps it above the caller, stay-on-top callers included.
+// - A window shown while another of ours is active is raised and activated once it is on the
+//   screen (unless it asks to be shown without activating).
+// - When a window closes while it still has the keyboard, the caller is activated again and
+//   its focused widget gets the keyboard back. After a message window, a line edit that gets
+//   the keyboard back has its text selected, so what the user types next replaces it.
+// - A window opened from a stay-on-top caller is lifted into the caller's layer while it is
+//   shown, so it does not open behind it; the lift ends when it closes.
+// - No window is placed over the main window's bar (setReservedBar), so its buttons stay
+//   within reach even under a stay-on-top window.
+// - The stay-on-top hint itself is given only through setStaysOnTop(), to the windows that
+//   must keep above others.
+//
+// GUI thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+namespace dq {
+
+// The window a window about to open belongs to: the active modal window, else the active
+// window, else the window that was active last and is still shown. Null when there is none.
+QWidget *callerWindow();
+
+// The parent for a dialog created by code that has no widget at hand (report runners,
+// message windows): callerWindow().
+QWidget *dialogParent();
+
+// Shows window as opened from caller (a key such as F7, a pop-up item, a jump from another
+// window): shown, restored when minimised, raised and activated, also when it was shown
+// already. When it closes the keyboard goes back to caller. caller may be null (the active
+// window is taken).
+void showFromCaller(QWidget *window, QWidget *caller = nullptr);
+
+// The window flags of a window that stays on top: flags plus the stay-on-top hint. For
+// constructors; setStaysOnTop() is the same for a window already made.
+Qt::WindowFlags stayOnTop(Qt::WindowFlags flags);
+// Gives window the stay-on-top hint (or takes it away). Call before the window is first shown.
+void setStaysOnTop(QWidget *window, bool on = true);
+// Whether window stays on top, by its own hint or lifted by its caller.
+bool staysOnTop(const QWidget *window);
+
+// The caller remembered for window while it is shown; null when none.
+QWidget *callerOf(const QWidget *window);
+
+// Marks window as a message window (see the header comment).
+void markMessageWindow(QWidget *window);
+
+// Puts the window's frame (title bar included) at framePos. Before a window is first on the
+// screen its frame is not known yet and a plain move() would place its inside there, one title
+// bar lower than stored; this places it by the frame other windows got, and corrects the place
+// once the window manager has framed it. xReadPosition places every window through it.
+void placeFrameAt(QWidget *window, QPoint framePos);
+
+// The main window's bar (menu and tool bar), which no other window may cover: a window placed
+// by xReadPosition keeps its top edge below reservedTop(). Null: nothing is reserved.
+void setReservedBar(QWidget *bar);
+// The first screen row below the reserved bar, frame included; 0 when none is shown.
+int reservedTop();
+
+// Installs the rule on the running application. Done automatically when a QApplication is
+// created; calling it again does nothing.
+void installWindowRule();
+
+} // namespace dq

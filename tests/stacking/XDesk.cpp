@@ -1,0 +1,144 @@
+#include "XDesk.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace xdesk {
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString() << " did not finish";
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QList<quint64> windowIds(const QString &xpropLine)
+{
+    QList<quint64> ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(xpropLine.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+} // namespace
+
+bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+QList<quint64> stacking() { return windowIds(run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})); }
+
+quint64 activeWindow()
+{
+    const QList<quint64> ids = windowIds(run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+quint64 xid(const QWidget *window) { return window ? quint64(window->window()->winId()) : 0; }
+
+bool above(const QWidget *upper, const QWidget *lower)
+{
+    const QList<quint64> s = stacking();
+    const qsizetype u = s.indexOf(xid(upper)), l = s.indexOf(xid(lower));
+    return u >= 0 && l >= 0 && u > l;
+}
+
+void keys(const QStringList &names)
+{
+    for (const QString &k : names)
+        run("xdotool", {"key", "--clearmodifiers", k});
+}
+
+void type(const QString &text) { run("xdotool", {"type", "--delay", "30", text}); }
+
+void click(const QWidget *w, QPoint at, int button)
+{
+    const QPoint g = w->mapToGlobal(at);
+    run("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", QString::number(button)});
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void screenshot(const QString &name)
+{
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        s->grabWindow(0).save(dqtest::buildOutputFolder() + "/stacking-" + name + ".png");
+}
+
+Steps &Steps::then(const QString &what, std::function<bool()> ready, std::function<void()> act)
+{
+    steps_.append({what, std::move(ready), std::move(act)});
+    return *this;
+}
+
+bool Steps::run(int msPerStep)
+{
+    int next = 0;
+    bool failed = false;
+    bool busy = false;
+    QDeadlineTimer deadline(msPerStep);
+    QTimer timer;
+    timer.setInterval(25);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (busy)
+            return;
+        busy = true;
+        if (failed) {
+            // Unwind: every modal window still open is closed.
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(m))
+                    d->reject();
+                else
+                    m->close();
+            }
+        } else if (next < steps_.size()) {
+            Step &s = steps_[next];
+            if (s.ready()) {
+                if (s.act)
+                    s.act();
+                ++next;
+                deadline.setRemainingTime(msPerStep);
+            } else if (deadline.hasExpired()) {
+                ADD_FAILURE() << "step not reached in time: " << s.what.toStdString();
+                screenshot(QStringLiteral("failed-") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('-') + QString::number(next));
+                failed = true;
+            }
+        }
+        busy = false;
+    });
+    timer.start();
+    while ((next < steps_.size() && !failed) || (failed && QApplication::activeModalWidget()))
+        QTest::qWait(20);
+    timer.stop();
+    return !failed;
+}
+
+} // namespace xdesk

@@ -1,0 +1,61 @@
+#pragma once
+// The X desk as the window manager keeps it, and a user's hands on it. The test programs of
+// this folder run on an X server of their own with openbox (run_under_x.sh): keys and clicks
+// go through the X server (xdotool), so they reach the window the window manager gave the
+// keyboard, as a user's keys do; what is on top and what is active is read back from the
+// root window's properties (xprop).
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace xdesk {
+
+// Whether the program runs on an X server (QT_QPA_PLATFORM=xcb).
+bool onX();
+
+// The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING).
+QList<quint64> stacking();
+// The window that has the keyboard (_NET_ACTIVE_WINDOW); 0 when none.
+quint64 activeWindow();
+// Whether upper is stacked above lower.
+bool above(const QWidget *upper, const QWidget *lower);
+// The X window of a top-level widget.
+quint64 xid(const QWidget *window);
+
+// Keys as xdotool names them ("F9", "Escape", "Return", "ctrl+a"), one after the other.
+void keys(const QStringList &names);
+// Text typed key by key (ASCII).
+void type(const QString &text);
+// A click at a point of a widget (button 1 left, 3 right).
+void click(const QWidget *w, QPoint at, int button = 1);
+
+// Runs the event loop until condition is true or ms have passed; the final value.
+bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+// A screenshot of the whole screen into the build folder's test output.
+void screenshot(const QString &name);
+
+// Steps that go on while modal windows run their own event loops: each step waits until its
+// condition is true, then acts (checks, keys). run() turns the event loop until every step
+// has acted; a step that is not ready in time fails the test, and the modal windows still
+// open are closed so the test can end.
+class Steps {
+public:
+    Steps &then(const QString &what, std::function<bool()> ready, std::function<void()> act = {});
+    bool run(int msPerStep = 8000);
+
+private:
+    struct Step {
+        QString what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    QList<Step> steps_;
+};
+
+} // namespace xdesk
