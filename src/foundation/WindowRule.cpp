@@ -34,16 +34,20 @@ bool isManaged(const QWidget *w)
     }
 }
 
+bool hasOwnOnTopHint(const QWidget *w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
 // A window that belongs to the window it was opened from: modal, or a dialog or tool window
-// that nobody else owns.
+// that nobody else owns. A window that stays on top by its own hint (the caller-ID window)
+// keeps above by itself and stands alone: bound to its caller it would go when the caller is
+// minimised, and could not take the keyboard from it.
 bool isDialogLike(const QWidget *w)
 {
     if (w->isModal())
         return true;
+    if (hasOwnOnTopHint(w))
+        return false;
     return !w->parentWidget() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
 }
-
-bool hasOwnOnTopHint(const QWidget *w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 class Rule : public QObject {
 public:
@@ -212,6 +216,10 @@ private:
         QWidget *from = o.caller;
         if (!from || from == w || !from->isVisible())
             return;
+        // Until the window manager has activated the caller again, a window opened now (a range
+        // dialog's "진행" opens the print dialog as it closes) belongs to the caller.
+        if (lastActive_ == w)
+            lastActive_ = from;
         // Somebody else took the keyboard meanwhile (another window the user went to, or one
         // this window opened as it closed): leave it there.
         QWidget *active = QApplication::activeWindow();
