@@ -257,3 +257,58 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
 
 } // namespace
 
+
+#include "MessageRecorder.h"
+#include "uDQLstMain.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The receivables and period lists leave the program as a workbook only with the print right,
+// as the ledger's report does: without it the Excel buttons are off and F5 asks for no file.
+TEST_F(LedgerRulesTest, TheOverviewsExcelExportNeedsThePrintRight)
+{
+    dqtest::MessageRecorder messages;
+    add("2026.05.01", 22000, 0);
+    t.close();
+    for (const char *print : {"Y", "N"}) {
+        SCOPED_TRACE(print);
+        folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
+        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\nPRT=") + print + "\r\n");
+        const bool allowed = QByteArray(print) == "Y";
+        TFormDQLstMain w;
+        w.CustomerCode = kLedgerRulesCode;
+        w.CustomerName = QStringLiteral("한빛상사");
+        w.CustomerKind = "C";
+        w.show();
+        for (int tab : {1, 2}) {
+            w.PageControl->setCurrentIndex(tab);
+            for (QPushButton *b : w.PageControl->currentWidget()->findChildren<QPushButton *>("BitBtnExcel"))
+                EXPECT_EQ(b->isEnabled(), allowed) << tab;
+            if (allowed)
+                continue; // F5 would ask for the file (the platform's file dialog)
+            bool asked = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    dialog->reject();
+                }
+            });
+            watch.start(50);
+            QTest::keyClick(w.PageControl->currentWidget(), Qt::Key_F5);
+            QTest::qWait(200);
+            EXPECT_FALSE(asked) << tab;
+        }
+        messages.answers.push_back(true);
+        w.close();
+    }
+}
+
+} // namespace
