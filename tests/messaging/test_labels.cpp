@@ -240,6 +240,11 @@ TEST(Labels, PrintedPdfShowsTheLines)
     EXPECT_TRUE(text.contains(QStringLiteral("직장10")));
     EXPECT_TRUE(text.contains(QStringLiteral("귀하")));
     EXPECT_EQ(text.count(QChar('\f')), 2); // two pages
+    // The blanks of a line are blanks in the PDF's text (searchable, copied as typed), never
+    // the control character the stand-in font maps onto its blank glyph.
+    EXPECT_TRUE(text.contains(QStringLiteral("서울 중구"))) << text.toStdString();
+    for (QChar c : text)
+        ASSERT_FALSE(c.unicode() < 0x20 && c != u'\n' && c != u'\f' && c != u'\r') << "control character " << int(c.unicode());
     QFile::copy(folder.file("labels.pdf"), dqtest::buildOutputFolder() + "/labels.pdf");
 }
 
