@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
 #include "WinPath.h"
 
 #include <QDir>
@@ -65,3 +69,17 @@ bool folderIgnoresCase(const QString &folder)
 }
 
 } // namespace dqtest
+
+void dqtest::typeText(QWidget *w, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(w, &typed);
+}

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QWidget;
+
 namespace dqtest {
 
 // A fresh temporary folder that also serves as the program folder while it lives,
@@ -29,5 +31,9 @@ QString buildOutputFolder();
 
 // Whether the folder's file system finds names whatever their letter case (an SMB share).
 bool folderIgnoresCase(const QString &folder);
+
+// Types text into w as a user does: Latin keys one by one, Korean (anything beyond ASCII) as
+// the input method's committed text.
+void typeText(QWidget *w, const QString &text);
 
 } // namespace dqtest

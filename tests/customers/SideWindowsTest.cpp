@@ -46,21 +46,6 @@
 
 namespace {
 
-// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
-void typeText(QWidget *w, const QString &text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(w, text);
-        return;
-    }
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(w, &typed);
-}
-
 using dq::xbase::Dataset;
 
 const QString kSideWindowsCode = "        42";
@@ -240,7 +225,7 @@ TEST_F(SideWindowsTest, FamilyWindowTakesTypedRowsWithTheirCalendarAndEscCancels
         w.xEditRelation[i]->setFocus();
         for (const QString &text : boxes) {
             QWidget *box = QApplication::focusWidget();
-            typeText(box, text);
+            dqtest::typeText(box, text);
             QTest::keyClick(box, Qt::Key_Return);
         }
     };
@@ -287,7 +272,7 @@ TEST_F(SideWindowsTest, FamilyWindowTakesTypedRowsWithTheirCalendarAndEscCancels
         open(w);
         EXPECT_EQ(w.xEditLunar[0]->GetText(), "음");
         w.xEditName[0]->setFocus();
-        typeText(w.xEditName[0], "바뀐이름");
+        dqtest::typeText(w.xEditName[0], "바뀐이름");
         QTest::keyClick(w.xEditName[0], Qt::Key_Escape);
         EXPECT_EQ(w.result(), QDialog::Rejected);
         EXPECT_FALSE(w.isVisible());

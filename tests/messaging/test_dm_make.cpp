@@ -44,21 +44,6 @@ using dq::xbase::Dataset;
 
 namespace {
 
-// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
-void typeText(QWidget *w, const QString &text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(w, text);
-        return;
-    }
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(w, &typed);
-}
-
 struct Anniversary {
     const char *code, *kind, *date, *calendar, *once, *desc, *note, *name, *mobile, *solar, *mark;
 };
@@ -311,7 +296,7 @@ TEST_F(DMMakeTest, AFamilyBirthdayIsListedInTheDefaultRange)
         family.xEditRelation[0]->setFocus();
         for (const QString &text : {QStringLiteral("처"), QStringLiteral("김미영"), birthday, QStringLiteral("양")}) {
             QWidget *box = QApplication::focusWidget();
-            typeText(box, text);
+            dqtest::typeText(box, text);
             QTest::keyClick(box, Qt::Key_Return);
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);

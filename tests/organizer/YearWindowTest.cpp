@@ -24,21 +24,6 @@
 
 namespace {
 
-// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
-void typeText(QWidget *w, const QString &text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(w, text);
-        return;
-    }
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(w, &typed);
-}
-
 using dq::xbase::Dataset;
 
 class YearWindows : public ::testing::Test {
@@ -111,7 +96,7 @@ TEST_F(YearWindows, PlannerStaysOutOfMemoEditingWhenItsDialogsClose)
 
     QTest::mouseClick(window.memo()->viewport(), Qt::LeftButton);
     ASSERT_TRUE(editing()) << "a click into the memo starts editing it";
-    typeText(window.memo(), QStringLiteral("회의"));
+    dqtest::typeText(window.memo(), QStringLiteral("회의"));
     QTest::mouseClick(window.button("memoSave"), Qt::LeftButton);
     EXPECT_FALSE(editing());
     EXPECT_EQ(window.table().field("MEMO1"), QStringLiteral("회의"));
@@ -120,7 +105,7 @@ TEST_F(YearWindows, PlannerStaysOutOfMemoEditingWhenItsDialogsClose)
     answer([](QDialog *d) {
         auto *month = static_cast<TFormYearMonth *>(d);
         QTest::keyClicks(month->EditDay, "05");
-        typeText(month->EditCont, QStringLiteral("월례회의"));
+        dqtest::typeText(month->EditCont, QStringLiteral("월례회의"));
         QTest::keyClick(month->EditCont, Qt::Key_F12);
     });
     QTest::mouseClick(window.button("monthly"), Qt::LeftButton);

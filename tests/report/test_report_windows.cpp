@@ -53,21 +53,6 @@ void whenModal(const std::function<void(T *)> &act, int tries = 250)
     });
 }
 
-// Types text as a user does: Latin keys one by one, Korean as the input method's committed text.
-void typeText(QWidget *w, const QString &text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(w, text);
-        return;
-    }
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(w, &typed);
-}
-
 QPushButton *button(QWidget &w, const QString &text)
 {
     for (QPushButton *b : w.findChildren<QPushButton *>())
@@ -342,7 +327,7 @@ TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
         whenModal<TFormPrtTemplateEdit>([&](TFormPrtTemplateEdit *editor) {
             edited = true;
             QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
-            typeText(editor->editor(), QStringLiteral("  합계"));
+            dqtest::typeText(editor->editor(), QStringLiteral("  합계"));
             QTest::keyClick(editor->editor(), Qt::Key_F12);
         });
         QTest::keyClick(setup, Qt::Key_F8);
