@@ -1,6 +1,8 @@
 #include "uDQImage.h"
 
 #include "OlePictureFile.h"
+#include "PictureEditChoice.h"
+#include "PictureEditProgram.h"
 
 #include "IniFile.h"
 #include "xModule.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,6 +26,12 @@
 namespace {
 
 QString statIni(const QString &folder) { return folder + QStringLiteral("/DQIMAGE.INI"); }
+
+TFormDQImage::EditorStarter &dqImageEditorStarter()
+{
+    static TFormDQImage::EditorStarter starter;
+    return starter;
+}
 
 } // namespace
 
@@ -80,6 +89,12 @@ TFormDQImage::TFormDQImage(QWidget *parent)
     connect(BitBtnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtnEdit, &QPushButton::clicked, this, &TFormDQImage::Edit);
     connect(BitBtnPrint, &QPushButton::clicked, this, &TFormDQImage::Print);
+    BitBtnEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BitBtnEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("편집 프로그램 변경"), this, [this] { TFormPictureEditChoice::ask(this); });
+        menu.exec(BitBtnEdit->mapToGlobal(pos));
+    });
     applyMode();
 }
 
@@ -187,17 +202,17 @@ bool TFormDQImage::Save()
     return true;
 }
 
+void TFormDQImage::setEditorStarter(EditorStarter starter) { dqImageEditorStarter() = std::move(starter); }
+
 void TFormDQImage::Edit()
 {
-    if (editor_)
+    if (editor_ || editing_)
         return;
-    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
-    const QString program = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Program"), QString()).trimmed();
-    if (program.isEmpty()) {
-        xMessage(QStringLiteral("그림을 편집할 프로그램이 지정되지 않았습니다.\r\r"
-                                "LOG\\DQPICTURE.INI 의 [EDIT] Program 에 그림 편집 프로그램을 지정하십시오."));
+    PictureEditProgram editor = PictureEditProgram::configured();
+    if (editor.isNull())
+        editor = TFormPictureEditChoice::ask(this);
+    if (editor.isNull())
         return;
-    }
     delete editDir_;
     editDir_ = new QTemporaryDir;
     const QString bitmap = editDir_->filePath(QStringLiteral("picture.bmp"));
@@ -205,20 +220,21 @@ void TFormDQImage::Edit()
         xMessage(QStringLiteral("편집할 그림 파일을 만들 수 없습니다."));
         return;
     }
-    QStringList args;
-    const QString extra = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Arguments"), QString()).trimmed();
-    if (extra.isEmpty())
-        args << bitmap;
-    else
-        for (QString a : QProcess::splitCommand(extra))
-            args << a.replace(QLatin1String("%1"), bitmap);
+    const QString program = editor.program;
+    const QStringList args = editor.argumentsFor(bitmap);
+    if (const EditorStarter &starter = dqImageEditorStarter()) {
+        editing_ = true;
+        QPointer<TFormDQImage> self(this);
+        starter(program, args, [self, bitmap] {
+            if (self)
+                self->readBackEdit(bitmap);
+        });
+        return;
+    }
     editor_ = new QProcess(this);
     connect(editor_, &QProcess::finished, this, [this, bitmap] {
-        QImage image;
-        if (image.load(bitmap, "BMP") && !image.isNull())
-            SetPicture(image);
         editor_->deleteLater();
-        emit editFinished();
+        readBackEdit(bitmap);
     });
     connect(editor_, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
@@ -228,6 +244,15 @@ void TFormDQImage::Edit()
         emit editFinished();
     });
     editor_->start(program, args);
+}
+
+void TFormDQImage::readBackEdit(const QString &bitmap)
+{
+    editing_ = false;
+    QImage image;
+    if (image.load(bitmap, "BMP") && !image.isNull())
+        SetPicture(image);
+    emit editFinished();
 }
 
 void TFormDQImage::Print()

@@ -2,13 +2,16 @@
 // TFormDQImage: " 그림참조", one picture per customer (IMAGE\M<PictureKey>.OLE in the data folder,
 // see OlePictureFile.h). Created once at program start, it stays on top and is shown without
 // waiting; the record windows set the fields and call LoadPicture for each customer.
-// "편집[F8]" hands the picture as a bitmap to the drawing program named in the program
-// folder's LOG\DQPICTURE.INI [EDIT] Program (with an optional Arguments list in which "%1"
-// stands for the bitmap; the bitmap alone when none), and reads it back when the program ends.
+// "편집[F8]" hands the picture as a bitmap to the drawing program set for this PC (see
+// PictureEditProgram.h) and reads it back when the program ends. With none set, the choice of
+// drawing programs opens first, the desktop's own proposed; the edit button's pop-up menu
+// opens the choice to change it.
 
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +36,11 @@ public:
     const QImage &picture() const { return picture_; }
     // The picture file of the current key; empty when the key is refused.
     QString pictureFile() const;
+
+    // Starts the drawing program and calls ended once it has ended. Empty (the default): a
+    // process owned by the window. Tests put a recorder here.
+    using EditorStarter = std::function<void(const QString &program, const QStringList &args, std::function<void()> ended)>;
+    static void setEditorStarter(EditorStarter starter);
 
     void LoadPicture();
     // Puts a new picture into the window (what the drawing program gives back).
@@ -63,10 +71,12 @@ protected:
 
 private:
     void applyMode();
+    void readBackEdit(const QString &bitmap);
     QString imageFolder() const;
 
     State state_ = State::Blank;
     QImage picture_;
     QPointer<QProcess> editor_;
+    bool editing_ = false;
     QTemporaryDir *editDir_ = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "ScratchFile.h"
 #include "xModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 using dq::xbase::Dataset;
 
@@ -134,6 +136,93 @@ int FormSheet::lastLine() const
     for (const FormCell &c : cells)
         last = std::max(last, c.line);
     return last;
+}
+
+QStringList FormSheet::textLines(int from, int to) const
+{
+    if (to < 0 || to > cells.size())
+        to = int(cells.size());
+    struct Placed {
+        double exact; // the line on paper, parts of a line included
+        int row, col;
+        QByteArray bytes; // CP949, without the blanks around it
+    };
+    QList<Placed> placed;
+    for (int i = std::max(0, from); i < to; ++i) {
+        const FormCell &c = cells[i];
+        // As on paper, blanks print nothing: the blanks a value is padded with take no room,
+        // those before it (a number set right in its box) only move it.
+        QString text = c.text;
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        qsizetype lead = 0;
+        while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
+            ++lead;
+        if (lead == text.size())
+            continue;
+        Placed p{double(c.line), c.line, c.col + int(lead), xPrtEncode(text.mid(lead))};
+        if (c.kind == FormCell::Kind::Shift) {
+            p.exact += c.lineShift;
+            p.row = int(std::floor(p.exact + 0.5));
+            p.col += int(std::floor(c.colShift + 0.5));
+        }
+        p.row = std::max(0, p.row);
+        p.col = std::max(1, p.col);
+        placed.append(p);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.exact != b.exact ? a.exact < b.exact : a.col < b.col;
+    });
+    QList<QByteArray> grid;
+    struct Span {
+        qsizetype from, to;
+        double exact;
+    };
+    QList<QList<Span>> spans; // what lies on each line, with the paper line it came from
+    // The values on row whose characters lie in [from, to); none: the place is free.
+    auto meets = [&](int row, qsizetype from, qsizetype to) {
+        QList<Span> met;
+        if (row >= 0 && row < spans.size())
+            for (const Span &s : spans[row])
+                if (s.from < to && from < s.to)
+                    met << s;
+        return met;
+    };
+    for (const Placed &p : std::as_const(placed)) {
+        const qsizetype len = p.bytes.size();
+        int row = p.row;
+        qsizetype at = p.col - 1;
+        const QList<Span> met = meets(row, at, at + len);
+        if (!met.isEmpty()) {
+            // Two values half a line apart on paper that fall on one line (two address lines):
+            // the later one takes the neighbouring line on its side when that is free there.
+            const bool apart = std::all_of(met.cbegin(), met.cend(), [&](const Span &s) { return std::abs(s.exact - p.exact) >= 0.25; });
+            const int other = p.exact >= row ? row + 1 : row - 1;
+            if (apart && other >= 0 && meets(other, at - 1, at + len + 1).isEmpty()) {
+                row = other;
+            } else {
+                // Longer than its room: the value moves right, one blank after what it met.
+                while (!meets(row, at - 1, at + len).isEmpty())
+                    ++at;
+            }
+        }
+        while (grid.size() <= row) {
+            grid.append(QByteArray());
+            spans.append(QList<Span>());
+        }
+        QByteArray &r = grid[row];
+        if (r.size() < at + len)
+            r.append(QByteArray(at + len - r.size(), ' '));
+        r.replace(at, len, p.bytes);
+        spans[row].append({at, at + len, p.exact});
+    }
+    QStringList out;
+    for (QByteArray &r : grid) {
+        while (r.endsWith(' '))
+            r.chop(1);
+        out << dq::cp949::decode(r);
+    }
+    return out;
 }
 
 QString FormSheet::recording() const

@@ -72,6 +72,14 @@ public:
         cells.append({FormCell::Kind::Dots, line, col, t, 0, 0, down, right});
     }
     int lastLine() const;
+    // The cells from..to-1 laid out as lines of text, for targets without a printer (the
+    // text file): entry i is line i of the page. Columns count CP949 bytes from 1; dots are
+    // left out and a shifted cell goes to the nearest whole line and column. Blanks print
+    // nothing, as on paper, so only the characters of two values can meet: when they would,
+    // a value half a line away from the other takes the neighbouring line on its side (two
+    // address lines on one line of the form), else it moves right, one blank after the other,
+    // so every value stays whole and readable.
+    QStringList textLines(int from = 0, int to = -1) const;
     // One cell per line: "L012 C34 s+0.50/+0.50 text" (shifted), "d30/20" (dots) or plain.
     QString recording() const;
 

@@ -81,6 +81,25 @@ void sgRunForm(const SGFormSpec &form, const SGPrintRequest &r)
         form.layout(sheet, in, &breaks);
         // Lines are counted from the page (each further page from 0 again).
         int base = xPrtLine(prt);
+        if (prt.Target == QLatin1String("TXT")) {
+            // A text file has no positions: each page goes out as its laid-out lines, blank
+            // lines included, so the file shows the form as it is printed.
+            QList<int> starts{0};
+            for (int b : std::as_const(breaks))
+                if (b > 0 && b < sheet.cells.size())
+                    starts << b;
+            starts << int(sheet.cells.size());
+            for (int p = 0; p + 1 < starts.size(); ++p) {
+                if (p > 0) {
+                    xPrtNewPage(prt);
+                    base = 0;
+                }
+                const QStringList rows = sheet.textLines(starts[p], starts[p + 1]);
+                for (int row = rows.value(0).isEmpty() ? 1 : 0; row < rows.size(); ++row)
+                    xPrtText(prt, base + row, 1, rows[row]);
+            }
+            return;
+        }
         for (int i = 0; i < sheet.cells.size(); ++i) {
             if (breaks.contains(i)) {
                 xPrtNewPage(prt);

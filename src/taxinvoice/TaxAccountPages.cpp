@@ -2,6 +2,8 @@
 
 #include "xModule.h"
 
+#include <algorithm>
+
 namespace {
 
 QString digits(QString s) { return s.trimmed().remove(QLatin1Char('-')); }
@@ -27,6 +29,36 @@ QString refusal(BaroService_TISoap &svc, const TIResult<int> &r)
 }
 
 } // namespace
+
+QString TaxAccountPages::maskedBoxText(const QString &mask, const QString &stored)
+{
+    QString chars;
+    for (QChar c : stored)
+        if (c.isLetterOrNumber())
+            chars += c;
+    if (chars.isEmpty())
+        return QString();
+    // The account masks are plain: input positions and separators, nothing else.
+    static const QString kInputs = QStringLiteral("09#LlAaCc");
+    QString shown;
+    qsizetype next = 0;
+    for (QChar m : mask) {
+        if (kInputs.contains(m))
+            shown += next < chars.size() ? chars.at(next++) : QLatin1Char(' ');
+        else
+            shown += m;
+    }
+    return shown;
+}
+
+QString TaxAccountPages::maskedBoxValue(const QString &stored, const QString &shownAtLoad, const QString &shownNow)
+{
+    if (shownNow == shownAtLoad)
+        return stored;
+    if (std::none_of(shownNow.cbegin(), shownNow.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return QString();
+    return shownNow.trimmed();
+}
 
 QString TaxAccountPages::checkFields(const TaxAccount &p)
 {

@@ -11,6 +11,15 @@ namespace TaxAccountPages {
 // The first incomplete field's message ("오류: 업체명"); empty when the page is complete.
 // Lengths are CP949 bytes of the trimmed texts.
 QString checkFields(const TaxAccount &page);
+// The text a masked account box shows for a stored value: its letters and digits laid into
+// the mask's input positions, the mask's separators between them ("1234567890" with
+// "999-99-99999" shows "123-45-67890"). A blank value shows blank.
+QString maskedBoxText(const QString &mask, const QString &stored);
+// The value a masked account box stores; the mask only shows the value. A box whose text is
+// still what it showed for the stored value keeps that value as it was (a blank one stays
+// blank, an unseparated one unseparated); a box left with its separators alone stores
+// nothing; a typed value is stored as shown, trimmed.
+QString maskedBoxValue(const QString &stored, const QString &shownAtLoad, const QString &shownNow);
 // The message of a membership answer.
 QString membershipText(int answer);
 

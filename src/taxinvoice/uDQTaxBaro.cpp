@@ -11,6 +11,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
+#include "xEdit.h"
 #include "WindowRule.h"
 
 #include <QApplication>
@@ -33,6 +34,10 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
+
+const char *const kTaxBaroMaskNo = "999-99-99999";
+const char *const kTaxBaroMaskPost = "999-999";
+const char *const kTaxBaroMaskJumin = "999999-9999999";
 const QString kKey = QStringLiteral("DQTaxBaro4");
 }
 
@@ -98,18 +103,26 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     auto *al = new QVBoxLayout(accountPage);
     auto *form = new QFormLayout;
     auto add = [&](const char *key, const QString &caption, int max, const QString &mask = QString()) {
-        auto *e = new QLineEdit;
-        if (!mask.isEmpty())
-            e->setInputMask(mask);
-        e->setMaxLength(max);
+        QLineEdit *e = nullptr;
+        if (mask.isEmpty()) {
+            e = new QLineEdit;
+            e->setMaxLength(max);
+        } else {
+            // The mask only shows the value (see TaxAccountPages::maskedBoxValue).
+            auto *m = new TxEdit;
+            m->SetTextFormat(mask);
+            masked_.insert(QString::fromLatin1(key), m);
+            e = m;
+        }
+        e->setObjectName(QStringLiteral("xEditETax") + QString::fromLatin1(key));
         fields_.insert(QString::fromLatin1(key), e);
         form->addRow(caption, e);
         return e;
     };
-    add("NO", QStringLiteral("사업자번호"), 12);
+    add("NO", QStringLiteral("사업자번호"), 12, QString::fromLatin1(kTaxBaroMaskNo));
     add("COMP", QStringLiteral("업체명"), 24);
     add("NAME", QStringLiteral("대표자명"), 10);
-    add("POST", QStringLiteral("우편번호"), 7);
+    add("POST", QStringLiteral("우편번호"), 7, QString::fromLatin1(kTaxBaroMaskPost));
     add("ADDR1", QStringLiteral("사업장주소1"), 32);
     add("ADDR2", QStringLiteral("사업장주소2"), 32);
     add("UP", QStringLiteral("업태"), 40);
@@ -117,7 +130,7 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     add("TEL1", QStringLiteral("대표전화1"), 14);
     add("TEL2", QStringLiteral("대표전화2"), 14);
     add("CONTACT", QStringLiteral("담당자명"), 30);
-    add("JUMIN", QStringLiteral("담당자주민번호"), 14)->setEchoMode(QLineEdit::Password);
+    add("JUMIN", QStringLiteral("담당자주민번호"), 14, QString::fromLatin1(kTaxBaroMaskJumin))->setEchoMode(QLineEdit::Password);
     add("MOBILE", QStringLiteral("담당자휴대폰"), 20);
     add("EMAIL", QStringLiteral("담당자이메일"), 40);
     add("ID", QStringLiteral("아이디"), 20);
@@ -284,8 +297,15 @@ void TFormDQTaxBaro::LoadAccount(bool fillPage)
         {"ADDR1", account_.ADDR1}, {"ADDR2", account_.ADDR2}, {"UP", account_.UP},         {"JONG", account_.JONG},
         {"TEL1", account_.TEL1},   {"TEL2", account_.TEL2},   {"CONTACT", account_.CONTACT}, {"JUMIN", account_.JUMIN},
         {"MOBILE", account_.MOBILE}, {"EMAIL", account_.EMAIL}, {"ID", account_.ID},       {"PW", account_.PW}};
-    for (const auto &[k, v] : values)
-        fields_.value(QString::fromLatin1(k))->setText(v);
+    for (const auto &[k, v] : values) {
+        const QString key = QString::fromLatin1(k);
+        if (TxEdit *m = masked_.value(key)) {
+            m->SetText(TaxAccountPages::maskedBoxText(m->textFormat(), v));
+            maskedShownAtLoad_.insert(key, m->GetText());
+        } else {
+            fields_.value(key)->setText(v);
+        }
+    }
     Options[0]->setChecked(account_.FILE == QLatin1String("Y"));
     Options[1]->setChecked(account_.ETC1 == QLatin1String("Y"));
     Options[2]->setChecked(account_.ETC2 == QLatin1String("Y"));
@@ -312,7 +332,16 @@ void TFormDQTaxBaro::applyRights()
 TaxAccount TFormDQTaxBaro::pageAccount() const
 {
     TaxAccount a = account_;
-    auto t = [&](const char *k) { return fields_.value(QString::fromLatin1(k))->text(); };
+    const std::pair<const char *, QString> stored[] = {{"NO", account_.NO}, {"POST", account_.POST}, {"JUMIN", account_.JUMIN}};
+    auto t = [&](const char *k) {
+        const QString key = QString::fromLatin1(k);
+        if (const TxEdit *m = masked_.value(key)) {
+            for (const auto &[sk, v] : stored)
+                if (key == QLatin1String(sk))
+                    return TaxAccountPages::maskedBoxValue(v, maskedShownAtLoad_.value(key), m->GetText());
+        }
+        return fields_.value(key)->text();
+    };
     a.NO = t("NO");
     a.COMP = t("COMP");
     a.NAME = t("NAME");

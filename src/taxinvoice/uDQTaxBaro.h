@@ -82,6 +82,9 @@ private:
     std::unique_ptr<dq::xbase::Dataset> taxb_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QHash<QString, QLineEdit *> fields_;
+    // The masked boxes (NO, POST, JUMIN) by key, and what each showed for the stored value.
+    QHash<QString, class TxEdit *> masked_;
+    QHash<QString, QString> maskedShownAtLoad_;
     QStringList template_;
     QString missingTemplate_;
     TaxAccount account_;

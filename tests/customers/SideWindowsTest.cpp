@@ -2,6 +2,7 @@
 // the installed family delete, the other-details sheet with its pick list, the picture window
 // with its file and drawing program, and the memo window. Screenshots go to the build folder.
 #include "CustomerTables.h"
+#include "FakeDesktop.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "DQDaysLogic.h"
 #include "DQFamLogic.h"
 #include "OlePictureFile.h"
+#include "PictureEditChoice.h"
 #include "uDQCom.h"
 #include "uDQComMenu.h"
 #include "uDQDays.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -508,10 +511,69 @@ TEST_F(SideWindowsTest, PictureWindowShowsEditsAndSaves)
     EXPECT_EQ(folder.read("IMAGE/MP3.OLE"), before);
     EXPECT_EQ(dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).readString("STAT", "P3", ""), "C");
 
-    // No drawing program set: the window says so.
+    // No drawing program set on this PC: F8 opens the choice above the window with the
+    // desktop's default drawing program preselected; another one is picked with the arrow key,
+    // F12 stores it and starts it on the picture. The next F8 starts it without asking.
     load("P2");
-    w.BitBtnEdit->click();
-    ASSERT_EQ(messages.messages.size(), 1);
+    {
+        dqtest::FakeDesktop desk;
+        const QString paint = desk.program("paint"), draw = desk.program("draw");
+        desk.application("paint.desktop", QString("Name=Paint\nName[ko]=그림판\nExec=%1 %f\nMimeType=image/bmp;image/png;\n"
+                                                  "Categories=Graphics;RasterGraphics;\n").arg(paint));
+        desk.application("draw.desktop", QString("Name=Draw\nExec=%1 --edit %f\nMimeType=image/png;\n"
+                                                 "Categories=Graphics;2DGraphics;\n").arg(draw));
+        desk.defaults("image/png=paint.desktop\n");
+        struct Start {
+            QString program;
+            QStringList args;
+        };
+        QList<Start> started;
+        QImage drawn(12, 8, QImage::Format_RGB888);
+        drawn.fill(QColor(10, 200, 10));
+        TFormDQImage::setEditorStarter([&](const QString &program, const QStringList &args, std::function<void()> ended) {
+            started.append({program, args});
+            drawn.save(args.last(), "BMP"); // the drawing program saves over the picture
+            QTimer::singleShot(0, [ended] { ended(); });
+        });
+        QStringList offered;
+        QWidget *choiceParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *choice = qobject_cast<TFormPictureEditChoice *>(QApplication::activeModalWidget());
+            if (!choice)
+                return;
+            choiceParent = choice->parentWidget();
+            for (int i = 0; i < choice->ListPrograms->count(); ++i)
+                offered << choice->ListPrograms->item(i)->text();
+            QTest::keyClick(choice->ListPrograms, Qt::Key_Down);
+            QTest::keyClick(choice->ListPrograms, Qt::Key_F12);
+        });
+        QTimer::singleShot(10000, [] { // a choice left open fails the test instead of hanging it
+            if (auto *choice = qobject_cast<TFormPictureEditChoice *>(QApplication::activeModalWidget()))
+                choice->reject();
+        });
+        QSignalSpy edited(&w, &TFormDQImage::editFinished);
+        w.activateWindow();
+        QTest::keyClick(&w, Qt::Key_F8);
+        ASSERT_TRUE(edited.count() == 1 || edited.wait(5000));
+        EXPECT_EQ(choiceParent, &w) << "the choice opens above the picture window";
+        ASSERT_EQ(offered.size(), 2) << offered.join('|').toStdString();
+        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("그림판"))) << "the desktop's default first";
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].program, draw) << "the one picked with the arrow key";
+        ASSERT_EQ(started[0].args.size(), 2);
+        EXPECT_EQ(started[0].args[0], "--edit");
+        EXPECT_TRUE(started[0].args[1].endsWith(".bmp"));
+        EXPECT_EQ(w.picture().convertToFormat(QImage::Format_RGB888), drawn) << "the edited picture comes back";
+        EXPECT_EQ(dq::IniFile(xProgramLogPath("DQPICTURE.INI")).readString("EDIT", "Program", ""), draw);
+
+        QTest::keyClick(&w, Qt::Key_F8);
+        ASSERT_TRUE(edited.count() == 2 || edited.wait(5000));
+        ASSERT_EQ(started.size(), 2) << "started without asking again";
+        EXPECT_EQ(started[1].program, draw);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+        TFormDQImage::setEditorStarter({});
+    }
+    load("P2");
 
     // The drawing program: a script that puts another bitmap in place.
     QImage drawn(30, 20, QImage::Format_RGB888);
@@ -520,7 +582,8 @@ TEST_F(SideWindowsTest, PictureWindowShowsEditsAndSaves)
     folder.write("draw.sh", QString("#!/bin/sh\ncp \"%1\" \"$1\"\n").arg(folder.file("drawn.bmp")).toUtf8());
     QFile::setPermissions(folder.file("draw.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(folder.file("LOG"));
-    dq::IniFile(xProgramLogPath("DQPICTURE.INI")).writeString("EDIT", "Program", folder.file("draw.sh"));
+    // Set by hand in the setting, without arguments: the picture is its only argument.
+    dq::IniFile(xProgramLogPath("DQPICTURE.INI")).writeStrings({{"EDIT", "Program", folder.file("draw.sh")}, {"EDIT", "Arguments", ""}});
     QSignalSpy done(&w, &TFormDQImage::editFinished);
     w.BitBtnEdit->click();
     ASSERT_TRUE(done.wait(20000));

@@ -188,4 +188,108 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     EXPECT_EQ(text.count(QStringLiteral("*음")), 1);
 }
 
+// "*양/음": Enter in the empty mark box opens the solar/lunar picker above the window with 양력
+// preselected. Esc leaves the box empty; an arrow key moves to 음력 and "선택[F12]" puts "음"
+// into the box and, with F12 in the window, into the saved row. The picker opens again where
+// the user left it.
+TEST_F(YearWindows, TheCalendarMarkIsChosenInTheSolarLunarPicker)
+{
+    TFormYearData window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F2);
+    QWidget *date = window.panel()->edit("DQMS02M");
+    QWidget *mark = window.panel()->edit("DQMS03");
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, "0815");
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), mark) << "Enter moves on to the mark";
+
+    struct Seen {
+        bool opened = false, solarFirst = false, aboveWindow = false, active = false;
+        QString title;
+        QPoint place;
+    };
+    // Answers the picker from inside its own event loop, with the keys going where the focus
+    // is; a picker that does not close on the keys is closed by the watchdog so that a
+    // fault fails the test instead of hanging it.
+    auto answer = [&](Seen &seen, const std::function<void(TFormDQStatYang *)> &keys) {
+        QTimer::singleShot(0, [&seen, keys, &window] {
+            auto *pick = qobject_cast<TFormDQStatYang *>(QApplication::activeModalWidget());
+            if (!pick)
+                return;
+            seen.opened = true;
+            seen.title = pick->windowTitle();
+            seen.solarFirst = pick->RadioButtonSolar->isChecked();
+            seen.aboveWindow = pick->parentWidget() == &window;
+            seen.place = pick->pos();
+            // The picker takes the keyboard once it is on the screen.
+            seen.active = QTest::qWaitFor([pick] { return QApplication::activeWindow() == pick; }, 5000);
+            keys(pick);
+        });
+        QTimer::singleShot(10000, [] {
+            if (auto *pick = qobject_cast<TFormDQStatYang *>(QApplication::activeModalWidget()))
+                pick->reject();
+        });
+    };
+
+    Seen first;
+    QPoint moved;
+    answer(first, [&moved](TFormDQStatYang *pick) {
+        pick->move(pick->pos() + QPoint(37, 23));
+        moved = pick->pos();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    // A window manager activates the window again when the picker closes; the offscreen
+    // platform leaves that to the test.
+    auto backFromPicker = [&] {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    QTest::keyClick(mark, Qt::Key_Return);
+    ASSERT_TRUE(backFromPicker());
+    ASSERT_TRUE(first.opened) << "Enter in the empty box opens the picker";
+    EXPECT_EQ(first.title, QStringLiteral(" 양력/음력구분"));
+    EXPECT_TRUE(first.active);
+    EXPECT_TRUE(first.solarFirst) << "양력 preselected";
+    EXPECT_TRUE(first.aboveWindow);
+    EXPECT_TRUE(window.panel()->edit("DQMS03")->GetText().trimmed().isEmpty()) << "Esc leaves the box as it was";
+    ASSERT_EQ(QApplication::focusWidget(), mark);
+
+    Seen second;
+    bool lunarChosen = false;
+    answer(second, [&lunarChosen](TFormDQStatYang *pick) {
+        ASSERT_EQ(QApplication::focusWidget(), pick->RadioButtonSolar) << "the choice has the focus";
+        QTest::keyClick(pick->RadioButtonSolar, Qt::Key_Right);
+        lunarChosen = pick->RadioButtonLunar->isChecked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    QTest::keyClick(mark, Qt::Key_Return);
+    ASSERT_TRUE(backFromPicker());
+    ASSERT_TRUE(second.opened);
+    EXPECT_TRUE(lunarChosen) << "the arrow key moves the choice";
+    EXPECT_EQ(second.place, moved) << "the picker opens where it was left";
+    EXPECT_EQ(window.panel()->edit("DQMS03")->GetText().trimmed(), QStringLiteral("음"));
+
+    QWidget *content = window.panel()->edit("DQMS04");
+    content->setFocus();
+    typeText(content, QStringLiteral("광복절"));
+    QTest::keyClick(content, Qt::Key_F12);
+    EXPECT_EQ(window.mode(), QStringLiteral("자료조회"));
+    window.close();
+    Dataset dqms;
+    dqtest::openWith("OpenTableDQMS", folder.path(), dqms);
+    int found = 0;
+    for (bool ok = dqms.first(); ok && !dqms.eof(); ok = dqms.next())
+        if (dqms.field("DQMS04").trimmed() == QStringLiteral("광복절")) {
+            ++found;
+            EXPECT_EQ(dqms.field("DQMS02M"), "08.15");
+            EXPECT_EQ(dqms.field("DQMS03").trimmed(), QStringLiteral("음"));
+        }
+    EXPECT_EQ(found, 1);
+}
+
 } // namespace
+

@@ -259,6 +259,124 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
 }
 
+// The "문서파일" output of a form is the form laid out as lines of text, as the paper shows
+// it: every value on its line and at its column (CP949 bytes), the parts-of-a-line shifts of
+// the two address lines kept apart, and a value too long for its room pushing the next one
+// right instead of running into it. Read back line by line.
+TEST_F(SGFormTest, TextFileShowsTheFormLaidOut)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}, {"05", "18", "마우스", "", 500, 2, 1000, 100}});
+    const QString out = folder.file("out/form45.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(out); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = f.readAll().split('\n');
+    auto show = [&] {
+        QString all;
+        for (int i = 0; i < rows.size(); ++i)
+            all += QString::asprintf("%3d|", i + 1) + dq::cp949::decode(rows[i]).remove('\r') + "\n";
+        return all.toStdString();
+    };
+    // The value at a line (1-based) and byte column (1-based), blanks before it as in its box:
+    // there whole, set off by a blank from what comes before and after it.
+    auto expectAt = [&](int line, int col, const QString &value) {
+        ASSERT_LE(line, rows.size()) << show();
+        const QByteArray row = rows[line - 1].chopped(rows[line - 1].endsWith('\r') ? 1 : 0);
+        qsizetype lead = 0;
+        while (lead < value.size() && value.at(lead) == ' ')
+            ++lead;
+        const QByteArray bytes = dq::cp949::encode(value.mid(lead));
+        const qsizetype at = col - 1 + lead;
+        EXPECT_EQ(row.mid(at, bytes.size()), bytes) << value.toStdString() << " at " << line << ":" << col << "\n" << show();
+        if (at > 0)
+            EXPECT_EQ(row.at(at - 1), ' ') << value.toStdString() << " runs into what is before it\n" << show();
+        if (at + bytes.size() < row.size())
+            EXPECT_EQ(row.at(at + bytes.size()), ' ') << value.toStdString() << " runs into what follows\n" << show();
+    };
+    // The first copy starts one line below the top, half a line and half a column further: its
+    // values sit one line lower and one column to the right of the form's positions; the
+    // second copy starts five lines below the first copy's last line, 0.4 of a line lower:
+    // no whole line. Numbers stand right-aligned in their masks' widths.
+    const struct {
+        int line, col;
+        const char *value;
+        int width;
+    } first[] = {
+        {5, 55, "1 2 3 - 4 5 - 6 7 8 9 1", 0}, // S+3 col 54: the customer's number
+        {7, 52, "주식회사 가나다라마바사아자", 0}, // S+5 col 51: the customer's name ...
+        {7, 80, "김대표", 0},                     // ... which pushes the representative (col 74) right
+        {8, 52, "서울시 중구 1", 0},              // S+7 col 51 at -0.3 of a line: the first address line
+        {9, 52, "2층", 0},                        // ... and at +0.5 the second, on a line of its own
+        {11, 52, "도소매", 0},                    // S+9 col 51 / 67
+        {11, 68, "전자제품", 0},
+        {15, 9, "2024", 0},                       // S+13 col 8 (+0.7 column)
+        {15, 14, "05", 0},                        // col 13 (+0.4)
+        {15, 18, "17", 0},                        // col 17 (+0.4)
+        {18, 9, "05", 0},                         // line 1 at S+16: month col 8 (+0.7)
+        {18, 12, "17", 0},                        // day col 11 (+0.3)
+        {18, 15, "키보드", 0},                    // item col 14
+        {18, 40, "3", 7},                         // quantity "999,999" col 40 (-0.2)
+        {18, 47, "1,000", 11},                    // unit price "999,999,999" col 47 (-0.4)
+        {18, 57, "3,000", 13},                    // supply "9,999,999,999" col 56
+        {18, 69, "300", 13},                      // VAT col 68
+        {20, 9, "05", 0},                         // line 2 at S+18
+        {20, 12, "18", 0},
+        {20, 15, "마우스", 0},
+        {20, 57, "1,000", 13},
+        {27, 10, "4,400", 14},                    // S+25 col 9 (+0.2 line): "99,999,999,999"
+        {26, 78, "영수", 0},                      // S+25 col 77 (-0.3 line)
+    };
+    for (const auto &v : first)
+        expectAt(v.line, v.col, QString::fromUtf8(v.value).rightJustified(v.width));
+    // The second copy: the same values, with its own base shift (0.4 of a line: no whole line).
+    int second = -1;
+    for (int i = 20; i < rows.size(); ++i)
+        if (dq::cp949::decode(rows[i]).contains(QStringLiteral("키보드"))) {
+            second = i + 1;
+            break;
+        }
+    ASSERT_GT(second, 18) << show();
+    expectAt(second, 9, "05");
+    expectAt(second, 15, QStringLiteral("키보드"));
+    expectAt(second, 57, QStringLiteral("3,000").rightJustified(13));
+    expectAt(second + 2, 15, QStringLiteral("마우스"));
+    expectAt(second - 9, 52, QStringLiteral("서울시 중구 1")); // S+7 of the second copy
+    expectAt(second - 8, 52, QStringLiteral("2층"));
+    expectAt(second - 7, 52, QStringLiteral("도소매"));
+    // Nothing is printed twice on a copy and no line holds stray values: the file has the
+    // two copies' lines and no more.
+    int items = 0;
+    for (const QByteArray &r : rows)
+        items += dq::cp949::decode(r).count(QStringLiteral("키보드"));
+    EXPECT_EQ(items, 2) << show();
+    EXPECT_LT(rows.size(), 95) << "one line per value no more";
+
+    // The statement's second copy puts the supplier's two address lines half a line apart
+    // on one line of the form: in the file the second takes the line below, in its column.
+    const QString statement = folder.file("out/form46.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(statement); });
+    sgRunForm(*sgFormSpec("TDQPrt46"), request());
+    xSetPrtSetupAnswerer({});
+    QFile s46(statement);
+    ASSERT_TRUE(s46.open(QIODevice::ReadOnly));
+    const QStringList lines46 = dq::cp949::decode(s46.readAll()).remove('\r').split('\n');
+    const QString address = settings.SGS_FRADDR1.trimmed(), addressTwo = settings.SGS_FRADDR2.trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    int copies = 0;
+    for (int i = 0; i + 1 < lines46.size(); ++i) {
+        const qsizetype at = lines46[i].indexOf(address);
+        if (at < 0)
+            continue;
+        ++copies;
+        EXPECT_EQ(lines46[i].mid(at + address.size()).trimmed().left(addressTwo.size()) == addressTwo, false)
+            << "the second line runs on after the first\n" << lines46.join('\n').toStdString();
+        EXPECT_EQ(lines46[i + 1].mid(at, addressTwo.size()), addressTwo) << lines46.join('\n').toStdString();
+    }
+    EXPECT_EQ(copies, 2);
+}
+
 namespace {
 
 class PdfOnlyCatalog : public PrinterCatalog {

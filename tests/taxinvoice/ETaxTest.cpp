@@ -387,3 +387,92 @@ TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
     });
     EXPECT_EQ(result, int(QDialog::Rejected));
 }
+
+#include "MessageRecorder.h"
+#include "xEdit.h"
+
+// The masks of the business number, postcode and resident number only show the value: the
+// boxes show the stored value laid into the mask; what is typed is stored as shown; a box the
+// user leaves alone keeps the stored value exactly (a blank one stays blank); a box emptied
+// down to its separators stores nothing.
+TEST_F(ETaxFixture, MaskedAccountBoxesStoreWhatIsTypedAndKeepWhatIsLeftAlone)
+{
+    struct Case {
+        const char *mask, *stored, *shown;
+    } shownCases[] = {{"999-99-99999", "1234567890", "123-45-67890"},
+                      {"999-99-99999", "123-45-67890", "123-45-67890"},
+                      {"999-999", "135080", "135-080"},
+                      {"999-999", "04524", "045-24 "},
+                      {"999999-9999999", "", ""},
+                      {"999999-9999999", "  ", ""}};
+    for (const Case &c : shownCases)
+        EXPECT_EQ(TaxAccountPages::maskedBoxText(c.mask, c.stored), QString::fromLatin1(c.shown)) << c.stored;
+
+    const QString ini = TaxAccount::path(folder);
+    const std::pair<const char *, const char *> account[] = {
+        {"NO", "123-45-67890"}, {"COMP", "조르빈상사"}, {"NAME", "홍길동"},       {"POST", ""},
+        {"ADDR1", "서울시 중구"}, {"ADDR2", "1번지"},  {"UP", "도소매업"},       {"JONG", "컴퓨터"},
+        {"TEL1", "02-123-4567"}, {"TEL2", ""},        {"CONTACT", "김담당"},      {"JUMIN", "8001011234567"},
+        {"MOBILE", "010-1234-5678"}, {"EMAIL", "tax@example.com"}, {"ID", "tester"}, {"PW", "secret1"}};
+    for (const auto &[k, v] : account)
+        dq::IniFile(ini).writeString("ETAX", k, QString::fromUtf8(v));
+    dqtest::MessageRecorder messages;
+
+    {
+        TFormDQTaxBaro w;
+        w.MenuMode = 1;
+        w.show();
+        auto *no = qobject_cast<TxEdit *>(w.field("NO"));
+        auto *post = qobject_cast<TxEdit *>(w.field("POST"));
+        auto *jumin = qobject_cast<TxEdit *>(w.field("JUMIN"));
+        ASSERT_TRUE(no && post && jumin);
+        EXPECT_EQ(no->shownText(), "123-45-67890") << "the stored number is shown in its mask";
+        EXPECT_EQ(jumin->GetText(), "800101-1234567");
+        EXPECT_TRUE(post->GetText().remove(QLatin1Char('-')).trimmed().isEmpty()) << "blank shows only the separators";
+        // Untouched, the boxes give back exactly what is stored; the blank postcode stays blank.
+        EXPECT_EQ(w.pageAccount().JUMIN, "8001011234567");
+        EXPECT_EQ(w.pageAccount().POST, "");
+
+        // Typed as a user does: digits over the mask, the separators stay.
+        no->setFocus();
+        QTest::keyClick(no, Qt::Key_Home);
+        QTest::keyClicks(no, "2208162517");
+        post->setFocus();
+        QTest::keyClick(post, Qt::Key_Home);
+        QTest::keyClicks(post, "135080");
+        EXPECT_EQ(no->GetText(), "220-81-62517");
+        EXPECT_EQ(post->GetText(), "135-080");
+        // "신규회원가입" with the caret still in the postcode: the service takes the page and the
+        // page is saved.
+        QTest::mouseClick(w.SpeedButtonLoginNew, Qt::LeftButton);
+        ASSERT_FALSE(messages.messages.isEmpty());
+        EXPECT_EQ(messages.messages.last(), "정상적으로 회원가입이 되었습니다");
+    }
+    const dq::IniFile stored(ini);
+    EXPECT_EQ(stored.readString("ETAX", "MODE", ""), "OK");
+    EXPECT_EQ(stored.readString("ETAX", "NO", ""), "220-81-62517");
+    EXPECT_EQ(stored.readString("ETAX", "POST", ""), "135-080");
+    EXPECT_EQ(stored.readString("ETAX", "JUMIN", "?"), "8001011234567") << "left alone: as it was, no zeros";
+    EXPECT_EQ(stored.readString("ETAX", "TEL2", "?"), "");
+
+    // A box emptied by the user stores nothing, never its separators; the page check then
+    // names it and nothing is written.
+    dq::IniFile(ini).writeString("ETAX", "JUMIN", "");
+    TFormDQTaxBaro w;
+    w.MenuMode = 1;
+    w.show();
+    auto *jumin = qobject_cast<TxEdit *>(w.field("JUMIN"));
+    auto *no = qobject_cast<TxEdit *>(w.field("NO"));
+    ASSERT_TRUE(jumin && no);
+    EXPECT_EQ(w.pageAccount().JUMIN, "") << "blank stays blank";
+    no->setFocus();
+    QTest::keyClick(no, Qt::Key_End);
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(no, Qt::Key_Backspace);
+    EXPECT_TRUE(no->GetText().remove('-').trimmed().isEmpty()) << no->GetText().toStdString();
+    EXPECT_EQ(w.pageAccount().NO, "");
+    QTest::mouseClick(w.SpeedButtonLoginRep, Qt::LeftButton);
+    EXPECT_EQ(messages.messages.last(), "오류: 사업자등록번호");
+    EXPECT_EQ(dq::IniFile(ini).readString("ETAX", "NO", ""), "220-81-62517");
+    w.reject();
+}
