@@ -275,7 +275,7 @@ TEST_F(YearWindows, TheCalendarMarkIsChosenInTheSolarLunarPicker)
 
     QWidget *content = window.panel()->edit("DQMS04");
     content->setFocus();
-    typeText(content, QStringLiteral("광복절"));
+    dqtest::typeText(content, QStringLiteral("광복절"));
     QTest::keyClick(content, Qt::Key_F12);
     EXPECT_EQ(window.mode(), QStringLiteral("자료조회"));
     window.close();
