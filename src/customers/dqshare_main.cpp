@@ -5,7 +5,11 @@
 //        number (taken again when another PC got there first), and every K-th save an edit of
 //        one of this writer's persons with a new memo. Prints one line:
 //        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
-//         writes W stats S syncs Y"  (calls reaching the OS for table, memo and index files)
+//         writes W stats S syncs Y opens O"  (calls reaching the OS for table, memo and index files)
+//   dqshare count FOLDER
+//        The calls one PC makes, alone on the folder, for one new person as the record window
+//        saves it (the proposed number, its check, the save) and for one edit of that person.
+//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y".
 //   dqshare warn FOLDER
 //        The warning DQRUN shows at start for a data folder whose locks stay on this PC
 //        (nothing when they reach the server).
@@ -137,7 +141,7 @@ int run(const QString &folder, const QStringList &args)
     const double seconds = clock.nsecsElapsed() / 1e9;
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
-    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11\n")
+    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -148,9 +152,103 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.reads) / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.writes) / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.stats) / qMax(total, 1), 0, 'f', 1)
-               .arg(double(n.syncs) / qMax(total, 1), 0, 'f', 1);
+               .arg(double(n.syncs) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.opens) / qMax(total, 1), 0, 'f', 1);
     dqm.close();
     events.close();
+    return 0;
+}
+
+QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
+{
+    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8\n")
+        .arg(step)
+        .arg(n.total())
+        .arg(n.opens)
+        .arg(n.locks)
+        .arg(n.reads)
+        .arg(n.writes)
+        .arg(n.stats)
+        .arg(n.syncs);
+}
+
+dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from)
+{
+    dq::xbase::IoCounts n = dq::xbase::ioCounts();
+    n.opens -= from.opens;
+    n.locks -= from.locks;
+    n.reads -= from.reads;
+    n.writes -= from.writes;
+    n.stats -= from.stats;
+    n.syncs -= from.syncs;
+    return n;
+}
+
+int count(const QString &folder)
+{
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+    xSetMessageAnswerer([](const MessageEvent &e) {
+        err << "message: " << QString(e.text).replace('\r', ' ') << "\n";
+        return false;
+    });
+    Dataset dqm, events;
+    if (!OpenTableDQM(folder, dqm, true, false)) {
+        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+        return 1;
+    }
+    events.setTableName("DQEVENT.DBF");
+    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
+        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
+        return 1;
+    }
+    // As the record window does it: the number is proposed when the entry begins, checked
+    // and saved with F12. The first person makes the side tables a save creates.
+    QString code;
+    dq::xbase::IoCounts propose, checkCalls, insert, edit;
+    for (int round = 0; round < 2; ++round) {
+        PersonSaveContext c;
+        c.dataFolder = folder;
+        c.mode = PersonMode::Insert;
+        dq::xbase::resetIoCounts();
+        code = PersonSave::proposeCode(dqm);
+        propose = countsSince({});
+        const dq::xbase::IoCounts before = dq::xbase::ioCounts();
+        if (code.isEmpty() || PersonSave::checkCode(dqm, code) != PersonSave::CodeCheck::Free) {
+            err << "no free number: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        checkCalls = countsSince(before);
+        const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
+        if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
+            != PersonSave::Result::Saved) {
+            err << "save failed: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        insert = countsSince(beforeSave);
+    }
+    PersonSaveContext c;
+    c.dataFolder = folder;
+    c.mode = PersonMode::Edit;
+    c.memoChanged = true;
+    c.shownRow = PersonSave::snapshot(dqm);
+    dq::xbase::resetIoCounts();
+    if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-1"), "edited"), c) != PersonSave::Result::Saved) {
+        err << "edit failed: " << dqm.lastError().message() << "\n";
+        return 1;
+    }
+    edit = countsSince({});
+    dq::xbase::IoCounts whole = propose;
+    for (const dq::xbase::IoCounts *n : {&checkCalls, &insert}) {
+        whole.opens += n->opens;
+        whole.locks += n->locks;
+        whole.reads += n->reads;
+        whole.writes += n->writes;
+        whole.stats += n->stats;
+        whole.syncs += n->syncs;
+    }
+    out << countsLine("propose", propose) << countsLine("check", checkCalls) << countsLine("save-new", insert)
+        << countsLine("new-person", whole) << countsLine("edit", edit);
     return 0;
 }
 
@@ -258,6 +356,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() < 2) {
         err << "usage: dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S]\n"
+               "       dqshare count FOLDER\n"
                "       dqshare warn FOLDER\n"
                "       dqshare check FOLDER [--persons N] [--events M]\n";
         return 2;
@@ -265,6 +364,8 @@ int main(int argc, char **argv)
     int code = 2;
     if (args[0] == QLatin1String("run"))
         code = run(args[1], args);
+    else if (args[0] == QLatin1String("count"))
+        code = count(args[1]);
     else if (args[0] == QLatin1String("check"))
         code = check(args[1], args);
     else if (args[0] == QLatin1String("warn")) {

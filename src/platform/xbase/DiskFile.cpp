@@ -21,7 +21,7 @@ namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-std::atomic<uint64_t> gCounts[5];
+std::atomic<uint64_t> gCounts[6];
 
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
@@ -37,6 +37,7 @@ Status ioFailure(const QString &path, const QString &what, int err)
 IoCounts ioCounts()
 {
     IoCounts c;
+    c.opens = gCounts[int(io::Op::Open)].load(std::memory_order_relaxed);
     c.locks = gCounts[int(io::Op::Lock)].load(std::memory_order_relaxed);
     c.reads = gCounts[int(io::Op::Read)].load(std::memory_order_relaxed);
     c.writes = gCounts[int(io::Op::Write)].load(std::memory_order_relaxed);
@@ -109,6 +110,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
 Result<DiskFile> DiskFile::open(const QString &path, Access access)
 {
     const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    io::count(io::Op::Open);
     const int fd = ::open(nativePath(path).constData(), flags);
     if (fd < 0) {
         const int err = errno;
@@ -117,6 +119,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
         return Status::ioErrorFromErrno(path, QStringLiteral("open"), err);
     }
     struct stat st {};
+    io::count(io::Op::Stat);
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Status::ioError(path, QStringLiteral("not a regular file"));
@@ -131,6 +134,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
 Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
 {
     const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusiveCreate ? O_EXCL : O_TRUNC);
+    io::count(io::Op::Open);
     const int fd = ::open(nativePath(path).constData(), flags, 0666);
     if (fd < 0) {
         const int err = errno;
@@ -165,6 +169,7 @@ Result<int64_t> DiskFile::size() const
 
 Result<int64_t> DiskFile::revalidatedSize() const
 {
+    io::count(io::Op::Open);
     io::count(io::Op::Stat);
     const int fd = ::open(nativePath(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

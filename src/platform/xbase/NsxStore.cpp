@@ -86,6 +86,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     int flags = O_CLOEXEC | (options_.readOnly ? O_RDONLY : O_RDWR);
     if (create)
         flags |= O_CREAT;
+    io::count(io::Op::Open);
     fd_ = ::open(native.constData(), flags, 0666);
     if (fd_ < 0) {
         const int err = errno;
