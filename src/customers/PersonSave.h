@@ -27,6 +27,7 @@
 // person in between, nothing is written, the user is told, and the window shows the stored
 // row (ChangedElsewhere) instead of overwriting the other PC's save.
 
+#include "CustomerNumbers.h"
 #include "PersonTable.h"
 #include "uLibDQPrt.h"
 
@@ -65,6 +66,9 @@ struct PersonSaveContext {
     // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
     // empty: not compared.
     PersonFields shownRow;
+    // The side tables of dataFolder kept open by the window between saves; null: each save
+    // opens and closes what it needs.
+    CustomerNumbers::SideTables *sides = nullptr;
 };
 
 // One address block with its other form (work: DQM80, DQM21..DQM23, DQM81..DQM83).
@@ -142,12 +146,14 @@ public:
     // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
     // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
     // cannot grow (*grows false).
-    static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr);
+    // sides: as in PersonSaveContext.
+    static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,
+                               CustomerNumbers::SideTables *sides = nullptr);
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
     // its order and row. Failed: the engine's message was shown.
-    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code);
+    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr);
 
     enum class Result {
         Saved,          // every step written; dqm stands on the saved row

@@ -92,6 +92,7 @@ int run(const QString &folder, const QStringList &args)
         return 1;
     }
 
+    CustomerNumbers::SideTables sides(folder);
     QStringList mine;
     int inserts = 0, edits = 0;
     dq::xbase::resetIoCounts();
@@ -100,6 +101,7 @@ int run(const QString &folder, const QStringList &args)
     for (int i = 1; i <= saves; ++i) {
         PersonSaveContext c;
         c.dataFolder = folder;
+        c.sides = &sides;
         if (editEvery > 0 && i % editEvery == 0 && !mine.isEmpty()) {
             const QString code = mine[int(rng.bounded(quint32(mine.size())))];
             if (!dqm.setOrder(QStringLiteral("DQM05")) || !dqm.seekExact(code)) {
@@ -123,7 +125,7 @@ int run(const QString &folder, const QStringList &args)
         PersonSave::Result r = PersonSave::Result::CodeTaken;
         QString code;
         for (int attempt = 0; attempt < 100 && r == PersonSave::Result::CodeTaken; ++attempt) {
-            code = PersonSave::proposeCode(dqm);
+            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
             if (code.isEmpty()) {
                 err << "no next number: " << dqm.lastError().message() << "\n";
                 return 1;
@@ -204,17 +206,19 @@ int count(const QString &folder)
     }
     // As the record window does it: the number is proposed when the entry begins, checked
     // and saved with F12. The first person makes the side tables a save creates.
+    CustomerNumbers::SideTables sides(folder);
     QString code;
     dq::xbase::IoCounts propose, checkCalls, insert, edit;
     for (int round = 0; round < 2; ++round) {
         PersonSaveContext c;
         c.dataFolder = folder;
         c.mode = PersonMode::Insert;
+        c.sides = &sides;
         dq::xbase::resetIoCounts();
-        code = PersonSave::proposeCode(dqm);
+        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
         propose = countsSince({});
         const dq::xbase::IoCounts before = dq::xbase::ioCounts();
-        if (code.isEmpty() || PersonSave::checkCode(dqm, code) != PersonSave::CodeCheck::Free) {
+        if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
             err << "no free number: " << dqm.lastError().message() << "\n";
             return 1;
         }
@@ -231,6 +235,7 @@ int count(const QString &folder)
     c.dataFolder = folder;
     c.mode = PersonMode::Edit;
     c.memoChanged = true;
+    c.sides = &sides;
     c.shownRow = PersonSave::snapshot(dqm);
     dq::xbase::resetIoCounts();
     if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-1"), "edited"), c) != PersonSave::Result::Saved) {

@@ -150,11 +150,18 @@ void TFormPriMain::editRecord()
     edit("DQM01")->setFocus();
 }
 
+CustomerNumbers::SideTables *TFormPriMain::sideTables()
+{
+    if (!sides_ || sides_->folder() != DataFolder)
+        sides_ = std::make_unique<CustomerNumbers::SideTables>(DataFolder);
+    return sides_.get();
+}
+
 bool TFormPriMain::NextCustomerCode()
 {
     QString last;
     bool grows = true;
-    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows);
+    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows, sideTables());
     StaticTextSORT->setText(QStringLiteral("LastNo"));
     StaticTextLAST->setText(last);
     TxEdit *code = edit("DQM05");
@@ -199,7 +206,7 @@ bool TFormPriMain::SaveCustomer()
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
         if (m == PersonMode::Insert) {
             // Taken numbers: offer the next free one until one is free or the user says no.
-            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText());
+            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables());
             if (check == PersonSave::CodeCheck::Failed)
                 return false;
             if (check == PersonSave::CodeCheck::Taken) {
@@ -214,6 +221,7 @@ bool TFormPriMain::SaveCustomer()
         context.callSerial = CallSerial;
         context.memoChanged = MemoChanged;
         context.syncMode = SyncMode;
+        context.sides = sideTables();
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
         PersonSave::Result result;
