@@ -87,9 +87,10 @@ DiskFile::~DiskFile() { close(); }
 
 DiskFile::DiskFile(DiskFile &&other) noexcept
     : fd_(other.fd_)
-    , writable_(other.writable_)
-    , path_(std::move(other.path_))
     , held_(std::move(other.held_))
+    , writable_(other.writable_)
+    , unsynced_(other.unsynced_)
+    , path_(std::move(other.path_))
 {
     other.fd_ = -1;
 }
@@ -100,6 +101,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         close();
         fd_ = other.fd_;
         writable_ = other.writable_;
+        unsynced_ = other.unsynced_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
         other.fd_ = -1;
@@ -222,6 +224,7 @@ Status DiskFile::write(int64_t offset, const char *data, int64_t n)
     if (!writable_)
         return Status::readOnly(path_);
     int64_t done = 0;
+    unsynced_ = true;
     while (done < n) {
         io::count(io::Op::Write);
         const ssize_t r = ::pwrite(fd_, data + done, size_t(n - done), off_t(offset + done));
@@ -239,6 +242,7 @@ Status DiskFile::truncate(int64_t size)
 {
     if (!writable_)
         return Status::readOnly(path_);
+    unsynced_ = true;
     for (;;) {
         io::count(io::Op::Write);
         if (::ftruncate(fd_, off_t(size)) == 0)
@@ -251,7 +255,7 @@ Status DiskFile::truncate(int64_t size)
 
 Status DiskFile::sync()
 {
-    if (!writable_)
+    if (!writable_ || !unsynced_)
         return Status::ok();
     for (;;) {
         io::count(io::Op::Sync);
@@ -260,6 +264,7 @@ Status DiskFile::sync()
         if (errno != EINTR)
             return Status::ioErrorFromErrno(path_, QStringLiteral("flush to disk"), errno);
     }
+    unsynced_ = false;
     return Status::ok();
 }
 

@@ -103,7 +103,9 @@ public:
     Status write(int64_t offset, const char *data, int64_t n);
     Status write(int64_t offset, const QByteArray &data) { return write(offset, data.constData(), data.size()); }
     Status truncate(int64_t size);
-    // fdatasync: the data written so far is on the disk when this returns.
+    // fdatasync: the data written so far is on the disk when this returns. Nothing written
+    // through this DiskFile since its last flush: no call (on a network folder it is a
+    // round trip).
     Status sync();
 
     // One attempt at a byte-range lock. Ok, or LockTimeout when another holder conflicts.
@@ -132,6 +134,7 @@ private:
     };
     std::vector<Held> held_;
     bool writable_ = false;
+    bool unsynced_ = false;
     QString path_;
 };
 
