@@ -355,8 +355,14 @@ PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, C
 PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
                                     const PersonSaveContext &context)
 {
-    const QString code = PersonTable::padCode(entry.code());
+    QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
+    // The number as the window proposed it, untouched: when another PC stored it meanwhile,
+    // the save takes the next free one under its table lock instead of giving up.
+    const bool proposed = insert && !context.proposedCode.trimmed().isEmpty()
+                          && PersonTable::padCode(context.proposedCode) == code;
+    if (context.numberRetries)
+        *context.numberRetries = 0;
     if (code.trimmed().isEmpty()) {
         xMessage(kBlankCodeText);
         return Result::Failed;
@@ -383,7 +389,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // append under one table lock: no other PC can store this number in between.
         bool ok = true;
         QString error;
-        if (holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides))
+        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides);
+        if (taken && !proposed)
             return Result::CodeTaken;
         if (!ok) {
             xMessage(error);
@@ -393,12 +400,28 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             xMessage(personSaveEngineText(dqm));
             return Result::Failed;
         }
-        const bool held = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
-        if (!ok)
-            return refuse(error);
-        if (held) {
+        if (!taken) {
+            taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
+            if (!ok)
+                return refuse(error);
+        }
+        if (taken && !proposed) {
             dqm.unlockTable();
             return Result::CodeTaken;
+        }
+        if (taken) {
+            // Under the lock no other PC appends: the next free number found now is final.
+            bool grows = true;
+            const QString next = proposeCode(dqm, nullptr, &grows, context.sides);
+            if (next.isEmpty()) {
+                if (grows)
+                    return refuse(personSaveEngineText(dqm));
+                dqm.unlockTable();
+                return Result::CodeTaken; // no number is left to propose: the user types one
+            }
+            code = next;
+            if (context.numberRetries)
+                ++*context.numberRetries;
         }
     } else {
         if (!dqm.lockRecord()) {
@@ -449,8 +472,16 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     const QString folder = context.dataFolder;
     if (!writeInsurance(folder, code, entry, context.sides, &error))
         return stop(error);
-    if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error))
+    if (context.sides && context.sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = context.sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, &error);
+        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
+            context.sides->close();
+            return stop(error);
+        }
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
         return stop(error);
+    }
     if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
         const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
                                   callLogAddress(entry)};

@@ -18,7 +18,9 @@
 // Two PCs and new numbers. A new person is stored only under a number that is free by
 // CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
 // and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
-// persons at the same time never store one number twice. The loser gets CodeTaken and nothing
+// persons at the same time never store one number twice. When the number was the one proposed
+// and is still untouched, the loser takes the next free number under that same lock and saves
+// on (one more number, not one more save); a number the user typed gets CodeTaken with nothing
 // written, and the window offers the next free number.
 //
 // Two PCs and one person. An edit is saved only over the row it began from: the window hands
@@ -69,6 +71,13 @@ struct PersonSaveContext {
     // The side tables of dataFolder kept open by the window between saves; null: each save
     // opens and closes what it needs.
     CustomerNumbers::SideTables *sides = nullptr;
+    // Insert: the number proposeCode gave the window for this entry. When the entry still
+    // holds it and another PC stored it meanwhile, the save stores the person under the next
+    // free number (found under the table lock, so it is final) and dqm stands on the row
+    // with it; a number the user typed is never changed (CodeTaken).
+    QString proposedCode;
+    // When not null: how many numbers the save passed over under its lock (0 or 1).
+    int *numberRetries = nullptr;
 };
 
 // One address block with its other form (work: DQM80, DQM21..DQM23, DQM81..DQM83).

@@ -5,7 +5,9 @@
 //        number (taken again when another PC got there first), and every K-th save an edit of
 //        one of this writer's persons with a new memo. Prints one line:
 //        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
-//         writes W stats S syncs Y opens O"  (calls reaching the OS for table, memo and index files)
+//         writes W stats S syncs Y opens O retries N renumbered M"  (calls reaching the OS for
+//         table, memo and index files; saves started again after CodeTaken; proposed numbers
+//         another PC took, replaced under the table lock)
 //   dqshare count FOLDER
 //        The calls one PC makes, alone on the folder, for one new person as the record window
 //        saves it (the proposed number, its check, the save) and for one edit of that person.
@@ -95,6 +97,7 @@ int run(const QString &folder, const QStringList &args)
     CustomerNumbers::SideTables sides(folder);
     QStringList mine;
     int inserts = 0, edits = 0;
+    int retries = 0, renumbered = 0; // whole saves started again; numbers taken anew under the lock
     dq::xbase::resetIoCounts();
     QElapsedTimer clock;
     clock.start();
@@ -130,7 +133,15 @@ int run(const QString &folder, const QStringList &args)
                 err << "no next number: " << dqm.lastError().message() << "\n";
                 return 1;
             }
+            c.proposedCode = code;
+            int passed = 0;
+            c.numberRetries = &passed;
             r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("new %1").arg(writer)), c);
+            renumbered += passed;
+            if (r == PersonSave::Result::CodeTaken)
+                ++retries;
+            else if (r == PersonSave::Result::Saved)
+                code = dqm.field(QStringLiteral("DQM05"));
         }
         if (r != PersonSave::Result::Saved) {
             err << "save of " << name << " failed: " << dqm.lastError().message() << " / "
@@ -143,7 +154,7 @@ int run(const QString &folder, const QStringList &args)
     const double seconds = clock.nsecsElapsed() / 1e9;
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
-    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12\n")
+    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -155,7 +166,9 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.writes) / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.stats) / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.syncs) / qMax(total, 1), 0, 'f', 1)
-               .arg(double(n.opens) / qMax(total, 1), 0, 'f', 1);
+               .arg(double(n.opens) / qMax(total, 1), 0, 'f', 1)
+               .arg(retries)
+               .arg(renumbered);
     dqm.close();
     events.close();
     return 0;

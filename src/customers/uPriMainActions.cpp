@@ -167,6 +167,7 @@ bool TFormPriMain::NextCustomerCode()
     TxEdit *code = edit("DQM05");
     code->SetText(next);
     code->setFocus();
+    proposedCode_ = next;
     if (next.isEmpty()) {
         xMessage(grows ? dqm_->errorText() : kNoNextCode);
         return false;
@@ -204,8 +205,12 @@ bool TFormPriMain::SaveCustomer()
     for (;;) {
         const PersonMode m = mode();
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        if (m == PersonMode::Insert) {
+        const bool proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
+                              && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
+        if (m == PersonMode::Insert && !proposed) {
             // Taken numbers: offer the next free one until one is free or the user says no.
+            // The number proposed here needs no question: the save takes the next free one
+            // when another PC stored it meanwhile.
             const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables());
             if (check == PersonSave::CodeCheck::Failed)
                 return false;
@@ -222,6 +227,8 @@ bool TFormPriMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         context.syncMode = SyncMode;
         context.sides = sideTables();
+        if (proposed)
+            context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
         PersonSave::Result result;
