@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "IniFile.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
@@ -363,6 +364,41 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
             EXPECT_FALSE(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", PersonTable::padCode(c.storedAs)).isEmpty());
             EXPECT_TRUE(QFile::exists(PersonTable::memoPath(folder.path(), PersonTable::padCode(c.storedAs))));
         }
+    }
+}
+
+// On a network folder every call is a round trip: a save through tables the window keeps
+// open opens no file and stays within a third of what opening them for each step cost (755
+// calls for a new person, 147 for an edit).
+TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
+{
+    CustomerNumbers::SideTables sides(folder.path());
+    struct Step {
+        const char *name;
+        uint64_t most;
+    };
+    const Step steps[] = {{"new person: proposal, check and save", 251}, {"edit", 100}};
+    PersonSaveContext first = context(PersonMode::Insert);
+    first.sides = &sides; // the first save opens what the next ones keep using
+    ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
+              PersonSave::Result::Saved);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        dq::xbase::resetIoCounts();
+        PersonSaveContext c = context(step.most > 200 ? PersonMode::Insert : PersonMode::Edit);
+        c.sides = &sides;
+        QString code = dqm.field("DQM05");
+        if (c.mode == PersonMode::Insert) {
+            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+            ASSERT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Free);
+            c.proposedCode = code;
+        } else {
+            c.shownRow = PersonSave::snapshot(dqm);
+        }
+        ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
+        const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+        EXPECT_EQ(n.opens, 0u);
+        EXPECT_LE(n.total(), step.most);
     }
 }
 
