@@ -6,16 +6,21 @@
 # software emulation) with the Debian kernel, and in each machine mounts the folder
 #   - over SMB: cifs vers=3.1.1,cache=strict, byte-range locks sent to the server (default),
 #   - over NFS: vers=4.2,
-# then runs, on each share, two writers per machine (dqshare run: new persons with numbers,
-# edits, memos) and checks the result once all four are done (dqshare check: row count,
-# duplicate numbers, memos, audit rows, every tag). It also runs the two-process test
+# then runs, first on a disk of each machine's own and then on each share, two writers per
+# machine (dqshare run --edit-any: new persons with numbers, edits of any person, memos) and
+# checks the result once all are done (dqshare check: row count, duplicate numbers, memos,
+# audit rows, edits lost between PCs, every tag's key for every row). It also runs the two-process test
 # programs with their temporary folders on each share, and checks that a cifs nobrl mount
 # gets the warning. A machine boots the host's own root file system read-only over 9p with a
-# tmpfs laid over it, so it runs the binaries of this build.
+# tmpfs laid over it, so it runs the binaries of this build from wherever the build lies
+# (nothing is mounted over a folder of the host's tree). "local" is measured inside the
+# machines, on an ext4 disk of their own, so the emulation cost is the same on both sides of
+# the share/local ratio.
 #
 #   scripts/share-vm-test.sh [--build DIR] [--saves N] [--skip-unit]
 #
-# Output: one line per step, the figures "saves/s local|smb|nfs" at the end; exit code 0
+# Output: one line per step, then per place (local, smb, nfs) seconds per save, calls and
+# locks per save and the share/local ratio; exit code 0
 # when every step passed. Work files go to $DQ_SHARE_WORK (default /tmp/dq-share-vm).
 set -euo pipefail
 
@@ -40,7 +45,7 @@ log() { printf '%s %s\n' "$(date +%H:%M:%S)" "$*"; }
 
 # ---- packages -------------------------------------------------------------------------------
 need=(qemu-system-x86 linux-image-amd64 samba nfs-ganesha nfs-ganesha-vfs cifs-utils nfs-common
-      busybox-static cpio kmod iproute2)
+      busybox-static cpio kmod iproute2 e2fsprogs)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -62,7 +67,7 @@ mkdir -p "$work"/{export,results,initramfs}
 chmod 0777 "$work/export" "$work/results"
 
 # ---- the machines' start-up image: busybox, the modules for 9p, virtio, overlay, cifs, nfs ----
-modules=(virtio_pci virtio_net virtio_blk 9pnet_virtio 9p overlay cifs nfsv4 nfs af_packet)
+modules=(virtio_pci virtio_net virtio_blk 9pnet_virtio 9p overlay cifs nfsv4 nfs af_packet ext4)
 mods="$work/initramfs/lib/modules/$kver"
 mkdir -p "$mods" "$work/initramfs"/{bin,dev,proc,sys,newroot,lower,upper}
 cp /bin/busybox "$work/initramfs/bin/busybox"
@@ -99,7 +104,10 @@ cat > "$work/results/guest.sh" <<EOF
 # Runs inside a machine: /results/guest.sh with the machine number on the kernel line (dqpc=N).
 set -u
 mount -t proc proc /proc; mount -t sysfs sys /sys
-mount -t tmpfs tmpfs /tmp; mount -t tmpfs tmpfs /run
+# Nothing is mounted over the host's folders (the build may lie under /tmp or /run): the
+# overlay root is writable already, and scratch files go to a folder of this script's own.
+scratch=/dqscratch
+mkdir -p \$scratch/tmp
 pc=\$(sed -n 's/.*dqpc=\([0-9]\).*/\1/p' /proc/cmdline)
 # Each machine a name of its own: an NFSv4 client names itself to the server by its host name,
 # and two machines of one name are one client to the server, each start of one ending the
@@ -108,9 +116,26 @@ hostname dqpc\$pc
 ip link set lo up; ip link set eth0 up
 ip addr add \$(sed -n 's/.*dqip=\([0-9.]*\).*/\1/p' /proc/cmdline)/24 dev eth0
 out=/results/pc\$pc
-mkdir -p \$out /mnt/smb /mnt/nfs /mnt/nobrl
-export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=/tmp
+mkdir -p \$out /mnt/smb /mnt/nfs /mnt/nobrl /mnt/local
+export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=\$scratch TMPDIR=\$scratch/tmp
 step() { echo "\$*" >> \$out/steps; }
+# The machine's own disk: the same two writers as on the shares, both machines at once.
+if mount -t ext4 /dev/vda /mnt/local; then
+  step "mount local ok"
+  $build/dqdata init /mnt/local/data > /dev/null && mkdir -p /mnt/local/data/MEMO
+  $build/dqshare run /mnt/local/data --writer P\${pc}A --saves $saves --edit-any > \$out/local-A.txt 2>&1 &
+  a=\$!
+  $build/dqshare run /mnt/local/data --writer P\${pc}B --saves $saves --edit-any > \$out/local-B.txt 2>&1 &
+  b=\$!
+  wait \$a; echo "rc \$?" >> \$out/local-A.txt
+  wait \$b; echo "rc \$?" >> \$out/local-B.txt
+  ins=\$(awk '{for (i = 1; i < NF; i++) if (\$i == "inserts") s += \$(i + 1)} END {print s + 0}' \$out/local-?.txt)
+  eds=\$(awk '{for (i = 1; i < NF; i++) if (\$i == "edits") s += \$(i + 1)} END {print s + 0}' \$out/local-?.txt)
+  $build/dqshare check /mnt/local/data --persons \$ins --events \$((ins + eds)) --edits \$eds > \$out/check-local.txt 2>&1
+  umount /mnt/local
+else
+  step "mount local FAILED"
+fi
 mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,password=dq,uid=0,gid=0 \\
   && step "mount smb ok" || step "mount smb FAILED"
 mount -t nfs -o vers=4.2 $bridge_ip:/dq /mnt/nfs && step "mount nfs ok" || step "mount nfs FAILED"
@@ -124,9 +149,9 @@ for share in smb nfs; do
   # Both machines start together: a file per machine, then wait for the other's.
   touch /mnt/\$share/ready-\$pc
   for i in \$(seq 1 600); do [ -e /mnt/\$share/ready-1 ] && [ -e /mnt/\$share/ready-2 ] && break; sleep 0.2; done
-  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}A --saves $saves > \$out/\$share-A.txt 2>&1 &
+  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}A --saves $saves --edit-any > \$out/\$share-A.txt 2>&1 &
   a=\$!
-  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}B --saves $saves > \$out/\$share-B.txt 2>&1 &
+  $build/dqshare run /mnt/\$share/data-\$share --writer P\${pc}B --saves $saves --edit-any > \$out/\$share-B.txt 2>&1 &
   b=\$!
   wait \$a; echo "rc \$?" >> \$out/\$share-A.txt
   wait \$b; echo "rc \$?" >> \$out/\$share-B.txt
@@ -229,13 +254,12 @@ inns ganesha.nfsd -F -f "$work/ganesha.conf" -L "$work/ganesha.log" -p "$work/ga
 echo $! > "$work/ganesha.pid"
 for i in $(seq 1 50); do inns ss -ltn | grep -q ":2049 " && break; sleep 0.2; done
 
-# The same run on a local disk first: the figure to compare with.
-log "local run"
-local_dir="$work/local"
-mkdir -p "$local_dir"
-"$build/dqdata" init "$local_dir/data" >/dev/null
-mkdir -p "$local_dir/data/MEMO"
-QT_QPA_PLATFORM=offscreen "$build/dqshare" run "$local_dir/data" --writer L --saves "$saves" > "$work/results/local.txt"
+# A disk of each machine's own, for the "local" figure (ext4, made here: the machines have
+# no mkfs of their own).
+for pc in 1 2; do
+  truncate -s 1G "$work/disk-$pc.img"
+  mkfs.ext4 -q -F "$work/disk-$pc.img"
+done
 
 log "booting two machines"
 for i in 0 1; do
@@ -249,6 +273,7 @@ for i in 0 1; do
     -device virtio-9p-pci,fsdev=res,mount_tag=results \
     -netdev tap,id=n0,ifname="tap$i",script=no,downscript=no \
     -device virtio-net-pci,netdev=n0,mac=52:54:00:12:34:5$pc \
+    -drive file="$work/disk-$pc.img",if=virtio,format=raw \
     > "$work/results/console-$pc.txt" 2>&1 &
   echo $! >> "$work/qemu.pid"
 done
@@ -276,14 +301,27 @@ verdict() { if [ "$1" = 0 ]; then log "PASS $2"; else log "FAIL $2"; fail=1; fi;
 [ -z "$server_gone" ]; verdict $? "the servers stayed up (${server_gone:-none} stopped; see its log in $work)"
 for pc in 1 2; do
   grep -q "guest done" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc ran to the end"
-  for s in smb nfs nobrl; do grep -q "mount $s ok" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc mounts $s"; done
+  for s in local smb nfs nobrl; do grep -q "mount $s ok" "$work/results/pc$pc/steps" 2>/dev/null; verdict $? "machine $pc mounts $s"; done
 done
-rate() { awk '{for (i = 1; i < NF; i++) if ($i == "saves/s") s += $(i + 1)} END {printf "%.1f", s}' "$@" 2>/dev/null; }
+# Seconds per save: each writer's seconds over its saves, averaged over the writers; calls and
+# locks per save the same way.
+per_save() {
+  awk -v k="$1" '{ n = 0; v = -1
+       for (i = 1; i < NF; i++) { if ($i == "inserts" || $i == "edits") n += $(i + 1); if ($i == k) v = $(i + 1) }
+       if (v >= 0 && n > 0) { s += (k == "seconds" ? v / n : v); w++ } }
+       END { if (w) printf "%.3f", s / w; else printf "-" }' "${@:2}" 2>/dev/null
+}
+for pc in 1 2; do
+  for f in "$work"/results/pc$pc/local-*.txt; do grep -q "^rc 0" "$f"; verdict $? "machine $pc local writer $(basename "$f")"; done
+  grep -q "^check ok" "$work/results/pc$pc/check-local.txt" 2>/dev/null
+  verdict $? "machine $pc local check: $(tail -1 "$work/results/pc$pc/check-local.txt" 2>/dev/null)"
+done
 for s in smb nfs; do
   for f in "$work"/results/pc*/"$s"-*.txt; do grep -q "^rc 0" "$f"; verdict $? "writer $(basename "$f") on $s"; done
   inserts=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
   events=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts" || $i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
-  QT_QPA_PLATFORM=offscreen "$build/dqshare" check "$work/export/data-$s" --persons "$inserts" --events "$events" \
+  edits=$(awk '{for (i = 1; i < NF; i++) if ($i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
+  QT_QPA_PLATFORM=offscreen "$build/dqshare" check "$work/export/data-$s" --persons "$inserts" --events "$events" --edits "$edits" \
     > "$work/results/check-$s.txt" 2>&1
   verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
 done
@@ -292,6 +330,12 @@ grep -q "nobrl" "$work/results/pc1/warn-nobrl.txt" 2>/dev/null; verdict $? "a no
 if [ "$skip_unit" = 0 ]; then
   for f in "$work"/results/pc1/unit-*.txt; do grep -q "^rc 0" "$f"; verdict $? "two-process tests $(basename "$f" .txt)"; done
 fi
-log "saves/s local $(rate "$work/results/local.txt") smb $(rate "$work"/results/pc*/smb-*.txt) nfs $(rate "$work"/results/pc*/nfs-*.txt) (smb and nfs: four writers together)"
+local_s=$(per_save seconds "$work"/results/pc*/local-*.txt)
+for s in local smb nfs; do
+  files=("$work"/results/pc*/"$s"-*.txt)
+  sec=$(per_save seconds "${files[@]}")
+  ratio=$(awk -v a="$sec" -v b="$local_s" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.1f", a / b; else printf "-" }')
+  log "$s: seconds/save $sec calls/save $(per_save calls/save "${files[@]}") locks/save $(per_save locks "${files[@]}") share/local $ratio (four writers, two per machine)"
+done
 log "work files in $work"
 exit $fail

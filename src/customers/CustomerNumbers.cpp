@@ -25,28 +25,65 @@ struct SideKey {
 };
 
 // Whether a live row of the side table begins its key with key; a missing table holds nothing.
-CustomerNumbers::Use sideUse(const QString &folder, const SideKey &s, QString *error)
+CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey &s, QString *error)
 {
-    if (dq::findExisting(folder, QString::fromLatin1(s.file)).isEmpty())
-        return CustomerNumbers::Use::Free;
-    Dataset t;
-    if (!s.open(folder, t, false, false) || !t.setOrder(QString::fromLatin1(s.tag))) {
+    bool failed = false;
+    Dataset *t = tables.table(s.file, s.open, s.tag, false, &failed, error);
+    if (!t)
+        return failed ? CustomerNumbers::Use::Failed : CustomerNumbers::Use::Free;
+    const bool found = s.exact ? t->seekExact(s.key) : t->seek(s.key);
+    const bool ok = found || t->lastError().isOk();
+    if (!ok) {
         if (error)
-            *error = customerNumbersEngineText(t);
-        t.close();
+            *error = customerNumbersEngineText(*t);
+        // A table that failed is opened anew at the next check.
+        tables.close();
         return CustomerNumbers::Use::Failed;
     }
-    const bool found = s.exact ? t.seekExact(s.key) : t.seek(s.key);
-    const bool ok = found || t.lastError().isOk();
-    if (!ok && error)
-        *error = customerNumbersEngineText(t);
-    t.close();
-    if (!ok)
-        return CustomerNumbers::Use::Failed;
     return found ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Free;
 }
 
 } // namespace
+
+CustomerNumbers::SideTables::SideTables(QString folder)
+    : folder_(std::move(folder))
+{
+}
+
+CustomerNumbers::SideTables::~SideTables() { close(); }
+
+void CustomerNumbers::SideTables::close()
+{
+    for (auto &[name, table] : open_)
+        table->close();
+    open_.clear();
+}
+
+Dataset *CustomerNumbers::SideTables::table(const char *file, Opener open, const char *tag, bool create, bool *failed,
+                                            QString *error)
+{
+    *failed = false;
+    const QString name = QString::fromLatin1(file);
+    if (auto it = open_.find(name); it != open_.end() && it->second->isOpen()) {
+        if (it->second->setOrder(QString::fromLatin1(tag)))
+            return it->second.get();
+        it->second->close();
+        open_.erase(it);
+    }
+    if (!create && dq::findExisting(folder_, name).isEmpty())
+        return nullptr;
+    auto t = std::make_unique<Dataset>();
+    if (!open(folder_, *t, false, false) || !t->setOrder(QString::fromLatin1(tag))) {
+        *failed = true;
+        if (error)
+            *error = customerNumbersEngineText(*t);
+        t->close();
+        return nullptr;
+    }
+    Dataset *raw = t.get();
+    open_[name] = std::move(t);
+    return raw;
+}
 
 QString CustomerNumbers::memoRelative(const QString &kind, const QString &code)
 {
@@ -61,7 +98,7 @@ QString CustomerNumbers::pictureRelative(const QString &kind, const QString &cod
 }
 
 CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &folder, const QString &kind,
-                                          const QString &code, QString *error, Scope scope)
+                                          const QString &code, QString *error, Scope scope, SideTables *tables)
 {
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
@@ -109,8 +146,10 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         sides.append({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", padded, true});
         sides.append({"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", codeKind, false});
     }
+    SideTables once(folder);
+    SideTables &open = tables ? *tables : once;
     for (const SideKey &s : sides) {
-        const Use u = sideUse(folder, s, error);
+        const Use u = sideUse(open, s, error);
         if (u != Use::Free)
             return u;
     }

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
 namespace dq::xbase {
 class Dataset;
 }
@@ -25,10 +28,41 @@ public:
     // tables need not be opened while every other PC waits for the lock.
     enum class Scope { All, CustomerTable };
 
+    // The side tables of one data folder, opened shared on first use and kept open until
+    // close() or destruction. A check opens none of them again: on a network folder every
+    // open is a dozen round trips, and a save checks a number more than once. An open table
+    // reads its rows and index from the files at every seek, so what other PCs write shows
+    // as at once as with a fresh open. A table missing from the folder is looked for again
+    // at each check (it may be created meanwhile). Held by the window (or program) that
+    // saves, one thread.
+    class SideTables {
+    public:
+        explicit SideTables(QString folder);
+        ~SideTables();
+        SideTables(const SideTables &) = delete;
+        SideTables &operator=(const SideTables &) = delete;
+
+        const QString &folder() const { return folder_; }
+        using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
+        // The open table of file (e.g. "DQCCM.DBF") in order tag. Null when the file does not
+        // exist and create is false, or when it failed (*failed true, the reason in *error).
+        // With create the opener makes a missing table.
+        dq::xbase::Dataset *table(const char *file, Opener open, const char *tag, bool create, bool *failed,
+                                  QString *error);
+        // Closes every table (another program may need one alone).
+        void close();
+
+    private:
+        QString folder_;
+        std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
+    };
+
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
     // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.
+    // sides: the side tables kept open (their folder is folder); null opens and closes each
+    // for this check.
     static Use use(dq::xbase::Dataset &customers, const QString &folder, const QString &kind, const QString &code,
-                   QString *error = nullptr, Scope scope = Scope::All);
+                   QString *error = nullptr, Scope scope = Scope::All, SideTables *sides = nullptr);
 
     // The first free number after the last number of the table (tag DQM05; nine blanks and
     // "0" for an empty table, in *last). Empty when none can be found (*error tells why).

@@ -28,13 +28,31 @@ bool DQDaysLogic::refreshCustomerCopies(const QString &dataFolder, const QString
     if (count)
         *count = 0;
     dq::xbase::Dataset dqms;
-    auto fail = [&] {
+    if (!OpenTableDQMS(dataFolder, dqms, false, false)) {
         if (error)
             *error = daysEngineText(dqms);
         dqms.close();
         return false;
+    }
+    const bool ok = refreshCustomerCopies(dqms, kind, code, copy, count, error);
+    dqms.close();
+    return ok;
+}
+
+bool DQDaysLogic::refreshCustomerCopies(dq::xbase::Dataset &dqms, const QString &kind, const QString &code,
+                                        const aDMRecord &copy, int *count, QString *error)
+{
+    if (count)
+        *count = 0;
+    auto fail = [&] {
+        if (error)
+            *error = daysEngineText(dqms);
+        dqms.cancelChanges();
+        dqms.unlockRecord();
+        dqms.clearScope();
+        return false;
     };
-    if (!OpenTableDQMS(dataFolder, dqms, false, false) || !dqms.setOrder(QStringLiteral("DQMS01")))
+    if (!dqms.setOrder(QStringLiteral("DQMS01")))
         return fail();
 
     const QString key = kind + code;
@@ -71,7 +89,6 @@ bool DQDaysLogic::refreshCustomerCopies(const QString &dataFolder, const QString
             return fail();
     }
     dqms.clearScope();
-    dqms.close();
     return true;
 }
 

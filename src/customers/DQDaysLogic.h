@@ -28,6 +28,10 @@ public:
     // refreshed before it stay written.
     static bool refreshCustomerCopies(const QString &dataFolder, const QString &kind, const QString &code,
                                       const aDMRecord &copy, int *count = nullptr, QString *error = nullptr);
+    // The same on DQMS.DBF open shared in dqms (kept open by the caller); its order, scope and
+    // row change. On failure the row change is cancelled and the table stays open.
+    static bool refreshCustomerCopies(dq::xbase::Dataset &dqms, const QString &kind, const QString &code,
+                                      const aDMRecord &copy, int *count = nullptr, QString *error = nullptr);
 
     // ---- Dates -----------------------------------------------------------------------------
     // A date as the mask "9999.99.99" gives it. Blank: no digit typed ("    .  .  ", "").

@@ -113,43 +113,49 @@ QString unstorableText(const PersonEntry &entry)
 // data. The table's folder is the data folder.
 // *ok false: the reason is in *error (a side table's, or the customer table's own).
 bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nullptr,
-               CustomerNumbers::Scope scope = CustomerNumbers::Scope::All)
+               CustomerNumbers::Scope scope = CustomerNumbers::Scope::All, CustomerNumbers::SideTables *sides = nullptr)
 {
     QString reason;
-    const CustomerNumbers::Use use = CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &reason, scope);
+    if (sides && sides->folder() != dqm.folder())
+        sides = nullptr;
+    const CustomerNumbers::Use use =
+        CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &reason, scope, sides);
     *ok = use != CustomerNumbers::Use::Failed;
     if (!*ok && error)
         *error = reason.isEmpty() ? personSaveEngineText(dqm) : reason;
     return use == CustomerNumbers::Use::Taken;
 }
 
-bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry, QString *error)
+bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry,
+                    CustomerNumbers::SideTables *sides, QString *error)
 {
-    Dataset ccm;
+    CustomerNumbers::SideTables once(folder);
+    CustomerNumbers::SideTables &tables = sides && sides->folder() == folder ? *sides : once;
+    bool failed = false;
+    Dataset *ccm = tables.table("DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", true, &failed, error);
+    if (!ccm)
+        return false;
     auto fail = [&] {
-        *error = personSaveEngineText(ccm);
-        ccm.cancelChanges();
-        ccm.close();
+        *error = personSaveEngineText(*ccm);
+        ccm->cancelChanges();
+        tables.close();
         return false;
     };
-    if (!OpenTableDQCCM(folder, ccm, false, false) || !ccm.setOrder(QStringLiteral("DQCCM01")))
-        return fail();
-    if (ccm.seekExact(code)) {
-        if (!ccm.lockRecord())
+    if (ccm->seekExact(code)) {
+        if (!ccm->lockRecord())
             return fail();
     } else {
-        if (!ccm.lastError().isOk() || !ccm.appendBlank() || !ccm.setField(QStringLiteral("DQCCM01"), code))
+        if (!ccm->lastError().isOk() || !ccm->appendBlank() || !ccm->setField(QStringLiteral("DQCCM01"), code))
             return fail();
     }
     for (const QString &c : insuranceTextColumns())
-        if (!ccm.setField(c, entry.insurance.value(c)))
+        if (!ccm->setField(c, entry.insurance.value(c)))
             return fail();
     for (const QString &c : insuranceAmountColumns())
-        if (!ccm.setFieldNumber(c, xStrToInt(entry.insurance.value(c))))
+        if (!ccm->setFieldNumber(c, xStrToInt(entry.insurance.value(c))))
             return fail();
-    if (!ccm.unlockRecord() || !ccm.commit())
+    if (!ccm->unlockRecord() || !ccm->commit())
         return fail();
-    ccm.close();
     return true;
 }
 
@@ -294,7 +300,7 @@ QString PersonSave::callLogAddress(const PersonEntry &entry)
     return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
 }
 
-QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides)
 {
     if (grows)
         *grows = true;
@@ -323,7 +329,7 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
     // Numbers still held by a deleted person or its leftovers are passed over.
     for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
         bool checked = true;
-        if (!holdsCode(dqm, next, &checked))
+        if (!holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::All, sides))
             break;
         if (!checked)
             return QString();
@@ -334,11 +340,11 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows)
     return next;
 }
 
-PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code)
+PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides)
 {
     bool ok = true;
     QString error;
-    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error);
+    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error, CustomerNumbers::Scope::All, sides);
     if (!ok) {
         xMessage(error);
         return CodeCheck::Failed;
@@ -349,8 +355,14 @@ PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code)
 PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
                                     const PersonSaveContext &context)
 {
-    const QString code = PersonTable::padCode(entry.code());
+    QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
+    // The number as the window proposed it, untouched: when another PC stored it meanwhile,
+    // the save takes the next free one under its table lock instead of giving up.
+    const bool proposed = insert && !context.proposedCode.trimmed().isEmpty()
+                          && PersonTable::padCode(context.proposedCode) == code;
+    if (context.numberRetries)
+        *context.numberRetries = 0;
     if (code.trimmed().isEmpty()) {
         xMessage(kBlankCodeText);
         return Result::Failed;
@@ -377,7 +389,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // append under one table lock: no other PC can store this number in between.
         bool ok = true;
         QString error;
-        if (holdsCode(dqm, code, &ok, &error))
+        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides);
+        if (taken && !proposed)
             return Result::CodeTaken;
         if (!ok) {
             xMessage(error);
@@ -387,12 +400,28 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             xMessage(personSaveEngineText(dqm));
             return Result::Failed;
         }
-        const bool held = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
-        if (!ok)
-            return refuse(error);
-        if (held) {
+        if (!taken) {
+            taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
+            if (!ok)
+                return refuse(error);
+        }
+        if (taken && !proposed) {
             dqm.unlockTable();
             return Result::CodeTaken;
+        }
+        if (taken) {
+            // Under the lock no other PC appends: the next free number found now is final.
+            bool grows = true;
+            const QString next = proposeCode(dqm, nullptr, &grows, context.sides);
+            if (next.isEmpty()) {
+                if (grows)
+                    return refuse(personSaveEngineText(dqm));
+                dqm.unlockTable();
+                return Result::CodeTaken; // no number is left to propose: the user types one
+            }
+            code = next;
+            if (context.numberRetries)
+                ++*context.numberRetries;
         }
     } else {
         if (!dqm.lockRecord()) {
@@ -441,10 +470,18 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         return Result::FailedAfterRow;
     };
     const QString folder = context.dataFolder;
-    if (!writeInsurance(folder, code, entry, &error))
+    if (!writeInsurance(folder, code, entry, context.sides, &error))
         return stop(error);
-    if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error))
+    if (context.sides && context.sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = context.sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, &error);
+        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
+            context.sides->close();
+            return stop(error);
+        }
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
         return stop(error);
+    }
     if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
         const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
                                   callLogAddress(entry)};

@@ -18,7 +18,9 @@
 // Two PCs and new numbers. A new person is stored only under a number that is free by
 // CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
 // and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
-// persons at the same time never store one number twice. The loser gets CodeTaken and nothing
+// persons at the same time never store one number twice. When the number was the one proposed
+// and is still untouched, the loser takes the next free number under that same lock and saves
+// on (one more number, not one more save); a number the user typed gets CodeTaken with nothing
 // written, and the window offers the next free number.
 //
 // Two PCs and one person. An edit is saved only over the row it began from: the window hands
@@ -27,6 +29,7 @@
 // person in between, nothing is written, the user is told, and the window shows the stored
 // row (ChangedElsewhere) instead of overwriting the other PC's save.
 
+#include "CustomerNumbers.h"
 #include "PersonTable.h"
 #include "uLibDQPrt.h"
 
@@ -65,6 +68,16 @@ struct PersonSaveContext {
     // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
     // empty: not compared.
     PersonFields shownRow;
+    // The side tables of dataFolder kept open by the window between saves; null: each save
+    // opens and closes what it needs.
+    CustomerNumbers::SideTables *sides = nullptr;
+    // Insert: the number proposeCode gave the window for this entry. When the entry still
+    // holds it and another PC stored it meanwhile, the save stores the person under the next
+    // free number (found under the table lock, so it is final) and dqm stands on the row
+    // with it; a number the user typed is never changed (CodeTaken).
+    QString proposedCode;
+    // When not null: how many numbers the save passed over under its lock (0 or 1).
+    int *numberRetries = nullptr;
 };
 
 // One address block with its other form (work: DQM80, DQM21..DQM23, DQM81..DQM83).
@@ -142,12 +155,14 @@ public:
     // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
     // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
     // cannot grow (*grows false).
-    static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr);
+    // sides: as in PersonSaveContext.
+    static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,
+                               CustomerNumbers::SideTables *sides = nullptr);
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
     // its order and row. Failed: the engine's message was shown.
-    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code);
+    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr);
 
     enum class Result {
         Saved,          // every step written; dqm stands on the saved row

@@ -744,6 +744,7 @@ void TFormPriMain::closeEvent(QCloseEvent *event)
         dqm_->close();
         events_->close();
     }
+    sides_.reset();
     xWritePosition(this, QStringLiteral("PriMain"), y(), x());
     if (CallerForm && CallerForm->isVisible()) {
         CallerForm->activateWindow();

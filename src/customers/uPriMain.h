@@ -175,6 +175,10 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> dqm_;
     std::unique_ptr<dq::xbase::Dataset> events_;
+    // The side tables a number check and a save read, kept open while the window is.
+    CustomerNumbers::SideTables *sideTables();
+    std::unique_ptr<CustomerNumbers::SideTables> sides_;
+    QString proposedCode_; // the number NextCustomerCode put into the entry
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it
     QHash<QString, TxEdit *> edits_;
     QHash<QString, QLabel *> captions_;

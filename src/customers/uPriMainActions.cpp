@@ -150,16 +150,24 @@ void TFormPriMain::editRecord()
     edit("DQM01")->setFocus();
 }
 
+CustomerNumbers::SideTables *TFormPriMain::sideTables()
+{
+    if (!sides_ || sides_->folder() != DataFolder)
+        sides_ = std::make_unique<CustomerNumbers::SideTables>(DataFolder);
+    return sides_.get();
+}
+
 bool TFormPriMain::NextCustomerCode()
 {
     QString last;
     bool grows = true;
-    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows);
+    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows, sideTables());
     StaticTextSORT->setText(QStringLiteral("LastNo"));
     StaticTextLAST->setText(last);
     TxEdit *code = edit("DQM05");
     code->SetText(next);
     code->setFocus();
+    proposedCode_ = next;
     if (next.isEmpty()) {
         xMessage(grows ? dqm_->errorText() : kNoNextCode);
         return false;
@@ -197,9 +205,13 @@ bool TFormPriMain::SaveCustomer()
     for (;;) {
         const PersonMode m = mode();
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        if (m == PersonMode::Insert) {
+        const bool proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
+                              && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
+        if (m == PersonMode::Insert && !proposed) {
             // Taken numbers: offer the next free one until one is free or the user says no.
-            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText());
+            // The number proposed here needs no question: the save takes the next free one
+            // when another PC stored it meanwhile.
+            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables());
             if (check == PersonSave::CodeCheck::Failed)
                 return false;
             if (check == PersonSave::CodeCheck::Taken) {
@@ -214,6 +226,9 @@ bool TFormPriMain::SaveCustomer()
         context.callSerial = CallSerial;
         context.memoChanged = MemoChanged;
         context.syncMode = SyncMode;
+        context.sides = sideTables();
+        if (proposed)
+            context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
         PersonSave::Result result;

@@ -146,23 +146,27 @@ void expectRepaired(const QString &folder, const std::string &round)
     for (const FieldInfo &f : t.layout().fields)
         if (!f.isMemo())
             fields.push_back(NsxField{f.name, f.type, f.offset, uint16_t(f.width), uint8_t(f.decimals)});
-    auto nsx = NsxFile::open(t.indexPath(), fields);
-    ASSERT_TRUE(nsx) << nsx.status().message().toStdString();
-    NsxReadScope hold(**nsx);
-    ASSERT_TRUE(hold.status().isOk());
-    ASSERT_EQ((*nsx)->tagCount(), 18);
-    for (int tag = 0; tag < (*nsx)->tagCount(); ++tag) {
-        NsxCursor c(**nsx, tag);
-        std::set<uint32_t> seen;
-        NsxStatus s = c.first();
-        for (; s && c.valid() && seen.size() <= count; s = c.next()) {
-            const uint32_t r = c.recno();
-            ASSERT_TRUE(r >= 1 && r <= count) << "tag " << tag << " entry for record " << r;
-            EXPECT_TRUE(seen.insert(r).second) << "tag " << tag << " holds record " << r << " twice";
-            EXPECT_EQ(c.key(), (*nsx)->keyOf(tag, records[r].constData())) << "tag " << tag << " record " << r;
+    // The index's own read lock is held for the walk of the tags only: the dataset below
+    // takes the same byte for each of its steps and would wait on this handle.
+    {
+        auto nsx = NsxFile::open(t.indexPath(), fields);
+        ASSERT_TRUE(nsx) << nsx.status().message().toStdString();
+        NsxReadScope hold(**nsx);
+        ASSERT_TRUE(hold.status().isOk());
+        ASSERT_EQ((*nsx)->tagCount(), 18);
+        for (int tag = 0; tag < (*nsx)->tagCount(); ++tag) {
+            NsxCursor c(**nsx, tag);
+            std::set<uint32_t> seen;
+            NsxStatus s = c.first();
+            for (; s && c.valid() && seen.size() <= count; s = c.next()) {
+                const uint32_t r = c.recno();
+                ASSERT_TRUE(r >= 1 && r <= count) << "tag " << tag << " entry for record " << r;
+                EXPECT_TRUE(seen.insert(r).second) << "tag " << tag << " holds record " << r << " twice";
+                EXPECT_EQ(c.key(), (*nsx)->keyOf(tag, records[r].constData())) << "tag " << tag << " record " << r;
+            }
+            ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+            EXPECT_EQ(seen.size(), size_t(count)) << "tag " << (*nsx)->tagInfo(tag).name.toStdString();
         }
-        ASSERT_TRUE(s.isOk()) << s.message().toStdString();
-        EXPECT_EQ(seen.size(), size_t(count)) << "tag " << (*nsx)->tagInfo(tag).name.toStdString();
     }
     // Live rows: no blank one, no number twice.
     std::map<QString, int> codes;

@@ -7,15 +7,19 @@
 #include "TestSupport.h"
 
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "IniFile.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +303,105 @@ TEST_F(PersonSaveTest, TakenNumberWritesNothingAndTheNextFreeNumberIsOffered)
     EXPECT_EQ(last, "       123");
 }
 
+TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATypedOneIsNot)
+{
+    struct Case {
+        const char *name;
+        const char *proposed; // what the window proposed for the entry
+        const char *entered;  // the number in the entry at the save
+        PersonSave::Result result;
+        const char *storedAs; // the number of the new row; empty: no row
+        int renumbered;
+    };
+    // Before each case "2" is stored by another PC, after the window proposed it.
+    const Case cases[] = {
+        {"the untouched proposal moves on to the next free number", "2", "2", PersonSave::Result::Saved, "3", 1},
+        {"a typed number is never changed", "4", "2", PersonSave::Result::CodeTaken, "", 0},
+        {"a free proposal is stored as it is", "9", "9", PersonSave::Result::Saved, "9", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dqm.close();
+        events.close();
+        for (const QString &t : kPersonSaveTables)
+            QFile::remove(folder.path() + "/" + t);
+        QDir(QFileInfo(PersonTable::memoPath(folder.path(), "1")).path()).removeRecursively(); // memo files keep numbers taken
+        dqtest::createTables(folder.path(), kPersonSaveTables);
+        openWindowTables();
+        ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+        {
+            Dataset other; // the other PC
+            ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+            Dataset otherEvents;
+            otherEvents.setTableName("DQEVENT.DBF");
+            ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
+            PersonSaveContext oc = context(PersonMode::Insert);
+            ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry("2"), oc), PersonSave::Result::Saved);
+        }
+        PersonSaveContext ctx = context(PersonMode::Insert);
+        ctx.proposedCode = PersonTable::padCode(c.proposed);
+        int renumbered = -1;
+        ctx.numberRetries = &renumbered;
+        PersonEntry e = sampleEntry(c.entered);
+        e.person["DQM01"] = "새손님";
+        EXPECT_EQ(PersonSave::save(dqm, events, e, ctx), c.result);
+        EXPECT_EQ(renumbered, c.renumbered);
+        const auto rows = personSaveRowsOf(folder.path(), "DQM.DBF");
+        int mine = 0;
+        for (const auto &r : rows)
+            if (r.value("DQM01").trimmed() == "새손님") {
+                ++mine;
+                EXPECT_EQ(r.value("DQM05"), PersonTable::padCode(c.storedAs));
+            }
+        EXPECT_EQ(mine, QString(c.storedAs).isEmpty() ? 0 : 1);
+        if (c.result == PersonSave::Result::Saved) {
+            EXPECT_EQ(dqm.field("DQM05"), PersonTable::padCode(c.storedAs)); // the window shows the row saved
+            // Every record of the person is keyed by the number it was stored under.
+            int audit = 0;
+            for (const auto &r : personSaveRowsOf(folder.path(), "DQEVENT.DBF"))
+                audit += r.value("DQEVENT05").trimmed() == c.storedAs;
+            EXPECT_EQ(audit, 1);
+            EXPECT_FALSE(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", PersonTable::padCode(c.storedAs)).isEmpty());
+            EXPECT_TRUE(QFile::exists(PersonTable::memoPath(folder.path(), PersonTable::padCode(c.storedAs))));
+        }
+    }
+}
+
+// On a network folder every call is a round trip: a save through tables the window keeps
+// open opens no file and stays within a third of what opening them for each step cost (755
+// calls for a new person, 147 for an edit).
+TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
+{
+    CustomerNumbers::SideTables sides(folder.path());
+    struct Step {
+        const char *name;
+        uint64_t most;
+    };
+    const Step steps[] = {{"new person: proposal, check and save", 251}, {"edit", 100}};
+    PersonSaveContext first = context(PersonMode::Insert);
+    first.sides = &sides; // the first save opens what the next ones keep using
+    ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
+              PersonSave::Result::Saved);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        dq::xbase::resetIoCounts();
+        PersonSaveContext c = context(step.most > 200 ? PersonMode::Insert : PersonMode::Edit);
+        c.sides = &sides;
+        QString code = dqm.field("DQM05");
+        if (c.mode == PersonMode::Insert) {
+            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+            ASSERT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Free);
+            c.proposedCode = code;
+        } else {
+            c.shownRow = PersonSave::snapshot(dqm);
+        }
+        ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
+        const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+        EXPECT_EQ(n.opens, 0u);
+        EXPECT_LE(n.total(), step.most);
+    }
+}
+
 TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)
 {
     const QString code = "        12";
@@ -547,6 +650,82 @@ TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
     EXPECT_EQ(codes.size(), size_t(2 * kPerProcess));
     EXPECT_EQ(*codes.rbegin(), PersonTable::padCode(QString::number(2 * kPerProcess)));
     EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 2 * kPerProcess);
+}
+
+TEST_F(PersonSaveTest, FourProcessesSavingProposedNumbersLoseNoSaveAndNeverStartASaveAgain)
+{
+    dqm.close();
+    events.close();
+    constexpr int kProcesses = 4;
+    constexpr int kPerProcess = 12;
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t children[kProcesses];
+    for (pid_t &child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(go[1]);
+            close(report[0]);
+            char c;
+            if (read(go[0], &c, 1) != 0)
+                _exit(10);
+            xSetMessageAnswerer([](const MessageEvent &) { return false; });
+            Dataset t, ev;
+            ev.setTableName("DQEVENT.DBF");
+            if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false))
+                _exit(11);
+            CustomerNumbers::SideTables sides(folder.path());
+            int renumbered = 0;
+            for (int i = 0; i < kPerProcess; ++i) {
+                const QString code = PersonSave::proposeCode(t, nullptr, nullptr, &sides);
+                if (code.isEmpty())
+                    _exit(12);
+                PersonSaveContext ctx;
+                ctx.dataFolder = folder.path();
+                ctx.mode = PersonMode::Insert;
+                ctx.sides = &sides;
+                ctx.proposedCode = code;
+                int passed = 0;
+                ctx.numberRetries = &passed;
+                // One save per person: a number another PC took costs one number, not the save.
+                if (PersonSave::save(t, ev, sampleEntry(code), ctx) != PersonSave::Result::Saved)
+                    _exit(13);
+                renumbered += passed;
+            }
+            const int32_t n = renumbered;
+            if (write(report[1], &n, sizeof n) != sizeof n)
+                _exit(14);
+            _exit(0);
+        }
+    }
+    close(go[0]);
+    close(report[1]);
+    close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    int renumbered = 0;
+    for (int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;)
+        renumbered += n;
+    close(report[0]);
+    std::printf("numbers taken anew under the lock: %d of %d saves\n", renumbered, kProcesses * kPerProcess);
+    std::set<QString> codes;
+    const auto rows = personSaveRowsOf(folder.path(), "DQM.DBF", true);
+    for (const auto &r : rows)
+        codes.insert(r.value("DQM05"));
+    EXPECT_EQ(rows.size(), kProcesses * kPerProcess);
+    EXPECT_EQ(codes.size(), size_t(kProcesses * kPerProcess));
+    EXPECT_EQ(*codes.rbegin(), PersonTable::padCode(QString::number(kProcesses * kPerProcess)));
+    EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), kProcesses * kPerProcess);
+    std::set<QString> sheets;
+    for (const auto &r : personSaveRowsOf(folder.path(), "DQCCM.DBF"))
+        sheets.insert(r.value("DQCCM01"));
+    EXPECT_EQ(sheets, codes);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-std::atomic<uint64_t> gCounts[5];
+std::atomic<uint64_t> gCounts[6];
 
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
@@ -37,6 +37,7 @@ Status ioFailure(const QString &path, const QString &what, int err)
 IoCounts ioCounts()
 {
     IoCounts c;
+    c.opens = gCounts[int(io::Op::Open)].load(std::memory_order_relaxed);
     c.locks = gCounts[int(io::Op::Lock)].load(std::memory_order_relaxed);
     c.reads = gCounts[int(io::Op::Read)].load(std::memory_order_relaxed);
     c.writes = gCounts[int(io::Op::Write)].load(std::memory_order_relaxed);
@@ -86,9 +87,10 @@ DiskFile::~DiskFile() { close(); }
 
 DiskFile::DiskFile(DiskFile &&other) noexcept
     : fd_(other.fd_)
-    , writable_(other.writable_)
-    , path_(std::move(other.path_))
     , held_(std::move(other.held_))
+    , writable_(other.writable_)
+    , unsynced_(other.unsynced_)
+    , path_(std::move(other.path_))
 {
     other.fd_ = -1;
 }
@@ -99,6 +101,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         close();
         fd_ = other.fd_;
         writable_ = other.writable_;
+        unsynced_ = other.unsynced_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
         other.fd_ = -1;
@@ -109,6 +112,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
 Result<DiskFile> DiskFile::open(const QString &path, Access access)
 {
     const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    io::count(io::Op::Open);
     const int fd = ::open(nativePath(path).constData(), flags);
     if (fd < 0) {
         const int err = errno;
@@ -117,6 +121,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
         return Status::ioErrorFromErrno(path, QStringLiteral("open"), err);
     }
     struct stat st {};
+    io::count(io::Op::Stat);
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Status::ioError(path, QStringLiteral("not a regular file"));
@@ -131,6 +136,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
 Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
 {
     const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusiveCreate ? O_EXCL : O_TRUNC);
+    io::count(io::Op::Open);
     const int fd = ::open(nativePath(path).constData(), flags, 0666);
     if (fd < 0) {
         const int err = errno;
@@ -165,6 +171,7 @@ Result<int64_t> DiskFile::size() const
 
 Result<int64_t> DiskFile::revalidatedSize() const
 {
+    io::count(io::Op::Open);
     io::count(io::Op::Stat);
     const int fd = ::open(nativePath(path_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -217,6 +224,7 @@ Status DiskFile::write(int64_t offset, const char *data, int64_t n)
     if (!writable_)
         return Status::readOnly(path_);
     int64_t done = 0;
+    unsynced_ = true;
     while (done < n) {
         io::count(io::Op::Write);
         const ssize_t r = ::pwrite(fd_, data + done, size_t(n - done), off_t(offset + done));
@@ -234,6 +242,7 @@ Status DiskFile::truncate(int64_t size)
 {
     if (!writable_)
         return Status::readOnly(path_);
+    unsynced_ = true;
     for (;;) {
         io::count(io::Op::Write);
         if (::ftruncate(fd_, off_t(size)) == 0)
@@ -246,7 +255,7 @@ Status DiskFile::truncate(int64_t size)
 
 Status DiskFile::sync()
 {
-    if (!writable_)
+    if (!writable_ || !unsynced_)
         return Status::ok();
     for (;;) {
         io::count(io::Op::Sync);
@@ -255,6 +264,7 @@ Status DiskFile::sync()
         if (errno != EINTR)
             return Status::ioErrorFromErrno(path_, QStringLiteral("flush to disk"), errno);
     }
+    unsynced_ = false;
     return Status::ok();
 }
 

@@ -12,8 +12,8 @@
 // A refused lock is EAGAIN on a local disk and EACCES on an SMB share; both mean "in use".
 // A read or write that meets another holder's mandatory lock (EACCES) is "in use" as well.
 //
-// Every lock, read, write, size and flush call is counted (ioCounts()), the index layer's
-// own descriptor included: on a network folder each one is a round trip to the server.
+// Every open, lock, read, write, size and flush call is counted (ioCounts()), the index
+// layer's own descriptor included: on a network folder each one is a round trip to the server.
 //
 // Not copyable; moving transfers the descriptor. Closing releases every lock it holds.
 
@@ -32,19 +32,20 @@ namespace dq::xbase {
 // Calls that reach the operating system for table, memo and index files, counted over the
 // whole program (all threads) since the last reset.
 struct IoCounts {
+    uint64_t opens = 0;  // files opened or created (the size check that opens anew included)
     uint64_t locks = 0;  // lock and unlock calls
     uint64_t reads = 0;
     uint64_t writes = 0;
     uint64_t stats = 0;  // file size queries
     uint64_t syncs = 0;
-    uint64_t total() const { return locks + reads + writes + stats + syncs; }
+    uint64_t total() const { return opens + locks + reads + writes + stats + syncs; }
 };
 IoCounts ioCounts();
 void resetIoCounts();
 
 namespace io {
 // For the index layer, which keeps its own descriptor: the counted calls.
-enum class Op { Lock, Read, Write, Stat, Sync };
+enum class Op { Lock, Read, Write, Stat, Sync, Open };
 void count(Op op);
 // One attempt at an open-file-description lock (F_RDLCK, F_WRLCK or F_UNLCK). 0 when
 // done, otherwise the errno (EAGAIN or EACCES: another holder).
@@ -102,7 +103,9 @@ public:
     Status write(int64_t offset, const char *data, int64_t n);
     Status write(int64_t offset, const QByteArray &data) { return write(offset, data.constData(), data.size()); }
     Status truncate(int64_t size);
-    // fdatasync: the data written so far is on the disk when this returns.
+    // fdatasync: the data written so far is on the disk when this returns. Nothing written
+    // through this DiskFile since its last flush: no call (on a network folder it is a
+    // round trip).
     Status sync();
 
     // One attempt at a byte-range lock. Ok, or LockTimeout when another holder conflicts.
@@ -131,6 +134,7 @@ private:
     };
     std::vector<Held> held_;
     bool writable_ = false;
+    bool unsynced_ = false;
     QString path_;
 };
 

@@ -180,9 +180,12 @@ NsxStatus NsxFile::recheck()
 
 NsxStatus NsxFile::sync()
 {
+    if (!store_->unsynced_)
+        return NsxStatus::ok();
     io::count(io::Op::Sync);
     if (::fdatasync(store_->fd_) != 0)
         return store_->ioError(QStringLiteral("fdatasync"), errno);
+    store_->unsynced_ = false;
     return NsxStatus::ok();
 }
 
@@ -318,6 +321,7 @@ NsxStatus NsxFile::rebuildAll(const NsxRecordSource &records)
         return s;
     // The file starts afresh: root header only, no free pages; the counter keeps counting.
     io::count(io::Op::Write);
+    st.unsynced_ = true;
     if (::ftruncate(st.fd_, kPageSize) != 0) {
         s = st.ioError(QStringLiteral("truncate"), errno);
         st.failBatch(s);

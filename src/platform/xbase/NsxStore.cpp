@@ -86,6 +86,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     int flags = O_CLOEXEC | (options_.readOnly ? O_RDONLY : O_RDWR);
     if (create)
         flags |= O_CREAT;
+    io::count(io::Op::Open);
     fd_ = ::open(native.constData(), flags, 0666);
     if (fd_ < 0) {
         const int err = errno;
@@ -128,6 +129,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     ++writeDepth_;
     batchError_ = NsxStatus::ok();
     io::count(io::Op::Write);
+    unsynced_ = true;
     if (::ftruncate(fd_, 0) != 0) {
         failBatch(ioError(QStringLiteral("truncate"), errno));
     } else {
@@ -196,6 +198,7 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
     size_t done = 0;
     while (done < len) {
         io::count(io::Op::Write);
+        unsynced_ = true;
         const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
         if (w < 0) {
             if (errno == EINTR)
@@ -824,10 +827,12 @@ NsxStatus NsxStore::flushBatch()
         return s;
     headerChanged_ = false;
     tableChanged_ = false;
-    if (options_.syncWrites)
+    if (options_.syncWrites) {
         io::count(io::Op::Sync);
-    if (options_.syncWrites && ::fdatasync(fd_) != 0)
-        return ioError(QStringLiteral("fdatasync"), errno);
+        if (::fdatasync(fd_) != 0)
+            return ioError(QStringLiteral("fdatasync"), errno);
+        unsynced_ = false;
+    }
     ++gen_;
     return NsxStatus::ok();
 }

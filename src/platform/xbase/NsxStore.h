@@ -138,6 +138,9 @@ public:
     // state
     QString path_;
     int fd_ = -1;
+    // Written since the last flush to the disk; a flush with nothing written is skipped (on
+    // a network folder it is a round trip).
+    bool unsynced_ = false;
     NsxOpenOptions options_;
     int timeoutMs_ = 60000;
     NsxLock lock_;
