@@ -3,8 +3,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+
+class QTableView;
 
 namespace dqtest {
 
@@ -29,5 +32,9 @@ QString buildOutputFolder();
 
 // Whether the folder's file system finds names whatever their letter case (an SMB share).
 bool folderIgnoresCase(const QString &folder);
+
+// Right-clicks a row of the grid (the first when it has none) and returns the texts of the
+// pop-up menu's visible items, closing it again; empty when no menu came up.
+QStringList gridMenuTexts(QTableView *grid);
 
 } // namespace dqtest
