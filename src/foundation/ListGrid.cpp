@@ -154,7 +154,7 @@ QString ListGrid::shownText(const QModelIndex &index) const
     return column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].amount ? amountText(text) : text;
 }
 
-QAction *ListGrid::addMenuItem(const QString &text, std::function<void()> run)
+QAction *ListGrid::addMenuItem(const QString &text, std::function<void()> run, bool trailing)
 {
     auto *a = new QAction(text, menu_);
     a->setProperty("listGridText", text);
@@ -162,8 +162,12 @@ QAction *ListGrid::addMenuItem(const QString &text, std::function<void()> run)
         if (run)
             run();
     });
-    menu_->insertAction(ownEnd_, a);
-    ownEnd_->setVisible(true);
+    if (trailing) {
+        menu_->addAction(a);
+    } else {
+        menu_->insertAction(ownEnd_, a);
+        ownEnd_->setVisible(true);
+    }
     renumberMenu();
     return a;
 }

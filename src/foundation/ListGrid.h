@@ -86,10 +86,10 @@ public:
     // "<row> / <rows>", row 0 off any row.
     QString positionText() const;
 
-    // The pop-up menu. A window's items go before the font and reset items, numbered in turn
-    // ("&1. " ...) as the text comes (text without its number).
+    // The pop-up menu. A window's items go before the font and reset items (after them when
+    // trailing), every item numbered in turn ("&1. " ...) in front of its text.
     QMenu *menu() const { return menu_; }
-    QAction *addMenuItem(const QString &text, std::function<void()> run);
+    QAction *addMenuItem(const QString &text, std::function<void()> run, bool trailing = false);
     void addMenuSeparator();
     QAction *fontAction() const { return font_; }
     QAction *resetAction() const { return reset_; }

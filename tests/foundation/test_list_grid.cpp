@@ -162,6 +162,7 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     int exported = 0;
     grid->addMenuItem(QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [&] { ++exported; });
     grid->addMenuSeparator();
+    grid->addMenuItem(QStringLiteral("도움말"), [] {}, true);
     grid->addMenuItem(QStringLiteral("모든자료삭제"), [] {});
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -181,7 +182,8 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &click);
     QTest::qWait(50);
-    ASSERT_EQ(shown.size(), 4) << shown.join(u'|').toStdString();
+    ASSERT_EQ(shown.size(), 5) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[4], QStringLiteral("&5. 도움말"));
     EXPECT_EQ(shown[0], QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
     EXPECT_EQ(shown[1], QStringLiteral("&2. 모든자료삭제"));
     EXPECT_EQ(shown[2], QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
