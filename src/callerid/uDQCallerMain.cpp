@@ -107,6 +107,9 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
     for (int c = 0; c < CCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
+    // The receive time is shown whole in the grid's font, whatever that font's width.
+    const int dateWidth = grid_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00 00:00:00")) + 12;
+    grid_->setColumnWidth(CDate, std::max(widths[CDate], dateWidth));
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (busy_ || row < 0 || row == previous)
             return;

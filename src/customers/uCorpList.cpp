@@ -4,6 +4,7 @@
 #include "CorpSeekLogic.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "PersonTable.h"
 #include "uCorpSeek.h"
 #include "uCorpSort.h"
@@ -23,16 +24,15 @@
 
 namespace {
 
-QTableView *grid(QAbstractItemModel *model)
+// The list's grid with the habits of every list, under the layout key.
+dq::ListGrid *corpListGrid(QTableView *&view, const QString &key, const std::vector<dq::ListColumn> &columns)
 {
-    auto *g = new QTableView;
-    g->setObjectName("DBGrid");
-    g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
+    view = new QTableView;
+    view->setObjectName("DBGrid");
+    view->verticalHeader()->hide();
+    auto *grid = new dq::ListGrid(view, key);
+    grid->setColumns(columns);
+    return grid;
 }
 
 QPushButton *button(const char *name, const QString &text)
@@ -54,10 +54,12 @@ TFormCorpDupe::TFormCorpDupe(QWidget *parent)
 {
     setObjectName("FormCorpDupe");
     setWindowTitle(QStringLiteral(" 자료중복확인"));
-    model_ = new dq::xbase::DatasetTableModel(dqc_.get(), this);
+    std::vector<dq::ListColumn> columns;
     for (const auto &c : CorpSeekLogic::gridColumns())
-        model_->addColumn(c.first, c.second);
-    DBGrid = grid(model_);
+        columns.push_back({c.first, c.second});
+    grid_ = corpListGrid(DBGrid, QStringLiteral("CorpDupe"), columns);
+    grid_->setDataset(dqc_.get());
+    model_ = grid_->model();
     DBGrid->installEventFilter(this);
     BitBtnOK = button("BitBtnOK", QStringLiteral("해당자료로 이동[F12]"));
     BitBtnCancel = button("BitBtnCancel", QStringLiteral("확인[Esc]"));
@@ -92,7 +94,7 @@ void TFormCorpDupe::showEvent(QShowEvent *event)
     dqc_->first();
     model_->reload();
     DBGrid->setCurrentIndex(model_->index(0, 0));
-    xGridLoad(QStringLiteral("CorpDupe"), DBGrid);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("DQCorpDupe"), 160, 12);
 }
 
@@ -130,7 +132,7 @@ bool TFormCorpDupe::eventFilter(QObject *watched, QEvent *event)
 void TFormCorpDupe::done(int result)
 {
     if (dqc_->isOpen()) {
-        xGridSave(QStringLiteral("CorpDupe"), DBGrid);
+        grid_->saveLayout();
         dqc_->close();
     }
     xWritePosition(this, QStringLiteral("DQCorpDupe"), y(), x());
@@ -144,7 +146,6 @@ TFormCorpAll::TFormCorpAll(QWidget *parent)
 {
     setObjectName("FormCorpAll");
     setWindowTitle(QStringLiteral(" 전체자료보기"));
-    model_ = new dq::xbase::DatasetTableModel(nullptr, this);
     const char *const columns[][2] = {
         {"DQM01", "업 체 명"}, {"DQM04", "고객분류"}, {"DQM05", "관리번호"}, {"DQC06", "구분코드"},
         {"DQM07", "구분일자"}, {"DQC08", "대표자명"}, {"DQC18", "담당자명"}, {"DQC19", "직    책"},
@@ -152,9 +153,11 @@ TFormCorpAll::TFormCorpAll(QWidget *parent)
         {"DQM23", "사업부주소2"}, {"DQM27", "사업부전화"}, {"DQM28", "사업부팩스"}, {"DQM31", "본사우편"},
         {"DQM32", "본사주소"}, {"DQM33", "본사주소2"}, {"DQM34", "본사전화"}, {"DQM35", "본사팩스"},
         {"DQC41", "기타 - 1"}, {"DQC43", "기타 - 2"}, {"DQC42", "기타 - 3"}, {"DQC44", "기타 - 4"}};
+    std::vector<dq::ListColumn> declared;
     for (const auto &c : columns)
-        model_->addColumn(QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
-    DBGrid = grid(model_);
+        declared.push_back({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
+    grid_ = corpListGrid(DBGrid, QStringLiteral("CorpAll"), declared);
+    model_ = grid_->model();
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName("StaticTextRec");
     BitBtnSeek = button("BitBtnSeek", QStringLiteral("자료검색[F5]"));
@@ -185,13 +188,7 @@ TFormCorpAll::TFormCorpAll(QWidget *parent)
     key(Qt::Key_F5, BitBtnSeek);
     key(Qt::Key_F6, BitBtnSort);
     key(Qt::Key_F9, BitBtnPrint);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (!Table)
-            return;
-        if (const uint32_t rec = index.isValid() ? model_->recNoAt(index.row()) : 0)
-            Table->go(rec);
-        showCounter();
-    });
+    connect(grid_, &dq::ListGrid::rowChanged, this, &TFormCorpAll::showCounter);
 }
 
 void TFormCorpAll::showEvent(QShowEvent *event)
@@ -200,10 +197,10 @@ void TFormCorpAll::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     xApplyFormColor(this);
-    model_->setDataset(Table);
+    grid_->setDataset(Table);
     model_->reload();
     BitBtnPrint->setEnabled(xRightPrint());
-    xGridLoad(QStringLiteral("CorpAll"), DBGrid);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("DQCorpAll"), 100, 2);
     selectCurrent();
 }
@@ -267,7 +264,7 @@ void TFormCorpAll::print()
 
 void TFormCorpAll::done(int result)
 {
-    xGridSave(QStringLiteral("CorpAll"), DBGrid);
+    grid_->saveLayout();
     xWritePosition(this, QStringLiteral("DQCorpAll"), y(), x());
     QDialog::done(result);
 }

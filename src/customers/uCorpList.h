@@ -13,6 +13,9 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -41,6 +44,7 @@ protected:
 
 private:
     std::unique_ptr<dq::xbase::Dataset> dqc_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
 };
 
@@ -70,5 +74,6 @@ private:
     void sort();
     void print();
 
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
 };

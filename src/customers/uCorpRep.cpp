@@ -8,6 +8,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "PriRepLogic.h"
 #include "TFormDBF2Excel.h"
 #include "uCorpMain.h"
@@ -18,7 +19,6 @@
 #include "uDQCimport.h"
 #include "uDQEvent.h"
 #include "uDQPrt21.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WindowRule.h"
@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -48,7 +47,6 @@ const char *const kGridFields[] = {"DQM99", "DQM39", "DQM49", "DQM05", "DQM01", 
                                    "DQM27", "DQM29", "DQM28", "DQM31", "DQM32", "DQM33", "DQM34", "DQM36",
                                    "DQM35", "DQC09", "DQC11", "DQC12", "DQC13", "DQC14", "DQC15", "DQM17",
                                    "DQC41", "DQC42", "DQC43", "DQC44", "DQC16", "DQC17"};
-constexpr int kThirteenthColumn = 12;
 const QColor kLightBlue(0xDA, 0xEC, 0xFA); // 16444890 as a Windows colour value
 
 const QString kRecordWindowBusy = QStringLiteral(
@@ -117,21 +115,6 @@ public:
     }
 };
 
-class CorpRepColumnDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
-
 const QList<std::pair<QString, QString>> &TFormCorpRep::excelPairs()
 {
     static const QList<std::pair<QString, QString>> pairs = {
@@ -181,22 +164,18 @@ TFormCorpRep::TFormCorpRep(QWidget *parent)
 
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsMovable(true);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
-    delegate_ = new CorpRepColumnDelegate(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
     model_ = new dq::xbase::DatasetTableModel(nullptr, this);
     view_ = new CorpRepGridModel(this);
     view_->mark = &SelectMark;
     view_->setSourceModel(model_);
     DBGrid1->setModel(view_);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncFromGrid(); });
+    grid_ = new dq::ListGrid(DBGrid1, kKey, model_);
+    grid_->setDataset(dqc_.get());
+    grid_->setColumnColor(QLatin1String(kGridFields[12]), kLightBlue);
+    connect(grid_, &dq::ListGrid::rowChanged, this, &TFormCorpRep::ShowRecordCount);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { OpenRecordWindow(); });
 
     auto *navigator = new QHBoxLayout;
@@ -258,27 +237,19 @@ TFormCorpRep::TFormCorpRep(QWidget *parent)
                    {Qt::Key_F8, BitBtnCard},  {Qt::Key_F9, BitBtnReport}, {Qt::Key_F11, BitBtnMulti},
                    {Qt::Key_F12, BitBtnScopeClear}, {Qt::Key_Escape, BitBtnClose}};
 
-    PopupMenu = new QMenu(this);
+    PopupMenu = grid_->menu();
     auto item = [this](const QString &name, const QString &text, void (TFormCorpRep::*slot)()) {
-        QAction *a = PopupMenu->addAction(text);
+        QAction *a = grid_->addMenuItem(text, [this, slot] { (this->*slot)(); });
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    PopUpMemoScan = item("PopUpMemoScan", QStringLiteral("&1. 메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"), &TFormCorpRep::MemoScan);
-    PopupMenu->addSeparator();
-    PopUpExcel = item("PopUpExcel", QStringLiteral("&2. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+    PopUpMemoScan = item("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"), &TFormCorpRep::MemoScan);
+    grid_->addMenuSeparator();
+    PopUpExcel = item("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
                       &TFormCorpRep::ExportExcel);
-    PopUpImport = item("PopUpImport", QStringLiteral("&3. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), &TFormCorpRep::ImportExcel);
-    PopupMenu->addSeparator();
-    PopUpFont = item("PopUpFont", QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
-                     &TFormCorpRep::ChangeFont);
-    PopUpReset = PopupMenu->addAction(
-        QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-    PopUpReset->setObjectName(QStringLiteral("PopUpReset"));
-    connect(PopUpReset, &QAction::triggered, this, [] { xGridReset(kKey); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopUpImport = item("PopUpImport", QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), &TFormCorpRep::ImportExcel);
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
 
     auto *row1 = new QHBoxLayout;
     for (QPushButton *b : {BitBtnSeq, BitBtnAuto, BitBtnDel, BitBtnSeek, BitBtnSrt, BitBtnInfo, BitBtnCard, BitBtnReport})
@@ -318,7 +289,7 @@ void TFormCorpRep::showEvent(QShowEvent *event)
     view_->toggled.clear();
     openTables();
     ApplyRights();
-    xGridLoad(kKey, DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, kKey, 100, 2);
     MarkSortColumn();
     DBGrid1->setFocus();
@@ -358,7 +329,7 @@ void TFormCorpRep::closeEvent(QCloseEvent *event)
 {
     if (dqc_->isOpen()) {
         xWriteString(kKey, QStringLiteral("SORT"), QString::number(dqc_->order()));
-        xGridSave(kKey, DBGrid1);
+        grid_->saveLayout();
     }
     closeTables();
     xWritePosition(this, kKey, y(), x());
@@ -384,15 +355,9 @@ void TFormCorpRep::ApplyRights()
 
 // ---- The grid ----------------------------------------------------------------------------------
 
+// The order's column is yellow as the grid paints it; only the paint is due.
 void TFormCorpRep::MarkSortColumn()
 {
-    delegate_->colors.clear();
-    const QString tag = dqc_->isOpen() ? dqc_->orderName() : QString();
-    for (int c = 0; c < int(std::size(kGridFields)); ++c)
-        delegate_->colors[c] = !tag.isEmpty() && tag.compare(QLatin1String(kGridFields[c]), Qt::CaseInsensitive) == 0
-                                   ? QColor(Qt::yellow)
-                                   : QColor(Qt::white);
-    delegate_->colors[kThirteenthColumn] = kLightBlue;
     DBGrid1->viewport()->update();
 }
 
@@ -412,28 +377,7 @@ void TFormCorpRep::goToRecord(uint32_t recno)
         return;
     if (recno != 0 && dqc_->recNo() != recno)
         dqc_->go(recno);
-    int row = model_->rowOfRecNo(dqc_->recNo());
-    // The entry's place in the order, from the index alone (keyNo() would read every row while
-    // deleted rows are hidden); the grid places its rows by the same entries.
-    if (row < 0 && dqc_->recNo() != 0 && !dqc_->hasQuery())
-        row = dqc_->orderEntryNo() - 1;
-    if (row >= 0 && row < view_->rowCount()) {
-        syncing_ = true;
-        const int column = std::max(0, DBGrid1->currentIndex().column());
-        DBGrid1->setCurrentIndex(view_->index(row, column));
-        DBGrid1->scrollTo(view_->index(row, column));
-        syncing_ = false;
-    }
-    ShowRecordCount();
-}
-
-void TFormCorpRep::syncFromGrid()
-{
-    if (!syncing_ && dqc_->isOpen()) {
-        const uint32_t recno = model_->recNoAt(DBGrid1->currentIndex().row());
-        if (recno != 0)
-            dqc_->go(recno);
-    }
+    grid_->syncToTable();
     ShowRecordCount();
 }
 
@@ -740,18 +684,3 @@ void TFormCorpRep::FormChoice()
     dialog.exec();
 }
 
-void TFormCorpRep::ChangeFont()
-{
-    TFormFontChange f(this);
-    f.FontName = DBGrid1->font().family();
-    f.FontSize = QString::number(DBGrid1->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
-        return;
-    QFont font = DBGrid1->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = xStrToInt(f.ChosenFontSize());
-    if (size > 0)
-        font.setPointSize(size);
-    DBGrid1->setFont(font);
-    DBGrid1->horizontalHeader()->setFont(font);
-}

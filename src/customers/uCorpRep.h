@@ -23,6 +23,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Condition;
 class Dataset;
@@ -84,7 +87,6 @@ public:
     void MemoScan();
     void ExportExcel();
     void ImportExcel();
-    void ChangeFont();
 
     // Runs action over the selection (xFilterMarked .. xFilterRestore); false when it did not run.
     bool OnSelection(const std::function<void(bool marked)> &action);
@@ -105,14 +107,12 @@ private:
     void openTables();
     void closeTables();
     void refreshGrid();
-    void syncFromGrid();
 
     std::unique_ptr<dq::xbase::Dataset> dqc_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     class CorpRepGridModel *view_ = nullptr;
-    class CorpRepColumnDelegate *delegate_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     QMap<int, QPushButton *> keyButtons_;
     class CompanyNumberCarry *carry_ = nullptr; // while a renumbering runs
-    bool syncing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "CorpSeekLogic.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -67,16 +68,16 @@ TFormCorpSeek::TFormCorpSeek(QWidget *parent)
     LabelMessage = new QLabel;
     LabelMessage->setObjectName("LabelMessage");
 
-    model_ = new dq::xbase::DatasetTableModel(dqc_.get(), this);
-    for (const auto &c : CorpSeekLogic::gridColumns())
-        model_->addColumn(c.first, c.second);
     DBGrid = new QTableView;
     DBGrid->setObjectName("DBGrid");
-    DBGrid->setModel(model_);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->verticalHeader()->hide();
+    grid_ = new dq::ListGrid(DBGrid, QStringLiteral("CorpSeek"));
+    model_ = grid_->model();
+    std::vector<dq::ListColumn> columns;
+    for (const auto &c : CorpSeekLogic::gridColumns())
+        columns.push_back({c.first, c.second});
+    grid_->setColumns(columns);
+    grid_->setDataset(dqc_.get());
     DBGrid->installEventFilter(this);
 
     BitBtnOK = new QPushButton(QStringLiteral("선 택[F12]"));
@@ -102,10 +103,6 @@ TFormCorpSeek::TFormCorpSeek(QWidget *parent)
     connect(BitBtnOK, &QPushButton::clicked, this, &TFormCorpSeek::Choose);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid, &QTableView::doubleClicked, this, &TFormCorpSeek::Choose);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (const uint32_t rec = index.isValid() ? model_->recNoAt(index.row()) : 0)
-            dqc_->go(rec);
-    });
     xEditSeek->setOnKeyDown([this](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
@@ -172,7 +169,7 @@ void TFormCorpSeek::showEvent(QShowEvent *event)
     CheckBoxSort->setChecked(m.byName);
     CheckBoxNext->setChecked(m.chained);
     applySort();
-    xGridLoad(QStringLiteral("CorpSeek"), DBGrid);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("CorpSeek"), 230, 30);
     xEditSeek->SetText(m.text);
     bool restored = false;
@@ -314,7 +311,7 @@ void TFormCorpSeek::done(int result)
         m.byName = CheckBoxSort->isChecked();
         m.chained = CheckBoxNext->isChecked();
         CorpSeekLogic::save(m);
-        xGridSave(QStringLiteral("CorpSeek"), DBGrid);
+        grid_->saveLayout();
         dqc_->close();
     }
     xWritePosition(this, QStringLiteral("CorpSeek"), y(), x());

@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -22,11 +23,10 @@ TFormDQComMenu::TFormDQComMenu(QWidget *parent)
     setWindowTitle(QStringLiteral(" 테이블선택"));
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQComMenu"), model_);
     BitBtnSelect = new QPushButton(QStringLiteral("선택[F12]"));
     BitBtnSelect->setObjectName("BitBtnSelect");
     BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
@@ -67,7 +67,7 @@ void TFormDQComMenu::showEvent(QShowEvent *event)
             xMessage(xOpenTableMessage(*table_));
         model_->setColumns({FieldName}, {Title});
         model_->reload();
-        xGridLoad(QStringLiteral("DQComMenu"), DBGrid1);
+        grid_->loadLayout();
         if (model_->rowCount() > 0)
             DBGrid1->selectRow(0);
         DBGrid1->setFocus();
@@ -100,7 +100,7 @@ void TFormDQComMenu::ManageTable()
 void TFormDQComMenu::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(QStringLiteral("DQComMenu"), DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, QStringLiteral("DQComMenu"), y(), x());

@@ -9,6 +9,9 @@
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -40,6 +43,7 @@ protected:
 
 private:
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -26,11 +27,10 @@ TFormDQComTable::TFormDQComTable(QWidget *parent)
     setWindowTitle(QStringLiteral(" 테이블관리"));
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQComTable"), model_);
     LabelPosition = new QLabel;
     LabelPosition->setObjectName("LabelPosition");
     xEditValue = new TxEdit;
@@ -98,7 +98,7 @@ void TFormDQComTable::showEvent(QShowEvent *event)
             xMessage(xOpenTableMessage(*table_));
         model_->setColumns({FieldName}, {Title});
         model_->reload();
-        xGridLoad(QStringLiteral("DQComTable"), DBGrid1);
+        grid_->loadLayout();
         GoRow(1);
         ViewMode();
         xReadPosition(this, QStringLiteral("DQComTable"), 280, 320);
@@ -113,7 +113,7 @@ void TFormDQComTable::done(int result)
         return;
     }
     if (table_->isOpen()) {
-        xGridSave(QStringLiteral("DQComTable"), DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, QStringLiteral("DQComTable"), y(), x());

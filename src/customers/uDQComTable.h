@@ -13,6 +13,9 @@ class QPushButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -64,6 +67,7 @@ private:
     bool editing() const;
 
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

@@ -3,6 +3,7 @@
 #include "CustomerNumbers.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "TxTable.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -49,10 +50,9 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     DBGrid = new QTableView;
     DBGrid->setObjectName("DBGrid");
     DBGrid->setModel(model_);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->verticalHeader()->hide();
+    // The grid's row follows the entry mode (below), so the grid keeps the list's other habits only.
+    grid_ = new dq::ListGrid(DBGrid, QStringLiteral("DQCorpMember"), model_);
 
     GroupBoxItem = new QGroupBox(kView);
     GroupBoxItem->setObjectName("GroupBoxItem");
@@ -197,6 +197,7 @@ void TFormDQCorpMember::showEvent(QShowEvent *event)
         dqcmem_->first();
     }
     model_->reload();
+    grid_->loadLayout();
     StaticTextCount->setText(QStringLiteral("%1 명").arg(dqcmem_->isOpen() ? dqcmem_->queryCount() : 0));
     showRow();
     setViewMode();
@@ -210,6 +211,8 @@ void TFormDQCorpMember::done(int result)
         cancelEntry();
         return;
     }
+    if (dqcmem_->isOpen())
+        grid_->saveLayout();
     dqm_->close();
     dqcmem_->close();
     xWritePosition(this, QStringLiteral("DQCorpMember"), y(), x());

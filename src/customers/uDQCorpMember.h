@@ -17,6 +17,9 @@ class QPushButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -67,6 +70,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> dqm_;
     std::unique_ptr<dq::xbase::Dataset> dqcmem_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     EmployeeEntry before_;
     bool filling_ = false;

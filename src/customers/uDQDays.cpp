@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "EntryCommit.h"
 #include "IniFile.h"
 #include "TxTable.h"
@@ -59,6 +60,7 @@ TFormDQDays::TFormDQDays(QWidget *parent)
     model_->addColumn("DQDM05", QStringLiteral("양력일자"));
     model_->addColumn("DQDM06", QStringLiteral("음력일자"));
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQDays"), model_);
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
 
@@ -172,7 +174,7 @@ void TFormDQDays::showEvent(QShowEvent *event)
             xMessage(xOpenTableMessage(*dqms_));
         }
         model_->reload();
-        xGridLoad(QStringLiteral("DQDays"), DBGrid1);
+        grid_->loadLayout();
         xReadPosition(this, QStringLiteral("DQDays"), 180, 190);
         CheckBoxDataA->setChecked(dq::IniFile(stringsIni()).readString(QStringLiteral("DQDays"), QStringLiteral("DataA"),
                                                                   QStringLiteral("Y"))
@@ -193,7 +195,7 @@ void TFormDQDays::done(int result)
         return;
     }
     if (dqms_->isOpen()) {
-        xGridSave(QStringLiteral("DQDays"), DBGrid1);
+        grid_->saveLayout();
         dqms_->close();
         master_->close();
     }

@@ -19,6 +19,9 @@ class QRadioButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -89,6 +92,7 @@ private:
     Mode mode_ = Mode::View;
     std::unique_ptr<dq::xbase::Dataset> master_;
     std::unique_ptr<dq::xbase::Dataset> dqms_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DQLstOverview.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "EntryCommit.h"
 #include "XlsxWorkbookWriter.h"
 #include "WinPath.h"
@@ -74,16 +75,14 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     setWindowTitle(QStringLiteral(" 거래내역"));
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
-    const QStringList fields = {"DQLST02", "DQLST03", "DQLST09", "DQLST10", "DQLST12", "DQLST11",
-                                "DQLST04", "DQLST06", "DQLST05", "DQLST07", "DQLST08"};
-    const QStringList titles = {"적요일자", "거래내용", "비고사항", "거래단가", "부가세", "수량",
-                                "거래금액", "입금금액", "미수금액", "미수잔액", "적요시간"};
-    model_->setColumns(fields, titles);
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQLstMain"), model_);
+    grid_->setColumns({{"DQLST02", "적요일자"}, {"DQLST03", "거래내용"}, {"DQLST09", "비고사항"},
+                       {"DQLST10", "거래단가", true}, {"DQLST12", "부가세", true}, {"DQLST11", "수량", true},
+                       {"DQLST04", "거래금액", true}, {"DQLST06", "입금금액", true}, {"DQLST05", "미수금액", true},
+                       {"DQLST07", "미수잔액", true}, {"DQLST08", "적요시간"}});
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
     LabelName = new QLabel;
@@ -266,7 +265,7 @@ void TFormDQLstMain::showEvent(QShowEvent *event)
         const QDate today = QDate::currentDate();
         xEditSDate->SetText(xDateToText(QDate(today.year(), today.month(), 1)));
         xEditEDate->SetText(xDateToText(today));
-        xGridLoad(QStringLiteral("DQLstMain"), DBGrid1);
+        grid_->loadLayout();
         xReadPosition(this, QStringLiteral("LstMain"), 140, 130);
         for (QPushButton *excel : findChildren<QPushButton *>(QStringLiteral("BitBtnExcel")))
             excel->setEnabled(xRightPrint());
@@ -284,7 +283,7 @@ void TFormDQLstMain::done(int result)
         return;
     }
     if (table_->isOpen()) {
-        xGridSave(QStringLiteral("DQLstMain"), DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, QStringLiteral("LstMain"), y(), x());

@@ -22,6 +22,9 @@ class QTableView;
 class QTableWidget;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -43,6 +46,7 @@ public:
 
     QTabWidget *PageControl = nullptr;
     QTableView *DBGrid1 = nullptr;
+    dq::ListGrid *grid() const { return grid_; }
     QLabel *LabelCount = nullptr;
     QLabel *LabelName = nullptr;
     QGroupBox *GroupBoxEntry = nullptr;
@@ -113,6 +117,7 @@ private:
 
     Mode mode_ = Mode::View;
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

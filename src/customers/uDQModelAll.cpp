@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "TFormDBF2Excel.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -26,21 +26,6 @@ namespace {
 const QString kModelAllKey = QStringLiteral("ModelAll1");
 const QStringList kColumns = {"DQMODEL01", "DQMODEL02", "DQMODEL03", "DQMODEL04", "DQMODEL05",
                               "DQMODEL06", "DQMODEL09", "DQMODEL07", "DQMODEL08"};
-
-class ModelAllColors : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
 
 } // namespace
 
@@ -55,8 +40,9 @@ TFormDQModelAll::TFormDQModelAll(QWidget *parent) : QDialog(parent), table_(std:
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
-    delegate_ = new ModelAllColors(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
+    grid_ = new dq::ListGrid(DBGrid1, kModelAllKey, model_);
+    grid_->setDataset(table_.get());
+    grid_->setColumnColor(kColumns[3], QColor(218, 237, 250));
     LabelPosition = new QLabel;
     LabelPosition->setObjectName(QStringLiteral("LabelPosition"));
     auto button = [](const QString &text, const char *name) {
@@ -120,7 +106,7 @@ void TFormDQModelAll::showEvent(QShowEvent *event)
         BitBtnDelete->setEnabled(xRightDelete());
         BitBtnExcel->setEnabled(xRightPrint());
         BitBtnImport->setEnabled(xRightEdit());
-        xGridLoad(kModelAllKey, DBGrid1);
+        grid_->loadLayout();
         xReadPosition(this, kModelAllKey, 100, 2);
     }
     QDialog::showEvent(event);
@@ -130,7 +116,7 @@ void TFormDQModelAll::done(int result)
 {
     if (table_->isOpen()) {
         xWriteString(kModelAllKey, QStringLiteral("SORT"), QString::number(table_->order()));
-        xGridSave(kModelAllKey, DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, kModelAllKey, y(), x());
@@ -212,19 +198,12 @@ void TFormDQModelAll::SortRows()
 
 void TFormDQModelAll::CurrentSort()
 {
-    auto *colors = static_cast<ModelAllColors *>(delegate_);
-    colors->colors.clear();
-    const QString tag = table_->isOpen() ? table_->orderName() : QString();
-    for (int c = 0; c < kColumns.size(); ++c)
-        colors->colors[c] = !tag.isEmpty() && kColumns[c].compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
-                                                                                                 : QColor(Qt::white);
-    colors->colors[3] = QColor(218, 237, 250);
     DBGrid1->viewport()->update();
 }
 
 QColor TFormDQModelAll::columnColor(int column) const
 {
-    return static_cast<ModelAllColors *>(delegate_)->colors.value(column);
+    return grid_->columnBackground(column);
 }
 
 void TFormDQModelAll::ExportExcel()

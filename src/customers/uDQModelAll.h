@@ -13,6 +13,9 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -62,6 +65,6 @@ private:
     void syncCurrent();
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
-    class QStyledItemDelegate *delegate_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     bool opened_ = false;
 };

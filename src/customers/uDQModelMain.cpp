@@ -9,6 +9,7 @@
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -54,6 +55,9 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQModelMain"), model_);
+    grid_->setSyncGuard([this] { return mode_ == Mode::View; });
+    grid_->setDataset(table_.get());
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
 
@@ -158,7 +162,7 @@ void TFormDQModelMain::showEvent(QShowEvent *event)
         select(table_->recNo());
         ShowRow();
         setMode(Mode::View);
-        xGridLoad(QStringLiteral("DQModelMain"), DBGrid1);
+        grid_->loadLayout();
         xReadPosition(this, QStringLiteral("ModelMain"), 140, 130);
     }
     QDialog::showEvent(event);
@@ -173,7 +177,7 @@ void TFormDQModelMain::done(int result)
     }
     if (table_->isOpen()) {
         xWriteString(QStringLiteral("DQModelMain"), QStringLiteral("SORT"), QString::number(table_->order()));
-        xGridSave(QStringLiteral("DQModelMain"), DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, QStringLiteral("ModelMain"), y(), x());

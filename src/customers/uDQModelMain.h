@@ -17,6 +17,9 @@ class QPushButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -99,6 +102,7 @@ private:
 
     Mode mode_ = Mode::View;
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

@@ -5,6 +5,7 @@
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -38,6 +39,8 @@ TFormDQModelSeek::TFormDQModelSeek(QWidget *parent)
                        {"일련번호(부터)", "일련번호(까지)", "출고일자", DQModelLogic::title(4), DQModelLogic::title(5),
                         DQModelLogic::title(6), "맵시리얼", "판매점코드", "판 매 점"});
     DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQModelSeek1"), model_);
+    grid_->setDataset(table_.get());
     auto *next = new QPushButton(QStringLiteral("▷"));
     BitBtnSelect = new QPushButton(QStringLiteral("선택[F12]"));
     BitBtnSelect->setObjectName("BitBtnSelect");
@@ -92,7 +95,7 @@ void TFormDQModelSeek::showEvent(QShowEvent *event)
                                              "검색을 시작합니다"));
         EditSeek->selectAll();
         EditSeek->setFocus();
-        xGridLoad(QStringLiteral("DQModelSeek1"), DBGrid1);
+        grid_->loadLayout();
         xReadPosition(this, QStringLiteral("DQModelSeek1"), 230, 30);
     }
     QDialog::showEvent(event);
@@ -139,7 +142,7 @@ void TFormDQModelSeek::Choose()
 void TFormDQModelSeek::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(QStringLiteral("DQModelSeek1"), DBGrid1);
+        grid_->saveLayout();
         table_->close();
     }
     xWritePosition(this, QStringLiteral("DQModelSeek1"), y(), x());

@@ -13,6 +13,9 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -47,6 +50,7 @@ protected:
 private:
     void setPreset();
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
 };

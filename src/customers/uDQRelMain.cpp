@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "EntryCommit.h"
 #include "PriMainEntryAids.h"
 #include "RelatedPersons.h"
@@ -53,10 +54,8 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
     DBGrid = new QTableView;
     DBGrid->setObjectName("DBGrid");
     DBGrid->setModel(model_);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->verticalHeader()->hide();
+    grid_ = new dq::ListGrid(DBGrid, QStringLiteral("DQRelMain"), model_);
 
     GroupBoxRec = new QGroupBox(kRelMainView);
     GroupBoxRec->setObjectName("GroupBoxRec");
@@ -137,13 +136,9 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
     key(Qt::Key_F3, BitBtnRep);
     key(Qt::Key_F4, BitBtnDel);
     key(Qt::Key_F12, BitBtnSave);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (filling_ || GroupBoxRec->title() != kRelMainView || !index.isValid())
-            return;
-        if (const uint32_t rec = model_->recNoAt(index.row()))
-            rel_->go(rec);
-        showRow();
-    });
+    grid_->setSyncGuard([this] { return !filling_ && GroupBoxRec->title() == kRelMainView; });
+    grid_->setDataset(rel_.get());
+    connect(grid_, &dq::ListGrid::rowChanged, this, &TFormDQRelMain::showRow);
 
     // Entry aids.
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
@@ -250,7 +245,7 @@ void TFormDQRelMain::showEvent(QShowEvent *event)
     }
     model_->reload();
     setViewMode();
-    xGridLoad(QStringLiteral("DQRelMain"), DBGrid);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("RelMain"), 140, 130);
 }
 
@@ -261,7 +256,7 @@ void TFormDQRelMain::done(int result)
         return;
     }
     if (rel_->isOpen()) {
-        xGridSave(QStringLiteral("DQRelMain"), DBGrid);
+        grid_->saveLayout();
         rel_->close();
     }
     xWritePosition(this, QStringLiteral("RelMain"), y(), x());

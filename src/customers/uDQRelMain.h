@@ -15,6 +15,9 @@ class QPushButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -61,6 +64,7 @@ private:
     void findAddress(bool work);
 
     std::unique_ptr<dq::xbase::Dataset> rel_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QHash<QString, TxEdit *> edits_;
     QList<TxEdit *> order_;

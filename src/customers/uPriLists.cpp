@@ -2,10 +2,10 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "PersonTable.h"
 #include "PriMainServices.h"
 #include "uDQPrt11.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "uPriSort.h"
 #include "xModule.h"
@@ -17,24 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-class PriListDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
 
 namespace {
 QPushButton *priListsButton(const QString &name, const QString &text)
@@ -54,79 +38,44 @@ PriListWindow::PriListWindow(QWidget *parent, const QString &objectName, const Q
     setWindowTitle(caption);
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->horizontalHeader()->setSectionsMovable(true);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    delegate_ = new PriListDelegate(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
-    model_ = new dq::xbase::DatasetTableModel(nullptr, this);
-    DBGrid1->setModel(model_);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!syncing_ && table_ && table_->isOpen()) {
-            const uint32_t rec = model_->recNoAt(DBGrid1->currentIndex().row());
-            if (rec)
-                table_->go(rec);
-        }
-        showRecordCount();
-    });
+    grid_ = new dq::ListGrid(DBGrid1, gridKey);
+    model_ = grid_->model();
+    connect(grid_, &dq::ListGrid::rowChanged, this, &PriListWindow::showRecordCount);
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-    PopupMenu = new QMenu(this);
-    QAction *font = PopupMenu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-    connect(font, &QAction::triggered, this, [this] {
-        TFormFontChange f(this);
-        f.FontName = DBGrid1->font().family();
-        f.FontSize = QString::number(DBGrid1->font().pointSize());
-        if (f.exec() != QDialog::Accepted)
-            return;
-        QFont ft = DBGrid1->font();
-        ft.setFamily(f.ChosenFontName());
-        if (const int size = xStrToInt(f.ChosenFontSize()); size > 0)
-            ft.setPointSize(size);
-        DBGrid1->setFont(ft);
-        DBGrid1->horizontalHeader()->setFont(ft);
-    });
-    QAction *reset = PopupMenu->addAction(
-        QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-    connect(reset, &QAction::triggered, this, [this] { xGridReset(gridKey_); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopupMenu = grid_->menu();
 }
 
-PriListWindow::~PriListWindow() { model_->setDataset(nullptr); }
+PriListWindow::~PriListWindow() = default;
 
 void PriListWindow::attach(dq::xbase::Dataset *table, const QStringList &fields)
 {
     table_ = table;
     fields_ = fields;
-    model_->setDataset(table);
-    model_->setColumns(fields, PersonTable::captions(fields));
-    xGridLoad(gridKey_, DBGrid1);
-    MarkSortColumn();
+    setColumns();
+    grid_->setDataset(table);
+    grid_->loadLayout();
     goToRecord(table->recNo());
 }
 
 void PriListWindow::detach()
 {
     if (table_ && table_->isOpen())
-        xGridSave(gridKey_, DBGrid1);
-    model_->setDataset(nullptr);
+        grid_->saveLayout();
+    grid_->setDataset(nullptr);
 }
 
-void PriListWindow::MarkSortColumn()
+void PriListWindow::setColumns()
 {
-    delegate_->colors.clear();
-    const QString tag = table_ && table_->isOpen() ? table_->orderName() : QString();
+    const QStringList captions = PersonTable::captions(fields_);
+    std::vector<dq::ListColumn> columns;
     for (int c = 0; c < fields_.size(); ++c)
-        delegate_->colors[c] = !tag.isEmpty() && fields_[c].compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
-                                                                                                     : QColor(Qt::white);
-    if (blueColumn_ >= 0)
-        delegate_->colors[blueColumn_] = QColor(218, 237, 250);
-    DBGrid1->viewport()->update();
+        columns.push_back({fields_[c], captions.value(c)});
+    grid_->setColumns(columns);
+    if (blueColumn_ >= 0 && blueColumn_ < fields_.size())
+        grid_->setColumnColor(fields_[blueColumn_], QColor(218, 237, 250));
 }
 
 void PriListWindow::goToRecord(uint32_t recno)
@@ -135,15 +84,7 @@ void PriListWindow::goToRecord(uint32_t recno)
         return;
     if (recno && table_->recNo() != recno)
         table_->go(recno);
-    int row = model_->rowOfRecNo(table_->recNo());
-    if (row < 0 && table_->recNo() && !table_->hasQuery())
-        row = table_->orderEntryNo() - 1; // from the index alone
-    if (row >= 0 && row < model_->rowCount()) {
-        syncing_ = true;
-        DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
-        DBGrid1->scrollTo(DBGrid1->currentIndex());
-        syncing_ = false;
-    }
+    grid_->syncToTable();
     showRecordCount();
 }
 
@@ -172,13 +113,12 @@ TFormPriAll::TFormPriAll(QWidget *parent) : PriListWindow(parent, QStringLiteral
         if (!Table)
             return;
         const uint32_t rec = Table->recNo();
-        model_->setDataset(nullptr);
+        grid_->setDataset(nullptr);
         TFormPriSort dialog(this);
         dialog.Table = Table;
         dialog.exec();
-        model_->setDataset(Table);
-        model_->setColumns(fields_, PersonTable::captions(fields_));
-        MarkSortColumn();
+        setColumns();
+        grid_->setDataset(Table);
         goToRecord(rec);
     });
     connect(BitBtnPrt, &QPushButton::clicked, this, [this] {
@@ -253,7 +193,7 @@ TFormPriDupe::TFormPriDupe(QWidget *parent)
     resize(900, 400);
 }
 
-TFormPriDupe::~TFormPriDupe() { model_->setDataset(nullptr); }
+TFormPriDupe::~TFormPriDupe() { grid_->setDataset(nullptr); }
 
 void TFormPriDupe::showEvent(QShowEvent *event)
 {

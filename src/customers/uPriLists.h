@@ -18,6 +18,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -31,7 +34,6 @@ public:
     QMenu *PopupMenu = nullptr;
     dq::xbase::DatasetTableModel *model() const { return model_; }
 
-    void MarkSortColumn();
     void goToRecord(uint32_t recno);
 
 protected:
@@ -40,13 +42,14 @@ protected:
     void attach(dq::xbase::Dataset *table, const QStringList &fields);
     void detach();
     void showRecordCount();
+    // The grid's columns from fields_ (the sort column yellow, blueColumn_ light blue).
+    void setColumns();
     dq::xbase::Dataset *table_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QStringList fields_;
     QString gridKey_;
     int blueColumn_ = -1;
-    class PriListDelegate *delegate_ = nullptr;
-    bool syncing_ = false;
+    dq::ListGrid *grid_ = nullptr;
 };
 
 class TFormPriAll : public PriListWindow {

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "PersonNumberCarry.h"
 #include "PersonTable.h"
 #include "PriMainServices.h"
@@ -14,7 +15,6 @@
 #include "uDQPrt11.h"
 #include "uDQPrt22.h"
 #include "uDQScope08.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "uLibDQPrt.h"
 #include "uPriMain.h"
@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,7 +44,6 @@ const char *const kPriRepGridFields[] = {"DQM99", "DQM39", "DQM49", "DQM05", "DQ
                                    "DQM07", "DQM08", "DQM09", "DQM12", "DQM13", "DQM21", "DQM22", "DQM23", "DQM24",
                                    "DQM25", "DQM26", "DQM27", "DQM29", "DQM28", "DQM31", "DQM32", "DQM33", "DQM34",
                                    "DQM36", "DQM35", "DQM19", "DQM20", "DQM18", "DQM40", "DQM05", "DQM01", "DQM02"};
-constexpr int kMobileColumn = 12;
 const QColor kPriRepLightBlue(218, 237, 250);
 
 const QString kPriRepRecordWindowBusy = QStringLiteral(
@@ -112,21 +110,6 @@ public:
     }
 };
 
-class PriRepColumnDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
-
 TFormPriRep::TFormPriRep(QWidget *parent)
     : QDialog(parent, dq::stayOnTop(Qt::Window))
     , dqm_(std::make_unique<Dataset>())
@@ -141,22 +124,18 @@ TFormPriRep::TFormPriRep(QWidget *parent)
 
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsMovable(true);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
-    delegate_ = new PriRepColumnDelegate(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
     model_ = new dq::xbase::DatasetTableModel(nullptr, this);
     view_ = new PriRepGridModel(this);
     view_->mark = &SelectMark;
     view_->setSourceModel(model_);
     DBGrid1->setModel(view_);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncFromGrid(); });
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("PriRep"), model_);
+    grid_->setDataset(dqm_.get());
+    grid_->setColumnColor(QStringLiteral("DQM12"), kPriRepLightBlue); // the mobile number
+    connect(grid_, &dq::ListGrid::rowChanged, this, &TFormPriRep::ShowRecordCount);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { OpenRecordWindow(); });
 
     auto *navigator = new QHBoxLayout;
@@ -218,34 +197,26 @@ TFormPriRep::TFormPriRep(QWidget *parent)
                    {Qt::Key_F8, BitBtnCard},  {Qt::Key_F9, BitBtnReport}, {Qt::Key_F11, BitBtnMulti},
                    {Qt::Key_F12, BitBtnScopeClear}, {Qt::Key_Escape, BitBtnClose}};
 
-    PopupMenu = new QMenu(this);
-    auto item = [this](const QString &name, const QString &text, void (TFormPriRep::*slot)()) {
-        QAction *a = PopupMenu->addAction(text);
+    PopupMenu = grid_->menu();
+    auto item = [this](const QString &name, const QString &text, void (TFormPriRep::*slot)(), bool trailing = false) {
+        QAction *a = grid_->addMenuItem(text, [this, slot] { (this->*slot)(); }, trailing);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    PopUpMemoScan = item("PopUpMemoScan", QStringLiteral("&1. 메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"), &TFormPriRep::MemoScan);
-    PopUpSync = item("PopUpSync", QStringLiteral("&2. 앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
+    PopUpMemoScan = item("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"), &TFormPriRep::MemoScan);
+    PopUpSync = item("PopUpSync", QStringLiteral("앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
                      &TFormPriRep::QueueAllForSync);
-    PopupMenu->addSeparator();
-    PopUpExcel = item("PopUpExcel", QStringLiteral("&3. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+    grid_->addMenuSeparator();
+    PopUpExcel = item("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
                       &TFormPriRep::ExportExcel);
-    PopUpImport = item("PopUpImport", QStringLiteral("&4. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), &TFormPriRep::ImportExcel);
-    PopupMenu->addSeparator();
-    PopUpClear = item("PopUpClear", QStringLiteral("&5. 모든자료삭제 - 선택된 모든 자료를 삭제합니다 ( 주의 )"),
+    PopUpImport = item("PopUpImport", QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), &TFormPriRep::ImportExcel);
+    grid_->addMenuSeparator();
+    PopUpClear = item("PopUpClear", QStringLiteral("모든자료삭제 - 선택된 모든 자료를 삭제합니다 ( 주의 )"),
                       &TFormPriRep::BulkDelete);
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
     PopupMenu->addSeparator();
-    PopUpFont = item("PopUpFont", QStringLiteral("&6. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
-                     &TFormPriRep::ChangeFont);
-    PopUpReset = PopupMenu->addAction(
-        QStringLiteral("&7. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
-    PopUpReset->setObjectName(QStringLiteral("PopUpReset"));
-    connect(PopUpReset, &QAction::triggered, this, [] { xGridReset(QStringLiteral("PriRep")); });
-    PopupMenu->addSeparator();
-    PopUpSenderLabel = item("PopUpSenderLabel", QString(), &TFormPriRep::PrintSenderLabels);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopUpSenderLabel = item("PopUpSenderLabel", QString(), &TFormPriRep::PrintSenderLabels, true);
 
     auto *row1 = new QHBoxLayout;
     for (QPushButton *b : {BitBtnSeq, BitBtnAuto, BitBtnDel, BitBtnSeek, BitBtnSrt, BitBtnInfo, BitBtnCard, BitBtnReport})
@@ -287,7 +258,7 @@ void TFormPriRep::showEvent(QShowEvent *event)
     const SenderBlock sender = SenderBlock::load();
     PopUpSenderLabel->setText(QStringLiteral("&8. ") + sender.Name + QStringLiteral(" 우편라벨인쇄"));
     ApplyRights();
-    xGridLoad(QStringLiteral("PriRep"), DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("PriRep"), 100, 2);
     MarkSortColumn();
     SyncMode = PriRepLogic::syncMode();
@@ -328,7 +299,7 @@ void TFormPriRep::closeEvent(QCloseEvent *event)
 {
     if (dqm_->isOpen()) {
         xWriteString(QStringLiteral("PriRep"), QStringLiteral("SORT"), QString::number(dqm_->order()));
-        xGridSave(QStringLiteral("PriRep"), DBGrid1);
+        grid_->saveLayout();
     }
     closeTables();
     xWritePosition(this, QStringLiteral("PriRep"), y(), x());
@@ -356,15 +327,9 @@ void TFormPriRep::ApplyRights()
 
 // ---- The grid ----------------------------------------------------------------------------------
 
+// The order's column is yellow as the grid paints it; only the paint is due.
 void TFormPriRep::MarkSortColumn()
 {
-    delegate_->colors.clear();
-    const QString tag = dqm_->isOpen() ? dqm_->orderName() : QString();
-    for (int c = 0; c < int(std::size(kPriRepGridFields)); ++c)
-        delegate_->colors[c] = !tag.isEmpty() && tag.compare(QLatin1String(kPriRepGridFields[c]), Qt::CaseInsensitive) == 0
-                                   ? QColor(Qt::yellow)
-                                   : QColor(Qt::white);
-    delegate_->colors[kMobileColumn] = kPriRepLightBlue;
     DBGrid1->viewport()->update();
 }
 
@@ -382,26 +347,7 @@ void TFormPriRep::goToRecord(uint32_t recno)
         return;
     if (recno != 0 && dqm_->recNo() != recno)
         dqm_->go(recno);
-    int row = model_->rowOfRecNo(dqm_->recNo());
-    if (row < 0 && dqm_->recNo() != 0 && !dqm_->hasQuery())
-        row = dqm_->orderEntryNo() - 1; // from the index alone
-    if (row >= 0 && row < view_->rowCount()) {
-        syncing_ = true;
-        const int column = std::max(0, DBGrid1->currentIndex().column());
-        DBGrid1->setCurrentIndex(view_->index(row, column));
-        DBGrid1->scrollTo(view_->index(row, column));
-        syncing_ = false;
-    }
-    ShowRecordCount();
-}
-
-void TFormPriRep::syncFromGrid()
-{
-    if (!syncing_ && dqm_->isOpen()) {
-        const uint32_t recno = model_->recNoAt(DBGrid1->currentIndex().row());
-        if (recno != 0)
-            dqm_->go(recno);
-    }
+    grid_->syncToTable();
     ShowRecordCount();
 }
 
@@ -782,20 +728,4 @@ void TFormPriRep::FormChoice()
 {
     TFormPriRepForm dialog(this);
     dialog.exec();
-}
-
-void TFormPriRep::ChangeFont()
-{
-    TFormFontChange f(this);
-    f.FontName = DBGrid1->font().family();
-    f.FontSize = QString::number(DBGrid1->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
-        return;
-    QFont font = DBGrid1->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = xStrToInt(f.ChosenFontSize());
-    if (size > 0)
-        font.setPointSize(size);
-    DBGrid1->setFont(font);
-    DBGrid1->horizontalHeader()->setFont(font);
 }

@@ -26,6 +26,9 @@ class QPushButton;
 class QTableView;
 class QSortFilterProxyModel;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -92,7 +95,6 @@ public:
     void ExportExcel();
     void ImportExcel();
     void BulkDelete();
-    void ChangeFont();
     void PrintSenderLabels();
 
     // Applies a confirmed selection (step 1 of the selection rules).
@@ -113,14 +115,12 @@ private:
     void openTables();
     void closeTables();
     void refreshGrid();
-    void syncFromGrid();
 
     std::unique_ptr<dq::xbase::Dataset> dqm_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     class PriRepGridModel *view_ = nullptr;
-    class PriRepColumnDelegate *delegate_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     QMap<int, QPushButton *> keyButtons_;
     class PersonNumberCarry *carry_ = nullptr; // while a renumbering runs
-    bool syncing_ = false;
 };

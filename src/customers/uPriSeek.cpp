@@ -5,6 +5,7 @@
 #include "PriSeekLogic.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -69,16 +70,16 @@ TFormPriSeek::TFormPriSeek(QWidget *parent)
     LabelMessage = new QLabel;
     LabelMessage->setObjectName("LabelMessage");
 
-    model_ = new dq::xbase::DatasetTableModel(dqm_.get(), this);
-    for (const auto &c : PriSeekLogic::gridColumns())
-        model_->addColumn(c.first, c.second);
     DBGrid = new QTableView;
     DBGrid->setObjectName("DBGrid");
-    DBGrid->setModel(model_);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->verticalHeader()->hide();
+    grid_ = new dq::ListGrid(DBGrid, PriSeekLogic::kKey);
+    model_ = grid_->model();
+    std::vector<dq::ListColumn> columns;
+    for (const auto &c : PriSeekLogic::gridColumns())
+        columns.push_back({c.first, c.second});
+    grid_->setColumns(columns);
+    grid_->setDataset(dqm_.get());
     DBGrid->installEventFilter(this);
 
     BitBtnOK = new QPushButton(QStringLiteral("선 택[F12]"));
@@ -104,10 +105,6 @@ TFormPriSeek::TFormPriSeek(QWidget *parent)
     connect(BitBtnOK, &QPushButton::clicked, this, &TFormPriSeek::Choose);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid, &QTableView::doubleClicked, this, &TFormPriSeek::Choose);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (const uint32_t rec = index.isValid() ? model_->recNoAt(index.row()) : 0)
-            dqm_->go(rec);
-    });
     xEditSeek->setOnKeyDown([this](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
@@ -174,7 +171,7 @@ void TFormPriSeek::showEvent(QShowEvent *event)
     CheckBoxSort->setChecked(m.byName);
     CheckBoxNext->setChecked(m.chained);
     applySort();
-    xGridLoad(PriSeekLogic::kKey, DBGrid);
+    grid_->loadLayout();
     xReadPosition(this, PriSeekLogic::kKey, 230, 40);
     xEditSeek->SetText(m.text);
     bool restored = false;
@@ -325,7 +322,7 @@ void TFormPriSeek::done(int result)
         m.byName = CheckBoxSort->isChecked();
         m.chained = CheckBoxNext->isChecked();
         CorpSeekLogic::save(m, PriSeekLogic::kKey);
-        xGridSave(PriSeekLogic::kKey, DBGrid);
+        grid_->saveLayout();
         dqm_->close();
     }
     xWritePosition(this, PriSeekLogic::kKey, y(), x());

@@ -17,6 +17,9 @@ class QRadioButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -64,6 +67,7 @@ private:
     bool applySearch(const QString &text);
 
     std::unique_ptr<dq::xbase::Dataset> dqm_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     int count_ = 0;
 };

@@ -1,9 +1,7 @@
 #pragma once
 // The grid every list of the quotation book and the older invoice book shows: a table view over
-// a DatasetTableModel (only the rows in view are read) with its navigator (first, prior, next,
-// last, refresh), column colours (the current order's column yellow, one column light blue),
-// and the pop-up items for the grid font and the layout reset. The dataset's current row
-// follows the grid's and the other way round (syncToTable).
+// the shared list grid (dq::ListGrid: cursor sync, pop-up menu, layout, colours, amounts) with
+// its navigator (first, prior, next, last, refresh) and one column light blue.
 
 #include <QColor>
 #include <QMap>
@@ -17,6 +15,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -36,8 +37,11 @@ public:
                 *NavRefresh = nullptr;
     QMenu *PopupMenu = nullptr;
 
-    // Attaches the dataset (null detaches) with the designed columns.
-    void attach(dq::xbase::Dataset *table, const QStringList &fields, const QStringList &captions);
+    // Attaches the dataset (null detaches) with the designed columns; amounts: the fields
+    // shown right-aligned with thousands separators.
+    void attach(dq::xbase::Dataset *table, const QStringList &fields, const QStringList &captions,
+                const QStringList &amounts = {});
+    dq::ListGrid *grid() const { return grid_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
 
     // The grid shows the dataset's current row (after a move of the dataset).
@@ -60,14 +64,11 @@ public:
 
 private:
     void moveTo(int row);
-    void chooseFont();
 
     QString key_;
-    QStringList fields_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::Dataset *table_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
-    class ColorDelegate *delegate_ = nullptr;
-    bool syncing_ = false;
 };
 
 // Routes the function keys of a window's controls to the window first: handler answers true

@@ -136,10 +136,12 @@ void TFormDQGJMain::FormShow()
                   {"DQGJ01", "DQGJ02", "DQGJ04", "DQGJ05", "DQGJ07", "DQGJ10", "DQGJ11", "DQGJ03", "DQGJ06", "DQGJ12"},
                   {QStringLiteral("견적서번호"), QStringLiteral("견적일자"), QStringLiteral("판매처"), QStringLiteral("담당자"),
                    QStringLiteral("판매금액"), QStringLiteral("부가세"), QStringLiteral("합계금액"), QStringLiteral("고객"),
-                   QStringLiteral("단가구분"), QStringLiteral("부가세")});
+                   QStringLiteral("단가구분"), QStringLiteral("부가세")},
+                  {"DQGJ07", "DQGJ10", "DQGJ11"});
     Grid2->attach(lines_.get(), {"DQGJS02", "DQGJS03", "DQGJS04", "DQGJS05", "DQGJS06", "DQGJS01"},
                   {QStringLiteral("제 품 명"), QStringLiteral("제품규격"), QStringLiteral("판매단가"), QStringLiteral("판매수량"),
-                   QStringLiteral("판매금액"), QStringLiteral("견적번호")});
+                   QStringLiteral("판매금액"), QStringLiteral("견적번호")},
+                  {"DQGJS04", "DQGJS06"});
     Grid1->loadLayout();
     paintColumns();
     setRights();

@@ -203,7 +203,8 @@ void TFormSGItem::FormShow()
     Grid->attach(lines_.get(), {"LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16", "LST17", "LST19", "LST18"},
                  {QStringLiteral("문서번호"), QStringLiteral("년도"), QStringLiteral("월"), QStringLiteral("일"),
                   QStringLiteral("품 목"), QStringLiteral("규 격"), QStringLiteral("단 가"), QStringLiteral("수 량"),
-                  QStringLiteral("공급가액"), QStringLiteral("부 가 세"), QStringLiteral("세율")});
+                  QStringLiteral("공급가액"), QStringLiteral("부 가 세"), QStringLiteral("세율")},
+                 {"LST15", "LST17", "LST19"});
     showRow();
     setMode(Mode::View);
     Grid->loadLayout();

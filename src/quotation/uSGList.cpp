@@ -116,7 +116,8 @@ void TFormSGList::FormShow()
                  {QStringLiteral("관리번호"), QStringLiteral("문서번호"), QStringLiteral("년도"), QStringLiteral("월"),
                   QStringLiteral("일"), QStringLiteral("품 목"), QStringLiteral("규 격"), QStringLiteral("단 가"),
                   QStringLiteral("수 량"), QStringLiteral("공급가액"), QStringLiteral("세율"), QStringLiteral("부 가 세"),
-                  QStringLiteral("포함")});
+                  QStringLiteral("포함")},
+                 {"LST15", "LST17", "LST19"});
     Grid->loadLayout();
     xReadPosition(this, kSGListWindowKey, 170, 130);
     Grid->paintColumns(-1);

@@ -1,5 +1,7 @@
 #include "uDQTaxMain.h"
 
+#include "ListGrid.h"
+
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
@@ -127,12 +129,25 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     }
     root->addLayout(bar);
     Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     Grid->installEventFilter(this);
+    // The rows and their order column come from the list's own proxy (below); the grid adds
+    // the menu, the layout and the colours of the selected row.
+    grid_ = new dq::ListGrid(Grid, kTaxMainKey);
+    grid_->setRowColors([this](int row) -> dq::ListRowColors {
+        if (!view_)
+            return {};
+        const QString state = view_->index(row, view_->stateColumn).data().toString();
+        switch (TaxTables::rowTone(state)) {
+        case TaxTables::RowTone::Deleted:
+            return {QColor(Qt::red), QColor(0xFC, 0xE7, 0x9E)};
+        case TaxTables::RowTone::Pending:
+            return {QColor(Qt::blue), QColor(0x80, 0xFF, 0xFF)};
+        case TaxTables::RowTone::Issued:
+            break;
+        }
+        return {};
+    });
     root->addWidget(Grid, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다")));
@@ -141,37 +156,20 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     bottom->addWidget(StaticTextRec);
     root->addLayout(bottom);
 
-    PopupMenu = new QMenu(this);
-    auto item = [&](const char *name, const char *caption, std::function<void()> action) {
-        QAction *a = PopupMenu->addAction(QString::fromUtf8(caption));
+    PopupMenu = grid_->menu();
+    auto item = [&](const char *name, const char *caption, std::function<void()> action, bool trailing = false) {
+        QAction *a = grid_->addMenuItem(QString::fromUtf8(caption), action, trailing);
         a->setObjectName(QString::fromLatin1(name));
-        if (action)
-            connect(a, &QAction::triggered, this, action);
-        else
-            a->setEnabled(false);
         return a;
     };
-    item("PopUpCancel", "&1. 연동취소 - 현재위치의 자료를 연동취소합니다 ", [this] { cancelCurrentLink(); });
-    item("PopUpAbort", "&2. 연동취소 - 화면에 없는 연동문서를 연동취소합니다", [this] { cancelLinkByNumber(); });
-    item("PopUpDele", "&3. 현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다", [this] { deleteDocument(); })
+    item("PopUpCancel", "연동취소 - 현재위치의 자료를 연동취소합니다 ", [this] { cancelCurrentLink(); });
+    item("PopUpAbort", "연동취소 - 화면에 없는 연동문서를 연동취소합니다", [this] { cancelLinkByNumber(); });
+    item("PopUpDele", "현재위치삭제 - 현재위치의 세금계산서 자료를 삭제합니다", [this] { deleteDocument(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    item("PopUpDocu", "&4. 문서번호정리 - 세금계산서 문서번호를 새로 부여합니다", [this] { renumber(); });
-    item("PopUpFont", "&5. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다", [this] {
-        TFormFontChange f(this);
-        f.FontName = Grid->font().family();
-        f.FontSize = QString::number(Grid->font().pointSize());
-        if (f.exec() == QDialog::Accepted) {
-            const QFont font(f.ChosenFontName(), xStrToInt(f.ChosenFontSize()));
-            Grid->setFont(font);
-            Grid->horizontalHeader()->setFont(font);
-        }
-    });
-    item("PopUpReset", "&6. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", [] { xGridReset(kTaxMainKey); });
-    item("PopUpHelp", "&7. 도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다",
-         [] { xHelpPage(QStringLiteral("u_cow102"), QStringLiteral("u")); });
+    item("PopUpDocu", "문서번호정리 - 세금계산서 문서번호를 새로 부여합니다", [this] { renumber(); });
+    item("PopUpHelp", "도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다",
+         [] { xHelpPage(QStringLiteral("u_cow102"), QStringLiteral("u")); }, true);
     addActions(PopupMenu->actions());
-    connect(Grid, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->exec(Grid->viewport()->mapToGlobal(p)); });
     connect(Grid, &QTableView::doubleClicked, this, [this] {
         if (buttons_.value(QStringLiteral("SpeedButtonRep"))->isEnabled())
             editDocument();
@@ -209,7 +207,8 @@ bool TFormDQTaxMain::openTables()
     tax_->last();
     taxb_->setOrder(QStringLiteral("DQTAXB01"));
     if (!model_) {
-        model_ = new DatasetTableModel(tax_.get(), this);
+        model_ = grid_->model();
+        model_->setDataset(tax_.get());
         for (int c = 0; c < kColumns.size(); ++c) {
             const auto *info = tax_->layout().find(kColumns[c]);
             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -231,7 +230,7 @@ bool TFormDQTaxMain::openTables()
         model_->setDataset(tax_.get());
     }
     view_->mark = SelectMark;
-    xGridLoad(kTaxMainKey, Grid);
+    grid_->loadLayout();
     RefreshList();
     return true;
 }
@@ -241,7 +240,7 @@ void TFormDQTaxMain::closeTables()
     if (!tax_->isOpen())
         return;
     xWriteString(kTaxMainKey, QStringLiteral("SORT"), QString::number(tax_->order()));
-    xGridSave(kTaxMainKey, Grid);
+    grid_->saveLayout();
     xWritePosition(this, kTaxMainKey, y(), x());
     model_->setDataset(nullptr);
     tax_->close();

@@ -15,6 +15,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -87,6 +90,7 @@ private:
     void goToRecord(uint32_t recno);
     std::unique_ptr<dq::xbase::Dataset> tax_;
     std::unique_ptr<dq::xbase::Dataset> taxb_;
+    dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     TaxListModel *view_ = nullptr;
     TFormDQTaxPri *history_ = nullptr;

@@ -152,6 +152,14 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
     EXPECT_EQ(QDir(folder.file("MEMO")).entryList(QDir::Files), QStringList{"DQM-12.TXT"});
 }
 
+TEST_F(CallerEngineToolsTest, TheReceiveTimeColumnShowsAWholeDateAndTimeFromTheStart)
+{
+    TFormDQCallerMain w(folder.path(), folder.path());
+    const QTableWidget *grid = w.grid();
+    ASSERT_EQ(grid->horizontalHeaderItem(1)->text(), "수신일시");
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("2026.12.14 13:20:59") + 8);
+}
+
 TEST_F(CallerEngineToolsTest, ACallIsCopiedOnlyForACustomerThatExists)
 {
     for (const char *withNow : {"N", "Y"}) {

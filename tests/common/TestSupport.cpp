@@ -6,7 +6,14 @@
 
 #include "WinPath.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -66,6 +73,26 @@ bool folderIgnoresCase(const QString &folder)
     const bool ignores = QFileInfo::exists(folder + QStringLiteral("/CASE-PROBE.TMP"));
     QFile::remove(probe);
     return ignores;
+}
+
+QStringList gridMenuTexts(QTableView *grid)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    texts << a->text();
+            menu->close();
+        }
+    });
+    QPoint at(5, 5);
+    if (grid->model() && grid->model()->rowCount() > 0)
+        at = grid->visualRect(grid->model()->index(0, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    QTest::qWait(30);
+    return texts;
 }
 
 } // namespace dqtest

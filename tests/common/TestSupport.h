@@ -3,10 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 class QWidget;
+class QTableView;
 
 namespace dqtest {
 
@@ -35,5 +37,8 @@ bool folderIgnoresCase(const QString &folder);
 // Types text into w as a user does: Latin keys one by one, Korean (anything beyond ASCII) as
 // the input method's committed text.
 void typeText(QWidget *w, const QString &text);
+// Right-clicks a row of the grid (the first when it has none) and returns the texts of the
+// pop-up menu's visible items, closing it again; empty when no menu came up.
+QStringList gridMenuTexts(QTableView *grid);
 
 } // namespace dqtest

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -328,6 +329,23 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
     ASSERT_EQ(employees.size(), 1);
     EXPECT_EQ(employees[0].value("DQCMEM06"), "         1");
     EXPECT_EQ(employees[0].value("DQCMEM05"), "안함");
+
+    // The employees grid has the lists' pop-up menu and keeps the order its columns were dragged into.
+    QStringList menu;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        d->DBGrid->horizontalHeader()->moveSection(3, 0);
+        menu = dqtest::gridMenuTexts(d->DBGrid);
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_TRUE(menu.join('|').contains("폰트지정")) << menu.join('|').toStdString();
+    QString firstTitle;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        firstTitle = d->DBGrid->model()->headerData(d->DBGrid->horizontalHeader()->logicalIndex(0), Qt::Horizontal).toString();
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_EQ(firstTitle, "성    명");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
 }
 

@@ -131,6 +131,11 @@ TEST_F(CorpRepWindowTest, MarkedRowsArePrintedAndHandedToTheSmsHook)
     EXPECT_EQ(ledger.SelectCount, 2);
     ledger.DBGrid1->resizeColumnsToContents();
     ledger.grab().save(dqtest::buildOutputFolder() + "/corp_ledger.png");
+    const QStringList menu = dqtest::gridMenuTexts(ledger.DBGrid1);
+    ASSERT_EQ(menu.size(), 5) << menu.join('|').toStdString();
+    EXPECT_TRUE(menu[0].startsWith("&1. 메모장검색"));
+    EXPECT_TRUE(menu[3].startsWith("&4. 폰트지정"));
+    EXPECT_TRUE(menu[4].startsWith("&5. 셀순서 초기화"));
 
     const QString out = folder.file("out/list.txt");
     xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {

@@ -152,6 +152,10 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
         EXPECT_EQ(seek.LabelMessage->text(), "해당자료가 2개 존재합니다.");
         seek.DBGrid->setCurrentIndex(seek.DBGrid->model()->index(1, 0));
         seek.grab().save(dqtest::buildOutputFolder() + "/uCorpSeek.png");
+        const QStringList menu = dqtest::gridMenuTexts(seek.DBGrid);
+        ASSERT_EQ(menu.size(), 2);
+        EXPECT_TRUE(menu[0].startsWith("&1. 폰트지정"));
+        EXPECT_TRUE(menu[1].startsWith("&2. 셀순서 초기화"));
         QTest::keyClick(seek.DBGrid, Qt::Key_Return);
         EXPECT_EQ(seek.result(), QDialog::Accepted);
         EXPECT_EQ(seek.FoundName, "가나상사");
@@ -177,6 +181,8 @@ TEST_F(CorpSeekTest, DuplicateListShowsTheMatchesAndF12ChoosesOne)
     dupe.show();
     ASSERT_EQ(dupe.model()->rowCount(), 2);
     dupe.DBGrid->setCurrentIndex(dupe.model()->index(1, 0));
+    dupe.grab().save(dqtest::buildOutputFolder() + "/uCorpDupe.png");
+    EXPECT_TRUE(dqtest::gridMenuTexts(dupe.DBGrid).join('|').contains("폰트지정"));
     dupe.BitBtnOK->click();
     EXPECT_EQ(dupe.result(), QDialog::Accepted);
     Dataset t;

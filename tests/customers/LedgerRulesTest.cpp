@@ -118,6 +118,8 @@ TEST_F(LedgerRulesTest, AChangeMovingADateLaterAndADeleteInTheMiddle)
 } // namespace
 
 #include "MessageRecorder.h"
+#include "ListGrid.h"
+#include "TestSupport.h"
 #include "uDQLstMain.h"
 #include "xEdit.h"
 
@@ -177,6 +179,12 @@ TEST_F(LedgerRulesTest, LedgerWindowEntersLinesWithTheirRules)
     w.table().go(3);
     EXPECT_EQ(DQLstLogic::number(w.table(), "DQLST07"), 140000);
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 3);
+    // The grid shows the typed amounts with separators and has the list's pop-up menu.
+    QStringList amounts;
+    for (int row = 0; row < 3; ++row)
+        amounts << w.grid()->shownText(w.DBGrid1->model()->index(row, 6));
+    EXPECT_EQ(amounts, (QStringList{"40,737", "220,000", "0"}));
+    EXPECT_TRUE(dqtest::gridMenuTexts(w.DBGrid1).join('|').contains("폰트지정"));
     w.grab().save(dqtest::buildOutputFolder() + "/DQLstMain.png");
     w.close();
 }

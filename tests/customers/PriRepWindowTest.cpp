@@ -139,6 +139,12 @@ TEST_F(PriRepWindowTest, SelectionThenCardsPrintOnlyTheSelectedPersons)
     EXPECT_EQ(ledger.DBGrid1->model()->index(0, 0).data().toString(), "선택");
     ledger.DBGrid1->resizeColumnsToContents();
     ledger.grab().save(dqtest::buildOutputFolder() + "/pri_ledger.png");
+    const QStringList menu = dqtest::gridMenuTexts(ledger.DBGrid1);
+    ASSERT_EQ(menu.size(), 8) << menu.join('|').toStdString();
+    EXPECT_TRUE(menu[0].startsWith("&1. 메모장검색"));
+    EXPECT_TRUE(menu[5].startsWith("&6. 폰트지정"));
+    EXPECT_TRUE(menu[6].startsWith("&7. 셀순서 초기화"));
+    EXPECT_TRUE(menu[7].startsWith("&8. ") && menu[7].endsWith(" 우편라벨인쇄")) << menu[7].toStdString();
 
     const QString out = folder.file("out/cards.txt");
     xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {

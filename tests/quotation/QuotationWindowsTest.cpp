@@ -3,6 +3,7 @@
 #include "QuotationFixture.h"
 
 #include "BookGrid.h"
+#include "ListGrid.h"
 #include "QuotationLogic.h"
 #include "SGPrints.h"
 #include "uDQGJItem.h"
@@ -86,6 +87,13 @@ TEST_F(QuotationWindowsTest, NewQuotationWithTwoLinesThenACopyProposesTheNextNum
     EXPECT_EQ(list.Grid1->model()->rowCount(), 1);
     EXPECT_EQ(list.Grid2->model()->rowCount(), 2) << "the lower grid lists the two lines";
     EXPECT_EQ(list.Grid2->model()->index(0, 0).data().toString(), QStringLiteral("모니터"));
+    // Typed amounts show in both grids with thousands separators.
+    const QAbstractItemModel *upper = list.Grid1->DBGrid1->model();
+    const QAbstractItemModel *lower = list.Grid2->DBGrid1->model();
+    EXPECT_EQ(list.Grid1->grid()->shownText(upper->index(0, 4)), "360,000");
+    EXPECT_EQ(list.Grid1->grid()->shownText(upper->index(0, 6)), "396,000");
+    EXPECT_EQ(list.Grid2->grid()->shownText(lower->index(0, 2)), "150,000");
+    EXPECT_EQ(list.Grid2->grid()->shownText(lower->index(0, 4)), "300,000");
     EXPECT_EQ(list.StaticTextRec->text(), "1 / 1");
     screenshot(list, "quotation_list");
 

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,44 @@ TEST_F(TaxSeamsTest, DeleteAndRenumberingWriteAuditRowsThatRecallNoCustomer)
 
 // Sending issues invoices (print right), "발행안함" changes a document (edit right), the
 // account and its options are the administrator's (supervisor right).
+TEST_F(TaxSeamsTest, TheListsMenuAndTheColoursOfItsSelectedRow)
+{
+    TFormDQTaxMain list;
+    list.show();
+    ASSERT_TRUE(list.HeaderTable()->isOpen());
+    const QStringList menu = dqtest::gridMenuTexts(list.Grid);
+    ASSERT_EQ(menu.size(), 7) << menu.join('|').toStdString();
+    EXPECT_TRUE(menu[4].startsWith("&5. 폰트지정"));
+    EXPECT_TRUE(menu[5].startsWith("&6. 셀순서 초기화"));
+    EXPECT_TRUE(menu[6].startsWith("&7. 도움말"));
+
+    // Documents not yet issued are written blue, and light cyan on the selected row.
+    QFont font = list.Grid->font();
+    font.setPointSize(16);
+    font.setBold(true);
+    list.Grid->setFont(font);
+    list.Grid->verticalHeader()->setDefaultSectionSize(30);
+    list.Grid->setFocus();
+    QTest::keyClick(list.Grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(list.Grid->currentIndex().row(), 0);
+    const QImage image = list.Grid->viewport()->grab().toImage();
+    auto pixelsIn = [&](int row, const QColor &colour) {
+        const QRect r = list.Grid->visualRect(list.Grid->model()->index(row, 1));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                     && std::abs(c.blue() - colour.blue()) < 40;
+            }
+        return n;
+    };
+    EXPECT_GT(pixelsIn(0, QColor(0x80, 0xFF, 0xFF)), 0);
+    EXPECT_EQ(pixelsIn(0, QColor(Qt::blue)), 0);
+    EXPECT_GT(pixelsIn(1, QColor(Qt::blue)), 0);
+    list.grab().save(dqtest::buildOutputFolder() + "/DQTaxMain.png");
+}
+
 TEST_F(TaxSeamsTest, TheElectronicWindowAsksTheRightsOfTheList)
 {
     taxtest::ETaxStandIn standIn;

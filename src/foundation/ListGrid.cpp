@@ -1,0 +1,285 @@
+#include "ListGrid.h"
+
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "uFontChange.h"
+#include "xModule.h"
+
+#include <QAbstractProxyModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace dq {
+
+class ListGridDelegate : public QStyledItemDelegate {
+public:
+    ListGridDelegate(ListGrid *grid, QObject *parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (column >= 0 && column < int(grid_->columns_.size()) && grid_->columns_[size_t(column)].amount) {
+            option->text = grid_->shownText(index);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+        const QColor background = grid_->columnBackground(column);
+        if (background != option->palette.color(QPalette::Base))
+            option->backgroundBrush = background;
+        if (grid_->rowColors_) {
+            const ListRowColors c = grid_->rowColors_(index.row());
+            if (c.text.isValid())
+                option->palette.setColor(QPalette::Text, c.text);
+            if (c.selectedText.isValid())
+                option->palette.setColor(QPalette::HighlightedText, c.selectedText);
+        }
+    }
+
+private:
+    ListGrid *grid_;
+};
+
+ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTableModel *model)
+    : QObject(view), view_(view), key_(key), model_(model)
+{
+    if (!model_) {
+        ownsModel_ = true;
+        model_ = new dq::xbase::DatasetTableModel(nullptr, this);
+        view_->setModel(model_);
+    }
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->horizontalHeader()->setSectionsMovable(true);
+    view_->setItemDelegate(new ListGridDelegate(this, view_));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (syncing_ || !dataset_ || !dataset_->isOpen() || !current.isValid() || (syncGuard_ && !syncGuard_()))
+            return;
+        const uint32_t recno = model_->recNoAt(current.row());
+        if (recno != 0 && recno != dataset_->recNo())
+            dataset_->go(recno);
+        emit rowChanged();
+    });
+    connect(view_, &QTableView::doubleClicked, this, &ListGrid::doubleClicked);
+
+    menu_ = new QMenu(view_);
+    ownEnd_ = menu_->addSeparator();
+    ownEnd_->setVisible(false);
+    font_ = menu_->addAction(QString(), this, [this] { chooseFont(); });
+    font_->setObjectName(QStringLiteral("PopUpFont"));
+    reset_ = menu_->addAction(QString(), this, [this] { xGridReset(key_); });
+    reset_->setObjectName(QStringLiteral("PopUpReset"));
+    renumberMenu();
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
+}
+
+// A window's own model may be gone already (the window's children go first).
+ListGrid::~ListGrid()
+{
+    if (ownsModel_)
+        model_->setDataset(nullptr);
+}
+
+void ListGrid::setColumns(const std::vector<ListColumn> &columns)
+{
+    columns_ = columns;
+    QStringList fields, captions;
+    for (const ListColumn &c : columns_) {
+        fields << c.field;
+        captions << (c.caption.isEmpty() ? c.field : c.caption);
+    }
+    model_->setColumns(fields, captions);
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const ListColumn &c = columns_[size_t(i)];
+        if (c.amount)
+            model_->setHeaderData(i, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
+                                  dq::xbase::DatasetTableModel::kCellAlignmentRole);
+        if (c.width > 0)
+            view_->horizontalHeader()->resizeSection(i, c.width);
+    }
+}
+
+void ListGrid::setDataset(dq::xbase::Dataset *dataset)
+{
+    dataset_ = dataset;
+    model_->setDataset(dataset);
+    syncToTable();
+}
+
+void ListGrid::syncToTable()
+{
+    if (!dataset_ || !dataset_->isOpen())
+        return;
+    model_->refresh();
+    int row = dataset_->recNo() != 0 && !dataset_->eof() ? model_->rowOfRecNo(dataset_->recNo()) : -1;
+    if (row < 0 && dataset_->recNo() != 0 && !dataset_->eof() && !dataset_->hasQuery())
+        row = dataset_->orderEntryNo() - 1; // the entry's place, without a walk over the table
+    QAbstractItemModel *shown = view_->model();
+    if (row >= 0 && row < shown->rowCount()) {
+        syncing_ = true;
+        const QModelIndex i = shown->index(row, std::max(0, view_->currentIndex().column()));
+        view_->setCurrentIndex(i);
+        view_->scrollTo(i);
+        syncing_ = false;
+    }
+    view_->viewport()->update();
+}
+
+void ListGrid::reload()
+{
+    model_->reload();
+    syncToTable();
+}
+
+QString ListGrid::positionText() const
+{
+    const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof();
+    int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
+    if (onRow && row < 0)
+        row = dataset_->orderEntryNo() - 1;
+    return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+}
+
+QString ListGrid::shownText(const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int column = index.column();
+    return column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].amount ? amountText(text) : text;
+}
+
+QAction *ListGrid::addMenuItem(const QString &text, std::function<void()> run, bool trailing)
+{
+    auto *a = new QAction(text, menu_);
+    a->setProperty("listGridText", text);
+    connect(a, &QAction::triggered, this, [run = std::move(run)] {
+        if (run)
+            run();
+    });
+    if (trailing) {
+        menu_->addAction(a);
+    } else {
+        menu_->insertAction(ownEnd_, a);
+        ownEnd_->setVisible(true);
+    }
+    renumberMenu();
+    return a;
+}
+
+void ListGrid::addMenuSeparator()
+{
+    menu_->insertSeparator(ownEnd_);
+}
+
+void ListGrid::renumberMenu()
+{
+    int n = 0;
+    for (QAction *a : menu_->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++n;
+        QString text;
+        if (a == font_)
+            text = QStringLiteral("폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다");
+        else if (a == reset_)
+            text = QStringLiteral("셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다");
+        else
+            text = a->property("listGridText").toString();
+        a->setText(QStringLiteral("&%1. %2").arg(n).arg(text));
+    }
+}
+
+void ListGrid::loadLayout()
+{
+    xGridLoad(key_, view_);
+}
+
+void ListGrid::saveLayout()
+{
+    xGridSave(key_, view_);
+}
+
+void ListGrid::chooseFont()
+{
+    TFormFontChange f(view_->window());
+    f.FontName = view_->font().family();
+    f.FontSize = QString::number(view_->font().pointSize());
+    if (f.exec() != QDialog::Accepted)
+        return;
+    QFont font = view_->font();
+    font.setFamily(f.ChosenFontName());
+    const int size = xStrToInt(f.ChosenFontSize());
+    if (size > 0)
+        font.setPointSize(size);
+    view_->setFont(font);
+    view_->horizontalHeader()->setFont(font);
+}
+
+void ListGrid::setSyncGuard(std::function<bool()> guard)
+{
+    syncGuard_ = std::move(guard);
+}
+
+void ListGrid::setOrderField(const QString &field)
+{
+    orderField_ = field;
+    view_->viewport()->update();
+}
+
+QString ListGrid::orderField() const
+{
+    if (!orderField_.isEmpty())
+        return orderField_;
+    return dataset_ && dataset_->isOpen() ? dataset_->orderName() : QString();
+}
+
+void ListGrid::setColumnColor(const QString &field, const QColor &color)
+{
+    columnColors_.insert(field.toUpper(), color);
+    view_->viewport()->update();
+}
+
+void ListGrid::setRowColors(std::function<ListRowColors(int row)> colors)
+{
+    rowColors_ = std::move(colors);
+    view_->viewport()->update();
+}
+
+QColor ListGrid::columnBackground(int column) const
+{
+    const QString field = fieldAt(column).toUpper();
+    const QString order = orderField().toUpper();
+    if (!order.isEmpty() && field == order)
+        return orderColor();
+    if (const auto it = columnColors_.constFind(field); it != columnColors_.constEnd())
+        return *it;
+    return view_->palette().color(QPalette::Base);
+}
+
+QString ListGrid::fieldAt(int column) const
+{
+    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].field : model_->columnField(column);
+}
+
+QString ListGrid::amountText(const QString &value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d+)(\\.\\d*)?\\s*$"));
+    const QRegularExpressionMatch m = number.match(value);
+    if (!m.hasMatch())
+        return value;
+    QString digits = m.captured(2);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    const QString sign = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+    return sign + digits + m.captured(3);
+}
+
+} // namespace dq

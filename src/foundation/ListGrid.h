@@ -1,0 +1,146 @@
+#pragma once
+// The grid habits every list window shares, attached to the window's own QTableView over a
+// Dataset (through a DatasetTableModel). A window declares its columns and its layout key;
+// the grid then keeps:
+//   - the dataset's current row and the grid's current row together, both ways (a click or a
+//     key in the grid moves the dataset and emits rowChanged(); syncToTable() after the
+//     window moved the dataset);
+//   - the pop-up menu on the grid (right button), ending with "폰트지정" (PopUpFont) and
+//     "셀순서 초기화" (PopUpReset); a window's own items go before them (addMenuItem);
+//   - the saved layout <program folder>/LOG/<key>.INI (loadLayout / saveLayout, xGridLoad /
+//     xGridSave), the reset writing STA = "NO" for the next opening;
+//   - the column of the current order painted yellow (the dataset's tag name, or the field
+//     orderField() names), other declared colours behind the rest;
+//   - row text colours, with their own colours on the selected row (setRowColors);
+//   - amount columns right-aligned with thousands separators;
+//   - the declared column titles, following their fields wherever a saved layout puts them.
+//
+// The view keeps its selection, edit and header settings as the window made them, except:
+// whole-row single selection, no editing, movable columns and the custom context menu.
+// The view's model is either the grid's model or a proxy over it that keeps its rows
+// (QIdentityProxyModel). The dataset must outlive the grid or be detached first
+// (setDataset(nullptr)). GUI thread only.
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QModelIndex;
+class QMenu;
+class QTableView;
+
+namespace dq::xbase {
+class Dataset;
+class DatasetTableModel;
+}
+
+namespace dq {
+
+struct ListColumn {
+    QString field;       // the dataset's field
+    QString caption;     // the title; empty: the field name
+    bool amount = false; // right-aligned, thousands separators
+    int width = 0;       // designed width in pixels; 0 keeps the view's default
+};
+
+// A row's text colour and its colour while the row is selected; an invalid colour keeps
+// the grid's own.
+struct ListRowColors {
+    QColor text;
+    QColor selectedText;
+};
+
+class ListGrid : public QObject {
+    Q_OBJECT
+public:
+    // model: the model the view shows (or the source of its proxy); null creates one and
+    // sets it on the view. key: the window key of the saved layout.
+    ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTableModel *model = nullptr);
+    ~ListGrid() override;
+
+    QTableView *view() const { return view_; }
+    dq::xbase::DatasetTableModel *model() const { return model_; }
+    QString key() const { return key_; }
+
+    // The columns (resets the model; widths applied, amount columns right-aligned).
+    void setColumns(const std::vector<ListColumn> &columns);
+    // The dataset shown (null detaches: the rows on screen stay); the grid goes to its row.
+    void setDataset(dq::xbase::Dataset *dataset);
+    dq::xbase::Dataset *dataset() const { return dataset_; }
+
+    // While guard answers false the grid's moves leave the dataset where it is (a record
+    // window in entry mode).
+    void setSyncGuard(std::function<bool()> guard);
+    // The grid shows the dataset's current row (after the window moved the dataset); the
+    // model first takes in what changed.
+    void syncToTable();
+    // Reads every row again and shows the dataset's row.
+    void reload();
+    // The text the grid shows in a cell of the view's model (amounts with separators).
+    QString shownText(const QModelIndex &index) const;
+    // "<row> / <rows>", row 0 off any row.
+    QString positionText() const;
+
+    // The pop-up menu. A window's items go before the font and reset items (after them when
+    // trailing), every item numbered in turn ("&1. " ...) in front of its text.
+    QMenu *menu() const { return menu_; }
+    QAction *addMenuItem(const QString &text, std::function<void()> run, bool trailing = false);
+    void addMenuSeparator();
+    QAction *fontAction() const { return font_; }
+    QAction *resetAction() const { return reset_; }
+
+    void loadLayout();
+    void saveLayout();
+    // The font dialog over the grid (the "폰트지정" item).
+    void chooseFont();
+
+    // Yellow column: the field of this name; empty follows the dataset's order tag.
+    void setOrderField(const QString &field);
+    QString orderField() const;
+    // A fixed background for a field's column (under the order colour).
+    void setColumnColor(const QString &field, const QColor &color);
+    void setRowColors(std::function<ListRowColors(int row)> colors);
+    // The background of a column's rows off the selection: the order colour, the field's own
+    // colour or the grid's base colour.
+    QColor columnBackground(int column) const;
+
+    // The text an amount column shows for a stored number: "1234000" -> "1,234,000",
+    // "-1234.50" -> "-1,234.50"; blank stays blank; anything not a number as it stands.
+    static QString amountText(const QString &value);
+
+    // Colour of the current order's column.
+    static QColor orderColor() { return QColor(Qt::yellow); }
+
+signals:
+    // The grid moved the dataset to another row (mouse, keys).
+    void rowChanged();
+    void doubleClicked();
+
+private:
+    friend class ListGridDelegate;
+    void renumberMenu();
+    QString fieldAt(int column) const;
+
+    QTableView *view_ = nullptr;
+    QString key_;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::xbase::Dataset *dataset_ = nullptr;
+    QMenu *menu_ = nullptr;
+    QAction *font_ = nullptr;
+    QAction *reset_ = nullptr;
+    QAction *ownEnd_ = nullptr; // separator before the font item
+    std::vector<ListColumn> columns_;
+    QHash<QString, QColor> columnColors_; // upper-case field -> background
+    QString orderField_;
+    std::function<ListRowColors(int)> rowColors_;
+    std::function<bool()> syncGuard_;
+    bool ownsModel_ = false;
+    bool syncing_ = false;
+};
+
+} // namespace dq

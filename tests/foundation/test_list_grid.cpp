@@ -1,0 +1,328 @@
+// The shared list grid on a small table: the grid and the table keep one current row, the
+// pop-up menu on the right button, the saved layout and its reset, the yellow column of the
+// current order, row colours on and off the selected row, amounts with separators.
+#include "TestSupport.h"
+
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "ListGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using dq::ListColumn;
+using dq::ListGrid;
+using dq::xbase::Dataset;
+
+namespace {
+
+struct GridRow {
+    const char *name;
+    const char *code;
+    double amount;
+};
+// Record order differs from both tag orders.
+const GridRow kGridRows[] = {{"WWWW CC", "B2", 1234000}, {"WWWW AA", "E5", 0},   {"WWWW EE", "A1", -52000},
+                             {"WWWW BB", "D4", 999},     {"WWWW DD", "C3", 1000000}};
+
+class ListGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_ = folder_.path();
+        ASSERT_TRUE(Dataset::create(data_, QStringLiteral("TGRID.DBF"),
+                                    {{QStringLiteral("NAME"), 'C', 12, 0},
+                                     {QStringLiteral("CODE"), 'C', 4, 0},
+                                     {QStringLiteral("AMT"), 'N', 12, 0}})
+                        .isOk());
+        Dataset build;
+        build.setFolder(data_);
+        build.setTableName(QStringLiteral("TGRID.DBF"));
+        build.setExclusive(true);
+        ASSERT_TRUE(build.open());
+        for (const GridRow &r : kGridRows) {
+            ASSERT_TRUE(build.appendBlank());
+            build.setField(QStringLiteral("NAME"), QString::fromUtf8(r.name));
+            build.setField(QStringLiteral("CODE"), QString::fromLatin1(r.code));
+            build.setFieldNumber(QStringLiteral("AMT"), r.amount);
+            ASSERT_TRUE(build.unlockRecord());
+        }
+        ASSERT_TRUE(build.createTag(QStringLiteral("NAME"), QStringLiteral("NAME")));
+        ASSERT_TRUE(build.createTag(QStringLiteral("CODE"), QStringLiteral("CODE")));
+        build.close();
+        table_.setFolder(data_);
+        table_.setTableName(QStringLiteral("TGRID.DBF"));
+        ASSERT_TRUE(table_.open());
+    }
+    void TearDown() override { table_.close(); }
+
+    // A list window's grid as a window declares it.
+    std::unique_ptr<ListGrid> makeGrid(QTableView &view)
+    {
+        auto grid = std::make_unique<ListGrid>(&view, QStringLiteral("GridTest"));
+        grid->setColumns({{QStringLiteral("NAME"), QStringLiteral("이름"), false, 120},
+                          {QStringLiteral("CODE"), QStringLiteral("코드"), false, 80},
+                          {QStringLiteral("AMT"), QStringLiteral("금액"), true, 110}});
+        grid->setDataset(&table_);
+        view.resize(420, 220);
+        return grid;
+    }
+
+    static QStringList visualTitles(const QTableView &view)
+    {
+        QStringList titles;
+        const QHeaderView *h = view.horizontalHeader();
+        for (int n = 0; n < h->count(); ++n)
+            titles << view.model()->headerData(h->logicalIndex(n), Qt::Horizontal).toString();
+        return titles;
+    }
+
+    dqtest::TempProgramFolder folder_;
+    QString data_;
+    Dataset table_;
+};
+
+TEST(ListGridAmount, ShowsThousandsSeparators)
+{
+    const struct {
+        const char *stored;
+        const char *shown;
+    } cases[] = {{"1234000", "1,234,000"}, {"     1234000", "1,234,000"}, {"-52000", "-52,000"}, {"999", "999"},
+                 {"1000", "1,000"},       {"-1234.50", "-1,234.50"},   {"0", "0"},            {"", ""},
+                 {"   ", "   "},           {"12가34", "12가34"},         {"0001234", "1,234"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ListGrid::amountText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
+}
+
+TEST_F(ListGridTest, GridAndTableKeepOneCurrentRow)
+{
+    QTableView view;
+    auto grid = makeGrid(view);
+    QSignalSpy moved(grid.get(), &ListGrid::rowChanged);
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.first());
+    grid->reload();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(grid->positionText(), QStringLiteral("1 / 5"));
+
+    // Keys in the grid move the table.
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW BB"));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW EE"));
+    EXPECT_EQ(moved.count(), 2);
+    // A click too.
+    const QRect third = view.visualRect(view.model()->index(2, 1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW CC"));
+    EXPECT_EQ(grid->positionText(), QStringLiteral("3 / 5"));
+
+    // The window moves the table: the grid follows and reports no move of its own.
+    moved.clear();
+    ASSERT_TRUE(table_.seek(QStringLiteral("WWWW AA")));
+    grid->syncToTable();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW AA"));
+
+    // While the window's guard says no (an entry under way), the grid leaves the table alone.
+    bool entering = true;
+    grid->setSyncGuard([&] { return !entering; });
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW AA"));
+    EXPECT_EQ(moved.count(), 0);
+    entering = false;
+    grid->syncToTable();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+
+    // Another order: the same record keeps being current, at its new place.
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("CODE")));
+    grid->reload();
+    EXPECT_EQ(view.currentIndex().row(), 4);
+    EXPECT_EQ(view.model()->data(view.model()->index(4, 1)).toString().trimmed(), QStringLiteral("E5"));
+}
+
+TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
+{
+    QTableView view;
+    auto grid = makeGrid(view);
+    int exported = 0;
+    grid->addMenuItem(QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [&] { ++exported; });
+    grid->addMenuSeparator();
+    grid->addMenuItem(QStringLiteral("도움말"), [] {}, true);
+    grid->addMenuItem(QStringLiteral("모든자료삭제"), [] {});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    shown << a->text();
+            // The first item runs the window's routine.
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    const QPoint at = view.visualRect(view.model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &click);
+    QTest::qWait(50);
+    ASSERT_EQ(shown.size(), 5) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[4], QStringLiteral("&5. 도움말"));
+    EXPECT_EQ(shown[0], QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
+    EXPECT_EQ(shown[1], QStringLiteral("&2. 모든자료삭제"));
+    EXPECT_EQ(shown[2], QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    EXPECT_EQ(shown[3], QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+    EXPECT_EQ(exported, 1);
+
+    // A grid without items of its own starts with the font item.
+    QTableView bare;
+    ListGrid plain(&bare, QStringLiteral("GridBare"));
+    EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    EXPECT_EQ(plain.fontAction()->objectName(), QStringLiteral("PopUpFont"));
+}
+
+TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
+{
+    {
+        QTableView view;
+        auto grid = makeGrid(view);
+        grid->loadLayout(); // first opening: the designed columns
+        EXPECT_EQ(visualTitles(view), (QStringList{"이름", "코드", "금액"}));
+        view.horizontalHeader()->moveSection(2, 0);
+        view.horizontalHeader()->resizeSection(0, 151);
+        QFont f = view.font();
+        f.setPointSize(12);
+        view.setFont(f);
+        grid->saveLayout();
+    }
+    {
+        QTableView view;
+        auto grid = makeGrid(view);
+        grid->loadLayout();
+        EXPECT_EQ(visualTitles(view), (QStringList{"금액", "이름", "코드"}));
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(0), 151);
+        EXPECT_EQ(view.font().pointSize(), 12);
+        // The amount column stays right-aligned in its new place.
+        EXPECT_TRUE(view.model()->data(view.model()->index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        grid->resetAction()->trigger();
+    }
+    QTableView view;
+    auto grid = makeGrid(view);
+    grid->loadLayout();
+    EXPECT_EQ(visualTitles(view), (QStringList{"이름", "코드", "금액"}));
+}
+
+// The colour painted near the right edge of a cell (clear of its text).
+QColor cellEdge(const QImage &image, const QTableView &view, int row, int column)
+{
+    const QRect r = view.visualRect(view.model()->index(row, column));
+    return image.pixelColor(r.right() - 3, r.center().y());
+}
+
+TEST_F(ListGridTest, TheCurrentOrdersColumnIsYellow)
+{
+    QTableView view;
+    auto grid = makeGrid(view);
+    grid->setColumnColor(QStringLiteral("CODE"), QColor(218, 237, 250));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const struct {
+        const char *tag;
+        int yellow; // column, -1 none
+    } cases[] = {{"NAME", 0}, {"CODE", 1}, {"", -1}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(table_.setOrder(QString::fromLatin1(c.tag)));
+        table_.first();
+        grid->reload();
+        const QImage image = view.viewport()->grab().toImage();
+        for (int column = 0; column < 3; ++column) {
+            const QColor at = cellEdge(image, view, 3, column);
+            if (column == c.yellow)
+                EXPECT_EQ(at, ListGrid::orderColor()) << c.tag << " column " << column;
+            else if (column == 1)
+                EXPECT_EQ(at, QColor(218, 237, 250)) << c.tag;
+            else
+                EXPECT_NE(at, ListGrid::orderColor()) << c.tag << " column " << column;
+        }
+    }
+    // The yellow follows its field when the user drags the column elsewhere.
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    view.horizontalHeader()->moveSection(0, 2);
+    grid->reload();
+    EXPECT_EQ(cellEdge(view.viewport()->grab().toImage(), view, 3, 0), ListGrid::orderColor());
+}
+
+TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
+{
+    const QColor red(Qt::red), selectedRed(0xFC, 0xE7, 0x9E);
+    QTableView view;
+    auto grid = makeGrid(view);
+    QFont f = view.font();
+    f.setPointSize(20);
+    f.setBold(true);
+    view.setFont(f);
+    view.verticalHeader()->setDefaultSectionSize(36);
+    grid->setRowColors([&](int row) { return row == 1 ? dq::ListRowColors{red, selectedRed} : dq::ListRowColors{}; });
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    table_.first();
+    grid->reload();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // The style blends text into its selection gradient a little.
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    auto pixelsIn = [&](int row, const QColor &colour) {
+        const QImage image = view.viewport()->grab().toImage();
+        const QRect r = view.visualRect(view.model()->index(row, 0));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += near(image.pixelColor(x, y), colour);
+        return n;
+    };
+    EXPECT_GT(pixelsIn(1, red), 0);
+    EXPECT_EQ(pixelsIn(0, red), 0);
+    EXPECT_EQ(pixelsIn(1, selectedRed), 0);
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.currentIndex().row(), 1);
+    EXPECT_GT(pixelsIn(1, selectedRed), 0);
+    EXPECT_EQ(pixelsIn(1, red), 0);
+}
+
+TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
+{
+    QTableView view;
+    auto grid = makeGrid(view);
+    table_.setOrder(QStringLiteral("CODE"));
+    grid->reload();
+    QStringList amounts, codes;
+    for (int row = 0; row < 5; ++row) {
+        amounts << grid->shownText(view.model()->index(row, 2));
+        codes << grid->shownText(view.model()->index(row, 1)).trimmed();
+    }
+    EXPECT_EQ(amounts, (QStringList{"-52,000", "1,234,000", "1,000,000", "999", "0"}));
+    EXPECT_EQ(codes, (QStringList{"A1", "B2", "C3", "D4", "E5"}));
+    EXPECT_TRUE(view.model()->data(view.model()->index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+}
+
+} // namespace
