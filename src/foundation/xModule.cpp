@@ -331,6 +331,12 @@ bool xWritePosition(QWidget *window, const QString &key, int top, int left)
 {
     if (!window)
         return false;
+    // The window's own place is its frame's place, also before Qt knows the frame.
+    if (top == window->y() && left == window->x()) {
+        const QPoint frame = dq::framePlace(window);
+        top = frame.y();
+        left = frame.x();
+    }
     const QVariant placed = window->property(kPlacedSize);
     const bool keepSize = !placed.isValid() || window->property(kStoredSize).toBool() || placed.toSize() != window->size();
     QList<dq::IniFile::Value> values;

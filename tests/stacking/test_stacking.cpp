@@ -300,51 +300,68 @@ TEST_F(Stacking, TypingAfterAMessageReplacesTheSearchText)
     EXPECT_TRUE(steps.run()) << "the search box holds \"" << str(typed) << "\"";
 }
 
-// Windows closed and opened again by the user's keys, ten times each, stay where they were.
-TEST_F(Stacking, DISABLED_AWindowReopenedTenTimesStaysWhereItWas)
+// Windows closed and opened again by the user's keys, ten times each, stay where they were:
+// each opening puts the frame where the close before stored it in DQPOSITION.INI, and the
+// close stores that place again.
+TEST_F(Stacking, AWindowReopenedTenTimesStaysWhereItWas)
 {
     struct Reopen {
         const char *name, *menuItem, *window;
         const char *key, *cls; // the key in the window that opens the dialog; empty: the window itself
+        const char *placeKey;  // its section in DQPOSITION.INI
     };
     const Reopen reopens[] = {
-        {"consultations", "MenuDQFront", "FormDQFront", "", ""},
-        {"quotation-find", "MenuDQGJ", "FormDQGJMain", "F5", "TFormDQGJFound"},
+        {"consultations", "MenuDQFront", "FormDQFront", "", "", "DQFrontx2"},
+        {"quotation-find", "MenuDQGJ", "FormDQGJMain", "F5", "TFormDQGJFound", "DQGJFound"},
     };
+    const QString positions = dq::winJoin(tmp_.path(), "LOG\\DQPOSITION.INI");
     for (const Reopen &r : reopens) {
         SCOPED_TRACE(r.name);
-        QList<QRect> places;
+        auto storedPlace = [&] {
+            const dq::IniFile ini(positions);
+            return QPoint(ini.readString(r.placeKey, "LEFT", "-1").toInt(), ini.readString(r.placeKey, "TOP", "-1").toInt());
+        };
         QWidget *window = nullptr;
-        for (int i = 0; i < 10; ++i) {
+        QPoint stored;
+        // The first opening (i = 0) stores the place the others are held to.
+        for (int i = 0; i <= 10; ++i) {
+            QPoint place;
+            // The frame as the X server has it; the first opening only needs to be framed.
+            auto placed = [&](const QWidget *w) {
+                const std::optional<QPoint> frame = w ? xdesk::frameTopLeft(w) : std::nullopt;
+                if (!frame)
+                    return false;
+                place = *frame;
+                return i == 0 || place == stored;
+            };
             if (!*r.key) {
                 window = openFromMenu(r.menuItem, r.window);
                 ASSERT_NE(window, nullptr);
-                places << window->frameGeometry();
+                EXPECT_TRUE(waitUntil([&] { return placed(window); }, 8000))
+                    << "opening " << i << ": " << place.x() << "," << place.y() << ", stored " << stored.x() << "," << stored.y();
                 xdesk::keys({"Escape"});
                 ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
-                continue;
+            } else {
+                if (!window)
+                    window = openFromMenu(r.menuItem, r.window);
+                ASSERT_NE(window, nullptr);
+                xdesk::Steps steps;
+                steps.then("key", [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(r.key)}); })
+                    .then("dialog at its place", [&] { return hasKeyboard(shown(r.cls)) && placed(shown(r.cls)); },
+                          [] { xdesk::keys({"Escape"}); })
+                    .then("closed", [&] { return hasKeyboard(window); });
+                EXPECT_TRUE(steps.run()) << "opening " << i << ": " << place.x() << "," << place.y() << ", stored "
+                                         << stored.x() << "," << stored.y();
             }
-            if (!window)
-                window = openFromMenu(r.menuItem, r.window);
-            ASSERT_NE(window, nullptr);
-            xdesk::Steps steps;
-            QElapsedTimer since;
-            steps.then("key", [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(r.key)}); })
-                .then("dialog", [&] { return hasKeyboard(shown(r.cls)); }, [&] { since.start(); })
-                .then("window manager done", [&] { return since.elapsed() > 300; },
-                      [&] {
-                          places << shown(r.cls)->frameGeometry();
-                          xdesk::keys({"Escape"});
-                      })
-                .then("closed", [&] { return hasKeyboard(window); });
-            ASSERT_TRUE(steps.run());
+            if (i == 0)
+                stored = storedPlace();
+            else
+                EXPECT_EQ(storedPlace(), stored) << "closing " << i;
+            if (::testing::Test::HasFailure())
+                break;
         }
         if (window && window->isVisible())
             window->close();
-        for (int i = 1; i < places.size(); ++i)
-            EXPECT_EQ(places[i].topLeft(), places[0].topLeft())
-                << "opening " << i + 1 << ": " << places[i].x() << "," << places[i].y() << " was " << places[0].x() << ","
-                << places[0].y();
     }
 }
 
