@@ -275,16 +275,16 @@ void showFromCaller(QWidget *window, QWidget *caller)
         caller = caller->window();
     else if (rule)
         caller = rule->caller(window);
-    if (window->isVisible() && rule && caller)
+    // The caller is remembered before the window is shown, so the rule's show handling takes
+    // it; the lift into a stay-on-top caller's layer is given once the window is on the screen.
+    if (rule && caller && caller != window)
         rule->remember(window, caller);
-    else if (rule && caller && caller != window) {
-        window->winId(); // the native window exists, so a lift can be given before it is mapped
-        rule->remember(window, caller);
-    }
     if (window->isMinimized())
         window->showNormal();
     else
         window->show();
+    if (rule && caller && caller != window)
+        rule->remember(window, caller);
     window->raise();
     window->activateWindow();
 }

@@ -17,6 +17,7 @@
 #include "uMainDQ.h"
 #include "xModule.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 using xdesk::waitUntil;
@@ -219,7 +221,7 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
 
 // "고객정보[F7]" in the company ledger (a stay-on-top window) shows the record window above it
 // with the keyboard, also when the record window is open already behind the ledger.
-TEST_F(Stacking, DISABLED_RecordWindowComesAboveTheStayOnTopLedger)
+TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
 {
     QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
     ASSERT_NE(ledger, nullptr);
@@ -227,12 +229,21 @@ TEST_F(Stacking, DISABLED_RecordWindowComesAboveTheStayOnTopLedger)
     ASSERT_NE(record, nullptr);
     QWidget *grid = QApplication::focusWidget();
     xdesk::keys({"F7"});
+    waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); });
     ASSERT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
         << "record window active: " << hasKeyboard(record) << ", above the ledger: " << xdesk::above(record, ledger);
     xdesk::screenshot("company-ledger-F7");
 
-    // The user goes back to the ledger (a click on it) and presses F7 again.
-    xdesk::click(ledger, QPoint(ledger->width() / 2, 10));
+    // The user goes back to the ledger (a click on a part of it the record window leaves
+    // uncovered) and presses F7 again.
+    std::optional<QPoint> uncovered;
+    for (int y = 0; y < ledger->height() && !uncovered; y += 8)
+        for (int x = 0; x < ledger->width() && !uncovered; x += 8)
+            if (!record->frameGeometry().contains(ledger->mapToGlobal(QPoint(x, y)))
+                && !qobject_cast<QAbstractButton *>(ledger->childAt(x, y)))
+                uncovered = QPoint(x, y);
+    ASSERT_TRUE(uncovered) << "the record window covers the whole ledger";
+    xdesk::click(ledger, *uncovered);
     ASSERT_TRUE(waitUntil([&] { return hasKeyboard(ledger); }));
     xdesk::keys({"F7"});
     EXPECT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
