@@ -378,7 +378,7 @@ TEST_F(Stacking, AWindowReopenedTenTimesStaysWhereItWas)
 
 // The company ledger's Excel import: after the import the keyboard is the ledger's again, so
 // F11 (multiple selection) works at once.
-TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
+TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
 {
     QList<QList<dqtest::BiffCell>> sheet;
     QList<dqtest::BiffCell> titles, row;
@@ -396,6 +396,9 @@ TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
     ASSERT_NE(ledger, nullptr);
     auto *grid = ledger->findChild<QTableView *>();
     ASSERT_NE(grid, nullptr);
+    QString typedSoFar;
+    QElapsedTimer unchanged;
+    int retypes = 0;
     xdesk::Steps steps;
     steps.then("pop-up menu", [] { return true; },
                [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
@@ -405,11 +408,25 @@ TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
                   if (!shown("QFileDialog"))
                       xdesk::keys({"F2"}); // the window asks for the workbook by itself, or F2 does
               })
-        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); },
-              [&] {
-                  xdesk::type(file);
-                  xdesk::keys({"Return"});
-              })
+        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); }, [&] { xdesk::type(file); })
+        .then("file name typed", [&] {
+            // Keys typed while the file dialog's completer pops up are now and then lost on
+            // their way through the X server; the user then types the name once more.
+            auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            const QString now = edit ? edit->text() : QString();
+            if (now == file)
+                return true;
+            if (now != typedSoFar || !unchanged.isValid()) {
+                typedSoFar = now;
+                unchanged.start();
+            } else if (unchanged.elapsed() > 1000 && retypes < 3) {
+                ++retypes;
+                xdesk::keys({"ctrl+a", "BackSpace"});
+                xdesk::type(file);
+                unchanged.invalidate();
+            }
+            return false;
+        }, [] { xdesk::keys({"Return"}); })
         .then("workbook read", [&] {
             QWidget *w = shown("TFormExcel2DBF");
             return hasKeyboard(w) && !shown("QFileDialog");
