@@ -220,7 +220,8 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
 }
 
 // "고객정보[F7]" in the company ledger (a stay-on-top window) shows the record window above it
-// with the keyboard, also when the record window is open already behind the ledger.
+// with the keyboard, below the main tool bar, also when the record window is open already
+// behind the ledger.
 TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
 {
     QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
@@ -233,6 +234,13 @@ TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
     ASSERT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
         << "record window active: " << hasKeyboard(record) << ", above the ledger: " << xdesk::above(record, ledger);
     xdesk::screenshot("company-ledger-F7");
+    // Lifted above the ledger, it still leaves the main tool bar uncovered.
+    QToolButton *mail = main_->toolButton("SpeedButtonMailSend");
+    ASSERT_NE(mail, nullptr);
+    const int barBottom = mail->parentWidget()->mapToGlobal(QPoint(0, mail->parentWidget()->height())).y();
+    std::optional<QPoint> recordFrame;
+    EXPECT_TRUE(waitUntil([&] { return (recordFrame = xdesk::frameTopLeft(record)).has_value(); }));
+    EXPECT_GE(recordFrame.value_or(QPoint()).y(), barBottom) << "the record window covers the main tool bar";
 
     // The user goes back to the ledger (a click on a part of it the record window leaves
     // uncovered) and presses F7 again.
@@ -256,7 +264,7 @@ TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
 
 // "상담관리" stays on top, yet it opens below the main tool bar (even when its stored place is
 // over it), so a click on "e-메일전송" reaches the main window and opens the mail window.
-TEST_F(Stacking, DISABLED_NoWindowCoversTheMainToolBar)
+TEST_F(Stacking, NoWindowCoversTheMainToolBar)
 {
     dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQPOSITION.INI")).writeString("DQFrontx2", "TOP", "0");
     QToolButton *front = main_->toolButton("SpeedButtonFront");
