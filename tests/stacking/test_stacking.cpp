@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -398,7 +399,14 @@ TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
     row[3] = dqtest::BiffCell::label(QStringLiteral("칠백상사"));
     sheet << titles << row;
     tmp_.write("corp.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
-    const QString file = tmp_.file("corp.xls");
+    // The file dialog opens in the working folder; the user types the workbook's name there.
+    const QString file = QStringLiteral("corp.xls");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(tmp_.path());
+    struct Back {
+        QString dir;
+        ~Back() { QDir::setCurrent(dir); }
+    } back{cwd};
 
     QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
     ASSERT_NE(ledger, nullptr);
