@@ -17,6 +17,7 @@ namespace {
 const char *const kMessageMark = "dqMessageWindow";
 const char *const kLifted = "dqLiftedOnTop";
 const char *const kFramePlace = "dqFramePlace";
+const char *const kFrameTries = "dqFrameTries";
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
@@ -187,19 +188,30 @@ private:
         });
     }
 
-    // Learns the frame and finishes a placing made before the frame was known.
+    // Learns the frame and finishes a placing made before the frame was known. While the
+    // window manager reparents a window, Qt reports passing states (a frame of size only, the
+    // inside at the frame's corner): only a frame around the inside on the top-left counts.
+    // The place is corrected until the frame stands there, a few times at most.
     void moved(QWidget *w)
     {
         const QRect f = w->frameGeometry(), g = w->geometry();
-        if (f == g)
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        const bool framed = f.topLeft() != g.topLeft() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+        if (!framed)
             return;
-        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            frame = m; // a maximised window has no side borders; the others share one frame
         const QVariant want = w->property(kFramePlace);
         if (!want.isValid())
             return;
-        w->setProperty(kFramePlace, QVariant());
-        if (f.topLeft() != want.toPoint())
-            w->move(want.toPoint());
+        const int tries = w->property(kFrameTries).toInt();
+        if (f.topLeft() == want.toPoint() || tries >= 3) {
+            w->setProperty(kFramePlace, QVariant());
+            w->setProperty(kFrameTries, QVariant());
+            return;
+        }
+        w->setProperty(kFrameTries, tries + 1);
+        w->setGeometry(QRect(want.toPoint() + QPoint(m.left(), m.top()), g.size()));
     }
 
     void hidden(QWidget *w)
@@ -207,6 +219,7 @@ private:
         if (!isManaged(w))
             return;
         w->setProperty(kFramePlace, QVariant());
+        w->setProperty(kFrameTries, QVariant());
         unlift(w);
         const auto it = opened_.find(w);
         if (it == opened_.end())
@@ -262,16 +275,16 @@ void showFromCaller(QWidget *window, QWidget *caller)
         caller = caller->window();
     else if (rule)
         caller = rule->caller(window);
-    if (window->isVisible() && rule && caller)
+    // The caller is remembered before the window is shown, so the rule's show handling takes
+    // it; the lift into a stay-on-top caller's layer is given once the window is on the screen.
+    if (rule && caller && caller != window)
         rule->remember(window, caller);
-    else if (rule && caller && caller != window) {
-        window->winId(); // the native window exists, so a lift can be given before it is mapped
-        rule->remember(window, caller);
-    }
     if (window->isMinimized())
         window->showNormal();
     else
         window->show();
+    if (rule && caller && caller != window)
+        rule->remember(window, caller);
     window->raise();
     window->activateWindow();
 }
@@ -310,17 +323,38 @@ void placeFrameAt(QWidget *window, QPoint framePos)
 {
     if (!window)
         return;
-    if (window->frameGeometry() != window->geometry()) {
-        window->move(framePos); // framed already: move() places the frame
-        return;
-    }
     Rule *rule = Rule::instance();
-    // Only X11 places an unframed window by its inside; other platforms take the frame's place.
-    const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QMargins m = rule && byInside ? rule->frame : QMargins();
-    window->move(framePos + QPoint(m.left(), m.top()));
-    if (rule && window->isWindow())
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    if (f.topLeft() != g.topLeft()) {
+        // Framed already: the inside goes where the frame around it puts the frame at framePos.
+        window->setGeometry(QRect(framePos + (g.topLeft() - f.topLeft()), g.size()));
+    } else {
+        // Only X11 places an unframed window by its inside; other platforms take the frame's place.
+        const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
+        const QMargins m = rule && byInside ? rule->frame : QMargins();
+        window->move(framePos + QPoint(m.left(), m.top()));
+    }
+    if (rule && window->isWindow()) {
         window->setProperty(kFramePlace, framePos);
+        window->setProperty(kFrameTries, QVariant());
+    }
+}
+
+QPoint framePlace(const QWidget *window)
+{
+    if (!window)
+        return {};
+    window = window->window();
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    if (f.topLeft() != g.topLeft() || !window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")
+        || window->windowFlags().testFlag(Qt::FramelessWindowHint) || !isManaged(window))
+        return f.topLeft();
+    // Qt reads the frame when the window is configured; when the window manager announces it
+    // later, Qt goes on reporting none until the next move. The window has the frame the
+    // others got.
+    Rule *rule = Rule::instance();
+    const QMargins m = rule ? rule->frame : QMargins();
+    return g.topLeft() - QPoint(m.left(), m.top());
 }
 
 void setReservedBar(QWidget *bar)

@@ -59,6 +59,10 @@ void markMessageWindow(QWidget *window);
 // once the window manager has framed it. xReadPosition places every window through it.
 void placeFrameAt(QWidget *window, QPoint framePos);
 
+// Where the window's frame stands (its top-left corner): the frame's place also while Qt has
+// not learned the frame a shown window got. xWritePosition stores it.
+QPoint framePlace(const QWidget *window);
+
 // The main window's bar (menu and tool bar), which no other window may cover: a window placed
 // by xReadPosition keeps its top edge below reservedTop(). Null: nothing is reserved.
 void setReservedBar(QWidget *bar);

@@ -309,10 +309,12 @@ bool xReadPosition(QWidget *window, const QString &key, int defaultTop, int defa
         place = xPlaceOnScreen(place, s.width(), s.height());
         const QMargins frame = frameMargins(window);
         const QSize minimum = fixed ? size : window->minimumSize().expandedTo(window->minimumSizeHint());
-        // The main window's bar stays uncovered whenever the window fits below it.
+        // The main window's bar stays uncovered whenever the window fits below it, made as
+        // small as it can be.
         QRect available = screen->availableGeometry();
         const int barBottom = dq::reservedTop();
-        if (barBottom > available.top() && available.bottom() + 1 - barBottom >= size.height() + frame.top() + frame.bottom())
+        const int leastHeight = fixed ? size.height() : std::max(minimum.height(), 0);
+        if (barBottom > available.top() && available.bottom() + 1 - barBottom >= leastHeight + frame.top() + frame.bottom())
             available.setTop(barBottom);
         const QRect outer = xFitOnScreen(QRect(QPoint(place.left, place.top), size.grownBy(frame)),
                                          minimum.expandedTo(QSize(0, 0)).grownBy(frame), available);
@@ -331,6 +333,12 @@ bool xWritePosition(QWidget *window, const QString &key, int top, int left)
 {
     if (!window)
         return false;
+    // The window's own place is its frame's place, also before Qt knows the frame.
+    if (top == window->y() && left == window->x()) {
+        const QPoint frame = dq::framePlace(window);
+        top = frame.y();
+        left = frame.x();
+    }
     const QVariant placed = window->property(kPlacedSize);
     const bool keepSize = !placed.isValid() || window->property(kStoredSize).toBool() || placed.toSize() != window->size();
     QList<dq::IniFile::Value> values;

@@ -250,7 +250,8 @@ bool xWriteFound(const QString &key, int value);
 // (see xPlaceValue) and the 1022 x 640 that earlier versions stored for every window read
 // as missing. Always true.
 bool xReadPosition(QWidget *window, const QString &key, int defaultTop = 200, int defaultLeft = 200);
-// Stores top and left under [key], and the window's height and width when the user changed
+// Stores top and left under [key] (the window's own y() and x() store where its frame stands,
+// also before Qt has learned the frame), and the window's height and width when the user changed
 // the size xReadPosition gave it (or a stored size is in effect, or xReadPosition never
 // placed it); otherwise a stored size is removed so the window opens at its own size next
 // time. Values out of range are never written. True unless the file could not be written

@@ -62,6 +62,23 @@ bool above(const QWidget *upper, const QWidget *lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
+std::optional<QPoint> frameTopLeft(const QWidget *window)
+{
+    const QString id = QString::number(xid(window));
+    static const QRegularExpression extents(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch e = extents.match(run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}));
+    if (!e.hasMatch() || !window->isVisible())
+        return std::nullopt;
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")),
+        y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+    const QString info = run("xwininfo", {"-id", id});
+    const QRegularExpressionMatch mx = x.match(info), my = y.match(info);
+    if (!mx.hasMatch() || !my.hasMatch())
+        return std::nullopt;
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    return QPoint(mx.captured(1).toInt() - e.captured(1).toInt(), my.captured(1).toInt() - e.captured(3).toInt());
+}
+
 void keys(const QStringList &names)
 {
     for (const QString &k : names)

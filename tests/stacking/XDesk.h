@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -24,6 +25,9 @@ QList<quint64> stacking();
 quint64 activeWindow();
 // Whether upper is stacked above lower.
 bool above(const QWidget *upper, const QWidget *lower);
+// Where the window manager put a window's frame (its top-left corner), read from the X server;
+// none while the window is not framed yet.
+std::optional<QPoint> frameTopLeft(const QWidget *window);
 // The X window of a top-level widget.
 quint64 xid(const QWidget *window);
 

@@ -17,8 +17,10 @@
 #include "uMainDQ.h"
 #include "xModule.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 using xdesk::waitUntil;
@@ -218,8 +221,9 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
 }
 
 // "고객정보[F7]" in the company ledger (a stay-on-top window) shows the record window above it
-// with the keyboard, also when the record window is open already behind the ledger.
-TEST_F(Stacking, DISABLED_RecordWindowComesAboveTheStayOnTopLedger)
+// with the keyboard, below the main tool bar, also when the record window is open already
+// behind the ledger.
+TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
 {
     QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
     ASSERT_NE(ledger, nullptr);
@@ -227,12 +231,28 @@ TEST_F(Stacking, DISABLED_RecordWindowComesAboveTheStayOnTopLedger)
     ASSERT_NE(record, nullptr);
     QWidget *grid = QApplication::focusWidget();
     xdesk::keys({"F7"});
+    waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); });
     ASSERT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
         << "record window active: " << hasKeyboard(record) << ", above the ledger: " << xdesk::above(record, ledger);
     xdesk::screenshot("company-ledger-F7");
+    // Lifted above the ledger, it still leaves the main tool bar uncovered.
+    QToolButton *mail = main_->toolButton("SpeedButtonMailSend");
+    ASSERT_NE(mail, nullptr);
+    const int barBottom = mail->parentWidget()->mapToGlobal(QPoint(0, mail->parentWidget()->height())).y();
+    std::optional<QPoint> recordFrame;
+    EXPECT_TRUE(waitUntil([&] { return (recordFrame = xdesk::frameTopLeft(record)).has_value(); }));
+    EXPECT_GE(recordFrame.value_or(QPoint()).y(), barBottom) << "the record window covers the main tool bar";
 
-    // The user goes back to the ledger (a click on it) and presses F7 again.
-    xdesk::click(ledger, QPoint(ledger->width() / 2, 10));
+    // The user goes back to the ledger (a click on a part of it the record window leaves
+    // uncovered) and presses F7 again.
+    std::optional<QPoint> uncovered;
+    for (int y = 0; y < ledger->height() && !uncovered; y += 8)
+        for (int x = 0; x < ledger->width() && !uncovered; x += 8)
+            if (!record->frameGeometry().contains(ledger->mapToGlobal(QPoint(x, y)))
+                && !qobject_cast<QAbstractButton *>(ledger->childAt(x, y)))
+                uncovered = QPoint(x, y);
+    ASSERT_TRUE(uncovered) << "the record window covers the whole ledger";
+    xdesk::click(ledger, *uncovered);
     ASSERT_TRUE(waitUntil([&] { return hasKeyboard(ledger); }));
     xdesk::keys({"F7"});
     EXPECT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
@@ -245,7 +265,7 @@ TEST_F(Stacking, DISABLED_RecordWindowComesAboveTheStayOnTopLedger)
 
 // "상담관리" stays on top, yet it opens below the main tool bar (even when its stored place is
 // over it), so a click on "e-메일전송" reaches the main window and opens the mail window.
-TEST_F(Stacking, DISABLED_NoWindowCoversTheMainToolBar)
+TEST_F(Stacking, NoWindowCoversTheMainToolBar)
 {
     dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQPOSITION.INI")).writeString("DQFrontx2", "TOP", "0");
     QToolButton *front = main_->toolButton("SpeedButtonFront");
@@ -300,57 +320,74 @@ TEST_F(Stacking, TypingAfterAMessageReplacesTheSearchText)
     EXPECT_TRUE(steps.run()) << "the search box holds \"" << str(typed) << "\"";
 }
 
-// Windows closed and opened again by the user's keys, ten times each, stay where they were.
-TEST_F(Stacking, DISABLED_AWindowReopenedTenTimesStaysWhereItWas)
+// Windows closed and opened again by the user's keys, ten times each, stay where they were:
+// each opening puts the frame where the close before stored it in DQPOSITION.INI, and the
+// close stores that place again.
+TEST_F(Stacking, AWindowReopenedTenTimesStaysWhereItWas)
 {
     struct Reopen {
         const char *name, *menuItem, *window;
         const char *key, *cls; // the key in the window that opens the dialog; empty: the window itself
+        const char *placeKey;  // its section in DQPOSITION.INI
     };
     const Reopen reopens[] = {
-        {"consultations", "MenuDQFront", "FormDQFront", "", ""},
-        {"quotation-find", "MenuDQGJ", "FormDQGJMain", "F5", "TFormDQGJFound"},
+        {"consultations", "MenuDQFront", "FormDQFront", "", "", "DQFrontx2"},
+        {"quotation-find", "MenuDQGJ", "FormDQGJMain", "F5", "TFormDQGJFound", "DQGJFound"},
     };
+    const QString positions = dq::winJoin(tmp_.path(), "LOG\\DQPOSITION.INI");
     for (const Reopen &r : reopens) {
         SCOPED_TRACE(r.name);
-        QList<QRect> places;
+        auto storedPlace = [&] {
+            const dq::IniFile ini(positions);
+            return QPoint(ini.readString(r.placeKey, "LEFT", "-1").toInt(), ini.readString(r.placeKey, "TOP", "-1").toInt());
+        };
         QWidget *window = nullptr;
-        for (int i = 0; i < 10; ++i) {
+        QPoint stored;
+        // The first opening (i = 0) stores the place the others are held to.
+        for (int i = 0; i <= 10; ++i) {
+            QPoint place;
+            // The frame as the X server has it; the first opening only needs to be framed.
+            auto placed = [&](const QWidget *w) {
+                const std::optional<QPoint> frame = w ? xdesk::frameTopLeft(w) : std::nullopt;
+                if (!frame)
+                    return false;
+                place = *frame;
+                return i == 0 || place == stored;
+            };
             if (!*r.key) {
                 window = openFromMenu(r.menuItem, r.window);
                 ASSERT_NE(window, nullptr);
-                places << window->frameGeometry();
+                EXPECT_TRUE(waitUntil([&] { return placed(window); }, 8000))
+                    << "opening " << i << ": " << place.x() << "," << place.y() << ", stored " << stored.x() << "," << stored.y();
                 xdesk::keys({"Escape"});
                 ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
-                continue;
+            } else {
+                if (!window)
+                    window = openFromMenu(r.menuItem, r.window);
+                ASSERT_NE(window, nullptr);
+                xdesk::Steps steps;
+                steps.then("key", [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(r.key)}); })
+                    .then("dialog at its place", [&] { return hasKeyboard(shown(r.cls)) && placed(shown(r.cls)); },
+                          [] { xdesk::keys({"Escape"}); })
+                    .then("closed", [&] { return hasKeyboard(window); });
+                EXPECT_TRUE(steps.run()) << "opening " << i << ": " << place.x() << "," << place.y() << ", stored "
+                                         << stored.x() << "," << stored.y();
             }
-            if (!window)
-                window = openFromMenu(r.menuItem, r.window);
-            ASSERT_NE(window, nullptr);
-            xdesk::Steps steps;
-            QElapsedTimer since;
-            steps.then("key", [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(r.key)}); })
-                .then("dialog", [&] { return hasKeyboard(shown(r.cls)); }, [&] { since.start(); })
-                .then("window manager done", [&] { return since.elapsed() > 300; },
-                      [&] {
-                          places << shown(r.cls)->frameGeometry();
-                          xdesk::keys({"Escape"});
-                      })
-                .then("closed", [&] { return hasKeyboard(window); });
-            ASSERT_TRUE(steps.run());
+            if (i == 0)
+                stored = storedPlace();
+            else
+                EXPECT_EQ(storedPlace(), stored) << "closing " << i;
+            if (::testing::Test::HasFailure())
+                break;
         }
         if (window && window->isVisible())
             window->close();
-        for (int i = 1; i < places.size(); ++i)
-            EXPECT_EQ(places[i].topLeft(), places[0].topLeft())
-                << "opening " << i + 1 << ": " << places[i].x() << "," << places[i].y() << " was " << places[0].x() << ","
-                << places[0].y();
     }
 }
 
 // The company ledger's Excel import: after the import the keyboard is the ledger's again, so
 // F11 (multiple selection) works at once.
-TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
+TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
 {
     QList<QList<dqtest::BiffCell>> sheet;
     QList<dqtest::BiffCell> titles, row;
@@ -362,12 +399,22 @@ TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
     row[3] = dqtest::BiffCell::label(QStringLiteral("칠백상사"));
     sheet << titles << row;
     tmp_.write("corp.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
-    const QString file = tmp_.file("corp.xls");
+    // The file dialog opens in the working folder; the user types the workbook's name there.
+    const QString file = QStringLiteral("corp.xls");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(tmp_.path());
+    struct Back {
+        QString dir;
+        ~Back() { QDir::setCurrent(dir); }
+    } back{cwd};
 
     QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
     ASSERT_NE(ledger, nullptr);
     auto *grid = ledger->findChild<QTableView *>();
     ASSERT_NE(grid, nullptr);
+    QString typedSoFar;
+    QElapsedTimer unchanged;
+    int retypes = 0;
     xdesk::Steps steps;
     steps.then("pop-up menu", [] { return true; },
                [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
@@ -377,11 +424,25 @@ TEST_F(Stacking, DISABLED_AfterAnImportTheLedgerHasTheKeyboard)
                   if (!shown("QFileDialog"))
                       xdesk::keys({"F2"}); // the window asks for the workbook by itself, or F2 does
               })
-        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); },
-              [&] {
-                  xdesk::type(file);
-                  xdesk::keys({"Return"});
-              })
+        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); }, [&] { xdesk::type(file); })
+        .then("file name typed", [&] {
+            // Keys typed while the file dialog's completer pops up are now and then lost on
+            // their way through the X server; the user then types the name once more.
+            auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            const QString now = edit ? edit->text() : QString();
+            if (now == file)
+                return true;
+            if (now != typedSoFar || !unchanged.isValid()) {
+                typedSoFar = now;
+                unchanged.start();
+            } else if (unchanged.elapsed() > 1000 && retypes < 3) {
+                ++retypes;
+                xdesk::keys({"ctrl+a", "BackSpace"});
+                xdesk::type(file);
+                unchanged.invalidate();
+            }
+            return false;
+        }, [] { xdesk::keys({"Return"}); })
         .then("workbook read", [&] {
             QWidget *w = shown("TFormExcel2DBF");
             return hasKeyboard(w) && !shown("QFileDialog");
