@@ -1,5 +1,7 @@
 #include "BookDialogs.h"
 
+#include "ListGrid.h"
+
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "TxTable.h"
@@ -41,6 +43,17 @@ void ColumnColors::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     const QColor c = colors_.value(index.column());
     if (c.isValid())
         option->backgroundBrush = c;
+    if (amounts_.contains(index.column())) {
+        option->text = dq::ListGrid::amountText(option->text);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+}
+
+QString ColumnColors::shownText(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.text;
 }
 
 void setUpBookGrid(QTableView *grid)

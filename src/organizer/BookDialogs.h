@@ -176,12 +176,17 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
     QColor color(int column) const { return colors_.value(column); }
+    // Columns shown as amounts: right-aligned, with thousands separators.
+    void setAmountColumns(QList<int> columns) { amounts_ = std::move(columns); }
+    // The text a cell shows.
+    QString shownText(const QModelIndex &index) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     QList<QColor> colors_;
+    QList<int> amounts_;
 };
 
 // Opens a grid view's usual look: whole rows, read only.

@@ -54,6 +54,17 @@ void addGridColumns(DatasetTableModel *model)
     for (const GridColumn &c : kColumns)
         model->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
 }
+
+// The amounts (지출, 수입, 잔액, 부가세) and the opening widths, which keep 잔액 in view beside the
+// entry panel; a layout the user saved replaces the widths.
+const QList<int> kAmountColumns = {3, 4, 5, 6};
+const int kOpeningWidths[] = {34, 110, 80, 80, 80, 90, 70, 110, 40};
+
+void setOpeningWidths(QTableView *grid)
+{
+    for (int i = 0; i < int(std::size(kOpeningWidths)); ++i)
+        grid->setColumnWidth(i, kOpeningWidths[i]);
+}
 } // namespace
 
 TFormCoinMain::TFormCoinMain(QWidget *parent)
@@ -67,6 +78,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     grid_->setObjectName("DBGrid1");
     setUpBookGrid(grid_);
     colors_ = new ColumnColors(grid_);
+    colors_->setAmountColumns(kAmountColumns);
     grid_->setItemDelegate(colors_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -307,6 +319,7 @@ void TFormCoinMain::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     OpenMonth(CoinMonth::of(QDate::currentDate()));
     EndEntry();
+    setOpeningWidths(grid_);
     xGridLoad("CoinMain", grid_);
     xReadPosition(this, "CoinMain", 120, 12);
 }
@@ -584,6 +597,7 @@ TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std:
     setUpBookGrid(grid_);
     auto *colors = new ColumnColors(grid_);
     colors->setColors({Qt::yellow, {}, {}, {}, {}, kBalanceBlue});
+    colors->setAmountColumns(kAmountColumns);
     grid_->setItemDelegate(colors);
     auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
@@ -628,6 +642,7 @@ void TFormCoinBefore::showEvent(QShowEvent *event)
             grid_->selectRow(r);
             break;
         }
+    setOpeningWidths(grid_);
     xGridLoad("CoinBefore", grid_);
     xReadPosition(this, "CoinBefore", 200, 20);
 }

@@ -4,6 +4,7 @@
 #include "OrganizerTables.h"
 #include "TestSupport.h"
 
+#include "BookDialogs.h"
 #include "CoinWindow.h"
 #include "DatasetTableModel.h"
 #include "xEdit.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +70,38 @@ TEST_F(CoinWindow, EntryBalanceMonthsAndPreviousMonthCopy)
     EXPECT_EQ(window.mode(), QStringLiteral("신규입력")) << "nothing saved until F12";
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.table().recordCount(), 0u);
+    window.close();
+}
+
+// The list shows the amounts as the entry boxes do, with separators and right-aligned, and at
+// the window's opening width (1000 pixels, on a 1366-pixel screen) 잔액 is in view.
+TEST_F(CoinWindow, AmountsShowWithSeparatorsAndTheBalanceIsInViewAtTheOpeningWidth)
+{
+    TFormCoinMain window;
+    window.show();
+    window.resize(1000, 680);
+    QApplication::processEvents();
+    QTest::keyClick(&window, Qt::Key_F2);
+    window.field("DQB01")->SetText("2");
+    window.field("DQB02")->SetText(QStringLiteral("월급"));
+    window.field("DQB11")->SetText("1234567");
+    QTest::keyClick(window.field("DQB11"), Qt::Key_F12);
+    ASSERT_EQ(window.mode(), QStringLiteral("자료조회")) << messages.messages.join('|').toStdString();
+
+    auto *grid = window.findChild<QTableView *>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    auto *colors = dynamic_cast<ColumnColors *>(grid->itemDelegate());
+    ASSERT_NE(colors, nullptr);
+    ASSERT_EQ(window.model()->rowCount(), 1);
+    const struct {
+        int column;
+        const char *shown;
+    } cells[] = {{4, "1,234,567"}, {5, "1,234,567"}, {3, "0"}, {1, "월급"}};
+    for (const auto &c : cells)
+        EXPECT_EQ(colors->shownText(window.model()->index(0, c.column)), QString::fromUtf8(c.shown)) << c.column;
+    const int balanceEnd = grid->columnViewportPosition(5) + grid->columnWidth(5);
+    EXPECT_LE(balanceEnd, grid->viewport()->width()) << "잔액 ends beyond the grid's right edge";
+    window.grab().save(dqtest::buildOutputFolder() + "/TFormCoinMain-amounts.png");
     window.close();
 }
 
