@@ -1,5 +1,8 @@
 #include "uDQCallerBig.h"
 
+#include "PictureEditChoice.h"
+#include "PictureEditProgram.h"
+
 #include "OlePictureFile.h"
 #include "uDQQuickPrt.h"
 
@@ -379,13 +382,13 @@ void TFormDQCallerBig::EditPicture()
         xMessage(QStringLiteral("이 컴퓨터에서 표시할 수 없는 그림이어서 편집할 수 없습니다."));
         return;
     }
-    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
-    const QString program = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Program"), QString()).trimmed();
-    if (program.isEmpty()) {
-        xMessage(QStringLiteral("그림을 편집할 프로그램이 지정되지 않았습니다.\r\r"
-                                "LOG\\DQPICTURE.INI 의 [EDIT] Program 에 그림 편집 프로그램을 지정하십시오."));
+    // The drawing program of the picture window; where none is set yet, the same choice it offers.
+    PictureEditProgram editor = PictureEditProgram::configured();
+    if (editor.isNull())
+        editor = TFormPictureEditChoice::ask(this);
+    if (editor.isNull())
         return;
-    }
+    const QString program = editor.program;
     delete editDir_;
     editDir_ = new QTemporaryDir;
     const QString bitmap = editDir_->filePath(QStringLiteral("picture.bmp"));
@@ -394,13 +397,7 @@ void TFormDQCallerBig::EditPicture()
         xMessage(QStringLiteral("편집할 그림 파일을 만들 수 없습니다."));
         return;
     }
-    QStringList args;
-    const QString extra = ini.readString(QStringLiteral("EDIT"), QStringLiteral("Arguments"), QString()).trimmed();
-    if (extra.isEmpty())
-        args << bitmap;
-    else
-        for (QString a : QProcess::splitCommand(extra))
-            args << a.replace(QLatin1String("%1"), bitmap);
+    const QStringList args = editor.argumentsFor(bitmap);
     ImageArea->show();
     LabelNoImage->hide();
     setPictureEditing(true);

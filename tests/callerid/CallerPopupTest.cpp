@@ -36,6 +36,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "PictureEditChoice.h"
+
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,6 +378,38 @@ TEST_F(CallerBigWindowTest, PictureEditedByTheOutsideProgramIsSavedOnF10Only)
     ASSERT_TRUE(done.wait(5000));
     QTest::keyClick(&e, Qt::Key_F10);
     EXPECT_FALSE(QFile::exists(folder.file("IMAGE/M14.OLE")));
+}
+
+// With no drawing program set on this PC, "그림편집[F9]" offers the picture window's choice of
+// program above itself; cancelled, nothing starts and nothing is asked again behind it.
+TEST_F(CallerBigWindowTest, WithoutAProgramF9OffersTheChoiceOfTheDrawingProgram)
+{
+    BigLayout l;
+    l.picture = true;
+    ASSERT_TRUE(CallerBigLogic::writeLayout(folder.path(), l));
+    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQPICTURE.INI")));
+    ini.writeString("EDIT", "Program", QString());
+    TFormDQCallerBig &w = show("12");
+    bool offered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *choice = qobject_cast<TFormPictureEditChoice *>(QApplication::activeModalWidget());
+        if (!choice || !choice->isActiveWindow())
+            return; // keys go to the choice once it has the keyboard
+        offered = true;
+        QTest::keyClick(choice, Qt::Key_Escape);
+    });
+    answer.start(20);
+    QTimer::singleShot(10000, [] { // a choice left open fails the test instead of hanging it
+        if (auto *m = QApplication::activeModalWidget())
+            m->close();
+    });
+    QTest::keyClick(&w, Qt::Key_F9);
+    answer.stop();
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(w.pictureEditing());
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('|').toStdString();
+    EXPECT_TRUE(dq::IniFile(xProgramLogPath(QStringLiteral("DQPICTURE.INI"))).readString("EDIT", "Program", QString()).isEmpty());
 }
 
 TEST_F(CallerBigWindowTest, PrintPutsTheWindowOnOneLandscapePageAndLeavesTheClipboard)
