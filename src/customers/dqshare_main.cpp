@@ -73,6 +73,22 @@ PersonEntry entryFor(const QString &code, const QString &name, const QString &in
     return e;
 }
 
+// The person table and the audit table a save writes, opened shared as the record window opens
+// them; false (with the reason on stderr) when one cannot be opened.
+bool openSaveTables(const QString &folder, Dataset &dqm, Dataset &events)
+{
+    if (!OpenTableDQM(folder, dqm, true, false)) {
+        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+        return false;
+    }
+    events.setTableName("DQEVENT.DBF");
+    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
+        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
+        return false;
+    }
+    return true;
+}
+
 int run(const QString &folder, const QStringList &args)
 {
     const QString writer = option(args, "--writer", "W");
@@ -90,15 +106,8 @@ int run(const QString &folder, const QStringList &args)
     });
 
     Dataset dqm, events;
-    if (!OpenTableDQM(folder, dqm, true, false)) {
-        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+    if (!openSaveTables(folder, dqm, events))
         return 1;
-    }
-    events.setTableName("DQEVENT.DBF");
-    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
-        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
-        return 1;
-    }
 
     CustomerNumbers::SideTables sides(folder);
     QStringList mine;
@@ -251,15 +260,8 @@ int count(const QString &folder)
         return false;
     });
     Dataset dqm, events;
-    if (!OpenTableDQM(folder, dqm, true, false)) {
-        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+    if (!openSaveTables(folder, dqm, events))
         return 1;
-    }
-    events.setTableName("DQEVENT.DBF");
-    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
-        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
-        return 1;
-    }
     // As the record window does it: the number is proposed when the entry begins, checked
     // and saved with F12. The first person makes the side tables a save creates.
     CustomerNumbers::SideTables sides(folder);
