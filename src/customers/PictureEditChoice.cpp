@@ -40,6 +40,7 @@ TFormPictureEditChoice::TFormPictureEditChoice(QWidget *parent)
     buttons->addWidget(BitBtnOK);
     buttons->addWidget(BitBtnCancel);
     layout->addLayout(buttons);
+    resize(560, 320); // wide enough for a program's name with its path
 
     const PictureEditProgram current = PictureEditProgram::configured();
     if (!current.isNull())

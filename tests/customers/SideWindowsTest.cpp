@@ -542,6 +542,9 @@ TEST_F(SideWindowsTest, PictureWindowShowsEditsAndSaves)
             if (!choice)
                 return;
             choiceParent = choice->parentWidget();
+            EXPECT_LE(choice->frameGeometry().width(), 1366);
+            EXPECT_LE(choice->frameGeometry().height(), 768);
+            choice->grab().save(dqtest::buildOutputFolder() + "/TFormPictureEditChoice.png");
             for (int i = 0; i < choice->ListPrograms->count(); ++i)
                 offered << choice->ListPrograms->item(i)->text();
             QTest::keyClick(choice->ListPrograms, Qt::Key_Down);

@@ -141,7 +141,7 @@ std::vector<EntryCase> entryWindows()
                      [](QWidget &w) {
                          auto &item = static_cast<TFormDQGJItem &>(w);
                          typeInto(item.xEditName[0], "MONITOR");
-                         press(Qt::Key_Tab); // the specification stays empty
+                         press(Qt::Key_Tab); // 규격 stays empty
                          tabType("150000");
                          tabType("2");
                          tabType("KEYBOARD"); // the amount box is no tab stop

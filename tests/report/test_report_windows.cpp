@@ -326,6 +326,9 @@ TEST(PrtPageSetUpWindow, PdfFileAfterTheTitleFontsOnlyAndTheOwnTemplateEditor)
     run([&](QDialog *setup) {
         whenModal<TFormPrtTemplateEdit>([&](TFormPrtTemplateEdit *editor) {
             edited = true;
+            EXPECT_LE(editor->frameGeometry().width(), 1366);
+            EXPECT_LE(editor->frameGeometry().height(), 768);
+            editor->grab().save(dqtest::buildOutputFolder() + "/TFormPrtTemplateEdit.png");
             QTest::keyClick(editor->editor(), Qt::Key_End, Qt::ControlModifier);
             dqtest::typeText(editor->editor(), QStringLiteral("  합계"));
             QTest::keyClick(editor->editor(), Qt::Key_F12);
