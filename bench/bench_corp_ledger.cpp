@@ -1,6 +1,6 @@
 // The company ledger opened on 100,000 companies: the grid reads the rows it shows, not the
 // table. Reports the records read per opening.
-#include "uCorpRep.h"
+#include "customers/ledgers/uCorpRep.h"
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"

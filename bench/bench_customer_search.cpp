@@ -12,9 +12,9 @@
 #include "Condition.h"
 #include "Cp949.h"
 #include "Dataset.h"
-#include "MemoScanLogic.h"
-#include "PersonTable.h"
-#include "PriSeekLogic.h"
+#include "customers/attachments/MemoScanLogic.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/PriSeekLogic.h"
 #include "uLibDQ.h"
 #include "uTableSchema.h"
 

@@ -1,7 +1,7 @@
 // The consultations window opened on 100,000 consultations: the grid reads the rows it shows,
 // not the table. Reports the records read per opening.
-#include "DQFrontRules.h"
-#include "uDQFront.h"
+#include "customers/consultations/DQFrontRules.h"
+#include "customers/consultations/uDQFront.h"
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"

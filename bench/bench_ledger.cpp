@@ -9,8 +9,8 @@
 //
 // Tables are laid out from the schema and filled once per run in a temporary folder.
 
-#include "DQLstLogic.h"
-#include "DQLstOverview.h"
+#include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/DQLstOverview.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

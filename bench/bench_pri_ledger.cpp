@@ -2,10 +2,10 @@
 // and the multi-condition selection reads every row once and writes the flag column.
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "PriScopeLogic.h"
+#include "customers/ledgers/PriScopeLogic.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
-#include "uPriRep.h"
+#include "customers/ledgers/uPriRep.h"
 #include "uTableSchema.h"
 #include "xModule.h"
 

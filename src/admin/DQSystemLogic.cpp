@@ -1,6 +1,6 @@
 #include "DQSystemLogic.h"
 
-#include "CutRenumbering.h"
+#include "customers/CutRenumbering.h"
 #include "ShareMount.h"
 
 #include "Dataset.h"

@@ -1,8 +1,8 @@
 #include "CallLog.h"
 
 #include "Dataset.h"
-#include "CompanySave.h"
-#include "PersonSave.h"
+#include "customers/companies/CompanySave.h"
+#include "customers/persons/PersonSave.h"
 #include "uLibDQ.h"
 
 namespace {

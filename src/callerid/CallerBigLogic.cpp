@@ -1,6 +1,6 @@
 #include "CallerBigLogic.h"
 
-#include "OlePictureFile.h"
+#include "customers/attachments/OlePictureFile.h"
 
 #include "IniFile.h"
 #include "WinPath.h"

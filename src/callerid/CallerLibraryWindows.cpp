@@ -1,11 +1,11 @@
 #include "CallerWindows.h"
 
-#include "CustomerWindows.h"
+#include "customers/CustomerWindows.h"
 #include "MessagingWindows.h"
 #include "TaxWindows.h"
 #include "uDMMake.h"
 #include "uLibDQ.h"
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 #include "uMainDQCaller.h"
 
 void registerCallerLibraryWindows()

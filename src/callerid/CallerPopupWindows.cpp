@@ -6,8 +6,8 @@
 #include "uDQCallerYN.h"
 #include "uMainDQCaller.h"
 
-#include "CompanyTable.h"
-#include "PersonTable.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/persons/PersonTable.h"
 #include "xModule.h"
 
 #include <QApplication>

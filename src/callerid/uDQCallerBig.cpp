@@ -1,9 +1,9 @@
 #include "uDQCallerBig.h"
 
-#include "PictureEditChoice.h"
-#include "PictureEditProgram.h"
+#include "customers/attachments/PictureEditChoice.h"
+#include "customers/attachments/PictureEditProgram.h"
 
-#include "OlePictureFile.h"
+#include "customers/attachments/OlePictureFile.h"
 #include "uDQQuickPrt.h"
 
 #include "IniFile.h"

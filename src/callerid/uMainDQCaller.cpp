@@ -8,9 +8,9 @@
 #include "uDQCallerComp.h"
 #include "uDQCallerSet.h"
 #include "uDQCallerSum.h"
-#include "uCorpMain.h"
-#include "uDQFront.h"
-#include "uPriMain.h"
+#include "customers/companies/uCorpMain.h"
+#include "customers/consultations/uDQFront.h"
+#include "customers/persons/uPriMain.h"
 #include "xModule.h"
 #include "WindowRule.h"
 

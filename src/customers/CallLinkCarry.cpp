@@ -1,4 +1,4 @@
-#include "CallLinkCarry.h"
+#include "customers/CallLinkCarry.h"
 
 #include "Dataset.h"
 #include "WinPath.h"

@@ -1,7 +1,7 @@
-#include "CustomerNumbers.h"
+#include "customers/CustomerNumbers.h"
 
 #include "Dataset.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonTable.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 

@@ -1,7 +1,7 @@
-#include "CustomerProviders.h"
+#include "customers/CustomerProviders.h"
 
 #include "Dataset.h"
-#include "PriMainServices.h"
+#include "customers/persons/PriMainServices.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 

@@ -2,7 +2,7 @@
 // Providers over the personal-customer table that other windows receive (the consultations
 // window, its ledger print): the customer picker and the customer's address lines.
 
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 
 #include <QString>
 

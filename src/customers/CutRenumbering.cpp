@@ -1,8 +1,8 @@
-#include "CutRenumbering.h"
+#include "customers/CutRenumbering.h"
 
-#include "CompanyNumberCarry.h"
+#include "customers/companies/CompanyNumberCarry.h"
 #include "Dataset.h"
-#include "PersonNumberCarry.h"
+#include "customers/persons/PersonNumberCarry.h"
 #include "RenumberJournal.h"
 #include "RenumberLogic.h"
 #include "WinPath.h"

@@ -1,11 +1,11 @@
 #include "DMMakeLogic.h"
 
-#include "PriRepLogic.h"
+#include "customers/ledgers/PriRepLogic.h"
 
 #include "DMYearlyDates.h"
 #include "Dataset.h"
 #include "IniFile.h"
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 #include "xModule.h"
 
 using dq::xbase::Condition;

@@ -7,7 +7,7 @@
 #include "Condition.h"
 #include "DMMakeLogic.h"
 #include "uLibDQ.h"
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 
 #include <QDialog>
 #include <QHash>

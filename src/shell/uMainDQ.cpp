@@ -1,6 +1,6 @@
 #include "uMainDQ.h"
 
-#include "CutRenumbering.h"
+#include "customers/CutRenumbering.h"
 #include "DQServerLogic.h"
 #include "DataFolderState.h"
 #include "IniFile.h"

@@ -2,12 +2,12 @@
 // customers, CSV dumps, and the demo folder for a PC without a server folder.
 #include "TestSupport.h"
 
-#include "CompanyTable.h"
+#include "customers/companies/CompanyTable.h"
 #include "Cp949.h"
 #include "DataFolderSetup.h"
 #include "Dataset.h"
 #include "IniFile.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonTable.h"
 #include "UserTableSettings.h"
 #include "WinPath.h"
 #include "ZipSeekLogic.h"

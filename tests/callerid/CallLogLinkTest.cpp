@@ -2,7 +2,7 @@
 #include "../customers/CustomerTables.h"
 #include "CallLog.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
+#include "customers/persons/PersonSave.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"

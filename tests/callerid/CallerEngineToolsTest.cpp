@@ -11,8 +11,8 @@
 #include "WorkbookReader.h"
 #include "TestSupport.h"
 #include "uDQCallerMain.h"
-#include "uDQFront.h"
-#include "uPriMain.h"
+#include "customers/consultations/uDQFront.h"
+#include "customers/persons/uPriMain.h"
 #include "xEdit.h"
 #include "uMainDQCaller.h"
 

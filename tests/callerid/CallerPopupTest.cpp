@@ -7,7 +7,7 @@
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "MessageRecorder.h"
-#include "OlePictureFile.h"
+#include "customers/attachments/OlePictureFile.h"
 #include "TestSupport.h"
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
@@ -36,7 +36,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "PictureEditChoice.h"
+#include "customers/attachments/PictureEditChoice.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 #include "CallerWindows.h"
 #include "TestSupport.h"
 #include "uMainDQCaller.h"
-#include "uPriMain.h"
+#include "customers/persons/uPriMain.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -2,10 +2,10 @@
 // belongs and the first save links the call's row with kind "C".
 #include "../customers/CustomerTables.h"
 #include "CallLog.h"
-#include "CompanySave.h"
+#include "customers/companies/CompanySave.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uCorpMain.h"
+#include "customers/companies/uCorpMain.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

@@ -1,8 +1,8 @@
 // Anniversaries and family birthdays without a screen: the year planner's day lines, the
 // copy dates and date checks, the anniversary save and delete, the family keys and saves.
 #include "CustomerTables.h"
-#include "DQDaysLogic.h"
-#include "DQFamLogic.h"
+#include "customers/siderecords/DQDaysLogic.h"
+#include "customers/siderecords/DQFamLogic.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"

@@ -1,10 +1,10 @@
 // The received calls of one customer over both call logs: kind and exact code, date order,
 // the cap that keeps the latest calls, and the window with its marked numbers.
-#include "CallListLogic.h"
+#include "customers/consultations/CallListLogic.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQTel.h"
+#include "customers/consultations/uDQTel.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

@@ -2,15 +2,15 @@
 // them), search columns, the road-name pairs, the mailing postal code, the save and delete,
 // the duplicate count, the settings file, business data and employees; and two processes
 // saving new companies at once.
-#include "BusinessData.h"
-#include "CompanySave.h"
-#include "CompanyTable.h"
-#include "CorpMainSettings.h"
-#include "CorpMembers.h"
-#include "CustomerNumbers.h"
+#include "customers/siderecords/BusinessData.h"
+#include "customers/companies/CompanySave.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/companies/CorpMainSettings.h"
+#include "customers/companies/CorpMembers.h"
+#include "customers/CustomerNumbers.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonDuplicates.h"
+#include "customers/persons/PersonDuplicates.h"
 #include "TestSupport.h"
 
 #include "Cp949.h"

@@ -1,11 +1,11 @@
 // The company import over a small .xls workbook in the three modes, and the row routine's
 // conversions.
 #include "../report/BiffFixture.h"
-#include "CompanyTable.h"
+#include "customers/companies/CompanyTable.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQCimport.h"
+#include "customers/companies/uDQCimport.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"

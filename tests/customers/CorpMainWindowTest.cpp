@@ -2,18 +2,18 @@
 // an entry, F4 on an empty table, the duplicate hook on Enter, the settings dialog, the
 // business data window and the employees window; screenshots of the filled window and the
 // settings dialog.
-#include "CompanySave.h"
-#include "CompanyTable.h"
-#include "CorpMainServices.h"
-#include "CustomerWindows.h"
+#include "customers/companies/CompanySave.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/companies/CorpMainServices.h"
+#include "customers/CustomerWindows.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uCorpMain.h"
-#include "uCorpMainSet.h"
-#include "uCorpSort.h"
-#include "uDQCorpMember.h"
-#include "uDQSaup.h"
+#include "customers/companies/uCorpMain.h"
+#include "customers/companies/uCorpMainSet.h"
+#include "customers/companies/uCorpSort.h"
+#include "customers/companies/uDQCorpMember.h"
+#include "customers/siderecords/uDQSaup.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

@@ -1,18 +1,18 @@
 // The company ledger offscreen: marked rows printed and handed to the SMS hook, a selection
 // whose text holds quotes, the delete with its audit row, the code carry into every side table
 // and file, the list layout choice; a screenshot of the ledger.
-#include "CompanyNumberCarry.h"
-#include "CompanyTable.h"
-#include "CorpRepServices.h"
-#include "CorpScopeLogic.h"
+#include "customers/companies/CompanyNumberCarry.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/ledgers/CorpRepServices.h"
+#include "customers/ledgers/CorpScopeLogic.h"
 #include "CustomerTables.h"
-#include "CustomerWindows.h"
+#include "customers/CustomerWindows.h"
 #include "DQEventLogic.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uCorpRep.h"
-#include "uCorpRepForm.h"
-#include "uCorpScope.h"
+#include "customers/ledgers/uCorpRep.h"
+#include "customers/ledgers/uCorpRepForm.h"
+#include "customers/ledgers/uCorpScope.h"
 
 #include "Condition.h"
 #include "Cp949.h"

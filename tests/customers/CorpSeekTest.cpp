@@ -1,15 +1,15 @@
 // The company quick search, duplicate list, list of all companies and card print: the search
 // chains as bound conditions over a real table, the window's one-hit choice and its memory,
 // and the card printed to a text file compared with its golden file.
-#include "CompanySave.h"
-#include "CompanyTable.h"
-#include "CorpSeekLogic.h"
+#include "customers/companies/CompanySave.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/companies/CorpSeekLogic.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uCorpList.h"
-#include "uCorpSeek.h"
-#include "uDQPrt21.h"
+#include "customers/companies/uCorpList.h"
+#include "customers/companies/uCorpSeek.h"
+#include "customers/prints/uDQPrt21.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

@@ -1,15 +1,15 @@
 // The customer list prints: the personal ledger in its six layouts and the company list in its
 // three, printed to the text target with the shipped templates and compared with golden files
 // (today's date masked); and the fields whose values are cut or joined.
-#include "CompanySave.h"
+#include "customers/companies/CompanySave.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
+#include "customers/persons/PersonSave.h"
 #include "TestSupport.h"
-#include "uDQPrt3G.h"
-#include "uDQPrtC0.h"
-#include "uDQPrtC1.h"
-#include "uDQPrtC2.h"
+#include "customers/prints/uDQPrt3G.h"
+#include "customers/prints/uDQPrtC0.h"
+#include "customers/prints/uDQPrtC1.h"
+#include "customers/prints/uDQPrtC2.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

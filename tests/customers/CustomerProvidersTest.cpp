@@ -6,10 +6,10 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
-#include "PersonSave.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
 #include "uLibDQ.h"
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 #include "xModule.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 // ticket through the text-file target and the raw port (a file standing in for the printer),
 // and the ledger in both layouts to the text target, each against a golden file.
 #include "CustomerTables.h"
-#include "DQFrontRules.h"
+#include "customers/consultations/DQFrontRules.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQPrt3F.h"
-#include "uDQPrt3L.h"
+#include "customers/prints/uDQPrt3F.h"
+#include "customers/prints/uDQPrt3L.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

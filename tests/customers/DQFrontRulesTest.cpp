@@ -2,7 +2,7 @@
 // call, the width read back, the selections (with values that must not change them), the
 // workbook row import and the delete of a date range.
 #include "CustomerTables.h"
-#include "DQFrontRules.h"
+#include "customers/consultations/DQFrontRules.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"

@@ -2,11 +2,11 @@
 // one entry only, the selections' messages, the stored width, and two PCs on one folder (a
 // second process appends and deletes rows while the window follows them).
 #include "CustomerTables.h"
-#include "DQFrontRules.h"
+#include "customers/consultations/DQFrontRules.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQFront.h"
-#include "uDQFrontDialogs.h"
+#include "customers/consultations/uDQFront.h"
+#include "customers/consultations/uDQFrontDialogs.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"

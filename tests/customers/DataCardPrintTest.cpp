@@ -2,14 +2,14 @@
 // template the project ships: the current person to a text file, every person to the PDF
 // writer read back with pdftotext.
 #include "CustomerTables.h"
-#include "CustomerWindows.h"
+#include "customers/CustomerWindows.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
-#include "PersonTable.h"
-#include "PriMainServices.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/PriMainServices.h"
 #include "TestSupport.h"
-#include "uDQPrt11.h"
-#include "uPriMain.h"
+#include "customers/prints/uDQPrt11.h"
+#include "customers/persons/uPriMain.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

@@ -1,11 +1,11 @@
 // Customer documents: slots saved without gaps, names that reach outside the document folder
 // refused wherever they come from, another customer's file never replaced, a failed copy told,
 // the folder settings, and the window with its check and opener.
-#include "CustomerDocuments.h"
+#include "customers/attachments/CustomerDocuments.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQDoc.h"
+#include "customers/attachments/uDQDoc.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

@@ -2,14 +2,14 @@
 // the five templates printed to the text target against golden files (DQ_UPDATE_GOLDEN=1
 // writes them anew), the settings window and F9 of the ledger window.
 #include "CustomerTables.h"
-#include "DQLstLogic.h"
+#include "customers/transactions/DQLstLogic.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uDQLstMain.h"
-#include "uDQLstSet.h"
-#include "uDQPrtR0.h"
-#include "xDQScope01.h"
-#include "xDQScope44.h"
+#include "customers/transactions/uDQLstMain.h"
+#include "customers/transactions/uDQLstSet.h"
+#include "customers/prints/uDQPrtR0.h"
+#include "customers/prints/xDQScope01.h"
+#include "customers/prints/xDQScope44.h"
 #include "xEdit.h"
 
 #include "Condition.h"

@@ -1,7 +1,7 @@
 // The transaction ledger without a screen: entry rules, saves, deletes and the running
 // receivables balance in 64-bit whole won.
 #include "CustomerTables.h"
-#include "DQLstLogic.h"
+#include "customers/transactions/DQLstLogic.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"
@@ -120,7 +120,7 @@ TEST_F(LedgerRulesTest, AChangeMovingADateLaterAndADeleteInTheMiddle)
 #include "MessageRecorder.h"
 #include "ListGrid.h"
 #include "TestSupport.h"
-#include "uDQLstMain.h"
+#include "customers/transactions/uDQLstMain.h"
 #include "xEdit.h"
 
 #include <QCheckBox>
@@ -191,7 +191,7 @@ TEST_F(LedgerRulesTest, LedgerWindowEntersLinesWithTheirRules)
 
 } // namespace
 
-#include "DQLstOverview.h"
+#include "customers/transactions/DQLstOverview.h"
 
 #include <QTableWidget>
 #include <QTabWidget>
@@ -267,7 +267,7 @@ TEST_F(LedgerRulesTest, OverviewsOfCompanyLedgers)
 
 
 #include "MessageRecorder.h"
-#include "uDQLstMain.h"
+#include "customers/transactions/uDQLstMain.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,13 +1,13 @@
 // The memo search: the terms of a search text, what one memo contributes, the walk over the
 // memo files of persons and companies, Esc during a search over a few hundred files, the
 // customer button and the grid saved as a workbook.
-#include "CompanySave.h"
+#include "customers/companies/CompanySave.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "MemoScanLogic.h"
-#include "PersonSave.h"
+#include "customers/attachments/MemoScanLogic.h"
+#include "customers/persons/PersonSave.h"
 #include "TestSupport.h"
-#include "uDQMemoScan.h"
+#include "customers/attachments/uDQMemoScan.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

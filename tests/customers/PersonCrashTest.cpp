@@ -6,7 +6,7 @@
 // DQ_CRASH_KILLS sets the number of kills (a few by default) and DQ_CRASH_SEED varies them;
 // scripts/crash-loop.sh runs hundreds of them.
 #include "CustomerTables.h"
-#include "PersonSave.h"
+#include "customers/persons/PersonSave.h"
 #include "TestSupport.h"
 
 #include "CrashPoint.h"

@@ -3,9 +3,9 @@
 #include "../report/BiffFixture.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
-#include "uDQMimport.h"
+#include "customers/persons/uDQMimport.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"

@@ -3,7 +3,7 @@
 // choice, the sync queue; the management-number check; two processes saving new persons.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
+#include "customers/persons/PersonSave.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"

@@ -1,7 +1,7 @@
 // Rules of the personal customer table: management numbers, the three search columns and the
 // "contains" search over DQM65.
 #include "CustomerTables.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
 
 #include "Condition.h"

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 #include "IniFile.h"
-#include "PictureEditProgram.h"
+#include "customers/attachments/PictureEditProgram.h"
 #include "xModule.h"
 
 #include <QDir>

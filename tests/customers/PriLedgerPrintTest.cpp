@@ -3,15 +3,15 @@
 // the data card and the sender label. Today's date is written as YYYY.MM.DD before comparing.
 // DQ_UPDATE_GOLDEN=1 writes the files anew.
 #include "CustomerTables.h"
-#include "CustomerWindows.h"
+#include "customers/CustomerWindows.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
-#include "uDQPrt11.h"
-#include "uDQPrt22.h"
-#include "uDQPrt3G.h"
-#include "uPriRep.h"
+#include "customers/prints/uDQPrt11.h"
+#include "customers/prints/uDQPrt22.h"
+#include "customers/prints/uDQPrt3G.h"
+#include "customers/ledgers/uPriRep.h"
 
 #include "Cp949.h"
 #include "Dataset.h"

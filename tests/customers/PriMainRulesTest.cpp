@@ -1,11 +1,11 @@
 // Rules of the record window without a screen: duplicate checks, screen settings, entry aids
 // and the sort dialog's keys.
 #include "CustomerTables.h"
-#include "PersonDuplicates.h"
-#include "PersonTable.h"
-#include "PriMainEntryAids.h"
-#include "PriMainSettings.h"
-#include "PriSortLogic.h"
+#include "customers/persons/PersonDuplicates.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/PriMainEntryAids.h"
+#include "customers/persons/PriMainSettings.h"
+#include "customers/persons/PriSortLogic.h"
 #include "TestSupport.h"
 
 #include "Cp949.h"

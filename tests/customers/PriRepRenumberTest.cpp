@@ -3,9 +3,9 @@
 // While another PC renumbers, F2 and F3 are refused before their dialogs.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
-#include "uPriRep.h"
+#include "customers/ledgers/uPriRep.h"
 
 #include "Dataset.h"
 #include "RenumberJournal.h"

@@ -2,10 +2,10 @@
 // seeks by number and product number, the one-hit choice and the last result on reopening.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "PersonSave.h"
-#include "PriSeekLogic.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PriSeekLogic.h"
 #include "TestSupport.h"
-#include "uPriSeek.h"
+#include "customers/persons/uPriSeek.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

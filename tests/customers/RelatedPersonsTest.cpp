@@ -2,9 +2,9 @@
 // apart, a saved insert appends one row, a cancelled one none, and a delete asks first.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "RelatedPersons.h"
+#include "customers/siderecords/RelatedPersons.h"
 #include "TestSupport.h"
-#include "uDQRelMain.h"
+#include "customers/siderecords/uDQRelMain.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

@@ -3,10 +3,10 @@
 // the companies' employee links and the calls in both call logs) names a number a person
 // holds, once per person, and the calls of companies keep theirs.
 #include "CustomerTables.h"
-#include "CutRenumbering.h"
+#include "customers/CutRenumbering.h"
 #include "MessageRecorder.h"
-#include "PersonNumberCarry.h"
-#include "PersonTable.h"
+#include "customers/persons/PersonNumberCarry.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
 
 #include "CrashPoint.h"

@@ -7,12 +7,12 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "DQModelLogic.h"
-#include "uDQModelAll.h"
-#include "uDQModelMain.h"
-#include "uDQModelSet.h"
-#include "uDQModelimport.h"
-#include "uDQPrt3A.h"
+#include "customers/transactions/DQModelLogic.h"
+#include "customers/transactions/uDQModelAll.h"
+#include "customers/transactions/uDQModelMain.h"
+#include "customers/transactions/uDQModelSet.h"
+#include "customers/transactions/uDQModelimport.h"
+#include "customers/prints/uDQPrt3A.h"
 
 #include "Condition.h"
 #include "Cp949.h"

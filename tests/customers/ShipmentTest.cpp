@@ -4,8 +4,8 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "DQModelLogic.h"
-#include "uDQModelMain.h"
+#include "customers/transactions/DQModelLogic.h"
+#include "customers/transactions/uDQModelMain.h"
 
 #include "Dataset.h"
 #include "IniFile.h"
@@ -151,7 +151,7 @@ TEST(ShipmentRules, SortKeysSearchAndImport)
 
 } // namespace
 
-#include "uDQModelSeek.h"
+#include "customers/transactions/uDQModelSeek.h"
 
 #include <QLineEdit>
 

@@ -3,7 +3,7 @@
 // an unreachable site while the queue row stays waiting.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
-#include "TSyncComm.h"
+#include "customers/sync/TSyncComm.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"

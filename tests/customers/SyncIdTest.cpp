@@ -4,7 +4,7 @@
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "uLibDQPrt.h"
+#include "customers/persons/uLibDQPrt.h"
 
 #include "Dataset.h"
 #include "uLibDQ.h"

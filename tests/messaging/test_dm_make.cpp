@@ -15,7 +15,7 @@
 #include "uDMSeek.h"
 #include "uDMSort.h"
 #include "uDQDM.h"
-#include "uDQFam.h"
+#include "customers/siderecords/uDQFam.h"
 #include "xEdit.h"
 #include "uDQPrt04.h"
 #include "uDQPrt05.h"

@@ -8,7 +8,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "WinPath.h"
-#include "uCorpSeek.h"
+#include "customers/companies/uCorpSeek.h"
 #include "uLibDQ.h"
 #include "uMainDQ.h"
 #include "uSGMain.h"

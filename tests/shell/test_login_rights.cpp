@@ -12,7 +12,7 @@
 #include "WinPath.h"
 #include "uDQLogin.h"
 #include "uMainDQ.h"
-#include "uPriMain.h"
+#include "customers/persons/uPriMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "WinPath.h"
 #include "uMainDQ.h"
-#include "uPriMain.h"
+#include "customers/persons/uPriMain.h"
 #include "xEdit.h"
 
 #include <QAction>

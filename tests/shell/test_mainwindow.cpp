@@ -170,12 +170,12 @@ TEST(MainWindow, CalendarMenuShowsTheCalendarWindow)
     EXPECT_EQ(shown, QDate::currentDate().toString("yyyy.MM.dd"));
 }
 
-#include "CorpMainServices.h"
-#include "CorpRepServices.h"
-#include "PriMainServices.h"
-#include "PriRepServices.h"
-#include "uDQFront.h"
-#include "uDQModelMain.h"
+#include "customers/companies/CorpMainServices.h"
+#include "customers/ledgers/CorpRepServices.h"
+#include "customers/persons/PriMainServices.h"
+#include "customers/ledgers/PriRepServices.h"
+#include "customers/consultations/uDQFront.h"
+#include "customers/transactions/uDQModelMain.h"
 
 // The windows of one library reach those of another only through what the program installs
 // at start; a missing installation leaves a button disabled for good.

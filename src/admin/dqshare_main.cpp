@@ -1,0 +1,470 @@
+// dqshare: several PCs saving persons on one data folder, and the check of what they left.
+//
+//   dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S] [--edit-any]
+//        N saves of the personal record window (PersonSave): new persons under the next free
+//        number (taken again when another PC got there first), and every K-th save an edit of
+//        one of this writer's persons with a new memo. With --edit-any an edit takes any
+//        person of the folder and counts up its edits in the info column ("e<n>"); an edit
+//        another writer got in first with is read again and made anew. Prints one line:
+//        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
+//         writes W stats S syncs Y opens O retries N renumbered M"  (calls reaching the OS for
+//         table, memo and index files; saves started again after CodeTaken; proposed numbers
+//         another PC took, replaced under the table lock; edits met by another writer's)
+//   dqshare count FOLDER
+//        The calls one PC makes, alone on the folder, for one new person as the record window
+//        saves it (the proposed number, its check, the save) and for one edit of that person.
+//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y".
+//   dqshare warn FOLDER
+//        The warning DQRUN shows at start for a data folder whose locks stay on this PC
+//        (nothing when they reach the server).
+//   dqshare check FOLDER --persons N [--events M] [--edits E]
+//        N live persons with N distinct numbers; every memo file holds what its row says;
+//        DQEVENT.DBF holds M rows; every tag of DQM.DBF holds each row once, in key order,
+//        under the key the row's values give; with --edits the edit counts of the info
+//        columns add up to E (the edits of all --edit-any writers: less is a lost update).
+//        Prints "check ok ..." or the faults, one a line; exit code 0 when all is well.
+//
+// FOLDER must hold DQM.DBF, DQCCM.DBF, DQMS.DBF, DQEVENT.DBF and DQSYNC.DBF (dqdata init).
+// Each run keeps its own PC settings in a temporary program folder.
+#include "customers/persons/PersonSave.h"
+
+#include "Dataset.h"
+#include "DiskFile.h"
+#include "ShareMount.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+using dq::xbase::Dataset;
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+QString option(const QStringList &args, const QString &name, const QString &def = QString())
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+}
+
+QString memoText(const QString &name, const QString &info) { return name + QStringLiteral(" | ") + info; }
+
+PersonEntry entryFor(const QString &code, const QString &name, const QString &info)
+{
+    PersonEntry e;
+    e.person = {{"DQM05", code},         {"DQM01", name},           {"DQM02", info},       {"DQM03", QStringLiteral("남")},
+                {"DQM04", "VIP"},        {"DQM07", "2024.03.05"},   {"DQM12", "010-1234-5678"},
+                {"DQM21", "135-080"},    {"DQM22", QStringLiteral("서울 강남구 역삼동")}, {"DQM24", QStringLiteral("길동상사")},
+                {"DQM27", "02  -555-1234"}, {"DQM31", "463-020"},  {"DQM32", QStringLiteral("경기 성남시 분당구")}};
+    e.dmWork = true;
+    e.memo = memoText(name, info);
+    return e;
+}
+
+// The person table and the audit table a save writes, opened shared as the record window opens
+// them; false (with the reason on stderr) when one cannot be opened.
+bool openSaveTables(const QString &folder, Dataset &dqm, Dataset &events)
+{
+    if (!OpenTableDQM(folder, dqm, true, false)) {
+        err << "DQM.DBF: " << xOpenTableMessage(dqm) << "\n";
+        return false;
+    }
+    events.setTableName("DQEVENT.DBF");
+    if (!dq::openerByName("xEventOpen")(folder, events, true, false)) {
+        err << "DQEVENT.DBF: " << xOpenTableMessage(events) << "\n";
+        return false;
+    }
+    return true;
+}
+
+int run(const QString &folder, const QStringList &args)
+{
+    const QString writer = option(args, "--writer", "W");
+    const int saves = option(args, "--saves", "100").toInt();
+    const int editEvery = qMax(0, option(args, "--edit-every", "3").toInt());
+    const bool editAny = args.contains(QStringLiteral("--edit-any"));
+    int conflicts = 0; // edits refused because another writer saved the person first
+    QRandomGenerator rng(option(args, "--seed", "1").toUInt() ^ qHash(writer));
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+    xSetMessageAnswerer([](const MessageEvent &e) {
+        err << "message: " << QString(e.text).replace('\r', ' ') << "\n";
+        err.flush();
+        return false; // questions ("take the next number?") are answered no: we pick it ourselves
+    });
+
+    Dataset dqm, events;
+    if (!openSaveTables(folder, dqm, events))
+        return 1;
+
+    CustomerNumbers::SideTables sides(folder);
+    QStringList mine;
+    int inserts = 0, edits = 0;
+    int retries = 0, renumbered = 0; // whole saves started again; numbers taken anew under the lock
+    dq::xbase::resetIoCounts();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= saves; ++i) {
+        PersonSaveContext c;
+        c.dataFolder = folder;
+        c.sides = &sides;
+        if (editAny && editEvery > 0 && i % editEvery == 0 && dqm.recordCount() > 0) {
+            // Any person of the folder, so writers of both PCs edit the same ones. The info
+            // column counts the edits saved: an overwritten edit (a lost update) shows as a
+            // count smaller than the edits all writers saved.
+            bool saved = false;
+            for (int attempt = 0; attempt < 200 && !saved; ++attempt) {
+                if (!dqm.setOrder(0) || !dqm.go(1 + rng.bounded(dqm.recordCount())) || dqm.isDeleted()
+                    || dqm.field("DQM05").trimmed().isEmpty())
+                    continue;
+                const QString code = dqm.field("DQM05");
+                const QString name = dqm.field("DQM01").trimmed();
+                const QString info = dqm.field("DQM02").trimmed();
+                const int count = info.startsWith('e') ? info.mid(1).toInt() : 0;
+                c.mode = PersonMode::Edit;
+                c.memoChanged = true;
+                c.shownRow = PersonSave::snapshot(dqm);
+                const PersonSave::Result r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("e%1").arg(count + 1)), c);
+                if (r == PersonSave::Result::ChangedElsewhere) {
+                    ++conflicts;
+                    continue;
+                }
+                if (r != PersonSave::Result::Saved) {
+                    err << "edit of " << code << " failed: " << dqm.lastError().message() << "\n";
+                    return 1;
+                }
+                saved = true;
+            }
+            if (!saved) {
+                err << "no edit could be saved\n";
+                return 1;
+            }
+            ++edits;
+            continue;
+        }
+        if (!editAny && editEvery > 0 && i % editEvery == 0 && !mine.isEmpty()) {
+            c.shownRow.clear();
+            const QString code = mine[int(rng.bounded(quint32(mine.size())))];
+            if (!dqm.setOrder(QStringLiteral("DQM05")) || !dqm.seekExact(code)) {
+                err << "person " << code << " not found for an edit\n";
+                return 1;
+            }
+            const QString name = dqm.field("DQM01").trimmed();
+            c.mode = PersonMode::Edit;
+            c.memoChanged = true;
+            if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c)
+                != PersonSave::Result::Saved) {
+                err << "edit of " << code << " failed: " << dqm.lastError().message() << " / "
+                    << events.lastError().message() << "\n";
+                return 1;
+            }
+            ++edits;
+            continue;
+        }
+        c.mode = PersonMode::Insert;
+        c.shownRow.clear();
+        const QString name = QStringLiteral("%1-%2").arg(writer).arg(i);
+        PersonSave::Result r = PersonSave::Result::CodeTaken;
+        QString code;
+        for (int attempt = 0; attempt < 100 && r == PersonSave::Result::CodeTaken; ++attempt) {
+            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+            if (code.isEmpty()) {
+                err << "no next number: " << dqm.lastError().message() << "\n";
+                return 1;
+            }
+            c.proposedCode = code;
+            int passed = 0;
+            c.numberRetries = &passed;
+            r = PersonSave::save(dqm, events, entryFor(code, name, editAny ? QStringLiteral("e0") : QStringLiteral("new %1").arg(writer)), c);
+            renumbered += passed;
+            if (r == PersonSave::Result::CodeTaken)
+                ++retries;
+            else if (r == PersonSave::Result::Saved)
+                code = dqm.field(QStringLiteral("DQM05"));
+        }
+        if (r != PersonSave::Result::Saved) {
+            err << "save of " << name << " failed: " << dqm.lastError().message() << " / "
+                << events.lastError().message() << "\n";
+            return 1;
+        }
+        mine << code;
+        ++inserts;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+    const int total = inserts + edits;
+    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15\n")
+               .arg(writer)
+               .arg(inserts)
+               .arg(edits)
+               .arg(seconds, 0, 'f', 2)
+               .arg(total / qMax(seconds, 1e-9), 0, 'f', 1)
+               .arg(double(n.total()) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.locks) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.reads) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.writes) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.stats) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.syncs) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.opens) / qMax(total, 1), 0, 'f', 1)
+               .arg(retries)
+               .arg(renumbered)
+               .arg(conflicts);
+    dqm.close();
+    events.close();
+    return 0;
+}
+
+QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
+{
+    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8\n")
+        .arg(step)
+        .arg(n.total())
+        .arg(n.opens)
+        .arg(n.locks)
+        .arg(n.reads)
+        .arg(n.writes)
+        .arg(n.stats)
+        .arg(n.syncs);
+}
+
+dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from)
+{
+    dq::xbase::IoCounts n = dq::xbase::ioCounts();
+    n.opens -= from.opens;
+    n.locks -= from.locks;
+    n.reads -= from.reads;
+    n.writes -= from.writes;
+    n.stats -= from.stats;
+    n.syncs -= from.syncs;
+    return n;
+}
+
+int count(const QString &folder)
+{
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+    xSetMessageAnswerer([](const MessageEvent &e) {
+        err << "message: " << QString(e.text).replace('\r', ' ') << "\n";
+        return false;
+    });
+    Dataset dqm, events;
+    if (!openSaveTables(folder, dqm, events))
+        return 1;
+    // As the record window does it: the number is proposed when the entry begins, checked
+    // and saved with F12. The first person makes the side tables a save creates.
+    CustomerNumbers::SideTables sides(folder);
+    QString code;
+    dq::xbase::IoCounts propose, checkCalls, insert, edit;
+    for (int round = 0; round < 2; ++round) {
+        PersonSaveContext c;
+        c.dataFolder = folder;
+        c.mode = PersonMode::Insert;
+        c.sides = &sides;
+        dq::xbase::resetIoCounts();
+        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+        propose = countsSince({});
+        const dq::xbase::IoCounts before = dq::xbase::ioCounts();
+        if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
+            err << "no free number: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        checkCalls = countsSince(before);
+        const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
+        if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
+            != PersonSave::Result::Saved) {
+            err << "save failed: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        insert = countsSince(beforeSave);
+    }
+    PersonSaveContext c;
+    c.dataFolder = folder;
+    c.mode = PersonMode::Edit;
+    c.memoChanged = true;
+    c.sides = &sides;
+    c.shownRow = PersonSave::snapshot(dqm);
+    dq::xbase::resetIoCounts();
+    if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-1"), "edited"), c) != PersonSave::Result::Saved) {
+        err << "edit failed: " << dqm.lastError().message() << "\n";
+        return 1;
+    }
+    edit = countsSince({});
+    dq::xbase::IoCounts whole = propose;
+    for (const dq::xbase::IoCounts *n : {&checkCalls, &insert}) {
+        whole.opens += n->opens;
+        whole.locks += n->locks;
+        whole.reads += n->reads;
+        whole.writes += n->writes;
+        whole.stats += n->stats;
+        whole.syncs += n->syncs;
+    }
+    out << countsLine("propose", propose) << countsLine("check", checkCalls) << countsLine("save-new", insert)
+        << countsLine("new-person", whole) << countsLine("edit", edit);
+    return 0;
+}
+
+int check(const QString &folder, const QStringList &args)
+{
+    const int persons = option(args, "--persons", "-1").toInt();
+    const int eventRows = option(args, "--events", "-1").toInt();
+    const int editsSaved = option(args, "--edits", "-1").toInt();
+    long editCounts = 0;
+    QStringList faults;
+    QTemporaryDir pc;
+    dq::setProgramFolder(pc.path());
+
+    Dataset dqm;
+    dqm.setFolder(folder);
+    dqm.setTableName("DQM.DBF");
+    dqm.setShowDeleted(true);
+    if (!dqm.open()) {
+        err << dqm.lastError().message() << "\n";
+        return 1;
+    }
+    const uint32_t records = dqm.recordCount();
+    std::map<QString, int> codes;
+    int live = 0;
+    for (uint32_t r = 1; r <= records; ++r) {
+        if (!dqm.go(r)) {
+            faults << QStringLiteral("record %1 cannot be read: %2").arg(r).arg(dqm.lastError().message());
+            continue;
+        }
+        if (dqm.isDeleted())
+            continue;
+        ++live;
+        const QString code = dqm.field("DQM05");
+        if (const QString info = dqm.field("DQM02").trimmed(); info.startsWith('e'))
+            editCounts += info.mid(1).toInt();
+        if (++codes[code] == 2)
+            faults << QStringLiteral("number %1 is held twice").arg(code.trimmed());
+        const QString memoPath = folder + QStringLiteral("/MEMO/DQM-") + code.trimmed() + QStringLiteral(".TXT");
+        const QString want = memoText(dqm.field("DQM01").trimmed(), dqm.field("DQM02").trimmed());
+        const QString got = xMemoLoadText(memoPath);
+        if (got.trimmed() != want)
+            faults << QStringLiteral("memo of %1: \"%2\", the row says \"%3\"").arg(code.trimmed(), got.trimmed(), want);
+    }
+    if (persons >= 0 && live != persons)
+        faults << QStringLiteral("%1 persons, %2 expected").arg(live).arg(persons);
+    if (editsSaved >= 0 && editCounts != editsSaved)
+        faults << QStringLiteral("lost updates: the persons count %1 edits, the writers saved %2").arg(editCounts).arg(editsSaved);
+
+    // Every tag holds every record once, in ascending key order.
+    for (int t = 1; t <= dqm.tagCount(); ++t) {
+        const QString expr = dqm.tagExpression(t).trimmed();
+        if (!dqm.setOrder(t)) {
+            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
+            continue;
+        }
+        std::set<uint32_t> seen;
+        QByteArray previous;
+        bool ordered = true;
+        for (bool more = dqm.first(); more && !dqm.eof(); more = dqm.next()) {
+            if (!seen.insert(dqm.recNo()).second) {
+                faults << QStringLiteral("tag %1 reaches record %2 twice").arg(dqm.tagName(t)).arg(dqm.recNo());
+                break;
+            }
+            if (dqm.fieldIndex(expr) >= 0) {
+                const QByteArray key = dqm.fieldBytes(expr);
+                if (!previous.isNull() && std::memcmp(previous.constData(), key.constData(), size_t(qMin(previous.size(), key.size()))) > 0)
+                    ordered = false;
+                previous = key;
+            }
+        }
+        // Each entry of the tag against the key the row's values give.
+        std::vector<Dataset::ListRow> entries;
+        for (bool more = true; more;) {
+            const size_t before = entries.size();
+            Dataset::ListRow after = entries.empty() ? Dataset::ListRow{} : entries.back();
+            if (!dqm.readRowsAfter(entries.empty() ? nullptr : &after, 200, entries))
+                break;
+            more = entries.size() > before;
+        }
+        int wrongKeys = 0;
+        for (const Dataset::ListRow &e : entries) {
+            Dataset::ListRow own;
+            if (!dqm.readRow(e.recno, own) || own.key != e.key) {
+                if (++wrongKeys <= 5)
+                    faults << QStringLiteral("tag %1 holds record %2 under a key its values do not give")
+                                  .arg(dqm.tagName(t))
+                                  .arg(e.recno);
+            }
+        }
+        if (entries.size() != records)
+            faults << QStringLiteral("tag %1 lists %2 of %3 records").arg(dqm.tagName(t)).arg(entries.size()).arg(records);
+        if (!dqm.lastError().isOk())
+            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
+        if (seen.size() != records)
+            faults << QStringLiteral("tag %1 holds %2 of %3 records").arg(dqm.tagName(t)).arg(seen.size()).arg(records);
+        if (!ordered)
+            faults << QStringLiteral("tag %1 is out of order").arg(dqm.tagName(t));
+    }
+    const int tags = dqm.tagCount();
+    dqm.close();
+
+    Dataset events;
+    events.setFolder(folder);
+    events.setTableName("DQEVENT.DBF");
+    int eventCount = -1;
+    if (events.open()) {
+        eventCount = int(events.recordCount());
+        events.close();
+    } else {
+        faults << events.lastError().message();
+    }
+    if (eventRows >= 0 && eventCount != eventRows)
+        faults << QStringLiteral("%1 audit rows, %2 expected").arg(eventCount).arg(eventRows);
+
+    for (const QString &f : faults)
+        out << "fault: " << f << "\n";
+    out << QStringLiteral("check %1 persons %2 records %3 tags %4 audit rows %5\n")
+               .arg(faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAILED"))
+               .arg(live)
+               .arg(records)
+               .arg(tags)
+               .arg(eventCount);
+    return faults.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() < 2) {
+        err << "usage: dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S]\n"
+               "       dqshare count FOLDER\n"
+               "       dqshare warn FOLDER\n"
+               "       dqshare check FOLDER [--persons N] [--events M]\n";
+        return 2;
+    }
+    int code = 2;
+    if (args[0] == QLatin1String("run"))
+        code = run(args[1], args);
+    else if (args[0] == QLatin1String("count"))
+        code = count(args[1]);
+    else if (args[0] == QLatin1String("check"))
+        code = check(args[1], args);
+    else if (args[0] == QLatin1String("warn")) {
+        const QString w = dq::shareLockWarning(args[1]);
+        if (!w.isEmpty())
+            out << QString(w).replace('\r', '\n') << "\n";
+        code = 0;
+    }
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,174 @@
+#include "customers/attachments/CustomerDocuments.h"
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCopyFailed = QStringLiteral("문서파일을 복사할 수 없습니다");
+
+dq::IniFile docIni()
+{
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    return dq::IniFile(xProgramLogPath(QStringLiteral("DQDOC.INI")));
+}
+
+} // namespace
+
+QString CustomerDocuments::folder(const QString &dataFolder)
+{
+    const QString path = docIni().readString(QStringLiteral("DQDOC"), QStringLiteral("PATH"), QString()).trimmed();
+    return path.isEmpty() ? dq::winJoin(dataFolder, QStringLiteral("DOCRUN")) : dq::normalizeFolder(path);
+}
+
+bool CustomerDocuments::saveFolder(const QString &path, QString *error)
+{
+    dq::IniFile ini = docIni();
+    if (!ini.writeString(QStringLiteral("DQDOC"), QStringLiteral("PATH"), path)) {
+        if (error)
+            *error = ini.lastError();
+        return false;
+    }
+    return true;
+}
+
+QString CustomerDocuments::proposedFolder(const QString &dataFolder)
+{
+    const QString f = dataFolder;
+    if (f.startsWith(QLatin1String("\\\\"))) {
+        const qsizetype end = f.indexOf(QLatin1Char('\\'), 2);
+        return (end < 0 ? f : f.left(end)) + QStringLiteral("\\DOCRUN");
+    }
+    if (f.size() >= 2 && f.at(1) == QLatin1Char(':'))
+        return f.left(3) + QStringLiteral("DOCRUN");
+    return QDir::rootPath() + QStringLiteral("DOCRUN");
+}
+
+bool CustomerDocuments::safeName(const QString &name)
+{
+    const QString n = name.trimmed();
+    return !n.isEmpty() && !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))
+        && !n.contains(QLatin1Char(':')) && !n.contains(QLatin1String("..")) && n != QLatin1String(".");
+}
+
+QString CustomerDocuments::prefix(const QString &customerName)
+{
+    QString p = customerName;
+    for (QChar c : QStringLiteral(" \"\\/:*?<>|"))
+        p.remove(c);
+    return p + QLatin1Char('_');
+}
+
+QList<CustomerDocuments::Slot> CustomerDocuments::compact(const QList<Slot> &list)
+{
+    QList<Slot> out;
+    for (const Slot &s : list)
+        if (!xIsBlank(s.file) && out.size() < kSlots)
+            out << Slot{s.description.trimmed(), s.file.trimmed()};
+    return out;
+}
+
+QList<CustomerDocuments::Slot> CustomerDocuments::load(dq::xbase::Dataset &doc, const QString &owner)
+{
+    QList<Slot> list(kSlots);
+    if (!doc.setOrder(QStringLiteral("DQDOC01")) || !doc.seekExact(owner))
+        return list;
+    for (int n = 1; n <= kSlots; ++n) {
+        const QString file = doc.field(QStringLiteral("DQDOC%1%2").arg(n).arg(2)).trimmed();
+        if (!file.isEmpty() && !safeName(file))
+            continue; // a name that reaches outside the folder is not offered
+        list[n - 1] = {doc.field(QStringLiteral("DQDOC%1%2").arg(n).arg(1)).trimmed(), file};
+    }
+    return list;
+}
+
+bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error)
+{
+    auto fail = [&] {
+        if (error)
+            *error = doc.errorText();
+        doc.cancelChanges();
+        doc.unlockRecord();
+        return false;
+    };
+    QList<Slot> kept;
+    for (const Slot &s : compact(list))
+        if (safeName(s.file))
+            kept << s;
+    if (!doc.setOrder(QStringLiteral("DQDOC01")))
+        return fail();
+    if (doc.seekExact(owner)) {
+        if (!doc.lockRecord())
+            return fail();
+    } else if (!doc.lastError().isOk() || !doc.appendBlank() || !doc.setField(QStringLiteral("DQDOC01"), owner)) {
+        return fail();
+    }
+    for (int n = 1; n <= kSlots; ++n) {
+        const Slot s = n <= kept.size() ? kept[n - 1] : Slot();
+        if (!doc.setField(QStringLiteral("DQDOC%1%2").arg(n).arg(1), s.description)
+            || !doc.setField(QStringLiteral("DQDOC%1%2").arg(n).arg(2), s.file))
+            return fail();
+    }
+    if (!doc.setFieldNumber(QStringLiteral("DQDOC02"), kept.size()) || !doc.unlockRecord() || !doc.commit())
+        return fail();
+    return true;
+}
+
+bool CustomerDocuments::attach(const QString &documentFolder, const QString &customerName, const QString &chosen,
+                               const QStringList &ownFiles, QString *name, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = kCopyFailed + QStringLiteral("\r\r") + why;
+        return false;
+    };
+    const QString pre = prefix(customerName);
+    QString base = QFileInfo(chosen).fileName();
+    base.remove(pre);
+    QString target = pre + base;
+    if (!safeName(target))
+        return fail(chosen);
+    if (!QDir().mkpath(documentFolder))
+        return fail(documentFolder);
+    const QDir dir(documentFolder);
+    const QString chosenPath = QFileInfo(chosen).absoluteFilePath();
+    if (QFileInfo(dir.filePath(target)).absoluteFilePath() == chosenPath) {
+        *name = target; // the file is already this customer's copy
+        return true;
+    }
+    // Another customer's file of the same name stays: the copy takes a free name.
+    if (QFileInfo::exists(dir.filePath(target)) && !ownFiles.contains(target)) {
+        const QFileInfo t(target);
+        const QString stem = t.completeBaseName();
+        const QString suffix = t.suffix().isEmpty() ? QString() : QLatin1Char('.') + t.suffix();
+        for (int i = 2;; ++i) {
+            const QString candidate = QStringLiteral("%1(%2)%3").arg(stem).arg(i).arg(suffix);
+            if (!QFileInfo::exists(dir.filePath(candidate))) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    const QString path = dir.filePath(target);
+    const QString temp = path + QStringLiteral(".copying");
+    QFile::remove(temp);
+    QFile source(chosen);
+    if (!source.copy(temp))
+        return fail(source.errorString());
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(temp);
+        return fail(path);
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        return fail(path);
+    }
+    *name = target;
+    return true;
+}

@@ -1,0 +1,257 @@
+#include "customers/companies/CompanySave.h"
+
+#include "customers/companies/CompanyTable.h"
+#include "Cp949.h"
+#include "customers/CustomerNumbers.h"
+#include "DQEventLogic.h"
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+CallLogLinker &companyLinker()
+{
+    static CallLogLinker linker;
+    return linker;
+}
+
+QString companySaveEngineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+// Columns written as the edits hold them.
+const QStringList &asEnteredColumns()
+{
+    static const QStringList c = {"DQC08", "DQC09", "DQC18", "DQC19", "DQC12", "DQC13", "DQC41", "DQC42",
+                                  "DQC43", "DQC44", "DQC20", "DQC14", "DQC15", "DQM01", "DQM04", "DQM07",
+                                  "DQM12", "DQM13", "DQM18", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35",
+                                  "DQM36", "DQM40"};
+    return c;
+}
+
+const QStringList &storedAddressColumns()
+{
+    static const QStringList c = {"DQM21", "DQM22", "DQM23", "DQM80", "DQM81", "DQM82", "DQM83",
+                                  "DQM31", "DQM32", "DQM33", "DQM90", "DQM91", "DQM92", "DQM93"};
+    return c;
+}
+
+QString unstorableText(const CompanyEntry &entry)
+{
+    qsizetype bad = -1;
+    for (auto it = entry.fields.cbegin(); it != entry.fields.cend(); ++it)
+        if (!dq::cp949::tryEncode(it.value(), &bad))
+            return dq::cp949::EncodeError(it.value(), bad).message();
+    if (!dq::cp949::tryEncode(entry.memo, &bad))
+        return dq::cp949::EncodeError(entry.memo, bad).message();
+    return QString();
+}
+
+} // namespace
+
+PersonFields CompanySave::rowValues(const CompanyEntry &entry, const PersonFields &stored)
+{
+    const PersonFields in = PersonTable::withStoredPhones(entry.fields);
+    PersonFields row;
+    for (const QString &c : asEnteredColumns())
+        row.insert(c, in.value(c));
+    row.insert(QStringLiteral("DQC06"), in.value(QStringLiteral("DQC06")).toUpper());
+    const QString choice = PersonSave::mailingChoice(entry.dmWork, entry.dmHead);
+    row.insert(QStringLiteral("DQM39"), choice);
+    row.insert(QStringLiteral("DQM49"), entry.sms ? QStringLiteral("1") : QStringLiteral("0"));
+    PersonSave::putAddressPair(row,
+                               PersonSave::roadPair(PersonSave::addressPair(stored, true), entry.roadWork,
+                                                    in.value("DQM21"), in.value("DQM22"), in.value("DQM23")),
+                               true);
+    PersonSave::putAddressPair(row,
+                               PersonSave::roadPair(PersonSave::addressPair(stored, false), entry.roadHead,
+                                                    in.value("DQM31"), in.value("DQM32"), in.value("DQM33")),
+                               false);
+    PersonFields forSearch = in;
+    forSearch.insert(QStringLiteral("DQM39"), choice);
+    const PersonFields derived = CompanyTable::derivedColumns(forSearch);
+    for (auto it = derived.cbegin(); it != derived.cend(); ++it)
+        row.insert(it.key(), it.value());
+    // Every value within its column (a head-office line 2 of 50 bytes kept in the 40 of DQM93).
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (const int w = CompanyTable::columnWidth(it.key()); w > 0)
+            it.value() = dq::cp949::leftBytes(it.value(), w);
+    return row;
+}
+
+QString CompanySave::callLogAddress(const CompanyEntry &entry)
+{
+    return entry.fields.value("DQM22").trimmed() + QLatin1Char(' ') + entry.fields.value("DQM23").trimmed();
+}
+
+QString CompanySave::proposeCode(Dataset &dqc, const QString &folder, QString *last, QString *error)
+{
+    return CustomerNumbers::nextFree(dqc, folder, kKind, last, error);
+}
+
+PersonSave::CodeCheck CompanySave::checkCode(Dataset &dqc, const QString &folder, const QString &code)
+{
+    QString error;
+    switch (CustomerNumbers::use(dqc, folder, kKind, code, &error)) {
+    case CustomerNumbers::Use::Free:
+        return PersonSave::CodeCheck::Free;
+    case CustomerNumbers::Use::Taken:
+        return PersonSave::CodeCheck::Taken;
+    case CustomerNumbers::Use::Failed:
+        break;
+    }
+    xMessage(error);
+    return PersonSave::CodeCheck::Failed;
+}
+
+PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const CompanyEntry &entry,
+                                     const CompanySaveContext &context)
+{
+    using Result = PersonSave::Result;
+    const QString code = PersonTable::padCode(entry.code());
+    const bool insert = context.mode == PersonMode::Insert;
+    if (code.trimmed().isEmpty()) {
+        xMessage(PersonSave::kBlankCodeText);
+        return Result::Failed;
+    }
+    if (const QString bad = unstorableText(entry); !bad.isEmpty()) {
+        xMessage(bad);
+        return Result::Failed;
+    }
+    auto refuse = [&](const QString &text) {
+        if (insert)
+            dqc.unlockTable();
+        else
+            dqc.unlockRecord();
+        xMessage(text);
+        return Result::Failed;
+    };
+
+    PersonFields stored;
+    QString previousName; // edit: the name as stored before this save
+    if (insert) {
+        // Side rows and files first, without the lock; then the table's own test and the
+        // append under one table lock: no other PC can store this number in between.
+        QString error;
+        const CustomerNumbers::Use before = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error);
+        if (before == CustomerNumbers::Use::Taken)
+            return Result::CodeTaken;
+        if (before == CustomerNumbers::Use::Failed) {
+            xMessage(error);
+            return Result::Failed;
+        }
+        if (!dqc.lockTable()) {
+            xMessage(companySaveEngineText(dqc));
+            return Result::Failed;
+        }
+        const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error,
+                                                              CustomerNumbers::Scope::CustomerTable);
+        if (use == CustomerNumbers::Use::Failed)
+            return refuse(error);
+        if (use == CustomerNumbers::Use::Taken) {
+            dqc.unlockTable();
+            return Result::CodeTaken;
+        }
+    } else {
+        if (!dqc.lockRecord()) {
+            xMessage(companySaveEngineText(dqc));
+            return Result::Failed;
+        }
+        if (dqc.isDeleted() || dqc.field(QStringLiteral("DQM05")) != code)
+            return refuse(PersonSave::kRowGoneText);
+        if (!context.shownRow.isEmpty()
+            && !PersonSave::changedColumns(context.shownRow, PersonSave::snapshot(dqc)).isEmpty()) {
+            refuse(PersonSave::kChangedElsewhereText);
+            return Result::ChangedElsewhere;
+        }
+        for (const QString &c : storedAddressColumns())
+            stored.insert(c, dqc.field(c));
+        previousName = dqc.field(QStringLiteral("DQM01"));
+    }
+
+    QString error;
+    if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
+        return refuse(error);
+    if (insert && (!dqc.appendBlank() || !dqc.setField(QStringLiteral("DQM05"), code)))
+        return refuse(companySaveEngineText(dqc));
+    const PersonFields values = rowValues(entry, stored);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!dqc.setField(it.key(), it.value())) {
+            const QString text = companySaveEngineText(dqc);
+            if (insert)
+                dqc.deleteRecord(); // no half-written company is left behind
+            else
+                dqc.cancelChanges();
+            return refuse(text);
+        }
+    if (!(insert ? dqc.unlockTable() : dqc.unlockRecord()) || !dqc.commit()) {
+        xMessage(companySaveEngineText(dqc));
+        return Result::Failed;
+    }
+    const uint32_t row = dqc.recNo();
+
+    auto stop = [&](const QString &text) {
+        if (!text.isEmpty())
+            xMessage(text);
+        dqc.go(row);
+        return Result::FailedAfterRow;
+    };
+    const QString folder = context.dataFolder;
+    if (!context.callSerial.trimmed().isEmpty() && companyLinker()) {
+        const PersonCallLink link{context.callSerial.trimmed(), code, entry.fields.value("DQM01"),
+                                  callLogAddress(entry)};
+        if (!companyLinker()(folder, link, &error))
+            return stop(error);
+    }
+    // A corrected name shows in the calls linked to the company, as for a person.
+    if (!insert
+        && !PersonSave::renameCalls(folder, QStringLiteral("C"), code, previousName, entry.fields.value("DQM01"), &error))
+        return stop(error);
+    const QString memo = CompanyTable::memoPath(folder, code);
+    if (!entry.memo.isEmpty()) {
+        if (!xMemoSaveText(entry.memo, memo))
+            return stop(QString());
+    } else if (context.memoChanged && QFileInfo::exists(memo)) {
+        // An emptied memo is stored empty, so the old text does not come back.
+        QSaveFile f(memo);
+        if (!f.open(QIODevice::WriteOnly) || !f.commit())
+            return stop(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(memo));
+    }
+    xWriteFound(kAuditKind, PersonSave::mailingChoice(entry.dmWork, entry.dmHead).toInt());
+    dqc.go(row);
+    return Result::Saved;
+}
+
+bool CompanySave::remove(Dataset &dqc, Dataset &events, QString *error)
+{
+    const QString code = dqc.field(QStringLiteral("DQM05"));
+    QString reason;
+    if (!dq::DQEventLogic::append(events, kAuditKind, QStringLiteral("삭제"), code, QString(), &reason)) {
+        if (error)
+            *error = reason;
+        return false; // a deletion is never made unaudited
+    }
+    if (!dqc.lockRecord() || !dqc.deleteRecord() || !dqc.unlockRecord() || !dqc.commit()) {
+        if (error)
+            *error = companySaveEngineText(dqc);
+        dqc.cancelChanges();
+        dqc.unlockRecord();
+        return false;
+    }
+    return true;
+}
+
+CallLogLinker CompanySave::setCallLogLinker(CallLogLinker linker)
+{
+    CallLogLinker old = std::move(companyLinker());
+    companyLinker() = std::move(linker);
+    return old;
+}

@@ -1,0 +1,191 @@
+#include "customers/companies/CorpMembers.h"
+
+#include "customers/CustomerNumbers.h"
+#include "DQEventLogic.h"
+#include "Dataset.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PriMainSettings.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
+#include "customers/persons/uLibDQPrt.h"
+#include "xModule.h"
+
+#include <QDate>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+QString corpMembersEngineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+// Deletes the person of code as the personal delete does; a code without a live row is passed.
+bool deletePerson(const QString &folder, Dataset &dqm, const QString &code, QString *error)
+{
+    if (code.trimmed().isEmpty())
+        return true;
+    const int order = dqm.order();
+    if (!dqm.setOrder(QStringLiteral("DQM05")))
+        return *error = corpMembersEngineText(dqm), false;
+    const bool found = dqm.seekExact(code);
+    dqm.setOrder(order);
+    if (!found)
+        return dqm.lastError().isOk() || (*error = corpMembersEngineText(dqm), false);
+    Dataset events;
+    events.setTableName(QStringLiteral("DQEVENT.DBF"));
+    if (!xEventOpen(folder, events, true, false))
+        return *error = corpMembersEngineText(events), false;
+    const bool audited = dq::DQEventLogic::append(events, QStringLiteral("DQM"), QStringLiteral("삭제"), code,
+                                                  QString(), error);
+    events.close();
+    if (!audited)
+        return false; // a deletion is never made unaudited
+    if (!DeleteCustomerRelated(code, error, folder))
+        return false;
+    const QString sync = PriMainSettings::load().syncMode;
+    if (sync != QLatin1String("N") && !QueueCustomerSync(sync, QStringLiteral("D"), code, false, error, folder))
+        return false;
+    if (!dqm.lockRecord() || !dqm.deleteRecord() || !dqm.unlockRecord() || !dqm.commit()) {
+        *error = corpMembersEngineText(dqm);
+        dqm.cancelChanges();
+        dqm.unlockRecord();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CorpMembers::registered(const QString &choice) { return choice.trimmed() != kNotRegistered; }
+
+PersonFields CorpMembers::personValues(const EmployeeEntry &entry, const EmployeeCompany &company,
+                                       const PersonFields &stored)
+{
+    PersonFields v;
+    v["DQM01"] = entry.name.trimmed();
+    v["DQM24"] = company.name;
+    v["DQM25"] = entry.department;
+    v["DQM26"] = entry.title;
+    v["DQM21"] = company.zip;
+    v["DQM22"] = company.addr1;
+    v["DQM23"] = company.addr2;
+    v["DQM27"] = company.tel;
+    v["DQM28"] = company.fax;
+    v["DQM39"] = QStringLiteral("1");
+    PersonFields row = stored;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        row.insert(it.key(), it.value());
+    if (!row.contains(QStringLiteral("DQM07")) || row.value(QStringLiteral("DQM07")).trimmed().isEmpty())
+        row["DQM07"] = xDateToText(QDate::currentDate());
+    v["DQM65"] = PersonTable::searchColumn65(row);
+    v["DQM66"] = PersonTable::searchColumn66(row);
+    for (auto it = v.begin(); it != v.end(); ++it)
+        it.value() = PersonTable::fitColumn(it.key(), it.value());
+    return v;
+}
+
+EmployeeEntry CorpMembers::read(Dataset &dqcmem)
+{
+    EmployeeEntry e;
+    e.personCode = dqcmem.field(QStringLiteral("DQCMEM01"));
+    e.department = dqcmem.field(QStringLiteral("DQCMEM02")).trimmed();
+    e.title = dqcmem.field(QStringLiteral("DQCMEM03")).trimmed();
+    e.name = dqcmem.field(QStringLiteral("DQCMEM04")).trimmed();
+    e.choice = dqcmem.field(QStringLiteral("DQCMEM05")).trimmed();
+    return e;
+}
+
+CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Dataset &dqcmem,
+                                       const EmployeeCompany &company, EmployeeEntry &entry, bool insert,
+                                       const EmployeeEntry *before, QString *error)
+{
+    QString reason;
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return Result::Failed;
+    };
+    const bool wasRegistered = !insert && before && registered(before->choice)
+        && !before->personCode.trimmed().isEmpty();
+    if (!registered(entry.choice)) {
+        // The person the employee had goes, found by the number stored before the change.
+        if (wasRegistered && !deletePerson(folder, dqm, before->personCode, &reason))
+            return fail(reason);
+        entry.personCode.clear();
+    } else if (wasRegistered) {
+        entry.personCode = before->personCode; // an edit keeps its person
+    } else {
+        entry.personCode = PersonTable::padCode(entry.personCode);
+        if (entry.personCode.trimmed().isEmpty())
+            return Result::BlankCode;
+    }
+
+    if (registered(entry.choice)) {
+        const QString code = entry.personCode;
+        const int order = dqm.order();
+        dqm.setOrder(QStringLiteral("DQM05"));
+        const bool exists = wasRegistered && dqm.seekExact(code);
+        dqm.setOrder(order);
+        if (exists) {
+            if (!dqm.lockRecord())
+                return fail(corpMembersEngineText(dqm));
+            const PersonFields values = personValues(entry, company, PersonSave::snapshot(dqm));
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                if (!dqm.setField(it.key(), it.value())) {
+                    dqm.cancelChanges();
+                    dqm.unlockRecord();
+                    return fail(corpMembersEngineText(dqm));
+                }
+            if (!dqm.unlockRecord() || !dqm.commit())
+                return fail(corpMembersEngineText(dqm));
+        } else {
+            // A new person: the number test and the append under one table lock.
+            if (!dqm.lockTable())
+                return fail(corpMembersEngineText(dqm));
+            const CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
+            if (use != CustomerNumbers::Use::Free) {
+                dqm.unlockTable();
+                if (use == CustomerNumbers::Use::Failed)
+                    return fail(reason);
+                return Result::CodeTaken;
+            }
+            PersonFields values = personValues(entry, company, PersonFields());
+            values["DQM05"] = code;
+            values["DQM07"] = xDateToText(QDate::currentDate());
+            bool ok = dqm.appendBlank();
+            for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
+                ok = dqm.setField(it.key(), it.value());
+            if (!ok) {
+                const QString text = corpMembersEngineText(dqm);
+                dqm.deleteRecord();
+                dqm.unlockTable();
+                dqm.commit();
+                return fail(text);
+            }
+            if (!dqm.unlockTable() || !dqm.commit())
+                return fail(corpMembersEngineText(dqm));
+        }
+    }
+
+    if (insert) {
+        if (!dqcmem.appendBlank())
+            return fail(corpMembersEngineText(dqcmem));
+    } else if (!dqcmem.lockRecord()) {
+        return fail(corpMembersEngineText(dqcmem));
+    }
+    const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
+                              {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},
+                              {"DQCMEM05", entry.choice},     {"DQCMEM06", company.code}};
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (!dqcmem.setField(it.key(), it.value())) {
+            dqcmem.cancelChanges();
+            dqcmem.unlockRecord();
+            return fail(corpMembersEngineText(dqcmem));
+        }
+    if (!dqcmem.unlockRecord() || !dqcmem.commit())
+        return fail(corpMembersEngineText(dqcmem));
+    return Result::Saved;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A company's employees in DQCMEM.DBF, without widgets. An employee registered as a person
+// ("등록") keeps a row of its own in DQM.DBF, numbered like any person (CustomerNumbers, kind
+// "M") and carrying the company's name and address block.
+//
+//   - A new registered employee takes a number no person, deleted person or leftover of one
+//     holds; the test and the append happen under the table lock of DQM.DBF.
+//   - Editing a registered employee keeps its person number and updates that person.
+//   - Switching a registered employee to "안함" deletes the person it had, the way the personal
+//     delete does: audit row, side records (DeleteCustomerRelated), app-server entry when sync
+//     is on, then the row.
+//   - Deleting an employee keeps its person.
+
+#include "customers/persons/PersonTable.h"
+
+namespace dq::xbase {
+class Dataset;
+}
+
+struct EmployeeCompany {
+    QString code; // the company's DQM05 as stored
+    QString name;
+    QString zip, addr1, addr2, tel, fax; // the address block the person rows take
+};
+
+struct EmployeeEntry {
+    QString personCode; // DQCMEM01
+    QString department; // DQCMEM02
+    QString title;      // DQCMEM03
+    QString name;       // DQCMEM04
+    QString choice;     // DQCMEM05: "등록" or "안함"
+};
+
+class CorpMembers {
+public:
+    static inline const QString kRegistered = QStringLiteral("등록");
+    static inline const QString kNotRegistered = QStringLiteral("안함");
+    static inline const QString kBlankCodeText = QStringLiteral("관리번호는 공백이서는 안됩니다");
+    static inline const QString kTakenCodeText = QStringLiteral("관리번호는\r중복되어서는 안됩니다.!");
+
+    // "안함" with or without blanks is not registered; anything else is.
+    static bool registered(const QString &choice);
+
+    // The DQM.DBF columns an employee's person row takes, from its stored row (empty for a new
+    // one): DQM01, DQM24, DQM25, DQM26, DQM21..23, DQM27, DQM28, DQM39 "1" and the search
+    // columns DQM65 and DQM66 of the row as it will be.
+    static PersonFields personValues(const EmployeeEntry &entry, const EmployeeCompany &company,
+                                     const PersonFields &stored);
+
+    // An employee row as shown (person number as stored, the rest trimmed).
+    static EmployeeEntry read(dq::xbase::Dataset &dqcmem);
+
+    enum class Result { Saved, BlankCode, CodeTaken, Failed };
+    // Writes one employee. insert: a new DQCMEM row is appended; else dqcmem stands on the
+    // employee's row, whose values before the edit are *before. dqm is an open DQM.DBF. The
+    // person number to write back is put into entry.personCode. Failed: reason in *error.
+    static Result write(const QString &folder, dq::xbase::Dataset &dqm, dq::xbase::Dataset &dqcmem,
+                        const EmployeeCompany &company, EmployeeEntry &entry, bool insert,
+                        const EmployeeEntry *before, QString *error = nullptr);
+};

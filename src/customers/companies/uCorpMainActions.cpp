@@ -1,0 +1,666 @@
+// TFormCorpMain: the tool bar, the navigator, the keys, saving, cancelling and deleting, the
+// side windows, the entry aids and the entry points other windows call.
+#include "customers/companies/uCorpMain.h"
+
+#include "customers/companies/CompanyTable.h"
+#include "Dataset.h"
+#include "EntryCommit.h"
+#include "customers/persons/PersonDuplicates.h"
+#include "customers/persons/PriMainEntryAids.h"
+#include "TxTable.h"
+#include "WinPath.h"
+#include "customers/companies/uCorpMainSet.h"
+#include "uDQCalendar.h"
+#include "customers/companies/uDQCorpMember.h"
+#include "customers/siderecords/uDQSaup.h"
+#include "uZipSeek.h"
+#include "xEdit.h"
+#include "xModule.h"
+#include "xRoadAddress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
+const QString kNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+const QString kNoAddRight = QStringLiteral("신규 등록 권한이 없습니다.\r\r관리자에게 문의하십시오.");
+const QString kEmptyDate = QStringLiteral("    .  .  ");
+constexpr quint32 kCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const QStringList &phoneColumns()
+{
+    static const QStringList c = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
+    return c;
+}
+
+} // namespace
+
+void TFormCorpMain::wireKeys()
+{
+    auto key = [this](const QKeySequence &seq, std::function<void()> fn) {
+        auto *s = new QShortcut(seq, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(fn));
+    };
+    auto press = [](QAbstractButton *b) {
+        if (b->isEnabled())
+            b->click();
+    };
+    key(Qt::Key_F2, [=, this] { press(SpeedButtonNew); });
+    key(Qt::Key_F3, [=, this] { press(SpeedButtonRep); });
+    key(Qt::Key_F4, [=, this] { press(SpeedButtonDel); });
+    key(Qt::Key_F5, [=, this] { press(SpeedButtonSeek); });
+    key(Qt::Key_F6, [=, this] { press(SpeedButtonSort); });
+    key(Qt::Key_F7, [=, this] { press(SpeedButtonAll); });
+    key(Qt::Key_F9, [=, this] { press(SpeedButtonPRT); });
+    key(Qt::Key_F12, [=, this] { press(BitBtnSaveOk); });
+    key(Qt::Key_Escape, [=, this] {
+        if (BitBtnSaveCancel->isEnabled())
+            BitBtnSaveCancel->click();
+        else if (BitBtnExit->isEnabled())
+            BitBtnExit->click();
+    });
+    key(Qt::Key_PageUp, [this] {
+        if (SpeedButtonNew->isEnabled())
+            move(1);
+    });
+    key(Qt::Key_PageDown, [this] {
+        if (SpeedButtonNew->isEnabled())
+            move(2);
+    });
+    key(QKeySequence(Qt::ALT | Qt::Key_M), [this] { jumpToMemo(); });
+}
+
+void TFormCorpMain::move(int how)
+{
+    if (!dqc_->isOpen())
+        return;
+    dq::xbase::Dataset &t = *dqc_;
+    switch (how) {
+    case 0:
+        t.first();
+        break;
+    case 1:
+        if (!t.prior())
+            t.first();
+        break;
+    case 2:
+        if (!t.next())
+            t.last();
+        break;
+    default:
+        t.last();
+        break;
+    }
+    ShowCustomer();
+}
+
+void TFormCorpMain::jumpToMemo()
+{
+    if (mode() == PersonMode::View)
+        return;
+    Memo1->setFocus();
+    QTextCursor c(Memo1->document());
+    if (Settings.goMemo) {
+        if (!Memo1->document()->firstBlock().text().trimmed().isEmpty()) {
+            c.movePosition(QTextCursor::Start);
+            c.insertBlock();
+        }
+        c.movePosition(QTextCursor::Start);
+    } else {
+        if (!Memo1->document()->lastBlock().text().trimmed().isEmpty()) {
+            c.movePosition(QTextCursor::End);
+            c.insertBlock();
+        }
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::StartOfBlock);
+    }
+    Memo1->setTextCursor(c);
+}
+
+// ---- New, edit, cancel, save, delete ----------------------------------------------------------
+
+void TFormCorpMain::newRecord()
+{
+    if (!dqc_->isOpen() || !writable_)
+        return;
+    CallSerial.clear(); // a call shown before belongs to that company, not to the new one
+    SetEditMode(PersonMode::Insert);
+    ClearRecord();
+    setEditColours(true);
+    NextCustomerCode();
+    edit("DQM07")->SetText(xDateToText(QDate::currentDate()));
+}
+
+void TFormCorpMain::editRecord()
+{
+    if (!dqc_->isOpen() || !writable_ || dqc_->recNo() == 0 || dqc_->isDeleted())
+        return;
+    SetEditMode(PersonMode::Edit);
+    setEditColours(true);
+    edit("DQM07")->setFocus();
+}
+
+bool TFormCorpMain::NextCustomerCode()
+{
+    QString last, error;
+    const QString next = CompanySave::proposeCode(*dqc_, DataFolder, &last, &error);
+    StaticTextSORT->setText(QStringLiteral("LastNo"));
+    StaticTextLAST->setText(last);
+    TxEdit *code = edit("DQM05");
+    code->SetText(next);
+    code->setFocus();
+    if (next.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    return true;
+}
+
+bool TFormCorpMain::canCancel() { return xMessageYN(kCancelQuestion); }
+
+void TFormCorpMain::cancelEntry()
+{
+    if (mode() == PersonMode::View || !canCancel())
+        return;
+    SetViewMode();
+    ShowCustomer();
+}
+
+bool TFormCorpMain::SaveCustomer()
+{
+    if (mode() == PersonMode::View || !dqc_->isOpen())
+        return false;
+    // F12 saves without leaving the field: the field is left first, as moving on would.
+    if (!commitFocusedEntry(this))
+        return false;
+    for (TxEdit *field : findChildren<TxEdit *>())
+        if (!field->CheckDate())
+            return false;
+    TxEdit *codeEdit = edit("DQM05");
+    for (;;) {
+        const PersonMode m = mode();
+        // Right-aligned even when F12 is pressed inside the code edit.
+        codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
+        if (m == PersonMode::Insert) {
+            const PersonSave::CodeCheck check = CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText());
+            if (check == PersonSave::CodeCheck::Failed)
+                return false;
+            if (check == PersonSave::CodeCheck::Taken) {
+                if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
+                    return false;
+                continue;
+            }
+        }
+        CompanySaveContext context;
+        context.dataFolder = DataFolder;
+        context.mode = m;
+        context.callSerial = CallSerial;
+        context.memoChanged = MemoChanged;
+        if (m == PersonMode::Edit)
+            context.shownRow = shownRow_;
+        PersonSave::Result result;
+        {
+            WaitCursor wait;
+            result = CompanySave::save(*dqc_, *events_, screenEntry(), context);
+        }
+        switch (result) {
+        case PersonSave::Result::Saved:
+            ShowRecordCount();
+            ShowCustomer();
+            SetViewMode();
+            return true;
+        case PersonSave::Result::CodeTaken: // another PC stored the number just now
+            if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
+                return false;
+            continue;
+        case PersonSave::Result::ChangedElsewhere:
+            SetViewMode();
+            ShowCustomer();
+            return false;
+        case PersonSave::Result::FailedAfterRow:
+            shownRow_ = PersonSave::snapshot(*dqc_);
+            if (m == PersonMode::Insert) {
+                const QString serial = CallSerial;
+                SetEditMode(PersonMode::Edit);
+                CallSerial = serial;
+            }
+            ShowRecordCount();
+            return false;
+        case PersonSave::Result::Failed:
+            return false;
+        }
+    }
+}
+
+void TFormCorpMain::deleteRecord()
+{
+    if (!dqc_->isOpen())
+        return;
+    dq::xbase::Dataset &t = *dqc_;
+    if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
+        xMessage(kNothingToDelete);
+        return;
+    }
+    if (!xMessageYN(CompanySave::kDeleteQuestion))
+        return;
+    {
+        WaitCursor wait;
+        QString error;
+        if (!CompanySave::remove(t, *events_, &error))
+            xMessage(error);
+        if (!t.skip(-1) || t.bof())
+            t.first();
+    }
+    ShowCustomer();
+}
+
+// ---- Side windows ------------------------------------------------------------------------------
+
+CompanySideRequest TFormCorpMain::sideRequest() const
+{
+    CompanySideRequest r;
+    r.code = edit("DQM05")->GetText();
+    r.name = edit("DQM01")->GetText();
+    const bool work = CheckBoxDM21->isChecked();
+    r.address1 = edit(work ? "DQM22" : "DQM32")->GetText();
+    r.address2 = edit(work ? "DQM23" : "DQM33")->GetText();
+    r.contact = edit("DQC18")->GetText();
+    r.mobile = edit("DQM12")->GetText().trimmed();
+    r.email = edit("DQM18")->GetText();
+    r.memoFile = CompanyTable::memoPath(DataFolder, r.code);
+    r.memoWidth = Memo1->width();
+    r.memoFontSize = Memo1->font().pointSize();
+    r.goMemo = Settings.goMemo;
+    r.table = dqc_.get();
+    return r;
+}
+
+void TFormCorpMain::openSide(const QString &name)
+{
+    auto window = CorpMainServices::sideWindow(name);
+    if (!window || !dqc_->isOpen())
+        return;
+    CompanySideRequest r = sideRequest();
+    // These work on the row's own number and name as stored.
+    if (dqc_->recNo() != 0
+        && (name == CorpMainServices::kLedger || name == CorpMainServices::kOtherDetails
+            || name == CorpMainServices::kSerials || name == CorpMainServices::kRelated)) {
+        r.code = dqc_->field(QStringLiteral("DQM05"));
+        r.name = dqc_->field(QStringLiteral("DQM01")).trimmed();
+    }
+    if (name == CorpMainServices::kPicture)
+        r.code = QStringLiteral("C") + r.code.trimmed();
+    const bool ok = window(this, r);
+    if (name == CorpMainServices::kPicture)
+        return;
+    if ((name == CorpMainServices::kSeek || name == CorpMainServices::kAll) && ok && r.recNo > 0)
+        dqc_->go(uint32_t(r.recNo));
+    if (name == CorpMainServices::kMemo && !ok)
+        return;
+    static const QStringList reshow = {CorpMainServices::kSeek, CorpMainServices::kSort, CorpMainServices::kAll,
+                                       CorpMainServices::kCard, CorpMainServices::kMemo, CorpMainServices::kDocuments};
+    if (reshow.contains(name))
+        ShowCustomer();
+    if (name == CorpMainServices::kCard)
+        activateWindow();
+}
+
+void TFormCorpMain::openEmployees()
+{
+    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+        return;
+    TFormDQCorpMember form(this);
+    form.CompanyCode = dqc_->field(QStringLiteral("DQM05"));
+    form.CompanyName = dqc_->field(QStringLiteral("DQM01")).trimmed();
+    const bool head = CheckBoxDM31->isChecked();
+    form.Zip = edit(head ? "DQM31" : "DQM21")->GetText();
+    form.Addr1 = edit(head ? "DQM32" : "DQM22")->GetText();
+    form.Addr2 = edit(head ? "DQM33" : "DQM23")->GetText();
+    form.Tel = edit(head ? "DQM34" : "DQM27")->GetText();
+    form.Fax = edit(head ? "DQM35" : "DQM28")->GetText();
+    form.exec();
+}
+
+void TFormCorpMain::openBusinessData()
+{
+    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+        return;
+    TFormDQSaup form(this);
+    form.Code = edit("DQM05")->GetText();
+    form.Kind = CompanySave::kKind;
+    form.CustName = edit("DQM01")->GetText();
+    form.Rep = edit("DQC08")->GetText();
+    form.Addr1 = edit("DQM22")->GetText();
+    form.Addr2 = edit("DQM23")->GetText();
+    form.Contact = edit("DQC18")->GetText();
+    form.Mobile = edit("DQM12")->GetText();
+    form.Email = edit("DQM18")->GetText(); // the e-mail address, not the home page
+    form.exec();
+}
+
+void TFormCorpMain::openSettings()
+{
+    TFormCorpMainSet dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyScreenSettings();
+    ShowCustomer();
+}
+
+// ---- Entry aids --------------------------------------------------------------------------------
+
+bool TFormCorpMain::entryAidsActive() const { return !loading_ && mode() != PersonMode::View; }
+
+void TFormCorpMain::wireEntryAids()
+{
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+        const QString column = it.key();
+        TxEdit *e = it.value();
+        const bool phone = PersonTable::phoneColumns().contains(column);
+        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                onEnterKey(column, key);
+            // A typed dash would take a digit's place in the mask; the number's dashes are laid
+            // when the box is left, so digits typed with or without them end alike.
+            if (phone && key == Qt::Key_Minus)
+                key = 0;
+        });
+        connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
+        connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
+    }
+    edit("DQM22")->setKeyEnter(false);
+    edit("DQM32")->setKeyEnter(false);
+    for (const char *name : {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"}) {
+        QLabel *l = caption(QString::fromLatin1(name));
+        l->installEventFilter(this);
+        l->setCursor(Qt::PointingHandCursor);
+    }
+    connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
+    connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
+}
+
+bool TFormCorpMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && entryAidsActive()) {
+        const QString name = watched->objectName();
+        if (name == QLatin1String("StaticTextDQM07")) {
+            pickDate();
+            return true;
+        }
+        if (name == QLatin1String("StaticTextDQM04")) {
+            pickCodeValue(QStringLiteral("DQM04"), QStringLiteral("DQM04"));
+            return true;
+        }
+        if (name == QLatin1String("StaticTextDQC19")) {
+            pickCodeValue(QStringLiteral("DQC19"), QStringLiteral("DQM26"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormCorpMain::pickCodeValue(const QString &column, const QString &valueColumn)
+{
+    TxTable pick;
+    if (!pick.Execute(valueColumn, this))
+        return;
+    // The title edit takes the first 10 characters of the chosen value.
+    edit(column)->SetText(column == QLatin1String("DQC19") ? pick.Value.left(10) : pick.Value);
+}
+
+void TFormCorpMain::pickDate()
+{
+    QString date;
+    if (xPickDate(date))
+        edit("DQM07")->SetText(date);
+}
+
+void TFormCorpMain::onEnterKey(const QString &column, int &key)
+{
+    if (!entryAidsActive())
+        return;
+    TxEdit *e = edit(column);
+    const QString text = e->GetText();
+    if (column == QLatin1String("DQM04") || column == QLatin1String("DQC19")) {
+        if (xIsBlank(text))
+            pickCodeValue(column, column == QLatin1String("DQM04") ? QStringLiteral("DQM04") : QStringLiteral("DQM26"));
+        return;
+    }
+    if (column == QLatin1String("DQM07")) {
+        if (text == kEmptyDate)
+            pickDate();
+        return;
+    }
+    if (column == QLatin1String("DQM21") || column == QLatin1String("DQM31")) {
+        const bool work = column == QLatin1String("DQM21");
+        if (PriMainEntryAids::zipEnterRunsFinder(edit(work ? "DQM22" : "DQM32")->GetText())) {
+            runZipFinder(work, true);
+            TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
+            QTimer::singleShot(0, line1, [line1] { line1->setCursorPosition(int(line1->shownText().size())); });
+        }
+        return;
+    }
+    if (column == QLatin1String("DQM22") || column == QLatin1String("DQM32")) {
+        const bool work = column == QLatin1String("DQM22");
+        key = 0;
+        if (!PriMainEntryAids::lineOneEnterRunsFinder(edit(work ? "DQM21" : "DQM31")->GetText(), text)) {
+            focusAfter(e);
+            return;
+        }
+        runZipFinder(work, false);
+        TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
+        line2->setFocus();
+        line2->setCursorPosition(0);
+        return;
+    }
+    if (mode() == PersonMode::Insert)
+        runDuplicateCheck(column);
+}
+
+void TFormCorpMain::runDuplicateCheck(const QString &column)
+{
+    const QString key = CorpMainSettings::duplicateSwitch(column);
+    const QString text = edit(column)->GetText();
+    if (key.isEmpty() || !Settings.duplicateCheck(key) || xIsBlank(text))
+        return;
+    const int count = PersonDuplicates::countContains(*dqc_, text);
+    if (count < 0) {
+        xMessage(dqc_->errorText());
+        return;
+    }
+    if (count == 0)
+        return;
+    auto list = CorpMainServices::duplicateList();
+    if (!list) {
+        xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
+        return;
+    }
+    int chosen = 0;
+    if (list(this, *dqc_, PersonTable::searchText(text), chosen) && chosen > 0) {
+        // The chosen company is shown when the user gives up the new entry.
+        dqc_->go(uint32_t(chosen));
+        cancelEntry();
+    }
+}
+
+void TFormCorpMain::onEntered(const QString &column)
+{
+    if (!entryAidsActive())
+        return;
+    TxEdit *e = edit(column);
+    if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
+        QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
+    } else if (phoneColumns().contains(column)) {
+        if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
+            QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
+    } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
+        if (e->GetText().startsWith(QLatin1Char('(')))
+            QTimer::singleShot(0, e, [e] { e->setSelection(0, 1); });
+    }
+}
+
+void TFormCorpMain::onExited(const QString &column)
+{
+    if (loading_)
+        return;
+    TxEdit *e = edit(column);
+    if (column == QLatin1String("DQM05")) {
+        if (!e->isReadOnly())
+            e->SetText(PersonTable::padCode(e->GetText()));
+        return;
+    }
+    if (mode() == PersonMode::View)
+        return;
+    if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13"))
+        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
+    else if (column == QLatin1String("DQC06"))
+        e->SetText(e->GetText().toUpper());
+    else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))
+        e->SetText(e->GetText().toLower());
+}
+
+void TFormCorpMain::runZipFinder(bool work, bool fromZipCode)
+{
+    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
+    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
+    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
+    QCheckBox *road = work ? CheckBoxDQM80 : CheckBoxDQM90;
+    TxZipCode finder(this);
+    const bool chosen = fromZipCode
+        ? finder.SeekZipCode(zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked())
+        : finder.SeekAddress(line1->GetText(), line2->GetText(), road->isChecked());
+    if (!chosen)
+        return;
+    road->setChecked(finder.RoadName);
+    zip->SetText(finder.ZipCode);
+    line1->SetText(finder.Address1);
+    line2->SetText(finder.Address2);
+    const QStringList phones = work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
+    for (const QString &p : phones)
+        edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
+}
+
+void TFormCorpMain::roadBoxClicked(bool work)
+{
+    QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
+    if (!entryAidsActive() || !dqc_->isOpen())
+        return;
+    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
+    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
+    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
+    const bool editMode = mode() == PersonMode::Edit;
+    auto stored = [&](const QString &column) {
+        return editMode && dqc_->recNo() != 0 ? dqc_->field(column) : QString();
+    };
+    const QString tens = work ? QStringLiteral("DQM2") : QStringLiteral("DQM3");
+    const QString otherTens = work ? QStringLiteral("DQM8") : QStringLiteral("DQM9");
+    auto storedLines = [&](const QString &t) {
+        zip->SetText(stored(t + "1"));
+        line1->SetText(stored(t + "2").trimmed());
+        line2->SetText(stored(t + "3").trimmed());
+    };
+    // The company window has no exception for a blank business-site line 1 (workBlock false).
+    switch (PriMainEntryAids::roadClick(editMode, stored(otherTens + "0"), box->isChecked(),
+                                        !line1->GetText().trimmed().isEmpty(), false)) {
+    case PriMainEntryAids::RoadClick::StoredMainLines:
+        storedLines(tens);
+        break;
+    case PriMainEntryAids::RoadClick::StoredOtherLines:
+        storedLines(otherTens);
+        break;
+    case PriMainEntryAids::RoadClick::Convert: {
+        QString road1, road2, roadZip;
+        if (xRoadAddress(dq::programFolder(),
+                         PriMainEntryAids::addressForConversion(line1->GetText(), line2->GetText()), road1, road2,
+                         roadZip)) {
+            zip->SetText(roadZip);
+            line1->SetText(road1);
+            line2->SetText(road2);
+        }
+        break;
+    }
+    case PriMainEntryAids::RoadClick::Nothing:
+        break;
+    }
+    focusAfter(box);
+}
+
+void TFormCorpMain::focusAfter(QWidget *w)
+{
+    w->setFocus();
+    focusNextPrevChild(true);
+}
+
+// ---- Entry points of other windows ---------------------------------------------------------------
+
+void TFormCorpMain::GotoCustomer(QWidget *caller, const QString &phone, const QString &code, const QString &callSerial)
+{
+    OpenedByJump = true;
+    CallerForm = caller;
+    if (mode() != PersonMode::View) {
+        BitBtnSaveOk->click();
+        if (mode() != PersonMode::View)
+            return; // the entry was not stored: it stays on screen
+    }
+    if (!dqc_->isOpen())
+        return;
+    dq::xbase::Dataset &t = *dqc_;
+    const int order = t.order();
+    const uint32_t row = t.recNo();
+    t.setOrder(CompanyTable::OrderCode);
+    const bool found = t.seekExact(PersonTable::padCode(code));
+    t.setOrder(order);
+    if (!found && row != 0)
+        t.go(row);
+    ShowCustomer();
+    CallSerial = callSerial;
+
+    const QString digits = xDigitsOnly(phone);
+    if (phone.trimmed().isEmpty() || digits.isEmpty())
+        return;
+    for (const char *c : {"DQM13", "DQM12", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"}) {
+        TxEdit *e = edit(QString::fromLatin1(c));
+        if (xDigitsOnly(e->GetText()) == digits) {
+            e->setColor(xWinColor(kCallerBlue));
+            break;
+        }
+    }
+}
+
+void TFormCorpMain::NewFromCaller(const QString &number, const QString &callSerial)
+{
+    if (mode() != PersonMode::View) {
+        BitBtnSaveOk->click();
+        if (mode() != PersonMode::View)
+            return;
+    }
+    if (!xRightAdd()) {
+        xMessage(kNoAddRight);
+        return;
+    }
+    newRecord();
+    if (mode() != PersonMode::Insert)
+        return;
+    edit(number.trimmed().startsWith(QLatin1String("01")) ? "DQM12" : "DQM27")->SetText(xPhoneFormat(number));
+    CallSerial = callSerial;
+}

@@ -1,0 +1,369 @@
+#include "customers/companies/uDQCorpMember.h"
+
+#include "customers/CustomerNumbers.h"
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "ListGrid.h"
+#include "TxTable.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+#include "EntryCommit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kView = QStringLiteral("자료조회");
+const QString kNew = QStringLiteral("신규입력");
+const QString kEdit = QStringLiteral("자료수정");
+constexpr quint32 kCorpMemberViewGrey = 0x00EBEBEB;
+constexpr quint32 kCorpMemberWhite = 0x00FFFFFF;
+
+} // namespace
+
+TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
+    : QDialog(parent)
+    , dqm_(std::make_unique<dq::xbase::Dataset>())
+    , dqcmem_(std::make_unique<dq::xbase::Dataset>())
+{
+    setObjectName("FormDQCorpMember");
+    setWindowTitle(QStringLiteral(" 사원정보관리"));
+    model_ = new dq::xbase::DatasetTableModel(dqcmem_.get(), this);
+    model_->addColumn(QStringLiteral("DQCMEM01"), QStringLiteral("개인번호"));
+    model_->addColumn(QStringLiteral("DQCMEM02"), QStringLiteral("부 서 명"));
+    model_->addColumn(QStringLiteral("DQCMEM03"), QStringLiteral("직 책 명"));
+    model_->addColumn(QStringLiteral("DQCMEM04"), QStringLiteral("성    명"));
+    model_->addColumn(QStringLiteral("DQCMEM05"), QStringLiteral("등록"));
+    DBGrid = new QTableView;
+    DBGrid->setObjectName("DBGrid");
+    DBGrid->setModel(model_);
+    DBGrid->verticalHeader()->hide();
+    // The grid's row follows the entry mode (below), so the grid keeps the list's other habits only.
+    grid_ = new dq::ListGrid(DBGrid, QStringLiteral("DQCorpMember"), model_);
+
+    GroupBoxItem = new QGroupBox(kView);
+    GroupBoxItem->setObjectName("GroupBoxItem");
+    auto *g = new QGridLayout(GroupBoxItem);
+    auto edit = [](const char *name, int width) {
+        auto *e = new TxEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(width);
+        return e;
+    };
+    xEditDQCMEM01 = edit("xEditDQCMEM01", 10);
+    xEditDQCMEM02 = edit("xEditDQCMEM02", 14);
+    xEditDQCMEM03 = edit("xEditDQCMEM03", 14);
+    xEditDQCMEM04 = edit("xEditDQCMEM04", 10);
+    ComboBoxDQCMEM05 = new QComboBox;
+    ComboBoxDQCMEM05->setObjectName("ComboBoxDQCMEM05");
+    ComboBoxDQCMEM05->addItems({CorpMembers::kRegistered, CorpMembers::kNotRegistered});
+    auto *titleCaption = new QLabel(QStringLiteral("*직 책 명"));
+    titleCaption->setObjectName("StaticTextDQCMEM03");
+    titleCaption->installEventFilter(this);
+    g->addWidget(new QLabel(QStringLiteral("개인번호")), 0, 0);
+    g->addWidget(xEditDQCMEM01, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("등    록")), 0, 2);
+    g->addWidget(ComboBoxDQCMEM05, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("부 서 명")), 1, 0);
+    g->addWidget(xEditDQCMEM02, 1, 1);
+    g->addWidget(titleCaption, 1, 2);
+    g->addWidget(xEditDQCMEM03, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("성    명")), 2, 0);
+    g->addWidget(xEditDQCMEM04, 2, 1);
+
+    StaticTextCount = new QLabel;
+    StaticTextCount->setObjectName("StaticTextCount");
+    StaticTextLast = new QLabel;
+    StaticTextLast->setObjectName("StaticTextLast");
+    BitBtnNew = new QPushButton(QStringLiteral("신규입력[F2]"));
+    BitBtnRep = new QPushButton(QStringLiteral("자료수정[F3]"));
+    BitBtnDel = new QPushButton(QStringLiteral("자료삭제[F4]"));
+    BitBtnExit = new QPushButton(QStringLiteral("작업완료[Esc]"));
+    BitBtnSave = new QPushButton(QStringLiteral("자료저장[F12]"));
+    BitBtnCancel = new QPushButton(QStringLiteral("저장취소[Esc]"));
+    const char *names[] = {"BitBtnNew", "BitBtnRep", "BitBtnDel", "BitBtnExit", "BitBtnSave", "BitBtnCancel"};
+    int i = 0;
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(StaticTextCount);
+    buttons->addWidget(StaticTextLast);
+    buttons->addStretch();
+    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnExit, BitBtnSave, BitBtnCancel}) {
+        b->setObjectName(QString::fromLatin1(names[i++]));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid, 1);
+    layout->addWidget(GroupBoxItem);
+    layout->addLayout(buttons);
+    resize(620, 460);
+
+    connect(BitBtnNew, &QPushButton::clicked, this, &TFormDQCorpMember::newEmployee);
+    connect(BitBtnRep, &QPushButton::clicked, this, &TFormDQCorpMember::editEmployee);
+    connect(BitBtnDel, &QPushButton::clicked, this, &TFormDQCorpMember::deleteEmployee);
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQCorpMember::cancelEntry);
+    connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    auto key = [this](int k, QPushButton *b) {
+        auto *s = new QShortcut(QKeySequence(k), this);
+        connect(s, &QShortcut::activated, this, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    };
+    key(Qt::Key_F2, BitBtnNew);
+    key(Qt::Key_F3, BitBtnRep);
+    key(Qt::Key_F4, BitBtnDel);
+    key(Qt::Key_F12, BitBtnSave);
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+        if (filling_ || GroupBoxItem->title() != kView || !index.isValid())
+            return;
+        if (const uint32_t rec = model_->recNoAt(index.row()))
+            dqcmem_->go(rec);
+        showRow();
+    });
+    connect(ComboBoxDQCMEM05, &QComboBox::currentTextChanged, this, [this](const QString &choice) {
+        if (filling_ || GroupBoxItem->title() == kView)
+            return;
+        if (CorpMembers::registered(choice)) {
+            // Editing a registered employee keeps its person number.
+            if (GroupBoxItem->title() == kNew || !CorpMembers::registered(before_.choice))
+                nextPersonCode();
+            else
+                xEditDQCMEM01->SetText(before_.personCode);
+        } else {
+            xEditDQCMEM01->SetText(QString());
+        }
+    });
+    connect(xEditDQCMEM01, &TxEdit::exited, this, [this] {
+        if (!xEditDQCMEM01->isReadOnly())
+            xEditDQCMEM01->SetText(PersonTable::padCode(xEditDQCMEM01->GetText()));
+    });
+    xEditDQCMEM03->setOnKeyDown([this](int &key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && GroupBoxItem->title() != kView
+            && xIsBlank(xEditDQCMEM03->GetText()))
+            pickTitle();
+    });
+}
+
+TFormDQCorpMember::~TFormDQCorpMember() = default;
+
+bool TFormDQCorpMember::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("StaticTextDQCMEM03")
+        && GroupBoxItem->title() != kView) {
+        pickTitle();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormDQCorpMember::pickTitle()
+{
+    TxTable pick;
+    if (pick.Execute(QStringLiteral("DQM26"), this))
+        xEditDQCMEM03->SetText(pick.Value);
+}
+
+void TFormDQCorpMember::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || dqcmem_->isOpen())
+        return;
+    xApplyFormColor(this);
+    const QString folder = xDataFolder();
+    if (!OpenTableDQM(folder, *dqm_, false, false) || !dqm_->setOrder(QStringLiteral("DQM05"))
+        || !OpenTableDQCMEM(folder, *dqcmem_, true, false) || !dqcmem_->setOrder(QStringLiteral("DQCMEM06"))) {
+        xMessage(xOpenTableMessage(*dqm_).isEmpty() ? xOpenTableMessage(*dqcmem_) : xOpenTableMessage(*dqm_));
+        dqm_->close();
+        dqcmem_->close();
+    } else {
+        // The company's employees only: the scope is the company's number as stored.
+        dqcmem_->setScope(CompanyCode);
+        dqcmem_->first();
+    }
+    model_->reload();
+    grid_->loadLayout();
+    StaticTextCount->setText(QStringLiteral("%1 명").arg(dqcmem_->isOpen() ? dqcmem_->queryCount() : 0));
+    showRow();
+    setViewMode();
+    xReadPosition(this, QStringLiteral("DQCorpMember"), 140, 130);
+}
+
+void TFormDQCorpMember::done(int result)
+{
+    if (GroupBoxItem->title() != kView && result != QDialog::Accepted) {
+        // The window closes only from view mode; Esc while entering cancels the entry.
+        cancelEntry();
+        return;
+    }
+    if (dqcmem_->isOpen())
+        grid_->saveLayout();
+    dqm_->close();
+    dqcmem_->close();
+    xWritePosition(this, QStringLiteral("DQCorpMember"), y(), x());
+    QDialog::done(result);
+}
+
+void TFormDQCorpMember::showRow()
+{
+    filling_ = true;
+    const bool row = dqcmem_->isOpen() && dqcmem_->recNo() != 0 && !dqcmem_->eof() && !dqcmem_->isDeleted();
+    const EmployeeEntry e = row ? CorpMembers::read(*dqcmem_) : EmployeeEntry();
+    xEditDQCMEM01->SetText(e.personCode);
+    xEditDQCMEM02->SetText(e.department);
+    xEditDQCMEM03->SetText(e.title);
+    xEditDQCMEM04->SetText(e.name);
+    ComboBoxDQCMEM05->setCurrentText(e.choice.isEmpty() ? CorpMembers::kRegistered : e.choice);
+    filling_ = false;
+}
+
+void TFormDQCorpMember::setViewMode()
+{
+    GroupBoxItem->setTitle(kView);
+    const bool open = dqcmem_->isOpen();
+    DBGrid->setEnabled(true);
+    model_->refresh();
+    BitBtnNew->setEnabled(open && xRightAdd());
+    BitBtnRep->setEnabled(open && xRightEdit());
+    BitBtnDel->setEnabled(open && xRightDelete());
+    BitBtnExit->setEnabled(true);
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+    GroupBoxItem->setEnabled(false);
+    xEditDQCMEM01->setReadOnly(true);
+    for (TxEdit *e : {xEditDQCMEM01, xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
+        e->setColor(xWinColor(kCorpMemberViewGrey));
+    StaticTextLast->clear();
+}
+
+void TFormDQCorpMember::setEntryMode(const QString &caption)
+{
+    GroupBoxItem->setTitle(caption);
+    DBGrid->setEnabled(false);
+    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnExit})
+        b->setEnabled(false);
+    BitBtnSave->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+    GroupBoxItem->setEnabled(true);
+    xEditDQCMEM01->setReadOnly(caption != kNew);
+    for (TxEdit *e : {xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
+        e->setColor(xWinColor(kCorpMemberWhite));
+    xEditDQCMEM01->setColor(xWinColor(caption == kNew ? kCorpMemberWhite : kCorpMemberViewGrey));
+}
+
+void TFormDQCorpMember::nextPersonCode()
+{
+    QString last, error;
+    const QString next = CustomerNumbers::nextFree(*dqm_, xDataFolder(), QStringLiteral("M"), &last, &error);
+    StaticTextLast->setText(QStringLiteral("LastNo %1").arg(last.trimmed()));
+    xEditDQCMEM01->SetText(next);
+    if (next.isEmpty())
+        xMessage(error);
+}
+
+void TFormDQCorpMember::newEmployee()
+{
+    if (!dqcmem_->isOpen())
+        return;
+    before_ = EmployeeEntry();
+    setEntryMode(kNew);
+    filling_ = true;
+    xEditDQCMEM02->SetText(QString());
+    xEditDQCMEM03->SetText(QString());
+    xEditDQCMEM04->SetText(QString());
+    ComboBoxDQCMEM05->setCurrentText(CorpMembers::kRegistered);
+    filling_ = false;
+    nextPersonCode();
+    xEditDQCMEM01->setFocus();
+}
+
+void TFormDQCorpMember::editEmployee()
+{
+    if (!dqcmem_->isOpen() || dqcmem_->recNo() == 0 || dqcmem_->eof() || dqcmem_->isDeleted())
+        return;
+    before_ = CorpMembers::read(*dqcmem_);
+    setEntryMode(kEdit);
+    xEditDQCMEM02->setFocus();
+}
+
+void TFormDQCorpMember::cancelEntry()
+{
+    setViewMode();
+    showRow();
+}
+
+bool TFormDQCorpMember::Save()
+{
+    const QString caption = GroupBoxItem->title();
+    if (caption == kView)
+        return false;
+    if (!commitFocusedEntry(this))
+        return false;
+    const bool insert = caption == kNew;
+    EmployeeEntry entry;
+    entry.personCode = xEditDQCMEM01->GetText();
+    entry.department = xEditDQCMEM02->GetText();
+    entry.title = xEditDQCMEM03->GetText();
+    entry.name = xEditDQCMEM04->GetText();
+    entry.choice = ComboBoxDQCMEM05->currentText();
+    const EmployeeCompany company{CompanyCode, CompanyName, Zip, Addr1, Addr2, Tel, Fax};
+    QString error;
+    switch (CorpMembers::write(xDataFolder(), *dqm_, *dqcmem_, company, entry, insert, insert ? nullptr : &before_,
+                               &error)) {
+    case CorpMembers::Result::Saved:
+        break;
+    case CorpMembers::Result::BlankCode:
+        xMessage(CorpMembers::kBlankCodeText);
+        xEditDQCMEM01->setFocus();
+        return false;
+    case CorpMembers::Result::CodeTaken:
+        xMessage(CorpMembers::kTakenCodeText);
+        xEditDQCMEM01->setFocus();
+        return false;
+    case CorpMembers::Result::Failed:
+        xMessage(error);
+        return false;
+    }
+    const uint32_t rec = dqcmem_->recNo();
+    setViewMode();
+    dqcmem_->go(rec);
+    model_->reload();
+    showRow();
+    return true;
+}
+
+void TFormDQCorpMember::deleteEmployee()
+{
+    dq::xbase::Dataset &t = *dqcmem_;
+    if (!t.isOpen() || t.recNo() == 0 || t.eof() || t.isDeleted()) {
+        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?\r\r")))
+        return;
+    // The employee's person stays in the personal table.
+    if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
+        xMessage(t.errorText());
+        t.cancelChanges();
+        t.unlockRecord();
+    }
+    if (!t.skip(-1) || t.bof())
+        t.first();
+    model_->reload();
+    showRow();
+}

@@ -1,0 +1,555 @@
+#include "customers/persons/PersonSave.h"
+
+#include "Condition.h"
+#include "Cp949.h"
+#include "customers/CustomerNumbers.h"
+#include "customers/siderecords/DQDaysLogic.h"
+#include "DQEventLogic.h"
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "customers/persons/uLibDQPrt.h"
+#include "WinPath.h"
+#include "xModule.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+CallLogLinker &callLogLinker()
+{
+    static CallLogLinker linker;
+    return linker;
+}
+
+QString personSaveEngineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+// Columns written as the edits hold them.
+const QStringList &personSaveAsEnteredColumns()
+{
+    static const QStringList c = {
+        "DQM03", "DQM04", "DQM06", "DQM07", "DQM08", "DQM09", "DQM10", "DQM11", "DQM12", "DQM13", "DQM15",
+        "DQM16", "DQM18", "DQM20", "DQM24", "DQM25", "DQM26", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35",
+        "DQM36", "DQM40", "DQM41", "DQM42", "DQM43", "DQM44", "DQM58", "DQM59", "DQM60", "DQM61", "DQM62",
+        "DQM63", "DQM71", "DQM72", "DQM73", "DQM74", "DQM75"};
+    return c;
+}
+
+const QStringList &insuranceTextColumns()
+{
+    static const QStringList c = {"DQCCM11", "DQCCM12", "DQCCM13", "DQCCM14", "DQCCM15", "DQCCM16",
+                                  "DQCCM17", "DQCCM18", "DQCCM21", "DQCCM23", "DQCCM24", "DQCCM25", "DQCCM27"};
+    return c;
+}
+
+const QStringList &insuranceAmountColumns()
+{
+    static const QStringList c = {"DQCCM22", "DQCCM26", "DQCCM28"};
+    return c;
+}
+
+// The stored address block of the current row (work: "2", "8"; home: "3", "9").
+AddressPair storedPair(const PersonFields &stored, QChar main, QChar other)
+{
+    auto v = [&](QChar tens, char unit) { return stored.value(QStringLiteral("DQM") + tens + QLatin1Char(unit)); };
+    AddressPair p;
+    p.flag = v(other, '0');
+    p.zip = v(main, '1');
+    p.line1 = v(main, '2');
+    p.line2 = v(main, '3');
+    p.otherZip = v(other, '1');
+    p.otherLine1 = v(other, '2');
+    p.otherLine2 = v(other, '3');
+    return p;
+}
+
+void putPair(PersonFields &row, const AddressPair &p, QChar main, QChar other)
+{
+    auto put = [&](QChar tens, char unit, const QString &value) {
+        row.insert(QStringLiteral("DQM") + tens + QLatin1Char(unit), value);
+    };
+    put(other, '0', p.flag);
+    put(main, '1', p.zip);
+    put(main, '2', p.line1);
+    put(main, '3', p.line2);
+    put(other, '1', p.otherZip);
+    put(other, '2', p.otherLine1);
+    put(other, '3', p.otherLine2);
+}
+
+// The columns of the address blocks that the road-name rule reads from the stored row.
+const QStringList &personSaveStoredAddressColumns()
+{
+    static const QStringList c = {"DQM21", "DQM22", "DQM23", "DQM80", "DQM81", "DQM82", "DQM83",
+                                  "DQM31", "DQM32", "DQM33", "DQM90", "DQM91", "DQM92", "DQM93"};
+    return c;
+}
+
+// The first value of the entry that code page 949 cannot hold, as the message to show;
+// empty when every value can be stored.
+QString unstorableText(const PersonEntry &entry)
+{
+    for (const PersonFields *fields : {&entry.person, &entry.insurance})
+        for (auto it = fields->cbegin(); it != fields->cend(); ++it) {
+            qsizetype bad = -1;
+            if (!dq::cp949::tryEncode(it.value(), &bad))
+                return dq::cp949::EncodeError(it.value(), bad).message();
+        }
+    qsizetype bad = -1;
+    if (!dq::cp949::tryEncode(entry.memo, &bad))
+        return dq::cp949::EncodeError(entry.memo, bad).message();
+    return QString();
+}
+
+// Whether the number is taken: a row of DQM.DBF holds it, deleted or not, or side rows and
+// files are still keyed by it (CustomerNumbers), so a newcomer never inherits another person's
+// data. The table's folder is the data folder.
+// *ok false: the reason is in *error (a side table's, or the customer table's own).
+bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nullptr,
+               CustomerNumbers::Scope scope = CustomerNumbers::Scope::All, CustomerNumbers::SideTables *sides = nullptr)
+{
+    QString reason;
+    if (sides && sides->folder() != dqm.folder())
+        sides = nullptr;
+    const CustomerNumbers::Use use =
+        CustomerNumbers::use(dqm, dqm.folder(), QStringLiteral("M"), code, &reason, scope, sides);
+    *ok = use != CustomerNumbers::Use::Failed;
+    if (!*ok && error)
+        *error = reason.isEmpty() ? personSaveEngineText(dqm) : reason;
+    return use == CustomerNumbers::Use::Taken;
+}
+
+bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry,
+                    CustomerNumbers::SideTables *sides, QString *error)
+{
+    CustomerNumbers::SideTables once(folder);
+    CustomerNumbers::SideTables &tables = sides && sides->folder() == folder ? *sides : once;
+    bool failed = false;
+    Dataset *ccm = tables.table("DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", true, &failed, error);
+    if (!ccm)
+        return false;
+    auto fail = [&] {
+        *error = personSaveEngineText(*ccm);
+        ccm->cancelChanges();
+        tables.close();
+        return false;
+    };
+    if (ccm->seekExact(code)) {
+        if (!ccm->lockRecord())
+            return fail();
+    } else {
+        if (!ccm->lastError().isOk() || !ccm->appendBlank() || !ccm->setField(QStringLiteral("DQCCM01"), code))
+            return fail();
+    }
+    for (const QString &c : insuranceTextColumns())
+        if (!ccm->setField(c, entry.insurance.value(c)))
+            return fail();
+    for (const QString &c : insuranceAmountColumns())
+        if (!ccm->setFieldNumber(c, xStrToInt(entry.insurance.value(c))))
+            return fail();
+    if (!ccm->unlockRecord() || !ccm->commit())
+        return fail();
+    return true;
+}
+
+// An emptied memo is stored as an empty file, so the old text does not come back.
+bool emptyMemoFile(const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
+        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString personModeCaption(PersonMode mode)
+{
+    switch (mode) {
+    case PersonMode::Insert:
+        return QStringLiteral("입력");
+    case PersonMode::Edit:
+        return QStringLiteral("수정");
+    case PersonMode::View:
+        break;
+    }
+    return QStringLiteral("조회");
+}
+
+PersonFields PersonSave::snapshot(Dataset &dqm)
+{
+    PersonFields row;
+    for (const QString &c : dqm.fields())
+        if (c != QLatin1String("DQM99"))
+            row.insert(c, dqm.field(c));
+    return row;
+}
+
+QStringList PersonSave::changedColumns(const PersonFields &shown, const PersonFields &stored)
+{
+    QStringList changed;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        if (stored.value(it.key()) != it.value())
+            changed << it.key();
+    changed.sort();
+    return changed;
+}
+
+QString PersonSave::mailingChoice(bool work, bool home)
+{
+    if (work && home)
+        return QStringLiteral("3");
+    if (work)
+        return QStringLiteral("1");
+    if (home)
+        return QStringLiteral("2");
+    return QStringLiteral("0");
+}
+
+AddressPair PersonSave::roadPair(const AddressPair &stored, bool boxChecked, const QString &zip, const QString &line1,
+                                 const QString &line2)
+{
+    AddressPair p = stored;
+    const bool wasRoad = stored.flag == QLatin1String("Y");
+    if (wasRoad != boxChecked) {
+        // The form the main columns held until now becomes the other form.
+        p.otherZip = stored.zip;
+        p.otherLine1 = stored.line1;
+        p.otherLine2 = stored.line2;
+    }
+    p.flag = boxChecked ? QStringLiteral("Y") : QStringLiteral("N");
+    p.zip = zip;
+    p.line1 = line1;
+    p.line2 = line2;
+    return p;
+}
+
+PersonFields PersonSave::rowValues(const PersonEntry &entry, const PersonFields &stored)
+{
+    const PersonFields in = PersonTable::withStoredPhones(entry.person);
+    PersonFields row;
+    for (const char *c : {"DQM01", "DQM02", "DQM19"})
+        row.insert(QString::fromLatin1(c), in.value(QString::fromLatin1(c)).trimmed());
+    for (const QString &c : personSaveAsEnteredColumns())
+        row.insert(c, in.value(c));
+
+    const QString choice = mailingChoice(entry.dmWork, entry.dmHome);
+    row.insert(QStringLiteral("DQM17"), choice == QLatin1String("1") ? in.value("DQM21") : in.value("DQM31"));
+    row.insert(QStringLiteral("DQM39"), choice);
+    row.insert(QStringLiteral("DQM49"), entry.sms ? QStringLiteral("1") : QStringLiteral("0"));
+
+    putPair(row, roadPair(storedPair(stored, '2', '8'), entry.roadWork, in.value("DQM21"), in.value("DQM22"), in.value("DQM23")),
+            '2', '8');
+    putPair(row, roadPair(storedPair(stored, '3', '9'), entry.roadHome, in.value("DQM31"), in.value("DQM32"), in.value("DQM33")),
+            '3', '9');
+
+    row.insert(QStringLiteral("DQM65"), PersonTable::searchColumn65(in));
+    row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(in));
+    row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(in));
+    return row;
+}
+
+AddressPair PersonSave::addressPair(const PersonFields &row, bool work)
+{
+    return work ? storedPair(row, '2', '8') : storedPair(row, '3', '9');
+}
+
+void PersonSave::putAddressPair(PersonFields &row, const AddressPair &pair, bool work)
+{
+    if (work)
+        putPair(row, pair, '2', '8');
+    else
+        putPair(row, pair, '3', '9');
+}
+
+aDMRecord PersonSave::mailingCopy(const PersonEntry &entry)
+{
+    const PersonFields in = PersonTable::withStoredPhones(entry.person);
+    aDMRecord r;
+    r.Name = in.value("DQM01");
+    r.Sex = in.value("DQM03");
+    r.WorkTel = in.value("DQM27");
+    r.HomeTel = in.value("DQM34");
+    r.Mobile = in.value("DQM12");
+    r.Category = in.value("DQM04");
+    r.WorkZip = in.value("DQM21");
+    r.WorkAddr1 = in.value("DQM22");
+    r.WorkAddr2 = in.value("DQM23");
+    r.Company = in.value("DQM24");
+    r.Department = in.value("DQM25");
+    r.Title = in.value("DQM26");
+    r.HomeZip = in.value("DQM31");
+    r.HomeAddr1 = in.value("DQM32");
+    r.HomeAddr2 = in.value("DQM33");
+    r.AddressChoice = mailingChoice(entry.dmWork, entry.dmHome);
+    r.SmsFlag = entry.sms ? QStringLiteral("1") : QStringLiteral("0");
+    return r;
+}
+
+QString PersonSave::callLogAddress(const PersonEntry &entry)
+{
+    return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
+}
+
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides)
+{
+    if (grows)
+        *grows = true;
+    const int order = dqm.order();
+    const uint32_t row = dqm.recNo();
+    QString lastCode = PersonTable::padCode(QStringLiteral("0"));
+    // A deleted person's number is not handed out again: its memo file stays for the recall of
+    // deleted customers, and a recalled person must not meet a newer one under its number.
+    const bool shown = dqm.showDeleted();
+    dqm.setShowDeleted(true);
+    bool ok = dqm.setOrder(PersonTable::OrderCode);
+    if (ok && dqm.last())
+        lastCode = dqm.field(QStringLiteral("DQM05"));
+    else if (ok && !dqm.lastError().isOk())
+        ok = false;
+    dqm.setShowDeleted(shown);
+    dqm.setOrder(order);
+    if (row != 0)
+        dqm.go(row);
+    if (last)
+        *last = lastCode;
+    if (!ok)
+        return QString();
+    bool incremented = true;
+    QString next = PersonTable::nextCode(lastCode, &incremented);
+    // Numbers still held by a deleted person or its leftovers are passed over.
+    for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
+        bool checked = true;
+        if (!holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::All, sides))
+            break;
+        if (!checked)
+            return QString();
+        next = PersonTable::nextCode(next, &incremented);
+    }
+    if (grows)
+        *grows = incremented;
+    return next;
+}
+
+PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides)
+{
+    bool ok = true;
+    QString error;
+    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error, CustomerNumbers::Scope::All, sides);
+    if (!ok) {
+        xMessage(error);
+        return CodeCheck::Failed;
+    }
+    return held ? CodeCheck::Taken : CodeCheck::Free;
+}
+
+PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
+                                    const PersonSaveContext &context)
+{
+    QString code = PersonTable::padCode(entry.code());
+    const bool insert = context.mode == PersonMode::Insert;
+    // The number as the window proposed it, untouched: when another PC stored it meanwhile,
+    // the save takes the next free one under its table lock instead of giving up.
+    const bool proposed = insert && !context.proposedCode.trimmed().isEmpty()
+                          && PersonTable::padCode(context.proposedCode) == code;
+    if (context.numberRetries)
+        *context.numberRetries = 0;
+    if (code.trimmed().isEmpty()) {
+        xMessage(kBlankCodeText);
+        return Result::Failed;
+    }
+    if (const QString bad = unstorableText(entry); !bad.isEmpty()) {
+        xMessage(bad);
+        return Result::Failed;
+    }
+
+    // Release what this save holds on dqm and tell the user; nothing of the row is written.
+    auto refuse = [&](const QString &text) {
+        if (insert)
+            dqm.unlockTable();
+        else
+            dqm.unlockRecord();
+        xMessage(text);
+        return Result::Failed;
+    };
+
+    PersonFields stored;
+    QString previousName; // edit: the name as stored before this save
+    if (insert) {
+        // Side rows and files first, without the lock; then the table's own test and the
+        // append under one table lock: no other PC can store this number in between.
+        bool ok = true;
+        QString error;
+        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides);
+        if (taken && !proposed)
+            return Result::CodeTaken;
+        if (!ok) {
+            xMessage(error);
+            return Result::Failed;
+        }
+        if (!dqm.lockTable()) {
+            xMessage(personSaveEngineText(dqm));
+            return Result::Failed;
+        }
+        if (!taken) {
+            taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
+            if (!ok)
+                return refuse(error);
+        }
+        if (taken && !proposed) {
+            dqm.unlockTable();
+            return Result::CodeTaken;
+        }
+        if (taken) {
+            // Under the lock no other PC appends: the next free number found now is final.
+            bool grows = true;
+            const QString next = proposeCode(dqm, nullptr, &grows, context.sides);
+            if (next.isEmpty()) {
+                if (grows)
+                    return refuse(personSaveEngineText(dqm));
+                dqm.unlockTable();
+                return Result::CodeTaken; // no number is left to propose: the user types one
+            }
+            code = next;
+            if (context.numberRetries)
+                ++*context.numberRetries;
+        }
+    } else {
+        if (!dqm.lockRecord()) {
+            xMessage(personSaveEngineText(dqm));
+            return Result::Failed;
+        }
+        if (dqm.isDeleted() || dqm.field(QStringLiteral("DQM05")) != code)
+            return refuse(kRowGoneText);
+        // The lock re-read the row: another PC's save since the edit began shows here.
+        if (!context.shownRow.isEmpty() && !changedColumns(context.shownRow, snapshot(dqm)).isEmpty()) {
+            refuse(kChangedElsewhereText);
+            return Result::ChangedElsewhere;
+        }
+        for (const QString &c : personSaveStoredAddressColumns())
+            stored.insert(c, dqm.field(c));
+        previousName = dqm.field(QStringLiteral("DQM01"));
+    }
+
+    QString error;
+    if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
+        return refuse(error);
+
+    if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
+        return refuse(personSaveEngineText(dqm));
+    const PersonFields values = rowValues(entry, stored);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!dqm.setField(it.key(), it.value())) {
+            const QString text = personSaveEngineText(dqm);
+            if (insert)
+                dqm.deleteRecord(); // no half-written person is left behind
+            else
+                dqm.cancelChanges();
+            return refuse(text);
+        }
+    if (!(insert ? dqm.unlockTable() : dqm.unlockRecord()) || !dqm.commit()) {
+        xMessage(personSaveEngineText(dqm));
+        return Result::Failed;
+    }
+    const uint32_t row = dqm.recNo();
+
+    // From here on the person's row is written; a failure leaves it and stops the rest.
+    auto stop = [&](const QString &text) {
+        if (!text.isEmpty())
+            xMessage(text);
+        dqm.go(row);
+        return Result::FailedAfterRow;
+    };
+    const QString folder = context.dataFolder;
+    if (!writeInsurance(folder, code, entry, context.sides, &error))
+        return stop(error);
+    if (context.sides && context.sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = context.sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, &error);
+        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
+            context.sides->close();
+            return stop(error);
+        }
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
+        return stop(error);
+    }
+    if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
+        const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
+                                  callLogAddress(entry)};
+        if (!callLogLinker()(folder, link, &error))
+            return stop(error);
+    }
+    if (!insert && !renameCalls(folder, QStringLiteral("P"), code, previousName, entry.person.value("DQM01"), &error))
+        return stop(error);
+    const QString memo = PersonTable::memoPath(folder, code);
+    if (!entry.memo.isEmpty()) {
+        if (!xMemoSaveText(entry.memo, memo))
+            return stop(QString()); // the memo routine told the user
+    } else if (context.memoChanged && QFileInfo::exists(memo)) {
+        if (!emptyMemoFile(memo))
+            return stop(QString());
+    }
+    xWriteFound(QStringLiteral("DQM39"), mailingChoice(entry.dmWork, entry.dmHome).toInt());
+    if (context.syncMode != QLatin1String("N")
+        && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))
+        return stop(error);
+    dqm.go(row);
+    return Result::Saved;
+}
+
+bool PersonSave::renameCalls(const QString &dataFolder, const QString &kind, const QString &code,
+                             const QString &previousName, const QString &name, QString *error)
+{
+    if (code.trimmed().isEmpty() || previousName.trimmed() == name.trimmed()
+        || dq::findExisting(dataFolder, QStringLiteral("DQCIDT.DBF")).isEmpty())
+        return true;
+    Dataset log;
+    auto fail = [&] {
+        if (error)
+            *error = personSaveEngineText(log);
+        log.cancelChanges();
+        log.close();
+        return false;
+    };
+    // The customer's calls: the code's part of tag CIDSERI.
+    if (!OpenTableDQCIDT(dataFolder, log, false, false) || !log.setOrder(QStringLiteral("CIDSERI"))
+        || !log.setCondition(dq::xbase::Field(QStringLiteral("CIDSERI")).equals(code)
+                             && dq::xbase::Field(QStringLiteral("CIDMODE")).equals(kind)))
+        return fail();
+    log.setScope(code);
+    for (bool more = log.first(); more && !log.eof(); more = log.next()) {
+        if (log.field(QStringLiteral("CIDNAME")).trimmed() != previousName.trimmed())
+            continue;
+        if (!log.lockRecord())
+            return fail();
+        // Read again under the lock: another PC may have linked the call elsewhere meanwhile.
+        const bool still = !log.isDeleted() && log.field(QStringLiteral("CIDSERI")) == code
+                           && log.field(QStringLiteral("CIDNAME")).trimmed() == previousName.trimmed();
+        if (still && !log.setField(QStringLiteral("CIDNAME"), name))
+            return fail();
+        if (!log.unlockRecord() || !log.commit())
+            return fail();
+    }
+    if (!log.lastError().isOk())
+        return fail();
+    log.close();
+    return true;
+}
+
+bool PersonSave::hasName(const PersonEntry &entry) { return !xIsBlank(entry.person.value(QStringLiteral("DQM01"))); }
+
+CallLogLinker PersonSave::setCallLogLinker(CallLogLinker linker)
+{
+    CallLogLinker old = std::move(callLogLinker());
+    callLogLinker() = std::move(linker);
+    return old;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The write path of the personal record window, without widgets: the management-number check
+// and the save of one person with everything that mirrors the person elsewhere.
+//
+// A save writes, in this order, each table committed on its own:
+//   1. the audit row (DQEVENT.DBF, the window's open table): "DQM", the mode caption, the number
+//   2. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
+//   3. the vehicle and insurance row of DQCCM.DBF (created when missing)
+//   4. the mailing-data copies in the anniversary table DQMS.DBF
+//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
+//      corrected name carried into the calls linked to the person (renameCalls)
+//   6. the memo file <data folder>/MEMO/DQM-<number>.TXT
+//   7. the PC's last mailing choice (DQFOUND.INI [SET] DQM39)
+//   8. the app-server queue DQSYNC.DBF, unless the sync mode is "N"
+// The writes are not one transaction: a failure stops the save where it happens, the user is
+// told (xMessage) and the steps before it stay written.
+//
+// Two PCs and new numbers. A new person is stored only under a number that is free by
+// CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
+// and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
+// persons at the same time never store one number twice. When the number was the one proposed
+// and is still untouched, the loser takes the next free number under that same lock and saves
+// on (one more number, not one more save); a number the user typed gets CodeTaken with nothing
+// written, and the window offers the next free number.
+//
+// Two PCs and one person. An edit is saved only over the row it began from: the window hands
+// in the row as it showed it when the edit began (PersonSaveContext::shownRow), and under the
+// record lock of the save the stored row is compared with it. When another PC saved the
+// person in between, nothing is written, the user is told, and the window shows the stored
+// row (ChangedElsewhere) instead of overwriting the other PC's save.
+
+#include "customers/CustomerNumbers.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/uLibDQPrt.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+// The record window's mode, kept as the caption of its record panel.
+enum class PersonMode { View, Insert, Edit };
+QString personModeCaption(PersonMode mode); // "조회", "입력", "수정"
+
+// What the record window's edits and check boxes hold.
+struct PersonEntry {
+    PersonFields person;    // DQM columns by name (DQM01 .. DQM75), text as entered
+    PersonFields insurance; // DQCCM11 .. DQCCM28, text as entered
+    bool dmWork = false;    // "D.M 발송" of the work address
+    bool dmHome = false;    // "D.M 발송" of the home address
+    bool sms = true;        // "문자발송"
+    bool roadWork = false;  // "도로명" of the work address
+    bool roadHome = false;  // "도로명" of the home address
+    QString memo;
+
+    QString code() const { return person.value(QStringLiteral("DQM05")); }
+};
+
+struct PersonSaveContext {
+    QString dataFolder;
+    PersonMode mode = PersonMode::Insert;
+    QString callSerial;       // the call the person was opened or created from; empty: none
+    bool memoChanged = false; // the memo box was changed since the row was shown
+    QString syncMode = QStringLiteral("N"); // DQMORVIL.INI [SET] ST
+    // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
+    // empty: not compared.
+    PersonFields shownRow;
+    // The side tables of dataFolder kept open by the window between saves; null: each save
+    // opens and closes what it needs.
+    CustomerNumbers::SideTables *sides = nullptr;
+    // Insert: the number proposeCode gave the window for this entry. When the entry still
+    // holds it and another PC stored it meanwhile, the save stores the person under the next
+    // free number (found under the table lock, so it is final) and dqm stands on the row
+    // with it; a number the user typed is never changed (CodeTaken).
+    QString proposedCode;
+    // When not null: how many numbers the save passed over under its lock (0 or 1).
+    int *numberRetries = nullptr;
+};
+
+// One address block with its other form (work: DQM80, DQM21..DQM23, DQM81..DQM83).
+struct AddressPair {
+    QString flag; // "Y" road-name form in the main columns, "N" (or blank) as typed
+    QString zip, line1, line2;
+    QString otherZip, otherLine1, otherLine2;
+};
+
+// The customer link written into the call log row of a call (found by its serial).
+struct PersonCallLink {
+    QString serial;  // CIDSNUM
+    QString code;    // CIDSERI
+    QString name;    // CIDNAME
+    QString address; // CIDADDR
+};
+// Writes the link; false with the reason in *error. A serial without a live row is no error.
+using CallLogLinker = std::function<bool(const QString &dataFolder, const PersonCallLink &link, QString *error)>;
+
+class PersonSave {
+public:
+    static inline const QString kAuditKind = QStringLiteral("DQM");
+    static inline const QString kCodeTakenQuestion =
+        QStringLiteral("관리번호는\r중복되어서는 안됩니다.!\r\r새로운 관리번호를 자동으로 부여한 후\r저장하겠습니까 ?");
+    static inline const QString kRowGoneText =
+        QStringLiteral("저장할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 관리번호가 변경되었습니다.");
+    static inline const QString kBlankCodeText = QStringLiteral("관리번호가 공백이므로 저장할 수 없습니다.");
+    static inline const QString kBlankNameText =
+        QStringLiteral("고객성명이 공백이므로 저장할 수 없습니다.\r\r고객성명을 입력한 후 저장하십시오.");
+    // Whether the entry names the person (a blank name is never stored).
+    static bool hasName(const PersonEntry &entry);
+
+    // A name corrected after calls were linked to the customer: every live call of the call
+    // log DQCIDT.DBF in dataFolder whose CIDSERI is code, CIDMODE kind ("P", "C") and CIDNAME,
+    // trimmed, the name it was linked under gets the new name, each under its record lock,
+    // committed. Calls that show something else (the lookup's "name/info" of a known caller)
+    // stay. No call log in the folder is no failure. False with the reason in *error (Korean).
+    static bool renameCalls(const QString &dataFolder, const QString &kind, const QString &code,
+                            const QString &previousName, const QString &name, QString *error);
+    static inline const QString kChangedElsewhereText =
+        QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
+                       "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
+                       "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
+
+    // Every column of dqm's current row as stored, but the selection mark DQM99 (ledgers of
+    // other PCs write it while they select rows; it is no change of the person).
+    static PersonFields snapshot(dq::xbase::Dataset &dqm);
+    // The columns of shown whose stored value differs now.
+    static QStringList changedColumns(const PersonFields &shown, const PersonFields &stored);
+
+    // "3" both boxes, "1" work only, "2" home only, "0" none.
+    static QString mailingChoice(bool work, bool home);
+
+    // The block as stored after a save: the edits go into the main columns; the form they
+    // replace moves into the other-form columns when the road-name box changes the flag.
+    static AddressPair roadPair(const AddressPair &stored, bool boxChecked, const QString &zip, const QString &line1,
+                                const QString &line2);
+    // The block of a row by its columns (work: DQM80, DQM21..23, DQM81..83; home or head
+    // office: DQM90, DQM31..33, DQM91..93), and the same columns set from a block.
+    static AddressPair addressPair(const PersonFields &row, bool work);
+    static void putAddressPair(PersonFields &row, const AddressPair &pair, bool work);
+
+    // The DQM.DBF columns the save writes, from the entry and the row as stored before the save
+    // (empty for a new row). DQM05 is not among them (an existing number never changes here);
+    // DQM00, DQM14, DQM51..DQM57, DQM98, DQM99 keep their values.
+    static PersonFields rowValues(const PersonEntry &entry, const PersonFields &stored);
+
+    // The copy of the mailing data the anniversary rows receive.
+    static aDMRecord mailingCopy(const PersonEntry &entry);
+
+    // The call-log address: trimmed home line 1, a blank, trimmed home line 2.
+    static QString callLogAddress(const PersonEntry &entry);
+
+    // The number the next new person gets: the number of the last row in tag DQM05 order,
+    // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
+    // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
+    // cannot grow (*grows false).
+    // sides: as in PersonSaveContext.
+    static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,
+                               CustomerNumbers::SideTables *sides = nullptr);
+
+    enum class CodeCheck { Free, Taken, Failed };
+    // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
+    // its order and row. Failed: the engine's message was shown.
+    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr);
+
+    enum class Result {
+        Saved,          // every step written; dqm stands on the saved row
+        CodeTaken,      // insert: another row holds the number; nothing was written
+        Failed,         // nothing of the person's row was written (the user was told)
+        FailedAfterRow, // the DQM.DBF row was written, a later step failed (the user was told);
+                        // dqm stands on the saved row, which a new save rewrites in edit mode
+        ChangedElsewhere, // edit: the stored row is not the one the edit began from; nothing
+                          // was written (the user was told); dqm stands on the row as stored
+    };
+    // Saves entry. dqm and events are the window's open DQM.DBF and DQEVENT.DBF; in edit mode
+    // dqm stands on the person's row. The context's mode is Insert or Edit.
+    static Result save(dq::xbase::Dataset &dqm, dq::xbase::Dataset &events, const PersonEntry &entry,
+                       const PersonSaveContext &context);
+
+    // The writer of the call-log link (the caller-ID program installs it); returns the previous
+    // one. With none installed a save from a call writes no link.
+    static CallLogLinker setCallLogLinker(CallLogLinker linker);
+};

@@ -1,0 +1,441 @@
+#include "customers/persons/uLibDQPrt.h"
+
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/PriMainServices.h"
+
+#include "Condition.h"
+#include "Dataset.h"
+#include "customers/sync/TSyncComm.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include "WinPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+QString libDQPrtEngineText(const dq::xbase::Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+QString joined(const QString &a, const QString &b)
+{
+    if (a.trimmed().isEmpty() && b.trimmed().isEmpty())
+        return QString(); // not a lone blank the post would send as "_"
+    return a + QLatin1Char(' ') + b;
+}
+
+QString libDQPrtNoBlanks(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString NewSyncId()
+{
+    const quint64 n = QRandomGenerator::system()->generate64();
+    return QStringLiteral("%1").arg(n, 16, 16, QLatin1Char('0')).toUpper();
+}
+
+namespace {
+
+// The sync id of the person dqm stands on, given one when it has none and create is set.
+// Empty id (and true) when it has none and create is not set.
+bool personSyncId(const QString &folder, dq::xbase::Dataset &dqm, bool create, QString &id, QString *error)
+{
+    auto fail = [&](const dq::xbase::Dataset &t) {
+        if (error)
+            *error = libDQPrtEngineText(t);
+        return false;
+    };
+    id = dqm.field(QStringLiteral("DQM00")).trimmed();
+    if (!id.isEmpty() || !create)
+        return true;
+    // Under the record lock the row is read again: another PC may have given it one already.
+    if (!dqm.lockRecord())
+        return fail(dqm);
+    id = dqm.field(QStringLiteral("DQM00")).trimmed();
+    if (!id.isEmpty())
+        return dqm.unlockRecord() || fail(dqm);
+
+    dq::xbase::Dataset others;
+    if (!OpenTableDQM(folder, others, false, false) || !others.setOrder(QStringLiteral("DQM00"))) {
+        fail(others);
+        others.close();
+        dqm.unlockRecord();
+        return false;
+    }
+    others.setShowDeleted(true); // a deleted person's id stays its own (it may be recalled)
+    for (;;) {
+        id = NewSyncId();
+        if (others.seekExact(id))
+            continue;
+        if (!others.lastError().isOk()) {
+            fail(others);
+            others.close();
+            dqm.unlockRecord();
+            return false;
+        }
+        break;
+    }
+    others.close();
+    if (!dqm.setField(QStringLiteral("DQM00"), id) || !dqm.unlockRecord() || !dqm.commit()) {
+        fail(dqm);
+        dqm.cancelChanges();
+        dqm.unlockRecord();
+        id.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo, QString *error,
+                       const QString &DataFolder)
+{
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    TSyncComm comm(folder);
+    TSyncData &e = comm.Entry;
+    const QDateTime now = QDateTime::currentDateTime();
+    e.sync(9) = xDateToText(now.date());
+    e.sync(10) = now.time().toString(QStringLiteral("HH:mm"));
+    e.sync(11) = Action;
+    e.sync(12) = QStringLiteral("N");
+    e.sync(13) = QStringLiteral("DQM-") + Code.trimmed();
+    e.sync(14) = SendMemo ? QStringLiteral("Y") : QStringLiteral("N");
+    e.Mode = Mode;
+    const char *const heads[19] = {"고객분류", "직업",     "성별",     "회원번호", "자격증no", "구입경로", "E-Mail",
+                                   "HomePage", "우편물",   "직장상호", "직장부서", "직장주소", "나머지",   "직장전화",
+                                   "직장팩스", "직장참고", "자택주소", "나머지",   "자택참고"};
+    for (int n = 1; n <= 19; ++n)
+        e.head(n) = QString::fromUtf8(heads[n - 1]);
+
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(folder, dqm, true, false) || !dqm.setOrder(QStringLiteral("DQM05"))) {
+        if (error)
+            *error = libDQPrtEngineText(dqm);
+        dqm.close();
+        return false;
+    }
+    if (dqm.seekExact(Code)) {
+        // A column holding only an empty mask's dashes and dots ("      -       ") holds nothing.
+        auto f = [&](const char *column) {
+            const QString v = dqm.field(QString::fromLatin1(column));
+            for (QChar c : v)
+                if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+                    return v;
+            return QString();
+        };
+        auto t = [&](const char *column) { return f(column).trimmed(); };
+        const QString choice = f("DQM39");
+        const bool work = choice == QLatin1String("1");
+        QString id;
+        if (!personSyncId(folder, dqm, Action != QLatin1String("D"), id, error)) {
+            dqm.close();
+            return false;
+        }
+        if (id.isEmpty()) {
+            dqm.close();
+            return true; // never sent, so nothing to delete on the server
+        }
+        e.sync(1) = id;
+        e.sync(2) = f("DQM05");
+        e.sync(3) = t("DQM01");
+        e.sync(4) = t("DQM02");
+        e.sync(5) = libDQPrtNoBlanks(work ? f("DQM27") : f("DQM34"));
+        e.sync(6) = libDQPrtNoBlanks(f("DQM12"));
+        e.sync(7) = work ? t("DQM22") : t("DQM32");
+        e.sync(8) = work ? t("DQM23") : t("DQM33");
+        e.data(1) = joined(t("DQM04"), t("DQM07"));
+        e.data(2) = joined(f("DQM06"), t("DQM09"));
+        e.data(3) = joined(f("DQM03"), f("DQM08"));
+        e.data(4) = t("DQM19");
+        e.data(5) = t("DQM20");
+        e.data(6) = joined(t("DQM62"), t("DQM63"));
+        e.data(7) = t("DQM18");
+        e.data(8) = t("DQM40");
+        e.data(9) = choice == QLatin1String("1")   ? QStringLiteral("직장")
+                    : choice == QLatin1String("2") ? QStringLiteral("자택")
+                    : choice == QLatin1String("3") ? QStringLiteral("직장+자택")
+                                                   : QStringLiteral("제외");
+        e.data(10) = t("DQM24");
+        e.data(11) = joined(t("DQM25"), t("DQM26"));
+        e.data(12) = t("DQM22");
+        e.data(13) = t("DQM23");
+        e.data(14) = t("DQM27");
+        e.data(15) = t("DQM28");
+        e.data(16) = joined(t("DQM58"), t("DQM59"));
+        e.data(17) = t("DQM32");
+        e.data(18) = t("DQM33");
+        e.data(19) = joined(t("DQM60"), t("DQM61"));
+    } else if (!dqm.lastError().isOk()) {
+        if (error)
+            *error = libDQPrtEngineText(dqm);
+        dqm.close();
+        return false;
+    } else {
+        dqm.close();
+        return true; // no such person: nothing to register or delete under an id of its own
+    }
+    dqm.close();
+    return comm.Save(error);
+}
+
+namespace {
+
+TFamilyDeleteProc &familyDelete()
+{
+    static TFamilyDeleteProc proc;
+    return proc;
+}
+
+using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
+
+// Deletes the rows whose key in tag begins with key (all of them, or the first only).
+bool deleteKeyed(const QString &folder, Opener open, const QString &tag, const QString &key, bool all, QString *error)
+{
+    dq::xbase::Dataset t;
+    auto fail = [&] {
+        if (error)
+            *error = libDQPrtEngineText(t);
+        t.close();
+        return false;
+    };
+    if (!open(folder, t, false, false) || !t.setOrder(tag))
+        return fail();
+    while (t.seek(key)) {
+        if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
+            return fail();
+        if (!all)
+            break;
+    }
+    if (!t.lastError().isOk())
+        return fail();
+    t.close();
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// Rewrites the rows of a table (when the data folder has it) that rows() picks: every picked
+// row gets the values. A table another PC keeps locked ends the work with its reason.
+bool rewriteRows(const QString &folder, const QString &fileName, Opener open,
+                 const std::function<bool(dq::xbase::Dataset &, std::vector<uint32_t> &)> &rows,
+                 const QHash<QString, QString> &values, QString *error)
+{
+    if (dq::findExisting(folder, fileName).isEmpty())
+        return true;
+    dq::xbase::Dataset t;
+    std::vector<uint32_t> recnos;
+    bool ok = open(folder, t, false, false) && rows(t, recnos);
+    t.clearQuery();
+    for (uint32_t rec : recnos) {
+        if (!ok)
+            break;
+        ok = t.go(rec) && t.lockRecord();
+        for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
+            ok = t.setField(it.key(), it.value());
+        ok = ok && t.unlockRecord() && t.commit();
+    }
+    if (!ok && error)
+        *error = libDQPrtEngineText(t);
+    t.close();
+    return ok;
+}
+
+// The person's links that stay with their rows: company employees lose the person code, and
+// the person's calls (kind "P") in both call logs lose the customer code; the calls stay.
+bool clearPersonLinks(const QString &folder, const QString &code, QString *error)
+{
+    auto employees = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
+        if (!t.setOrder(0) || !t.setCondition(dq::xbase::Field(QStringLiteral("DQCMEM01")).equals(code)))
+            return false;
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            out.push_back(t.recNo());
+        return t.lastError().isOk();
+    };
+    if (!rewriteRows(folder, QStringLiteral("DQCMEM.DBF"), &OpenTableDQCMEM, employees,
+                     {{QStringLiteral("DQCMEM01"), QString()}, {QStringLiteral("DQCMEM05"), QStringLiteral("안함")}}, error))
+        return false;
+    auto calls = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
+        if (!t.setOrder(QStringLiteral("CIDSERI")))
+            return false;
+        for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
+            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
+                out.push_back(t.recNo());
+        return t.lastError().isOk();
+    };
+    for (const auto &[file, open] : {std::pair{QStringLiteral("DQCIDT.DBF"), &OpenTableDQCIDT},
+                                     std::pair{QStringLiteral("DQCID.DBF"), &OpenTableDQCID}})
+        if (!rewriteRows(folder, file, open, calls, {{QStringLiteral("CIDSERI"), QString()}}, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
+{
+    TFamilyDeleteProc old = std::move(familyDelete());
+    familyDelete() = std::move(proc);
+    return old;
+}
+
+bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder)
+{
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    const QString codeM = Code + QStringLiteral("M");
+    const QString mCode = QStringLiteral("M") + Code;
+    const struct {
+        Opener open;
+        const char *tag;
+        QString key;
+        bool all;
+    } tables[] = {
+        {&OpenTableDQCOM, "DQCOM01", codeM, true}, {&OpenTableDQRASA, "DQRASA00", codeM, true},
+        {&OpenTableYQDOC, "YQDOC01", codeM, true}, {&OpenTableDQREL, "DQREL01", codeM, true},
+        {&OpenTableDQDOC, "DQDOC01", mCode, true}, {&OpenTableDQLST, "DQLST01", codeM, true},
+        {&OpenTableDQCCM, "DQCCM01", Code, true},
+    };
+    for (const auto &t : tables)
+        if (!deleteKeyed(folder, t.open, QString::fromLatin1(t.tag), t.key, t.all, error))
+            return false;
+    if (!clearPersonLinks(folder, Code, error))
+        return false;
+    const QString picture = dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
+    if (!picture.isEmpty())
+        QFile::remove(picture);
+    if (familyDelete())
+        return familyDelete()(folder, mCode, error);
+    return true;
+}
+
+// ---- Providers -----------------------------------------------------------------------------------
+
+
+void ReadDMRecord(dq::xbase::Dataset &Table, const QString &Code, aDMRecord &Rec)
+{
+    Rec = aDMRecord();
+    Rec.AddressChoice = QStringLiteral("0");
+    Rec.SmsFlag = QStringLiteral("0");
+    if (!Table.isOpen() || !Table.seek(Code) || Table.isDeleted())
+        return;
+    auto f = [&](const char *c) { return Table.field(QString::fromLatin1(c)); };
+    Rec.Name = f("DQM01").trimmed();
+    Rec.Sex = f("DQM03").trimmed();
+    Rec.WorkTel = f("DQM27");
+    Rec.HomeTel = f("DQM34");
+    Rec.Mobile = f("DQM12");
+    Rec.Category = f("DQM04").trimmed();
+    Rec.WorkZip = f("DQM21");
+    Rec.WorkAddr1 = f("DQM22");
+    Rec.WorkAddr2 = f("DQM23");
+    Rec.Company = f("DQM24");
+    Rec.Department = f("DQM25").trimmed();
+    Rec.Title = f("DQM26").trimmed();
+    Rec.HomeZip = f("DQM31");
+    Rec.HomeAddr1 = f("DQM32");
+    Rec.HomeAddr2 = f("DQM33");
+    Rec.AddressChoice = f("DQM39");
+    Rec.SmsFlag = f("DQM49");
+}
+
+bool PriQuickSeek(int FilterOn, const QString &Filter, const QString &, const QString &, int &RecNo, QString &Code,
+                  QString &Name, QString &Info, QString &Phone, QString &Fax, QString &Mobile, QString &ZipCode,
+                  QString &Addr1, QString &Addr2)
+{
+    Q_UNUSED(FilterOn)
+    Q_UNUSED(Filter)
+    RecNo = 0;
+    const PriMainServices::QuickSeek seek = PriMainServices::quickSeek();
+    int chosen = 0;
+    if (!seek || !seek(nullptr, chosen) || chosen <= 0)
+        return false;
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(xDataFolder(), dqm, false, false) || !dqm.go(uint32_t(chosen)))
+        return false;
+    auto f = [&](const char *c) { return dqm.field(QString::fromLatin1(c)); };
+    RecNo = chosen;
+    Code = f("DQM05");
+    Name = f("DQM01");
+    Info = f("DQM02");
+    Mobile = f("DQM12");
+    const bool home = f("DQM39") == QLatin1String("2");
+    Phone = home ? f("DQM34") : f("DQM27");
+    Fax = home ? f("DQM35") : f("DQM28");
+    ZipCode = home ? f("DQM31") : f("DQM21");
+    Addr1 = home ? f("DQM32") : f("DQM22");
+    Addr2 = home ? f("DQM33") : f("DQM23");
+    return true;
+}
+
+void ReadGuestAddress(const QString &Code, aGuestData &Addr, const QString &DataFolder)
+{
+    Addr = aGuestData();
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(DataFolder.isEmpty() ? xDataFolder() : DataFolder, dqm, false, false)
+        || !dqm.setOrder(QStringLiteral("DQM05")) || !dqm.seek(Code))
+        return;
+    const bool work = dqm.field(QStringLiteral("DQM39")).trimmed() == QLatin1String("1");
+    Addr.Addr1 = dqm.field(work ? QStringLiteral("DQM22") : QStringLiteral("DQM32")).trimmed();
+    Addr.Addr2 = dqm.field(work ? QStringLiteral("DQM23") : QStringLiteral("DQM33")).trimmed();
+}
+
+bool FindCustomerBySyncId(const QString &SyncId, QString &Code, QString &Name, QString &Info, QString &Phone,
+                          QString &Mobile, const QString &DataFolder)
+{
+    if (SyncId.trimmed().isEmpty())
+        return false; // a blank id would find the first person without one
+    dq::xbase::Dataset dqm;
+    if (!OpenTableDQM(DataFolder.isEmpty() ? xDataFolder() : DataFolder, dqm, false, false)
+        || !dqm.setOrder(QStringLiteral("DQM00")) || !dqm.seekExact(SyncId.trimmed())) // a whole id, never a prefix
+        return false;
+    auto f = [&](const char *c) { return dqm.field(QString::fromLatin1(c)); };
+    Code = f("DQM05");
+    Name = f("DQM01");
+    Info = f("DQM02");
+    Mobile = f("DQM12");
+    Phone = (f("DQM39").trimmed() == QLatin1String("1") ? f("DQM27") : f("DQM34")).remove(QLatin1Char(' '));
+    return true;
+}
+
+bool InsertMemoLine(const QString &Code, const QString &Prefix1, const QString &Prefix2, const QString &Memo,
+                    QString &MemoFile, const QString &DataFolder)
+{
+    const QString code = Code.trimmed();
+    static const QString kPathCharacters = QStringLiteral("/\\:*?\"<>|");
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..")
+        || std::any_of(code.cbegin(), code.cend(), [](QChar c) { return kPathCharacters.contains(c); }))
+        return false;
+    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
+    MemoFile = PersonTable::memoPath(folder, code);
+    QString line = Prefix1 + Prefix2;
+    if (!line.isEmpty())
+        line += QLatin1Char(' ');
+    line += Memo.trimmed();
+    QStringList lines;
+    xLoadLines(lines, MemoFile);
+    if (lines.isEmpty())
+        lines << line;
+    else if (lines.first().trimmed().isEmpty())
+        lines[0] = line;
+    else
+        lines.prepend(line);
+    QDir().mkpath(QFileInfo(MemoFile).absolutePath());
+    return xMemoSaveText(lines.join(QStringLiteral("\r\n")), MemoFile);
+}

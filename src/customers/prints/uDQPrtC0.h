@@ -1,0 +1,18 @@
+#pragma once
+// TDQPrtC0: the company list, layout 0, over a DQC.DBF data set from the template
+// DQPRT#C0 (CustomerListPrint).
+
+#include "customers/prints/CustomerListPrint.h"
+
+class TDQPrtC0 {
+public:
+    dq::xbase::Dataset *Table = nullptr;
+    bool RangeFree = false;
+    bool FromStart = false;
+
+    // False when nothing could be printed (the template is missing: the user was told).
+    bool Run(const QString &title);
+
+    static CustomerListLayout layout();
+    static TPrtFields rowFields(dq::xbase::Dataset &table, int seq);
+};

@@ -1,0 +1,254 @@
+#include "customers/siderecords/DQFamLogic.h"
+
+#include "customers/siderecords/DQDaysLogic.h"
+
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+namespace {
+
+using dq::xbase::Dataset;
+
+QString famEngineText(const Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+bool famFail(const Dataset &table, QString *error)
+{
+    if (error)
+        *error = famEngineText(table);
+    return false;
+}
+
+// Both tables of the family, on their key tags.
+struct FamilyTables {
+    Dataset dqms;
+    Dataset fam;
+    bool open(const QString &folder, QString *error)
+    {
+        if (!OpenTableDQMS(folder, dqms, true, false) || !dqms.setOrder(QStringLiteral("DQMS01")))
+            return famFail(dqms, error);
+        if (!OpenTableDQFAM(folder, fam, true, false) || !fam.setOrder(QStringLiteral("DQFAM01")))
+            return famFail(fam, error);
+        return true;
+    }
+};
+
+bool deleteCurrent(Dataset &t, QString *error)
+{
+    if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
+        return famFail(t, error);
+    return true;
+}
+
+// A live row under key; a failed read is an error, a miss is not.
+bool seekLive(Dataset &t, const QString &key, bool &found, QString *error, bool prefix = false)
+{
+    found = prefix ? t.seek(key) : t.seekExact(key);
+    return found || t.lastError().isOk() || famFail(t, error);
+}
+
+} // namespace
+
+bool DQFamLogic::isCalendar(const QString &calendar)
+{
+    const QString c = calendar.trimmed();
+    return c.isEmpty() || c == QStringLiteral("양") || c == QStringLiteral("음");
+}
+
+QString DQFamLogic::rowChar(int row)
+{
+    return row <= 9 ? QString::number(row) : QString(QChar(u'A' + (row - 10)));
+}
+
+QString DQFamLogic::anniversaryKey(const QString &customerKey, int row)
+{
+    return customerKey + xPadRight(kBirthdayTitle, 20) + rowChar(row);
+}
+
+bool DQFamLogic::load(const QString &dataFolder, const QString &customerKey, Members &members, QString *error)
+{
+    members = {};
+    Dataset fam;
+    if (!OpenTableDQFAM(dataFolder, fam, true, false) || !fam.setOrder(QStringLiteral("DQFAM01")))
+        return famFail(fam, error);
+    for (int row = 1; row <= kRows; ++row) {
+        bool found = false;
+        if (!seekLive(fam, customerKey + rowChar(row), found, error))
+            return false;
+        if (!found)
+            continue;
+        FamilyMember &m = members[row - 1];
+        m.relation = fam.field(QStringLiteral("DQFAM03")).trimmed();
+        m.birthday = fam.field(QStringLiteral("DQFAM04"));
+        m.calendar = fam.field(QStringLiteral("DQFAM05"));
+        m.note = fam.field(QStringLiteral("DQFAM06")).trimmed();
+        m.name = fam.field(QStringLiteral("DQFAM07")).trimmed();
+    }
+    fam.close();
+    return true;
+}
+
+bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, const QString &customerName,
+                      const Members &loaded, const Members &current, int thisYear, QString *error)
+{
+    // Every changed birthday is a real day before anything is written.
+    for (int i = 0; i < kRows; ++i) {
+        const FamilyMember &m = current[i];
+        if (m == loaded[i])
+            continue;
+        if (!isCalendar(m.calendar)) {
+            if (error)
+                *error = QStringLiteral("%1번째 가족의 양/음: '양' 또는 '음'으로 입력하십시오.").arg(i + 1);
+            return false;
+        }
+        if (DQDaysLogic::isBlankDate(m.birthday) || m.birthday == kRemoveDate)
+            continue;
+        QString why;
+        if (!DQDaysLogic::checkDate(m.birthday, m.calendar, &why)) {
+            if (error)
+                *error = QStringLiteral("%1번째 가족의 생년월일: ").arg(i + 1) + why;
+            return false;
+        }
+    }
+
+    FamilyTables t;
+    if (!t.open(dataFolder, error))
+        return false;
+    const QString D = QStringLiteral("D"), A = QStringLiteral("A");
+    for (int i = 0; i < kRows; ++i) {
+        const FamilyMember &m = current[i];
+        if (m == loaded[i])
+            continue;
+        const int row = i + 1;
+        const bool blank = DQDaysLogic::isBlankDate(m.birthday);
+        const bool remove = m.birthday == kRemoveDate;
+
+        // The stored birthday's line leaves this year's day; a birthday kept gets its new one.
+        bool stored = false;
+        if (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error))
+            return false;
+        if (stored
+            && !DQDaysLogic::updatePlannerLine(
+                dataFolder, D, DQDaysLogic::dayInYear(t.dqms.field(QStringLiteral("DQMS02")), thisYear),
+                t.dqms.field(QStringLiteral("DQMS04")), t.dqms.field(QStringLiteral("DQMS08")),
+                t.dqms.field(QStringLiteral("DQMS06")), t.dqms.field(QStringLiteral("DQMS03")), error))
+            return false;
+        if (!blank && !remove
+            && !DQDaysLogic::updatePlannerLine(dataFolder, A, DQDaysLogic::dayInYear(m.birthday, thisYear),
+                                               kBirthdayTitle, m.relation, customerName, m.calendar, error))
+            return false;
+
+        // The birthday anniversary.
+        if (blank || remove) {
+            if (stored && (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error)
+                           || (stored && !deleteCurrent(t.dqms, error))))
+                return false;
+        } else {
+            if (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error))
+                return false;
+            if (stored ? !t.dqms.lockRecord() : !t.dqms.appendBlank())
+                return famFail(t.dqms, error);
+            // This year's day and age go with the birthday, so that the anniversary list's
+            // range, which selects by DQDM05, finds it before the next yearly recalculation.
+            const DQDaysLogic::CopyDates dates = DQDaysLogic::copyDates(m.birthday, m.calendar, thisYear);
+            const bool ok = t.dqms.setField(QStringLiteral("DQMS01"), customerKey)
+                            && t.dqms.setField(QStringLiteral("DQMS02"), m.birthday)
+                            && t.dqms.setField(QStringLiteral("DQMS02M"), m.birthday.mid(5, 5))
+                            && t.dqms.setField(QStringLiteral("DQMS03"), m.calendar)
+                            && t.dqms.setField(QStringLiteral("DQMS04"), kBirthdayTitle)
+                            && t.dqms.setField(QStringLiteral("DQMS05"), QStringLiteral("Y"))
+                            && t.dqms.setField(QStringLiteral("DQMS06"), customerName)
+                            && t.dqms.setField(QStringLiteral("DQMS07"), rowChar(row))
+                            && t.dqms.setField(QStringLiteral("DQMS08"), m.relation)
+                            && t.dqms.setField(QStringLiteral("DQDM04"), DQDaysLogic::yearsText(m.birthday, thisYear))
+                            && t.dqms.setField(QStringLiteral("DQDM05"), dates.solar)
+                            && t.dqms.setField(QStringLiteral("DQDM06"), dates.lunar);
+            if (!ok) {
+                t.dqms.cancelChanges();
+                t.dqms.unlockRecord();
+                return famFail(t.dqms, error);
+            }
+            if (!t.dqms.unlockRecord() || !t.dqms.commit())
+                return famFail(t.dqms, error);
+        }
+
+        // The family row.
+        bool member = false;
+        if (!seekLive(t.fam, customerKey + rowChar(row), member, error))
+            return false;
+        if (remove) {
+            if (member && !deleteCurrent(t.fam, error))
+                return false;
+            continue;
+        }
+        if (!member && m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())
+            continue;
+        if (member ? !t.fam.lockRecord() : !t.fam.appendBlank())
+            return famFail(t.fam, error);
+        const bool ok = t.fam.setField(QStringLiteral("DQFAM01"), customerKey)
+                        && t.fam.setField(QStringLiteral("DQFAM02"), rowChar(row))
+                        && t.fam.setField(QStringLiteral("DQFAM03"), m.relation)
+                        && t.fam.setField(QStringLiteral("DQFAM04"), m.birthday)
+                        && t.fam.setField(QStringLiteral("DQFAM05"), m.calendar)
+                        && t.fam.setField(QStringLiteral("DQFAM06"), m.note)
+                        && t.fam.setField(QStringLiteral("DQFAM07"), m.name);
+        if (!ok) {
+            t.fam.cancelChanges();
+            t.fam.unlockRecord();
+            return famFail(t.fam, error);
+        }
+        if (!t.fam.unlockRecord() || !t.fam.commit())
+            return famFail(t.fam, error);
+    }
+    return true;
+}
+
+bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
+                                      QString *error)
+{
+    // A table the data folder does not hold has nothing of the customer's to delete.
+    FamilyTables t;
+    auto openOrMissing = [&](Dataset &table, bool (*open)(const QString &, Dataset &, bool, bool), const char *tag,
+                             bool &present) {
+        present = open(dataFolder, table, true, false) && table.setOrder(QString::fromLatin1(tag));
+        return present || table.lastError().code() == dq::xbase::Status::Code::NotFound || famFail(table, error);
+    };
+    bool anniversaries = false, family = false;
+    if (!openOrMissing(t.dqms, OpenTableDQMS, "DQMS01", anniversaries)
+        || !openOrMissing(t.fam, OpenTableDQFAM, "DQFAM01", family))
+        return false;
+    while (anniversaries) {
+        bool found = false;
+        if (!seekLive(t.dqms, customerKey, found, error, true))
+            return false;
+        if (!found)
+            break;
+        const QString date = t.dqms.field(QStringLiteral("DQMS02"));
+        const QString calendar = t.dqms.field(QStringLiteral("DQMS03"));
+        const QString title = t.dqms.field(QStringLiteral("DQMS04"));
+        const QString name = t.dqms.field(QStringLiteral("DQMS06"));
+        const QString note = t.dqms.field(QStringLiteral("DQMS08"));
+        if (!deleteCurrent(t.dqms, error))
+            return false;
+        const QString D = QStringLiteral("D");
+        if (!DQDaysLogic::updatePlannerLine(dataFolder, D, date, title, note, name, calendar, error))
+            return false;
+        const QString today = DQDaysLogic::dayInYear(date, thisYear);
+        if (today != date && !DQDaysLogic::updatePlannerLine(dataFolder, D, today, title, note, name, calendar, error))
+            return false;
+    }
+    while (family) {
+        bool found = false;
+        if (!seekLive(t.fam, customerKey, found, error, true))
+            return false;
+        if (!found)
+            break;
+        if (!deleteCurrent(t.fam, error))
+            return false;
+    }
+    return true;
+}

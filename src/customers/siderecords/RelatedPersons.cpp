@@ -1,0 +1,50 @@
+#include "customers/siderecords/RelatedPersons.h"
+
+#include "Condition.h"
+#include "Dataset.h"
+
+const QStringList &RelatedPersons::columns()
+{
+    static const QStringList c = {"DQREL02", "DQREL03", "DQREL04", "DQREL05", "DQREL06", "DQREL07", "DQREL12",
+                                  "DQREL22", "DQREL23", "DQREL24", "DQREL25", "DQREL26", "DQREL27", "DQREL29",
+                                  "DQREL32", "DQREL33", "DQREL34", "DQREL36"};
+    return c;
+}
+
+bool RelatedPersons::shownAsStored(const QString &column)
+{
+    static const QStringList c = {"DQREL02", "DQREL05", "DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"};
+    return c.contains(column);
+}
+
+bool RelatedPersons::select(dq::xbase::Dataset &rel, const QString &owner)
+{
+    if (!rel.setOrder(QStringLiteral("DQREL01")))
+        return false;
+    if (!rel.setCondition(dq::xbase::Field(QStringLiteral("DQREL01")).equals(owner)))
+        return false;
+    rel.last();
+    return true;
+}
+
+bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
+                           QString *error)
+{
+    auto fail = [&] {
+        if (error)
+            *error = rel.errorText();
+        rel.cancelChanges();
+        rel.unlockRecord();
+        return false;
+    };
+    if (append ? !rel.appendBlank() : !rel.lockRecord())
+        return fail();
+    if (!rel.setField(QStringLiteral("DQREL01"), owner))
+        return fail();
+    for (const QString &c : columns())
+        if (!rel.setField(c, values.value(c)))
+            return fail();
+    if (!rel.unlockRecord() || !rel.commit())
+        return fail();
+    return true;
+}

@@ -1,0 +1,284 @@
+#include "customers/siderecords/uDQComTable.h"
+
+#include "customers/siderecords/DQComLogic.h"
+
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "ListGrid.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+#include "WindowRule.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFormDQComTable::TFormDQComTable(QWidget *parent)
+    : QDialog(parent, dq::stayOnTop(Qt::Dialog))
+    , table_(std::make_unique<dq::xbase::Dataset>())
+{
+    setObjectName("FormDQComTable");
+    setWindowTitle(QStringLiteral(" 테이블관리"));
+    DBGrid1 = new QTableView;
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
+    DBGrid1->setModel(model_);
+    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQComTable"), model_);
+    LabelPosition = new QLabel;
+    LabelPosition->setObjectName("LabelPosition");
+    xEditValue = new TxEdit;
+    xEditValue->setObjectName("xEditValue");
+    xEditValue->setMaxLength(20);
+    GroupBoxEdit = new QGroupBox(QStringLiteral("자료조회"));
+    auto *g = new QHBoxLayout(GroupBoxEdit);
+    g->addWidget(new QLabel(QStringLiteral("내 용")));
+    g->addWidget(xEditValue);
+    auto button = [](const QString &text, const char *name) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BitBtnNew = button(QStringLiteral("신규입력[F2]"), "BitBtnNew");
+    BitBtnEdit = button(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
+    BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
+    BitBtnBlank = button(QStringLiteral("빈칸추가[F5] "), "BitBtnBlank");
+    BitBtnClose = button(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
+    BitBtnSave = button(QStringLiteral("저장[F12]"), "BitBtnSave");
+    BitBtnCancel = button(QStringLiteral("취소[Esc]"), "BitBtnCancel");
+    auto *top = new QHBoxLayout;
+    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnBlank, BitBtnClose})
+        top->addWidget(b);
+    auto *edit = new QHBoxLayout;
+    edit->addWidget(GroupBoxEdit, 1);
+    edit->addWidget(BitBtnSave);
+    edit->addWidget(BitBtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(LabelPosition);
+    layout->addLayout(edit);
+    resize(560, 460);
+    connect(BitBtnNew, &QPushButton::clicked, this, &TFormDQComTable::NewValue);
+    connect(BitBtnEdit, &QPushButton::clicked, this, &TFormDQComTable::EditValue);
+    connect(BitBtnDelete, &QPushButton::clicked, this, &TFormDQComTable::DeleteValue);
+    connect(BitBtnBlank, &QPushButton::clicked, this, &TFormDQComTable::InsertBlank);
+    connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQComTable::SaveValue);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQComTable::CancelEdit);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormDQComTable::EditValue);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!editing())
+            syncCurrent();
+    });
+}
+
+TFormDQComTable::~TFormDQComTable()
+{
+    DBGrid1->setModel(nullptr);
+    model_->setDataset(nullptr);
+}
+
+bool TFormDQComTable::editing() const { return BitBtnSave->isEnabled(); }
+
+void TFormDQComTable::showEvent(QShowEvent *event)
+{
+    if (!opened_) {
+        opened_ = true;
+        xApplyFormColor(this);
+        table_->setTableName(QStringLiteral("DQCOMT.DBF"));
+        if (!OpenTableNamedShared(xDataFolder(), *table_, true, false))
+            xMessage(xOpenTableMessage(*table_));
+        model_->setColumns({FieldName}, {Title});
+        model_->reload();
+        grid_->loadLayout();
+        GoRow(1);
+        ViewMode();
+        xReadPosition(this, QStringLiteral("DQComTable"), 280, 320);
+    }
+    QDialog::showEvent(event);
+}
+
+void TFormDQComTable::done(int result)
+{
+    if (editing() && result == QDialog::Rejected) {
+        CancelEdit();
+        return;
+    }
+    if (table_->isOpen()) {
+        grid_->saveLayout();
+        table_->close();
+    }
+    xWritePosition(this, QStringLiteral("DQComTable"), y(), x());
+    QDialog::done(result);
+}
+
+void TFormDQComTable::GoRow(uint32_t recNo)
+{
+    const int row = model_->rowOfRecNo(recNo);
+    if (row >= 0)
+        DBGrid1->selectRow(row);
+    if (table_->isOpen() && recNo != 0)
+        table_->go(recNo);
+    ShowValue();
+}
+
+void TFormDQComTable::syncCurrent()
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    if (i.isValid() && table_->isOpen()) {
+        const uint32_t rec = model_->recNoAt(i.row());
+        if (rec != 0)
+            table_->go(rec);
+    }
+    ShowValue();
+}
+
+void TFormDQComTable::ShowValue()
+{
+    const bool any = table_->isOpen() && table_->recordCount() > 0 && table_->recNo() != 0;
+    LabelPosition->setText(QStringLiteral("%1 / %2").arg(any ? table_->recNo() : 0).arg(table_->isOpen() ? table_->recordCount() : 0));
+    xEditValue->SetText(any ? table_->field(FieldName).trimmed() : QString());
+}
+
+void TFormDQComTable::ViewMode()
+{
+    GroupBoxEdit->setTitle(QStringLiteral("자료조회"));
+    DBGrid1->setEnabled(true);
+    model_->refresh();
+    BitBtnNew->setEnabled(xRightAdd());
+    BitBtnEdit->setEnabled(xRightEdit());
+    BitBtnBlank->setEnabled(xRightEdit());
+    BitBtnDelete->setEnabled(xRightDelete());
+    BitBtnClose->setEnabled(true);
+    xEditValue->setColor(QColor(235, 235, 235));
+    GroupBoxEdit->setEnabled(false);
+    BitBtnSave->setEnabled(false);
+    BitBtnCancel->setEnabled(false);
+    DBGrid1->setFocus();
+}
+
+void TFormDQComTable::EditMode()
+{
+    DBGrid1->setEnabled(false);
+    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnBlank, BitBtnDelete, BitBtnClose})
+        b->setEnabled(false);
+    xEditValue->setColor(Qt::white);
+    GroupBoxEdit->setEnabled(true);
+    BitBtnSave->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+    xEditValue->setFocus();
+    xEditValue->selectAll();
+}
+
+void TFormDQComTable::NewValue()
+{
+    if (editing() || !BitBtnNew->isEnabled())
+        return;
+    GroupBoxEdit->setTitle(QStringLiteral("신규입력"));
+    xEditValue->SetText(QString());
+    EditMode();
+    GroupBoxEdit->setTitle(QStringLiteral("신규입력"));
+}
+
+void TFormDQComTable::EditValue()
+{
+    if (editing() || !BitBtnEdit->isEnabled())
+        return;
+    syncCurrent();
+    if (table_->recordCount() == 0)
+        return;
+    EditMode();
+    GroupBoxEdit->setTitle(QStringLiteral("자료수정"));
+}
+
+void TFormDQComTable::SaveValue()
+{
+    if (!editing())
+        return;
+    const bool isNew = GroupBoxEdit->title() == QLatin1String("신규입력");
+    const bool ok = (isNew ? table_->appendBlank() : table_->lockRecord())
+                    && table_->setField(FieldName, xEditValue->GetText()) && table_->unlockRecord() && table_->commit();
+    if (!ok) {
+        xMessage(table_->errorText());
+        table_->cancelChanges();
+        table_->unlockRecord();
+    }
+    const uint32_t rec = table_->recNo();
+    ViewMode();
+    GoRow(rec);
+}
+
+void TFormDQComTable::CancelEdit()
+{
+    ViewMode();
+    syncCurrent();
+}
+
+void TFormDQComTable::DeleteValue()
+{
+    if (editing() || !BitBtnDelete->isEnabled())
+        return;
+    syncCurrent();
+    if (!table_->isOpen() || table_->recordCount() == 0 || table_->recNo() == 0) {
+        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!xMessageYN(table_->field(FieldName) + QStringLiteral("\r\r") + QStringLiteral("확실히 삭제하겠습니까 ?")))
+        return;
+    const uint32_t rec = table_->recNo();
+    QString error;
+    if (!DQComLogic::deleteShift(*table_, FieldName, rec, &error))
+        xMessage(error);
+    ViewMode();
+    model_->reload();
+    GoRow(rec);
+}
+
+void TFormDQComTable::InsertBlank()
+{
+    if (editing() || !BitBtnBlank->isEnabled())
+        return;
+    syncCurrent();
+    uint32_t empty = 0;
+    QString error;
+    if (!DQComLogic::insertBlank(*table_, FieldName, table_->recNo(), &empty, &error)) {
+        xMessage(error);
+        return;
+    }
+    model_->reload();
+    GoRow(empty);
+    EditMode();
+    GroupBoxEdit->setTitle(QStringLiteral("자료수정"));
+}
+
+void TFormDQComTable::keyPressEvent(QKeyEvent *event)
+{
+    const int k = event->key();
+    if (editing()) {
+        if (k == Qt::Key_F12) {
+            SaveValue();
+            return;
+        }
+        if (k == Qt::Key_Escape) {
+            CancelEdit();
+            return;
+        }
+    } else {
+        switch (k) {
+        case Qt::Key_F2: NewValue(); return;
+        case Qt::Key_F3: EditValue(); return;
+        case Qt::Key_F4: DeleteValue(); return;
+        case Qt::Key_F5: InsertBlank(); return;
+        default: break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The rules of the sync window without a screen: the queue (DQSYNC.DBF) as the sent and the
+// waiting list, the received memos (DQSYME.DBF), the search over a list, and the send, resend,
+// delete, receive and apply runs with their closing messages.
+
+#include "customers/sync/TSyncComm.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One list row: the ten columns as shown (0 running number .. 9), its check box and, for a
+// memo row, its record number in DQSYME.DBF.
+struct SyncListRow {
+    QStringList cols;
+    bool checked = false;
+    quint32 recNo = 0;
+};
+
+// Writes a memo line at the top of a customer's memo file: code, first prefix, second prefix,
+// text; the file's full path in memoFile. False when nothing was written.
+using TInsertMemoLineFunc = std::function<bool(const QString &code, const QString &prefix1, const QString &prefix2,
+                                               const QString &memo, QString &memoFile)>;
+
+class DQSyncLogic {
+public:
+    enum Tab { Sent = 0, Waiting = 1, Memos = 2 };
+    static constexpr int kMaxRows = 13000;
+
+    // What the current user may do in the sync window, by the rights the customer windows
+    // apply to the same acts: sending and resending customers, and taking memos into them,
+    // change customer data (edit right); deleting at the app server deletes (delete right);
+    // the Excel copy of a list leaves the program (print right); the account, the sync mode
+    // and the memo settings are the PC's settings (supervisor right).
+    struct Rights {
+        bool send = false, remove = false, exportList = false, settings = false;
+    };
+    static Rights currentRights();
+
+    QString DataFolder;
+    TFindCustomerBySyncIdFunc CustomerBySyncId;
+    TInsertMemoLineFunc InsertMemo;
+    // The memo prefixes in force: A1 "Y" puts the memo's date first, A2 "Y" adds "앱".
+    QString A1 = QStringLiteral("Y");
+    QString A2 = QStringLiteral("Y");
+    // Called after each row of a run with (done, total); false stops the run.
+    std::function<bool(int, int)> Progress;
+
+    // Live queue rows sent (SYNC12 "Y") or waiting ("N"); pending memos (SYME12 "N").
+    int count(Tab tab) const;
+    // The tab's caption with its count: " 2.전송대기(3) ".
+    static QString caption(Tab tab, int count);
+    // The rows of a list (at most kMaxRows): queue rows in record order, waiting ones checked;
+    // memo rows all (live), pending ones checked.
+    QList<SyncListRow> rows(Tab tab) const;
+
+    // Rows in the order of one column's text (equal texts keep their order).
+    static void sortRows(QList<SyncListRow> &rows, int column);
+
+    // The first row at or after from whose name, telephone, mobile or code holds text ("/digits"
+    // matches the right-aligned 10-character code); -1 when none.
+    static int search(const QList<SyncListRow> &rows, Tab tab, const QString &text, int from);
+
+    // The runs. Each logs in first (messages shown by the client) and returns false when that
+    // failed; otherwise true with the closing message in *message.
+    bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message);
+    bool remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &comm, QString *message);
+    bool receiveMemos(TSyncComm &comm, QString *message);
+    bool applyMemos(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message);
+
+private:
+    // Applies the memo row at recNo: its owner looked up again by its sync id; one without an
+    // owner stays pending. True when the line reached the memo file and the memo carries its
+    // applied mark.
+    bool applyMemo(quint32 recNo, TSyncComm &comm);
+    bool progress(int done, int total) const { return !Progress || Progress(done, total); }
+};

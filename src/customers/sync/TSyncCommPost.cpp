@@ -1,0 +1,323 @@
+// The posts of TSyncComm to the app server: account, reply parsing, form bodies, login,
+// update and delete.
+#include "customers/sync/TSyncComm.h"
+
+#include "Cp949.h"
+#include "Dataset.h"
+#include "HttpClient.h"
+#include "IniFile.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("사이트접속이 안됩니다");
+const QByteArray kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)";
+
+// The value of "key": in a reply without blanks, quotes dropped.
+QString replyValue(const QString &reply, const QString &key)
+{
+    const QString marker = QLatin1Char('"') + key + QStringLiteral("\":");
+    const qsizetype at = reply.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + marker.size();
+    qsizetype end = reply.indexOf(QLatin1Char(','), start);
+    if (end < 0)
+        end = reply.indexOf(QLatin1Char('}'), start);
+    if (end < 0)
+        return {};
+    const QString text = reply.mid(start, end - start);
+    return text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+}
+
+} // namespace
+
+void TSyncComm::LoadAccount()
+{
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQMORVIL.INI")));
+    const QString set = QStringLiteral("SET");
+    BizRegNo = ini.readString(set, QStringLiteral("BZ"), QStringLiteral("000-00-00000")).trimmed();
+    UserID = ini.readString(set, QStringLiteral("ID"), QStringLiteral("ABCD")).trimmed();
+    Password = ini.readString(set, QStringLiteral("PW"), QStringLiteral("8063")).trimmed();
+    Server = ini.readString(set, QStringLiteral("SERVER"), QString()).trimmed();
+    const int seconds = xStrToInt(ini.readString(set, QStringLiteral("TIMEOUT"), QStringLiteral("30")));
+    TimeoutMs = (seconds > 0 ? seconds : 30) * 1000;
+}
+
+bool TSyncComm::ParseReply(const QString &reply, QString &message, QString &bizRegNo)
+{
+    QString r = reply;
+    r.remove(QLatin1Char(' '));
+    message = replyValue(r, QStringLiteral("msg"));
+    bizRegNo = replyValue(r, QStringLiteral("bizRegNo"));
+    return replyValue(r, QStringLiteral("result")) == QLatin1String("200");
+}
+
+QByteArray TSyncComm::formBody(const FormFields &fields)
+{
+    QByteArray out;
+    for (const auto &[name, value] : fields) {
+        if (value.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += '&';
+        out += name + '=' + value;
+    }
+    return out;
+}
+
+QByteArray TSyncComm::encoded(const QString &value) { return dq::formUrlEncode(dq::cp949::encode(value), dq::HexCase::Upper); }
+
+QByteArray TSyncComm::raw(const QString &value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char ch : dq::cp949::encode(value)) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F || b == '&' || b == '=' || b == '+' || b == '%' || b == '#') {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0x0F];
+        } else {
+            out += char(b);
+        }
+    }
+    return out;
+}
+
+QString TSyncComm::LeadingBlanksToUnderscores(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size() && out[i] == QLatin1Char(' '); ++i)
+        out[i] = QLatin1Char('_');
+    return out;
+}
+
+QString TSyncComm::bizNumber() const
+{
+    QString b = BizRegNo;
+    b.remove(QLatin1Char('-'));
+    return b.trimmed();
+}
+
+QByteArray TSyncComm::loginBody() const { return formBody({{"uid", raw(UserID)}, {"pwd", raw(Password)}}); }
+
+QByteArray TSyncComm::updateBody(const QString &memoText) const
+{
+    FormFields f = {{"bizRegNo", raw(bizNumber())},
+                    {"seqNo", raw(Entry.sync(1))},
+                    {"customerID", encoded(Entry.sync(2))},
+                    {"customerName", encoded(Entry.sync(3))},
+                    {"customerInfo", encoded(Entry.sync(4))},
+                    {"address", encoded(Entry.sync(7))},
+                    {"address2", encoded(Entry.sync(8))},
+                    {"telNo", raw(Entry.sync(5))},
+                    {"mobile", raw(Entry.sync(6))},
+                    {"memo", encoded(memoText)}};
+    // The date and time joined by one blank, which is sent as it stands.
+    const QString when = Entry.sync(9) + QLatin1Char(' ') + Entry.sync(10);
+    f.append({"eDPDateTime", when.trimmed().isEmpty() ? QByteArray() : raw(Entry.sync(9)) + ' ' + raw(Entry.sync(10))});
+    for (int n = 1; n <= TSyncData::kItems; ++n)
+        f.append({QStringLiteral("subject%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1(), encoded(Entry.head(n))});
+    for (int n = 1; n <= TSyncData::kItems; ++n)
+        f.append({QStringLiteral("remark%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1(), encoded(Entry.data(n))});
+    return formBody(f);
+}
+
+QByteArray TSyncComm::deleteBody() const { return formBody({{"bizRegNo", raw(bizNumber())}, {"seqNo", raw(Entry.sync(1))}}); }
+
+bool TSyncComm::fail(const QString &text, bool showError)
+{
+    LastError = text;
+    if (showError)
+        xMessage(text);
+    return false;
+}
+
+bool TSyncComm::post(const QString &path, const QByteArray &body, bool showError, QString &reply)
+{
+    LastError.clear();
+    if (Server.isEmpty()) {
+        qWarning("app server: no address is set (DQMORVIL.INI [SET] SERVER)");
+        return fail(kUnreachable, showError);
+    }
+    QString base = Server;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    dq::HttpPostOptions options;
+    options.userAgent = kUserAgent;
+    options.timeoutMs = TimeoutMs;
+    const dq::HttpReply r = dq::HttpClient::post(base + path, body, options);
+    if (!r.ok)
+        return fail(kUnreachable, showError);
+    reply = dq::cp949::decode(r.body);
+    return true;
+}
+
+bool TSyncComm::Login(bool ShowError)
+{
+    LoadAccount();
+    QString reply, message, number;
+    if (!post(QStringLiteral("/CSlogin"), loginBody(), ShowError, reply))
+        return false;
+    if (!ParseReply(reply, message, number))
+        return fail(message, ShowError);
+    if (number != bizNumber())
+        return fail(QStringLiteral("홈페이지의 사업자번호와 환경설정의 사업자번호가 다릅니다"), ShowError);
+    return true;
+}
+
+bool TSyncComm::markSent()
+{
+    dq::xbase::Dataset queue;
+    if (!OpenTableDQSYNC(DataFolder, queue, false, false) || !queue.setOrder(QStringLiteral("SYNC01")))
+        return false;
+    if (queue.seekExact(Entry.sync(1)) && queue.lockRecord()) {
+        queue.setField(QStringLiteral("SYNC12"), QStringLiteral("Y"));
+        queue.unlockRecord();
+        queue.commit();
+    }
+    queue.close();
+    return true;
+}
+
+bool TSyncComm::SendUpdate(bool ShowError)
+{
+    Entry.sync(2) = LeadingBlanksToUnderscores(Entry.sync(2));
+    for (int n = 1; n <= TSyncData::kItems; ++n)
+        Entry.data(n) = LeadingBlanksToUnderscores(Entry.data(n));
+    if (Entry.sync(14) == QLatin1String("N")) {
+        dq::xbase::Dataset queue;
+        const bool queued = OpenTableDQSYNC(DataFolder, queue, false, false) && queue.setOrder(QStringLiteral("SYNC01"))
+                            && queue.seekExact(Entry.sync(1));
+        if (!queued)
+            Entry.sync(14) = QStringLiteral("Y");
+    }
+    QString memo;
+    const QString memoName = Entry.sync(13).trimmed();
+    if (Entry.sync(14) == QLatin1String("Y") && !memoName.isEmpty()) {
+        const QString path = dq::findExisting(DataFolder, QStringLiteral("MEMO\\") + memoName + QStringLiteral(".TXT"));
+        QStringList lines;
+        if (!path.isEmpty() && xLoadLines(lines, path))
+            memo = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    QString reply, message, number;
+    if (!post(QStringLiteral("/customerUpdate"), updateBody(memo), ShowError, reply))
+        return false;
+    if (!ParseReply(reply, message, number))
+        return fail(message, ShowError);
+    markSent();
+    return true;
+}
+
+bool TSyncComm::SendDelete(bool ShowError)
+{
+    QString reply, message, number;
+    if (!post(QStringLiteral("/customerDelete"), deleteBody(), ShowError, reply))
+        return false;
+    if (!ParseReply(reply, message, number))
+        return fail(message, ShowError);
+    markSent();
+    return true;
+}
+
+QList<TSyncComm::MemoRecord> TSyncComm::ParseMemoReply(const QString &reply)
+{
+    QList<MemoRecord> out;
+    QString rest = reply.trimmed();
+    while (!rest.isEmpty()) {
+        const qsizetype cut = rest.indexOf(QStringLiteral("||"));
+        const QString record = (cut < 0 ? rest : rest.left(cut)).trimmed();
+        rest = cut < 0 ? QString() : rest.mid(cut + 2).trimmed();
+        QStringList fields;
+        qsizetype from = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype bar = record.indexOf(QLatin1Char('|'), from);
+            if (bar < 0)
+                break;
+            fields << record.mid(from, bar - from);
+            from = bar + 1;
+        }
+        if (fields.size() < 3)
+            continue;
+        fields << record.mid(from);
+        MemoRecord m;
+        m.syncId = fields[0].trimmed();
+        m.text = fields[3].trimmed();
+        if (m.syncId.isEmpty() || m.text.isEmpty())
+            continue;
+        // Read by position; separators may be anything.
+        const QString when = fields[2];
+        const QString y = when.mid(0, 4), mo = when.mid(5, 2), d = when.mid(8, 2), hm = when.mid(11, 5);
+        bool ok = y.size() == 4 && mo.size() == 2 && d.size() == 2;
+        for (const QString &part : {y, mo, d})
+            for (QChar c : part)
+                ok = ok && c.isDigit();
+        m.date = ok ? y + QLatin1Char('.') + mo + QLatin1Char('.') + d : QString();
+        m.time = ok && hm.size() == 5 ? hm : QString();
+        out << m;
+    }
+    return out;
+}
+
+QByteArray TSyncComm::bizBody() const { return formBody({{"bizRegNo", raw(bizNumber())}}); }
+
+int TSyncComm::ReceiveMemos(bool ShowError)
+{
+    QString reply;
+    if (!post(QStringLiteral("/memo"), bizBody(), ShowError, reply))
+        return 0;
+    const QList<MemoRecord> records = ParseMemoReply(reply);
+    if (records.isEmpty())
+        return 0;
+    dq::xbase::Dataset memos;
+    if (!OpenTableDQSYME(DataFolder, memos, false, false)) {
+        fail(memos.errorText(), ShowError);
+        return 0;
+    }
+    int stored = 0;
+    for (const MemoRecord &m : records) {
+        aSyncCustomer c;
+        const bool known = LookupCustomer && LookupCustomer(m.syncId, c);
+        if (!memos.appendBlank())
+            break;
+        bool ok = memos.setField(QStringLiteral("SYME01"), m.syncId) && memos.setField(QStringLiteral("SYME09"), m.date)
+                  && memos.setField(QStringLiteral("SYME10"), m.time) && memos.setField(QStringLiteral("SYME12"), QStringLiteral("N"))
+                  && memos.setField(QStringLiteral("SYME16"), m.text);
+        if (ok && known)
+            ok = memos.setField(QStringLiteral("SYME02"), c.Code) && memos.setField(QStringLiteral("SYME03"), c.Name)
+                 && memos.setField(QStringLiteral("SYME04"), c.Info) && memos.setField(QStringLiteral("SYME05"), c.Tel)
+                 && memos.setField(QStringLiteral("SYME06"), c.Mobile);
+        if (!memos.unlockRecord() || !memos.commit() || !ok)
+            break;
+        ++stored;
+    }
+    memos.close();
+    // The server's memos are cleared only when every record it sent was stored here.
+    if (stored < records.size()) {
+        fail(QStringLiteral("받은 메모를 저장하지 못했습니다."), ShowError);
+        return stored;
+    }
+    QString ignored;
+    if (!post(QStringLiteral("/memoDelete"), bizBody(), ShowError, ignored))
+        return 0;
+    return stored;
+}
+
+bool TSyncComm::SendMemo(bool ShowError)
+{
+    const QString path = Entry.sync(13).trimmed();
+    QStringList lines;
+    if (path.isEmpty() || !QFile::exists(path) || !xLoadLines(lines, path))
+        return false;
+    const QByteArray body = formBody({{"bizRegNo", raw(bizNumber())},
+                                      {"seqNo", raw(Entry.sync(1))},
+                                      {"memo", encoded(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))}});
+    QString ignored;
+    return post(QStringLiteral("/memoUpdaterUpdate"), body, ShowError, ignored);
+}
