@@ -440,6 +440,41 @@ TEST(TFormExcel2DBF, OpensChecksAndSavesOnce)
     EXPECT_EQ(table.rows().size(), 2);
 }
 
+// "init" through the window: the window asks before anything is emptied; a no keeps the
+// table, a yes empties it, tells so and shows the summary.
+TEST(TFormExcel2DBF, InitAsksInTheWindowAndTellsWhatItDid)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString path = writeSheet(tmp, "init.xlsx", {"NAME", "AMOUNT", "MEMO"}, {{"kim", "1", ""}});
+    for (const bool yes : {false, true}) {
+        messages.messages.clear();
+        messages.questions.clear();
+        MemoryExcelTable table("T.DBF", threeFields());
+        table.addRow({"old", "9.0", ""});
+        ExcelSinkImporter importer(&table);
+        TFormExcel2DBF form;
+        form.Importer = &importer;
+        form.RowCallback = &ExcelSinkImporter::rowRoutine;
+        form.Table = &table;
+        form.Layout = table.fields();
+        form.AskMode = [] { return ExcelImportMode::Init; };
+        ASSERT_TRUE(form.loadFile(path));
+        messages.answers = {yes};
+        form.saveRows();
+        EXPECT_EQ(messages.questions, QStringList{ExcelImportLogic::kInitQuestion}) << yes;
+        if (!yes) {
+            EXPECT_EQ(table.rows(), (QList<QStringList>{{"old", "9.0", ""}}));
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_TRUE(form.saveEnabled());
+            continue;
+        }
+        EXPECT_EQ(table.rows(), (QList<QStringList>{{"kim", "1.0", ""}}));
+        EXPECT_EQ(messages.messages, (QStringList{QStringLiteral("관련 자료를 삭제하였습니다"),
+                                                  ExcelImportLogic::summary(form.logic().counts())}));
+    }
+}
+
 TEST(TFormExcel2Stat, ChoicesGiveTheirModes)
 {
     EXPECT_EQ(TFormExcel2Stat::modeOfChoice(0), ExcelImportMode::Skip);
