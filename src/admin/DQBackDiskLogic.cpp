@@ -19,15 +19,16 @@ bool writeOptions(const Options &o)
     return a && b;
 }
 
+QString deleteRefusal(const BackupLog *log, int rowCount, int index)
+{
+    if (!log || rowCount <= 0 || index < 0 || index >= rowCount)
+        return QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    return {};
+}
+
 bool deleteRow(BackupLog *log, int rowCount, int index)
 {
-    if (!log || rowCount <= 0 || index < 0 || index >= rowCount) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
-        return false;
-    }
-    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?")))
-        return false;
-    return log->remove(index);
+    return deleteRefusal(log, rowCount, index).isEmpty() && log->remove(index);
 }
 
 } // namespace DQBackDiskLogic

@@ -20,9 +20,12 @@ Options readOptions();
 // Writes both as "Y" or "N"; false when the file could not be written.
 bool writeOptions(const Options &options);
 
-// The pop-up menu's delete: with no rows "삭제할 자료가 없습니다.\r\r확인 후 다시
-// 작업바랍니다."; otherwise asks "확실히 삭제하겠습니까 ?" and on yes deletes the row.
-// True when a row was deleted. The archive file itself stays.
+// The pop-up menu's delete, in two steps. deleteRefusal: with no row to delete "삭제할 자료가
+// 없습니다.\r\r확인 후 다시 작업바랍니다.", empty otherwise. The window then asks
+// kDeleteQuestion and on yes calls deleteRow, which deletes without asking; true when the row
+// was deleted. The archive file itself stays.
+inline const QString kDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?");
+QString deleteRefusal(const BackupLog *log, int rowCount, int index);
 bool deleteRow(BackupLog *log, int rowCount, int index);
 
 } // namespace DQBackDiskLogic

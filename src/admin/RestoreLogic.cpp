@@ -285,12 +285,4 @@ QString message(const RestoreResult &r, const QString &dataFolder, const QString
     return {};
 }
 
-RestoreResult restoreAndReport(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                               const std::function<void(int)> &progress, const RestoreLimits &limits)
-{
-    const RestoreResult r = restore(dataFolder, archive, password, progress, limits);
-    xMessage(message(r, dataFolder, archive));
-    return r;
-}
-
 } // namespace RestoreLogic

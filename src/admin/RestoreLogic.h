@@ -75,11 +75,7 @@ QString entryLine(const ZipEntry &entry);
 RestoreResult restore(const QString &dataFolder, const QString &archive, const QByteArray &password,
                       const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {});
 
-// The message window text for a result.
+// The message window text for a result; the restore window shows it.
 QString message(const RestoreResult &result, const QString &dataFolder, const QString &archive);
-
-// restore() followed by the message window for its result.
-RestoreResult restoreAndReport(const QString &dataFolder, const QString &archive, const QByteArray &password,
-                               const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {});
 
 } // namespace RestoreLogic

@@ -125,7 +125,12 @@ void TFormDQBackDisk::reloadLog()
 void TFormDQBackDisk::DeleteCurrentRow()
 {
     const int row = Grid->currentIndex().isValid() ? Grid->currentIndex().row() : -1;
-    if (DQBackDiskLogic::deleteRow(log_.get(), model_->rowCount(), row))
+    const QString refusal = DQBackDiskLogic::deleteRefusal(log_.get(), model_->rowCount(), row);
+    if (!refusal.isEmpty()) {
+        xMessage(refusal);
+        return;
+    }
+    if (xMessageYN(DQBackDiskLogic::kDeleteQuestion) && DQBackDiskLogic::deleteRow(log_.get(), model_->rowCount(), row))
         reloadLog();
 }
 

@@ -31,6 +31,13 @@ bool audit(const TLibProcChange &change, const QString &kind, const QString &act
 
 bool isOpen(const Dataset *t) { return t && t->isOpen(); }
 
+// Adds a text for the user to *told; empty texts and a null list are skipped.
+void renumberTell(QStringList *told, const QString &text)
+{
+    if (told && !text.isEmpty())
+        *told << text;
+}
+
 // The place of the current row among the rows the table shows, counted from 0; the table
 // comes back to the row.
 int positionOf(Dataset &table)
@@ -177,12 +184,12 @@ RenumberLogic::Check RenumberLogic::checkNewNumber(Dataset &table, const QString
     return exists ? Check::Exists : Check::Ok;
 }
 
-bool RenumberLogic::ready(const TLibProcChange &change)
+bool RenumberLogic::ready(const TLibProcChange &change, QStringList *told)
 {
     if (!isOpen(change.Table))
         return false;
     if (!eventAdd() || !isOpen(change.EventTable)) {
-        xMessage(kNoAuditText);
+        renumberTell(told, kNoAuditText);
         return false;
     }
     return true;
@@ -194,23 +201,22 @@ namespace {
 
 QString tableFileOf(const Dataset &table) { return QFileInfo(table.filePath()).fileName(); }
 
-// Takes the hold of the table's journal and finishes what a run cut short left. False, with
-// the reason shown, when another run holds it or the journal cannot be used.
-bool takeHold(TLibProcChange &change, RenumberJournal &journal)
+// Takes the hold of the table's journal and finishes what a run cut short left (its text
+// into *told). False, with the reason in *told, when another run holds it or the journal
+// cannot be used.
+bool takeHold(TLibProcChange &change, RenumberJournal &journal, QStringList *told)
 {
     switch (journal.take()) {
     case RenumberJournal::Hold::Taken:
         break;
     case RenumberJournal::Hold::Busy:
-        xMessage(RenumberJournal::busyText());
+        renumberTell(told, RenumberJournal::busyText());
         return false;
     case RenumberJournal::Hold::Failed:
-        xMessage(RenumberLogic::kNoJournalText + QStringLiteral("\r\r") + journal.error().userMessage());
+        renumberTell(told, RenumberLogic::kNoJournalText + QStringLiteral("\r\r") + journal.error().userMessage());
         return false;
     }
-    const QString told = RenumberLogic::finishCutRun(change, journal);
-    if (!told.isEmpty())
-        xMessage(told);
+    renumberTell(told, RenumberLogic::finishCutRun(change, journal));
     return true;
 }
 
@@ -289,13 +295,14 @@ bool RenumberLogic::busyElsewhere(const TLibProcChange &change)
 
 // ---- one number, a run -----------------------------------------------------------------------
 
-RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo)
+RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo,
+                                               QStringList *told)
 {
-    if (!ready(change))
+    if (!ready(change, told))
         return Change::NotReady;
     Dataset &table = *change.Table;
     RenumberJournal journal(table.folder(), tableFileOf(table));
-    if (!takeHold(change, journal))
+    if (!takeHold(change, journal, told))
         return Change::Busy;
     QString before;
     QString journalError;
@@ -309,11 +316,11 @@ RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t 
         break;
     case Step::Exists:
         journal.clear();
-        xMessage(kExistsText);
+        renumberTell(told, kExistsText);
         return Change::Exists;
     case Step::Failed:
         finishCutRun(change, journal);
-        xMessage(journalError.isEmpty() ? table.errorText() : journalError);
+        renumberTell(told, journalError.isEmpty() ? table.errorText() : journalError);
         return Change::Failed;
     }
     if (oldNo)
@@ -326,22 +333,23 @@ RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t 
     journal.clear();
     table.go(row);
     if (!audited) {
-        xMessage(kUnauditedText);
+        renumberTell(told, kUnauditedText);
         return Change::ChangedUnaudited;
     }
     return Change::Changed;
 }
 
-RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress)
+RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress,
+                                              QStringList *told)
 {
-    if (!ready(change))
+    if (!ready(change, told))
         return RunEnd::NoAudit;
     Dataset &table = *change.Table;
     const uint32_t start = table.recNo();
     if (start == 0)
         return RunEnd::EndOfTable;
     RenumberJournal journal(table.folder(), tableFileOf(table));
-    if (!takeHold(change, journal))
+    if (!takeHold(change, journal, told))
         return RunEnd::Busy;
     table.go(start);
     enableControls(change, false);
@@ -355,8 +363,7 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
         // start would settle it; then the journal is empty again.
         finishCutRun(change, journal);
         progress.end();
-        if (!message.isEmpty())
-            xMessage(message);
+        renumberTell(told, message);
         enableControls(change, true);
         return end;
     };

@@ -3,7 +3,8 @@
 //
 // A number is changed only under the table lock, after testing inside that same lock that
 // no live row holds the new number: another PC cannot take the number between the test and
-// the write. The audit row follows the committed change. Messages go through xMessage.
+// the write. The audit row follows the committed change. Nothing here shows a window: what
+// the user is to read comes back in `told`, in the order it arose, and the caller shows it.
 //
 // A change or a run holds the table's renumbering journal (RenumberJournal) from start to
 // end: a second one, on any PC, is refused. Each row is recorded in the journal before it is
@@ -14,6 +15,7 @@
 #include "xModule.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -71,19 +73,23 @@ public:
     // The one-row change: under the table lock, when no live row holds newNo, writes newNo
     // into keyField of record row and commits; then the audit row ("ONE", "변경") and
     // OnChanged. *oldNo receives the number the row held. Exists leaves everything as it
-    // was; Failed shows the engine's message; NotReady (see ready()) changes nothing; Busy:
-    // another renumbering holds the table (the user is told, nothing changes);
-    // ChangedUnaudited: the number was changed but the audit row could not be written (the
-    // user is told). The table ends on record row.
+    // was (kExistsText); Failed gives the engine's message; NotReady (see ready()) changes
+    // nothing; Busy: another renumbering holds the table (its text, nothing changes);
+    // ChangedUnaudited: the number was changed but the audit row could not be written
+    // (kUnauditedText). A run cut short before is finished first and its text comes first.
+    // The table ends on record row. *told (when given) receives the texts for the user.
     enum class Change { Changed, ChangedUnaudited, Exists, Failed, NotReady, Busy };
-    static Change changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo = nullptr);
+    static Change changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo = nullptr,
+                            QStringList *told = nullptr);
 
     // The run from the current row, first number startNo (normalized), as xRenumber does it
-    // after its dialog. The closing message is shown; the table ends on the row where the
-    // run stopped.
+    // after its dialog. The closing message goes into *told (after any text of a run cut
+    // short before), to be shown once the progress has ended; the table ends on the row where
+    // the run stopped.
     // A cancel ends between two rows, each whole, and says how many rows changed.
     enum class RunEnd { Cancelled, Duplicate, EndOfTable, FullCircle, NoNextNumber, Failed, NoAudit, Busy };
-    static RunEnd renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress);
+    static RunEnd renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress,
+                           QStringList *told = nullptr);
 
     // What a run cut short (killed, power cut) left in change.Table's journal: the row it was
     // moving gets its keyed rows carried (OnChanged) and its audit row when it had taken its
@@ -100,8 +106,8 @@ public:
     static QString cutRunText(int changed, const QString &lastOld, const QString &lastNew);
 
     // Whether the writer of audit rows is installed and the request's tables are open; when
-    // not, the reason is shown and false returned.
-    static bool ready(const TLibProcChange &change);
+    // not, false, with kNoAuditText in *told when the audit is what is missing.
+    static bool ready(const TLibProcChange &change, QStringList *told = nullptr);
 };
 
 // Whether a live row of table holds value in keyField (compared without trailing blanks,

@@ -189,6 +189,18 @@ TxTableWorkbookLoader xSetTxTableWorkbookLoader(TxTableWorkbookLoader loader)
 
 // ==== TxTable ======================================================================================
 
+namespace {
+
+// Shows what a failed list call has to tell; gives ok back.
+bool txTableTold(bool ok, const dq::TxTableLogic &rows)
+{
+    if (!ok && !rows.errorText().isEmpty())
+        xMessage(rows.errorText());
+    return ok;
+}
+
+} // namespace
+
 bool TxTable::Execute(const QString &FieldName, QWidget *parent)
 {
     Value.clear();
@@ -198,7 +210,7 @@ bool TxTable::Execute(const QString &FieldName, QWidget *parent)
         return false;
     dq::TxTableLogic rows(&table, dq::TxTableList::forField(FieldName));
     bool chosen = false;
-    if (rows.load()) {
+    if (txTableTold(rows.load(), rows)) {
         TFormDQTable picker(&rows, parent);
         if (picker.exec() == QDialog::Accepted)
             chosen = rows.choose(picker.chosenRow(), Value, Value2);
@@ -364,7 +376,7 @@ void TFormDQTable::ManageData()
 void TFormDQTable::reload()
 {
     const int row = current_;
-    rows_->load();
+    txTableTold(rows_->load(), *rows_);
     model_->refresh();
     setCurrentRow(qMin(row, qMax(0, rows_->rowCount() - 1)));
 }
@@ -443,7 +455,7 @@ bool TFormDQTableData::openTable()
         return false;
     rows_ = std::make_unique<dq::TxTableLogic>(table_.get(), list_);
     logic_ = std::make_unique<dq::TxTableDataLogic>(rows_.get());
-    rows_->load();
+    txTableTold(rows_->load(), *rows_);
     model_->setRows(rows_.get());
     setCurrentRow(0);
     return true;
@@ -541,7 +553,7 @@ void TFormDQTableData::reload()
     if (!rows_)
         return;
     const int row = current_;
-    rows_->load();
+    txTableTold(rows_->load(), *rows_);
     model_->refresh();
     setCurrentRow(row);
 }
@@ -551,6 +563,7 @@ void TFormDQTableData::AddBlank()
     if (!logic_ || logic_->editing())
         return;
     const int blank = logic_->addBlank(rows_->rowCount() == 0 ? -1 : current_);
+    txTableTold(blank >= 0, *rows_);
     model_->refresh();
     if (blank >= 0)
         setCurrentRow(blank);
@@ -575,7 +588,7 @@ void TFormDQTableData::SaveEntry()
     if (!commitFocusedEntry(this))
         return;
     const int next = logic_->save(current_, EditValue->text(), EditValue2->text());
-    if (next < 0)
+    if (!txTableTold(next >= 0, *rows_))
         return;
     model_->refresh();
     setCurrentRow(next);
@@ -595,9 +608,14 @@ void TFormDQTableData::DeleteEntry()
 {
     if (!logic_ || logic_->editing())
         return;
-    if (logic_->remove(current_)) {
-        model_->refresh();
-        setCurrentRow(current_);
+    const QString refusal = logic_->removeRefusal(current_);
+    if (!refusal.isEmpty()) {
+        xMessage(refusal);
+    } else if (xMessageYN(dq::TxTableDataLogic::kRemoveQuestion)) {
+        if (txTableTold(logic_->remove(current_), *rows_)) {
+            model_->refresh();
+            setCurrentRow(current_);
+        }
     }
     applyMode();
 }
@@ -718,7 +736,7 @@ bool TFormDQTableImport::SaveRows()
     if (!openListTable(table))
         return false;
     dq::TxTableLogic rows(&table, list_);
-    const bool ok = rows.importRows(sheet_, [this](int done, int) { Progress->setValue(done); });
+    const bool ok = txTableTold(rows.importRows(sheet_, [this](int done, int) { Progress->setValue(done); }), rows);
     table.close();
     if (ok)
         accept();

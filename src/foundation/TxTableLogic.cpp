@@ -1,7 +1,7 @@
 #include "TxTableLogic.h"
 
 #include "Dataset.h"
-#include "xModule.h"
+#include "xModule.h" // xIntToStrPad
 
 #include <QHash>
 
@@ -75,12 +75,13 @@ TxTableLogic::TxTableLogic(xbase::Dataset *table, TxTableList list)
 bool TxTableLogic::fail(const QString &what)
 {
     const QString reason = table_ ? table_->errorText() : QString();
-    xMessage(reason.isEmpty() ? what : what + QStringLiteral("\r\r") + reason);
+    error_ = reason.isEmpty() ? what : what + QStringLiteral("\r\r") + reason;
     return false;
 }
 
 bool TxTableLogic::load()
 {
+    error_.clear();
     recnos_.clear();
     entries1_.clear();
     entries2_.clear();
@@ -161,7 +162,7 @@ bool TxTableLogic::writeRecord(uint32_t recno, const QString &value, const QStri
         const QString reason = table_->errorText();
         table_->cancelChanges();
         table_->unlockRecord();
-        xMessage(QStringLiteral("자료를 저장할 수 없습니다.\r\r") + reason);
+        error_ = QStringLiteral("자료를 저장할 수 없습니다.\r\r") + reason;
         return false;
     }
     if (!table_->unlockRecord() || !table_->commit())
@@ -171,6 +172,7 @@ bool TxTableLogic::writeRecord(uint32_t recno, const QString &value, const QStri
 
 bool TxTableLogic::writeRow(int row, const QString &value, const QString &value2)
 {
+    error_.clear();
     const uint32_t recno = recNo(row);
     if (recno == 0)
         return false;
@@ -185,6 +187,7 @@ bool TxTableLogic::writeRow(int row, const QString &value, const QString &value2
 
 bool TxTableLogic::appendRow()
 {
+    error_.clear();
     if (!table_->appendBlank())
         return fail(QStringLiteral("자료를 추가할 수 없습니다."));
     if (!table_->unlockRecord() || !table_->commit())
@@ -198,7 +201,7 @@ int TxTableLogic::insertBlankAfter(int row)
         return -1;
     const int count = rowCount();
     if (count >= kTxTableMaxRows) {
-        xMessage(QStringLiteral("테이블에는 1,999개까지만 등록할 수 있습니다.\r\r확인 후 다시 작업바랍니다."));
+        error_ = QStringLiteral("테이블에는 1,999개까지만 등록할 수 있습니다.\r\r확인 후 다시 작업바랍니다.");
         return -1;
     }
     row = qBound(-1, row, count - 1);
@@ -298,13 +301,18 @@ int TxTableDataLogic::save(int row, const QString &value, const QString &value2)
     return qMin(row + 1, rows_->rowCount() - 1);
 }
 
+const QString TxTableDataLogic::kRemoveQuestion = QStringLiteral("확실히 삭제하겠습니까 ?");
+
+QString TxTableDataLogic::removeRefusal(int row) const
+{
+    if (rows_->rowCount() == 0 || row < 0)
+        return QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    return {};
+}
+
 bool TxTableDataLogic::remove(int row)
 {
-    if (rows_->rowCount() == 0 || row < 0) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
-        return false;
-    }
-    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?")))
+    if (!removeRefusal(row).isEmpty())
         return false;
     mode_ = Mode::Viewing;
     return rows_->removeEntry(row);

@@ -14,7 +14,9 @@
 //
 // Rows are addressed from 0 in the order shown; rows the engine hides (deleted ones) are not
 // shown and not written. Writes lock the row, set the list's column(s), unlock and commit;
-// other columns are never touched. Failures are told to the user (xMessage) and give false.
+// other columns are never touched. A call that fails gives false (or -1) and leaves the Korean
+// text the user is to read in errorText(); it is empty when the call failed without anything to
+// tell (a row outside the list). Nothing here shows a window: the list windows show the text.
 //
 // The table is shared: insert, delete and import rewrite a list row by row under record locks,
 // so a list another PC edits at the same moment may lose the entries moved over it.
@@ -57,8 +59,8 @@ public:
     const TxTableList &list() const { return list_; }
     xbase::Dataset *table() const { return table_; }
 
-    // Reads every shown row's entries (as stored, trailing blanks removed). False (with a
-    // message) when the table cannot be read; the rows read so far stay.
+    // Reads every shown row's entries (as stored, trailing blanks removed). False (with
+    // errorText()) when the table cannot be read; the rows read so far stay.
     bool load();
     int rowCount() const { return int(recnos_.size()); }
     // column 0: the list's entry, 1: its kind ("DQB021"); empty outside the rows.
@@ -86,7 +88,7 @@ public:
 
     // Inserts a blank entry below `row` (-1 on an empty table: at the top): one row is added to
     // the table, the entries after `row` move down by one and row + 1 is blank. Returns the
-    // blank row, or -1 (with a message) when the table already holds kTxTableMaxRows rows or a
+    // blank row, or -1 (with errorText()) when the table already holds kTxTableMaxRows rows or a
     // write failed.
     int insertBlankAfter(int row);
     // Removes the entry of `row`: the entries after it move up by one and the list's last row
@@ -99,6 +101,10 @@ public:
     // kTxTableImportMaxRows rows are taken. progress(done, total) after each row.
     bool importRows(const QList<QStringList> &rows, const std::function<void(int, int)> &progress = {});
 
+    // What the last failed call has to tell the user; cleared by every call that writes or
+    // loads.
+    const QString &errorText() const { return error_; }
+
 private:
     bool writeRecord(uint32_t recno, const QString &value, const QString &value2);
     bool fail(const QString &what);
@@ -108,6 +114,7 @@ private:
     std::vector<uint32_t> recnos_;
     QStringList entries1_;
     QStringList entries2_;
+    QString error_;
 };
 
 // The list editor's states and what each one allows.
@@ -132,8 +139,11 @@ public:
     int save(int row, const QString &value, const QString &value2);
     // "저장취소[Esc]": back to viewing.
     void cancel() { mode_ = Mode::Viewing; }
-    // "자료삭제[F4]": on an empty list the message "삭제할 자료가 없습니다..."; else the question
-    // "확실히 삭제하겠습니까 ?" and on yes the entry is removed. True when removed.
+    // "자료삭제[F4]" in two steps. removeRefusal: on an empty list the message "삭제할 자료가
+    // 없습니다..."; empty when the row may go. The window then asks kRemoveQuestion and, on yes,
+    // calls remove, which removes the entry without asking. True when removed.
+    static const QString kRemoveQuestion;
+    QString removeRefusal(int row) const;
     bool remove(int row);
 
 private:

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 namespace {
 
 class RenumberWaitCursor {
@@ -44,12 +46,22 @@ void moduleRenumberEnableControls(const TLibProcChange &change, bool enabled)
         change.EnableControls(enabled);
 }
 
+// The texts a renumbering left for the user, one message window each.
+void moduleRenumberShow(const QStringList &told)
+{
+    for (const QString &text : told)
+        xMessage(text);
+}
+
 } // namespace
 
 bool xChangeNumber(TLibProcChange &Change)
 {
-    if (!RenumberLogic::ready(Change))
+    QStringList told;
+    if (!RenumberLogic::ready(Change, &told)) {
+        moduleRenumberShow(told);
         return false;
+    }
     dq::xbase::Dataset &table = *Change.Table;
     if (table.recNo() == 0)
         return false;
@@ -69,8 +81,10 @@ bool xChangeNumber(TLibProcChange &Change)
     if (!confirmed)
         return false;
 
-    RenumberWaitCursor wait;
-    const RenumberLogic::Change outcome = RenumberLogic::changeOne(Change, dialog.RowRecNo, dialog.NewNo);
+    std::optional<RenumberWaitCursor> wait(std::in_place);
+    const RenumberLogic::Change outcome = RenumberLogic::changeOne(Change, dialog.RowRecNo, dialog.NewNo, nullptr, &told);
+    wait.reset();
+    moduleRenumberShow(told);
     const bool changed = outcome == RenumberLogic::Change::Changed || outcome == RenumberLogic::Change::ChangedUnaudited;
     if (changed && dialog.MoveToNext && dialog.NextRecNo != 0)
         table.go(dialog.NextRecNo);
@@ -79,8 +93,11 @@ bool xChangeNumber(TLibProcChange &Change)
 
 bool xRenumber(TLibProcChange &Change)
 {
-    if (!RenumberLogic::ready(Change))
+    QStringList told;
+    if (!RenumberLogic::ready(Change, &told)) {
+        moduleRenumberShow(told);
         return false;
+    }
     dq::xbase::Dataset &table = *Change.Table;
     if (table.recNo() == 0)
         return false;
@@ -93,6 +110,7 @@ bool xRenumber(TLibProcChange &Change)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ProgressWindow progress;
-    RenumberLogic::renumber(Change, dialog.StartNo, progress);
+    RenumberLogic::renumber(Change, dialog.StartNo, progress, &told);
+    moduleRenumberShow(told);
     return true;
 }

@@ -31,9 +31,10 @@ private:
     uint32_t recno_;
 };
 
-bool failed(Dataset &t)
+bool failed(Dataset &t, QString *told)
 {
-    xMessage(t.errorText());
+    if (told)
+        *told = t.errorText();
     return false;
 }
 
@@ -203,7 +204,7 @@ QString QuotationStore::checkWidths(const QuotationEntry &e)
 }
 
 QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines, QuotationEntry &entry,
-                                                QuotationMode mode)
+                                                QuotationMode mode, QString *told, const Ask &ask)
 {
     // The header states the lines it holds: amounts and totals come from the rows as stored.
     for (QuotationRow &r : entry.rows)
@@ -214,21 +215,22 @@ QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines,
     entry.total = totals.total;
     const QString tooWide = checkWidths(entry);
     if (!tooWide.isEmpty()) {
-        xMessage(tooWide);
+        if (told)
+            *told = tooWide;
         return SaveResult::Refused;
     }
     {
         OrderKeeper keep(header);
         if (mode == QuotationMode::Edit) {
             if (entry.recno == 0 || !header.go(entry.recno) || !header.lockRecord())
-                return failed(header), SaveResult::Refused;
+                return failed(header, told), SaveResult::Refused;
         } else {
             header.setOrder(QStringLiteral("DQGJ01"));
             // Check and append under one lock: another PC cannot store the number in between.
             if (!header.lockTable())
-                return failed(header), SaveResult::Refused;
+                return failed(header, told), SaveResult::Refused;
             while (header.seekExact(entry.number) && !header.isDeleted()) {
-                if (!xMessageYN(kDuplicateQuestion)) {
+                if (!ask || !ask(kDuplicateQuestion)) {
                     header.unlockTable();
                     return SaveResult::Declined;
                 }
@@ -236,7 +238,7 @@ QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines,
             }
             if (!header.appendBlank() || !header.setField(QStringLiteral("DQGJ01"), entry.number)) {
                 header.unlockTable();
-                return failed(header), SaveResult::Refused;
+                return failed(header, told), SaveResult::Refused;
             }
         }
         const bool ok = header.setField(QStringLiteral("DQGJ02"), entry.date)
@@ -257,17 +259,17 @@ QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines,
         if (!stored) {
             header.cancelChanges();
             header.unlockRecord();
-            return failed(header), SaveResult::Refused;
+            return failed(header, told), SaveResult::Refused;
         }
         header.commit();
         entry.recno = header.recNo();
     }
-    if (!writeLines(lines, entry))
+    if (!writeLines(lines, entry, told))
         return SaveResult::Refused;
     return SaveResult::Saved;
 }
 
-bool QuotationStore::writeLines(Dataset &lines, const QuotationEntry &entry)
+bool QuotationStore::writeLines(Dataset &lines, const QuotationEntry &entry, QString *told)
 {
     const bool hadScope = lines.hasScope();
     lines.clearScope();
@@ -298,7 +300,7 @@ bool QuotationStore::writeLines(Dataset &lines, const QuotationEntry &entry)
     if (!ok) {
         lines.cancelChanges();
         lines.unlockRecord();
-        failed(lines);
+        failed(lines, told);
     }
     lines.setOrder(order);
     if (hadScope)
@@ -306,12 +308,12 @@ bool QuotationStore::writeLines(Dataset &lines, const QuotationEntry &entry)
     return ok;
 }
 
-bool QuotationStore::deleteCurrent(Dataset &header, Dataset &lines)
+bool QuotationStore::deleteCurrent(Dataset &header, Dataset &lines, QString *told)
 {
     const QString number = header.field(QStringLiteral("DQGJ01"));
     if (!header.lockRecord() || !header.deleteRecord() || !header.unlockRecord() || !header.commit()) {
         header.unlockRecord();
-        return failed(header);
+        return failed(header, told);
     }
     const bool hadScope = lines.hasScope();
     lines.clearScope();
@@ -322,7 +324,7 @@ bool QuotationStore::deleteCurrent(Dataset &header, Dataset &lines)
             ok = lines.lockRecord() && lines.deleteRecord() && lines.unlockRecord() && lines.commit();
     if (!ok) {
         lines.unlockRecord();
-        failed(lines);
+        failed(lines, told);
     }
     if (hadScope)
         lines.setScope(number, number);

@@ -11,12 +11,14 @@
 // Amounts are 64-bit. A value wider than its numeric column is refused before anything is
 // written (the message names the field), never stored cut.
 //
-// Messages and questions go through xMessage / xMessageYN (tests answer them).
+// Nothing here shows a window: a refusal or failure comes back as the Korean text (*told) and
+// the one question of a save (a used number) is put through the caller's ask.
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 namespace dq::xbase {
@@ -100,20 +102,23 @@ public:
     enum class SaveResult {
         Saved,
         Declined, // the duplicate offer was answered no: nothing written, the window stays
-        Refused,  // a value too wide or a table failure (the user was told)
+        Refused,  // a value too wide or a table failure (the reason in *told)
     };
+    // Puts a question to the user; true for yes.
+    using Ask = std::function<bool(const QString &question)>;
     // Saves the entry (header, then the packed lines). Each row's amount is its price times
     // its quantity and the header's supply, VAT and total are storedTotals(entry), whatever
     // the entry held before (entry then holds them). New and Copy: the number is checked
     // and the row appended under the header's table lock, so two PCs never store one number
-    // twice; a used number is offered the next free one (entry.number then holds it).
-    // The header's order and the lines' scope are put back as they were.
+    // twice; a used number is offered the next free one through ask(kDuplicateQuestion),
+    // asked under that lock (entry.number then holds it); without ask the offer counts as
+    // declined. The header's order and the lines' scope are put back as they were.
     static SaveResult save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, QuotationEntry &entry,
-                           QuotationMode mode);
+                           QuotationMode mode, QString *told = nullptr, const Ask &ask = {});
 
     // Deletes the current header row and every line of its number (all 30 characters).
-    // False (the user was told) when a lock or write failed.
-    static bool deleteCurrent(dq::xbase::Dataset &header, dq::xbase::Dataset &lines);
+    // False (the engine's reason in *told) when a lock or write failed.
+    static bool deleteCurrent(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, QString *told = nullptr);
 
     // The refusal message for a value too wide, or empty when every value fits.
     static QString checkWidths(const QuotationEntry &entry);
@@ -125,7 +130,7 @@ public:
         QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 문서정보와 견적내역 모두 삭제됩니다.");
 
 private:
-    static bool writeLines(dq::xbase::Dataset &lines, const QuotationEntry &entry);
+    static bool writeLines(dq::xbase::Dataset &lines, const QuotationEntry &entry, QString *told);
 };
 
 } // namespace dq::quotation

@@ -20,12 +20,13 @@ QString logFile(const QString &name)
 const QString kDQGJ = QStringLiteral("DQGJ");
 const QString kSGS = QStringLiteral("SGS");
 
-bool writeAll(const QString &path, const QList<dq::IniFile::Value> &values)
+bool writeAll(const QString &path, const QList<dq::IniFile::Value> &values, QString *told)
 {
     dq::IniFile ini(path);
     if (ini.writeStrings(values))
         return true;
-    xMessage(ini.lastError());
+    if (told)
+        *told = ini.lastError();
     return false;
 }
 
@@ -57,7 +58,7 @@ static QuotationSettings readQuotation(bool forPrint)
 QuotationSettings QuotationSettings::readForWindow() { return readQuotation(false); }
 QuotationSettings QuotationSettings::readForPrint() { return readQuotation(true); }
 
-bool QuotationSettings::write() const
+bool QuotationSettings::write(QString *told) const
 {
     auto v = [](const char *key, const QString &value) {
         return dq::IniFile::Value{kDQGJ, QString::fromLatin1(key), value};
@@ -65,7 +66,7 @@ bool QuotationSettings::write() const
     return writeAll(path(), {v("SGS_GFORM", form), v("SGS_FRNO", frNo), v("SGS_FRCOMP", frComp),
                              v("SGS_FRNAME", frName), v("SGS_FRADDR1", frAddr1), v("SGS_FRADDR2", frAddr2),
                              v("SGS_FRUP", frUp), v("SGS_FRJONG", frJong), v("SGS_FRTEL", frTel),
-                             v("SGS_FRFAX", frFax), v("SGS_FRDAM", frDam)});
+                             v("SGS_FRFAX", frFax), v("SGS_FRDAM", frDam)}, told);
 }
 
 QString SGBookSettings::path() { return logFile(QStringLiteral("SGMAIN.INI")); }
@@ -108,7 +109,7 @@ static SGBookSettings readBook(bool forPrint)
 SGBookSettings SGBookSettings::readForWindow() { return readBook(false); }
 SGBookSettings SGBookSettings::readForPrint() { return readBook(true); }
 
-bool SGBookSettings::write() const
+bool SGBookSettings::write(QString *told) const
 {
     auto v = [](const char *key, const QString &value) {
         return dq::IniFile::Value{kSGS, QString::fromLatin1(key), value};
@@ -121,7 +122,7 @@ bool SGBookSettings::write() const
                              v("SGS_FRTEL2", SGS_FRTEL2), v("SGS_ZEROHIDE", SGS_ZEROHIDE),
                              v("SGS_ZEROBUGA", SGS_ZEROBUGA), v("SGS_GDATE", SGS_GDATE), v("SGS_DANOK", SGS_DANOK),
                              v("SGS_SEQOK", SGS_SEQOK), v("SGS_SLINEOK", SGS_SLINEOK),
-                             v("SGS_GLINEOK", SGS_GLINEOK), v("SGS_SLINE", SGS_SLINE), v("SGS_GLINE", SGS_GLINE)});
+                             v("SGS_GLINEOK", SGS_GLINEOK), v("SGS_SLINE", SGS_SLINE), v("SGS_GLINE", SGS_GLINE)}, told);
 }
 
 } // namespace dq::quotation

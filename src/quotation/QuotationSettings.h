@@ -27,8 +27,8 @@ struct QuotationSettings {
     // Defaults of the settings window / of the print.
     static QuotationSettings readForWindow();
     static QuotationSettings readForPrint();
-    // False (the user was told) when the file could not be written.
-    bool write() const;
+    // False, with the file's error in *told, when the file could not be written.
+    bool write(QString *told = nullptr) const;
 };
 
 // The slots of the print-settings record the older invoice book uses (the tax-invoice
@@ -46,8 +46,9 @@ struct SGBookSettings {
     // What the invoice entry and its prints use (sample supplier, margin flag "Y", "_" texts);
     // the telephone keys are not read.
     static SGBookSettings readForPrint();
-    // Writes every key in the window's order. False (the user was told) on a write failure.
-    bool write() const;
+    // Writes every key in the window's order. False, with the file's error in *told, on a
+    // write failure.
+    bool write(QString *told = nullptr) const;
 };
 
 } // namespace dq::quotation

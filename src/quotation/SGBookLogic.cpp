@@ -17,10 +17,16 @@ namespace dq::quotation {
 
 namespace {
 
-bool sgBookFailed(Dataset &t)
+bool sgBookRefused(QString *told, const QString &text)
 {
-    xMessage(t.errorText());
+    if (told)
+        *told = text;
     return false;
+}
+
+bool sgBookFailed(Dataset &t, QString *told)
+{
+    return sgBookRefused(told, t.errorText());
 }
 
 } // namespace
@@ -53,12 +59,10 @@ SGCompany SGCompanyStore::load(Dataset &t)
     return c;
 }
 
-bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, uint32_t recno)
+bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, uint32_t recno, QString *told)
 {
-    if (xIsBlank(c.number)) {
-        xMessage(kBlankNumber);
-        return false;
-    }
+    if (xIsBlank(c.number))
+        return sgBookRefused(told, kBlankNumber);
     const int order = t.order();
     const uint32_t before = t.recNo();
     auto restore = [&](uint32_t row) {
@@ -70,22 +74,21 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
         t.setOrder(QStringLiteral("YQDOC01"));
         if (!t.lockTable()) {
             restore(before);
-            return sgBookFailed(t);
+            return sgBookFailed(t, told);
         }
         if (t.seek(c.number) && !t.isDeleted()) {
             t.unlockTable();
             restore(before);
-            xMessage(kDuplicate);
-            return false;
+            return sgBookRefused(told, kDuplicate);
         }
         if (!t.appendBlank()) {
             t.unlockTable();
             restore(before);
-            return sgBookFailed(t);
+            return sgBookFailed(t, told);
         }
     } else if (recno == 0 || !t.go(recno) || !t.lockRecord()) {
         restore(before);
-        return sgBookFailed(t);
+        return sgBookFailed(t, told);
     }
     const bool ok = t.setField(QStringLiteral("YQDOC01"), c.number) && t.setField(QStringLiteral("YQDOC03"), c.name)
                     && t.setField(QStringLiteral("YQDOC04"), c.representative)
@@ -100,21 +103,21 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
         t.unlockRecord();
     restore(row);
     if (!ok)
-        return sgBookFailed(t);
+        return sgBookFailed(t, told);
     return true;
 }
 
-int SGCompanyStore::deleteWithLines(Dataset &t, const QString &dataFolder)
+int SGCompanyStore::deleteWithLines(Dataset &t, const QString &dataFolder, QString *told)
 {
     const QString code = t.field(QStringLiteral("YQDOC01"));
     if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
         t.unlockRecord();
-        sgBookFailed(t);
+        sgBookFailed(t, told);
         return -1;
     }
     Dataset lines;
     if (!OpenTableYQDOCLST(dataFolder, lines, true, false)) {
-        xMessage(xOpenTableMessage(lines));
+        sgBookRefused(told, xOpenTableMessage(lines));
         return -1;
     }
     lines.setOrder(QStringLiteral("LST01"));
@@ -124,7 +127,7 @@ int SGCompanyStore::deleteWithLines(Dataset &t, const QString &dataFolder)
     while (lines.seek(key) && !lines.eof() && lines.field(QStringLiteral("LST01")) == key) {
         if (!lines.lockRecord() || !lines.deleteRecord() || !lines.unlockRecord() || !lines.commit()) {
             lines.unlockRecord();
-            sgBookFailed(lines);
+            sgBookFailed(lines, told);
             return -1;
         }
         ++deleted;
@@ -144,20 +147,17 @@ SGAmounts sgAmountRules(const QString &priceText, const QString &quantityText, c
     if (!ok)
         price = kPriceLimit + 1;
     if (price > kPriceLimit) {
-        a.message = QStringLiteral("단가의 최대범위(21억)를 넘어섰습니다.");
-        xMessage(a.message);
+        a.messages << QStringLiteral("단가의 최대범위(21억)를 넘어섰습니다.");
         price = 0;
     }
     qint64 quantity = xStrToInt64(quantityText, &ok);
     if (!ok || quantity > kQuantityLimit) {
-        a.message = QStringLiteral("수량의 최대범위(9,999,999)를 넘어섰습니다.");
-        xMessage(a.message);
+        a.messages << QStringLiteral("수량의 최대범위(9,999,999)를 넘어섰습니다.");
         quantity = 0;
     }
     qint64 product = quantity * price; // both within their limits: no overflow
     if (product > kPriceLimit) {
-        a.message = QStringLiteral("공급가액의 최대범위(21억)를 넘어섰습니다.");
-        xMessage(a.message);
+        a.messages << QStringLiteral("공급가액의 최대범위(21억)를 넘어섰습니다.");
         price = quantity = product = 1;
     }
     qint64 supply = product != 0 ? product : xStrToInt64(supplyText);
@@ -167,6 +167,7 @@ SGAmounts sgAmountRules(const QString &priceText, const QString &quantityText, c
     a.quantity = QString::number(quantity);
     a.supply = QString::number(supply);
     a.vat = QString::number(vat);
+    a.message = a.messages.isEmpty() ? QString() : a.messages.last();
     return a;
 }
 
@@ -221,15 +222,13 @@ QString SGLineStore::check(const SGLine &l)
     return {};
 }
 
-bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool isNew)
+bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool isNew, QString *told)
 {
     const QString refusal = check(l);
-    if (!refusal.isEmpty()) {
-        xMessage(refusal);
-        return false;
-    }
+    if (!refusal.isEmpty())
+        return sgBookRefused(told, refusal);
     if (isNew ? !t.appendBlank() : (t.recNo() == 0 || !t.lockRecord()))
-        return sgBookFailed(t);
+        return sgBookFailed(t, told);
     const bool ok = t.setField(QStringLiteral("LST01"), company)
                     && t.setField(QStringLiteral("LST02"), l.document.toUpper())
                     && t.setField(QStringLiteral("LST10"), l.year) && t.setField(QStringLiteral("LST11"), l.month)
@@ -245,7 +244,7 @@ bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool
     if (!ok) {
         t.cancelChanges();
         t.unlockRecord();
-        return sgBookFailed(t);
+        return sgBookFailed(t, told);
     }
     return true;
 }

@@ -5,9 +5,11 @@
 // one document for the prints).
 //
 // Every condition built from typed or stored text (company code, document number) is a
-// bound-value Condition. Messages go through xMessage.
+// bound-value Condition. Nothing here shows a window: a refusal or failure comes back as the
+// Korean text (*told, SGAmounts::messages) and the window shows it.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -38,12 +40,15 @@ public:
     static SGCompany load(dq::xbase::Dataset &companies);
 
     // New: refused when a live row's key starts with the number (checked and appended under the
-    // table lock). Edit: the current row (recno) is rewritten. False: the user was told.
-    static bool save(dq::xbase::Dataset &companies, const SGCompany &company, SGCompanyMode mode, uint32_t recno = 0);
+    // table lock). Edit: the current row (recno) is rewritten. False with the reason in *told
+    // (kBlankNumber, kDuplicate or the engine's text).
+    static bool save(dq::xbase::Dataset &companies, const SGCompany &company, SGCompanyMode mode, uint32_t recno = 0,
+                     QString *told = nullptr);
 
     // Deletes the current company and every issued line whose LST01 is its whole code.
-    // dataFolder: where YQDOCLST.DBF lies. Returns the number of lines deleted, -1 on failure.
-    static int deleteWithLines(dq::xbase::Dataset &companies, const QString &dataFolder);
+    // dataFolder: where YQDOCLST.DBF lies. Returns the number of lines deleted, -1 on failure
+    // with the reason in *told.
+    static int deleteWithLines(dq::xbase::Dataset &companies, const QString &dataFolder, QString *told = nullptr);
 
     static inline const QString kBlankNumber =
         QStringLiteral("관리번호를 공백으로 입력하면 안됩니다.\r관리번호를 부여한 후 저장버튼을 누르시면 됩니다.");
@@ -60,7 +65,8 @@ inline constexpr qint64 kQuantityLimit = 9999999;
 
 struct SGAmounts {
     QString price, quantity, supply, vat; // the edits' texts after the rules
-    QString message;                      // the message shown, empty when none
+    QString message;                      // the last message for the user, empty when none
+    QStringList messages;                 // every message for the user, in order
 };
 
 // The amount rules run when the focus leaves price, quantity or supply, or the VAT box is
@@ -84,8 +90,10 @@ public:
     // The refusal message (blank document number, a date that does not exist, a value wider
     // than its column), or empty.
     static QString check(const SGLine &line);
-    // Appends (isNew) or rewrites the current row for company. False: the user was told.
-    static bool save(dq::xbase::Dataset &lines, const QString &company, const SGLine &line, bool isNew);
+    // Appends (isNew) or rewrites the current row for company. False with the reason in *told
+    // (check()'s refusal or the engine's text).
+    static bool save(dq::xbase::Dataset &lines, const QString &company, const SGLine &line, bool isNew,
+                     QString *told = nullptr);
     // The last LST02 in the LST02 order (blank when empty), all companies when called before
     // the view is narrowed to one. Order and row stay.
     static QString lastDocument(dq::xbase::Dataset &lines);

@@ -74,7 +74,7 @@ SGRenumber::Plan SGRenumber::plan(Dataset &t, int width)
     return p;
 }
 
-int SGRenumber::run(Dataset &t, int width, const std::function<bool(int, int)> &progress, bool *cancelled)
+int SGRenumber::run(Dataset &t, int width, const std::function<bool(int, int)> &progress, bool *cancelled, QString *told)
 {
     int changed = 0;
     bool stopped = false;
@@ -88,7 +88,8 @@ int SGRenumber::run(Dataset &t, int width, const std::function<bool(int, int)> &
         if (n.size() >= width)
             return true;
         if (!t.lockRecord()) {
-            xMessage(t.errorText());
+            if (told)
+                *told = t.errorText();
             stopped = true;
             return false;
         }
@@ -100,7 +101,8 @@ int SGRenumber::run(Dataset &t, int width, const std::function<bool(int, int)> &
         if (!ok) {
             t.cancelChanges();
             t.unlockRecord();
-            xMessage(t.errorText());
+            if (told)
+                *told = t.errorText();
             stopped = true;
             return false;
         }

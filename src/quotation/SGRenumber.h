@@ -36,9 +36,10 @@ public:
     static Plan plan(dq::xbase::Dataset &lines, int width);
 
     // Writes the plan row by row under record locks. progress(position, max) answers false
-    // when the user stopped. Returns the rows changed; *cancelled tells a stop.
+    // when the user stopped. Returns the rows changed; *cancelled tells a stop. A lock or write
+    // that fails stops the run too, with the engine's text in *told for the window to show.
     static int run(dq::xbase::Dataset &lines, int width, const std::function<bool(int, int)> &progress,
-                   bool *cancelled = nullptr);
+                   bool *cancelled = nullptr, QString *told = nullptr);
 
     static QString confirmText(const Plan &plan);
     static QString collisionText(const Plan &plan);

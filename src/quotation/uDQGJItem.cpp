@@ -250,8 +250,12 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
     entry_.total = xStrToInt64(xEditDQGJ11->GetText());
     entry_.memo = MemoDQGJ88->toPlainText();
     BitBtnSaveOk->setEnabled(false);
-    const auto result = QuotationStore::save(header_, lines_, entry_, mode_);
+    QString told;
+    const auto result = QuotationStore::save(header_, lines_, entry_, mode_, &told,
+                                             [](const QString &question) { return xMessageYN(question); });
     BitBtnSaveOk->setEnabled(true);
+    if (result == QuotationStore::SaveResult::Refused)
+        xMessage(told);
     if (result == QuotationStore::SaveResult::Saved) {
         accept();
         return true;

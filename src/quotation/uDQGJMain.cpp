@@ -233,7 +233,8 @@ void TFormDQGJMain::SpeedButtonDelClick()
     }
     if (!xMessageYN(QuotationStore::kDeleteQuestion))
         return;
-    QuotationStore::deleteCurrent(*header_, *lines_);
+    if (QString told; !QuotationStore::deleteCurrent(*header_, *lines_, &told))
+        xMessage(told);
     header_->skip(0);
     if (header_->eof())
         header_->last();

@@ -139,8 +139,10 @@ void TFormDQGJSet::Save()
     s.frTel = xEditFrTel->GetText();
     s.frFax = xEditFrFax->GetText();
     s.frDam = xEditFrDam->GetText();
-    if (s.write())
+    if (QString told; s.write(&told))
         accept();
+    else
+        xMessage(told);
 }
 
 void TFormDQGJSet::keyPressEvent(QKeyEvent *e)
@@ -309,8 +311,10 @@ void TFormSGSet::Save()
     s.SGS_GLINEOK = yn(CheckBoxGLineOK);
     s.SGS_SLINE = xEditSLine->GetText();
     s.SGS_GLINE = xEditGLine->GetText();
-    if (s.write())
+    if (QString told; s.write(&told))
         accept();
+    else
+        xMessage(told);
 }
 
 void TFormSGSet::keyPressEvent(QKeyEvent *e)

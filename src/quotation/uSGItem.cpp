@@ -338,6 +338,8 @@ void TFormSGItem::applyAmountRules()
 {
     const SGAmounts a = sgAmountRules(xEditLST15->GetText(), xEditLST16->GetText(), xEditLST17->GetText(),
                                       xEditLST18->GetText(), CheckBoxLST20->isChecked());
+    for (const QString &text : a.messages)
+        xMessage(text);
     xEditLST15->SetText(a.price);
     xEditLST16->SetText(a.quantity);
     xEditLST17->SetText(a.supply);
@@ -350,8 +352,11 @@ bool TFormSGItem::BitBtnSaveOkClick()
         return false;
     if (!commitFocusedEntry(this))
         return false;
-    if (!SGLineStore::save(*lines_, CompanyCode, panelLine(), mode_ == Mode::New))
+    QString told;
+    if (!SGLineStore::save(*lines_, CompanyCode, panelLine(), mode_ == Mode::New, &told)) {
+        xMessage(told);
         return false;
+    }
     Grid->refresh();
     showCount();
     setMode(Mode::View);

@@ -220,11 +220,14 @@ void TFormSGList::SpeedButtonDocClick()
     progress.SetMax(plan.rowCount);
     progress.show();
     bool cancelled = false;
+    QString told;
     const int changed = SGRenumber::run(*lines_, width, [&](int pos, int) {
         progress.SetPosition(pos);
         return !progress.Cancelled();
-    }, &cancelled);
+    }, &cancelled, &told);
     progress.close();
+    if (!told.isEmpty())
+        xMessage(told);
     Grid->model()->reload();
     Grid->refresh();
     showCounter();

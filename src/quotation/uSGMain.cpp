@@ -329,8 +329,11 @@ bool TFormSGMain::BitBtnSaveOkClick()
     c.bizNo = xEditYQDOC12->GetText();
     c.memo = Memo88->toPlainText();
     const SGCompanyMode mode = mode_ == Mode::New ? SGCompanyMode::New : SGCompanyMode::Edit;
-    if (!SGCompanyStore::save(*table_, c, mode, table_->recNo()))
+    QString told;
+    if (!SGCompanyStore::save(*table_, c, mode, table_->recNo(), &told)) {
+        xMessage(told);
         return false;
+    }
     setMode(Mode::View);
     Grid->refresh();
     loadBoxes();
@@ -353,7 +356,9 @@ void TFormSGMain::SpeedButtonDelClick()
     }
     if (!xMessageYN(SGCompanyStore::kDeleteQuestion))
         return;
-    SGCompanyStore::deleteWithLines(*table_, xDataFolder());
+    QString told;
+    if (SGCompanyStore::deleteWithLines(*table_, xDataFolder(), &told) < 0)
+        xMessage(told);
     table_->skip(0);
     if (table_->eof())
         table_->last();

@@ -52,6 +52,7 @@ ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress
 {
     if (cancelled)
         *cancelled = false;
+    rowLimitWarning_.clear();
     const QList<int> columns = chooser_.columns();
     ExcelGrid grid;
     const QStringList titles = source_->titles();
@@ -62,7 +63,7 @@ ExcelGrid Dbf2ExcelLogic::fillGrid(const std::function<bool(int, int)> &progress
     if (source_->kind() == ExcelExportSource::Kind::Sdf)
         message_ = countMessage(total);
     if (source_->kind() == ExcelExportSource::Kind::Dbf && total > kMaxTableRows) {
-        xMessage(QStringLiteral("엑셀로 저장가능한 자료갯수는 65,530개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다."));
+        rowLimitWarning_ = kRowLimitText;
         total = kMaxTableRows;
     }
 
@@ -92,7 +93,12 @@ Dbf2ExcelLogic::SaveResult Dbf2ExcelLogic::save(const Hooks &hooks)
     if (!saveEnabled_)
         return SaveResult::Disabled;
 
-    const ExcelGrid grid = fillGrid(hooks.fillProgress, nullptr, hooks.fillBegin);
+    const ExcelGrid grid = fillGrid(hooks.fillProgress, nullptr, [&](int total) {
+        if (!rowLimitWarning_.isEmpty() && hooks.tell)
+            hooks.tell(rowLimitWarning_);
+        if (hooks.fillBegin)
+            hooks.fillBegin(total);
+    });
     if (hooks.fillEnd)
         hooks.fillEnd();
 
@@ -120,14 +126,20 @@ Dbf2ExcelLogic::SaveResult Dbf2ExcelLogic::save(const Hooks &hooks)
     if (hooks.beep)
         hooks.beep();
     if (!written) {
-        xMessage(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
+        if (hooks.tell)
+            hooks.tell(kFailedText);
         return SaveResult::Failed;
     }
     savedPath_ = path;
-    if (xMessageYN(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(path)
-                   + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+    if (hooks.ask && hooks.ask(openQuestion(path)))
         openExcelFile(path);
     return SaveResult::Saved;
+}
+
+QString Dbf2ExcelLogic::openQuestion(const QString &path)
+{
+    return QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(path)
+           + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?");
 }
 
 bool Dbf2ExcelLogic::remember() { return settings_.save(name_, chooser_.choices()); }

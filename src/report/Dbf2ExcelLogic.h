@@ -19,7 +19,8 @@ public:
     static constexpr int kMaxTableRows = 65530;
 
     // What a save needs from the screen. Empty hooks: no dialog (the proposed file is taken),
-    // no progress, no beep. Each progress phase is bracketed by its begin and end hooks, so a
+    // no progress, no beep, no message (the texts are dropped) and the offer to open the
+    // workbook answered no. Each progress phase is bracketed by its begin and end hooks, so a
     // progress window exists only while its work runs: the filling ends before the file name
     // is asked for, and the writing begins after it.
     struct Hooks {
@@ -32,6 +33,8 @@ public:
         std::function<void(int written, int total)> writeProgress;
         std::function<void()> writeEnd;
         std::function<void()> beep;
+        std::function<void(const QString &text)> tell;      // a message for the user
+        std::function<bool(const QString &question)> ask;   // a question; true for yes
     };
     enum class SaveResult { Saved, Cancelled, Failed, Disabled };
 
@@ -55,12 +58,21 @@ public:
 
     // The grid a save would write: titles of the chosen columns, then the rows. *cancelled
     // tells whether fillProgress stopped it early (the rows so far are kept). started is
-    // called with the row count just before the first row is read (after the row-limit
-    // warning).
+    // called with the row count just before the first row is read, when rowLimitWarning()
+    // already tells whether rows were left out.
     ExcelGrid fillGrid(const std::function<bool(int done, int total)> &progress = {}, bool *cancelled = nullptr,
                        const std::function<void(int total)> &started = {});
 
-    // The whole save: fill, choose the file, write, report, offer to open.
+    // kRowLimitText when the last fillGrid left rows out at kMaxTableRows; empty otherwise.
+    const QString &rowLimitWarning() const { return rowLimitWarning_; }
+    static inline const QString kRowLimitText =
+        QStringLiteral("엑셀로 저장가능한 자료갯수는 65,530개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.");
+    static inline const QString kFailedText = QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.");
+    // The offer to open a saved workbook.
+    static QString openQuestion(const QString &path);
+
+    // The whole save: fill (the row-limit warning told before the filling begins), choose
+    // the file, write (kFailedText told on failure), offer to open (openQuestion).
     SaveResult save(const Hooks &hooks);
     const QString &savedPath() const { return savedPath_; }
 
@@ -78,6 +90,7 @@ private:
     bool saveEnabled_ = false;
     QString targetFile_;
     QString savedPath_;
+    QString rowLimitWarning_;
 };
 
 } // namespace dq

@@ -107,25 +107,26 @@ ExcelSheetCheck ExcelImportLogic::checkSheet(const ExcelSheet &sheet, const QLis
 bool ExcelImportLogic::load(const QString &path, const WorkbookReadOptions &options)
 {
     loaded_ = false;
+    told_.clear();
     sheet_ = ExcelSheet();
     ExcelSheet sheet;
     WorkbookError error;
     if (!readWorkbookFirstSheet(path, &sheet, &error, options)) {
         lastReadError_ = error.kind;
         if (error.kind == WorkbookError::Kind::TooLarge)
-            xMessage(error.text);
+            told_ << error.text;
         else if (error.kind != WorkbookError::Kind::Cancelled)
-            xMessage(xWorkbookUnreadableText(path, error.text));
+            told_ << xWorkbookUnreadableText(path, error.text);
         return false;
     }
     lastReadError_ = WorkbookError::Kind::None;
     const ExcelSheetCheck check = checkSheet(sheet, layout_);
     if (!check.ok) {
-        xMessage(check.error);
+        told_ << check.error;
         return false;
     }
     if (!check.warning.isEmpty())
-        xMessage(check.warning);
+        told_ << check.warning;
     sheet_ = std::move(sheet);
     loaded_ = true;
     return true;
@@ -147,33 +148,36 @@ bool ExcelImportLogic::save(ExcelImportMode mode, const std::function<void(int, 
 {
     if (!prepare(mode))
         return false;
+    const QStringList prepared = told_;
     storeRows(mode, progress);
+    told_ = prepared + told_;
     return true;
 }
 
 bool ExcelImportLogic::prepare(ExcelImportMode mode)
 {
     counts_ = ExcelImportCounts();
+    told_.clear();
     if (!loaded_ || !callback_ || mode == ExcelImportMode::Stop)
         return false;
 
     if (mode == ExcelImportMode::Init) {
-        if (!xMessageYN(QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")))
+        if (!confirm_ || !confirm_(kInitQuestion))
             return false;
         if (beforeEmpty_) {
             const QString refusal = beforeEmpty_();
             if (!refusal.isEmpty()) {
-                xMessage(refusal);
+                told_ << refusal;
                 return false;
             }
         }
         if (!table_ || !table_->emptyAll()) {
-            xMessage(QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
+            told_ << QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
                                     "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
-                                    "컴퓨터를 껏다 키신후에 다시 실행하십시오."));
+                                    "컴퓨터를 껏다 키신후에 다시 실행하십시오.");
             return false;
         }
-        xMessage(QStringLiteral("관련 자료를 삭제하였습니다"));
+        told_ << QStringLiteral("관련 자료를 삭제하였습니다");
     }
     return true;
 }
@@ -181,6 +185,7 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
 void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(int, int)> &progress)
 {
     counts_ = ExcelImportCounts();
+    told_.clear();
     if (!loaded_ || !callback_ || mode == ExcelImportMode::Stop)
         return;
     const QString modeText = excelImportModeText(mode);
@@ -198,7 +203,7 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
         else if (answer == QLatin1String("F"))
             ++counts_.failed;
     }
-    xMessage(summary(counts_));
+    told_ << summary(counts_);
 }
 
 // ---- ExcelSinkImporter --------------------------------------------------------------------

@@ -10,6 +10,9 @@
 // that fails leaves nothing to save), then the mode is chosen, then - for "init" only after
 // the user confirms - the table is emptied, then the rows are stored. So a bad file never
 // costs the table its records.
+//
+// Nothing here shows a window: each call leaves the texts for the user in told(), in order,
+// and the one question (emptying for "init") goes through the confirm hook.
 
 #include "ExcelRowConverter.h"
 #include "ExcelRowSink.h"
@@ -55,13 +58,22 @@ public:
     }
     // Optional: runs in "init" after the user agreed and before the table is emptied, while
     // the old rows can still be read (what belongs to them elsewhere goes with them). A
-    // non-empty answer is the reason to stop: it is shown and nothing is emptied.
+    // non-empty answer is the reason to stop: it is told and nothing is emptied.
     void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
+    // Asks the user a question; true for yes. Without one "init" counts as declined, so an
+    // unattended import never empties the table.
+    void setConfirm(std::function<bool(const QString &question)> ask) { confirm_ = std::move(ask); }
+    static inline const QString kInitQuestion =
+        QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?");
 
-    // Reads the first sheet of path and checks it. On failure shows why (nothing when the
+    // What the last load, prepare, storeRows or save has for the user, in order.
+    const QStringList &told() const { return told_; }
+
+    // Reads the first sheet of path and checks it. On failure tells why (nothing when the
     // read was cancelled through options.progress), forgets any sheet read before and
     // returns false; on success a save may run. A workbook beyond the reader's limits is
-    // refused before it is unpacked, with a message naming the file.
+    // refused before it is unpacked, with a text naming the file. A warning (cells cut) is
+    // told on success.
     bool load(const QString &path, const WorkbookReadOptions &options = {});
     // Why the last load failed to read the file (None when it read, or failed its check).
     WorkbookError::Kind lastReadError() const { return lastReadError_; }
@@ -71,10 +83,10 @@ public:
 
     // Runs a save in mode. False when nothing was imported (mode "stop", "init" declined or
     // the table in use, nothing loaded). True once the rows were handed to the routine; the
-    // summary message has then been shown and the window closes.
+    // summary is then the last text told and the window closes.
     bool save(ExcelImportMode mode, const std::function<void(int done, int total)> &progress = {});
     // The two halves of save: prepare asks and empties for "init" (false: stop here);
-    // storeRows hands the rows to the routine and shows the summary.
+    // storeRows hands the rows to the routine and tells the summary.
     bool prepare(ExcelImportMode mode);
     void storeRows(ExcelImportMode mode, const std::function<void(int done, int total)> &progress = {});
     const ExcelImportCounts &counts() const { return counts_; }
@@ -89,6 +101,8 @@ private:
     TExcelRowProc callback_;
     void *importer_ = nullptr;
     std::function<QString()> beforeEmpty_;
+    std::function<bool(const QString &)> confirm_;
+    QStringList told_;
     ExcelSheet sheet_;
     bool loaded_ = false;
     WorkbookError::Kind lastReadError_ = WorkbookError::Kind::None;

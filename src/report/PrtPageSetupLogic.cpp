@@ -168,7 +168,7 @@ bool PrtPageSetupLogic::printerSetupAllowed()
 {
     if (hasPrinter())
         return true;
-    xMessage(kNoPrinterMessage + QStringLiteral("\r미리보기 기능은 가능하므로 출력상태를 확인하려면 미리보기를 하세요"));
+    told_ << (kNoPrinterMessage + QStringLiteral("\r미리보기 기능은 가능하므로 출력상태를 확인하려면 미리보기를 하세요"));
     return false;
 }
 
@@ -188,7 +188,7 @@ bool PrtPageSetupLogic::checkOutput()
     const QString why = page_.refusal(settings_.bottomMargin);
     if (why.isEmpty())
         return true;
-    xMessage(why);
+    told_ << why;
     return false;
 }
 
@@ -196,7 +196,7 @@ bool PrtPageSetupLogic::pressPrint(const QString &pdfFile)
 {
     recompute();
     if (!hasPrinter()) {
-        xMessage(kNoPrinterMessage);
+        told_ << kNoPrinterMessage;
         target_ = QStringLiteral("EXIT");
         return true;
     }
@@ -291,7 +291,7 @@ void PrtPageSetupLogic::close()
     recompute();
     QString error;
     if (!settings_.save(reportName_, &error))
-        xMessage(QStringLiteral("인쇄설정을 저장할 수 없습니다: ") + PrtPrintSettings::path() + QStringLiteral("\r") + error);
+        told_ << QStringLiteral("인쇄설정을 저장할 수 없습니다: ") + PrtPrintSettings::path() + QStringLiteral("\r") + error;
 
     PrtSetupResult r;
     r.target = target_;

@@ -7,6 +7,10 @@
 // Life: construct with the presets, show(), any edits and presses, close(). A press that
 // returns true wants the window closed; close() then computes the page once more, writes
 // the report's section and fills result().
+//
+// Nothing here shows a window: a refusal (no printer, a page that cannot be made, settings
+// that could not be written) is queued as its Korean text; the window takes them with
+// takeTold() after each call and shows them in order.
 
 #include "PrinterCatalog.h"
 #include "PrtCanvas.h"
@@ -15,6 +19,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // The range items of the dialog.
 inline const QString kRangeFromStart = QStringLiteral("처음부터");
@@ -110,19 +116,19 @@ public:
     // The landscape box: ORIENTATIONS 0 when ticked, 1 when not; the page follows.
     void setLandscape(bool landscape);
 
-    // "프린터설정": false after the no-printer message; else the window runs the
+    // "프린터설정": false with the no-printer text told; else the window runs the
     // printer setup dialog and, when confirmed, calls applyPrinterSetup.
     bool printerSetupAllowed();
     void applyPrinterSetup(int printerIndex, bool landscape);
     // The printer the setup dialog starts on (the default printer).
     int printerSetupStartIndex() const;
 
-    // True when output can be made on the current controls; else shows why and the
+    // True when output can be made on the current controls; else tells why and the
     // dialog stays open.
     bool checkOutput();
 
     // The buttons. True when the window should close.
-    // Print: with no printer the no-printer message and "EXIT"; on the PDF writer an empty
+    // Print: with no printer the no-printer text and "EXIT"; on the PDF writer an empty
     // pdfFile means its save dialog was cancelled ("LOOP").
     bool pressPrint(const QString &pdfFile = QString());
     bool pressPreview();
@@ -146,6 +152,9 @@ public:
     const PrtSetupResult &result() const { return result_; }
     const PrtPrintSettings &settings() const { return settings_; }
 
+    // The texts for the user since the last take, in order; the queue is emptied.
+    QStringList takeTold() { return std::exchange(told_, {}); }
+
 private:
     void takeControls();
     void computePage();
@@ -164,6 +173,7 @@ private:
     QString textFile_;
     QString pdfFile_;
     PrtSetupResult result_;
+    QStringList told_;
     bool lockFontSize_ = false, lockLpi_ = false, lockCpi_ = false, lockLeft_ = false, lockTop_ = false,
          lockBottom_ = false, lockLandscape_ = false, lockRange_ = false;
 };

@@ -151,6 +151,8 @@ dq::Dbf2ExcelLogic::SaveResult TFormDBF2Excel::saveWorkbook()
     };
     hooks.writeEnd = [&] { writing.reset(); };
     hooks.beep = [] { QApplication::beep(); };
+    hooks.tell = [](const QString &text) { xMessage(text); };
+    hooks.ask = [](const QString &question) { return xMessageYN(question); };
     const auto result = logic_->save(hooks);
     saving_ = false;
     message_->setText(logic_->message());

@@ -16,6 +16,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// The texts the import rules left for the user, one message window each.
+void excel2DbfShow(const QStringList &told)
+{
+    for (const QString &text : told)
+        xMessage(text);
+}
+
+} // namespace
+
 TFormExcel2DBF::TFormExcel2DBF(QWidget *parent)
     : QDialog(parent)
 {
@@ -62,6 +73,7 @@ void TFormExcel2DBF::applyFields()
     logic_.setTable(Table);
     logic_.setRowCallback(RowCallback, Importer);
     logic_.setBeforeEmpty(BeforeEmpty);
+    logic_.setConfirm([](const QString &question) { return xMessageYN(question); });
 }
 
 bool TFormExcel2DBF::saveEnabled() const { return save_->isEnabled(); }
@@ -108,6 +120,7 @@ bool TFormExcel2DBF::loadFile(const QString &path)
     const bool ok = logic_.load(path, options);
     reading.close();
     QApplication::restoreOverrideCursor();
+    excel2DbfShow(logic_.told());
     model_.setSheet(logic_.sheet());
     if (ok)
         grid_->resizeColumnsToContents();
@@ -121,7 +134,9 @@ void TFormExcel2DBF::saveRows()
         return;
     applyFields();
     const dq::ExcelImportMode mode = AskMode ? AskMode() : TFormExcel2Stat::ask(this);
-    if (!logic_.prepare(mode))
+    const bool prepared = logic_.prepare(mode);
+    excel2DbfShow(logic_.told());
+    if (!prepared)
         return;
     save_->setEnabled(false); // one save per window
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -133,6 +148,7 @@ void TFormExcel2DBF::saveRows()
         // Paint and timers run; keys and clicks wait, so the save cannot start again.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    excel2DbfShow(logic_.told());
     progress_->hide();
     QApplication::restoreOverrideCursor();
     accept();

@@ -98,6 +98,8 @@ bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName, const QString &Title)
         logic.show();
         setupAnswerer()(logic);
         logic.close();
+        for (const QString &text : logic.takeTold())
+            xMessage(text);
     } else {
         TFormPrtPageSetUp dialog(logic, dq::dialogParent());
         dialog.exec();

@@ -93,6 +93,14 @@ void lock(QWidget *w, bool locked)
         w->setEnabled(false);
 }
 
+// Shows what the page-setup rules queued for the user, one message window each; gives ok back.
+bool prtSetupShown(PrtPageSetupLogic &logic, bool ok = true)
+{
+    for (const QString &text : logic.takeTold())
+        xMessage(text);
+    return ok;
+}
+
 } // namespace
 
 TFormPrtPageSetUp::TFormPrtPageSetUp(PrtPageSetupLogic &logic, QWidget *parent)
@@ -367,26 +375,26 @@ void TFormPrtPageSetUp::onPrint()
     storeControls();
     QString pdfFile;
     if (logic_.hasPrinter() && logic_.printerIsPdf()) {
-        if (!logic_.checkOutput())
+        if (!prtSetupShown(logic_, logic_.checkOutput()))
             return;
         pdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"), logic_.pdfFileProposal(),
                                                QStringLiteral("PDF 파일(*.pdf) (*.pdf)"));
     }
-    if (logic_.pressPrint(pdfFile))
+    if (prtSetupShown(logic_, logic_.pressPrint(pdfFile)))
         accept();
 }
 
 void TFormPrtPageSetUp::onPreview()
 {
     storeControls();
-    if (logic_.pressPreview())
+    if (prtSetupShown(logic_, logic_.pressPreview()))
         accept();
 }
 
 void TFormPrtPageSetUp::onTextFile()
 {
     storeControls();
-    if (!logic_.checkOutput())
+    if (!prtSetupShown(logic_, logic_.checkOutput()))
         return;
     QFileDialog dialog(this, QStringLiteral("문서파일로 저장"), PrtPageSetupLogic::textFileFolder(),
                        PrtPageSetupLogic::textFileFilter());
@@ -395,7 +403,7 @@ void TFormPrtPageSetUp::onTextFile()
     dialog.selectFile(PrtPageSetupLogic::textFileName());
     const QString file = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                                    : QString();
-    if (logic_.pressTextFile(file))
+    if (prtSetupShown(logic_, logic_.pressTextFile(file)))
         accept();
 }
 
@@ -409,14 +417,14 @@ void TFormPrtPageSetUp::onEditTemplate()
 void TFormPrtPageSetUp::onExcel()
 {
     storeControls();
-    if (logic_.pressExcel())
+    if (prtSetupShown(logic_, logic_.pressExcel()))
         accept();
 }
 
 void TFormPrtPageSetUp::onPrinterSetup()
 {
     storeControls();
-    if (!logic_.printerSetupAllowed())
+    if (!prtSetupShown(logic_, logic_.printerSetupAllowed()))
         return;
     PrinterCatalog &catalog = xPrinterCatalog();
     const int start = logic_.printerSetupStartIndex();
@@ -460,6 +468,7 @@ void TFormPrtPageSetUp::done(int result)
         if (shown_) {
             storeControls();
             logic_.close();
+            prtSetupShown(logic_);
             xWritePosition(this, logic_.reportName(), y(), x());
         }
     }

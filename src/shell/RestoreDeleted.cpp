@@ -58,8 +58,13 @@ bool recallSideRows(const QString &folder, const SideTable &side, const QString 
 
 } // namespace
 
-bool xRestoreDeletedCustomer(const QString &dataFolder, const QString &rawCode, const QString &tableName)
+bool xRestoreDeletedCustomer(const QString &dataFolder, const QString &rawCode, const QString &tableName, QString *told)
 {
+    const auto tell = [told](const QString &text) {
+        if (told)
+            *told = text;
+    };
+    tell(QString());
     const bool person = tableName == QLatin1String("DQM");
     const QString kind = person ? QStringLiteral("M") : QStringLiteral("C");
     const QString code = xPadLeft(rawCode.trimmed(), 10);
@@ -69,13 +74,13 @@ bool xRestoreDeletedCustomer(const QString &dataFolder, const QString &rawCode, 
         t.setShowDeleted(true);
         const bool opened = person ? OpenTableDQM(dataFolder, t, true, false) : OpenTableDQC(dataFolder, t, true, false);
         if (!opened) {
-            xMessage(t.errorText());
+            tell(t.errorText());
             return false;
         }
         t.setOrder(QStringLiteral("DQM05"));
         // The whole code must match: a prefix seek would take 12 for 123.
         if (!t.seekExact(code)) {
-            xMessage(QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다\r삭제자료가 존재하지 않는 이유는 { 환경정보-시스템점검 }을 "
+            tell(QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다\r삭제자료가 존재하지 않는 이유는 { 환경정보-시스템점검 }을 "
                                     "한 상태이거나 다른 원인이 있습니다"));
             return false;
         }
@@ -93,14 +98,14 @@ bool xRestoreDeletedCustomer(const QString &dataFolder, const QString &rawCode, 
                 break;
         }
         if (live || !deletedRow) {
-            xMessage(live ? QStringLiteral("동일한 관리번호가 이미 존재하므로 복구가 안됩니다\r{ 관리대장 }에서 관리번호를 변경하고 나서 "
+            tell(live ? QStringLiteral("동일한 관리번호가 이미 존재하므로 복구가 안됩니다\r{ 관리대장 }에서 관리번호를 변경하고 나서 "
                                            "복구하셔야 합니다")
                           : QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다\r삭제자료가 존재하지 않는 이유는 { "
                                            "환경정보-시스템점검 }을 한 상태이거나 다른 원인이 있습니다"));
             return false;
         }
         if (!t.go(deletedRow) || !recallCurrent(t)) {
-            xMessage(t.errorText());
+            tell(t.errorText());
             return false;
         }
     }
@@ -114,6 +119,6 @@ bool xRestoreDeletedCustomer(const QString &dataFolder, const QString &rawCode, 
     for (const SideTable &side : sides)
         recallSideRows(dataFolder, side, code, kind, failed);
     if (!failed.isEmpty())
-        xMessage(QStringLiteral("고객자료는 복구되었으나 다음 자료의 일부를 복구하지 못했습니다\r") + failed.join(", "));
+        tell(QStringLiteral("고객자료는 복구되었으나 다음 자료의 일부를 복구하지 못했습니다\r") + failed.join(", "));
     return true;
 }

@@ -384,7 +384,11 @@ TOpenCustomerEvent TFormMainDQ::openCustomerEvent()
 
 bool TFormMainDQ::RestoreDeletedCustomer(const QString &code, const QString &tableName)
 {
-    return xRestoreDeletedCustomer(dataFolder_.isEmpty() ? xDataFolder() : dataFolder_, code, tableName);
+    QString told;
+    const bool recalled = xRestoreDeletedCustomer(dataFolder_.isEmpty() ? xDataFolder() : dataFolder_, code, tableName, &told);
+    if (!told.isEmpty())
+        xMessage(told);
+    return recalled;
 }
 
 TRestoreDeletedEvent TFormMainDQ::restoreDeletedEvent()

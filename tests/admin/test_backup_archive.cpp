@@ -21,6 +21,16 @@ using backuptest::snapshot;
 
 namespace {
 
+// restore() and the restore window's message for its result, put through the message seam as
+// the window does: the rules give the text, the tests read it where the user would.
+RestoreResult restoreAndTell(const QString &dataFolder, const QString &archive, const QByteArray &password,
+                             const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {})
+{
+    const RestoreResult r = RestoreLogic::restore(dataFolder, archive, password, progress, limits);
+    xMessage(RestoreLogic::message(r, dataFolder, archive));
+    return r;
+}
+
 const QByteArray kPassword = "90815240";
 
 QStringList entryNames(const QList<ZipSource> &files)
@@ -197,7 +207,7 @@ TEST_F(BackupArchive, RestoreIntoAFreshFolderGivesIdenticalFiles)
     QDir().mkpath(fresh);
     dqtest::MessageRecorder messages;
     QList<int> progress;
-    const RestoreResult r = RestoreLogic::restoreAndReport(fresh, archive, kPassword, [&](int p) { progress << p; });
+    const RestoreResult r = restoreAndTell(fresh, archive, kPassword, [&](int p) { progress << p; });
     ASSERT_EQ(r.outcome, RestoreOutcome::Restored) << r.detail.toStdString();
     EXPECT_EQ(r.fileCount, files.size());
     ASSERT_EQ(messages.messages.size(), 1);
@@ -260,7 +270,7 @@ TEST_F(BackupArchive, EntriesLeavingTheDataFolderRefuseTheWholeArchive)
         const QString crafted = craftArchive(work.path(), {{"DQM.DBF", "overwritten"}, {QString::fromUtf8(bad), "x"}});
 
         dqtest::MessageRecorder messages;
-        const RestoreResult r = RestoreLogic::restoreAndReport(target, crafted, kPassword);
+        const RestoreResult r = restoreAndTell(target, crafted, kPassword);
         EXPECT_EQ(r.outcome, RestoreOutcome::UnsafeEntry) << bad;
         EXPECT_EQ(r.detail, QString::fromUtf8(bad));
         ASSERT_EQ(messages.messages.size(), 1);
@@ -277,7 +287,7 @@ TEST_F(BackupArchive, WrongPasswordOrDamageLeavesTheDataAsItWas)
     ASSERT_TRUE(makeBackup()) << error.toStdString();
     const auto before = snapshot(data);
     dqtest::MessageRecorder messages;
-    RestoreResult r = RestoreLogic::restoreAndReport(data, archive, "12345678");
+    RestoreResult r = restoreAndTell(data, archive, "12345678");
     EXPECT_EQ(r.outcome, RestoreOutcome::WrongPassword);
     EXPECT_EQ(messages.messages.value(0), "백업파일의 암호가 맞지 않아 복구하지 않았습니다.\r\r자료는 바뀌지 않았습니다.");
     EXPECT_EQ(snapshot(data), before);
@@ -297,13 +307,13 @@ TEST_F(BackupArchive, WrongPasswordOrDamageLeavesTheDataAsItWas)
     f.write(bytes);
     f.close();
     messages.messages.clear();
-    r = RestoreLogic::restoreAndReport(data, archive, kPassword);
+    r = restoreAndTell(data, archive, kPassword);
     EXPECT_EQ(r.outcome, RestoreOutcome::Damaged);
     EXPECT_TRUE(messages.messages.value(0).startsWith("백업파일이 손상되어 복구하지 않았습니다."));
     EXPECT_EQ(snapshot(data), before);
 
     messages.messages.clear();
-    r = RestoreLogic::restoreAndReport(data, work.path() + "/missing.zip", kPassword);
+    r = restoreAndTell(data, work.path() + "/missing.zip", kPassword);
     EXPECT_EQ(r.outcome, RestoreOutcome::CannotOpen);
     EXPECT_EQ(snapshot(data), before);
 }
@@ -326,7 +336,7 @@ TEST_F(BackupArchive, AFailedReplacePutsBackWhatWasAlreadyMoved)
     const QString crafted =
         craftArchive(work.path(), {{"DQM.DBF", "new table"}, {"NEWDIR/A.TXT", "a"}, {"COIN/DB.DBF", "db"}});
     dqtest::MessageRecorder messages;
-    const RestoreResult r = RestoreLogic::restoreAndReport(target, crafted, kPassword);
+    const RestoreResult r = restoreAndTell(target, crafted, kPassword);
     EXPECT_EQ(r.outcome, RestoreOutcome::WriteFailed);
     EXPECT_TRUE(messages.messages.value(0).startsWith("자료폴더에 파일을 쓰지 못하여 복구를 취소하였습니다."));
     EXPECT_EQ(snapshot(target), before);
@@ -338,7 +348,7 @@ TEST_F(BackupArchive, ClientDataFolderIsRefusedNotReportedAsDone)
 {
     ASSERT_TRUE(makeBackup()) << error.toStdString();
     dqtest::MessageRecorder messages;
-    const RestoreResult r = RestoreLogic::restoreAndReport("//SERVER/DQ", archive, kPassword);
+    const RestoreResult r = restoreAndTell("//SERVER/DQ", archive, kPassword);
     EXPECT_EQ(r.outcome, RestoreOutcome::RefusedClient);
     EXPECT_FALSE(r.ok());
     ASSERT_EQ(messages.messages.size(), 1);
@@ -431,7 +441,7 @@ TEST_F(BackupArchive, BombsAndOversizedArchivesAreRefusedBeforeUnpacking)
         EXPECT_LT(QFileInfo(bomb).size(), 200 * 1024) << "a small file";
         dqtest::MessageRecorder messages;
         QList<int> progress;
-        const RestoreResult r = RestoreLogic::restoreAndReport(data, bomb, kPassword, [&](int p) { progress << p; });
+        const RestoreResult r = restoreAndTell(data, bomb, kPassword, [&](int p) { progress << p; });
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.unpacksNothing) {
             EXPECT_TRUE(progress.isEmpty()) << "nothing was unpacked";
@@ -453,7 +463,7 @@ TEST_F(BackupArchive, ArchiveLargerThanTheFreeSpaceIsRefused)
     limits.freeBytes = 100000;
     limits.spareBytes = 0;
     QList<int> progress;
-    const RestoreResult r = RestoreLogic::restoreAndReport(data, archive, kPassword, [&](int p) { progress << p; }, limits);
+    const RestoreResult r = restoreAndTell(data, archive, kPassword, [&](int p) { progress << p; }, limits);
     EXPECT_EQ(r.outcome, RestoreOutcome::NoSpace);
     EXPECT_GT(r.needed, limits.freeBytes);
     EXPECT_EQ(r.free, limits.freeBytes);

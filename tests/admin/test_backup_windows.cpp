@@ -12,6 +12,8 @@
 #include "uDQBackHard.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -65,21 +67,55 @@ TEST(BackupWindowLogic, OptionsAreKeptInTheStringSettings)
     EXPECT_TRUE(DQBackDiskLogic::readOptions().web);
 }
 
-TEST(BackupWindowLogic, DeletingALogRowAsksFirst)
+TEST(BackupWindowLogic, DeletingALogRowIsRefusedWithoutARowAndAsksNothing)
 {
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
     QList<BackupLogRow> rows{row("2024.05.02", 1), row("2024.05.01", 2)};
     ListLog log(&rows);
+    const QString nothing = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
+    struct Case {
+        BackupLog *log;
+        int rowCount;
+        int index;
+        QString refusal;
+    } cases[] = {{&log, 0, -1, nothing}, {&log, 2, -1, nothing}, {&log, 2, 2, nothing}, {nullptr, 2, 0, nothing},
+                 {&log, 2, 1, QString()}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DQBackDiskLogic::deleteRefusal(c.log, c.rowCount, c.index), c.refusal) << c.rowCount << " " << c.index;
     EXPECT_FALSE(DQBackDiskLogic::deleteRow(&log, 0, -1));
-    EXPECT_EQ(messages.messages, QStringList{"삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."});
-    messages.answers = {false, true};
-    EXPECT_FALSE(DQBackDiskLogic::deleteRow(&log, 2, 1));
     EXPECT_EQ(rows.size(), 2);
     EXPECT_TRUE(DQBackDiskLogic::deleteRow(&log, 2, 1));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].date, "2024.05.02");
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.questions.isEmpty());
+}
+
+// "1. 자료삭제" of the grid's pop-up menu: the window asks, and only a yes deletes.
+TEST(BackupWindow, DeletingALogRowAsksFirst)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    QList<BackupLogRow> rows{row("2024.05.02", 1), row("2024.05.01", 2)};
+    const BackupLogFactory previous = setBackupLogFactory(
+        [&](const QString &) -> std::unique_ptr<BackupLog> { return std::make_unique<ListLog>(&rows); });
+    TFormDQBackDisk window;
+    window.show();
+    ASSERT_EQ(window.Grid->model()->rowCount(), 2);
+    window.Grid->setCurrentIndex(window.Grid->model()->index(1, 0));
+    QAction *remove = window.PopupMenu->actions().value(0);
+    ASSERT_NE(remove, nullptr);
+    messages.answers = {false, true};
+    remove->trigger();
+    EXPECT_EQ(rows.size(), 2);
+    remove->trigger();
     EXPECT_EQ(messages.questions, QStringList({"확실히 삭제하겠습니까 ?", "확실히 삭제하겠습니까 ?"}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].date, "2024.05.02");
+    EXPECT_EQ(window.Grid->model()->rowCount(), 1);
+    window.close();
+    setBackupLogFactory(previous);
 }
 
 TEST(BackupWindowLogic, LogModelColumns)

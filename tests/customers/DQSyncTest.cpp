@@ -44,6 +44,14 @@ protected:
     {
         dqtest::createTables(folder.path(), {"DQSYNC.DBF", "DQSYME.DBF"});
         logic.DataFolder = folder.path();
+        logic.Confirm = [this](const QString &question) {
+            asked << question;
+            if (confirmAnswers.empty())
+                return false;
+            const bool yes = confirmAnswers.front();
+            confirmAnswers.pop_front();
+            return yes;
+        };
     }
     // Queues one entry kept waiting ("B").
     void queue(const QString &id, const QString &code, const QString &name, const QString &action = "R")
@@ -81,6 +89,8 @@ protected:
     dqtest::MessageRecorder messages;
     QTemporaryDir serverDir;
     DQSyncLogic logic;
+    QStringList asked;                // questions the logic put through Confirm
+    std::deque<bool> confirmAnswers;  // their answers, in order (no when empty)
 };
 
 TEST_F(DQSyncTest, ListsCountsAndSearch)
@@ -154,7 +164,7 @@ TEST_F(DQSyncTest, AFailedLoginStopsEveryNetworkActionAndAStoppedServerLeavesRow
     const auto rows = logic.rows(DQSyncLogic::Waiting);
     TSyncComm comm(folder.path());
     QString message;
-    messages.answers = {true};
+    confirmAnswers = {true};
     using Run = std::function<bool()>;
     const QList<std::pair<const char *, Run>> runs = {
         {"send", [&] { return logic.send(rows, comm, &message); }},
@@ -168,6 +178,7 @@ TEST_F(DQSyncTest, AFailedLoginStopsEveryNetworkActionAndAStoppedServerLeavesRow
         EXPECT_EQ(messages.messages, QStringList{QStringLiteral("홈페이지의 사업자번호와 환경설정의 사업자번호가 다릅니다")}) << name;
     }
     EXPECT_EQ(server.paths(), QStringList(4, "/CSlogin"));
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(messages.questions.isEmpty());
 
     server.stop();
@@ -189,10 +200,25 @@ TEST_F(DQSyncTest, DeletingWaitingRowsIsLocalAndSentRowsAskTheServerFirst)
     QString message;
     auto rows = logic.rows(DQSyncLogic::Waiting);
     rows[1].checked = false;
-    messages.answers = {true};
+
+    // Answered no, or asked nobody (an unattended run): nothing goes, nothing to tell.
+    confirmAnswers = {false};
+    ASSERT_TRUE(logic.remove(rows, DQSyncLogic::Waiting, comm, &message));
+    EXPECT_TRUE(message.isEmpty());
+    DQSyncLogic unattended = logic;
+    unattended.Confirm = nullptr;
+    message = QStringLiteral("-");
+    ASSERT_TRUE(unattended.remove(rows, DQSyncLogic::Waiting, comm, &message));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(logic.rows(DQSyncLogic::Waiting).size(), 2);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("선택된 자료를 앱서버와 화면에서 동시에 삭제합니다\r확실히 삭제하겠습니까 ?")});
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(server.paths(), QStringList(2, "/CSlogin"));
+
+    confirmAnswers = {true};
     ASSERT_TRUE(logic.remove(rows, DQSyncLogic::Waiting, comm, &message));
     EXPECT_EQ(message, QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
-    EXPECT_EQ(server.paths(), QStringList{"/CSlogin"});
+    EXPECT_EQ(server.paths(), QStringList(3, "/CSlogin"));
     EXPECT_EQ(logic.rows(DQSyncLogic::Waiting).size(), 1);
 
     // A sent row: the server's delete first, then the row.
@@ -200,10 +226,10 @@ TEST_F(DQSyncTest, DeletingWaitingRowsIsLocalAndSentRowsAskTheServerFirst)
     ASSERT_EQ(logic.count(DQSyncLogic::Sent), 1);
     rows = logic.rows(DQSyncLogic::Sent);
     rows[0].checked = true;
-    messages.answers = {true};
+    confirmAnswers = {true};
     ASSERT_TRUE(logic.remove(rows, DQSyncLogic::Sent, comm, &message));
     EXPECT_EQ(message, QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
-    EXPECT_EQ(server.paths().mid(3), (QStringList{"/CSlogin", "/customerDelete"}));
+    EXPECT_EQ(server.paths().mid(5), (QStringList{"/CSlogin", "/customerDelete"}));
     EXPECT_EQ(logic.count(DQSyncLogic::Sent), 0);
 }
 

@@ -175,11 +175,13 @@ TEST_P(RenumberRuns, RunFromTheCurrentRowStopsWhereItMust)
     addRows(c.rows);
     ASSERT_TRUE(table_.go(c.startRow));
     ProgressProbe progress;
-    EXPECT_EQ(RenumberLogic::renumber(change_, no(c.startNo), progress), c.end);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no(c.startNo), progress, &told), c.end);
     EXPECT_EQ(numbers(), c.after);
     EXPECT_EQ(audit_.rows, c.audit);
     EXPECT_EQ(changed_.size(), c.audit.size() - 1);
-    EXPECT_EQ(messages_.messages, QStringList{c.message});
+    EXPECT_EQ(told, QStringList{c.message});
+    EXPECT_TRUE(messages_.messages.isEmpty()) << "the rules show no window";
     EXPECT_EQ(table_.recNo(), c.standsOn);
     EXPECT_EQ(progress.position, int(c.startRow) - 1);
     EXPECT_EQ(progress.maximum, c.rows.size());
@@ -224,12 +226,13 @@ TEST_F(Renumbering, CancellingStopsBeforeTheNextRow)
     ASSERT_TRUE(table_.go(1));
     ProgressProbe progress;
     progress.cancelAfterSteps = 2;
-    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Cancelled);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress, &told), RenumberLogic::RunEnd::Cancelled);
     EXPECT_EQ(numbers(), (QStringList{"1", "6", "7"}));
     // The stop says how many rows took their new number.
-    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::cancelledText(1)});
-    EXPECT_TRUE(messages_.messages[0].startsWith(RenumberLogic::kCancelledText));
-    EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("1건")));
+    ASSERT_EQ(told, QStringList{RenumberLogic::cancelledText(1)});
+    EXPECT_TRUE(told[0].startsWith(RenumberLogic::kCancelledText));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("1건")));
 }
 
 TEST_F(Renumbering, WithoutAnAuditWriterNothingChanges)
@@ -238,10 +241,12 @@ TEST_F(Renumbering, WithoutAnAuditWriterNothingChanges)
     ASSERT_TRUE(table_.go(1));
     xSetEventAddProc(nullptr);
     ProgressProbe progress;
-    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::NoAudit);
-    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("1")), RenumberLogic::Change::NotReady);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress, &told), RenumberLogic::RunEnd::NoAudit);
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("1"), nullptr, &told), RenumberLogic::Change::NotReady);
     EXPECT_EQ(numbers(), (QStringList{"5", "6"}));
-    EXPECT_EQ(messages_.messages, (QStringList{RenumberLogic::kNoAuditText, RenumberLogic::kNoAuditText}));
+    EXPECT_EQ(told, (QStringList{RenumberLogic::kNoAuditText, RenumberLogic::kNoAuditText}));
+    EXPECT_TRUE(messages_.messages.isEmpty());
 
     // An audit table that is not open refuses the same way.
     xSetEventAddProc([](auto &&...) { return true; });
@@ -264,11 +269,12 @@ TEST_F(Renumbering, ARowLockedElsewhereStopsTheRunWithTheEnginesMessage)
     ASSERT_TRUE(other.lockRecord());
     ASSERT_TRUE(fast.go(1));
     ProgressProbe progress;
-    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress), RenumberLogic::RunEnd::Failed);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("1"), progress, &told), RenumberLogic::RunEnd::Failed);
     EXPECT_EQ(numbers(), (QStringList{"5", "6", "7"}));
     EXPECT_EQ(audit_.rows, QStringList{"ALL 자동 5 1"});
-    ASSERT_EQ(messages_.messages.size(), 1);
-    EXPECT_FALSE(messages_.messages[0].isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told[0].isEmpty());
     other.unlockRecord();
 }
 
@@ -289,13 +295,16 @@ TEST_F(Renumbering, ASingleChangeIsTestedAgainUnderTheLockOfItsWrite)
         other.setField("DQM05", no("40"));
         ASSERT_TRUE(other.unlockRecord());
     }
-    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("40")), RenumberLogic::Change::Exists);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("40"), nullptr, &told), RenumberLogic::Change::Exists);
     EXPECT_EQ(numbers(), (QStringList{"5", "6", "40"}));
     EXPECT_TRUE(audit_.rows.isEmpty());
-    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kExistsText});
+    EXPECT_EQ(told, QStringList{RenumberLogic::kExistsText});
 
     QString oldNo;
-    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("41"), &oldNo), RenumberLogic::Change::Changed);
+    told.clear();
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 2, no("41"), &oldNo, &told), RenumberLogic::Change::Changed);
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(oldNo, no("6"));
     EXPECT_EQ(numbers(), (QStringList{"5", "41", "40"}));
     EXPECT_EQ(audit_.rows, QStringList{"ONE 변경 6 41"});
@@ -304,10 +313,10 @@ TEST_F(Renumbering, ASingleChangeIsTestedAgainUnderTheLockOfItsWrite)
 
     // A failing audit writer is told, after the committed change.
     audit_.fail = true;
-    messages_.messages.clear();
-    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("42")), RenumberLogic::Change::ChangedUnaudited);
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("42"), nullptr, &told), RenumberLogic::Change::ChangedUnaudited);
     EXPECT_EQ(numbers(), (QStringList{"42", "41", "40"}));
-    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kUnauditedText});
+    EXPECT_EQ(told, QStringList{RenumberLogic::kUnauditedText});
+    EXPECT_TRUE(messages_.messages.isEmpty());
 }
 
 // ---- the dialogs ----------------------------------------------------------------------------
@@ -577,10 +586,11 @@ TEST_F(Renumbering, ASecondRunWhileOneRunsInAnotherProcessIsRefusedAndChangesNot
     // This process is the second PC: both kinds of change are refused while the other runs.
     ASSERT_TRUE(table_.go(2));
     ProgressProbe progress;
-    EXPECT_EQ(RenumberLogic::renumber(change_, no("100"), progress), RenumberLogic::RunEnd::Busy);
-    EXPECT_EQ(RenumberLogic::changeOne(change_, 3, no("200")), RenumberLogic::Change::Busy);
+    QStringList told;
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("100"), progress, &told), RenumberLogic::RunEnd::Busy);
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 3, no("200"), nullptr, &told), RenumberLogic::Change::Busy);
     EXPECT_TRUE(RenumberLogic::busyElsewhere(change_));
-    EXPECT_EQ(messages_.messages, (QStringList{RenumberJournal::busyText(), RenumberJournal::busyText()}));
+    EXPECT_EQ(told, (QStringList{RenumberJournal::busyText(), RenumberJournal::busyText()}));
     EXPECT_TRUE(audit_.rows.isEmpty());
     EXPECT_TRUE(changed_.isEmpty());
     EXPECT_EQ(numbers(), (QStringList{"5", "6", "7"}));
@@ -590,10 +600,10 @@ TEST_F(Renumbering, ASecondRunWhileOneRunsInAnotherProcessIsRefusedAndChangesNot
     // Once it has ended, the next run goes.
     EXPECT_FALSE(RenumberLogic::busyElsewhere(change_));
     ASSERT_TRUE(table_.go(1));
-    messages_.messages.clear();
-    EXPECT_EQ(RenumberLogic::renumber(change_, no("11"), progress), RenumberLogic::RunEnd::EndOfTable);
+    told.clear();
+    EXPECT_EQ(RenumberLogic::renumber(change_, no("11"), progress, &told), RenumberLogic::RunEnd::EndOfTable);
     EXPECT_EQ(numbers(), (QStringList{"11", "12", "13"}));
-    EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kEndText});
+    EXPECT_EQ(told, QStringList{RenumberLogic::kEndText});
 }
 
 struct KillCase {

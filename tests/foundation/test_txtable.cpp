@@ -188,20 +188,17 @@ TEST_F(TxTableTest, InsertMovesLaterEntriesDownAndDeleteMovesThemUp)
     EXPECT_EQ(tableRows(), 4u);
 
     // Deleting the blank: C moves back up, the last row becomes blank, the table keeps its rows.
+    // The question is the window's; the rules remove without asking.
     editor.cancel();
-    messages_.answers = {true};
+    EXPECT_TRUE(editor.removeRefusal(2).isEmpty());
+    EXPECT_EQ(TxTableDataLogic::kRemoveQuestion, QStringLiteral("확실히 삭제하겠습니까 ?"));
     EXPECT_TRUE(editor.remove(2));
-    EXPECT_EQ(messages_.questions, QStringList{QStringLiteral("확실히 삭제하겠습니까 ?")});
+    EXPECT_TRUE(messages_.questions.isEmpty());
     EXPECT_EQ(column(QStringLiteral("DQM26")),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString()}));
     EXPECT_EQ(column(QStringLiteral("DQM04")),
               (QStringList{QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3"), QString()}));
     EXPECT_EQ(tableRows(), 4u);
-
-    // Answered no: nothing moves.
-    messages_.answers = {false};
-    EXPECT_FALSE(editor.remove(0));
-    EXPECT_EQ(column(QStringLiteral("DQM26")).first(), QStringLiteral("A"));
 
     // Insert at the end and on an empty position of the top.
     EXPECT_EQ(editor.addBlank(3), 4);
@@ -245,9 +242,9 @@ TEST_F(TxTableTest, DeleteOnAnEmptyTableIsRefusedWithAMessage)
     TxTableLogic rows(&t, TxTableList::forField(QStringLiteral("DQM04")));
     ASSERT_TRUE(rows.load());
     TxTableDataLogic editor(&rows);
+    EXPECT_EQ(editor.removeRefusal(0), QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     EXPECT_FALSE(editor.remove(0));
-    EXPECT_EQ(messages_.messages,
-              QStringList{QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.")});
+    EXPECT_TRUE(messages_.messages.isEmpty());
     EXPECT_TRUE(messages_.questions.isEmpty());
     EXPECT_FALSE(editor.beginChange(0));
 }
@@ -270,7 +267,8 @@ TEST_F(TxTableTest, InsertIsRefusedWhenTheTableIsFull)
     TxTableDataLogic editor(&rows);
     EXPECT_EQ(editor.addBlank(5), -1);
     EXPECT_FALSE(editor.editing());
-    EXPECT_EQ(messages_.messages.size(), 1);
+    EXPECT_EQ(rows.errorText(), QStringLiteral("테이블에는 1,999개까지만 등록할 수 있습니다.\r\r확인 후 다시 작업바랍니다."));
+    EXPECT_TRUE(messages_.messages.isEmpty());
     EXPECT_EQ(rows.rowCount(), dq::kTxTableMaxRows);
     EXPECT_EQ(t.recordCount(), uint32_t(dq::kTxTableMaxRows));
 }
@@ -445,4 +443,71 @@ TEST_F(TxTableTest, EditorFromThePickerAddsAnEntryThePickerThenOffers)
     EXPECT_EQ(pick.Value, QStringLiteral("우수"));
     EXPECT_EQ(column(QStringLiteral("DQM04")),
               (QStringList{QStringLiteral("VIP"), QStringLiteral("우수"), QStringLiteral("일반")}));
+}
+
+// Rules that fail leave the text for the window and show nothing themselves: a missing
+// table, a missing column, a row the table cannot take.
+TEST_F(TxTableTest, FailuresLeaveTheirTextWithoutAWindow)
+{
+    Dataset closed;
+    TxTableLogic notOpen(&closed, TxTableList::forField(QStringLiteral("DQM04")));
+    EXPECT_FALSE(notOpen.load());
+    EXPECT_EQ(notOpen.errorText(), QStringLiteral("테이블(DQWITH.DBF)을 열 수 없습니다."));
+
+    Dataset t;
+    openWith(t);
+    TxTableLogic unknown(&t, TxTableList::forField(QStringLiteral("NOSUCH")));
+    EXPECT_FALSE(unknown.load());
+    EXPECT_EQ(unknown.errorText(), QStringLiteral("테이블(DQWITH.DBF)에 [NOSUCH] 항목이 없습니다."));
+    EXPECT_EQ(unknown.insertBlankAfter(0), -1);
+    EXPECT_EQ(unknown.errorText(), QStringLiteral("테이블(DQWITH.DBF)에 [NOSUCH] 항목이 없습니다."));
+
+    // A row outside the list fails with nothing to tell, even after an earlier failure.
+    TxTableLogic titles(&t, TxTableList::forField(QStringLiteral("DQM26")));
+    ASSERT_TRUE(titles.load());
+    EXPECT_TRUE(titles.errorText().isEmpty());
+    EXPECT_FALSE(titles.writeRow(3, QStringLiteral("과장")));
+    EXPECT_TRUE(titles.errorText().isEmpty());
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+// "자료삭제[F4]" in the editor: the window asks, and only a yes removes the entry; on an empty
+// list it tells the user there is nothing to delete.
+TEST_F(TxTableTest, EditorAsksBeforeDeletingAndRefusesOnAnEmptyList)
+{
+    // Opens the editor from the picker, runs `step` in it and closes both.
+    auto inEditor = [](const std::function<void(TFormDQTableData *)> &step) {
+        whenPickerShown([step](TFormDQTable *picker) {
+            QTimer::singleShot(0, [step] {
+                auto *editor = qobject_cast<TFormDQTableData *>(QApplication::activeModalWidget());
+                if (!editor) {
+                    ADD_FAILURE() << "editor not shown";
+                    QApplication::activeModalWidget()->close();
+                    return;
+                }
+                step(editor);
+                editor->reject();
+            });
+            picker->BtnData->click();
+            picker->reject();
+        });
+        TxTable pick;
+        EXPECT_FALSE(pick.Execute(QStringLiteral("DQM04")));
+    };
+
+    inEditor([](TFormDQTableData *editor) { editor->BtnDelete->click(); });
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.")});
+    EXPECT_TRUE(messages_.questions.isEmpty());
+
+    messages_.messages.clear();
+    fill(QStringLiteral("DQM04"), {QStringLiteral("VIP"), QStringLiteral("일반")});
+    inEditor([this](TFormDQTableData *editor) {
+        messages_.answers = {false, true};
+        editor->BtnDelete->click();
+        EXPECT_EQ(column(QStringLiteral("DQM04")), (QStringList{QStringLiteral("VIP"), QStringLiteral("일반")}));
+        editor->BtnDelete->click();
+        EXPECT_EQ(column(QStringLiteral("DQM04")), (QStringList{QStringLiteral("일반"), QString()}));
+    });
+    EXPECT_EQ(messages_.questions, (QStringList(2, QStringLiteral("확실히 삭제하겠습니까 ?"))));
+    EXPECT_TRUE(messages_.messages.isEmpty());
 }

@@ -130,13 +130,25 @@ TEST_F(QuotationLogicTest, UsedNumberIsOfferedTheNextOrKeptUnsaved)
     ASSERT_EQ(first.number, second.number);
     ASSERT_EQ(QuotationStore::save(header, lines, first, QuotationMode::New), QuotationStore::SaveResult::Saved);
 
-    messages.answers = {false};
+    // The offer is put through the caller's ask; without one it counts as declined.
+    QStringList asked;
+    auto answer = [&asked](bool yes) {
+        return [&asked, yes](const QString &question) {
+            asked << question;
+            return yes;
+        };
+    };
     EXPECT_EQ(QuotationStore::save(otherPc, lines, second, QuotationMode::New), QuotationStore::SaveResult::Declined);
+    EXPECT_EQ(QuotationStore::save(otherPc, lines, second, QuotationMode::New, nullptr, answer(false)),
+              QuotationStore::SaveResult::Declined);
     EXPECT_EQ(dqtest::liveRows(header, {"DQGJ01"}).size(), 1);
-    messages.answers = {true};
-    EXPECT_EQ(QuotationStore::save(otherPc, lines, second, QuotationMode::New), QuotationStore::SaveResult::Saved);
+    QString told;
+    EXPECT_EQ(QuotationStore::save(otherPc, lines, second, QuotationMode::New, &told, answer(true)),
+              QuotationStore::SaveResult::Saved);
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(second.number, "         2");
-    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_EQ(asked, QStringList(2, QuotationStore::kDuplicateQuestion));
+    EXPECT_TRUE(messages.questions.isEmpty());
     EXPECT_EQ(storedLines("         1"), QStringList({"1:A"}));
     EXPECT_EQ(storedLines("         2"), QStringList({"1:B"}));
 }
@@ -145,16 +157,20 @@ TEST_F(QuotationLogicTest, ValuesWiderThanTheirColumnsAreRefusedBeforeAnyWrite)
 {
     const struct {
         qint64 price, quantity;
-    } cases[] = {{100000000, 1}, {1, 100000000}, {99999999, 99999999}};
+        const char16_t *field; // what the refusal names first
+    } cases[] = {{100000000, 1, u"판매단가"}, {1, 100000000, u"수량"}, {99999999, 99999999, u"판매금액"}};
     for (const auto &c : cases) {
         QuotationEntry e = entryWith({row("A", c.price, c.quantity)});
         const auto t = computeTotals(e.rows, e.vatKind);
         e.supply = t.supply, e.vat = t.vat, e.total = t.total;
-        EXPECT_EQ(QuotationStore::save(header, lines, e, QuotationMode::New), QuotationStore::SaveResult::Refused)
+        QString told;
+        EXPECT_EQ(QuotationStore::save(header, lines, e, QuotationMode::New, &told), QuotationStore::SaveResult::Refused)
             << c.price << " x " << c.quantity;
+        EXPECT_EQ(told, QuotationStore::checkWidths(e));
+        EXPECT_TRUE(told.contains(QString::fromUtf16(c.field))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("자리까지 저장할 수 있습니다.\r\r금액을 확인한 후 다시 저장하십시오.")));
     }
-    EXPECT_EQ(messages.messages.size(), 3);
-    EXPECT_TRUE(messages.messages.value(0).contains(QStringLiteral("판매단가")));
+    EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(dqtest::liveRows(header, {"DQGJ01"}).isEmpty());
     EXPECT_TRUE(dqtest::liveRows(lines, {"DQGJS01"}).isEmpty());
 }

@@ -274,3 +274,41 @@ TEST_F(QuotationWindowsTest, ImportFromTheMenuEmptiesTheBoxesItDoesNotFill)
     TFormSGMain::setCompanyPicker({});
     list.close();
 }
+
+// A number another quotation holds: F12 in the entry window puts the offer of the next
+// number to the user, and a yes stores the quotation under it.
+TEST_F(QuotationWindowsTest, AUsedNumberIsOfferedTheNextThroughTheEntryWindow)
+{
+    TFormDQGJMain list;
+    list.show();
+    ASSERT_TRUE(list.header().isOpen());
+    const auto addOne = [&list](const QString &number, bool answer, QStringList *questions, dqtest::MessageRecorder &messages) {
+        TFormDQGJMain::setEntryHook([&, number, answer](TFormDQGJItem &item) {
+            item.show();
+            item.xEditDQGJ01->SetText(number);
+            item.xEditName[0]->SetText(QStringLiteral("모니터"));
+            item.xEditDans[0]->SetText("1000");
+            item.xEditSuea[0]->SetText("1");
+            item.takeRow(0);
+            messages.answers = {answer};
+            QTest::keyClick(&item, Qt::Key_F12);
+            *questions = messages.questions;
+            if (item.isVisible())
+                item.reject();
+        });
+        QTest::keyClick(&list, Qt::Key_F2);
+    };
+    QStringList asked;
+    addOne("         1", true, &asked, messages);
+    EXPECT_TRUE(asked.isEmpty());
+    addOne("         1", false, &asked, messages);
+    EXPECT_EQ(asked, QStringList{QuotationStore::kDuplicateQuestion});
+    EXPECT_EQ(list.Grid1->model()->rowCount(), 1) << "declined: nothing stored";
+    messages.questions.clear();
+    addOne("         1", true, &asked, messages);
+    EXPECT_EQ(asked, QStringList{QuotationStore::kDuplicateQuestion});
+    EXPECT_EQ(list.Grid1->model()->rowCount(), 2);
+    EXPECT_EQ(list.header().field("DQGJ01"), "         2");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    list.close();
+}

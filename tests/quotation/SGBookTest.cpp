@@ -4,6 +4,7 @@
 
 #include "QuotationSettings.h"
 #include "SGBookLogic.h"
+#include "uLibDQ.h"
 
 using namespace dq::quotation;
 
@@ -34,7 +35,14 @@ TEST(SGBookRules, AmountRulesWithLimitsAndVat)
         EXPECT_EQ(a.supply, c.outSupply) << c.price;
         EXPECT_EQ(a.vat, c.outVat) << c.price;
         EXPECT_EQ(a.message, QString::fromUtf16(c.message)) << c.price;
+        EXPECT_EQ(a.messages, a.message.isEmpty() ? QStringList() : QStringList{a.message}) << c.price;
     }
+    // Two limits broken at once: both texts, in the order the rules meet them.
+    const SGAmounts both = sgAmountRules("2,140,000,001", "10,000,000", "5", "10", false);
+    EXPECT_EQ(both.messages, (QStringList{QStringLiteral("단가의 최대범위(21억)를 넘어섰습니다."),
+                                          QStringLiteral("수량의 최대범위(9,999,999)를 넘어섰습니다.")}));
+    EXPECT_EQ(both.supply, "5");
+    EXPECT_TRUE(messages.messages.isEmpty()) << "the rules show no window";
 }
 
 TEST(SGBookRules, LineSaveRefusesBlankNumbersImpossibleDatesAndWideValues)
@@ -89,4 +97,42 @@ TEST(SGBookRules, ReadersWithoutSettingsFiles)
     ASSERT_TRUE(s.write());
     EXPECT_EQ(SGBookSettings::readForPrint().SGS_GFORM, "1");
     EXPECT_EQ(SGBookSettings::readForPrint().SGS_SLINEOK, "N");
+}
+
+// The saves refuse with the text the window shows, and show nothing themselves.
+TEST(SGBookRules, SavesGiveTheirRefusalsAsText)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createQuotationTables(folder.path(), {"YQDOC.DBF", "YQDOCLST.DBF"});
+    dq::xbase::Dataset companies, lines;
+    ASSERT_TRUE(OpenTableYQDOC(folder.path(), companies, true, false));
+    ASSERT_TRUE(OpenTableYQDOCLST(folder.path(), lines, true, false));
+    SGCompany first;
+    first.number = SGCompanyStore::padNumber("7");
+    first.name = QStringLiteral("갑상사");
+    QString told;
+    ASSERT_TRUE(SGCompanyStore::save(companies, first, SGCompanyMode::New, 0, &told)) << told.toStdString();
+    EXPECT_TRUE(told.isEmpty());
+
+    SGCompany blank = first;
+    blank.number = "   ";
+    const struct {
+        const SGCompany &company;
+        const QString &told;
+    } companyCases[] = {{blank, SGCompanyStore::kBlankNumber}, {first, SGCompanyStore::kDuplicate}};
+    for (const auto &c : companyCases) {
+        told.clear();
+        EXPECT_FALSE(SGCompanyStore::save(companies, c.company, SGCompanyMode::New, 0, &told));
+        EXPECT_EQ(told, c.told);
+    }
+    EXPECT_EQ(dqtest::liveRows(companies, {"YQDOC01"}).size(), 1);
+
+    SGLine line = SGLineStore::blankLine();
+    line.document = " ";
+    told.clear();
+    EXPECT_FALSE(SGLineStore::save(lines, first.number, line, true, &told));
+    EXPECT_EQ(told, QStringLiteral("문서번호를 입력하십시오.\r문서번호가 공백이면 저장할 수 없습니다."));
+    EXPECT_TRUE(dqtest::liveRows(lines, {"LST01"}).isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
 }

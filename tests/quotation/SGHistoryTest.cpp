@@ -150,6 +150,28 @@ TEST_F(SGHistoryTest, RenumberPadsShortNumbersAndKeepsBlankYears)
     EXPECT_EQ(column("LST11"), QStringList({"05", "05", "12", "5", "1"})) << "rows left alone keep their month";
 }
 
+// A row another PC holds locked stops the run with the engine's text for the window; the
+// rows before it keep their new numbers.
+TEST_F(SGHistoryTest, RenumberStoppedByALockedRowGivesTheEnginesText)
+{
+    add({{"1", "10", "2024", "5", "7", "A", 0, 0, 0, 0}, {"1", "20", "2024", "5", "7", "B", 0, 0, 0, 0}});
+    dq::xbase::Environment env;
+    env.lockTimeoutMs = 100;
+    dq::xbase::Dataset fast(&env), otherPc;
+    ASSERT_TRUE(OpenTableYQDOCLST(folder.path(), fast, true, false));
+    ASSERT_TRUE(OpenTableYQDOCLST(folder.path(), otherPc, true, false));
+    ASSERT_TRUE(otherPc.go(2));
+    ASSERT_TRUE(otherPc.lockRecord());
+    bool cancelled = false;
+    QString told;
+    EXPECT_EQ(SGRenumber::run(fast, 4, {}, &cancelled, &told), 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty()) << "the window shows it";
+    otherPc.unlockRecord();
+    EXPECT_EQ(column("LST02"), QStringList({"0010", "20"}));
+}
+
 TEST_F(SGHistoryTest, NumbersOfOneCompanyThatWouldMeetStopTheRunBeforeAnyWrite)
 {
     add({{"1", "9", "2024", "01", "01", "A", 0, 0, 0, 0}, {"1", "09", "2024", "01", "01", "B", 0, 0, 0, 0},

@@ -89,8 +89,8 @@ TEST(DatasetExcelTable, ExportAndImportRoundTripThroughDbfTables)
     logic.setTable(&targetTable);
     logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
     ASSERT_TRUE(logic.load(exporter.savedPath()));
-    messages.answers = {true};
-    ASSERT_TRUE(logic.save(ExcelImportMode::Init)) << messages.messages.join(" / ").toStdString();
+    logic.setConfirm([](const QString &) { return true; });
+    ASSERT_TRUE(logic.save(ExcelImportMode::Init)) << logic.told().join(" / ").toStdString();
     EXPECT_EQ(rowsOf(target), rows);
     EXPECT_TRUE(screen.isOpen()) << "the screen's data set is open again";
 

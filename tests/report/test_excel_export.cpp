@@ -147,11 +147,17 @@ TEST(Dbf2ExcelLogic, TableExportStopsAtTheRowLimitWithAWarning)
     DatasetExportSource source(&table, {});
     Dbf2ExcelLogic logic(&source, "BIG");
     logic.open();
-    const ExcelGrid grid = logic.fillGrid();
+    int startedWith = 0;
+    QString warningWhenStarted;
+    const ExcelGrid grid = logic.fillGrid({}, nullptr, [&](int total) {
+        startedWith = total;
+        warningWhenStarted = logic.rowLimitWarning();
+    });
     EXPECT_EQ(grid.rows.size(), Dbf2ExcelLogic::kMaxTableRows);
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.messages[0],
+    EXPECT_EQ(startedWith, Dbf2ExcelLogic::kMaxTableRows);
+    EXPECT_EQ(warningWhenStarted,
               QStringLiteral("엑셀로 저장가능한 자료갯수는 65,530개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다."));
+    EXPECT_TRUE(messages.messages.isEmpty()) << "the window tells it";
 }
 
 TEST(Dbf2ExcelLogic, PseudoColumnsAskTheHandler)
@@ -226,14 +232,20 @@ TEST(Dbf2ExcelLogic, SaveAsksWritesAndOffersToOpen)
         return p;
     };
     hooks.beep = [&] { ++beeps; };
-    messages.answers = {true};
+    QStringList asked;
+    bool answer = true;
+    hooks.ask = [&](const QString &question) {
+        asked << question;
+        return answer;
+    };
     ASSERT_EQ(logic.save(hooks), Dbf2ExcelLogic::SaveResult::Saved);
     const QString file = tmp.path() + "/DOC/ZORVIN-DQEVENT-24-01-31.xlsx";
     EXPECT_EQ(proposedSeen, file);
     EXPECT_EQ(logic.savedPath(), file);
     EXPECT_EQ(beeps, 1);
-    ASSERT_EQ(messages.questions.size(), 1);
-    EXPECT_EQ(messages.questions[0], QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(file)
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(asked[0], QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(file)
                                          + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?"));
     EXPECT_EQ(opener.opened, QStringList{file});
     const ExcelSheet sheet = readBack(file);
@@ -242,8 +254,11 @@ TEST(Dbf2ExcelLogic, SaveAsksWritesAndOffersToOpen)
     EXPECT_EQ(sheet.text(0, 0), QStringLiteral("성명"));
     EXPECT_EQ(sheet.text(3, 0), QStringLiteral("이영희"));
 
-    // No: nothing is opened. Cancelled dialog: nothing is written.
-    messages.answers = {false};
+    // No, or nobody to ask: nothing is opened. Cancelled dialog: nothing is written.
+    answer = false;
+    ASSERT_EQ(logic.save(hooks), Dbf2ExcelLogic::SaveResult::Saved);
+    EXPECT_EQ(opener.opened.size(), 1);
+    hooks.ask = nullptr;
     ASSERT_EQ(logic.save(hooks), Dbf2ExcelLogic::SaveResult::Saved);
     EXPECT_EQ(opener.opened.size(), 1);
     hooks.askFileName = [](const QString &) { return QString(); };
@@ -275,10 +290,15 @@ TEST(Dbf2ExcelLogic, TargetFileIsWrittenWithoutAskingAndWriterFailuresAreReporte
     // A target the writer cannot replace (a folder of that name): the message, nothing opened.
     QDir().mkpath(tmp.file("busy.xlsx/inner"));
     logic.setTargetFile(tmp.file("busy.xlsx"));
-    messages.messages.clear();
-    messages.questions.clear();
+    QStringList told;
+    hooks.tell = [&](const QString &text) { told << text; };
+    hooks.ask = [](const QString &) {
+        ADD_FAILURE() << "a failed save offers nothing to open";
+        return true;
+    };
     EXPECT_EQ(logic.save(hooks), Dbf2ExcelLogic::SaveResult::Failed);
-    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.")});
+    EXPECT_EQ(told, QStringList{QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.")});
+    EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(messages.questions.isEmpty());
     EXPECT_TRUE(opener.opened.isEmpty());
 }
@@ -457,6 +477,7 @@ TEST(TFormDBF2Excel, ListsShowRememberedChoicesAndClosingRemembersThem)
 
     messages.answers = {false};
     ASSERT_EQ(form.saveWorkbook(), Dbf2ExcelLogic::SaveResult::Saved);
+    EXPECT_EQ(messages.questions, QStringList{Dbf2ExcelLogic::openQuestion(tmp.file("out.xlsx"))}) << "the window offers to open it";
     const ExcelSheet sheet = readBack(tmp.file("out.xlsx"));
     EXPECT_EQ(sheet.text(0, 0), QStringLiteral("금액"));
     EXPECT_EQ(sheet.text(0, 1), QStringLiteral("성명"));

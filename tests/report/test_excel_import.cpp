@@ -141,7 +141,8 @@ TEST(ExcelImportLogic, ChecksTheWholeSheetBeforeAnythingChanges)
         const QString path = writeSheet(tmp, "check.xlsx", c.titles, c.rows);
         EXPECT_EQ(logic.load(path), c.error.isEmpty()) << c.what;
         EXPECT_EQ(logic.loaded(), c.error.isEmpty()) << c.what;
-        EXPECT_EQ(messages.messages, c.error.isEmpty() ? QStringList() : QStringList{c.error}) << c.what;
+        EXPECT_EQ(logic.told(), c.error.isEmpty() ? QStringList() : QStringList{c.error}) << c.what;
+        EXPECT_TRUE(messages.messages.isEmpty()) << c.what << ": the window shows it";
     }
 
     // Cells too long for their column: a warning, then the import may go on (cut on save).
@@ -150,7 +151,7 @@ TEST(ExcelImportLogic, ChecksTheWholeSheetBeforeAnythingChanges)
     logic.setLayout(threeFields());
     EXPECT_TRUE(logic.load(writeSheet(tmp, "long.xlsx", {"A", "B", "C"},
                                       {{QStringLiteral("홍길동전"), "1", ""}, {"ok", "2", QString(30, 'm')}})));
-    EXPECT_EQ(messages.messages,
+    EXPECT_EQ(logic.told(),
               QStringList{QStringLiteral("열 너비보다 긴 셀이 2개 있습니다. (처음: 2행 A열)\r저장할 때 글자가 나뉘지 않도록 너비에 맞춰 자릅니다.")});
 }
 
@@ -164,9 +165,9 @@ TEST(ExcelImportLogic, UnreadableFilesLeaveNothingToSave)
     ASSERT_TRUE(logic.load(writeSheet(tmp, "good.xlsx", {"A"}, {{"x"}})));
     tmp.write("notes.xls", "이것은 엑셀 파일이 아닙니다");
     EXPECT_FALSE(logic.load(tmp.file("notes.xls")));
-    EXPECT_EQ(messages.messages.last(),
-              xWorkbookUnreadableText(tmp.file("notes.xls"), QStringLiteral("엑셀 통합문서(.xls, .xlsx)가 아닙니다.")));
-    EXPECT_FALSE(messages.messages.last().contains(QStringLiteral("설치")));
+    EXPECT_EQ(logic.told(),
+              QStringList{xWorkbookUnreadableText(tmp.file("notes.xls"), QStringLiteral("엑셀 통합문서(.xls, .xlsx)가 아닙니다."))});
+    EXPECT_FALSE(logic.told().join("").contains(QStringLiteral("설치")));
     EXPECT_FALSE(logic.loaded()) << "the sheet read before is forgotten";
     EXPECT_EQ(logic.dataRowCount(), 0);
     EXPECT_FALSE(logic.save(ExcelImportMode::Skip));
@@ -200,7 +201,8 @@ TEST(ExcelImportLogic, CountsTheRoutinesAnswers)
     EXPECT_EQ(logic.counts().blank, 2);
     EXPECT_EQ(logic.counts().duplicates, 1);
     EXPECT_EQ(logic.counts().processed(), 7);
-    EXPECT_EQ(messages.messages.last(),
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(logic.told().last(),
               QStringLiteral("전체 자료갯수 10중에 \r자료가 공백이라서 제외된 자료가 2개 이고\r"
                              "기존에 존재하는 자료라서 제외된 자료가 1개 입니다.\r\r정상적으로 7개의 자료가 처리되었습니다."));
 }
@@ -226,9 +228,14 @@ TEST(ExcelImportLogic, InitEmptiesTheTableOnlyWhenConfirmedAndFree)
         EXPECT_EQ(table.rows().size(), 1);
         EXPECT_TRUE(messages.messages.isEmpty());
     }
-    {   // Init answered no: nothing emptied or imported.
-        dqtest::MessageRecorder messages;
-        messages.answers = {false};
+    // The question goes through the confirm hook, answered from `answer`.
+    QStringList asked;
+    bool answer = false;
+    const auto confirm = [&](const QString &question) {
+        asked << question;
+        return answer;
+    };
+    {   // Init answered no, or nobody to ask (unattended): nothing emptied or imported.
         MemoryExcelTable table = freshTable();
         ExcelSinkImporter importer(&table);
         ExcelImportLogic logic;
@@ -236,51 +243,58 @@ TEST(ExcelImportLogic, InitEmptiesTheTableOnlyWhenConfirmedAndFree)
         logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
         ASSERT_TRUE(logic.load(path));
         EXPECT_FALSE(logic.save(ExcelImportMode::Init));
-        EXPECT_EQ(messages.questions, QStringList{QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")});
+        EXPECT_TRUE(asked.isEmpty());
+        logic.setConfirm(confirm);
+        EXPECT_FALSE(logic.save(ExcelImportMode::Init));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")});
+        EXPECT_TRUE(logic.told().isEmpty());
         EXPECT_EQ(table.rows(), (QList<QStringList>{{"old", "9.0", ""}}));
     }
+    answer = true;
     {   // Table in use elsewhere: the message, nothing emptied, nothing imported.
-        dqtest::MessageRecorder messages;
-        messages.answers = {true};
         MemoryExcelTable table = freshTable();
         table.setBusy(true);
         ExcelSinkImporter importer(&table);
         ExcelImportLogic logic;
         logic.setTable(&table);
         logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
+        logic.setConfirm(confirm);
         ASSERT_TRUE(logic.load(path));
         EXPECT_FALSE(logic.save(ExcelImportMode::Init));
-        EXPECT_EQ(messages.messages,
+        EXPECT_EQ(logic.told(),
                   QStringList{QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
                                              "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
                                              "컴퓨터를 껏다 키신후에 다시 실행하십시오.")});
         EXPECT_EQ(table.rows().size(), 1);
     }
     {   // A bad file never reaches the emptying: the table keeps its records.
-        dqtest::MessageRecorder messages;
-        messages.answers = {true};
+        asked.clear();
         MemoryExcelTable table = freshTable();
         ExcelSinkImporter importer(&table);
         ExcelImportLogic logic;
         logic.setLayout(threeFields());
         logic.setTable(&table);
         logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
+        logic.setConfirm(confirm);
         EXPECT_FALSE(logic.load(writeSheet(tmp, "bad.xlsx", {"NAME", "AMOUNT", "MEMO"}, {{"kim", "abc", ""}})));
         EXPECT_FALSE(logic.save(ExcelImportMode::Init));
-        EXPECT_TRUE(messages.questions.isEmpty());
+        EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(table.rows().size(), 1);
     }
-    {   // Confirmed: emptied, told, imported.
+    {   // Confirmed: emptied, told, imported; the summary follows.
         dqtest::MessageRecorder messages;
-        messages.answers = {true};
         MemoryExcelTable table = freshTable();
         ExcelSinkImporter importer(&table);
         ExcelImportLogic logic;
         logic.setTable(&table);
         logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
+        logic.setConfirm(confirm);
         ASSERT_TRUE(logic.load(path));
         EXPECT_TRUE(logic.save(ExcelImportMode::Init));
-        EXPECT_EQ(messages.messages.first(), QStringLiteral("관련 자료를 삭제하였습니다"));
+        ASSERT_EQ(logic.told().size(), 2);
+        EXPECT_EQ(logic.told().first(), QStringLiteral("관련 자료를 삭제하였습니다"));
+        EXPECT_EQ(logic.told().last(), ExcelImportLogic::summary(logic.counts()));
+        EXPECT_TRUE(messages.messages.isEmpty());
         EXPECT_EQ(table.rows(), (QList<QStringList>{{"kim", "1.0", ""}}));
     }
 }
@@ -350,7 +364,7 @@ TEST(ExcelRoundTrip, ExportThenImportRestoresTheRows)
     logic.setTable(&target);
     logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
     ASSERT_TRUE(logic.load(tmp.file("DOC/round.xlsx")));
-    messages.answers = {true};
+    logic.setConfirm([](const QString &) { return true; });
     ASSERT_TRUE(logic.save(ExcelImportMode::Init));
     EXPECT_EQ(target.rows(), rows);
     EXPECT_EQ(logic.counts().processed(), 4);
@@ -373,7 +387,7 @@ TEST(ExcelRoundTrip, TheXlsFixtureImportsThroughTheSameRoutine)
     logic.setTable(&table);
     logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
     ASSERT_TRUE(logic.load(dqtest::koreanFixturePath()));
-    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("열 너비보다 긴 셀이 1개 있습니다. (처음: 3행 C열)\r"
+    EXPECT_EQ(logic.told(), QStringList{QStringLiteral("열 너비보다 긴 셀이 1개 있습니다. (처음: 3행 C열)\r"
                                                            "저장할 때 글자가 나뉘지 않도록 너비에 맞춰 자릅니다.")});
     ASSERT_TRUE(logic.save(ExcelImportMode::Skip));
     EXPECT_EQ(table.rows(), (QList<QStringList>{{QStringLiteral("홍길동"), "1234.5", "ABC"},
@@ -419,10 +433,46 @@ TEST(TFormExcel2DBF, OpensChecksAndSavesOnce)
     form.AskMode = [] { return ExcelImportMode::Skip; };
     form.saveRows();
     EXPECT_EQ(table.rows().size(), 2);
+    EXPECT_EQ(messages.messages.last(), ExcelImportLogic::summary(form.logic().counts())) << "the window shows the summary";
     EXPECT_FALSE(form.saveEnabled()) << "one save per window";
     EXPECT_EQ(form.result(), QDialog::Accepted);
     form.saveRows();
     EXPECT_EQ(table.rows().size(), 2);
+}
+
+// "init" through the window: the window asks before anything is emptied; a no keeps the
+// table, a yes empties it, tells so and shows the summary.
+TEST(TFormExcel2DBF, InitAsksInTheWindowAndTellsWhatItDid)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString path = writeSheet(tmp, "init.xlsx", {"NAME", "AMOUNT", "MEMO"}, {{"kim", "1", ""}});
+    for (const bool yes : {false, true}) {
+        messages.messages.clear();
+        messages.questions.clear();
+        MemoryExcelTable table("T.DBF", threeFields());
+        table.addRow({"old", "9.0", ""});
+        ExcelSinkImporter importer(&table);
+        TFormExcel2DBF form;
+        form.Importer = &importer;
+        form.RowCallback = &ExcelSinkImporter::rowRoutine;
+        form.Table = &table;
+        form.Layout = table.fields();
+        form.AskMode = [] { return ExcelImportMode::Init; };
+        ASSERT_TRUE(form.loadFile(path));
+        messages.answers = {yes};
+        form.saveRows();
+        EXPECT_EQ(messages.questions, QStringList{ExcelImportLogic::kInitQuestion}) << yes;
+        if (!yes) {
+            EXPECT_EQ(table.rows(), (QList<QStringList>{{"old", "9.0", ""}}));
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_TRUE(form.saveEnabled());
+            continue;
+        }
+        EXPECT_EQ(table.rows(), (QList<QStringList>{{"kim", "1.0", ""}}));
+        EXPECT_EQ(messages.messages, (QStringList{QStringLiteral("관련 자료를 삭제하였습니다"),
+                                                  ExcelImportLogic::summary(form.logic().counts())}));
+    }
 }
 
 TEST(TFormExcel2Stat, ChoicesGiveTheirModes)

@@ -84,6 +84,7 @@ TEST_F(PageSetup, FirstUseShowsTheDefaultsAndWritesThemBack)
     EXPECT_EQ(l.result().target, "SCR");
     EXPECT_EQ(l.result().page.maxLine(), 88);
     EXPECT_EQ(l.result().printerName, "Laser");
+    EXPECT_TRUE(l.takeTold().isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty());
 
     const dq::IniFile f = ini();
@@ -159,7 +160,12 @@ TEST_F(PageSetup, PitchOfZeroOrNoNumberIsRefusedWithAMessage)
         EXPECT_FALSE(l.pressPreview()) << c.name;
         EXPECT_FALSE(l.pressPrint()) << c.name;
         EXPECT_FALSE(l.pressTextFile(folder.file("out.txt"))) << c.name;
-        EXPECT_EQ(messages.messages.size(), 3) << c.name;
+        const QStringList told = l.takeTold();
+        ASSERT_EQ(told.size(), 3) << c.name;
+        EXPECT_FALSE(told[0].isEmpty()) << c.name;
+        EXPECT_EQ(told[1], told[0]) << c.name;
+        EXPECT_EQ(told[2], told[0]) << c.name;
+        EXPECT_TRUE(messages.messages.isEmpty()) << c.name;
         l.close(); // closing with the values stays possible and divides by nothing
         EXPECT_EQ(l.result().target, "") << c.name;
     }
@@ -185,9 +191,11 @@ TEST_F(PageSetup, WithoutAPrinterPrintingIsRefusedAndPreviewWorks)
     EXPECT_TRUE(l.pressPrint());
     l.close();
     EXPECT_EQ(l.result().target, "EXIT");
-    ASSERT_EQ(messages.messages.size(), 2);
-    EXPECT_EQ(messages.messages[1], kNoPrinterMessage);
-    EXPECT_TRUE(messages.messages[0].startsWith(kNoPrinterMessage + "\r"));
+    EXPECT_EQ(l.takeTold(),
+              (QStringList{kNoPrinterMessage + QStringLiteral("\r미리보기 기능은 가능하므로 출력상태를 확인하려면 미리보기를 하세요"),
+                           kNoPrinterMessage}));
+    EXPECT_TRUE(l.takeTold().isEmpty()) << "taken once";
+    EXPECT_TRUE(messages.messages.isEmpty());
 
     PrtPageSetupLogic preview = logic();
     preview.show();

@@ -236,6 +236,29 @@ TEST(PrtPageSetUpWindow, ShowsTheSettingsLocksPresetsAndClosesOnAButton)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// Without a printer, 인쇄시작[F5] tells the user so and ends the run; the window shows the
+// text the rules give.
+TEST(PrtPageSetUpWindow, PrintWithoutAPrinterTellsTheUserAndEndsTheRun)
+{
+    class NoPrinters : public FixedCatalog {
+    public:
+        QStringList names() const override { return {}; }
+        int defaultIndex() const override { return -1; }
+    } catalog;
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    PrtSetupPresets p;
+    p.reportName = "DQPRT#93";
+    PrtPageSetupLogic logic(p, catalog, xDataFolder());
+    TFormPrtPageSetUp dialog(logic);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(logic.result().target, "EXIT");
+    EXPECT_EQ(messages.messages, QStringList{kNoPrinterMessage});
+}
+
 TEST(PrtPageSetUpWindow, EscapeCancelsAndTheWindowButtonLeavesNoTarget)
 {
     dqtest::TempProgramFolder folder;

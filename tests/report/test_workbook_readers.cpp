@@ -285,9 +285,10 @@ TEST(XlsxReader, BombsAndOversizedSheetsAreRefusedBeforeUnpacking)
     EXPECT_FALSE(logic.load(tmp.file("declares480m.xlsx")));
     EXPECT_FALSE(logic.loaded());
     EXPECT_EQ(logic.lastReadError(), WorkbookError::Kind::TooLarge);
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].startsWith("엑셀 파일이 너무 커서 읽지 않았습니다.")) << messages.messages[0].toStdString();
-    EXPECT_TRUE(messages.messages[0].contains("declares480m.xlsx"));
+    ASSERT_EQ(logic.told().size(), 1);
+    EXPECT_TRUE(logic.told()[0].startsWith("엑셀 파일이 너무 커서 읽지 않았습니다.")) << logic.told()[0].toStdString();
+    EXPECT_TRUE(logic.told()[0].contains("declares480m.xlsx"));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 // A big sheet is read as it unpacks, telling how far it got, and stops when told to.
@@ -334,7 +335,8 @@ TEST(XlsxReader, BigSheetsReportProgressAndCanBeCancelled)
     calls = 0;
     EXPECT_FALSE(logic.load(path, options));
     EXPECT_EQ(logic.lastReadError(), WorkbookError::Kind::Cancelled);
-    EXPECT_TRUE(messages.messages.isEmpty()) << "a cancelled read shows nothing";
+    EXPECT_TRUE(logic.told().isEmpty()) << "a cancelled read tells nothing";
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST(ExcelSheet, NumberTextsAndColumnNames)

@@ -70,7 +70,9 @@ TEST_F(RestoreDeletedTest, RecallsThePersonAndOnlyItsOwnSideRows)
     add(OpenTableDQMS, {{"DQMS01", "M" + kCode}}, true);
     add(OpenTableDQCOM, {{"DQCOM01", kCode + "M"}}, true);
 
-    ASSERT_TRUE(xRestoreDeletedCustomer(folder, "123", "DQM")) << messages.messages.join("|").toStdString();
+    QString told = QStringLiteral("-");
+    ASSERT_TRUE(xRestoreDeletedCustomer(folder, "123", "DQM", &told)) << told.toStdString();
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(deletedFlags(OpenTableDQM), QList<bool>{false});
     EXPECT_EQ(deletedFlags(OpenTableDQLST), (QList<bool>{false, true, true}));
     EXPECT_EQ(deletedFlags(OpenTableDQFAM), QList<bool>{false});
@@ -91,13 +93,16 @@ TEST_F(RestoreDeletedTest, RefusesWhenALiveRowHasTheCodeOrNothingIsDeleted)
     add(OpenTableDQM, {{"DQM05", kCode}}, true);
     add(OpenTableDQM, {{"DQM05", kCode}}, false);
     add(OpenTableDQLST, {{"DQLST01", kCode + "M"}}, true);
-    EXPECT_FALSE(xRestoreDeletedCustomer(folder, kCode, "DQM"));
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("동일한 관리번호가 이미 존재하므로")));
+    QString told;
+    EXPECT_FALSE(xRestoreDeletedCustomer(folder, kCode, "DQM", &told));
+    EXPECT_EQ(told, QStringLiteral("동일한 관리번호가 이미 존재하므로 복구가 안됩니다\r{ 관리대장 }에서 관리번호를 변경하고 나서 "
+                                   "복구하셔야 합니다"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << "the caller shows it";
     EXPECT_EQ(deletedFlags(OpenTableDQLST), QList<bool>{true});
 
     // A code that is only a prefix of a deleted one is not found.
     add(OpenTableDQC, {{"DQM05", QStringLiteral("      1234")}}, true);
-    EXPECT_FALSE(xRestoreDeletedCustomer(folder, "123", "DQC"));
-    EXPECT_TRUE(messages.messages.last().startsWith(QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다")));
+    EXPECT_FALSE(xRestoreDeletedCustomer(folder, "123", "DQC", &told));
+    EXPECT_EQ(told, QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다\r삭제자료가 존재하지 않는 이유는 { 환경정보-시스템점검 }을 "
+                                   "한 상태이거나 다른 원인이 있습니다"));
 }

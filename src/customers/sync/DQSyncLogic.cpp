@@ -186,7 +186,7 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
     comm.DataFolder = DataFolder;
     if (!comm.Login(true))
         return false;
-    if (!xMessageYN(QStringLiteral("선택된 자료를 앱서버와 화면에서 동시에 삭제합니다\r확실히 삭제하겠습니까 ?"))) {
+    if (!Confirm || !Confirm(kRemoveQuestion)) {
         message->clear();
         return true;
     }

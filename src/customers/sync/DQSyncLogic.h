@@ -47,6 +47,11 @@ public:
     QString A2 = QStringLiteral("Y");
     // Called after each row of a run with (done, total); false stops the run.
     std::function<bool(int, int)> Progress;
+    // Asks the user a question (the delete run's, after its log-in); true for yes. Without
+    // one every question counts as no, so an unattended delete deletes nothing.
+    std::function<bool(const QString &)> Confirm;
+    static inline const QString kRemoveQuestion =
+        QStringLiteral("선택된 자료를 앱서버와 화면에서 동시에 삭제합니다\r확실히 삭제하겠습니까 ?");
 
     // Live queue rows sent (SYNC12 "Y") or waiting ("N"); pending memos (SYME12 "N").
     int count(Tab tab) const;
@@ -64,7 +69,8 @@ public:
     static int search(const QList<SyncListRow> &rows, Tab tab, const QString &text, int from);
 
     // The runs. Each logs in first (messages shown by the client) and returns false when that
-    // failed; otherwise true with the closing message in *message.
+    // failed; otherwise true with the closing message in *message. The delete run asks
+    // kRemoveQuestion through Confirm after the log-in; a no ends it with an empty message.
     bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message);
     bool remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &comm, QString *message);
     bool receiveMemos(TSyncComm &comm, QString *message);

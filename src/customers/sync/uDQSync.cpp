@@ -311,6 +311,7 @@ DQSyncLogic TFormDQSync::logic() const
     l.InsertMemo = InsertMemo;
     l.A1 = a1_;
     l.A2 = a2_;
+    l.Confirm = [](const QString &question) { return xMessageYN(question); };
     return l;
 }
 
