@@ -224,15 +224,18 @@ TEST(RestoreWindow, ARefusedRestoreIsNotAnAcceptedOne)
         f.open(QIODevice::WriteOnly);
         f.write("x");
     }
+    // The entry climbs out of the program folder under a name nobody else uses, so that a
+    // stray file of that name beside the folder cannot pass for a written one.
+    const QString escaped = QStringLiteral("dq-escape-") + QFileInfo(tmp.path()).fileName();
     const QString archive = source.path() + "/evil.zip";
-    ASSERT_TRUE(ZipWriter::write(archive, {{source.path() + "/x", "../x"}}, {"90815240", {}}));
+    ASSERT_TRUE(ZipWriter::write(archive, {{source.path() + "/x", "../" + escaped}}, {"90815240", {}}));
     TFormDQBackHard window;
     window.show();
     ASSERT_TRUE(window.OpenArchive(archive));
     window.Restore();
     EXPECT_EQ(window.lastResult().outcome, RestoreOutcome::UnsafeEntry);
     EXPECT_TRUE(window.isVisible()); // stays open: nothing was restored
-    EXPECT_FALSE(QFile::exists(QFileInfo(tmp.path()).absolutePath() + "/x"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(tmp.path()).absolutePath() + "/" + escaped));
 
     // A data folder on another PC: refused and closed without OK.
     tmp.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=\\\\SERVER\\DQ\r\n");
