@@ -3,6 +3,8 @@
 // titles, the mark column reading "선택" for the rows this showing marked, amounts grouped,
 // text columns red for "승인취소" and blue for "승인실패" rows, the sort tag's column yellow.
 
+#include "ListGrid.h"
+
 #include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
 #include <QStringList>
@@ -22,6 +24,10 @@ public:
     static QString caption(const QString &field);
     // Adds fields to model with their titles and alignments (numbers right-aligned).
     static void addColumns(dq::xbase::DatasetTableModel &model, const QStringList &fields);
+    // The same fields declared for a ListGrid (titles, amounts); alignColumns then centres
+    // the short text columns of the grid's model.
+    static std::vector<dq::ListColumn> listColumns(const QStringList &fields);
+    static void alignColumns(dq::xbase::DatasetTableModel &model);
 
     // Whether a row (record number, stored DQEC99) shows "선택"; unset: never.
     std::function<bool(uint32_t recno, const QString &storedMark)> isMarked;
