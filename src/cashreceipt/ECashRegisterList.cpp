@@ -105,10 +105,3 @@ QColor ECashRowDelegate::selectedStateColour()
     const quint32 v = 10414076;
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
-
-void ECashRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    if ((option->state & QStyle::State_Selected) && index.data(Qt::ForegroundRole).isValid())
-        option->palette.setColor(QPalette::HighlightedText, selectedStateColour());
-}

@@ -6,7 +6,7 @@
 #include "ListGrid.h"
 
 #include <QIdentityProxyModel>
-#include <QStyledItemDelegate>
+#include <QColor>
 #include <QStringList>
 
 #include <functional>
@@ -39,13 +39,9 @@ private:
     int columnOf(const QString &field) const;
 };
 
-// Draws a selected row of a coloured state ("승인취소", "승인실패") with its text in the light
-// yellow of those rows (10414076, $9EE7FC), so the state stays visible under the selection.
-class ECashRowDelegate : public QStyledItemDelegate {
+// The light yellow (10414076, $9EE7FC) the text of a coloured state ("승인취소", "승인실패")
+// takes on the selected row, so the state stays visible under the selection.
+class ECashRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
     static QColor selectedStateColour();
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
