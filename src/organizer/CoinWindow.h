@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class BookList;
 class ColumnColors;
 class QCheckBox;
 class QLabel;
@@ -34,7 +35,7 @@ public:
 
     dq::xbase::Dataset &table() { return *table_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
-    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QPushButton *button(const QString &name) const;
     TxEdit *field(const QString &column) const { return fields_.value(column); }
     QCheckBox *vatBox() const { return vat_; }
     QString mode() const;
@@ -58,25 +59,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPushButton *addButton(const QString &name, const QString &caption, int key);
     void pickSummary();
-    void currentChanged();
     void refreshList();
-    void MarkSortColumn();
     CoinEntry entry() const;
-    void showPopup(const QPoint &pos);
 
     std::unique_ptr<dq::xbase::Dataset> table_;
+    BookList *list_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
-    ColumnColors *colors_ = nullptr;
     QHash<QString, TxEdit *> fields_;
     QCheckBox *vat_ = nullptr;
     TxEdit *kind_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
     QLabel *mode_ = nullptr, *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
-    QHash<int, QPushButton *> keys_;
     CoinMonth month_;
 };
 

@@ -65,7 +65,7 @@ bool TDQPrt31::Print(const QString &title)
         return false;
     Dataset table;
     if (!YearDataLogic::open(folder, table, false)) {
-        xMessage(xOpenTableMessage(table));
+        Error = xOpenTableMessage(table);
         return false;
     }
     if (StartRecNo > 0)

@@ -32,5 +32,8 @@ public:
     uint32_t StartRecNo = 0; // the row current in the window (the "from the current row" range)
     QString DataFolder;
     QDate Today = QDate::currentDate();
+    // False when nothing was printed; Error then holds what the window shows (empty when
+    // the template's own loader already said so).
     bool Print(const QString &title);
+    QString Error;
 };
