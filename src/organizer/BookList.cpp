@@ -4,7 +4,9 @@
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "ListRecord.h"
+#include "MoneyBookLogic.h"
 #include "TFormDBF2Excel.h"
+#include "xModule.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -58,6 +60,16 @@ void BookList::setEntry(bool entry, bool entryButtonsOn)
     for (QPushButton *b : buttons_)
         b->setEnabled(entryButtons_.contains(b) ? entry && entryButtonsOn : !entry);
     view_->setEnabled(!entry);
+}
+
+bool BookList::confirmDelete(const std::function<QString()> &question) const
+{
+    dq::xbase::Dataset *table = grid_->dataset();
+    if (!table || table->recNo() == 0 || grid_->model()->rowCount() == 0 || (table->eof() && table->bof())) {
+        xMessage(MoneyBookLogic::nothingToDeleteText());
+        return false;
+    }
+    return xMessageYN(question());
 }
 
 void BookList::refresh()

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // Entry: the entry buttons on (unless entryButtonsOn is false), the others and the grid
     // off. View: the reverse. The window applies its rights after.
     void setEntry(bool entry, bool entryButtonsOn = true);
+    // Before a delete: "삭제할 자료가 없습니다." off any row, else the question (asked only then);
+    // true when the user answered yes.
+    bool confirmDelete(const std::function<QString()> &question) const;
     // After a write: the rows read again and the grid on the dataset's row.
     void refresh();
     // A menu item "엑셀로 저장하기" writing the dataset's rows with columns (field, title).

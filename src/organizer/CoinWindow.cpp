@@ -50,16 +50,19 @@ const GridColumn kColumns[] = {{"DQB01", "일"},     {"DQB02", "적 요"},  {"DQ
                                {"DQB12", "지 출"},  {"DQB11", "수 입"},  {"DQB13", "잔 액"},
                                {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB05", "VAT"}};
 
-void addGridColumns(DatasetTableModel *model)
-{
-    for (const GridColumn &c : kColumns)
-        model->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-}
-
 // The amounts (지출, 수입, 잔액, 부가세) and the opening widths, which keep 잔액 in view beside the
 // entry panel; a layout the user saved replaces the widths.
 const QList<int> kAmountColumns = {3, 4, 5, 6};
 const int kOpeningWidths[] = {34, 110, 80, 80, 80, 90, 70, 110, 40};
+
+std::vector<dq::ListColumn> coinColumns()
+{
+    std::vector<dq::ListColumn> columns;
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        columns.push_back({QString::fromLatin1(kColumns[c].field), QString::fromUtf8(kColumns[c].title),
+                           kAmountColumns.contains(c), kOpeningWidths[c]});
+    return columns;
+}
 
 void setOpeningWidths(QTableView *grid)
 {
@@ -73,11 +76,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
 {
     setObjectName("FormCoinMain");
     setWindowTitle(QStringLiteral(" 금전관리"));
-    std::vector<dq::ListColumn> columns;
-    for (int c = 0; c < int(std::size(kColumns)); ++c)
-        columns.push_back({QString::fromLatin1(kColumns[c].field), QString::fromUtf8(kColumns[c].title),
-                           kAmountColumns.contains(c), kOpeningWidths[c]});
-    list_ = new BookList(this, QStringLiteral("CoinMain"), columns);
+    list_ = new BookList(this, QStringLiteral("CoinMain"), coinColumns());
     grid_ = list_->view();
     model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
@@ -442,11 +441,7 @@ bool TFormCoinMain::SaveEntry()
 
 void TFormCoinMain::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
-        return;
-    }
-    if (!xMessageYN(CoinLogic::deleteQuestion(*table_)))
+    if (!list_->confirmDelete([this] { return CoinLogic::deleteQuestion(*table_); }))
         return;
     const QString error = CoinLogic::remove(*table_);
     if (!error.isEmpty())
@@ -499,14 +494,12 @@ void TFormCoinMain::keyPressEvent(QKeyEvent *event)
 TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
-    model_ = new DatasetTableModel(nullptr, this);
-    addGridColumns(model_);
     grid_ = new QTableView;
     setUpBookGrid(grid_);
-    auto *colors = new ColumnColors(grid_);
-    colors->setColors({Qt::yellow, {}, {}, {}, {}, kBalanceBlue});
-    colors->setAmountColumns(kAmountColumns);
-    grid_->setItemDelegate(colors);
+    list_ = new dq::ListGrid(grid_, QStringLiteral("CoinBefore"));
+    list_->setColumns(coinColumns());
+    list_->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
+    model_ = list_->model();
     auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
     auto *buttons = new QHBoxLayout;
@@ -518,14 +511,13 @@ TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std:
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(list_, &dq::ListGrid::doubleClicked, this, &QDialog::accept);
     resize(760, 400);
 }
 
 TFormCoinBefore::~TFormCoinBefore()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->setDataset(nullptr);
 }
 
 void TFormCoinBefore::showEvent(QShowEvent *event)
@@ -540,18 +532,12 @@ void TFormCoinBefore::showEvent(QShowEvent *event)
         return;
     }
     table_->setOrder(1);
-    model_->setDataset(table_.get());
-    grid_->setModel(model_);
     table_->seek(SeekDay);
     if (table_->eof())
         table_->last();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->recNoAt(r) == table_->recNo()) {
-            grid_->selectRow(r);
-            break;
-        }
+    list_->setDataset(table_.get());
     setOpeningWidths(grid_);
-    xGridLoad("CoinBefore", grid_);
+    list_->loadLayout();
     xReadPosition(this, "CoinBefore", 200, 20);
 }
 
@@ -577,9 +563,8 @@ void TFormCoinBefore::done(int result)
                 Row = CoinLogic::entryOf(*table_);
             Row.summary = Row.summary.trimmed();
         }
-        xGridSave("CoinBefore", grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->saveLayout();
+        list_->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, "CoinBefore", y(), x());

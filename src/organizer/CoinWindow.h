@@ -13,7 +13,6 @@
 #include <memory>
 
 class BookList;
-class ColumnColors;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -22,6 +21,9 @@ class QRadioButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -93,6 +95,7 @@ protected:
 
 private:
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *list_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
 };

@@ -331,11 +331,7 @@ void MoneyBookWindow::afterWrite(const BookChange &change)
 
 void MoneyBookWindow::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(MoneyBookLogic::nothingToDeleteText());
-        return;
-    }
-    if (!xMessageYN(logic_.deleteQuestion(*table_)))
+    if (!list_->confirmDelete([this] { return logic_.deleteQuestion(*table_); }))
         return;
     BookChange change;
     const QString error = logic_.remove(*table_, &change);

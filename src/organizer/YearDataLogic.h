@@ -22,6 +22,11 @@ public:
     static QString dayError(const QString &monthDay);
     // Saves DQMS02M, DQMS03, DQMS04, DQMS06, DQMS08 (column -> text) and DQMS05 "Y".
     static QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values);
+    // Deletes the current row and leaves the table on the next row (the last at the end);
+    // empty on success, else the table's error.
+    static QString remove(dq::xbase::Dataset &table);
+    // "<day> <content>\r\r 확실히 삭제하겠습니까 ?"
+    static QString deleteQuestion(dq::xbase::Dataset &table);
     // The printed mark: " 양" solar, "*음" for any other mark (an unknown mark prints as lunar).
     static QString printedMark(const QString &mark);
 };

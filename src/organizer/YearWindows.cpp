@@ -272,17 +272,11 @@ bool TFormYearData::SaveEntry()
 
 void TFormYearData::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+    if (!list_->confirmDelete([this] { return YearDataLogic::deleteQuestion(*table_); }))
         return;
-    }
-    if (!xMessageYN(table_->field("DQMS02M") + " " + table_->field("DQMS04") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?")))
-        return;
-    if (!(table_->lockRecord() && table_->deleteRecord() && table_->unlockRecord() && table_->commit()))
-        xMessage(table_->errorText());
-    table_->skip(0);
-    if (table_->eof())
-        table_->last();
+    const QString error = YearDataLogic::remove(*table_);
+    if (!error.isEmpty())
+        xMessage(error);
     refreshList();
     EndEntry();
     ShowEntry();
