@@ -95,11 +95,11 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     connect(box, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("GetBaroBillURL"), QStringLiteral("INTEROPBOX")); });
     connect(sale, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("GetBaroBillURL"), QStringLiteral("SALESBOX")); });
     notIssued_ = grid_->addMenuItem(QStringLiteral("발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), [this] {
-        if (!rights_.markNotIssued || !tax_->isOpen() || tax_->recNo() == 0 || !tax_->lockRecord())
+        if (!rights_.markNotIssued)
             return;
-        tax_->setField(QStringLiteral("DQTAX29"), QStringLiteral("발행안함"));
-        tax_->unlockRecord();
-        tax_->commit();
+        const QString error = TaxBaroSend::markNotIssued(*tax_);
+        if (!error.isEmpty())
+            xMessage(error);
         ApplySendFilter();
     });
     notIssued_->setObjectName(QStringLiteral("PopUpNotIssued"));
