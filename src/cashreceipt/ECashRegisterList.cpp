@@ -46,6 +46,23 @@ void ECashListModel::addColumns(dq::xbase::DatasetTableModel &model, const QStri
                             : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+std::vector<dq::ListColumn> ECashListModel::listColumns(const QStringList &fields)
+{
+    std::vector<dq::ListColumn> columns;
+    for (const QString &f : fields)
+        columns.push_back({f, caption(f), isAmount(f)});
+    return columns;
+}
+
+void ECashListModel::alignColumns(dq::xbase::DatasetTableModel &model)
+{
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString f = model.columnField(c);
+        if (f == QLatin1String("DQEC03") || f == QLatin1String("DQEC99") || f == QLatin1String("DQEC16"))
+            model.setHeaderData(c, Qt::Horizontal, int(Qt::AlignCenter), dq::xbase::DatasetTableModel::kCellAlignmentRole);
+    }
+}
+
 int ECashListModel::columnOf(const QString &field) const
 {
     for (int c = 0; c < columnCount(); ++c)
@@ -87,11 +104,4 @@ QColor ECashRowDelegate::selectedStateColour()
     // A Windows colour value 0x00BBGGRR.
     const quint32 v = 10414076;
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-void ECashRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    if ((option->state & QStyle::State_Selected) && index.data(Qt::ForegroundRole).isValid())
-        option->palette.setColor(QPalette::HighlightedText, selectedStateColour());
 }

@@ -11,7 +11,9 @@
 #include "FormDQECashData.h"
 #include "FormDQECashKT.h"
 #include "FormDQECashSeek.h"
-#include "uFontChange.h"
+#include "ListButtons.h"
+#include "ListGrid.h"
+#include "ListRecord.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WindowRule.h"
@@ -42,31 +44,19 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
     now = [] { return QDateTime::currentDateTime(); };
     auto *root = new QVBoxLayout(this);
     auto *bar = new QGridLayout;
-    struct B {
-        const char *name;
-        const char *caption;
-        std::function<void()> action;
-    };
-    const B bs[] = {
-        {"SpeedButtonSet", "환경설정", [this] { openSettings(); }},
-        {"SpeedButtonAdd", "신규입력[F2]", [this] { newReceipt(); }},
-        {"SpeedButtonRep", "자료수정[F3]", [this] { editReceipt(); }},
-        {"SpeedButtonSrt", "정렬[F6]", [this] { sortOrder(); }},
-        {"SpeedButtonSek", "검색[F5]", [this] { search(); }},
-        {"SpeedButtonPrt", "현금영수증 인쇄[F7]", [this] { printReceipts(); }},
-        {"SpeedButtonKT", "KT 현금영수증", [this] { sendToService(); }},
-        {"SpeedButtonPri", "개인이력", [this] { openHistory(); }},
-        {"SpeedButtonExt", "완료[Esc]", [this] { close(); }},
-    };
-    int i = 0;
-    for (const B &b : bs) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption));
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, this, b.action);
-        buttons_.insert(QString::fromLatin1(b.name), button);
-        bar->addWidget(button, 0, i++);
-    }
+    bar_ = new dq::ListButtons(bar,
+                               {
+                                   {"SpeedButtonSet", "환경설정", 0, [this] { openSettings(); }},
+                                   {"SpeedButtonAdd", "신규입력[F2]", Qt::Key_F2, [this] { newReceipt(); }},
+                                   {"SpeedButtonRep", "자료수정[F3]", Qt::Key_F3, [this] { editReceipt(); }},
+                                   {"SpeedButtonSrt", "정렬[F6]", Qt::Key_F6, [this] { sortOrder(); }},
+                                   {"SpeedButtonSek", "검색[F5]", Qt::Key_F5, [this] { search(); }},
+                                   {"SpeedButtonPrt", "현금영수증 인쇄[F7]", Qt::Key_F7, [this] { printReceipts(); }},
+                                   {"SpeedButtonKT", "KT 현금영수증", 0, [this] { sendToService(); }},
+                                   {"SpeedButtonPri", "개인이력", 0, [this] { openHistory(); }},
+                                   {"SpeedButtonExt", "완료[Esc]", Qt::Key_Escape, [this] { close(); }},
+                               },
+                               9, this);
     root->addLayout(bar);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다")));
@@ -75,52 +65,48 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
     top->addWidget(StaticTextRec);
     root->addLayout(top);
     Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Grid->installEventFilter(this);
-    Grid->setItemDelegate(new ECashRowDelegate(Grid));
+    model_ = new DatasetTableModel(nullptr, this);
+    view_ = new ECashListModel(this);
+    view_->isMarked = [this](uint32_t recno, const QString &stored) { return Register.isMarked(recno, stored); };
+    view_->setSourceModel(model_);
+    Grid->setModel(view_);
+    grid_ = new dq::ListGrid(Grid, kKey, model_);
+    grid_->setColumns(ECashListModel::listColumns(ECashListModel::registerColumns()));
+    ECashListModel::alignColumns(*model_);
+    // A coloured state keeps its colour under the selection.
+    grid_->setRowColors([this](int row) -> dq::ListRowColors {
+        if (view_->index(row, 0).data(Qt::ForegroundRole).isValid())
+            return {QColor(), ECashRowDelegate::selectedStateColour()};
+        return {};
+    });
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
+    bar_->setMarkKey(Grid, [this] { toggleMark(); });
     root->addWidget(Grid, 1);
 
-    PopupMenu = new QMenu(this);
+    PopupMenu = grid_->menu();
     auto item = [&](const char *name, const char *caption, std::function<void()> action) {
-        QAction *a = PopupMenu->addAction(QString::fromUtf8(caption));
+        QAction *a = grid_->addMenuItem(QString::fromUtf8(caption), action);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
         return a;
     };
-    item("PopUpCancel", "&1. 승인취소 - 현재위치의 자료를 승인취소합니다 ( 승인자료만 해당 )", [this] { cancelCurrent(); })
+    item("PopUpCancel", "승인취소 - 현재위치의 자료를 승인취소합니다 ( 승인자료만 해당 )", [this] { cancelCurrent(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    item("PopUpDele", "&2. 자료삭제 - 현재위치의 현금영수증 자료를 삭제합니다", [this] { deleteCurrent(); })
+    item("PopUpDele", "자료삭제 - 현재위치의 현금영수증 자료를 삭제합니다", [this] { deleteCurrent(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    item("PopUpList1", "&3. 기간별 발행내역 - 일별,월별,기간별 발행내역을 보고서로 인쇄합니다", [this] {
+    item("PopUpList1", "기간별 발행내역 - 일별,월별,기간별 발행내역을 보고서로 인쇄합니다", [this] {
         if (Hooks.lists && table_)
             Hooks.lists(this, 1, *table_);
     });
-    item("PopUpList2", "&4. 고객별 발행내역 - 고객별로 발행내역 소계를 보고서로 인쇄합니다", [this] {
+    item("PopUpList2", "고객별 발행내역 - 고객별로 발행내역 소계를 보고서로 인쇄합니다", [this] {
         if (Hooks.lists && table_)
             Hooks.lists(this, 2, *table_);
     });
-    item("PopUpFont", "&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다", [this] {
-        TFormFontChange f(this);
-        f.FontName = Grid->font().family();
-        f.FontSize = QString::number(Grid->font().pointSize());
-        if (f.exec() == QDialog::Accepted) {
-            const QFont font(f.ChosenFontName(), xStrToInt(f.ChosenFontSize()));
-            Grid->setFont(font);
-            Grid->horizontalHeader()->setFont(font);
-        }
-    });
-    item("PopUpReset", "&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다", [] { xGridReset(kKey); });
     for (QAction *a : PopupMenu->actions())
         a->setShortcutContext(Qt::WindowShortcut);
     addActions(PopupMenu->actions());
-    connect(Grid, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->exec(Grid->viewport()->mapToGlobal(p)); });
-    connect(Grid, &QTableView::doubleClicked, this, [this] {
-        if (buttons_.value(QStringLiteral("SpeedButtonRep"))->isEnabled())
+    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] {
+        if (button(QStringLiteral("SpeedButtonRep"))->isEnabled())
             editReceipt();
     });
     runModal = [](QDialog *d) { return d->exec(); };
@@ -129,9 +115,10 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
 
 TFormDQECash::~TFormDQECash()
 {
-    if (model_)
-        model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
 }
+
+QPushButton *TFormDQECash::button(const QString &name) const { return bar_->button(name); }
 
 QAction *TFormDQECash::menuItem(const QString &name) const
 {
@@ -155,22 +142,8 @@ bool TFormDQECash::openTable()
     const int order = xStrToInt(xReadString(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
     table_->setOrder(order >= 1 && order <= table_->tagCount() ? order : 1);
     table_->last();
-    if (!model_) {
-        model_ = new DatasetTableModel(table_.get(), this);
-        ECashListModel::addColumns(*model_, ECashListModel::registerColumns());
-        view_ = new ECashListModel(this);
-        view_->isMarked = [this](uint32_t recno, const QString &stored) { return Register.isMarked(recno, stored); };
-        view_->setSourceModel(model_);
-        Grid->setModel(view_);
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-            if (cur.isValid() && table_->isOpen())
-                table_->go(model_->recNoAt(cur.row()));
-            StaticTextRec->setText(statusText());
-        });
-    } else {
-        model_->setDataset(table_.get());
-    }
-    xGridLoad(kKey, Grid);
+    grid_->setDataset(table_.get());
+    grid_->loadLayout();
     RefreshList();
     return true;
 }
@@ -180,9 +153,9 @@ void TFormDQECash::closeTable()
     if (!table_->isOpen())
         return;
     xWriteString(kKey, QStringLiteral("SORT"), QString::number(table_->order()));
-    xGridSave(kKey, Grid);
+    grid_->saveLayout();
     xWritePosition(this, kKey, y(), x());
-    model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
     table_->close();
 }
 
@@ -192,18 +165,7 @@ void TFormDQECash::goToRecord(uint32_t recno)
         return;
     table_->go(recno);
     model_->refresh();
-    int row = model_->rowOfRecNo(recno);
-    if (row < 0 && !table_->hasQuery()) {
-        // A row's place is its entry in the order: no walk over the rows.
-        const int entry = table_->orderEntryNo();
-        if (entry > 0 && entry <= model_->rowCount() && model_->recNoAt(entry - 1) == recno)
-            row = entry - 1;
-    }
-    if (row >= 0) {
-        QSignalBlocker block(Grid->selectionModel());
-        Grid->selectRow(row);
-        Grid->scrollTo(view_->index(row, 0));
-    }
+    dq::selectRecord(*grid_, recno);
     table_->go(recno);
     StaticTextRec->setText(statusText());
 }
@@ -228,8 +190,6 @@ QString TFormDQECash::statusText()
 
 void TFormDQECash::paintSortColumn()
 {
-    if (view_)
-        view_->sortField = table_->orderName();
     Grid->viewport()->update();
     StaticTextRec->setText(statusText());
 }
@@ -237,12 +197,12 @@ void TFormDQECash::paintSortColumn()
 void TFormDQECash::applyRights()
 {
     const bool add = xRightAdd(), edit = xRightEdit(), del = xRightDelete(), print = xRightPrint();
-    buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(add);
-    buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(edit);
-    buttons_.value(QStringLiteral("SpeedButtonPrt"))->setEnabled(print && bool(Hooks.print));
-    buttons_.value(QStringLiteral("SpeedButtonSet"))->setEnabled(bool(Hooks.settings));
-    buttons_.value(QStringLiteral("SpeedButtonSrt"))->setEnabled(bool(Hooks.sort));
-    buttons_.value(QStringLiteral("SpeedButtonPri"))->setEnabled(bool(Hooks.history));
+    button(QStringLiteral("SpeedButtonAdd"))->setEnabled(add);
+    button(QStringLiteral("SpeedButtonRep"))->setEnabled(edit);
+    button(QStringLiteral("SpeedButtonPrt"))->setEnabled(print && bool(Hooks.print));
+    button(QStringLiteral("SpeedButtonSet"))->setEnabled(bool(Hooks.settings));
+    button(QStringLiteral("SpeedButtonSrt"))->setEnabled(bool(Hooks.sort));
+    button(QStringLiteral("SpeedButtonPri"))->setEnabled(bool(Hooks.history));
     menuItem(QStringLiteral("PopUpCancel"))->setEnabled(edit);
     menuItem(QStringLiteral("PopUpDele"))->setEnabled(del);
     menuItem(QStringLiteral("PopUpList1"))->setEnabled(print && bool(Hooks.lists));
@@ -270,30 +230,8 @@ void TFormDQECash::closeEvent(QCloseEvent *event)
 
 void TFormDQECash::keyPressEvent(QKeyEvent *event)
 {
-    const QHash<int, QString> keys = {{Qt::Key_F2, "SpeedButtonAdd"}, {Qt::Key_F3, "SpeedButtonRep"},
-                                      {Qt::Key_F5, "SpeedButtonSek"}, {Qt::Key_F6, "SpeedButtonSrt"},
-                                      {Qt::Key_F7, "SpeedButtonPrt"}, {Qt::Key_Escape, "SpeedButtonExt"}};
-    if (keys.contains(event->key())) {
-        QPushButton *b = buttons_.value(keys.value(event->key()));
-        if (b && b->isEnabled())
-            b->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && Grid->hasFocus()) {
-        toggleMark();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TFormDQECash::eventFilter(QObject *watched, QEvent *event)
-{
-    // Space on the list marks the row instead of selecting it.
-    if (watched == Grid && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        toggleMark();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (!bar_->press(event->key()))
+        QDialog::keyPressEvent(event);
 }
 
 void TFormDQECash::newReceipt()

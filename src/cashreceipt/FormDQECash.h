@@ -21,6 +21,10 @@ class QPushButton;
 class QTableView;
 class ECashListModel;
 class ECashApprovalLibrary;
+namespace dq {
+class ListButtons;
+class ListGrid;
+} // namespace dq
 
 namespace dq::xbase {
 class Dataset;
@@ -47,7 +51,7 @@ public:
     QTableView *Grid = nullptr;
     QLabel *StaticTextRec = nullptr;
     QMenu *PopupMenu = nullptr;
-    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QPushButton *button(const QString &name) const;
     QAction *menuItem(const QString &name) const;
 
     void RefreshList();
@@ -69,7 +73,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool openTable();
@@ -80,5 +83,6 @@ private:
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     ECashListModel *view_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
+    dq::ListGrid *grid_ = nullptr;
+    dq::ListButtons *bar_ = nullptr;
 };

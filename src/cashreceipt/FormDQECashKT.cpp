@@ -8,7 +8,7 @@
 #include "ECashApprovalSettings.h"
 #include "ECashEntry.h"
 #include "ECashRegisterList.h"
-#include "uFontChange.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,11 +48,16 @@ TFormDQECashKT::TFormDQECashKT(QWidget *parent, ECashApprovalLibrary *library)
     LabelCount = new QLabel(kTargets);
     sl->addWidget(LabelCount);
     Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    model_ = new DatasetTableModel(nullptr, this);
+    view_ = new ECashListModel(this);
+    view_->setSourceModel(model_);
+    Grid->setModel(view_);
+    grid_ = new dq::ListGrid(Grid, kECashKTKey, model_);
+    grid_->setColumns(ECashListModel::listColumns({"DQEC18", "DQEC01", "DQEC02", "DQEC14", "DQEC15", "DQEC03", "DQEC04",
+                                                   "DQEC10", "DQEC05", "DQEC06", "DQEC07", "DQEC09", "DQEC13", "DQEC17",
+                                                   "DQEC24"}));
+    ECashListModel::alignColumns(*model_);
     sl->addWidget(Grid, 1);
     auto *sb = new QHBoxLayout;
     ButtonSend = new QPushButton(QStringLiteral("KT로 전송[F5]"));
@@ -95,21 +99,6 @@ TFormDQECashKT::TFormDQECashKT(QWidget *parent, ECashApprovalLibrary *library)
     bottom->addWidget(ButtonClose);
     root->addLayout(bottom);
 
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-        TFormFontChange f(this);
-        f.FontName = Grid->font().family();
-        f.FontSize = QString::number(Grid->font().pointSize());
-        if (f.exec() == QDialog::Accepted) {
-            const QFont font(f.ChosenFontName(), xStrToInt(f.ChosenFontSize()));
-            Grid->setFont(font);
-            Grid->horizontalHeader()->setFont(font);
-        }
-    });
-    menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xGridReset(kECashKTKey); });
-    connect(Grid, &QTableView::customContextMenuRequested, this,
-            [this, menu](const QPoint &p) { menu->exec(Grid->viewport()->mapToGlobal(p)); });
     connect(ButtonSend, &QPushButton::clicked, this, &TFormDQECashKT::sendBatch);
     connect(ButtonClose, &QPushButton::clicked, this, &TFormDQECashKT::reject);
     connect(check, &QPushButton::clicked, this, &TFormDQECashKT::checkRegistration);
@@ -121,8 +110,7 @@ TFormDQECashKT::TFormDQECashKT(QWidget *parent, ECashApprovalLibrary *library)
 
 TFormDQECashKT::~TFormDQECashKT()
 {
-    if (model_)
-        model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
 }
 
 void TFormDQECashKT::loadBusinessNumber()
@@ -146,13 +134,7 @@ bool TFormDQECashKT::prepare()
     table_->setOrder(ECashEntry::kOrderNumber);
     table_->setCondition(ECashApproval::batchCondition(SelectionMark, MarkedCount));
     table_->first();
-    model_ = new DatasetTableModel(table_.get(), this);
-    ECashListModel::addColumns(*model_, {"DQEC18", "DQEC01", "DQEC02", "DQEC14", "DQEC15", "DQEC03", "DQEC04", "DQEC10",
-                                         "DQEC05", "DQEC06", "DQEC07", "DQEC09", "DQEC13", "DQEC17", "DQEC24"});
-    view_ = new ECashListModel(this);
-    view_->setSourceModel(model_);
-    view_->sortField = table_->orderName();
-    Grid->setModel(view_);
+    grid_->setDataset(table_.get());
     // Only the records the register's showing marked, when it marked any.
     int rows = 0;
     if (MarkedCount > 0) {
@@ -165,7 +147,7 @@ bool TFormDQECashKT::prepare()
     }
     LabelCount->setText(kTargets + QStringLiteral(" (%1건)").arg(rows));
     Pages->setCurrentIndex(0);
-    xGridLoad(kECashKTKey, Grid);
+    grid_->loadLayout();
     xReadPosition(this, kECashKTKey, 190, 280);
     return true;
 }
@@ -264,9 +246,8 @@ void TFormDQECashKT::done(int result)
     if (running_)
         return;
     if (table_->isOpen()) {
-        xGridSave(kECashKTKey, Grid);
-        if (model_)
-            model_->setDataset(nullptr);
+        grid_->saveLayout();
+        grid_->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, kECashKTKey, y(), x());

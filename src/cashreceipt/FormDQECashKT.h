@@ -16,6 +16,9 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class ECashListModel;
+namespace dq {
+class ListGrid;
+}
 class ECashApprovalLibrary;
 
 namespace dq::xbase {
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     ECashListModel *view_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     QString dataFolder_;
     bool prepared_ = false;
     bool running_ = false;

@@ -1,6 +1,7 @@
 #include "CoinWindow.h"
 
 #include "BookDialogs.h"
+#include "BookList.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
@@ -49,16 +50,19 @@ const GridColumn kColumns[] = {{"DQB01", "일"},     {"DQB02", "적 요"},  {"DQ
                                {"DQB12", "지 출"},  {"DQB11", "수 입"},  {"DQB13", "잔 액"},
                                {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB05", "VAT"}};
 
-void addGridColumns(DatasetTableModel *model)
-{
-    for (const GridColumn &c : kColumns)
-        model->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-}
-
 // The amounts (지출, 수입, 잔액, 부가세) and the opening widths, which keep 잔액 in view beside the
 // entry panel; a layout the user saved replaces the widths.
 const QList<int> kAmountColumns = {3, 4, 5, 6};
 const int kOpeningWidths[] = {34, 110, 80, 80, 80, 90, 70, 110, 40};
+
+std::vector<dq::ListColumn> coinColumns()
+{
+    std::vector<dq::ListColumn> columns;
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        columns.push_back({QString::fromLatin1(kColumns[c].field), QString::fromUtf8(kColumns[c].title),
+                           kAmountColumns.contains(c), kOpeningWidths[c]});
+    return columns;
+}
 
 void setOpeningWidths(QTableView *grid)
 {
@@ -72,15 +76,24 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
 {
     setObjectName("FormCoinMain");
     setWindowTitle(QStringLiteral(" 금전관리"));
-    model_ = new DatasetTableModel(nullptr, this);
-    addGridColumns(model_);
-    grid_ = new QTableView;
-    grid_->setObjectName("DBGrid1");
-    setUpBookGrid(grid_);
-    colors_ = new ColumnColors(grid_);
-    colors_->setAmountColumns(kAmountColumns);
-    grid_->setItemDelegate(colors_);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_ = new BookList(this, QStringLiteral("CoinMain"), coinColumns());
+    grid_ = list_->view();
+    model_ = list_->model();
+    list_->grid()->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
+    connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
+        if (mode() == kView)
+            ShowEntry();
+    });
+    list_->addExcelExport(QStringLiteral("CoinMain"), {{"DQB01", "일자"}, {"DQB02", "적요"}, {"DQB03", "비고"},
+                                                       {"DQB12", "지출"}, {"DQB11", "수입"}, {"DQB13", "잔액"},
+                                                       {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB09", "메 모 장"}});
+    list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
+        list_->grid()->setDataset(nullptr);
+        TDQCoinImport importer(table_.get());
+        importer.Execute(this);
+        list_->grid()->setDataset(table_.get());
+        refreshList();
+    });
 
     labelYY_ = new QLabel;
     labelYY_->setObjectName("LabelYY");
@@ -92,7 +105,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     months->addWidget(labelMM_);
     months->addWidget(new QLabel(QStringLiteral("월")));
     for (auto [name, caption] : {std::pair{"prior", "이전달"}, {"next", "다음달"}, {"today", "금월"}, {"calendar", "달력보기"}})
-        months->addWidget(addButton(name, QString::fromUtf8(caption), 0));
+        months->addWidget(list_->addButton(name, QString::fromUtf8(caption)));
 
     auto mk = [this](const QString &column, const QString &mask, int length) {
         auto *e = new TxEdit;
@@ -139,13 +152,13 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
           {"sort", "정렬순서[F6]", int(Qt::Key_F6)}, {"balance", "잔액계산[F7]", int(Qt::Key_F7)},
           {"report91", "기간별 세부내역서[F8]", int(Qt::Key_F8)}, {"report92", "적요별 집계현황표[F9]", int(Qt::Key_F9)},
           {"report97", "적요별 세부내역서[F10]", int(Qt::Key_F10)}}) {
-        bar->addWidget(addButton(name, QString::fromUtf8(caption), key), n / 2, n % 2);
+        bar->addWidget(list_->addButton(name, QString::fromUtf8(caption), key), n / 2, n % 2);
         ++n;
     }
-    auto *before = addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0);
-    auto *save = addButton("save", QStringLiteral("저장[F12]"), 0);
-    auto *cancel = addButton("cancel", QStringLiteral("취소[Esc]"), 0);
-    auto *close = addButton("close", QStringLiteral("작업완료[Esc]"), 0);
+    auto *before = list_->addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0, QString(), true, Qt::Key_F11);
+    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
+    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
+    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(before);
     entryButtons->addWidget(save);
@@ -165,15 +178,15 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     layout->addWidget(grid_, 1);
     resize(1000, 680);
 
-    connect(buttons_["prior"], &QPushButton::clicked, this, [this] { OpenMonth(month_.prior()); });
-    connect(buttons_["next"], &QPushButton::clicked, this, [this] { OpenMonth(month_.next()); });
-    connect(buttons_["today"], &QPushButton::clicked, this, [this] { OpenMonth(CoinMonth::of(QDate::currentDate())); });
-    connect(buttons_["calendar"], &QPushButton::clicked, this, [this] {
+    connect(button("prior"), &QPushButton::clicked, this, [this] { OpenMonth(month_.prior()); });
+    connect(button("next"), &QPushButton::clicked, this, [this] { OpenMonth(month_.next()); });
+    connect(button("today"), &QPushButton::clicked, this, [this] { OpenMonth(CoinMonth::of(QDate::currentDate())); });
+    connect(button("calendar"), &QPushButton::clicked, this, [this] {
         QString date = xDateToText(QDate(month_.year, month_.month, 1));
         if (xPickDate(date))
             OpenMonth({xStrToInt(date.mid(0, 4)), xStrToInt(date.mid(5, 2))});
     });
-    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+    connect(button("new"), &QPushButton::clicked, this, [this] {
         mode_->setText(kInsert);
         BeginEntry();
         fields_["DQB01"]->SetText(QDate::currentDate().toString("dd"));
@@ -185,14 +198,14 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         kind_->SetText(QString());
         fields_["DQB01"]->selectAll();
     });
-    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+    connect(button("edit"), &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
         mode_->setText(kEdit);
         BeginEntry();
     });
-    connect(buttons_["delete"], &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
-    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+    connect(button("delete"), &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
+    connect(button("find"), &QPushButton::clicked, this, [this] {
         BookFindDialog find(table_.get(), BookFinder({"DQB02", "DQB03"}),
                             {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다."),
                              QStringLiteral("적요,비고중 한가지로 검색할 수 있습니다.")},
@@ -201,15 +214,15 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         refreshList();
         ShowEntry();
     });
-    connect(buttons_["sort"], &QPushButton::clicked, this, [this] {
+    connect(button("sort"), &QPushButton::clicked, this, [this] {
         BookSortDialog sort(table_.get(), {QStringLiteral("적요일자순"), QStringLiteral("적요순"), QStringLiteral("비고순")},
                             "CoinSort", this);
         sort.exec();
         refreshList();
-        MarkSortColumn();
+        grid_->viewport()->update();
     });
-    connect(buttons_["balance"], &QPushButton::clicked, this, &TFormCoinMain::RecalcMonth);
-    connect(buttons_["report91"], &QPushButton::clicked, this, [this] {
+    connect(button("balance"), &QPushButton::clicked, this, &TFormCoinMain::RecalcMonth);
+    connect(button("report91"), &QPushButton::clicked, this, [this] {
         TFormDQScope93 scope(this);
         scope.setDates(xDateToText(QDate(month_.year, month_.month, 1)),
                        xDateToText(QDate(month_.year, month_.month, month_.days())));
@@ -221,7 +234,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         report.Print(QStringLiteral("기간별 금전관리"));
     });
     for (int id : {92, 97})
-        connect(buttons_[QStringLiteral("report%1").arg(id)], &QPushButton::clicked, this, [this, id] {
+        connect(button(QStringLiteral("report%1").arg(id)), &QPushButton::clicked, this, [this, id] {
             CoinMonthReport report(id);
             report.Year = month_.year;
             report.Month = month_.month;
@@ -263,26 +276,15 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     });
     connect(summaryLabel, &BookLabel::clicked, this, &TFormCoinMain::pickSummary);
     fields_["DQB02"]->installEventFilter(this);
-    connect(grid_, &QWidget::customContextMenuRequested, this, &TFormCoinMain::showPopup);
     month_ = CoinMonth::of(QDate::currentDate());
 }
 
 TFormCoinMain::~TFormCoinMain()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->grid()->setDataset(nullptr);
 }
 
-QPushButton *TFormCoinMain::addButton(const QString &name, const QString &caption, int key)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    buttons_.insert(name, b);
-    if (key)
-        keys_.insert(key, b);
-    return b;
-}
+QPushButton *TFormCoinMain::button(const QString &name) const { return list_->button(name); }
 
 void TFormCoinMain::pickSummary()
 {
@@ -320,16 +322,15 @@ void TFormCoinMain::showEvent(QShowEvent *event)
     OpenMonth(CoinMonth::of(QDate::currentDate()));
     EndEntry();
     setOpeningWidths(grid_);
-    xGridLoad("CoinMain", grid_);
+    list_->grid()->loadLayout();
     xReadPosition(this, "CoinMain", 120, 12);
 }
 
 void TFormCoinMain::closeEvent(QCloseEvent *event)
 {
     if (table_->isOpen()) {
-        xGridSave("CoinMain", grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->grid()->saveLayout();
+        list_->grid()->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, "CoinMain", y(), x());
@@ -340,8 +341,7 @@ void TFormCoinMain::OpenMonth(const CoinMonth &month)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int order = table_->isOpen() ? table_->order() : 1;
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->grid()->setDataset(nullptr);
     table_->close();
     month_ = month;
     labelYY_->setText(QString::number(month.year));
@@ -352,51 +352,15 @@ void TFormCoinMain::OpenMonth(const CoinMonth &month)
         return;
     }
     table_->setOrder(order);
-    model_->setDataset(table_.get());
-    grid_->setModel(model_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormCoinMain::currentChanged,
-            Qt::UniqueConnection);
     table_->last();
-    if (model_->rowCount() > 0)
-        grid_->selectRow(model_->rowCount() - 1);
-    MarkSortColumn();
+    list_->grid()->setDataset(table_.get());
     ShowEntry();
     QApplication::restoreOverrideCursor();
 }
 
-void TFormCoinMain::MarkSortColumn()
-{
-    const QString tag = table_->isOpen() ? table_->orderName() : QString();
-    QList<QColor> colors;
-    for (int c = 0; c < 9; ++c)
-        colors << (c == 5 ? kBalanceBlue
-                          : QString::fromLatin1(kColumns[c].field).compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
-                                                                                                          : QColor(Qt::white));
-    colors_->setColors(colors);
-    grid_->viewport()->update();
-}
-
-void TFormCoinMain::currentChanged()
-{
-    const QModelIndex i = grid_->currentIndex();
-    if (i.isValid() && model_->recNoAt(i.row()) > 0)
-        table_->go(model_->recNoAt(i.row()));
-    if (mode() == kView)
-        ShowEntry();
-}
-
 void TFormCoinMain::refreshList()
 {
-    const uint32_t at = table_->recNo();
-    model_->reload();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->recNoAt(r) == at) {
-            const QSignalBlocker block(grid_->selectionModel());
-            grid_->selectRow(r);
-            break;
-        }
-    if (at > 0)
-        table_->go(at);
+    list_->refresh();
 }
 
 void TFormCoinMain::ShowEntry()
@@ -417,9 +381,7 @@ void TFormCoinMain::ShowEntry()
 
 void TFormCoinMain::BeginEntry()
 {
-    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
-        it.value()->setEnabled(it.key() == "before" || it.key() == "save" || it.key() == "cancel");
-    grid_->setEnabled(false);
+    list_->setEntry(true);
     for (TxEdit *e : fields_) {
         e->setEnabled(true);
         e->setStyleSheet("background: white");
@@ -433,16 +395,12 @@ void TFormCoinMain::BeginEntry()
 void TFormCoinMain::EndEntry()
 {
     mode_->setText(kView);
-    for (QPushButton *b : buttons_)
-        b->setEnabled(true);
-    for (const char *n : {"before", "save", "cancel"})
-        buttons_[n]->setEnabled(false);
-    buttons_["new"]->setEnabled(xRightAdd());
-    buttons_["edit"]->setEnabled(xRightEdit());
-    buttons_["delete"]->setEnabled(xRightDelete());
+    list_->setEntry(false);
+    button("new")->setEnabled(xRightAdd());
+    button("edit")->setEnabled(xRightEdit());
+    button("delete")->setEnabled(xRightDelete());
     for (const char *n : {"report91", "report92", "report97"})
-        buttons_[n]->setEnabled(xRightPrint());
-    grid_->setEnabled(true);
+        button(n)->setEnabled(xRightPrint());
     for (TxEdit *e : fields_) {
         e->setEnabled(false);
         e->setStyleSheet("background: #ebebeb");
@@ -483,11 +441,7 @@ bool TFormCoinMain::SaveEntry()
 
 void TFormCoinMain::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
-        return;
-    }
-    if (!xMessageYN(CoinLogic::deleteQuestion(*table_)))
+    if (!list_->confirmDelete([this] { return CoinLogic::deleteQuestion(*table_); }))
         return;
     const QString error = CoinLogic::remove(*table_);
     if (!error.isEmpty())
@@ -531,59 +485,8 @@ void TFormCoinMain::takeRow(const CoinEntry &row)
 
 void TFormCoinMain::keyPressEvent(QKeyEvent *event)
 {
-    const bool entry = mode() != kView;
-    QPushButton *b = nullptr;
-    if (event->key() == Qt::Key_Escape)
-        b = entry ? buttons_["cancel"] : buttons_["close"];
-    else if (entry && event->key() == Qt::Key_F12)
-        b = buttons_["save"];
-    else if (entry && event->key() == Qt::Key_F11)
-        b = buttons_["before"];
-    else if (!entry)
-        b = keys_.value(event->key());
-    if (b) {
-        if (b->isEnabled())
-            b->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TFormCoinMain::showPopup(const QPoint &pos)
-{
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
-        dq::DatasetExcelTable source(table_.get());
-        TFormDBF2Excel form(this);
-        form.Source = "DBF";
-        form.Name = "CoinMain";
-        form.Table = &source;
-        const char *pairs[] = {"DQB01", "일자", "DQB02", "적요",   "DQB03", "비고",     "DQB12", "지출",    "DQB11",
-                               "수입",  "DQB13", "잔액", "DQB14", "부가세", "DQB04", "기타사항", "DQB09", "메 모 장"};
-        for (int i = 0; i < 18; ++i)
-            form.Columns[i] = QString::fromUtf8(pairs[i]);
-        form.exec();
-    });
-    menu.addAction(QStringLiteral("&2. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this, [this] {
-        grid_->setModel(nullptr);
-        TDQCoinImport importer(table_.get());
-        importer.Execute(this);
-        grid_->setModel(model_);
-        refreshList();
-    });
-    menu.addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-        TFormFontChange font(this);
-        font.FontName = grid_->font().family();
-        font.FontSize = QString::number(grid_->font().pointSize());
-        if (font.exec() == QDialog::Accepted) {
-            const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
-            grid_->setFont(f);
-            grid_->horizontalHeader()->setFont(f);
-        }
-    });
-    menu.addAction(QStringLiteral("&4. 셀순서 초기화 - 프로그램을 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                   [] { xGridReset("CoinMain"); });
-    menu.exec(grid_->viewport()->mapToGlobal(pos));
+    if (!list_->press(event->key(), mode() != kView))
+        QWidget::keyPressEvent(event);
 }
 
 // ---- TFormCoinBefore -----------------------------------------------------------------------
@@ -591,14 +494,12 @@ void TFormCoinMain::showPopup(const QPoint &pos)
 TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
-    model_ = new DatasetTableModel(nullptr, this);
-    addGridColumns(model_);
     grid_ = new QTableView;
     setUpBookGrid(grid_);
-    auto *colors = new ColumnColors(grid_);
-    colors->setColors({Qt::yellow, {}, {}, {}, {}, kBalanceBlue});
-    colors->setAmountColumns(kAmountColumns);
-    grid_->setItemDelegate(colors);
+    list_ = new dq::ListGrid(grid_, QStringLiteral("CoinBefore"));
+    list_->setColumns(coinColumns());
+    list_->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
+    model_ = list_->model();
     auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
     auto *buttons = new QHBoxLayout;
@@ -610,14 +511,13 @@ TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std:
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(list_, &dq::ListGrid::doubleClicked, this, &QDialog::accept);
     resize(760, 400);
 }
 
 TFormCoinBefore::~TFormCoinBefore()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->setDataset(nullptr);
 }
 
 void TFormCoinBefore::showEvent(QShowEvent *event)
@@ -632,18 +532,12 @@ void TFormCoinBefore::showEvent(QShowEvent *event)
         return;
     }
     table_->setOrder(1);
-    model_->setDataset(table_.get());
-    grid_->setModel(model_);
     table_->seek(SeekDay);
     if (table_->eof())
         table_->last();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->recNoAt(r) == table_->recNo()) {
-            grid_->selectRow(r);
-            break;
-        }
+    list_->setDataset(table_.get());
     setOpeningWidths(grid_);
-    xGridLoad("CoinBefore", grid_);
+    list_->loadLayout();
     xReadPosition(this, "CoinBefore", 200, 20);
 }
 
@@ -669,9 +563,8 @@ void TFormCoinBefore::done(int result)
                 Row = CoinLogic::entryOf(*table_);
             Row.summary = Row.summary.trimmed();
         }
-        xGridSave("CoinBefore", grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->saveLayout();
+        list_->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, "CoinBefore", y(), x());

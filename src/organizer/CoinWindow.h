@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class ColumnColors;
+class BookList;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -21,6 +21,9 @@ class QRadioButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -34,7 +37,7 @@ public:
 
     dq::xbase::Dataset &table() { return *table_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
-    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QPushButton *button(const QString &name) const;
     TxEdit *field(const QString &column) const { return fields_.value(column); }
     QCheckBox *vatBox() const { return vat_; }
     QString mode() const;
@@ -58,25 +61,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPushButton *addButton(const QString &name, const QString &caption, int key);
     void pickSummary();
-    void currentChanged();
     void refreshList();
-    void MarkSortColumn();
     CoinEntry entry() const;
-    void showPopup(const QPoint &pos);
 
     std::unique_ptr<dq::xbase::Dataset> table_;
+    BookList *list_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
-    ColumnColors *colors_ = nullptr;
     QHash<QString, TxEdit *> fields_;
     QCheckBox *vat_ = nullptr;
     TxEdit *kind_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
     QLabel *mode_ = nullptr, *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
-    QHash<int, QPushButton *> keys_;
     CoinMonth month_;
 };
 
@@ -98,6 +95,7 @@ protected:
 
 private:
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::ListGrid *list_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
 };

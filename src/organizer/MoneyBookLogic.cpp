@@ -31,6 +31,7 @@ BookField amount(const QString &label, const QString &column, const QString &mas
 {
     return {label, column, mask, int(mask.size()), P::None, true, false};
 }
+BookField yearMonth() { return {QStringLiteral(" 해당년월"), "DQB02", QStringLiteral("9999.99"), 7, P::None, false, false}; }
 BookField memo(const QString &column) { return {QString(), column, QString(), 0, P::None, false, false}; }
 
 MoneyBookSpec bankSpec()
@@ -54,7 +55,6 @@ MoneyBookSpec bankSpec()
     s.list = {{"DQB01", QStringLiteral("적요일자")}, {"DQB02", QStringLiteral("적요")}, {"DQB03", QStringLiteral("거래은행")},
               {"DQB12", QStringLiteral("출금액")},   {"DQB11", QStringLiteral("입금액")}, {"DQB13", QStringLiteral("잔액")},
               {"DQB04", QStringLiteral("비 고")},    {"DQB05", QStringLiteral("기타사항")}};
-    s.listAmountFormat = "###,###,###";
     s.balanceListColumn = 5;
     s.accountTable = "DQG.DBF";
     s.accountOpener = "OpenTableDQG";
@@ -79,12 +79,6 @@ MoneyBookSpec bankSpec()
                    QStringLiteral("적요일자,적요,거래은행중 한가지로 검색할 수 있습니다.")};
     s.sortItems = {QStringLiteral("1.적요일자순"), QStringLiteral("2.적요순"), QStringLiteral("3.거래은행순")};
     s.sortKey = "BankSort";
-    s.filterButton = QStringLiteral("특정은행[F10]");
-    s.allButton = QStringLiteral("전체은행[F11]");
-    s.filterKey = Qt::Key_F10;
-    s.allKey = Qt::Key_F11;
-    s.saveButton = QStringLiteral("저장[F12]");
-    s.cancelButton = QStringLiteral("취소[Esc]");
     return s;
 }
 
@@ -100,7 +94,7 @@ MoneyBookSpec lentSpec()
     s.tableFile = "DQLENT.DBF";
     s.opener = "OpenTableDQLENT";
     s.panel = {date(QStringLiteral("*적요일자"), "DQB01"),
-               {QStringLiteral(" 해당년월"), "DQB02", QStringLiteral("9999.99"), 7, P::None, false, false},
+               yearMonth(),
                text(QStringLiteral("*대출은행"), "DQB03", 18, false, P::Account),
                amount(QStringLiteral(" 상환금액"), "DQB11"),
                amount(QStringLiteral(" 미상환액"), "DQB12"),
@@ -108,7 +102,6 @@ MoneyBookSpec lentSpec()
     s.list = {{"DQB01", QStringLiteral("적요일자")}, {"DQB02", QStringLiteral("해당년월")},
               {"DQB03", QStringLiteral("거래은행")}, {"DQB11", QStringLiteral("상환액")},
               {"DQB12", QStringLiteral("미상환액")}};
-    s.listAmountFormat = "###,###,##0";
     s.balanceListColumn = 2;
     s.accountTable = "DQL.DBF";
     s.accountOpener = "OpenTableDQL";
@@ -134,12 +127,6 @@ MoneyBookSpec lentSpec()
                    QStringLiteral("적요일자,거래은행중 한가지로 검색할 수 있습니다")};
     s.sortItems = {QStringLiteral("적요일자순"), QStringLiteral("거래은행순")};
     s.sortKey = "LentSort";
-    s.filterButton = QStringLiteral("특정은행[F10]");
-    s.allButton = QStringLiteral("전체은행[F11]");
-    s.filterKey = Qt::Key_F10;
-    s.allKey = Qt::Key_F11;
-    s.saveButton = QStringLiteral("저장[F12]");
-    s.cancelButton = QStringLiteral("취소[Esc]");
     return s;
 }
 
@@ -154,7 +141,7 @@ MoneyBookSpec cardSpec()
     s.opener = "OpenTableDQCARD";
     s.keepsOrder = true;
     s.panel = {date(QStringLiteral("*적요일자"), "DQB01"),
-               {QStringLiteral(" 해당년월"), "DQB02", QStringLiteral("9999.99"), 7, P::None, false, false},
+               yearMonth(),
                text(QStringLiteral("*거래카드"), "DQB03", 14, true, P::Account),
                amount(QStringLiteral(" 일 시 불"), "DQB11"),
                amount(QStringLiteral(" 할부금액"), "DQB12"),
@@ -168,7 +155,6 @@ MoneyBookSpec cardSpec()
               {"DQB12", QStringLiteral("할부금")},   {"DQB13", QStringLiteral("서비스")},
               {"DQB14", QStringLiteral("납입총액")}, {"DQB04", QStringLiteral("비   고")},
               {"DQB05", QStringLiteral("기타사항")}};
-    s.listAmountFormat = "##,###,##0";
     s.balanceListColumn = 6;
     s.accountTable = "DQD.DBF";
     s.accountOpener = "OpenTableDQD";
@@ -198,8 +184,6 @@ MoneyBookSpec cardSpec()
     s.allButton = QStringLiteral("전체 카드 자료를[F12]");
     s.filterKey = Qt::Key_F11;
     s.allKey = Qt::Key_F12;
-    s.saveButton = QStringLiteral("저장[F12]");
-    s.cancelButton = QStringLiteral("취소[Esc]");
     return s;
 }
 

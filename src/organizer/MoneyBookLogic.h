@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtCore/qnamespace.h>
 
 namespace dq::xbase {
 class Condition;
@@ -47,7 +48,6 @@ struct MoneyBookSpec {
     bool keepsOrder = false; // [<windowKey>] SORT kept between showings
     QList<BookField> panel;
     QList<BookColumn> list;
-    QString listAmountFormat;
     int balanceListColumn = -1; // 0-based list column painted light blue
 
     // The account list: table, opener, name column, its windows' captions and keys.
@@ -65,9 +65,9 @@ struct MoneyBookSpec {
     QStringList sortItems;   // order 1.. of the table
     QString sortKey;         // "BankSort"
 
-    QString filterButton, allButton; // "특정은행[F10]", "전체은행[F11]"
-    int filterKey = 0, allKey = 0;   // Qt::Key
-    QString saveButton, cancelButton;
+    QString filterButton = QStringLiteral("특정은행[F10]"), allButton = QStringLiteral("전체은행[F11]");
+    int filterKey = Qt::Key_F10, allKey = Qt::Key_F11;
+    QString saveButton = QStringLiteral("저장[F12]"), cancelButton = QStringLiteral("취소[Esc]");
 };
 
 const MoneyBookSpec &moneyBookSpec(MoneyBook book);

@@ -3,6 +3,7 @@
 #include "BankImport.h"
 #include "BankSettings.h"
 #include "BookDialogs.h"
+#include "BookList.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
@@ -49,15 +50,32 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     setObjectName(facts_.instance);
     setWindowTitle(facts_.caption);
     table_->setTableName(facts_.tableFile);
-    model_ = new DatasetTableModel(nullptr, this);
+    std::vector<dq::ListColumn> columns;
     for (const BookColumn &c : facts_.list)
-        model_->addColumn(c.field, c.caption);
-    grid_ = new QTableView;
-    grid_->setObjectName("DBGrid1");
-    setUpBookGrid(grid_);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    colors_ = new ColumnColors(grid_);
-    grid_->setItemDelegate(colors_);
+        columns.push_back({c.field, c.caption, c.field >= QLatin1String("DQB11") && c.field <= QLatin1String("DQB14")});
+    list_ = new BookList(this, facts_.windowKey, columns);
+    grid_ = list_->view();
+    model_ = list_->model();
+    if (facts_.balanceListColumn >= 0)
+        list_->grid()->setColumnColor(facts_.list[size_t(facts_.balanceListColumn)].field, QColor(218, 235, 250));
+    connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
+        if (mode() == kMoneyBookWindowView)
+            ShowEntry();
+        else
+            position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
+    });
+    if (book == MoneyBook::Bank) {
+        list_->addExcelExport(QStringLiteral("BankMain"), {{"DQB01", "적요일"}, {"DQB02", "적요"}, {"DQB03", "거래은행"},
+                                                           {"DQB12", "출금액"}, {"DQB11", "입금액"}, {"DQB13", "잔액"},
+                                                           {"DQB04", "비고"}, {"DQB05", "기타사항"}, {"DQB09", "참고사항"}});
+        list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
+            list_->grid()->setDataset(nullptr);
+            TDQBankimport importer(table_.get());
+            importer.Execute(this);
+            list_->grid()->setDataset(table_.get());
+            refreshList();
+        });
+    }
     panel_ = new EntryPanel(facts_.panel);
     mode_ = new QLabel(kMoneyBookWindowView);
     mode_->setObjectName("PanelMode");
@@ -66,31 +84,31 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
 
     auto *bar = new QGridLayout;
     auto place = [&](QPushButton *b) {
-        const int n = int(buttons_.size()) - 1;
+        const int n = list_->buttonCount() - 1;
         bar->addWidget(b, n / 2, n % 2);
     };
-    place(addButton("new", QStringLiteral("신규입력[F2]"), Qt::Key_F2));
-    place(addButton("edit", QStringLiteral("자료수정[F3]"), Qt::Key_F3));
-    place(addButton("delete", QStringLiteral("자료삭제[F4]"), Qt::Key_F4));
-    place(addButton("find", QStringLiteral("자료찾기[F5]"), Qt::Key_F5));
-    place(addButton("sort", QStringLiteral("정렬순서[F6]"), Qt::Key_F6));
+    place(list_->addButton("new", QStringLiteral("신규입력[F2]"), Qt::Key_F2));
+    place(list_->addButton("edit", QStringLiteral("자료수정[F3]"), Qt::Key_F3));
+    place(list_->addButton("delete", QStringLiteral("자료삭제[F4]"), Qt::Key_F4));
+    place(list_->addButton("find", QStringLiteral("자료찾기[F5]"), Qt::Key_F5));
+    place(list_->addButton("sort", QStringLiteral("정렬순서[F6]"), Qt::Key_F6));
     if (book == MoneyBook::Bank) {
-        place(addButton("balance", QStringLiteral("잔액계산[F7]"), Qt::Key_F7));
-        place(addButton("report93", QStringLiteral("기간별 예금현황 보고서[F8]"), Qt::Key_F8));
-        place(addButton("report94", QStringLiteral("적요별 예금현황 보고서[F9]"), Qt::Key_F9));
+        place(list_->addButton("balance", QStringLiteral("잔액계산[F7]"), Qt::Key_F7));
+        place(list_->addButton("report93", QStringLiteral("기간별 예금현황 보고서[F8]"), Qt::Key_F8));
+        place(list_->addButton("report94", QStringLiteral("적요별 예금현황 보고서[F9]"), Qt::Key_F9));
     } else if (book == MoneyBook::Lent) {
-        place(addButton("report95", QStringLiteral("기간별 대출현황 보고서[F9]"), Qt::Key_F9));
+        place(list_->addButton("report95", QStringLiteral("기간별 대출현황 보고서[F9]"), Qt::Key_F9));
     } else {
-        place(addButton("report96", QStringLiteral("기간별 내역 보고서[F9]"), Qt::Key_F9));
+        place(list_->addButton("report96", QStringLiteral("기간별 내역 보고서[F9]"), Qt::Key_F9));
     }
-    place(addButton("filter", facts_.filterButton, facts_.filterKey));
-    place(addButton("all", facts_.allButton, facts_.allKey));
+    place(list_->addButton("filter", facts_.filterButton, facts_.filterKey));
+    place(list_->addButton("all", facts_.allButton, facts_.allKey));
     if (book == MoneyBook::Bank)
-        place(addButton("settings", QStringLiteral("환경설정"), 0));
-    place(addButton("accounts", facts_.accountButton, 0));
-    auto *save = addButton("save", facts_.saveButton, 0);
-    auto *cancel = addButton("cancel", facts_.cancelButton, 0);
-    auto *close = addButton("close", QStringLiteral("작업완료[Esc]"), 0);
+        place(list_->addButton("settings", QStringLiteral("환경설정"), 0));
+    place(list_->addButton("accounts", facts_.accountButton, 0));
+    auto *save = list_->addButton("save", facts_.saveButton, 0, QString(), true, Qt::Key_F12);
+    auto *cancel = list_->addButton("cancel", facts_.cancelButton, 0, QString(), true);
+    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(save);
     entryButtons->addWidget(cancel);
@@ -112,21 +130,21 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     layout->addWidget(grid_, 1);
     resize(1000, 640);
 
-    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+    connect(button("new"), &QPushButton::clicked, this, [this] {
         mode_->setText(kMoneyBookWindowInsert);
         QHash<QString, QString> defaults{{"DQB01", xDateToText(QDate::currentDate())}};
         panel_->clear(defaults);
         BeginEntry();
     });
-    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+    connect(button("edit"), &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
         mode_->setText(kMoneyBookWindowEdit);
         ShowEntry();
         BeginEntry();
     });
-    connect(buttons_["delete"], &QPushButton::clicked, this, &MoneyBookWindow::DeleteEntry);
-    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+    connect(button("delete"), &QPushButton::clicked, this, &MoneyBookWindow::DeleteEntry);
+    connect(button("find"), &QPushButton::clicked, this, [this] {
         mode_->setText(kFind);
         BeginEntry();
         BookFindDialog find(table_.get(), BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey, this);
@@ -138,24 +156,24 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
             table_->go(at);
         ShowEntry();
     });
-    connect(buttons_["sort"], &QPushButton::clicked, this, [this] {
+    connect(button("sort"), &QPushButton::clicked, this, [this] {
         BookSortDialog sort(table_.get(), facts_.sortItems, facts_.sortKey, this);
         sort.exec();
         refreshList();
         MarkSortColumn();
     });
-    if (QPushButton *b = buttons_.value("balance"))
+    if (QPushButton *b = button("balance"))
         connect(b, &QPushButton::clicked, this, &MoneyBookWindow::RecalcBalance);
     for (int id : {93, 94, 95, 96})
-        if (QPushButton *b = buttons_.value(QStringLiteral("report%1").arg(id)))
+        if (QPushButton *b = button(QStringLiteral("report%1").arg(id)))
             connect(b, &QPushButton::clicked, this, [this, id] { runReport(id); });
-    connect(buttons_["filter"], &QPushButton::clicked, this, [this] {
+    connect(button("filter"), &QPushButton::clicked, this, [this] {
         AccountPicker picker(facts_, this);
         if (picker.exec() == QDialog::Accepted)
             applyAccountFilter(picker.Name);
     });
-    connect(buttons_["all"], &QPushButton::clicked, this, &MoneyBookWindow::clearAccountFilter);
-    if (QPushButton *b = buttons_.value("settings"))
+    connect(button("all"), &QPushButton::clicked, this, &MoneyBookWindow::clearAccountFilter);
+    if (QPushButton *b = button("settings"))
         connect(b, &QPushButton::clicked, this, [this] {
             TFormBankStat stat(this);
             stat.exec();
@@ -163,7 +181,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
             perBank_ = s.perBank();
             autoBalance_ = s.autoBalance();
         });
-    connect(buttons_["accounts"], &QPushButton::clicked, this, [this] {
+    connect(button("accounts"), &QPushButton::clicked, this, [this] {
         AccountListWindow list(facts_, this);
         list.exec();
     });
@@ -181,25 +199,14 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
             if (f.column == column)
                 pickIntoField(this, panel_, column, f.picker, &facts_);
     });
-    connect(grid_, &QWidget::customContextMenuRequested, this, &MoneyBookWindow::showPopup);
 }
 
 MoneyBookWindow::~MoneyBookWindow()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->grid()->setDataset(nullptr);
 }
 
-QPushButton *MoneyBookWindow::addButton(const QString &name, const QString &caption, int key)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    buttons_.insert(name, b);
-    if (key)
-        keys_.insert(key, b);
-    return b;
-}
+QPushButton *MoneyBookWindow::button(const QString &name) const { return list_->button(name); }
 
 QString MoneyBookWindow::mode() const { return mode_->text(); }
 
@@ -221,16 +228,11 @@ void MoneyBookWindow::showEvent(QShowEvent *event)
     }
     if (facts_.keepsOrder)
         table_->setOrder(BankSettings::readSort(facts_.windowKey, int(facts_.sortItems.size())));
-    model_->setDataset(table_.get());
-    grid_->setModel(model_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &MoneyBookWindow::currentChanged,
-            Qt::UniqueConnection);
     table_->last();
-    if (model_->rowCount() > 0)
-        grid_->selectRow(model_->rowCount() - 1);
+    list_->grid()->setDataset(table_.get());
     ShowEntry();
     EndEntry();
-    xGridLoad(facts_.windowKey, grid_);
+    list_->grid()->loadLayout();
     xReadPosition(this, facts_.windowKey, facts_.defaultTop, facts_.defaultLeft);
     MarkSortColumn();
 }
@@ -240,9 +242,8 @@ void MoneyBookWindow::closeEvent(QCloseEvent *event)
     if (table_->isOpen()) {
         if (facts_.keepsOrder)
             BankSettings::writeSort(facts_.windowKey, table_->order());
-        xGridSave(facts_.windowKey, grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->grid()->saveLayout();
+        list_->grid()->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, facts_.windowKey, y(), x());
@@ -251,50 +252,13 @@ void MoneyBookWindow::closeEvent(QCloseEvent *event)
 
 void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
 {
-    const bool entry = mode() == kMoneyBookWindowInsert || mode() == kMoneyBookWindowEdit;
-    QPushButton *b = nullptr;
-    if (event->key() == Qt::Key_Escape)
-        b = entry ? buttons_["cancel"] : buttons_["close"];
-    else if (entry && event->key() == Qt::Key_F12)
-        b = buttons_["save"];
-    else if (!entry)
-        b = keys_.value(event->key());
-    if (b) {
-        if (b->isEnabled())
-            b->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void MoneyBookWindow::currentChanged()
-{
-    const QModelIndex i = grid_->currentIndex();
-    if (i.isValid() && model_->recNoAt(i.row()) > 0)
-        table_->go(model_->recNoAt(i.row()));
-    if (mode() == kMoneyBookWindowView)
-        ShowEntry();
-    else
-        position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
+    if (!list_->press(event->key(), mode() == kMoneyBookWindowInsert || mode() == kMoneyBookWindowEdit))
+        QWidget::keyPressEvent(event);
 }
 
 void MoneyBookWindow::refreshList()
 {
-    const uint32_t at = table_->recNo();
-    model_->reload();
-    int row = at > 0 ? model_->rowOfRecNo(at) : -1;
-    if (row < 0)
-        for (int r = 0; r < model_->rowCount(); ++r)
-            if (model_->recNoAt(r) == at) {
-                row = r;
-                break;
-            }
-    if (row >= 0) {
-        const QSignalBlocker block(grid_->selectionModel());
-        grid_->selectRow(row);
-    }
-    if (at > 0)
-        table_->go(at);
+    list_->refresh();
 }
 
 void MoneyBookWindow::ShowEntry()
@@ -306,14 +270,9 @@ void MoneyBookWindow::ShowEntry()
 
 void MoneyBookWindow::BeginEntry()
 {
-    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
-        it.value()->setEnabled(it.key() == "save" || it.key() == "cancel"
-                               || (it.key() == "accounts" && facts_.book != MoneyBook::Bank));
-    if (mode() == kFind) {
-        buttons_["save"]->setEnabled(false);
-        buttons_["cancel"]->setEnabled(false);
-    }
-    grid_->setEnabled(false);
+    list_->setEntry(true, mode() != kFind);
+    if (facts_.book != MoneyBook::Bank)
+        button("accounts")->setEnabled(true);
     panel_->setEditable(mode() != kFind);
     if (TxEdit *e = panel_->edit("DQB01")) {
         e->setFocus();
@@ -324,21 +283,17 @@ void MoneyBookWindow::BeginEntry()
 void MoneyBookWindow::EndEntry()
 {
     mode_->setText(kMoneyBookWindowView);
-    for (QPushButton *b : buttons_)
-        b->setEnabled(true);
-    buttons_["save"]->setEnabled(false);
-    buttons_["cancel"]->setEnabled(false);
-    buttons_["new"]->setEnabled(xRightAdd());
-    buttons_["edit"]->setEnabled(xRightEdit());
-    buttons_["delete"]->setEnabled(xRightDelete());
+    list_->setEntry(false);
+    button("new")->setEnabled(xRightAdd());
+    button("edit")->setEnabled(xRightEdit());
+    button("delete")->setEnabled(xRightDelete());
     for (const char *r : {"report93", "report94", "report96"})
-        if (QPushButton *b = buttons_.value(r))
+        if (QPushButton *b = button(r))
             b->setEnabled(xRightPrint());
-    if (QPushButton *b = buttons_.value("settings"))
+    if (QPushButton *b = button("settings"))
         b->setEnabled(xRightSupervisor());
-    if (QPushButton *b = buttons_.value("balance"))
+    if (QPushButton *b = button("balance"))
         b->setEnabled(xRightEdit()); // the recompute writes rows
-    grid_->setEnabled(true);
     panel_->setEditable(false);
     grid_->setFocus();
 }
@@ -376,11 +331,7 @@ void MoneyBookWindow::afterWrite(const BookChange &change)
 
 void MoneyBookWindow::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(MoneyBookLogic::nothingToDeleteText());
-        return;
-    }
-    if (!xMessageYN(logic_.deleteQuestion(*table_)))
+    if (!list_->confirmDelete([this] { return logic_.deleteQuestion(*table_); }))
         return;
     BookChange change;
     const QString error = logic_.remove(*table_, &change);
@@ -433,15 +384,6 @@ void MoneyBookWindow::clearAccountFilter()
 
 void MoneyBookWindow::MarkSortColumn()
 {
-    const QString tag = table_->isOpen() ? table_->orderName() : QString();
-    QList<QColor> colors;
-    for (int c = 0; c < int(facts_.list.size()); ++c) {
-        QColor colour = facts_.list[c].field.compare(tag, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow) : QColor(Qt::white);
-        if (c == facts_.balanceListColumn)
-            colour = QColor(218, 235, 250);
-        colors << colour;
-    }
-    colors_->setColors(colors);
     grid_->viewport()->update();
     position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->isOpen() ? table_->recordCount() : 0));
 }
@@ -477,46 +419,6 @@ void MoneyBookWindow::runReport(int id)
     report.Order = table_->order();
     report.RangeFree = id == 95 || id == 96;
     report.Print(moneyReportTitle(id, kind, from, to));
-}
-
-void MoneyBookWindow::showPopup(const QPoint &pos)
-{
-    QMenu menu(this);
-    if (facts_.book == MoneyBook::Bank) {
-        menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
-            dq::DatasetExcelTable source(table_.get());
-            TFormDBF2Excel form(this);
-            form.Source = "DBF";
-            form.Name = "BankMain";
-            form.Table = &source;
-            const char *pairs[] = {"DQB01", "적요일", "DQB02", "적요",   "DQB03", "거래은행", "DQB12", "출금액",  "DQB11",
-                                   "입금액", "DQB13", "잔액",   "DQB04", "비고", "DQB05",    "기타사항", "DQB09", "참고사항"};
-            for (int i = 0; i < 18; ++i)
-                form.Columns[i] = QString::fromUtf8(pairs[i]);
-            form.exec();
-        });
-        menu.addAction(QStringLiteral("&2. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this, [this] {
-            grid_->setModel(nullptr);
-            TDQBankimport importer(table_.get());
-            importer.Execute(this);
-            grid_->setModel(model_);
-            refreshList();
-        });
-    }
-    const int base = facts_.book == MoneyBook::Lent ? 3 : facts_.book == MoneyBook::Bank ? 3 : 1;
-    menu.addAction(QStringLiteral("&%1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다").arg(base), this, [this] {
-        TFormFontChange font(this);
-        font.FontName = grid_->font().family();
-        font.FontSize = QString::number(grid_->font().pointSize());
-        if (font.exec() == QDialog::Accepted) {
-            QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
-            grid_->setFont(f);
-            grid_->horizontalHeader()->setFont(f);
-        }
-    });
-    menu.addAction(QStringLiteral("&%1. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다").arg(base + 1),
-                   this, [this] { xGridReset(facts_.windowKey); });
-    menu.exec(grid_->viewport()->mapToGlobal(pos));
 }
 
 // ---- TFormBankStat -------------------------------------------------------------------------

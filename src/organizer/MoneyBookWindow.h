@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class ColumnColors;
+class BookList;
 class EntryPanel;
 class QLabel;
 class QMenu;
@@ -34,9 +34,8 @@ public:
     dq::xbase::Dataset &table() { return *table_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
     QTableView *grid() const { return grid_; }
-    ColumnColors *colors() const { return colors_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QPushButton *button(const QString &name) const;
     QString mode() const;
     QString AccountFilter; // the name last chosen with the filter button
 
@@ -58,24 +57,19 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QPushButton *addButton(const QString &name, const QString &caption, int key);
-    void currentChanged();
     void refreshList();
     void afterWrite(const BookChange &change);
     void MarkSortColumn();
-    void showPopup(const QPoint &pos);
 
     const MoneyBookSpec &facts_;
     MoneyBookLogic logic_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
-    ColumnColors *colors_ = nullptr;
+    BookList *list_ = nullptr;
     EntryPanel *panel_ = nullptr;
     QLabel *mode_ = nullptr;
     QLabel *position_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
-    QHash<int, QPushButton *> keys_;
     bool perBank_ = true;
     bool autoBalance_ = true;
 };

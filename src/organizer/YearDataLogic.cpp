@@ -52,6 +52,22 @@ QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QS
     return {};
 }
 
+QString YearDataLogic::remove(Dataset &table)
+{
+    QString error;
+    if (!(table.lockRecord() && table.deleteRecord() && table.unlockRecord() && table.commit()))
+        error = table.errorText();
+    table.skip(0);
+    if (table.eof())
+        table.last();
+    return error;
+}
+
+QString YearDataLogic::deleteQuestion(Dataset &table)
+{
+    return table.field("DQMS02M") + " " + table.field("DQMS04") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
+}
+
 QString YearDataLogic::printedMark(const QString &mark)
 {
     return mark.trimmed() == QStringLiteral("양") ? QStringLiteral(" 양") : QStringLiteral("*음");
@@ -65,7 +81,7 @@ bool TDQPrt31::Print(const QString &title)
         return false;
     Dataset table;
     if (!YearDataLogic::open(folder, table, false)) {
-        xMessage(xOpenTableMessage(table));
+        Error = xOpenTableMessage(table);
         return false;
     }
     if (StartRecNo > 0)

@@ -22,6 +22,11 @@ public:
     static QString dayError(const QString &monthDay);
     // Saves DQMS02M, DQMS03, DQMS04, DQMS06, DQMS08 (column -> text) and DQMS05 "Y".
     static QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values);
+    // Deletes the current row and leaves the table on the next row (the last at the end);
+    // empty on success, else the table's error.
+    static QString remove(dq::xbase::Dataset &table);
+    // "<day> <content>\r\r 확실히 삭제하겠습니까 ?"
+    static QString deleteQuestion(dq::xbase::Dataset &table);
     // The printed mark: " 양" solar, "*음" for any other mark (an unknown mark prints as lunar).
     static QString printedMark(const QString &mark);
 };
@@ -32,5 +37,8 @@ public:
     uint32_t StartRecNo = 0; // the row current in the window (the "from the current row" range)
     QString DataFolder;
     QDate Today = QDate::currentDate();
+    // False when nothing was printed; Error then holds what the window shows (empty when
+    // the template's own loader already said so).
     bool Print(const QString &title);
+    QString Error;
 };

@@ -1,6 +1,7 @@
 #include "YearWindows.h"
 
 #include "BookDialogs.h"
+#include "BookList.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
@@ -82,19 +83,19 @@ TFormYearData::TFormYearData(QWidget *parent)
 {
     setObjectName("FormYearData");
     setWindowTitle(QStringLiteral(" 연중행사"));
-    model_ = new DatasetTableModel(nullptr, this);
-    model_->addColumn("DQMS02M", QStringLiteral("일자"));
-    model_->addColumn("DQMS03", QStringLiteral("음"));
-    model_->addColumn("DQMS04", QStringLiteral("기념내용"));
-    model_->addColumn("DQMS06", QStringLiteral("비고"));
-    model_->addColumn("DQMS08", QStringLiteral("참고사항"));
-    grid_ = new QTableView;
-    grid_->setObjectName("DBGrid1");
-    setUpBookGrid(grid_);
-    auto *colors = new ColumnColors(grid_);
-    colors->setColors({Qt::yellow, {}, QColor(218, 235, 250)});
-    grid_->setItemDelegate(colors);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_ = new BookList(this, QStringLiteral("YearData"),
+                         {{"DQMS02M", QStringLiteral("일자")},
+                          {"DQMS03", QStringLiteral("음")},
+                          {"DQMS04", QStringLiteral("기념내용")},
+                          {"DQMS06", QStringLiteral("비고")},
+                          {"DQMS08", QStringLiteral("참고사항")}});
+    grid_ = list_->view();
+    model_ = list_->model();
+    list_->grid()->setColumnColor(QStringLiteral("DQMS04"), QColor(218, 235, 250));
+    connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
+        if (mode() == kYearWindowsView)
+            ShowEntry();
+    });
     using P = BookField::Picker;
     panel_ = new EntryPanel({{QStringLiteral("기념일자"), "DQMS02M", "99.99", 5, P::None, false, false},
                              {QStringLiteral("*양/음"), "DQMS03", QString(), 2, P::Summary, false, false},
@@ -112,13 +113,12 @@ TFormYearData::TFormYearData(QWidget *parent)
           {"delete", "자료삭제[F4]", int(Qt::Key_F4), "현재 위치의 행사내역을 삭제합니다."},
           {"find", "자료찾기[F5]", int(Qt::Key_F5), "임의의 자료를 찾습니다."},
           {"report", "보 고 서[F9]", int(Qt::Key_F9), "연중행사내역을 인쇄합니다."}}) {
-        bar->addWidget(makeButton(buttons_, name, QString::fromUtf8(caption), QString::fromUtf8(hint)), n / 2, n % 2);
-        keys_.insert(key, buttons_[name]);
+        bar->addWidget(list_->addButton(name, QString::fromUtf8(caption), key, QString::fromUtf8(hint)), n / 2, n % 2);
         ++n;
     }
-    auto *save = makeButton(buttons_, "save", QStringLiteral("저장[F12]"));
-    auto *cancel = makeButton(buttons_, "cancel", QStringLiteral("취소[Esc]"));
-    auto *close = makeButton(buttons_, "close", QStringLiteral("작업완료[Esc]"));
+    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
+    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
+    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
     auto *entry = new QHBoxLayout;
     entry->addWidget(save);
     entry->addWidget(cancel);
@@ -135,20 +135,20 @@ TFormYearData::TFormYearData(QWidget *parent)
     layout->addWidget(grid_, 1);
     resize(900, 560);
 
-    connect(buttons_["new"], &QPushButton::clicked, this, [this] {
+    connect(button("new"), &QPushButton::clicked, this, [this] {
         mode_->setText(kYearWindowsInsert);
         panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
         BeginEntry();
     });
-    connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+    connect(button("edit"), &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
         mode_->setText(kYearWindowsEdit);
         ShowEntry();
         BeginEntry();
     });
-    connect(buttons_["delete"], &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
-    connect(buttons_["find"], &QPushButton::clicked, this, [this] {
+    connect(button("delete"), &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
+    connect(button("find"), &QPushButton::clicked, this, [this] {
         mode_->setText(kYearWindowsFind);
         BeginEntry();
         BookFindDialog find(table_.get(),
@@ -162,10 +162,11 @@ TFormYearData::TFormYearData(QWidget *parent)
         refreshList();
         ShowEntry();
     });
-    connect(buttons_["report"], &QPushButton::clicked, this, [this] {
+    connect(button("report"), &QPushButton::clicked, this, [this] {
         TDQPrt31 report;
         report.StartRecNo = table_->recNo();
-        report.Print(QStringLiteral("연중행사내역 "));
+        if (!report.Print(QStringLiteral("연중행사내역 ")) && !report.Error.isEmpty())
+            xMessage(report.Error);
     });
     connect(save, &QPushButton::clicked, this, [this] {
         if (SaveEntry())
@@ -181,29 +182,14 @@ TFormYearData::TFormYearData(QWidget *parent)
         if (pick.exec() == QDialog::Accepted)
             panel_->edit(column)->SetText(pick.Choice);
     });
-    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-            TFormFontChange font(this);
-            font.FontName = grid_->font().family();
-            font.FontSize = QString::number(grid_->font().pointSize());
-            if (font.exec() == QDialog::Accepted) {
-                const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
-                grid_->setFont(f);
-                grid_->horizontalHeader()->setFont(f);
-            }
-        });
-        menu.addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset("YearData"); });
-        menu.exec(grid_->viewport()->mapToGlobal(pos));
-    });
 }
 
 TFormYearData::~TFormYearData()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->grid()->setDataset(nullptr);
 }
+
+QPushButton *TFormYearData::button(const QString &name) const { return list_->button(name); }
 
 QString TFormYearData::mode() const { return mode_->text(); }
 
@@ -217,53 +203,29 @@ void TFormYearData::showEvent(QShowEvent *event)
         xMessage(xOpenTableMessage(*table_));
         return;
     }
-    model_->setDataset(table_.get());
-    grid_->setModel(model_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormYearData::currentChanged,
-            Qt::UniqueConnection);
     table_->first();
-    if (model_->rowCount() > 0)
-        grid_->selectRow(0);
+    list_->grid()->setDataset(table_.get());
     count_->setText(QString::number(table_->queryCount()));
     ShowEntry();
     EndEntry();
-    xGridLoad("YearData", grid_);
+    list_->grid()->loadLayout();
     xReadPosition(this, "YearData", 120, 12);
 }
 
 void TFormYearData::closeEvent(QCloseEvent *event)
 {
     if (table_->isOpen()) {
-        xGridSave("YearData", grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->grid()->saveLayout();
+        list_->grid()->setDataset(nullptr);
         table_->close();
     }
     xWritePosition(this, "YearData", y(), x());
     QWidget::closeEvent(event);
 }
 
-void TFormYearData::currentChanged()
-{
-    const QModelIndex i = grid_->currentIndex();
-    if (i.isValid() && model_->recNoAt(i.row()) > 0)
-        table_->go(model_->recNoAt(i.row()));
-    if (mode() == kYearWindowsView)
-        ShowEntry();
-}
-
 void TFormYearData::refreshList()
 {
-    const uint32_t at = table_->recNo();
-    model_->reload();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->recNoAt(r) == at) {
-            const QSignalBlocker block(grid_->selectionModel());
-            grid_->selectRow(r);
-            break;
-        }
-    if (at > 0)
-        table_->go(at);
+    list_->refresh();
 }
 
 void TFormYearData::ShowEntry()
@@ -274,9 +236,7 @@ void TFormYearData::ShowEntry()
 
 void TFormYearData::BeginEntry()
 {
-    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
-        it.value()->setEnabled(mode() != kYearWindowsFind && (it.key() == "save" || it.key() == "cancel"));
-    grid_->setEnabled(false);
+    list_->setEntry(true, mode() != kYearWindowsFind);
     panel_->setEditable(mode() != kYearWindowsFind);
     if (TxEdit *e = panel_->edit("DQMS02M")) {
         e->setFocus();
@@ -287,15 +247,11 @@ void TFormYearData::BeginEntry()
 void TFormYearData::EndEntry()
 {
     mode_->setText(kYearWindowsView);
-    for (QPushButton *b : buttons_)
-        b->setEnabled(true);
-    buttons_["save"]->setEnabled(false);
-    buttons_["cancel"]->setEnabled(false);
-    buttons_["new"]->setEnabled(xRightAdd());
-    buttons_["edit"]->setEnabled(xRightEdit());
-    buttons_["delete"]->setEnabled(xRightDelete());
-    buttons_["report"]->setEnabled(xRightPrint());
-    grid_->setEnabled(true);
+    list_->setEntry(false);
+    button("new")->setEnabled(xRightAdd());
+    button("edit")->setEnabled(xRightEdit());
+    button("delete")->setEnabled(xRightDelete());
+    button("report")->setEnabled(xRightPrint());
     panel_->setEditable(false);
     grid_->setFocus();
 }
@@ -316,17 +272,11 @@ bool TFormYearData::SaveEntry()
 
 void TFormYearData::DeleteEntry()
 {
-    if (table_->recNo() == 0 || model_->rowCount() == 0 || (table_->eof() && table_->bof())) {
-        xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+    if (!list_->confirmDelete([this] { return YearDataLogic::deleteQuestion(*table_); }))
         return;
-    }
-    if (!xMessageYN(table_->field("DQMS02M") + " " + table_->field("DQMS04") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?")))
-        return;
-    if (!(table_->lockRecord() && table_->deleteRecord() && table_->unlockRecord() && table_->commit()))
-        xMessage(table_->errorText());
-    table_->skip(0);
-    if (table_->eof())
-        table_->last();
+    const QString error = YearDataLogic::remove(*table_);
+    if (!error.isEmpty())
+        xMessage(error);
     refreshList();
     EndEntry();
     ShowEntry();
@@ -334,20 +284,8 @@ void TFormYearData::DeleteEntry()
 
 void TFormYearData::keyPressEvent(QKeyEvent *event)
 {
-    const bool entry = mode() != kYearWindowsView;
-    QPushButton *b = nullptr;
-    if (event->key() == Qt::Key_Escape)
-        b = entry ? buttons_["cancel"] : buttons_["close"];
-    else if (entry && event->key() == Qt::Key_F12)
-        b = buttons_["save"];
-    else if (!entry)
-        b = keys_.value(event->key());
-    if (b) {
-        if (b->isEnabled())
-            b->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!list_->press(event->key(), mode() != kYearWindowsView))
+        QWidget::keyPressEvent(event);
 }
 
 // ---- TFormYearMain -------------------------------------------------------------------------

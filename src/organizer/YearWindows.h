@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class BookList;
 class ColumnColors;
 class EntryPanel;
 class QLabel;
@@ -32,7 +33,7 @@ public:
     dq::xbase::Dataset &table() { return *table_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const { return buttons_.value(name); }
+    QPushButton *button(const QString &name) const;
     QString mode() const;
     void BeginEntry();
     void EndEntry();
@@ -46,7 +47,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void currentChanged();
     void refreshList();
 
     std::unique_ptr<dq::xbase::Dataset> table_;
@@ -54,8 +54,7 @@ private:
     QTableView *grid_ = nullptr;
     EntryPanel *panel_ = nullptr;
     QLabel *mode_ = nullptr, *count_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
-    QHash<int, QPushButton *> keys_;
+    BookList *list_ = nullptr;
 };
 
 class TFormYearMain : public QWidget {

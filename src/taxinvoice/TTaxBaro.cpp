@@ -445,6 +445,23 @@ TaxBaroSend::Counts TaxBaroSend::sendAll(const Context &c, Dataset &tax, Dataset
     return counts;
 }
 
+QString TaxBaroSend::markNotIssued(Dataset &tax)
+{
+    if (!tax.isOpen() || tax.recNo() == 0 || tax.eof())
+        return QString();
+    if (!tax.lockRecord())
+        return tax.errorText();
+    if (!tax.setField(QStringLiteral("DQTAX29"), QStringLiteral("발행안함"))) {
+        const QString error = tax.errorText();
+        tax.cancelChanges();
+        tax.unlockRecord();
+        return error;
+    }
+    if (!tax.unlockRecord() || !tax.commit())
+        return tax.errorText();
+    return QString();
+}
+
 int TaxBaroSend::pollStates(const Context &c, Dataset &tax)
 {
     const TaxAccount a = TaxAccount::load(c.dataFolder);

@@ -100,4 +100,7 @@ struct Counts {
 Counts sendAll(const Context &c, dq::xbase::Dataset &tax, dq::xbase::Dataset &lines);
 // Polls the rows in "연동완료".
 int pollStates(const Context &c, dq::xbase::Dataset &tax);
+// "발행안함": takes the current row out of the sending (DQTAX29). Empty when written, else
+// the table's error.
+QString markNotIssued(dq::xbase::Dataset &tax);
 } // namespace TaxBaroSend

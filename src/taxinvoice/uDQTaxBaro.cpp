@@ -1,5 +1,7 @@
 #include "uDQTaxBaro.h"
 
+#include "ListGrid.h"
+
 #include "Condition.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
@@ -23,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -70,33 +71,38 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     labels->addStretch();
     sl->addLayout(labels);
     Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_ = new dq::ListGrid(Grid, kKey);
+    {
+        QStringList cols;
+        for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX29", "DQTAX27", "DQTAX21", "DQTAX03", "DQTAX04", "DQTAX05",
+                              "DQTAX15", "DQTAX06", "DQTAX13", "DQTAX14", "DQTAX16", "DQTAX17", "DQTAX18", "DQTAX09",
+                              "DQTAX10", "DQTAX08", "DQTAX07", "DQTAX19", "DQTAX20", "DQTAX23", "DQTAX24", "DQTAX25",
+                              "DQTAX26", "DQTAX28"})
+            cols << QString::fromLatin1(c);
+        const QStringList captions = TaxTables::captions(cols);
+        std::vector<dq::ListColumn> columns;
+        for (int i = 0; i < cols.size(); ++i)
+            columns.push_back({cols[i], captions.value(i),
+                               cols[i] >= QLatin1String("DQTAX13") && cols[i] <= QLatin1String("DQTAX18")});
+        grid_->setColumns(columns);
+    }
+    model_ = grid_->model();
     sl->addWidget(Grid, 1);
     Tabs->addTab(sendPage, QStringLiteral(" 1.전자세금계산서 발행"));
     connect(SpeedButtonSend, &QPushButton::clicked, this, [this] { send(); });
     connect(SpeedButtonStat, &QPushButton::clicked, this, [this] { PollStates(); });
     connect(box, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("GetBaroBillURL"), QStringLiteral("INTEROPBOX")); });
     connect(sale, &QPushButton::clicked, this, [this] { openPage(QStringLiteral("GetBaroBillURL"), QStringLiteral("SALESBOX")); });
-    connect(Grid, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu;
-        QAction *notIssued = menu.addAction(QStringLiteral("&1. 발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), this, [this] {
-            const QModelIndex i = Grid->currentIndex();
-            if (!rights_.markNotIssued || !i.isValid() || !tax_->isOpen() || !tax_->go(model_->recNoAt(i.row()))
-                || !tax_->lockRecord())
-                return;
-            tax_->setField(QStringLiteral("DQTAX29"), QStringLiteral("발행안함"));
-            tax_->unlockRecord();
-            tax_->commit();
-            ApplySendFilter();
-        });
-        notIssued->setObjectName(QStringLiteral("PopUpNotIssued"));
-        notIssued->setEnabled(rights_.markNotIssued);
-        menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset(kKey); });
-        menu.exec(Grid->viewport()->mapToGlobal(pos));
+    notIssued_ = grid_->addMenuItem(QStringLiteral("발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"), [this] {
+        if (!rights_.markNotIssued)
+            return;
+        const QString error = TaxBaroSend::markNotIssued(*tax_);
+        if (!error.isEmpty())
+            xMessage(error);
+        ApplySendFilter();
     });
+    notIssued_->setObjectName(QStringLiteral("PopUpNotIssued"));
 
     // 2. Account
     auto *accountPage = new QWidget;
@@ -260,8 +266,7 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
 
 TFormDQTaxBaro::~TFormDQTaxBaro()
 {
-    if (model_)
-        model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
 }
 
 TaxBaroSend::Context TFormDQTaxBaro::context() const
@@ -323,6 +328,7 @@ void TFormDQTaxBaro::applyRights()
         if (e != fields_.value(QStringLiteral("ID")) && e != fields_.value(QStringLiteral("PW")))
             e->setReadOnly(!rights_.account);
     SpeedButtonLoginRep->setEnabled(rights_.account);
+    notIssued_->setEnabled(rights_.markNotIssued);
     for (QCheckBox *o : Options)
         o->setEnabled(rights_.account);
     for (QWidget *w : std::as_const(adminOnly_))
@@ -385,26 +391,14 @@ void TFormDQTaxBaro::showEvent(QShowEvent *event)
     QDir().mkpath(dq::winJoin(dq::programFolder(), QStringLiteral("DOC")));
     if (OpenTableDQTAX(DataFolder, *tax_, false, false) && OpenTableDQTAXB(DataFolder, *taxb_, false, false)) {
         taxb_->setOrder(QStringLiteral("DQTAXB01"));
-        if (!model_) {
-            model_ = new DatasetTableModel(tax_.get(), this);
-            QStringList cols;
-            for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX29", "DQTAX27", "DQTAX21", "DQTAX03", "DQTAX04", "DQTAX05",
-                                  "DQTAX15", "DQTAX06", "DQTAX13", "DQTAX14", "DQTAX16", "DQTAX17", "DQTAX18", "DQTAX09",
-                                  "DQTAX10", "DQTAX08", "DQTAX07", "DQTAX19", "DQTAX20", "DQTAX23", "DQTAX24", "DQTAX25",
-                                  "DQTAX26", "DQTAX28"})
-                cols << QString::fromLatin1(c);
-            model_->setColumns(cols, TaxTables::captions(cols));
-            Grid->setModel(model_);
-        } else {
-            model_->setDataset(tax_.get());
-        }
+        grid_->setDataset(tax_.get());
         ApplySendFilter();
     }
     const bool menu = MenuMode == 1;
     Tabs->setCurrentIndex(menu ? 1 : 0);
     SpeedButtonStat->setEnabled(!menu);
     applyRights();
-    xGridLoad(kKey, Grid);
+    grid_->loadLayout();
     xReadPosition(this, kKey, 190, 280);
 }
 
@@ -417,7 +411,7 @@ void TFormDQTaxBaro::ApplySendFilter()
     LabelQuery->setText(QStringLiteral("전송대상은 다음과 같습니다"));
     LabelCount->setText(QString::number(tax_->queryCount()));
     tax_->first();
-    model_->refresh();
+    grid_->syncToTable();
 }
 
 TaxBaroSend::Counts TFormDQTaxBaro::send()
@@ -509,8 +503,8 @@ void TFormDQTaxBaro::done(int result)
                               {QStringLiteral("ETAX"), QStringLiteral("ETC1"), Options[1]->isChecked() ? "Y" : "N"},
                               {QStringLiteral("ETAX"), QStringLiteral("ETC2"), Options[2]->isChecked() ? "Y" : "N"}});
         }
-        xGridSave(kKey, Grid);
-        model_->setDataset(nullptr);
+        grid_->saveLayout();
+        grid_->setDataset(nullptr);
         tax_->close();
         taxb_->close();
         xWritePosition(this, kKey, y(), x());

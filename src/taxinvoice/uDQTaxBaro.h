@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,9 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<dq::xbase::Dataset> tax_;
     std::unique_ptr<dq::xbase::Dataset> taxb_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
+    QAction *notIssued_ = nullptr;
     QHash<QString, QLineEdit *> fields_;
     // The masked boxes (NO, POST, JUMIN) by key, and what each showed for the stored value.
     QHash<QString, class TxEdit *> masked_;

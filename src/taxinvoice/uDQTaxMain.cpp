@@ -1,6 +1,8 @@
 #include "uDQTaxMain.h"
 
+#include "ListButtons.h"
 #include "ListGrid.h"
+#include "ListRecord.h"
 
 #include "Condition.h"
 #include "Dataset.h"
@@ -20,7 +22,6 @@
 #include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
 #include "uDQEvent.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WindowRule.h"
@@ -53,12 +54,11 @@ const QStringList kCaptions = {"선택", "영수증번호", "발행일자", "발
 } // namespace
 
 // The list's look over the table model: the mark column reads "선택", rows are coloured by
-// their issue state, the sort tag's column is yellow, amounts are grouped.
+// their issue state, amounts are grouped.
 class TaxListModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QString mark;
-    QString sortField;
     int stateColumn = 3;
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -80,8 +80,6 @@ public:
                 return QVariant();
             }
         }
-        if (role == Qt::BackgroundRole)
-            return field == sortField ? QColor(Qt::yellow) : QColor(Qt::white);
         return v;
     }
 };
@@ -93,50 +91,37 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     dq::setStaysOnTop(this);
     auto *root = new QVBoxLayout(this);
     auto *bar = new QGridLayout;
-    struct B {
-        const char *name;
-        const char *caption;
-        std::function<void()> action;
-    };
-    const B bs[] = {
-        {"SpeedButtonAdd", "신규입력[F2]", [this] { newDocument(); }},
-        {"SpeedButtonRep", "자료수정[F3]", [this] { editDocument(); }},
-        {"SpeedButtonSek", "자료검색[F5]", [this] { search(); }},
-        {"SpeedButtonSrt", "정렬순서[F6]", [this] { sortOrder(); }},
-        {"SpeedButtonPr1", "세금계산서 인쇄[F7]", [this] { printTaxInvoices(); }},
-        {"SpeedButtonPr2", "거래명세서 인쇄[F8]", [this] { printStatements(); }},
-        {"SpeedButtonLs1", "기간별 발행내역[F9]", [this] { periodList(); }},
-        {"SpeedButtonLs2", "업체별 발행내역[F10]", [this] { companyList(); }},
-        {"SpeedButtonSco", "범위설정[F11]", [this] { setScope(); }},
-        {"SpeedButtonAll", "전체자료[F12]", [this] { showAll(); }},
-        {"SpeedButtonTax", "전자세금계산서", [this] { openElectronic(); }},
-        {"SpeedButtonPri", "개별발행이력", [this] { openHistory(); }},
-        {"SpeedButtonSet", "환경설정", [this] { openSettings(); }},
-        {"SpeedButtonExt", "완료[Esc]", [this] { close(); }},
-    };
-    int i = 0;
-    for (const B &b : bs) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption));
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setFocusPolicy(Qt::NoFocus);
-        if (b.action)
-            connect(button, &QPushButton::clicked, this, b.action);
-        else
-            button->setEnabled(false); // its window comes with the prints and the electronic invoices
-        buttons_.insert(QString::fromLatin1(b.name), button);
-        bar->addWidget(button, i / 7, i % 7);
-        ++i;
-    }
+    bar_ = new dq::ListButtons(bar,
+                               {
+                                   {"SpeedButtonAdd", "신규입력[F2]", Qt::Key_F2, [this] { newDocument(); }},
+                                   {"SpeedButtonRep", "자료수정[F3]", Qt::Key_F3, [this] { editDocument(); }},
+                                   {"SpeedButtonSek", "자료검색[F5]", Qt::Key_F5, [this] { search(); }},
+                                   {"SpeedButtonSrt", "정렬순서[F6]", Qt::Key_F6, [this] { sortOrder(); }},
+                                   {"SpeedButtonPr1", "세금계산서 인쇄[F7]", Qt::Key_F7, [this] { printTaxInvoices(); }},
+                                   {"SpeedButtonPr2", "거래명세서 인쇄[F8]", Qt::Key_F8, [this] { printStatements(); }},
+                                   {"SpeedButtonLs1", "기간별 발행내역[F9]", Qt::Key_F9, [this] { periodList(); }},
+                                   {"SpeedButtonLs2", "업체별 발행내역[F10]", Qt::Key_F10, [this] { companyList(); }},
+                                   {"SpeedButtonSco", "범위설정[F11]", Qt::Key_F11, [this] { setScope(); }},
+                                   {"SpeedButtonAll", "전체자료[F12]", Qt::Key_F12, [this] { showAll(); }},
+                                   {"SpeedButtonTax", "전자세금계산서", 0, [this] { openElectronic(); }},
+                                   {"SpeedButtonPri", "개별발행이력", 0, [this] { openHistory(); }},
+                                   {"SpeedButtonSet", "환경설정", 0, [this] { openSettings(); }},
+                                   {"SpeedButtonExt", "완료[Esc]", Qt::Key_Escape, [this] { close(); }},
+                               },
+                               7, this);
     root->addLayout(bar);
     Grid = new QTableView;
     Grid->verticalHeader()->hide();
-    Grid->installEventFilter(this);
-    // The rows and their order column come from the list's own proxy (below); the grid adds
-    // the menu, the layout and the colours of the selected row.
-    grid_ = new dq::ListGrid(Grid, kTaxMainKey);
+    // The rows and their colours come from the list's own proxy (below); the grid adds the
+    // menu, the layout, the order column and the colours of the selected row.
+    model_ = new DatasetTableModel(nullptr, this);
+    view_ = new TaxListModel(this);
+    view_->setSourceModel(model_);
+    Grid->setModel(view_);
+    grid_ = new dq::ListGrid(Grid, kTaxMainKey, model_);
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
+    bar_->setMarkKey(Grid, [this] { toggleMark(); });
     grid_->setRowColors([this](int row) -> dq::ListRowColors {
-        if (!view_)
-            return {};
         const QString state = view_->index(row, view_->stateColumn).data().toString();
         switch (TaxTables::rowTone(state)) {
         case TaxTables::RowTone::Deleted:
@@ -170,8 +155,8 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     item("PopUpHelp", "도움말 - 세금계산서/거래명세서에 대한 도움말을 제공합니다",
          [] { xHelpPage(QStringLiteral("u_cow102"), QStringLiteral("u")); }, true);
     addActions(PopupMenu->actions());
-    connect(Grid, &QTableView::doubleClicked, this, [this] {
-        if (buttons_.value(QStringLiteral("SpeedButtonRep"))->isEnabled())
+    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] {
+        if (button(QStringLiteral("SpeedButtonRep"))->isEnabled())
             editDocument();
     });
     runModal = [](QDialog *d) { return d->exec(); };
@@ -180,11 +165,10 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
 
 TFormDQTaxMain::~TFormDQTaxMain()
 {
-    if (model_)
-        model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
 }
 
-QPushButton *TFormDQTaxMain::button(const QString &name) const { return buttons_.value(name); }
+QPushButton *TFormDQTaxMain::button(const QString &name) const { return bar_->button(name); }
 
 void TFormDQTaxMain::LoadSettings() { Settings = TaxSettings::load(); }
 
@@ -206,9 +190,7 @@ bool TFormDQTaxMain::openTables()
     tax_->setOrder(order >= 1 && order <= tax_->tagCount() ? order : 1);
     tax_->last();
     taxb_->setOrder(QStringLiteral("DQTAXB01"));
-    if (!model_) {
-        model_ = grid_->model();
-        model_->setDataset(tax_.get());
+    if (model_->columnCount() == 0) {
         for (int c = 0; c < kColumns.size(); ++c) {
             const auto *info = tax_->layout().find(kColumns[c]);
             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -218,17 +200,8 @@ bool TFormDQTaxMain::openTables()
                 align = Qt::AlignCenter;
             model_->addColumn(kColumns[c], kCaptions[c], align);
         }
-        view_ = new TaxListModel(this);
-        view_->setSourceModel(model_);
-        Grid->setModel(view_);
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-            if (cur.isValid() && tax_->isOpen())
-                tax_->go(model_->recNoAt(cur.row()));
-            StaticTextRec->setText(statusText());
-        });
-    } else {
-        model_->setDataset(tax_.get());
     }
+    grid_->setDataset(tax_.get());
     view_->mark = SelectMark;
     grid_->loadLayout();
     RefreshList();
@@ -242,7 +215,7 @@ void TFormDQTaxMain::closeTables()
     xWriteString(kTaxMainKey, QStringLiteral("SORT"), QString::number(tax_->order()));
     grid_->saveLayout();
     xWritePosition(this, kTaxMainKey, y(), x());
-    model_->setDataset(nullptr);
+    grid_->setDataset(nullptr);
     tax_->close();
     taxb_->close();
 }
@@ -253,24 +226,7 @@ void TFormDQTaxMain::goToRecord(uint32_t recno)
         return;
     tax_->go(recno);
     model_->refresh();
-    int row = model_->rowOfRecNo(recno);
-    if (row < 0 && !tax_->hasQuery()) {
-        // Without a query a row's place is its entry in the order: no walk over the rows.
-        const int entry = tax_->orderEntryNo();
-        if (entry > 0 && entry <= model_->rowCount() && model_->recNoAt(entry - 1) == recno)
-            row = entry - 1;
-    }
-    if (row < 0 && tax_->hasQuery()) {
-        const int n = model_->rowCount(); // a query's rows are numbered by the model already
-        for (int r = 0; r < n && row < 0; ++r)
-            if (model_->recNoAt(r) == recno)
-                row = r;
-    }
-    if (row >= 0) {
-        QSignalBlocker block(Grid->selectionModel());
-        Grid->selectRow(row);
-        Grid->scrollTo(view_->index(row, 0));
-    }
+    dq::selectRecord(*grid_, recno);
     StaticTextRec->setText(statusText());
 }
 
@@ -297,18 +253,16 @@ QString TFormDQTaxMain::statusText()
 
 void TFormDQTaxMain::paintSortColumn()
 {
-    if (view_)
-        view_->sortField = tax_->orderName();
     Grid->viewport()->update();
     StaticTextRec->setText(statusText());
 }
 
 void TFormDQTaxMain::applyRights()
 {
-    buttons_.value(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
-    buttons_.value(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
+    button(QStringLiteral("SpeedButtonAdd"))->setEnabled(xRightAdd());
+    button(QStringLiteral("SpeedButtonRep"))->setEnabled(xRightEdit());
     for (const char *b : {"SpeedButtonPr1", "SpeedButtonPr2", "SpeedButtonLs1", "SpeedButtonLs2"})
-        buttons_.value(QString::fromLatin1(b))->setEnabled(xRightPrint());
+        button(QString::fromLatin1(b))->setEnabled(xRightPrint());
     for (QAction *a : PopupMenu->actions()) {
         // The link cancellations delete the invoice at the service: the delete right too.
         if (a->objectName() == QLatin1String("PopUpDele") || a->objectName() == QLatin1String("PopUpCancel")
@@ -341,33 +295,8 @@ void TFormDQTaxMain::closeEvent(QCloseEvent *event)
 
 void TFormDQTaxMain::keyPressEvent(QKeyEvent *event)
 {
-    const QHash<int, QString> keys = {{Qt::Key_F2, "SpeedButtonAdd"}, {Qt::Key_F3, "SpeedButtonRep"},
-                                      {Qt::Key_F5, "SpeedButtonSek"}, {Qt::Key_F6, "SpeedButtonSrt"},
-                                      {Qt::Key_F7, "SpeedButtonPr1"}, {Qt::Key_F8, "SpeedButtonPr2"},
-                                      {Qt::Key_F9, "SpeedButtonLs1"}, {Qt::Key_F10, "SpeedButtonLs2"},
-                                      {Qt::Key_F11, "SpeedButtonSco"}, {Qt::Key_F12, "SpeedButtonAll"},
-                                      {Qt::Key_Escape, "SpeedButtonExt"}};
-    if (keys.contains(event->key())) {
-        QPushButton *b = buttons_.value(keys.value(event->key()));
-        if (b && b->isEnabled())
-            b->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && Grid->hasFocus()) {
-        toggleMark();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TFormDQTaxMain::eventFilter(QObject *watched, QEvent *event)
-{
-    // Space on the grid marks the row instead of selecting it.
-    if (watched == Grid && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        toggleMark();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (!bar_->press(event->key()))
+        QDialog::keyPressEvent(event);
 }
 
 void TFormDQTaxMain::newDocument()

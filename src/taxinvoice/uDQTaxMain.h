@@ -16,8 +16,9 @@ class QPushButton;
 class QTableView;
 
 namespace dq {
+class ListButtons;
 class ListGrid;
-}
+} // namespace dq
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -80,7 +81,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool openTables();
@@ -95,5 +95,5 @@ private:
     TaxListModel *view_ = nullptr;
     TFormDQTaxPri *history_ = nullptr;
     TFormDQTaxBaro *baro_ = nullptr;
-    QHash<QString, QPushButton *> buttons_;
+    dq::ListButtons *bar_ = nullptr;
 };

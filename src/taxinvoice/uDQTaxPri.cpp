@@ -1,85 +1,34 @@
 #include "uDQTaxPri.h"
 
 #include "Dataset.h"
-#include "DatasetExcelTable.h"
-#include "DatasetTableModel.h"
-#include "TFormDBF2Excel.h"
 #include "TaxFilters.h"
 #include "TaxTables.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
-#include "xModule.h"
-#include "WindowRule.h"
-
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
-
-using dq::xbase::Dataset;
-using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kTaxPriKey = QStringLiteral("DQTaxPri2");
-}
-
-TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
+dq::IssueHistoryForm taxPriForm()
 {
-    setWindowTitle(QStringLiteral(" 개별 발행이력"));
-    dq::setStaysOnTop(this);
-    auto *root = new QVBoxLayout(this);
-    Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    root->addWidget(Grid, 1);
-    auto *bottom = new QHBoxLayout;
-    StaticTextRec = new QLabel;
-    bottom->addWidget(StaticTextRec);
-    bottom->addStretch();
-    auto *exit = new QPushButton(QStringLiteral("확인[Esc]"));
-    bottom->addWidget(exit);
-    root->addLayout(bottom);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Grid, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu;
-        menu.addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), this, [this] {
-            if (!openTable())
-                return;
-            dq::DatasetExcelTable source(table_.get());
-            TFormDBF2Excel form(this);
-            form.Source = QStringLiteral("DBF");
-            form.Name = kTaxPriKey;
-            form.Table = &source;
-            form.Columns = exportColumns();
-            form.exec();
-        });
-        menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-            TFormFontChange f(this);
-            f.FontName = Grid->font().family();
-            f.FontSize = QString::number(Grid->font().pointSize());
-            if (f.exec() == QDialog::Accepted) {
-                QFont font(f.ChosenFontName(), xStrToInt(f.ChosenFontSize()));
-                Grid->setFont(font);
-                Grid->horizontalHeader()->setFont(font);
-            }
-        });
-        menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset(kTaxPriKey); });
-        menu.exec(Grid->viewport()->mapToGlobal(pos));
-    });
-    resize(900, 480);
+    dq::IssueHistoryForm f;
+    f.key = QStringLiteral("DQTaxPri2");
+    f.open = [](const QString &folder, dq::xbase::Dataset &table) {
+        if (!OpenTableDQTAX(folder, table, false, false))
+            return false;
+        table.setOrder(TaxTables::OrderDate);
+        return true;
+    };
+    QStringList fields;
+    for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX29", "DQTAX13", "DQTAX14", "DQTAX15", "DQTAX05", "DQTAX06",
+                          "DQTAX07", "DQTAX08", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX28"})
+        fields << QString::fromLatin1(c);
+    const QStringList captions = TaxTables::captions(fields);
+    for (int i = 0; i < fields.size(); ++i)
+        f.columns.push_back({fields[i], captions.value(i), i >= 3 && i <= 5});
+    f.exportColumns = TFormDQTaxPri::exportColumns();
+    return f;
 }
+} // namespace
 
-TFormDQTaxPri::~TFormDQTaxPri()
-{
-    if (model_)
-        model_->setDataset(nullptr);
-}
+TFormDQTaxPri::TFormDQTaxPri(QWidget *parent) : dq::IssueHistoryDialog(taxPriForm(), parent) {}
 
 TCellArray TFormDQTaxPri::exportColumns()
 {
@@ -96,76 +45,7 @@ TCellArray TFormDQTaxPri::exportColumns()
     return a;
 }
 
-bool TFormDQTaxPri::exportTo(const QString &path)
-{
-    if (!openTable())
-        return false;
-    dq::DatasetExcelTable source(table_.get());
-    TFormDBF2Excel form(this);
-    form.Source = QStringLiteral("DBF");
-    form.Name = kTaxPriKey;
-    form.Table = &source;
-    form.Columns = exportColumns();
-    form.TargetFile = path;
-    form.prepare();
-    return form.saveWorkbook() == dq::Dbf2ExcelLogic::SaveResult::Saved;
-}
-
-bool TFormDQTaxPri::openTable()
-{
-    if (table_->isOpen())
-        return true;
-    xApplyFormColor(this);
-    if (!OpenTableDQTAX(xDataFolder(), *table_, false, false)) {
-        xMessage(table_->errorText());
-        return false;
-    }
-    table_->setOrder(TaxTables::OrderDate);
-    if (!model_) {
-        model_ = new DatasetTableModel(table_.get(), this);
-        QStringList fields;
-        for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX29", "DQTAX13", "DQTAX14", "DQTAX15", "DQTAX05", "DQTAX06",
-                              "DQTAX07", "DQTAX08", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX28"})
-            fields << QString::fromLatin1(c);
-        model_->setColumns(fields, TaxTables::captions(fields));
-        Grid->setModel(model_);
-    } else {
-        model_->setDataset(table_.get());
-    }
-    xGridLoad(kTaxPriKey, Grid);
-    xReadPosition(this, kTaxPriKey, 120, 120);
-    return true;
-}
-
 void TFormDQTaxPri::ShowCompany()
 {
-    if (!openTable())
-        return;
-    setWindowTitle(QStringLiteral(" 개별발행이력 : ") + CorpName.trimmed());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (table_->setCondition(TaxFilters::historyCondition(CorpNo)))
-        count_ = table_->queryCount();
-    else
-        count_ = 0;
-    table_->first();
-    model_->refresh();
-    StaticTextRec->setText(QString::number(count_));
-    QApplication::restoreOverrideCursor();
-}
-
-void TFormDQTaxPri::showEvent(QShowEvent *event)
-{
-    openTable();
-    QDialog::showEvent(event);
-}
-
-void TFormDQTaxPri::done(int result)
-{
-    if (table_->isOpen()) {
-        xGridSave(kTaxPriKey, Grid);
-        model_->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, kTaxPriKey, y(), x());
-    QDialog::done(result);
+    showFor(CorpName, TaxFilters::historyCondition(CorpNo));
 }

@@ -6,6 +6,7 @@
 
 #include "BookDialogs.h"
 #include "CoinWindow.h"
+#include "ListGrid.h"
 #include "DatasetTableModel.h"
 #include "xEdit.h"
 
@@ -90,15 +91,15 @@ TEST_F(CoinWindow, AmountsShowWithSeparatorsAndTheBalanceIsInViewAtTheOpeningWid
 
     auto *grid = window.findChild<QTableView *>("DBGrid1");
     ASSERT_NE(grid, nullptr);
-    auto *colors = dynamic_cast<ColumnColors *>(grid->itemDelegate());
-    ASSERT_NE(colors, nullptr);
+    auto *list = grid->findChild<dq::ListGrid *>();
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(window.model()->rowCount(), 1);
     const struct {
         int column;
         const char *shown;
     } cells[] = {{4, "1,234,567"}, {5, "1,234,567"}, {3, "0"}, {1, "월급"}};
     for (const auto &c : cells)
-        EXPECT_EQ(colors->shownText(window.model()->index(0, c.column)), QString::fromUtf8(c.shown)) << c.column;
+        EXPECT_EQ(list->shownText(window.model()->index(0, c.column)), QString::fromUtf8(c.shown)) << c.column;
     const int balanceEnd = grid->columnViewportPosition(5) + grid->columnWidth(5);
     EXPECT_LE(balanceEnd, grid->viewport()->width()) << "잔액 ends beyond the grid's right edge";
     window.grab().save(dqtest::buildOutputFolder() + "/TFormCoinMain-amounts.png");

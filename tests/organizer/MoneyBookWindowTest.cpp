@@ -8,6 +8,7 @@
 #include "DatasetTableModel.h"
 #include "IniFile.h"
 #include "MoneyBookLogic.h"
+#include "ListGrid.h"
 #include "MoneyBookWindow.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -70,6 +71,10 @@ TEST_F(MoneyBookWindows, DepositBookEntryBalanceAndBankFilter)
         EXPECT_EQ(window.table().field("DQB13").trimmed(), e.balance) << e.date.toStdString();
     }
     EXPECT_EQ(window.model()->rowCount(), 3);
+    // The list groups the first deposit's amount (입금액, column 4) like the entry panel does.
+    auto *list = window.grid()->findChild<dq::ListGrid *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->shownText(window.grid()->model()->index(0, 4)), QStringLiteral("1,000"));
     snap(&window, "TFormBankMain");
 
     acceptNextModal(); // the bank picker, on its first bank

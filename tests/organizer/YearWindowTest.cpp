@@ -175,12 +175,21 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     window.grab().save(dqtest::buildOutputFolder() + "/TFormYearData.png");
 
     // "보 고 서[F9]": an unknown mark prints as lunar, "*음".
-    dqtest::ReportHarness harness(folder);
-    harness.shipTemplate("dqprt#31.txt");
-    const QString out = harness.toTextFile(60);
-    QTest::keyClick(&window, Qt::Key_F9);
+    QString text;
+    {
+        dqtest::ReportHarness harness(folder);
+        harness.shipTemplate("dqprt#31.txt");
+        const QString out = harness.toTextFile(60);
+        QTest::keyClick(&window, Qt::Key_F9);
+        text = dqtest::ReportHarness::read(out);
+    }
+    // "자료삭제[F4]" asks about the current row, then deletes it.
+    messages.answers = {true};
+    QTest::keyClick(&window, Qt::Key_F4);
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].startsWith(QStringLiteral("03.01 삼일절"))) << messages.questions[0].toStdString();
+    EXPECT_EQ(window.model()->rowCount(), 2);
     window.close();
-    const QString text = dqtest::ReportHarness::read(out);
     EXPECT_TRUE(text.contains(QStringLiteral("01.01    *음  모름"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12.25     양  성탄절")));
     EXPECT_TRUE(text.contains(QStringLiteral("03.01     양  삼일절")));

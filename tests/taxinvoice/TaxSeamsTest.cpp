@@ -213,6 +213,7 @@ TEST_F(TaxSeamsTest, TheElectronicWindowAsksTheRightsOfTheList)
         const QPoint at = w.Grid->visualRect(w.Grid->model()->index(0, 0)).center();
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, w.Grid->viewport()->mapToGlobal(at));
         QApplication::sendEvent(w.Grid->viewport(), &menuEvent);
+        QApplication::processEvents(); // the grid's menu pops up without blocking
         EXPECT_EQ(offered, c.notIssued);
         EXPECT_EQ(w.Grid->model()->rowCount(), c.notIssued ? 2 : 3);
 

@@ -11,6 +11,7 @@
 #include "xModule.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,9 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
         seek->show();
         for (int c = 0; c < seek->Grid->model()->columnCount(); ++c)
             titles << seek->Grid->model()->headerData(c, Qt::Horizontal).toString();
+        // The list habits: the number order's column yellow, the grid menu's font item.
+        EXPECT_EQ(seek->list()->columnBackground(0), dq::ListGrid::orderColor());
+        EXPECT_TRUE(seek->list()->fontAction()->text().contains(QStringLiteral("폰트지정")));
         seek->reject();
         return seek->result();
     };
@@ -120,6 +124,7 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
     history.show();
     history.ShowCompany();
     EXPECT_EQ(history.StaticTextRec->text(), QStringLiteral("1"));
+    EXPECT_EQ(history.list()->shownText(history.Grid->model()->index(0, 5)), QStringLiteral("14,300")); // 합계금액
     EXPECT_TRUE(history.windowTitle().endsWith(QStringLiteral("O'Neil 상사")));
     EXPECT_EQ(TFormDQTaxPri::exportColumns()[24], QStringLiteral("DQTAX26"));
     EXPECT_EQ(TFormDQTaxPri::exportColumns()[26], QString());

@@ -1,0 +1,102 @@
+#include "BookList.h"
+
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "DatasetTableModel.h"
+#include "ListRecord.h"
+#include "MoneyBookLogic.h"
+#include "TFormDBF2Excel.h"
+#include "xModule.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+BookList::BookList(QWidget *window, const QString &key, const std::vector<dq::ListColumn> &columns)
+    : QObject(window), window_(window), view_(new QTableView)
+{
+    view_->setObjectName(QStringLiteral("DBGrid1"));
+    view_->verticalHeader()->setDefaultSectionSize(20);
+    view_->verticalHeader()->hide();
+    grid_ = new dq::ListGrid(view_, key);
+    grid_->setColumns(columns);
+}
+
+dq::xbase::DatasetTableModel *BookList::model() const { return grid_->model(); }
+
+QPushButton *BookList::addButton(const QString &name, const QString &caption, int key, const QString &hint, bool entry,
+                                 int entryKey)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(hint);
+    buttons_.insert(name, b);
+    if (key)
+        keys_.insert(key, b);
+    if (entryKey)
+        entryKeys_.insert(entryKey, b);
+    if (entry)
+        entryButtons_ << b;
+    return b;
+}
+
+bool BookList::press(int key, bool entry) const
+{
+    QPushButton *b = nullptr;
+    if (key == Qt::Key_Escape)
+        b = buttons_.value(entry ? QStringLiteral("cancel") : QStringLiteral("close"));
+    else
+        b = (entry ? entryKeys_ : keys_).value(key);
+    if (!b)
+        return false;
+    if (b->isEnabled())
+        b->click();
+    return true;
+}
+
+void BookList::setEntry(bool entry, bool entryButtonsOn)
+{
+    for (QPushButton *b : buttons_)
+        b->setEnabled(entryButtons_.contains(b) ? entry && entryButtonsOn : !entry);
+    view_->setEnabled(!entry);
+}
+
+bool BookList::confirmDelete(const std::function<QString()> &question) const
+{
+    dq::xbase::Dataset *table = grid_->dataset();
+    if (!table || table->recNo() == 0 || grid_->model()->rowCount() == 0 || (table->eof() && table->bof())) {
+        xMessage(MoneyBookLogic::nothingToDeleteText());
+        return false;
+    }
+    return xMessageYN(question());
+}
+
+void BookList::refresh()
+{
+    dq::xbase::Dataset *table = grid_->dataset();
+    if (!table || !table->isOpen())
+        return;
+    const uint32_t at = table->recNo();
+    grid_->model()->reload();
+    if (at > 0) {
+        dq::selectRecord(*grid_, at);
+        table->go(at);
+    }
+}
+
+void BookList::addExcelExport(const QString &name, const std::vector<std::pair<const char *, const char *>> &columns)
+{
+    grid_->addMenuItem(QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [this, name, columns] {
+        dq::DatasetExcelTable source(grid_->dataset());
+        TFormDBF2Excel form(window_);
+        form.Source = "DBF";
+        form.Name = name;
+        form.Table = &source;
+        for (int i = 0; i < int(columns.size()); ++i) {
+            form.Columns[size_t(2 * i)] = QString::fromUtf8(columns[size_t(i)].first);
+            form.Columns[size_t(2 * i + 1)] = QString::fromUtf8(columns[size_t(i)].second);
+        }
+        form.exec();
+    });
+}
