@@ -56,85 +56,31 @@ const QStringList &phoneColumns()
 
 void TFormCorpMain::wireKeys()
 {
-    auto key = [this](const QKeySequence &seq, std::function<void()> fn) {
-        auto *s = new QShortcut(seq, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, std::move(fn));
-    };
-    auto press = [](QAbstractButton *b) {
-        if (b->isEnabled())
-            b->click();
-    };
-    key(Qt::Key_F2, [=, this] { press(SpeedButtonNew); });
-    key(Qt::Key_F3, [=, this] { press(SpeedButtonRep); });
-    key(Qt::Key_F4, [=, this] { press(SpeedButtonDel); });
-    key(Qt::Key_F5, [=, this] { press(SpeedButtonSeek); });
-    key(Qt::Key_F6, [=, this] { press(SpeedButtonSort); });
-    key(Qt::Key_F7, [=, this] { press(SpeedButtonAll); });
-    key(Qt::Key_F9, [=, this] { press(SpeedButtonPRT); });
-    key(Qt::Key_F12, [=, this] { press(BitBtnSaveOk); });
-    key(Qt::Key_Escape, [=, this] {
-        if (BitBtnSaveCancel->isEnabled())
-            BitBtnSaveCancel->click();
-        else if (BitBtnExit->isEnabled())
-            BitBtnExit->click();
-    });
-    key(Qt::Key_PageUp, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(1);
-    });
-    key(Qt::Key_PageDown, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(2);
-    });
-    key(QKeySequence(Qt::ALT | Qt::Key_M), [this] { jumpToMemo(); });
+    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
+                                   {Qt::Key_F3, SpeedButtonRep},
+                                   {Qt::Key_F4, SpeedButtonDel},
+                                   {Qt::Key_F5, SpeedButtonSeek},
+                                   {Qt::Key_F6, SpeedButtonSort},
+                                   {Qt::Key_F7, SpeedButtonAll},
+                                   {Qt::Key_F9, SpeedButtonPRT}},
+                                  buttons_,
+                                  SpeedButtonNew,
+                                  [this](int how) { move(how); },
+                                  [this] { jumpToMemo(); }});
 }
 
 void TFormCorpMain::move(int how)
 {
     if (!dqc_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqc_;
-    switch (how) {
-    case 0:
-        t.first();
-        break;
-    case 1:
-        if (!t.prior())
-            t.first();
-        break;
-    case 2:
-        if (!t.next())
-            t.last();
-        break;
-    default:
-        t.last();
-        break;
-    }
+    recordwindow::move(*dqc_, how);
     ShowCustomer();
 }
 
 void TFormCorpMain::jumpToMemo()
 {
-    if (mode() == PersonMode::View)
-        return;
-    Memo1->setFocus();
-    QTextCursor c(Memo1->document());
-    if (Settings.goMemo) {
-        if (!Memo1->document()->firstBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::Start);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::Start);
-    } else {
-        if (!Memo1->document()->lastBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::End);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::End);
-        c.movePosition(QTextCursor::StartOfBlock);
-    }
-    Memo1->setTextCursor(c);
+    if (mode() != PersonMode::View)
+        recordwindow::jumpToMemo(Memo1, Settings.goMemo);
 }
 
 // ---- New, edit, cancel, save, delete ----------------------------------------------------------
@@ -202,9 +148,12 @@ bool TFormCorpMain::SaveCustomer()
         // Right-aligned even when F12 is pressed inside the code edit.
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
         if (m == PersonMode::Insert) {
-            const PersonSave::CodeCheck check = CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText());
-            if (check == PersonSave::CodeCheck::Failed)
+            QString error;
+            const PersonSave::CodeCheck check = CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), &error);
+            if (check == PersonSave::CodeCheck::Failed) {
+                xMessage(error);
                 return false;
+            }
             if (check == PersonSave::CodeCheck::Taken) {
                 if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
                     return false;
@@ -219,10 +168,13 @@ bool TFormCorpMain::SaveCustomer()
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
         PersonSave::Result result;
+        QString message;
         {
             WaitCursor wait;
-            result = CompanySave::save(*dqc_, *events_, screenEntry(), context);
+            result = CompanySave::save(*dqc_, *events_, screenEntry(), context, &message);
         }
+        if (!message.isEmpty())
+            xMessage(message);
         switch (result) {
         case PersonSave::Result::Saved:
             ShowRecordCount();
@@ -372,7 +324,7 @@ bool TFormCorpMain::entryAidsActive() const { return !loading_ && mode() != Pers
 
 void TFormCorpMain::wireEntryAids()
 {
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         const QString column = it.key();
         TxEdit *e = it.value();
         const bool phone = PersonTable::phoneColumns().contains(column);

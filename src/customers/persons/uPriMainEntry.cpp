@@ -52,7 +52,7 @@ bool TFormPriMain::entryAidsActive() const { return !loading_ && mode() != Perso
 
 void TFormPriMain::wireEntryAids()
 {
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         const QString column = it.key();
         TxEdit *e = it.value();
         const bool phone = PersonTable::phoneColumns().contains(column);
