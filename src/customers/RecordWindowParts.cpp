@@ -1,10 +1,21 @@
 #include "customers/RecordWindowParts.h"
 
+#include "DataFolderState.h"
 #include "Dataset.h"
+#include "WinPath.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/PriMainEntryAids.h"
+#include "uDQCalendar.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
+#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
+#include "xRoadAddress.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +24,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 namespace recordwindow {
@@ -271,6 +283,270 @@ void wireKeys(QWidget *window, const Keys &keys)
             moveTo(2);
     });
     key(QKeySequence(Qt::ALT | Qt::Key_M), keys.memo);
+}
+
+void openTables(dq::xbase::Dataset &events, dq::xbase::Dataset &table,
+                bool (*open)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild),
+                const QString &section, QString *folder, bool *writable)
+{
+    *folder = xDataFolder();
+    // A missing folder opens nothing and a read-only one is only read; either is told once
+    // (the main window usually told it at start), naming the folder, not a table.
+    const DataFolderState state = DataFolderState::check(*folder);
+    xTellDataFolderState(state);
+    *writable = state.writable();
+    events.setReadOnly(!*writable);
+    table.setReadOnly(!*writable);
+    if (state.readable() && (!xEventOpen(*folder, events, true, false) || !open(*folder, table, true, false))) {
+        const QString text = xOpenTableMessage(events).isEmpty() ? xOpenTableMessage(table) : xOpenTableMessage(events);
+        events.close();
+        table.close();
+        xMessage(text);
+    }
+    if (table.isOpen()) {
+        const int order = xReadString(section, QStringLiteral("SORT"), QStringLiteral("1")).toInt();
+        if (!table.setOrder(order))
+            table.setOrder(1);
+        table.last();
+    }
+}
+
+void closeTables(dq::xbase::Dataset &events, dq::xbase::Dataset &table, const QString &section)
+{
+    if (!table.isOpen())
+        return;
+    xWriteString(section, QStringLiteral("SORT"), QString::number(table.order()));
+    table.close();
+    events.close();
+}
+
+void returnFocus(QWidget *caller)
+{
+    if (caller && caller->isVisible()) {
+        caller->activateWindow();
+        caller->setFocus();
+    }
+}
+
+void showFlags(QToolButton *pictureButton, QToolButton *documentsButton, const QString &folder, const QString &picture,
+               const QString &kind, const QString &code, bool writable)
+{
+    const bool blank = code.trimmed().isEmpty();
+    const bool hasPicture =
+        !blank && !dq::findExisting(folder, QStringLiteral("IMAGE\\") + picture + code.trimmed() + QStringLiteral(".OLE")).isEmpty();
+    pictureButton->setText(hasPicture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
+    bool documents = false;
+    if (!blank && !dq::findExisting(folder, QStringLiteral("DQDOC.DBF")).isEmpty()) {
+        dq::xbase::Dataset doc;
+        doc.setReadOnly(!writable);
+        if (OpenTableDQDOC(folder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
+            && doc.seekExact(kind + code))
+            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
+        doc.close();
+    }
+    documentsButton->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+}
+
+SaveEnd saveWithNumberQuestions(const SaveSteps &steps)
+{
+    auto offerNext = [&] { return xMessageYN(PersonSave::kCodeTakenQuestion) && steps.nextCode(); };
+    for (;;) {
+        if (steps.needsCheck()) {
+            QString error;
+            const PersonSave::CodeCheck check = steps.check(&error);
+            if (check == PersonSave::CodeCheck::Failed) {
+                xMessage(error);
+                return SaveEnd::Failed;
+            }
+            if (check == PersonSave::CodeCheck::Taken) {
+                if (!offerNext())
+                    return SaveEnd::Failed;
+                continue;
+            }
+        }
+        QString message;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const PersonSave::Result result = steps.save(&message);
+        QApplication::restoreOverrideCursor();
+        if (!message.isEmpty())
+            xMessage(message);
+        switch (result) {
+        case PersonSave::Result::Saved:
+            return SaveEnd::Saved;
+        case PersonSave::Result::CodeTaken: // another PC stored the number just now
+            if (!offerNext())
+                return SaveEnd::Failed;
+            continue;
+        case PersonSave::Result::ChangedElsewhere:
+            return SaveEnd::ChangedElsewhere;
+        case PersonSave::Result::FailedAfterRow:
+            return SaveEnd::FailedAfterRow;
+        case PersonSave::Result::Failed:
+            return SaveEnd::Failed;
+        }
+    }
+}
+
+AddressBlock addressBlock(const Fields &fields, QCheckBox *road, bool work)
+{
+    AddressBlock b;
+    b.zip = fields.edit(work ? QStringLiteral("DQM21") : QStringLiteral("DQM31"));
+    b.line1 = fields.edit(work ? QStringLiteral("DQM22") : QStringLiteral("DQM32"));
+    b.line2 = fields.edit(work ? QStringLiteral("DQM23") : QStringLiteral("DQM33"));
+    b.road = road;
+    b.work = work;
+    return b;
+}
+
+void wireEdits(QObject *window, const Fields &fields, const std::function<void(const QString &, int &)> &onEnter,
+               const std::function<void(const QString &)> &onEntered,
+               const std::function<void(const QString &)> &onExited)
+{
+    for (auto it = fields.edits().cbegin(); it != fields.edits().cend(); ++it) {
+        const QString column = it.key();
+        TxEdit *e = it.value();
+        const bool phone = PersonTable::phoneColumns().contains(column);
+        e->setOnKeyDown([onEnter, column, phone](int &key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                onEnter(column, key);
+            // A typed dash would take a digit's place in the mask; the number's dashes are laid
+            // when the box is left, so digits typed with or without them end alike.
+            if (phone && key == Qt::Key_Minus)
+                key = 0;
+        });
+        QObject::connect(e, &TxEdit::entered, window, [onEntered, column] { onEntered(column); });
+        QObject::connect(e, &TxEdit::exited, window, [onExited, column] { onExited(column); });
+    }
+    fields.edit(QStringLiteral("DQM22"))->setKeyEnter(false);
+    fields.edit(QStringLiteral("DQM32"))->setKeyEnter(false);
+}
+
+void clickable(QObject *filter, const Fields &fields, std::initializer_list<const char *> captions)
+{
+    for (const char *name : captions) {
+        QLabel *l = fields.caption(QString::fromLatin1(name));
+        l->installEventFilter(filter);
+        l->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+bool addressEnter(QWidget *parent, const Fields &fields, QCheckBox *roadWork, QCheckBox *roadHome,
+                  const QString &column, const QString &text, int &key, bool caretAtStart,
+                  const std::function<void(QWidget *)> &focusAfter)
+{
+    if (column == QLatin1String("DQM21") || column == QLatin1String("DQM31")) {
+        const bool work = column == QLatin1String("DQM21");
+        const AddressBlock b = addressBlock(fields, work ? roadWork : roadHome, work);
+        if (PriMainEntryAids::zipEnterRunsFinder(b.line1->GetText())) {
+            runZipFinder(parent, fields, b, true);
+            // Enter moves on to line 1, whose caret goes behind its text.
+            TxEdit *line1 = b.line1;
+            QTimer::singleShot(0, line1, [line1] { line1->setCursorPosition(int(line1->shownText().size())); });
+        }
+        return true;
+    }
+    if (column == QLatin1String("DQM22") || column == QLatin1String("DQM32")) {
+        const bool work = column == QLatin1String("DQM22");
+        const AddressBlock b = addressBlock(fields, work ? roadWork : roadHome, work);
+        key = 0; // this edit does not move on by itself
+        if (!PriMainEntryAids::lineOneEnterRunsFinder(b.zip->GetText(), text)) {
+            focusAfter(b.line1);
+            return true;
+        }
+        runZipFinder(parent, fields, b, false);
+        b.line2->setFocus();
+        if (caretAtStart)
+            b.line2->setCursorPosition(0);
+        else
+            b.line2->setSelection(0, 1);
+        return true;
+    }
+    return false;
+}
+
+void runZipFinder(QWidget *parent, const Fields &fields, const AddressBlock &b, bool fromZipCode)
+{
+    TxZipCode finder(parent);
+    const bool chosen = fromZipCode
+        ? finder.SeekZipCode(b.zip->GetText(), b.line1->GetText(), b.line2->GetText(), b.road->isChecked())
+        : finder.SeekAddress(b.line1->GetText(), b.line2->GetText(), b.road->isChecked());
+    if (!chosen)
+        return;
+    b.road->setChecked(finder.RoadName);
+    b.zip->SetText(finder.ZipCode);
+    b.line1->SetText(finder.Address1);
+    b.line2->SetText(finder.Address2);
+    const QStringList phones = b.work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
+    for (const QString &p : phones)
+        fields.edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, fields.edit(p)->GetText()));
+}
+
+void roadBoxClicked(const AddressBlock &b, dq::xbase::Dataset &table, bool editMode, bool workBlock)
+{
+    // The stored values of the shown row; a new customer has none.
+    auto stored = [&](const QString &column) {
+        return editMode && table.recNo() != 0 ? table.field(column) : QString();
+    };
+    const QString tens = b.work ? QStringLiteral("DQM2") : QStringLiteral("DQM3");
+    const QString otherTens = b.work ? QStringLiteral("DQM8") : QStringLiteral("DQM9");
+    auto storedLines = [&](const QString &t) {
+        b.zip->SetText(stored(t + QLatin1Char('1')));
+        b.line1->SetText(stored(t + QLatin1Char('2')).trimmed());
+        b.line2->SetText(stored(t + QLatin1Char('3')).trimmed());
+    };
+    switch (PriMainEntryAids::roadClick(editMode, stored(otherTens + QLatin1Char('0')), b.road->isChecked(),
+                                        !b.line1->GetText().trimmed().isEmpty(), workBlock)) {
+    case PriMainEntryAids::RoadClick::StoredMainLines:
+        storedLines(tens);
+        break;
+    case PriMainEntryAids::RoadClick::StoredOtherLines:
+        storedLines(otherTens);
+        break;
+    case PriMainEntryAids::RoadClick::Convert: {
+        QString road1, road2, roadZip;
+        if (xRoadAddress(dq::programFolder(),
+                         PriMainEntryAids::addressForConversion(b.line1->GetText(), b.line2->GetText()), road1, road2,
+                         roadZip)) {
+            b.zip->SetText(roadZip);
+            b.line1->SetText(road1);
+            b.line2->SetText(road2);
+        }
+        break;
+    }
+    case PriMainEntryAids::RoadClick::Nothing:
+        break;
+    }
+}
+
+void selectOnEntry(TxEdit *e, const QString &column, bool trimmed)
+{
+    static const QStringList phones = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
+    if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
+        QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
+    } else if (phones.contains(column)) {
+        if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
+            QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
+    } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
+        const QString text = trimmed ? e->GetText().trimmed() : e->GetText();
+        if (text.startsWith(QLatin1Char('(')))
+            QTimer::singleShot(0, e, [e] { e->setSelection(0, 1); });
+    }
+}
+
+bool formatPhoneOnExit(TxEdit *e, const QString &column)
+{
+    static const QStringList phones = {"DQM12", "DQM13", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
+    if (!phones.contains(column))
+        return false;
+    e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
+    return true;
+}
+
+void pickDate(TxEdit *dateEdit)
+{
+    QString date;
+    if (xPickDate(date))
+        dateEdit->SetText(date);
 }
 
 } // namespace recordwindow

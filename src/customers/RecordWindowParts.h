@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -114,5 +115,77 @@ struct Keys {
     std::function<void()> memo;
 };
 void wireKeys(QWidget *window, const Keys &keys);
+
+// ---- Opening and closing -------------------------------------------------------------------------
+// Opens the audit table DQEVENT.DBF (events) and the customer table (open) in the data folder
+// (*folder), read-only when the folder takes no writes (*writable); a missing or read-only
+// folder is told once, a table that does not open is told and both stay closed. The table
+// takes the order kept under [section] SORT and stands on its last row.
+void openTables(dq::xbase::Dataset &events, dq::xbase::Dataset &table,
+                bool (*open)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild),
+                const QString &section, QString *folder, bool *writable);
+// Keeps the table's order under [section] SORT and closes both tables.
+void closeTables(dq::xbase::Dataset &events, dq::xbase::Dataset &table, const QString &section);
+// Gives the caller window the focus back when it is still shown.
+void returnFocus(QWidget *caller);
+
+// "그림있음" / "그림참조" on the picture button as IMAGE\<picture><code>.OLE exists, and
+// "문서있음" / "문서파일" on the documents button as DQDOC.DBF counts documents under kind + code.
+void showFlags(QToolButton *pictureButton, QToolButton *documentsButton, const QString &folder, const QString &picture,
+               const QString &kind, const QString &code, bool writable);
+
+// ---- The save with its number questions -----------------------------------------------------
+enum class SaveEnd { Saved, ChangedElsewhere, FailedAfterRow, Failed };
+struct SaveSteps {
+    // Pads the number in its edit; true when it must be checked before the save (a new
+    // customer under a number the user typed).
+    std::function<bool()> needsCheck;
+    std::function<PersonSave::CodeCheck(QString *error)> check;
+    std::function<PersonSave::Result(QString *message)> save; // under the wait cursor
+    std::function<bool()> nextCode; // proposes the next free number; false when none
+};
+// Checks and saves; a taken number offers the next free one (PersonSave::kCodeTakenQuestion)
+// until one is free or the user says no. What went wrong is shown here.
+SaveEnd saveWithNumberQuestions(const SaveSteps &steps);
+
+// ---- Entry aids both windows share --------------------------------------------------------
+// One address block of the form: work (business site) DQM21..DQM23 with its road-name box and
+// telephones DQM27..DQM29, or home (head office) DQM31..DQM33 and DQM34..DQM36.
+struct AddressBlock {
+    TxEdit *zip = nullptr, *line1 = nullptr, *line2 = nullptr;
+    QCheckBox *road = nullptr;
+    bool work = true;
+};
+AddressBlock addressBlock(const Fields &fields, QCheckBox *road, bool work);
+
+// Every edit hands Enter to onEnter (a typed dash in a telephone box is dropped: the dashes
+// are laid when the box is left), entering to onEntered and leaving to onExited. Line 1 of
+// each address block handles Enter itself.
+void wireEdits(QObject *window, const Fields &fields, const std::function<void(const QString &, int &)> &onEnter,
+               const std::function<void(const QString &)> &onEntered,
+               const std::function<void(const QString &)> &onExited);
+// Captions the user clicks for a picker: the window filters their presses.
+void clickable(QObject *filter, const Fields &fields, std::initializer_list<const char *> captions);
+
+// Enter in a postal code or an address line 1 (true when column is one; then nothing else
+// handles the key): the postal code runs the finder when line 1 asks for it, line 1 runs it
+// when its text asks for it, else moves on (focusAfter). caretAtStart: after line 1's finder
+// the caret stands at the start of line 2, otherwise its first character is selected.
+bool addressEnter(QWidget *parent, const Fields &fields, QCheckBox *roadWork, QCheckBox *roadHome,
+                  const QString &column, const QString &text, int &key, bool caretAtStart,
+                  const std::function<void(QWidget *)> &focusAfter);
+// The postal-code finder over the block; its area code goes before the block's telephones.
+void runZipFinder(QWidget *parent, const Fields &fields, const AddressBlock &block, bool fromZipCode);
+// The road-name box of the block clicked: the stored lines of the other form come back, or the
+// typed address is converted (PriMainEntryAids::roadClick). table stands on the shown row.
+// workBlock: the person's work block keeps a blank line 1 (the company window has no such rule).
+void roadBoxClicked(const AddressBlock &block, dq::xbase::Dataset &table, bool editMode, bool workBlock);
+// Entering a mobile or telephone box selects its number part; an address line 2 beginning
+// with "(" (after trimming, when trimmed) selects the bracket.
+void selectOnEntry(TxEdit *edit, const QString &column, bool trimmed);
+// Leaving a telephone or mobile box lays its dashes; false for other columns.
+bool formatPhoneOnExit(TxEdit *edit, const QString &column);
+// The calendar for the date edit.
+void pickDate(TxEdit *date);
 
 } // namespace recordwindow

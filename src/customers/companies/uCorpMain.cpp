@@ -332,18 +332,8 @@ void TFormCorpMain::ShowCustomer()
 
 void TFormCorpMain::loadFlags(const QString &code)
 {
-    const bool picture = !code.trimmed().isEmpty()
-        && !dq::findExisting(DataFolder, QStringLiteral("IMAGE\\MC") + code.trimmed() + QStringLiteral(".OLE")).isEmpty();
-    SpeedButtonIMG->setText(picture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
-    bool documents = false;
-    if (!code.trimmed().isEmpty() && !dq::findExisting(DataFolder, QStringLiteral("DQDOC.DBF")).isEmpty()) {
-        dq::xbase::Dataset doc;
-        if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
-            && doc.seekExact(QStringLiteral("C") + code))
-            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
-        doc.close();
-    }
-    SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+    recordwindow::showFlags(SpeedButtonIMG, SpeedButtonDOC, DataFolder, QStringLiteral("MC"), QStringLiteral("C"), code,
+                            writable_);
 }
 
 void TFormCorpMain::ShowRecordCount() { recordwindow::showRecordCounter(*dqc_, StaticTextRec); }
@@ -410,26 +400,8 @@ void TFormCorpMain::showEvent(QShowEvent *event)
     if (event->spontaneous() || dqc_->isOpen())
         return;
     xApplyFormColor(this);
-    DataFolder = xDataFolder();
-    const DataFolderState folder = DataFolderState::check(DataFolder);
-    xTellDataFolderState(folder);
-    writable_ = folder.writable();
-    events_->setReadOnly(!writable_);
-    dqc_->setReadOnly(!writable_);
-    if (folder.readable()
-        && (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQC(DataFolder, *dqc_, true, false))) {
-        const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqc_) : xOpenTableMessage(*events_);
-        events_->close();
-        dqc_->close();
-        xMessage(text);
-    }
+    recordwindow::openTables(*events_, *dqc_, &OpenTableDQC, QStringLiteral("CorpMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
-    if (dqc_->isOpen()) {
-        const int order = xReadString(QStringLiteral("CorpMain"), QStringLiteral("SORT"), QStringLiteral("1")).toInt();
-        if (!dqc_->setOrder(order))
-            dqc_->setOrder(1);
-        dqc_->last();
-    }
     ShowCustomer();
     SetViewMode();
     OpenedByJump = false;
@@ -445,15 +417,8 @@ void TFormCorpMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         SetViewMode();
-    if (dqc_->isOpen()) {
-        xWriteString(QStringLiteral("CorpMain"), QStringLiteral("SORT"), QString::number(dqc_->order()));
-        dqc_->close();
-        events_->close();
-    }
-    if (CallerForm && CallerForm->isVisible()) {
-        CallerForm->activateWindow();
-        CallerForm->setFocus();
-    }
+    recordwindow::closeTables(*events_, *dqc_, QStringLiteral("CorpMain"));
+    recordwindow::returnFocus(CallerForm);
     xWritePosition(this, QStringLiteral("DQCorpMain"), y(), x());
     event->accept();
 }

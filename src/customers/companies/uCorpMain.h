@@ -154,7 +154,6 @@ private:
     void pickCodeValue(const QString &column, const QString &valueColumn);
     void pickDate();
     void runDuplicateCheck(const QString &column);
-    void runZipFinder(bool work, bool fromZipCode);
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 

@@ -46,12 +46,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-const QStringList &phoneColumns()
-{
-    static const QStringList c = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
-    return c;
-}
-
 } // namespace
 
 void TFormCorpMain::wireKeys()
@@ -143,23 +137,15 @@ bool TFormCorpMain::SaveCustomer()
         if (!field->CheckDate())
             return false;
     TxEdit *codeEdit = edit("DQM05");
-    for (;;) {
-        const PersonMode m = mode();
+    const PersonMode m = mode();
+    recordwindow::SaveSteps steps;
+    steps.needsCheck = [&] {
         // Right-aligned even when F12 is pressed inside the code edit.
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        if (m == PersonMode::Insert) {
-            QString error;
-            const PersonSave::CodeCheck check = CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), &error);
-            if (check == PersonSave::CodeCheck::Failed) {
-                xMessage(error);
-                return false;
-            }
-            if (check == PersonSave::CodeCheck::Taken) {
-                if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                    return false;
-                continue;
-            }
-        }
+        return m == PersonMode::Insert;
+    };
+    steps.check = [&](QString *error) { return CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), error); };
+    steps.save = [&](QString *message) {
         CompanySaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -167,41 +153,32 @@ bool TFormCorpMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        PersonSave::Result result;
-        QString message;
-        {
-            WaitCursor wait;
-            result = CompanySave::save(*dqc_, *events_, screenEntry(), context, &message);
+        return CompanySave::save(*dqc_, *events_, screenEntry(), context, message);
+    };
+    steps.nextCode = [this] { return NextCustomerCode(); };
+    switch (recordwindow::saveWithNumberQuestions(steps)) {
+    case recordwindow::SaveEnd::Saved:
+        ShowRecordCount();
+        ShowCustomer();
+        SetViewMode();
+        return true;
+    case recordwindow::SaveEnd::ChangedElsewhere:
+        SetViewMode();
+        ShowCustomer();
+        return false;
+    case recordwindow::SaveEnd::FailedAfterRow:
+        shownRow_ = PersonSave::snapshot(*dqc_);
+        if (m == PersonMode::Insert) {
+            const QString serial = CallSerial;
+            SetEditMode(PersonMode::Edit);
+            CallSerial = serial;
         }
-        if (!message.isEmpty())
-            xMessage(message);
-        switch (result) {
-        case PersonSave::Result::Saved:
-            ShowRecordCount();
-            ShowCustomer();
-            SetViewMode();
-            return true;
-        case PersonSave::Result::CodeTaken: // another PC stored the number just now
-            if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                return false;
-            continue;
-        case PersonSave::Result::ChangedElsewhere:
-            SetViewMode();
-            ShowCustomer();
-            return false;
-        case PersonSave::Result::FailedAfterRow:
-            shownRow_ = PersonSave::snapshot(*dqc_);
-            if (m == PersonMode::Insert) {
-                const QString serial = CallSerial;
-                SetEditMode(PersonMode::Edit);
-                CallSerial = serial;
-            }
-            ShowRecordCount();
-            return false;
-        case PersonSave::Result::Failed:
-            return false;
-        }
+        ShowRecordCount();
+        return false;
+    case recordwindow::SaveEnd::Failed:
+        break;
     }
+    return false;
 }
 
 void TFormCorpMain::deleteRecord()
@@ -324,28 +301,10 @@ bool TFormCorpMain::entryAidsActive() const { return !loading_ && mode() != Pers
 
 void TFormCorpMain::wireEntryAids()
 {
-    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
-        const QString column = it.key();
-        TxEdit *e = it.value();
-        const bool phone = PersonTable::phoneColumns().contains(column);
-        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                onEnterKey(column, key);
-            // A typed dash would take a digit's place in the mask; the number's dashes are laid
-            // when the box is left, so digits typed with or without them end alike.
-            if (phone && key == Qt::Key_Minus)
-                key = 0;
-        });
-        connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
-        connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
-    }
-    edit("DQM22")->setKeyEnter(false);
-    edit("DQM32")->setKeyEnter(false);
-    for (const char *name : {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"}) {
-        QLabel *l = caption(QString::fromLatin1(name));
-        l->installEventFilter(this);
-        l->setCursor(Qt::PointingHandCursor);
-    }
+    recordwindow::wireEdits(
+        this, fields_, [this](const QString &column, int &key) { onEnterKey(column, key); },
+        [this](const QString &column) { onEntered(column); }, [this](const QString &column) { onExited(column); });
+    recordwindow::clickable(this, fields_, {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"});
     connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
     connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
 }
@@ -380,12 +339,7 @@ void TFormCorpMain::pickCodeValue(const QString &column, const QString &valueCol
     edit(column)->SetText(column == QLatin1String("DQC19") ? pick.Value.left(10) : pick.Value);
 }
 
-void TFormCorpMain::pickDate()
-{
-    QString date;
-    if (xPickDate(date))
-        edit("DQM07")->SetText(date);
-}
+void TFormCorpMain::pickDate() { recordwindow::pickDate(edit("DQM07")); }
 
 void TFormCorpMain::onEnterKey(const QString &column, int &key)
 {
@@ -403,28 +357,9 @@ void TFormCorpMain::onEnterKey(const QString &column, int &key)
             pickDate();
         return;
     }
-    if (column == QLatin1String("DQM21") || column == QLatin1String("DQM31")) {
-        const bool work = column == QLatin1String("DQM21");
-        if (PriMainEntryAids::zipEnterRunsFinder(edit(work ? "DQM22" : "DQM32")->GetText())) {
-            runZipFinder(work, true);
-            TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-            QTimer::singleShot(0, line1, [line1] { line1->setCursorPosition(int(line1->shownText().size())); });
-        }
+    if (recordwindow::addressEnter(this, fields_, CheckBoxDQM80, CheckBoxDQM90, column, text, key, true,
+                                   [this](QWidget *w) { focusAfter(w); }))
         return;
-    }
-    if (column == QLatin1String("DQM22") || column == QLatin1String("DQM32")) {
-        const bool work = column == QLatin1String("DQM22");
-        key = 0;
-        if (!PriMainEntryAids::lineOneEnterRunsFinder(edit(work ? "DQM21" : "DQM31")->GetText(), text)) {
-            focusAfter(e);
-            return;
-        }
-        runZipFinder(work, false);
-        TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-        line2->setFocus();
-        line2->setCursorPosition(0);
-        return;
-    }
     if (mode() == PersonMode::Insert)
         runDuplicateCheck(column);
 }
@@ -457,18 +392,8 @@ void TFormCorpMain::runDuplicateCheck(const QString &column)
 
 void TFormCorpMain::onEntered(const QString &column)
 {
-    if (!entryAidsActive())
-        return;
-    TxEdit *e = edit(column);
-    if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
-    } else if (phoneColumns().contains(column)) {
-        if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
-            QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
-    } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
-        if (e->GetText().startsWith(QLatin1Char('(')))
-            QTimer::singleShot(0, e, [e] { e->setSelection(0, 1); });
-    }
+    if (entryAidsActive())
+        recordwindow::selectOnEntry(edit(column), column, false);
 }
 
 void TFormCorpMain::onExited(const QString &column)
@@ -483,33 +408,12 @@ void TFormCorpMain::onExited(const QString &column)
     }
     if (mode() == PersonMode::View)
         return;
-    if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13"))
-        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
-    else if (column == QLatin1String("DQC06"))
+    if (recordwindow::formatPhoneOnExit(e, column))
+        return;
+    if (column == QLatin1String("DQC06"))
         e->SetText(e->GetText().toUpper());
     else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))
         e->SetText(e->GetText().toLower());
-}
-
-void TFormCorpMain::runZipFinder(bool work, bool fromZipCode)
-{
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    QCheckBox *road = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    TxZipCode finder(this);
-    const bool chosen = fromZipCode
-        ? finder.SeekZipCode(zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked())
-        : finder.SeekAddress(line1->GetText(), line2->GetText(), road->isChecked());
-    if (!chosen)
-        return;
-    road->setChecked(finder.RoadName);
-    zip->SetText(finder.ZipCode);
-    line1->SetText(finder.Address1);
-    line2->SetText(finder.Address2);
-    const QStringList phones = work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
-    for (const QString &p : phones)
-        edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
 }
 
 void TFormCorpMain::roadBoxClicked(bool work)
@@ -517,43 +421,8 @@ void TFormCorpMain::roadBoxClicked(bool work)
     QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
     if (!entryAidsActive() || !dqc_->isOpen())
         return;
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    const bool editMode = mode() == PersonMode::Edit;
-    auto stored = [&](const QString &column) {
-        return editMode && dqc_->recNo() != 0 ? dqc_->field(column) : QString();
-    };
-    const QString tens = work ? QStringLiteral("DQM2") : QStringLiteral("DQM3");
-    const QString otherTens = work ? QStringLiteral("DQM8") : QStringLiteral("DQM9");
-    auto storedLines = [&](const QString &t) {
-        zip->SetText(stored(t + "1"));
-        line1->SetText(stored(t + "2").trimmed());
-        line2->SetText(stored(t + "3").trimmed());
-    };
-    // The company window has no exception for a blank business-site line 1 (workBlock false).
-    switch (PriMainEntryAids::roadClick(editMode, stored(otherTens + "0"), box->isChecked(),
-                                        !line1->GetText().trimmed().isEmpty(), false)) {
-    case PriMainEntryAids::RoadClick::StoredMainLines:
-        storedLines(tens);
-        break;
-    case PriMainEntryAids::RoadClick::StoredOtherLines:
-        storedLines(otherTens);
-        break;
-    case PriMainEntryAids::RoadClick::Convert: {
-        QString road1, road2, roadZip;
-        if (xRoadAddress(dq::programFolder(),
-                         PriMainEntryAids::addressForConversion(line1->GetText(), line2->GetText()), road1, road2,
-                         roadZip)) {
-            zip->SetText(roadZip);
-            line1->SetText(road1);
-            line2->SetText(road2);
-        }
-        break;
-    }
-    case PriMainEntryAids::RoadClick::Nothing:
-        break;
-    }
+    // The company window has no exception for a blank business-site line 1.
+    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqc_, mode() == PersonMode::Edit, false);
     focusAfter(box);
 }
 

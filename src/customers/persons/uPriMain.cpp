@@ -485,19 +485,8 @@ void TFormPriMain::loadInsurance(const QString &code)
 
 void TFormPriMain::loadFlags(const QString &code)
 {
-    const bool picture = !code.trimmed().isEmpty()
-        && !dq::findExisting(DataFolder, QStringLiteral("IMAGE\\MP") + code.trimmed() + QStringLiteral(".OLE")).isEmpty();
-    SpeedButtonIMG->setText(picture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
-    bool documents = false;
-    if (!code.trimmed().isEmpty()) {
-        dq::xbase::Dataset doc;
-        doc.setReadOnly(!writable_);
-        if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
-            && doc.seekExact(QStringLiteral("M") + code))
-            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
-        doc.close();
-    }
-    SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+    recordwindow::showFlags(SpeedButtonIMG, SpeedButtonDOC, DataFolder, QStringLiteral("MP"), QStringLiteral("M"), code,
+                            writable_);
 }
 
 void TFormPriMain::ShowRecordCounter() { recordwindow::showRecordCounter(*dqm_, StaticTextRec); }
@@ -570,28 +559,8 @@ void TFormPriMain::showEvent(QShowEvent *event)
     if (event->spontaneous() || dqm_->isOpen())
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
-    DataFolder = xDataFolder();
-    // A missing folder opens nothing and a read-only one is only read; either is told once
-    // (the main window usually told it at start), naming the folder, not a table.
-    const DataFolderState folder = DataFolderState::check(DataFolder);
-    xTellDataFolderState(folder);
-    writable_ = folder.writable();
-    events_->setReadOnly(!writable_);
-    dqm_->setReadOnly(!writable_);
-    if (folder.readable()
-        && (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQM(DataFolder, *dqm_, true, false))) {
-        const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqm_) : xOpenTableMessage(*events_);
-        events_->close();
-        dqm_->close();
-        xMessage(text);
-    }
+    recordwindow::openTables(*events_, *dqm_, &OpenTableDQM, QStringLiteral("PriMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
-    if (dqm_->isOpen()) {
-        const int order = xReadString(QStringLiteral("PriMain"), QStringLiteral("SORT"), QStringLiteral("1")).toInt();
-        if (!dqm_->setOrder(order))
-            dqm_->setOrder(1);
-        dqm_->last();
-    }
     ShowCustomer();
     EnterViewMode();
     OpenedByGoto = false;
@@ -609,17 +578,10 @@ void TFormPriMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         EnterViewMode();
-    if (dqm_->isOpen()) {
-        xWriteString(QStringLiteral("PriMain"), QStringLiteral("SORT"), QString::number(dqm_->order()));
-        dqm_->close();
-        events_->close();
-    }
+    recordwindow::closeTables(*events_, *dqm_, QStringLiteral("PriMain"));
     sides_.reset();
     xWritePosition(this, QStringLiteral("PriMain"), y(), x());
-    if (CallerForm && CallerForm->isVisible()) {
-        CallerForm->activateWindow();
-        CallerForm->setFocus();
-    }
+    recordwindow::returnFocus(CallerForm);
     xWriteString(QStringLiteral("PriMain"), QStringLiteral("SHEET"), QString::number(PageControl->currentIndex() + 1));
     event->accept();
 }

@@ -171,7 +171,6 @@ private:
     void pickDate();
     void pickSex();
     void runDuplicateCheck(const QString &column);
-    void runZipFinder(bool work, bool fromZipCode);
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 

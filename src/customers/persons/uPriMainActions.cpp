@@ -148,27 +148,21 @@ bool TFormPriMain::SaveCustomer()
         return false;
     }
     TxEdit *codeEdit = edit("DQM05");
-    for (;;) {
-        const PersonMode m = mode();
+    const PersonMode m = mode();
+    bool proposed = false;
+    recordwindow::SaveSteps steps;
+    steps.needsCheck = [&] {
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        const bool proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
-                              && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
-        if (m == PersonMode::Insert && !proposed) {
-            // Taken numbers: offer the next free one until one is free or the user says no.
-            // The number proposed here needs no question: the save takes the next free one
-            // when another PC stored it meanwhile.
-            QString error;
-            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables(), &error);
-            if (check == PersonSave::CodeCheck::Failed) {
-                xMessage(error);
-                return false;
-            }
-            if (check == PersonSave::CodeCheck::Taken) {
-                if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                    return false;
-                continue;
-            }
-        }
+        proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
+                   && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
+        // The number proposed here needs no question: the save takes the next free one when
+        // another PC stored it meanwhile.
+        return m == PersonMode::Insert && !proposed;
+    };
+    steps.check = [&](QString *error) {
+        return PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables(), error);
+    };
+    steps.save = [&](QString *message) {
         PersonSaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -180,44 +174,35 @@ bool TFormPriMain::SaveCustomer()
             context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        PersonSave::Result result;
-        QString message;
-        {
-            PriMainActionsWaitCursor wait;
-            result = PersonSave::save(*dqm_, *events_, screenEntry(), context, &message);
+        return PersonSave::save(*dqm_, *events_, screenEntry(), context, message);
+    };
+    steps.nextCode = [this] { return NextCustomerCode(); };
+    switch (recordwindow::saveWithNumberQuestions(steps)) {
+    case recordwindow::SaveEnd::Saved:
+        ShowRecordCounter();
+        ShowCustomer();
+        EnterViewMode();
+        return true;
+    case recordwindow::SaveEnd::ChangedElsewhere:
+        // Another PC saved the person since the edit began: its save is shown, not lost.
+        EnterViewMode();
+        ShowCustomer();
+        return false;
+    case recordwindow::SaveEnd::FailedAfterRow:
+        // The person's row is stored: a new save must rewrite it, not add a second one,
+        // and it is what a new save of this edit compares with.
+        shownRow_ = PersonSave::snapshot(*dqm_);
+        if (m == PersonMode::Insert) {
+            const QString serial = CallSerial;
+            EnterEditMode(PersonMode::Edit);
+            CallSerial = serial;
         }
-        if (!message.isEmpty())
-            xMessage(message);
-        switch (result) {
-        case PersonSave::Result::Saved:
-            ShowRecordCounter();
-            ShowCustomer();
-            EnterViewMode();
-            return true;
-        case PersonSave::Result::CodeTaken: // another PC stored the number just now
-            if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                return false;
-            continue;
-        case PersonSave::Result::ChangedElsewhere:
-            // Another PC saved the person since the edit began: its save is shown, not lost.
-            EnterViewMode();
-            ShowCustomer();
-            return false;
-        case PersonSave::Result::FailedAfterRow:
-            // The person's row is stored: a new save must rewrite it, not add a second one,
-            // and it is what a new save of this edit compares with.
-            shownRow_ = PersonSave::snapshot(*dqm_);
-            if (m == PersonMode::Insert) {
-                const QString serial = CallSerial;
-                EnterEditMode(PersonMode::Edit);
-                CallSerial = serial;
-            }
-            ShowRecordCounter();
-            return false;
-        case PersonSave::Result::Failed:
-            return false;
-        }
+        ShowRecordCounter();
+        return false;
+    case recordwindow::SaveEnd::Failed:
+        break;
     }
+    return false;
 }
 
 // ---- Delete, search, sort, side windows ---------------------------------------------------------
