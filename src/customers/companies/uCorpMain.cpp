@@ -2,9 +2,7 @@
 #include "customers/companies/uCorpMain.h"
 
 #include "customers/companies/CompanyTable.h"
-#include "DataFolderState.h"
 #include "Dataset.h"
-#include "WinPath.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xEdit.h"

@@ -8,28 +8,19 @@
 #include "customers/persons/PersonDuplicates.h"
 #include "customers/persons/PriMainEntryAids.h"
 #include "TxTable.h"
-#include "WinPath.h"
 #include "customers/companies/uCorpMainSet.h"
-#include "uDQCalendar.h"
 #include "customers/companies/uDQCorpMember.h"
 #include "customers/siderecords/uDQSaup.h"
-#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
-#include "xRoadAddress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QShortcut>
-#include <QTextBlock>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {

@@ -1,11 +1,9 @@
 // TFormPriMain: construction, modes, showing a row, showing and closing the window.
 #include "customers/persons/uPriMain.h"
 
-#include "DataFolderState.h"
 #include "Dataset.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
-#include "WinPath.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xEdit.h"

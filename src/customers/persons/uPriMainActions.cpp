@@ -20,8 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
-#include <QTextBlock>
 #include <QToolButton>
 
 namespace {

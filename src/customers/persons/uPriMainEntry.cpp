@@ -10,20 +10,14 @@
 #include "customers/persons/PriMainEntryAids.h"
 #include "customers/persons/PriMainServices.h"
 #include "TxTable.h"
-#include "WinPath.h"
-#include "uDQCalendar.h"
 #include "customers/persons/uDQStatSex.h"
-#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
-#include "xRoadAddress.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 
