@@ -3,6 +3,7 @@
 #include "DataFolderState.h"
 #include "Dataset.h"
 #include "WinPath.h"
+#include "customers/persons/PersonDuplicates.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainEntryAids.h"
 #include "uDQCalendar.h"
@@ -516,6 +517,24 @@ void roadBoxClicked(const AddressBlock &b, dq::xbase::Dataset &table, bool editM
     case PriMainEntryAids::RoadClick::Nothing:
         break;
     }
+}
+
+uint32_t containsCheck(QWidget *parent, dq::xbase::Dataset &table, const QString &text,
+                       const std::function<bool(QWidget *, dq::xbase::Dataset &, const QString &, int &)> &list)
+{
+    const int count = PersonDuplicates::countContains(table, text);
+    if (count < 0) {
+        xMessage(table.errorText());
+        return 0;
+    }
+    if (count == 0)
+        return 0;
+    if (!list) {
+        xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
+        return 0;
+    }
+    int chosen = 0;
+    return list(parent, table, PersonTable::searchText(text), chosen) && chosen > 0 ? uint32_t(chosen) : 0;
 }
 
 void selectOnEntry(TxEdit *e, const QString &column, bool trimmed)

@@ -180,6 +180,11 @@ void runZipFinder(QWidget *parent, const Fields &fields, const AddressBlock &blo
 // typed address is converted (PriMainEntryAids::roadClick). table stands on the shown row.
 // workBlock: the person's work block keeps a blank line 1 (the company window has no such rule).
 void roadBoxClicked(const AddressBlock &block, dq::xbase::Dataset &table, bool editMode, bool workBlock);
+// The duplicate check of a new entry over the customer table's search column: told when other
+// rows hold text; with a duplicate list (list, may be empty) the user may pick one of them.
+// Returns the picked row's record number, 0 when none was picked.
+uint32_t containsCheck(QWidget *parent, dq::xbase::Dataset &table, const QString &text,
+                       const std::function<bool(QWidget *, dq::xbase::Dataset &, const QString &, int &)> &list);
 // Entering a mobile or telephone box selects its number part; an address line 2 beginning
 // with "(" (after trimming, when trimmed) selects the bracket.
 void selectOnEntry(TxEdit *edit, const QString &column, bool trimmed);

@@ -5,7 +5,6 @@
 #include "customers/companies/CompanyTable.h"
 #include "Dataset.h"
 #include "EntryCommit.h"
-#include "customers/persons/PersonDuplicates.h"
 #include "customers/persons/PriMainEntryAids.h"
 #include "TxTable.h"
 #include "customers/companies/uCorpMainSet.h"
@@ -361,22 +360,9 @@ void TFormCorpMain::runDuplicateCheck(const QString &column)
     const QString text = edit(column)->GetText();
     if (key.isEmpty() || !Settings.duplicateCheck(key) || xIsBlank(text))
         return;
-    const int count = PersonDuplicates::countContains(*dqc_, text);
-    if (count < 0) {
-        xMessage(dqc_->errorText());
-        return;
-    }
-    if (count == 0)
-        return;
-    auto list = CorpMainServices::duplicateList();
-    if (!list) {
-        xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
-        return;
-    }
-    int chosen = 0;
-    if (list(this, *dqc_, PersonTable::searchText(text), chosen) && chosen > 0) {
+    if (const uint32_t chosen = recordwindow::containsCheck(this, *dqc_, text, CorpMainServices::duplicateList())) {
         // The chosen company is shown when the user gives up the new entry.
-        dqc_->go(uint32_t(chosen));
+        dqc_->go(chosen);
         cancelEntry();
     }
 }

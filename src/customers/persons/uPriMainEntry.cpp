@@ -136,27 +136,13 @@ void TFormPriMain::runDuplicateCheck(const QString &column)
             xMessage(dqm_->errorText());
         return;
     }
-    case PersonDuplicates::Check::Contains: {
-        const int count = PersonDuplicates::countContains(*dqm_, text);
-        if (count < 0) {
-            xMessage(dqm_->errorText());
-            return;
-        }
-        if (count == 0)
-            return;
-        auto list = PriMainServices::duplicateList();
-        if (!list) {
-            xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
-            return;
-        }
-        int chosen = 0;
-        if (list(this, *dqm_, PersonTable::searchText(text), chosen) && chosen > 0) {
+    case PersonDuplicates::Check::Contains:
+        if (const uint32_t chosen = recordwindow::containsCheck(this, *dqm_, text, PriMainServices::duplicateList())) {
             // The chosen person is shown when the user gives up the new entry.
-            dqm_->go(uint32_t(chosen));
+            dqm_->go(chosen);
             cancelEntry();
         }
         return;
-    }
     }
 }
 
