@@ -1,6 +1,7 @@
 // Memo files, line files and folder listings of xModule. Files on disk hold code page 949
 // text with CR LF line ends.
 #include "xModule.h"
+#include "xMemoText.h"
 #include "xModuleInternal.h"
 
 #include "Cp949.h"
@@ -45,6 +46,16 @@ std::optional<QByteArray> readFile(const QString &fileName)
 
 bool xMemoSaveText(const QString &text, const QString &fileName)
 {
+    QString error;
+    if (xMemoSaveText(text, fileName, &error))
+        return true;
+    if (!error.isEmpty())
+        xMessage(error);
+    return false;
+}
+
+bool xMemoSaveText(const QString &text, const QString &fileName, QString *error)
+{
     if (text.isEmpty())
         return false;
     QString content;
@@ -53,14 +64,14 @@ bool xMemoSaveText(const QString &text, const QString &fileName)
     qsizetype bad = -1;
     const std::optional<QByteArray> bytes = dq::cp949::tryEncode(content, &bad);
     if (!bytes) {
-        xMessage(dq::cp949::EncodeError(content, bad).message());
+        *error = dq::cp949::EncodeError(content, bad).message();
         return false;
     }
     const QString path = localPath(fileName);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
-        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(fileName));
+        *error = QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(fileName);
         return false;
     }
     return true;

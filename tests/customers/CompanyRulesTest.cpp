@@ -259,6 +259,42 @@ TEST_F(CompanyTest, SaveWritesAuditFirstThenTheRowMemoAndMailingChoice)
     EXPECT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 2);
 }
 
+TEST_F(CompanyTest, ASaveThatCannotBeMadeReturnsWhatWentWrongAndShowsNothing)
+{
+    ASSERT_EQ(saveNew(entry("         1")), PersonSave::Result::Saved);
+    struct Case {
+        const char *name;
+        PersonMode mode;
+        const char *code;
+        bool otherPcChangedTheRow;
+        PersonSave::Result result;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a blank number", PersonMode::Insert, "   ", false, PersonSave::Result::Failed, PersonSave::kBlankCodeText},
+        {"an edit whose row holds another number", PersonMode::Edit, "2", false, PersonSave::Result::Failed,
+         PersonSave::kRowGoneText},
+        {"an edit over a row changed meanwhile", PersonMode::Edit, "1", true, PersonSave::Result::ChangedElsewhere,
+         PersonSave::kChangedElsewhereText},
+        {"an edit that saves", PersonMode::Edit, "1", false, PersonSave::Result::Saved, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dqc.setOrder("DQM05") && dqc.seekExact("         1"));
+        CompanySaveContext context;
+        context.dataFolder = folder.path();
+        context.mode = c.mode;
+        context.shownRow = PersonSave::snapshot(dqc);
+        if (c.otherPcChangedTheRow)
+            context.shownRow["DQM01"] = "예전이름";
+        QString message = "before";
+        EXPECT_EQ(CompanySave::save(dqc, events, entry(PersonTable::padCode(c.code)), context, &message), c.result);
+        EXPECT_EQ(message, c.text);
+        EXPECT_FALSE(dqc.isRecordLocked());
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
 TEST_F(CompanyTest, DuplicateCountOverTheSearchColumnTakesQuotesAndDashesAsText)
 {
     ASSERT_EQ(saveNew(entry("         1", QStringLiteral("\"큰\"상사"))), PersonSave::Result::Saved);

@@ -434,3 +434,36 @@ TEST_F(CorpMainWindowTest, UntouchedMobilePresetsStoreNothingAndFindNothing)
     EXPECT_EQ(rows[0].value("DQM13").trimmed(), "");
     EXPECT_FALSE(rows[0].value("DQM65").contains(",01")) << rows[0].value("DQM65").toStdString();
 }
+
+TEST_F(CorpMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsToldAndShownNotOverwritten)
+{
+    const QString code = "         1";
+    storeCompany(code, "처음상호");
+    show();
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    e("DQM01")->SetText("이창의 상호");
+    {
+        // Another PC shows the company and saves its edit first.
+        Dataset dqc, events;
+        ASSERT_TRUE(OpenTableDQC(folder.path(), dqc, false, false));
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        ASSERT_TRUE(dqc.setOrder("DQM05") && dqc.seekExact(code));
+        CompanyEntry entry;
+        entry.fields = {{"DQM05", code}, {"DQM01", "다른PC상호"}, {"DQM27", "02  -555-1234"}};
+        CompanySaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Edit;
+        c.shownRow = PersonSave::snapshot(dqc);
+        ASSERT_EQ(CompanySave::save(dqc, events, entry, c), PersonSave::Result::Saved);
+    }
+
+    key(Qt::Key_F12);
+    EXPECT_EQ(messages.messages, QStringList{PersonSave::kChangedElsewhereText});
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(e("DQM01")->GetText(), "다른PC상호");
+    const auto rows = corpMainWindowRowsOf(folder.path(), "DQC.DBF");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("DQM01").trimmed(), "다른PC상호");
+}

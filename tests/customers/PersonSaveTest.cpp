@@ -457,8 +457,10 @@ TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
     }
     PersonEntry e = sampleEntry("         5");
     e.person["DQM01"] = "다시";
-    EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Failed);
-    EXPECT_EQ(messages.messages, QStringList{PersonSave::kRowGoneText});
+    QString message;
+    EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit), &message), PersonSave::Result::Failed);
+    EXPECT_EQ(message, PersonSave::kRowGoneText);
+    EXPECT_TRUE(messages.messages.isEmpty()) << "the window shows it, not the save";
     EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
 }
 
@@ -508,8 +510,10 @@ TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteT
     mine.person["DQM01"] = "이PC의 이름";
     PersonSaveContext c = context(PersonMode::Edit);
     c.shownRow = shownHere;
-    EXPECT_EQ(PersonSave::save(dqm, events, mine, c), PersonSave::Result::ChangedElsewhere);
-    EXPECT_EQ(messages.messages, QStringList{PersonSave::kChangedElsewhereText});
+    QString message;
+    EXPECT_EQ(PersonSave::save(dqm, events, mine, c, &message), PersonSave::Result::ChangedElsewhere);
+    EXPECT_EQ(message, PersonSave::kChangedElsewhereText);
+    EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "다른PC의 이름");
     EXPECT_EQ(dqm.field("DQM01").trimmed(), "다른PC의 이름");
     EXPECT_FALSE(dqm.isRecordLocked());
@@ -519,7 +523,8 @@ TEST_F(PersonSaveTest, TwoProcessesEditingOnePersonTheLaterSaveDoesNotOverwriteT
 
     // Begun again on the stored row, the edit saves.
     c.shownRow = PersonSave::snapshot(dqm);
-    EXPECT_EQ(PersonSave::save(dqm, events, mine, c), PersonSave::Result::Saved);
+    EXPECT_EQ(PersonSave::save(dqm, events, mine, c, &message), PersonSave::Result::Saved);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "이PC의 이름");
 }
 
@@ -566,8 +571,10 @@ TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten
 {
     PersonEntry e = sampleEntry("         1");
     e.person["DQM02"] = QString::fromUtf8("웃음 \xF0\x9F\x98\x80");
-    EXPECT_EQ(saveNew(e), PersonSave::Result::Failed);
-    ASSERT_EQ(messages.messages.size(), 1);
+    QString message;
+    EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Insert), &message), PersonSave::Result::Failed);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(personSaveRowsOf(folder.path(), "DQM.DBF", true).isEmpty());
     EXPECT_TRUE(personSaveRowsOf(folder.path(), "DQEVENT.DBF").isEmpty());
 }

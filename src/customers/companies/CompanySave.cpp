@@ -8,8 +8,6 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -21,11 +19,7 @@ CallLogLinker &companyLinker()
     return linker;
 }
 
-QString companySaveEngineText(const Dataset &table)
-{
-    const QString opener = xOpenTableMessage(table);
-    return opener.isEmpty() ? table.errorText() : opener;
-}
+QString companySaveEngineText(const Dataset &table) { return PersonSave::engineText(table); }
 
 // Columns written as the edits hold them.
 const QStringList &asEnteredColumns()
@@ -42,17 +36,6 @@ const QStringList &storedAddressColumns()
     static const QStringList c = {"DQM21", "DQM22", "DQM23", "DQM80", "DQM81", "DQM82", "DQM83",
                                   "DQM31", "DQM32", "DQM33", "DQM90", "DQM91", "DQM92", "DQM93"};
     return c;
-}
-
-QString unstorableText(const CompanyEntry &entry)
-{
-    qsizetype bad = -1;
-    for (auto it = entry.fields.cbegin(); it != entry.fields.cend(); ++it)
-        if (!dq::cp949::tryEncode(it.value(), &bad))
-            return dq::cp949::EncodeError(it.value(), bad).message();
-    if (!dq::cp949::tryEncode(entry.memo, &bad))
-        return dq::cp949::EncodeError(entry.memo, bad).message();
-    return QString();
 }
 
 } // namespace
@@ -97,7 +80,7 @@ QString CompanySave::proposeCode(Dataset &dqc, const QString &folder, QString *l
     return CustomerNumbers::nextFree(dqc, folder, kKind, last, error);
 }
 
-PersonSave::CodeCheck CompanySave::checkCode(Dataset &dqc, const QString &folder, const QString &code)
+PersonSave::CodeCheck CompanySave::checkCode(Dataset &dqc, const QString &folder, const QString &code, QString *message)
 {
     QString error;
     switch (CustomerNumbers::use(dqc, folder, kKind, code, &error)) {
@@ -108,32 +91,29 @@ PersonSave::CodeCheck CompanySave::checkCode(Dataset &dqc, const QString &folder
     case CustomerNumbers::Use::Failed:
         break;
     }
-    xMessage(error);
+    if (message)
+        *message = error;
     return PersonSave::CodeCheck::Failed;
 }
 
 PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const CompanyEntry &entry,
-                                     const CompanySaveContext &context)
+                                     const CompanySaveContext &context, QString *message)
 {
     using Result = PersonSave::Result;
+    QString ignored;
+    if (!message)
+        message = &ignored;
+    message->clear();
     const QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
-    if (code.trimmed().isEmpty()) {
-        xMessage(PersonSave::kBlankCodeText);
-        return Result::Failed;
-    }
-    if (const QString bad = unstorableText(entry); !bad.isEmpty()) {
-        xMessage(bad);
-        return Result::Failed;
-    }
-    auto refuse = [&](const QString &text) {
-        if (insert)
-            dqc.unlockTable();
-        else
-            dqc.unlockRecord();
-        xMessage(text);
+    auto fail = [&](const QString &text) {
+        *message = text;
         return Result::Failed;
     };
+    if (code.trimmed().isEmpty())
+        return fail(PersonSave::kBlankCodeText);
+    if (const QString bad = PersonSave::unstorableText({&entry.fields}, entry.memo); !bad.isEmpty())
+        return fail(bad);
 
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
@@ -144,66 +124,37 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
         const CustomerNumbers::Use before = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error);
         if (before == CustomerNumbers::Use::Taken)
             return Result::CodeTaken;
-        if (before == CustomerNumbers::Use::Failed) {
-            xMessage(error);
-            return Result::Failed;
-        }
-        if (!dqc.lockTable()) {
-            xMessage(companySaveEngineText(dqc));
-            return Result::Failed;
-        }
+        if (before == CustomerNumbers::Use::Failed)
+            return fail(error);
+        if (!dqc.lockTable())
+            return fail(companySaveEngineText(dqc));
         const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error,
                                                               CustomerNumbers::Scope::CustomerTable);
-        if (use == CustomerNumbers::Use::Failed)
-            return refuse(error);
-        if (use == CustomerNumbers::Use::Taken) {
+        if (use != CustomerNumbers::Use::Free)
             dqc.unlockTable();
+        if (use == CustomerNumbers::Use::Failed)
+            return fail(error);
+        if (use == CustomerNumbers::Use::Taken)
             return Result::CodeTaken;
-        }
     } else {
-        if (!dqc.lockRecord()) {
-            xMessage(companySaveEngineText(dqc));
-            return Result::Failed;
-        }
-        if (dqc.isDeleted() || dqc.field(QStringLiteral("DQM05")) != code)
-            return refuse(PersonSave::kRowGoneText);
-        if (!context.shownRow.isEmpty()
-            && !PersonSave::changedColumns(context.shownRow, PersonSave::snapshot(dqc)).isEmpty()) {
-            refuse(PersonSave::kChangedElsewhereText);
-            return Result::ChangedElsewhere;
-        }
+        if (const Result r = PersonSave::lockShownRow(dqc, code, context.shownRow, message); r != Result::Saved)
+            return r;
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqc.field(c));
         previousName = dqc.field(QStringLiteral("DQM01"));
     }
-
-    QString error;
-    if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
-        return refuse(error);
-    if (insert && (!dqc.appendBlank() || !dqc.setField(QStringLiteral("DQM05"), code)))
-        return refuse(companySaveEngineText(dqc));
-    const PersonFields values = rowValues(entry, stored);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!dqc.setField(it.key(), it.value())) {
-            const QString text = companySaveEngineText(dqc);
-            if (insert)
-                dqc.deleteRecord(); // no half-written company is left behind
-            else
-                dqc.cancelChanges();
-            return refuse(text);
-        }
-    if (!(insert ? dqc.unlockTable() : dqc.unlockRecord()) || !dqc.commit()) {
-        xMessage(companySaveEngineText(dqc));
-        return Result::Failed;
-    }
+    if (const Result r =
+            PersonSave::writeRow(dqc, events, kAuditKind, context.mode, code, rowValues(entry, stored), message);
+        r != Result::Saved)
+        return r;
     const uint32_t row = dqc.recNo();
 
     auto stop = [&](const QString &text) {
-        if (!text.isEmpty())
-            xMessage(text);
+        *message = text;
         dqc.go(row);
         return Result::FailedAfterRow;
     };
+    QString error;
     const QString folder = context.dataFolder;
     if (!context.callSerial.trimmed().isEmpty() && companyLinker()) {
         const PersonCallLink link{context.callSerial.trimmed(), code, entry.fields.value("DQM01"),
@@ -215,16 +166,8 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     if (!insert
         && !PersonSave::renameCalls(folder, QStringLiteral("C"), code, previousName, entry.fields.value("DQM01"), &error))
         return stop(error);
-    const QString memo = CompanyTable::memoPath(folder, code);
-    if (!entry.memo.isEmpty()) {
-        if (!xMemoSaveText(entry.memo, memo))
-            return stop(QString());
-    } else if (context.memoChanged && QFileInfo::exists(memo)) {
-        // An emptied memo is stored empty, so the old text does not come back.
-        QSaveFile f(memo);
-        if (!f.open(QIODevice::WriteOnly) || !f.commit())
-            return stop(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(memo));
-    }
+    if (!PersonSave::writeMemo(entry.memo, context.memoChanged, CompanyTable::memoPath(folder, code), &error))
+        return stop(error);
     xWriteFound(kAuditKind, PersonSave::mailingChoice(entry.dmWork, entry.dmHead).toInt());
     dqc.go(row);
     return Result::Saved;

@@ -61,13 +61,14 @@ public:
     // of the table. Empty when none can be proposed (reason in *error).
     static QString proposeCode(dq::xbase::Dataset &dqc, const QString &folder, QString *last = nullptr,
                                QString *error = nullptr);
-    // Whether code may be given to a new company. Failed: the engine's message was shown.
-    static PersonSave::CodeCheck checkCode(dq::xbase::Dataset &dqc, const QString &folder, const QString &code);
+    // Whether code may be given to a new company. Failed: the engine's message is in *message.
+    static PersonSave::CodeCheck checkCode(dq::xbase::Dataset &dqc, const QString &folder, const QString &code,
+                                           QString *message = nullptr);
 
     // Saves entry; dqc and events are the window's open DQC.DBF and DQEVENT.DBF; in edit mode
-    // dqc stands on the company's row. Results as for PersonSave::save.
+    // dqc stands on the company's row. Results and *message as for PersonSave::save.
     static PersonSave::Result save(dq::xbase::Dataset &dqc, dq::xbase::Dataset &events, const CompanyEntry &entry,
-                                   const CompanySaveContext &context);
+                                   const CompanySaveContext &context, QString *message = nullptr);
 
     // Deletes the current row (a mark; recoverable) after its audit row. Only the DQC.DBF row:
     // employees, transactions and other side rows stay. False with the reason in *error.

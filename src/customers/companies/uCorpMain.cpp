@@ -2,9 +2,7 @@
 #include "customers/companies/uCorpMain.h"
 
 #include "customers/companies/CompanyTable.h"
-#include "DataFolderState.h"
 #include "Dataset.h"
-#include "WinPath.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -24,9 +22,6 @@
 
 namespace {
 
-constexpr quint32 kViewGrey = 0x00EBEBEB; // Windows colour values (0x00BBGGRR)
-constexpr quint32 kWhite = 0x00FFFFFF;
-constexpr quint32 kBlue = 0x00FF0000;
 constexpr quint32 kRed = 0x000000FF;
 constexpr quint32 kBlack = 0x00000000;
 
@@ -40,17 +35,6 @@ const QStringList &asStoredColumns()
     static const QStringList c = {"DQM05", "DQM07", "DQC09", "DQM12", "DQM13", "DQM21", "DQM27", "DQM28",
                                   "DQM29", "DQM31", "DQM34", "DQM35", "DQM36"};
     return c;
-}
-
-QToolButton *toolButton(const QString &name, const QString &text)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(86);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 void setTextColour(QWidget *w, quint32 colour)
@@ -75,42 +59,15 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
     top->setSpacing(2);
     buildToolBar(top);
 
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(addCaption("StaticTextDQM05", QStringLiteral("관리번호")));
-    TxEdit *code = addEdit("DQM05", PersonTable::kCodeWidth);
-    code->setFixedWidth(110);
-    codeRow->addWidget(code);
-    DBNavigatorMaster = new QWidget;
-    DBNavigatorMaster->setObjectName("DBNavigatorMaster");
-    auto *nav = new QHBoxLayout(DBNavigatorMaster);
-    nav->setContentsMargins(0, 0, 0, 0);
-    nav->setSpacing(0);
-    NavFirst = toolButton("NavFirst", QStringLiteral("|◀"));
-    NavPrior = toolButton("NavPrior", QStringLiteral("◀"));
-    NavNext = toolButton("NavNext", QStringLiteral("▶"));
-    NavLast = toolButton("NavLast", QStringLiteral("▶|"));
-    for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast}) {
-        b->setMinimumWidth(34);
-        nav->addWidget(b);
-    }
-    codeRow->addWidget(DBNavigatorMaster);
-    StaticTextRec = new QLabel;
-    StaticTextRec->setObjectName("StaticTextRec");
-    StaticTextRec->setMinimumWidth(120);
-    StaticTextRec->setAlignment(Qt::AlignCenter);
-    StaticTextRec->setFrameShape(QFrame::StyledPanel);
-    StaticTextRec->setFrameShadow(QFrame::Sunken);
-    StaticTextSORT = new QLabel(QStringLiteral("정렬순서"));
-    StaticTextSORT->setObjectName("StaticTextSORT");
-    StaticTextLAST = new QLabel;
-    StaticTextLAST->setObjectName("StaticTextLAST");
-    StaticTextLAST->setMinimumWidth(110);
-    StaticTextLAST->setFrameShape(QFrame::StyledPanel);
-    StaticTextLAST->setFrameShadow(QFrame::Sunken);
-    codeRow->addWidget(StaticTextRec);
-    codeRow->addStretch();
-    codeRow->addWidget(StaticTextSORT);
-    codeRow->addWidget(StaticTextLAST);
+    const recordwindow::CodeRow codeRow = recordwindow::buildCodeRow(fields_, "DBNavigatorMaster", PersonTable::kCodeWidth);
+    DBNavigatorMaster = codeRow.navigator;
+    NavFirst = codeRow.first;
+    NavPrior = codeRow.prior;
+    NavNext = codeRow.next;
+    NavLast = codeRow.last;
+    StaticTextRec = codeRow.counter;
+    StaticTextSORT = codeRow.sortCaption;
+    StaticTextLAST = codeRow.order;
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(buildRecordPanel(), 1);
@@ -121,27 +78,18 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
     Memo1->setObjectName("Memo1");
     Memo1->setTabChangesFocus(false);
     right->addWidget(Memo1, 1);
-    BitBtnSaveOk = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnSaveOk->setObjectName("BitBtnSaveOk");
-    BitBtnSaveCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnSaveCancel->setObjectName("BitBtnSaveCancel");
-    BitBtnExit = new QPushButton(QStringLiteral("완료[Esc]"));
-    BitBtnExit->setObjectName("BitBtnExit");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {BitBtnSaveOk, BitBtnSaveCancel, BitBtnExit}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    right->addLayout(buttons);
+    buttons_ = recordwindow::buildSaveButtons();
+    BitBtnSaveOk = buttons_.save;
+    BitBtnSaveCancel = buttons_.cancel;
+    BitBtnExit = buttons_.exit;
+    right->addLayout(buttons_.layout);
     middle->addLayout(right, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(codeRow);
+    layout->addLayout(codeRow.layout);
     layout->addLayout(middle, 1);
     resize(1022, 680);
 
@@ -164,18 +112,12 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
 TFormCorpMain::~TFormCorpMain()
 {
     // The edits report leaving while the window's children go away: nothing may react then.
-    for (TxEdit *e : std::as_const(editOrder_))
-        e->disconnect(this);
+    fields_.disconnectFrom(this);
 }
 
 void TFormCorpMain::buildToolBar(QGridLayout *grid)
 {
-    struct Tool {
-        QToolButton **button;
-        const char *name;
-        const char *text;
-    };
-    const Tool tools[] = {
+    recordwindow::addTools(grid, {
         {&SpeedButtonNew, "SpeedButtonNew", "신규등록[F2]"}, {&SpeedButtonRep, "SpeedButtonRep", "자료수정[F3]"},
         {&SpeedButtonDel, "SpeedButtonDel", "삭제[F4]"},     {&SpeedButtonSeek, "SpeedButtonSeek", "자료검색[F5]"},
         {&SpeedButtonSort, "SpeedButtonSort", "정렬[F6]"},   {&SpeedButtonAll, "SpeedButtonAll", "전체[F7]"},
@@ -187,13 +129,7 @@ void TFormCorpMain::buildToolBar(QGridLayout *grid)
         {&SpeedButtonSAP, "SpeedButtonSAP", "사업자정보"},   {&SpeedButtonSMS, "SpeedButtonSMS", "개별문자"},
         {&SpeedButtonMAL, "SpeedButtonMAL", "e-메일전송"},   {&SpeedButtonYQD, "SpeedButtonYQD", "A/S현황"},
         {&SpeedButtonSET, "SpeedButtonSET", "환경설정"},
-    };
-    int i = 0;
-    for (const Tool &t : tools) {
-        *t.button = toolButton(QString::fromLatin1(t.name), QString::fromUtf8(t.text));
-        grid->addWidget(*t.button, i / 11, i % 11);
-        ++i;
-    }
+    }, 11, 86);
     connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormCorpMain::newRecord);
     connect(SpeedButtonRep, &QToolButton::clicked, this, &TFormCorpMain::editRecord);
     connect(SpeedButtonDel, &QToolButton::clicked, this, &TFormCorpMain::deleteRecord);
@@ -222,25 +158,10 @@ void TFormCorpMain::buildToolBar(QGridLayout *grid)
 
 TxEdit *TFormCorpMain::addEdit(const QString &column, int maxBytes, const QString &format)
 {
-    auto *e = new TxEdit;
-    e->setObjectName(QStringLiteral("xEdit") + column);
-    if (!format.isEmpty())
-        e->SetTextFormat(format);
-    if (format.isEmpty() || e->formatKind() != FormatKind::Positional)
-        e->setMaxLength(maxBytes);
-    edits_.insert(column, e);
-    editOrder_ << e;
-    return e;
+    return fields_.addEdit(QStringLiteral("xEdit") + column, column, maxBytes, format);
 }
 
-QLabel *TFormCorpMain::addCaption(const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text);
-    l->setObjectName(name);
-    l->setMinimumWidth(64);
-    captions_.insert(name, l);
-    return l;
-}
+QLabel *TFormCorpMain::addCaption(const QString &name, const QString &text) { return fields_.addCaption(name, text); }
 
 QWidget *TFormCorpMain::buildRecordPanel()
 {
@@ -318,21 +239,11 @@ QWidget *TFormCorpMain::buildAddressPanel(bool work)
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-PersonMode TFormCorpMain::mode() const
-{
-    const QString caption = GroupBoxBase->title();
-    if (caption == personModeCaption(PersonMode::Insert))
-        return PersonMode::Insert;
-    if (caption == personModeCaption(PersonMode::Edit))
-        return PersonMode::Edit;
-    return PersonMode::View;
-}
+PersonMode TFormCorpMain::mode() const { return recordwindow::modeOf(GroupBoxBase); }
 
 void TFormCorpMain::setEditColours(bool editing)
 {
-    for (TxEdit *e : std::as_const(editOrder_))
-        if (e != edit("DQM05"))
-            e->setColor(xWinColor(editing ? kWhite : kViewGrey));
+    fields_.setColours(editing);
     for (QCheckBox *c : {CheckBoxDM21, CheckBoxDM31, CheckBoxSMS49})
         c->setEnabled(editing);
 }
@@ -365,48 +276,21 @@ void TFormCorpMain::enableToolButtons()
     SpeedButtonSET->setEnabled(mode() == PersonMode::View && xRightSupervisor());
 }
 
+recordwindow::ModeWidgets TFormCorpMain::modeWidgets()
+{
+    return {GroupBoxBase, {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2}, DBNavigatorMaster, Memo1, buttons_, &fields_};
+}
+
 void TFormCorpMain::SetViewMode()
 {
-    GroupBoxBase->setTitle(personModeCaption(PersonMode::View));
-    DBNavigatorMaster->setEnabled(true);
+    recordwindow::setMode(this, modeWidgets(), PersonMode::View);
     enableToolButtons();
-    BitBtnExit->setEnabled(true);
-    BitBtnSaveOk->setEnabled(false);
-    BitBtnSaveCancel->setEnabled(false);
-    for (QGroupBox *w : {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2})
-        w->setEnabled(false);
-    Memo1->setReadOnly(true);
-    QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-    pal.setColor(QPalette::Text, xWinColor(kBlue));
-    Memo1->setPalette(pal);
-    TxEdit *code = edit("DQM05");
-    code->setReadOnly(true);
-    code->setColor(xWinColor(kViewGrey));
     setEditColours(false);
 }
 
 void TFormCorpMain::SetEditMode(PersonMode m)
 {
-    GroupBoxBase->setTitle(personModeCaption(m));
-    DBNavigatorMaster->setEnabled(false);
-    for (QToolButton *b : findChildren<QToolButton *>())
-        if (b->objectName().startsWith(QLatin1String("SpeedButton")))
-            b->setEnabled(false);
-    BitBtnExit->setEnabled(false);
-    BitBtnSaveOk->setEnabled(true);
-    BitBtnSaveCancel->setEnabled(true);
-    for (QGroupBox *w : {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2})
-        w->setEnabled(true);
-    Memo1->setReadOnly(false);
-    QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, xWinColor(kBlue));
-    pal.setColor(QPalette::Text, xWinColor(kWhite));
-    Memo1->setPalette(pal);
-    TxEdit *code = edit("DQM05");
-    const bool insert = m == PersonMode::Insert;
-    code->setReadOnly(!insert);
-    code->setColor(xWinColor(insert ? kWhite : kViewGrey));
+    recordwindow::setMode(this, modeWidgets(), m);
     setEditColours(true);
 }
 
@@ -420,7 +304,7 @@ void TFormCorpMain::ShowCustomer()
     setEditColours(false);
     dq::xbase::Dataset &t = *dqc_;
     const bool row = t.recNo() != 0 && !(t.eof() && t.bof()) && !t.isDeleted();
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         const QString value = row ? t.field(it.key()) : QString();
         it.value()->SetText(asStoredColumns().contains(it.key()) ? value : value.trimmed());
     }
@@ -446,38 +330,16 @@ void TFormCorpMain::ShowCustomer()
 
 void TFormCorpMain::loadFlags(const QString &code)
 {
-    const bool picture = !code.trimmed().isEmpty()
-        && !dq::findExisting(DataFolder, QStringLiteral("IMAGE\\MC") + code.trimmed() + QStringLiteral(".OLE")).isEmpty();
-    SpeedButtonIMG->setText(picture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
-    bool documents = false;
-    if (!code.trimmed().isEmpty() && !dq::findExisting(DataFolder, QStringLiteral("DQDOC.DBF")).isEmpty()) {
-        dq::xbase::Dataset doc;
-        if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
-            && doc.seekExact(QStringLiteral("C") + code))
-            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
-        doc.close();
-    }
-    SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+    recordwindow::showFlags(SpeedButtonIMG, SpeedButtonDOC, DataFolder, QStringLiteral("MC"), QStringLiteral("C"), code,
+                            writable_);
 }
 
-void TFormCorpMain::ShowRecordCount()
-{
-    if (!dqc_->isOpen())
-        return;
-    dq::xbase::Dataset &t = *dqc_;
-    const bool shown = t.showDeleted();
-    t.setShowDeleted(true);
-    const int position = t.recNo() == 0 ? 0 : t.keyNo();
-    t.setShowDeleted(shown);
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(qMax(position, 0)).arg(t.recordCount()));
-}
+void TFormCorpMain::ShowRecordCount() { recordwindow::showRecordCounter(*dqc_, StaticTextRec); }
 
 void TFormCorpMain::ClearRecord()
 {
     loading_ = true;
-    for (TxEdit *e : std::as_const(editOrder_))
-        if (e != edit("DQM05"))
-            e->SetText(QString());
+    fields_.clear();
     edit("DQM12")->SetText(QStringLiteral("01"));
     edit("DQM13")->SetText(QStringLiteral("01"));
     Memo1->clear();
@@ -493,7 +355,7 @@ void TFormCorpMain::ClearRecord()
 CompanyEntry TFormCorpMain::screenEntry() const
 {
     CompanyEntry e;
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it)
         e.fields.insert(it.key(), it.value()->GetText());
     e.fields["DQC06"] = e.fields.value("DQC06").toUpper();
     for (const char *lower : {"DQM18", "DQM40"})
@@ -536,26 +398,8 @@ void TFormCorpMain::showEvent(QShowEvent *event)
     if (event->spontaneous() || dqc_->isOpen())
         return;
     xApplyFormColor(this);
-    DataFolder = xDataFolder();
-    const DataFolderState folder = DataFolderState::check(DataFolder);
-    xTellDataFolderState(folder);
-    writable_ = folder.writable();
-    events_->setReadOnly(!writable_);
-    dqc_->setReadOnly(!writable_);
-    if (folder.readable()
-        && (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQC(DataFolder, *dqc_, true, false))) {
-        const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqc_) : xOpenTableMessage(*events_);
-        events_->close();
-        dqc_->close();
-        xMessage(text);
-    }
+    recordwindow::openTables(*events_, *dqc_, &OpenTableDQC, QStringLiteral("CorpMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
-    if (dqc_->isOpen()) {
-        const int order = xReadString(QStringLiteral("CorpMain"), QStringLiteral("SORT"), QStringLiteral("1")).toInt();
-        if (!dqc_->setOrder(order))
-            dqc_->setOrder(1);
-        dqc_->last();
-    }
     ShowCustomer();
     SetViewMode();
     OpenedByJump = false;
@@ -571,15 +415,8 @@ void TFormCorpMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         SetViewMode();
-    if (dqc_->isOpen()) {
-        xWriteString(QStringLiteral("CorpMain"), QStringLiteral("SORT"), QString::number(dqc_->order()));
-        dqc_->close();
-        events_->close();
-    }
-    if (CallerForm && CallerForm->isVisible()) {
-        CallerForm->activateWindow();
-        CallerForm->setFocus();
-    }
+    recordwindow::closeTables(*events_, *dqc_, QStringLiteral("CorpMain"));
+    recordwindow::returnFocus(CallerForm);
     xWritePosition(this, QStringLiteral("DQCorpMain"), y(), x());
     event->accept();
 }

@@ -12,6 +12,7 @@
 // Other windows bring it up on a company with GotoCustomer (a public slot, reached by name) and,
 // from a call, NewFromCaller. The caller shows the window first.
 
+#include "customers/RecordWindowParts.h"
 #include "customers/companies/CompanySave.h"
 #include "customers/companies/CorpMainServices.h"
 #include "customers/companies/CorpMainSettings.h"
@@ -54,8 +55,8 @@ public:
     dq::xbase::Dataset &table() const { return *dqc_; }
 
     // ---- Controls ---------------------------------------------------------------------------
-    TxEdit *edit(const QString &column) const { return edits_.value(column); }
-    QLabel *caption(const QString &name) const { return captions_.value(name); }
+    TxEdit *edit(const QString &column) const { return fields_.edit(column); }
+    QLabel *caption(const QString &name) const { return fields_.caption(name); }
 
     QToolButton *SpeedButtonNew = nullptr;
     QToolButton *SpeedButtonRep = nullptr;
@@ -130,6 +131,7 @@ private:
     QLabel *addCaption(const QString &name, const QString &text);
     void wireKeys();
     void wireEntryAids();
+    recordwindow::ModeWidgets modeWidgets();
     void setEditColours(bool editing);
     void enableToolButtons();
     bool canCancel();
@@ -152,16 +154,14 @@ private:
     void pickCodeValue(const QString &column, const QString &valueColumn);
     void pickDate();
     void runDuplicateCheck(const QString &column);
-    void runZipFinder(bool work, bool fromZipCode);
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 
     std::unique_ptr<dq::xbase::Dataset> dqc_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     PersonFields shownRow_;
-    QHash<QString, TxEdit *> edits_;
-    QHash<QString, QLabel *> captions_;
-    QList<TxEdit *> editOrder_;
+    recordwindow::Fields fields_;
+    recordwindow::SaveButtons buttons_;
     bool loading_ = false;
     bool writable_ = true;
 };

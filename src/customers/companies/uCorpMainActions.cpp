@@ -5,31 +5,21 @@
 #include "customers/companies/CompanyTable.h"
 #include "Dataset.h"
 #include "EntryCommit.h"
-#include "customers/persons/PersonDuplicates.h"
 #include "customers/persons/PriMainEntryAids.h"
 #include "TxTable.h"
-#include "WinPath.h"
 #include "customers/companies/uCorpMainSet.h"
-#include "uDQCalendar.h"
 #include "customers/companies/uDQCorpMember.h"
 #include "customers/siderecords/uDQSaup.h"
-#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
-#include "xRoadAddress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QShortcut>
-#include <QTextBlock>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -46,95 +36,35 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-const QStringList &phoneColumns()
-{
-    static const QStringList c = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
-    return c;
-}
-
 } // namespace
 
 void TFormCorpMain::wireKeys()
 {
-    auto key = [this](const QKeySequence &seq, std::function<void()> fn) {
-        auto *s = new QShortcut(seq, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, std::move(fn));
-    };
-    auto press = [](QAbstractButton *b) {
-        if (b->isEnabled())
-            b->click();
-    };
-    key(Qt::Key_F2, [=, this] { press(SpeedButtonNew); });
-    key(Qt::Key_F3, [=, this] { press(SpeedButtonRep); });
-    key(Qt::Key_F4, [=, this] { press(SpeedButtonDel); });
-    key(Qt::Key_F5, [=, this] { press(SpeedButtonSeek); });
-    key(Qt::Key_F6, [=, this] { press(SpeedButtonSort); });
-    key(Qt::Key_F7, [=, this] { press(SpeedButtonAll); });
-    key(Qt::Key_F9, [=, this] { press(SpeedButtonPRT); });
-    key(Qt::Key_F12, [=, this] { press(BitBtnSaveOk); });
-    key(Qt::Key_Escape, [=, this] {
-        if (BitBtnSaveCancel->isEnabled())
-            BitBtnSaveCancel->click();
-        else if (BitBtnExit->isEnabled())
-            BitBtnExit->click();
-    });
-    key(Qt::Key_PageUp, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(1);
-    });
-    key(Qt::Key_PageDown, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(2);
-    });
-    key(QKeySequence(Qt::ALT | Qt::Key_M), [this] { jumpToMemo(); });
+    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
+                                   {Qt::Key_F3, SpeedButtonRep},
+                                   {Qt::Key_F4, SpeedButtonDel},
+                                   {Qt::Key_F5, SpeedButtonSeek},
+                                   {Qt::Key_F6, SpeedButtonSort},
+                                   {Qt::Key_F7, SpeedButtonAll},
+                                   {Qt::Key_F9, SpeedButtonPRT}},
+                                  buttons_,
+                                  SpeedButtonNew,
+                                  [this](int how) { move(how); },
+                                  [this] { jumpToMemo(); }});
 }
 
 void TFormCorpMain::move(int how)
 {
     if (!dqc_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqc_;
-    switch (how) {
-    case 0:
-        t.first();
-        break;
-    case 1:
-        if (!t.prior())
-            t.first();
-        break;
-    case 2:
-        if (!t.next())
-            t.last();
-        break;
-    default:
-        t.last();
-        break;
-    }
+    recordwindow::move(*dqc_, how);
     ShowCustomer();
 }
 
 void TFormCorpMain::jumpToMemo()
 {
-    if (mode() == PersonMode::View)
-        return;
-    Memo1->setFocus();
-    QTextCursor c(Memo1->document());
-    if (Settings.goMemo) {
-        if (!Memo1->document()->firstBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::Start);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::Start);
-    } else {
-        if (!Memo1->document()->lastBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::End);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::End);
-        c.movePosition(QTextCursor::StartOfBlock);
-    }
-    Memo1->setTextCursor(c);
+    if (mode() != PersonMode::View)
+        recordwindow::jumpToMemo(Memo1, Settings.goMemo);
 }
 
 // ---- New, edit, cancel, save, delete ----------------------------------------------------------
@@ -197,20 +127,15 @@ bool TFormCorpMain::SaveCustomer()
         if (!field->CheckDate())
             return false;
     TxEdit *codeEdit = edit("DQM05");
-    for (;;) {
-        const PersonMode m = mode();
+    const PersonMode m = mode();
+    recordwindow::SaveSteps steps;
+    steps.needsCheck = [&] {
         // Right-aligned even when F12 is pressed inside the code edit.
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        if (m == PersonMode::Insert) {
-            const PersonSave::CodeCheck check = CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText());
-            if (check == PersonSave::CodeCheck::Failed)
-                return false;
-            if (check == PersonSave::CodeCheck::Taken) {
-                if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                    return false;
-                continue;
-            }
-        }
+        return m == PersonMode::Insert;
+    };
+    steps.check = [&](QString *error) { return CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), error); };
+    steps.save = [&](QString *message) {
         CompanySaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -218,38 +143,32 @@ bool TFormCorpMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        PersonSave::Result result;
-        {
-            WaitCursor wait;
-            result = CompanySave::save(*dqc_, *events_, screenEntry(), context);
+        return CompanySave::save(*dqc_, *events_, screenEntry(), context, message);
+    };
+    steps.nextCode = [this] { return NextCustomerCode(); };
+    switch (recordwindow::saveWithNumberQuestions(steps)) {
+    case recordwindow::SaveEnd::Saved:
+        ShowRecordCount();
+        ShowCustomer();
+        SetViewMode();
+        return true;
+    case recordwindow::SaveEnd::ChangedElsewhere:
+        SetViewMode();
+        ShowCustomer();
+        return false;
+    case recordwindow::SaveEnd::FailedAfterRow:
+        shownRow_ = PersonSave::snapshot(*dqc_);
+        if (m == PersonMode::Insert) {
+            const QString serial = CallSerial;
+            SetEditMode(PersonMode::Edit);
+            CallSerial = serial;
         }
-        switch (result) {
-        case PersonSave::Result::Saved:
-            ShowRecordCount();
-            ShowCustomer();
-            SetViewMode();
-            return true;
-        case PersonSave::Result::CodeTaken: // another PC stored the number just now
-            if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                return false;
-            continue;
-        case PersonSave::Result::ChangedElsewhere:
-            SetViewMode();
-            ShowCustomer();
-            return false;
-        case PersonSave::Result::FailedAfterRow:
-            shownRow_ = PersonSave::snapshot(*dqc_);
-            if (m == PersonMode::Insert) {
-                const QString serial = CallSerial;
-                SetEditMode(PersonMode::Edit);
-                CallSerial = serial;
-            }
-            ShowRecordCount();
-            return false;
-        case PersonSave::Result::Failed:
-            return false;
-        }
+        ShowRecordCount();
+        return false;
+    case recordwindow::SaveEnd::Failed:
+        break;
     }
+    return false;
 }
 
 void TFormCorpMain::deleteRecord()
@@ -372,28 +291,10 @@ bool TFormCorpMain::entryAidsActive() const { return !loading_ && mode() != Pers
 
 void TFormCorpMain::wireEntryAids()
 {
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
-        const QString column = it.key();
-        TxEdit *e = it.value();
-        const bool phone = PersonTable::phoneColumns().contains(column);
-        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                onEnterKey(column, key);
-            // A typed dash would take a digit's place in the mask; the number's dashes are laid
-            // when the box is left, so digits typed with or without them end alike.
-            if (phone && key == Qt::Key_Minus)
-                key = 0;
-        });
-        connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
-        connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
-    }
-    edit("DQM22")->setKeyEnter(false);
-    edit("DQM32")->setKeyEnter(false);
-    for (const char *name : {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"}) {
-        QLabel *l = caption(QString::fromLatin1(name));
-        l->installEventFilter(this);
-        l->setCursor(Qt::PointingHandCursor);
-    }
+    recordwindow::wireEdits(
+        this, fields_, [this](const QString &column, int &key) { onEnterKey(column, key); },
+        [this](const QString &column) { onEntered(column); }, [this](const QString &column) { onExited(column); });
+    recordwindow::clickable(this, fields_, {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"});
     connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
     connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
 }
@@ -428,12 +329,7 @@ void TFormCorpMain::pickCodeValue(const QString &column, const QString &valueCol
     edit(column)->SetText(column == QLatin1String("DQC19") ? pick.Value.left(10) : pick.Value);
 }
 
-void TFormCorpMain::pickDate()
-{
-    QString date;
-    if (xPickDate(date))
-        edit("DQM07")->SetText(date);
-}
+void TFormCorpMain::pickDate() { recordwindow::pickDate(edit("DQM07")); }
 
 void TFormCorpMain::onEnterKey(const QString &column, int &key)
 {
@@ -451,28 +347,9 @@ void TFormCorpMain::onEnterKey(const QString &column, int &key)
             pickDate();
         return;
     }
-    if (column == QLatin1String("DQM21") || column == QLatin1String("DQM31")) {
-        const bool work = column == QLatin1String("DQM21");
-        if (PriMainEntryAids::zipEnterRunsFinder(edit(work ? "DQM22" : "DQM32")->GetText())) {
-            runZipFinder(work, true);
-            TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-            QTimer::singleShot(0, line1, [line1] { line1->setCursorPosition(int(line1->shownText().size())); });
-        }
+    if (recordwindow::addressEnter(this, fields_, CheckBoxDQM80, CheckBoxDQM90, column, text, key, true,
+                                   [this](QWidget *w) { focusAfter(w); }))
         return;
-    }
-    if (column == QLatin1String("DQM22") || column == QLatin1String("DQM32")) {
-        const bool work = column == QLatin1String("DQM22");
-        key = 0;
-        if (!PriMainEntryAids::lineOneEnterRunsFinder(edit(work ? "DQM21" : "DQM31")->GetText(), text)) {
-            focusAfter(e);
-            return;
-        }
-        runZipFinder(work, false);
-        TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-        line2->setFocus();
-        line2->setCursorPosition(0);
-        return;
-    }
     if (mode() == PersonMode::Insert)
         runDuplicateCheck(column);
 }
@@ -483,40 +360,17 @@ void TFormCorpMain::runDuplicateCheck(const QString &column)
     const QString text = edit(column)->GetText();
     if (key.isEmpty() || !Settings.duplicateCheck(key) || xIsBlank(text))
         return;
-    const int count = PersonDuplicates::countContains(*dqc_, text);
-    if (count < 0) {
-        xMessage(dqc_->errorText());
-        return;
-    }
-    if (count == 0)
-        return;
-    auto list = CorpMainServices::duplicateList();
-    if (!list) {
-        xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
-        return;
-    }
-    int chosen = 0;
-    if (list(this, *dqc_, PersonTable::searchText(text), chosen) && chosen > 0) {
+    if (const uint32_t chosen = recordwindow::containsCheck(this, *dqc_, text, CorpMainServices::duplicateList())) {
         // The chosen company is shown when the user gives up the new entry.
-        dqc_->go(uint32_t(chosen));
+        dqc_->go(chosen);
         cancelEntry();
     }
 }
 
 void TFormCorpMain::onEntered(const QString &column)
 {
-    if (!entryAidsActive())
-        return;
-    TxEdit *e = edit(column);
-    if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
-    } else if (phoneColumns().contains(column)) {
-        if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
-            QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
-    } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
-        if (e->GetText().startsWith(QLatin1Char('(')))
-            QTimer::singleShot(0, e, [e] { e->setSelection(0, 1); });
-    }
+    if (entryAidsActive())
+        recordwindow::selectOnEntry(edit(column), column, false);
 }
 
 void TFormCorpMain::onExited(const QString &column)
@@ -531,33 +385,12 @@ void TFormCorpMain::onExited(const QString &column)
     }
     if (mode() == PersonMode::View)
         return;
-    if (phoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13"))
-        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
-    else if (column == QLatin1String("DQC06"))
+    if (recordwindow::formatPhoneOnExit(e, column))
+        return;
+    if (column == QLatin1String("DQC06"))
         e->SetText(e->GetText().toUpper());
     else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))
         e->SetText(e->GetText().toLower());
-}
-
-void TFormCorpMain::runZipFinder(bool work, bool fromZipCode)
-{
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    QCheckBox *road = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    TxZipCode finder(this);
-    const bool chosen = fromZipCode
-        ? finder.SeekZipCode(zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked())
-        : finder.SeekAddress(line1->GetText(), line2->GetText(), road->isChecked());
-    if (!chosen)
-        return;
-    road->setChecked(finder.RoadName);
-    zip->SetText(finder.ZipCode);
-    line1->SetText(finder.Address1);
-    line2->SetText(finder.Address2);
-    const QStringList phones = work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
-    for (const QString &p : phones)
-        edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
 }
 
 void TFormCorpMain::roadBoxClicked(bool work)
@@ -565,43 +398,8 @@ void TFormCorpMain::roadBoxClicked(bool work)
     QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
     if (!entryAidsActive() || !dqc_->isOpen())
         return;
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    const bool editMode = mode() == PersonMode::Edit;
-    auto stored = [&](const QString &column) {
-        return editMode && dqc_->recNo() != 0 ? dqc_->field(column) : QString();
-    };
-    const QString tens = work ? QStringLiteral("DQM2") : QStringLiteral("DQM3");
-    const QString otherTens = work ? QStringLiteral("DQM8") : QStringLiteral("DQM9");
-    auto storedLines = [&](const QString &t) {
-        zip->SetText(stored(t + "1"));
-        line1->SetText(stored(t + "2").trimmed());
-        line2->SetText(stored(t + "3").trimmed());
-    };
-    // The company window has no exception for a blank business-site line 1 (workBlock false).
-    switch (PriMainEntryAids::roadClick(editMode, stored(otherTens + "0"), box->isChecked(),
-                                        !line1->GetText().trimmed().isEmpty(), false)) {
-    case PriMainEntryAids::RoadClick::StoredMainLines:
-        storedLines(tens);
-        break;
-    case PriMainEntryAids::RoadClick::StoredOtherLines:
-        storedLines(otherTens);
-        break;
-    case PriMainEntryAids::RoadClick::Convert: {
-        QString road1, road2, roadZip;
-        if (xRoadAddress(dq::programFolder(),
-                         PriMainEntryAids::addressForConversion(line1->GetText(), line2->GetText()), road1, road2,
-                         roadZip)) {
-            zip->SetText(roadZip);
-            line1->SetText(road1);
-            line2->SetText(road2);
-        }
-        break;
-    }
-    case PriMainEntryAids::RoadClick::Nothing:
-        break;
-    }
+    // The company window has no exception for a blank business-site line 1.
+    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqc_, mode() == PersonMode::Edit, false);
     focusAfter(box);
 }
 

@@ -1,5 +1,7 @@
 #include "customers/companies/uCorpMainSet.h"
 
+#include "customers/RecordSettingsParts.h"
+
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -20,21 +22,6 @@ const char *const kCaptionRows[] = {"1. 구분일자",   "2. 고객분류",   "3
 const char *const kDupRows[] = {"1. 업체명",        "2. 대표자 휴대폰", "3. 담당자 휴대폰", "4. 사업부전화번호",
                                 "5. 사업부팩스번호", "6. 본사전화번호",  "7. 본사팩스번호"};
 
-QCheckBox *check(const QString &name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption);
-    c->setObjectName(name);
-    return c;
-}
-
-TxEdit *textEdit(const QString &name)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    e->setMaxLength(8);
-    return e;
-}
-
 } // namespace
 
 TFormCorpMainSet::TFormCorpMainSet(QWidget *parent)
@@ -48,18 +35,11 @@ TFormCorpMainSet::TFormCorpMainSet(QWidget *parent)
 
     auto *basic = new QWidget;
     auto *b = new QVBoxLayout(basic);
-    CheckBoxNoZIP = check("CheckBoxNoZIP", QStringLiteral("1. 우편번호 입력시 하이폰(-)을 자동입력하지 않습니다."));
-    CheckBoxGoMemo =
-        check("CheckBoxGoMemo", QStringLiteral("2. 고객정보를 입력하다가 ALT+M을 누르면 메모장으로 이동합니다."));
-    CheckBoxAddPic = check("CheckBoxAddPic", QStringLiteral("3. 그림참조 화면을 같이 보여줍니다."));
+    recordwindow::addCommonBoxes(b, &CheckBoxNoZIP, &CheckBoxGoMemo, &CheckBoxAddPic);
     CheckBoxCorpMode =
-        check("CheckBoxCorpMode", QStringLiteral("4. 화면상단의 업체관리를 다음과 같은 제목으로 변경합니다"));
-    xEditCorpMode = textEdit("xEditCorpMode");
+        recordwindow::settingsCheck("CheckBoxCorpMode", QStringLiteral("4. 화면상단의 업체관리를 다음과 같은 제목으로 변경합니다"));
+    xEditCorpMode = recordwindow::settingsEdit("xEditCorpMode");
     xEditCorpMode->setFixedWidth(120);
-    b->addWidget(CheckBoxNoZIP);
-    b->addWidget(CheckBoxGoMemo);
-    b->addWidget(new QLabel(QStringLiteral("     이때 자료의 마지막이 아니라 첫 번째 줄로 이동하게 합니다.")));
-    b->addWidget(CheckBoxAddPic);
     b->addWidget(CheckBoxCorpMode);
     auto *corpRow = new QHBoxLayout;
     corpRow->addSpacing(20);
@@ -76,12 +56,12 @@ TFormCorpMainSet::TFormCorpMainSet(QWidget *parent)
     const auto &captions = CorpMainSettings::captions();
     for (qsizetype i = 0; i < captions.size(); ++i) {
         const QString key = captions[i].key;
-        CheckBoxChk << check(QStringLiteral("CheckBoxChk") + key, QString::fromUtf8(kCaptionRows[i]));
-        xEditFld << textEdit(QStringLiteral("xEditFLD") + key);
+        CheckBoxChk << recordwindow::settingsCheck(QStringLiteral("CheckBoxChk") + key, QString::fromUtf8(kCaptionRows[i]));
+        xEditFld << recordwindow::settingsEdit(QStringLiteral("xEditFLD") + key);
         g->addWidget(CheckBoxChk.last(), int(i), 0);
         g->addWidget(xEditFld.last(), int(i), 1);
         if (CorpMainSettings::hangulKeys().contains(key)) {
-            auto *han = check(QStringLiteral("CheckBoxHan") + key, QStringLiteral("한글"));
+            auto *han = recordwindow::settingsCheck(QStringLiteral("CheckBoxHan") + key, QStringLiteral("한글"));
             g->addWidget(han, int(i), 2);
         }
     }
@@ -93,31 +73,14 @@ TFormCorpMainSet::TFormCorpMainSet(QWidget *parent)
     auto *d = new QVBoxLayout(dup);
     d->addWidget(new QLabel(QStringLiteral("신규로 자료를 입력할 때 다음 항목의 중복검사를 합니다.")));
     for (qsizetype i = 0; i < CorpMainSettings::duplicateKeys().size(); ++i) {
-        CheckBoxDup << check(QStringLiteral("CheckBoxDup") + CorpMainSettings::duplicateKeys()[i],
+        CheckBoxDup << recordwindow::settingsCheck(QStringLiteral("CheckBoxDup") + CorpMainSettings::duplicateKeys()[i],
                              QString::fromUtf8(kDupRows[i]));
         d->addWidget(CheckBoxDup.last());
     }
     d->addStretch();
     PageControl->addTab(dup, QStringLiteral(" 3.중복검사 "));
 
-    BitBtnOk = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnOk->setObjectName("BitBtnOk");
-    BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnCancel->setObjectName("BitBtnCancel");
-    for (QPushButton *p : {BitBtnOk, BitBtnCancel})
-        p->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
-
-    connect(BitBtnOk, &QPushButton::clicked, this, [this] { Save(); });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, [this] { Save(); });
+    recordwindow::finishSettingsDialog(this, PageControl, &BitBtnOk, &BitBtnCancel, [this] { Save(); });
 }
 
 void TFormCorpMainSet::showEvent(QShowEvent *event)
@@ -125,19 +88,11 @@ void TFormCorpMainSet::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     xApplyFormColor(this);
     const CorpMainSettings s = CorpMainSettings::load(true);
-    CheckBoxNoZIP->setChecked(s.noZip);
-    CheckBoxGoMemo->setChecked(s.goMemo);
-    CheckBoxAddPic->setChecked(s.addPic);
+    recordwindow::showCommonSettings(*this, s);
     CheckBoxCorpMode->setChecked(s.corpMode);
     xEditCorpMode->SetText(s.corpName);
-    for (qsizetype i = 0; i < CheckBoxChk.size(); ++i) {
-        CheckBoxChk[i]->setChecked(s.chk.value(i));
-        xEditFld[i]->SetText(s.fld.value(i));
-    }
     for (qsizetype i = 0; i < CheckBoxHan.size(); ++i)
         CheckBoxHan[i]->setChecked(s.han.value(i));
-    for (qsizetype i = 0; i < CheckBoxDup.size(); ++i)
-        CheckBoxDup[i]->setChecked(s.dup.value(i));
     PageControl->setCurrentIndex(0);
     xReadPosition(this, QStringLiteral("DQCorpMainSet"), 270, 330);
 }
@@ -145,19 +100,11 @@ void TFormCorpMainSet::showEvent(QShowEvent *event)
 CorpMainSettings TFormCorpMainSet::screenSettings() const
 {
     CorpMainSettings s(true);
-    s.noZip = CheckBoxNoZIP->isChecked();
-    s.goMemo = CheckBoxGoMemo->isChecked();
-    s.addPic = CheckBoxAddPic->isChecked();
+    recordwindow::takeCommonSettings(*this, s);
     s.corpMode = CheckBoxCorpMode->isChecked();
     s.corpName = xEditCorpMode->GetText();
-    for (qsizetype i = 0; i < CheckBoxChk.size(); ++i) {
-        s.chk[i] = CheckBoxChk[i]->isChecked();
-        s.fld[i] = xEditFld[i]->GetText();
-    }
     for (qsizetype i = 0; i < CheckBoxHan.size(); ++i)
         s.han[i] = CheckBoxHan[i]->isChecked();
-    for (qsizetype i = 0; i < CheckBoxDup.size(); ++i)
-        s.dup[i] = CheckBoxDup[i]->isChecked();
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "customers/persons/uLibDQPrt.h"
 #include "WinPath.h"
 #include "xModule.h"
+#include "xMemoText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +26,7 @@ CallLogLinker &callLogLinker()
     return linker;
 }
 
-QString personSaveEngineText(const Dataset &table)
-{
-    const QString opener = xOpenTableMessage(table);
-    return opener.isEmpty() ? table.errorText() : opener;
-}
+QString personSaveEngineText(const Dataset &table) { return PersonSave::engineText(table); }
 
 // Columns written as the edits hold them.
 const QStringList &personSaveAsEnteredColumns()
@@ -92,22 +89,6 @@ const QStringList &personSaveStoredAddressColumns()
     return c;
 }
 
-// The first value of the entry that code page 949 cannot hold, as the message to show;
-// empty when every value can be stored.
-QString unstorableText(const PersonEntry &entry)
-{
-    for (const PersonFields *fields : {&entry.person, &entry.insurance})
-        for (auto it = fields->cbegin(); it != fields->cend(); ++it) {
-            qsizetype bad = -1;
-            if (!dq::cp949::tryEncode(it.value(), &bad))
-                return dq::cp949::EncodeError(it.value(), bad).message();
-        }
-    qsizetype bad = -1;
-    if (!dq::cp949::tryEncode(entry.memo, &bad))
-        return dq::cp949::EncodeError(entry.memo, bad).message();
-    return QString();
-}
-
 // Whether the number is taken: a row of DQM.DBF holds it, deleted or not, or side rows and
 // files are still keyed by it (CustomerNumbers), so a newcomer never inherits another person's
 // data. The table's folder is the data folder.
@@ -156,17 +137,6 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
             return fail();
     if (!ccm->unlockRecord() || !ccm->commit())
         return fail();
-    return true;
-}
-
-// An emptied memo is stored as an empty file, so the old text does not come back.
-bool emptyMemoFile(const QString &path)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
-        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(path));
-        return false;
-    }
     return true;
 }
 
@@ -340,21 +310,113 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     return next;
 }
 
-PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides)
+PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides,
+                                            QString *message)
 {
     bool ok = true;
     QString error;
     const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error, CustomerNumbers::Scope::All, sides);
     if (!ok) {
-        xMessage(error);
+        if (message)
+            *message = error;
         return CodeCheck::Failed;
     }
     return held ? CodeCheck::Taken : CodeCheck::Free;
 }
 
-PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
-                                    const PersonSaveContext &context)
+QString PersonSave::engineText(const Dataset &table)
 {
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+QString PersonSave::unstorableText(std::initializer_list<const PersonFields *> fields, const QString &memo)
+{
+    qsizetype bad = -1;
+    for (const PersonFields *f : fields)
+        for (auto it = f->cbegin(); it != f->cend(); ++it)
+            if (!dq::cp949::tryEncode(it.value(), &bad))
+                return dq::cp949::EncodeError(it.value(), bad).message();
+    if (!dq::cp949::tryEncode(memo, &bad))
+        return dq::cp949::EncodeError(memo, bad).message();
+    return QString();
+}
+
+PersonSave::Result PersonSave::lockShownRow(Dataset &table, const QString &code, const PersonFields &shownRow,
+                                            QString *message)
+{
+    if (!table.lockRecord()) {
+        *message = engineText(table);
+        return Result::Failed;
+    }
+    if (table.isDeleted() || table.field(QStringLiteral("DQM05")) != code) {
+        table.unlockRecord();
+        *message = kRowGoneText;
+        return Result::Failed;
+    }
+    // The lock re-read the row: another PC's save since the edit began shows here.
+    if (!shownRow.isEmpty() && !changedColumns(shownRow, snapshot(table)).isEmpty()) {
+        table.unlockRecord();
+        *message = kChangedElsewhereText;
+        return Result::ChangedElsewhere;
+    }
+    return Result::Saved;
+}
+
+PersonSave::Result PersonSave::writeRow(Dataset &table, Dataset &events, const QString &auditKind, PersonMode mode,
+                                        const QString &code, const PersonFields &values, QString *message)
+{
+    const bool insert = mode == PersonMode::Insert;
+    auto refuse = [&](const QString &text) {
+        if (insert)
+            table.unlockTable();
+        else
+            table.unlockRecord();
+        *message = text;
+        return Result::Failed;
+    };
+    QString error;
+    if (!dq::DQEventLogic::append(events, auditKind, personModeCaption(mode), code, QString(), &error))
+        return refuse(error);
+    if (insert && (!table.appendBlank() || !table.setField(QStringLiteral("DQM05"), code)))
+        return refuse(engineText(table));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!table.setField(it.key(), it.value())) {
+            const QString text = engineText(table);
+            if (insert)
+                table.deleteRecord(); // no half-written customer is left behind
+            else
+                table.cancelChanges();
+            return refuse(text);
+        }
+    if (!(insert ? table.unlockTable() : table.unlockRecord()) || !table.commit()) {
+        *message = engineText(table);
+        return Result::Failed;
+    }
+    return Result::Saved;
+}
+
+bool PersonSave::writeMemo(const QString &text, bool changed, const QString &path, QString *error)
+{
+    if (!text.isEmpty())
+        return xMemoSaveText(text, path, error);
+    if (!changed || !QFileInfo::exists(path))
+        return true;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
+        *error = QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
+                                    const PersonSaveContext &context, QString *message)
+{
+    QString ignored;
+    if (!message)
+        message = &ignored;
+    message->clear();
     QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
     // The number as the window proposed it, untouched: when another PC stored it meanwhile,
@@ -363,43 +425,33 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                           && PersonTable::padCode(context.proposedCode) == code;
     if (context.numberRetries)
         *context.numberRetries = 0;
-    if (code.trimmed().isEmpty()) {
-        xMessage(kBlankCodeText);
-        return Result::Failed;
-    }
-    if (const QString bad = unstorableText(entry); !bad.isEmpty()) {
-        xMessage(bad);
-        return Result::Failed;
-    }
-
-    // Release what this save holds on dqm and tell the user; nothing of the row is written.
-    auto refuse = [&](const QString &text) {
-        if (insert)
-            dqm.unlockTable();
-        else
-            dqm.unlockRecord();
-        xMessage(text);
+    auto fail = [&](const QString &text) {
+        *message = text;
         return Result::Failed;
     };
+    if (code.trimmed().isEmpty())
+        return fail(kBlankCodeText);
+    if (const QString bad = unstorableText({&entry.person, &entry.insurance}, entry.memo); !bad.isEmpty())
+        return fail(bad);
 
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one table lock: no other PC can store this number in between.
+        auto refuse = [&](const QString &text) {
+            dqm.unlockTable();
+            return fail(text);
+        };
         bool ok = true;
         QString error;
         bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides);
         if (taken && !proposed)
             return Result::CodeTaken;
-        if (!ok) {
-            xMessage(error);
-            return Result::Failed;
-        }
-        if (!dqm.lockTable()) {
-            xMessage(personSaveEngineText(dqm));
-            return Result::Failed;
-        }
+        if (!ok)
+            return fail(error);
+        if (!dqm.lockTable())
+            return fail(engineText(dqm));
         if (!taken) {
             taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
             if (!ok)
@@ -415,7 +467,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             const QString next = proposeCode(dqm, nullptr, &grows, context.sides);
             if (next.isEmpty()) {
                 if (grows)
-                    return refuse(personSaveEngineText(dqm));
+                    return refuse(engineText(dqm));
                 dqm.unlockTable();
                 return Result::CodeTaken; // no number is left to propose: the user types one
             }
@@ -424,51 +476,24 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                 ++*context.numberRetries;
         }
     } else {
-        if (!dqm.lockRecord()) {
-            xMessage(personSaveEngineText(dqm));
-            return Result::Failed;
-        }
-        if (dqm.isDeleted() || dqm.field(QStringLiteral("DQM05")) != code)
-            return refuse(kRowGoneText);
-        // The lock re-read the row: another PC's save since the edit began shows here.
-        if (!context.shownRow.isEmpty() && !changedColumns(context.shownRow, snapshot(dqm)).isEmpty()) {
-            refuse(kChangedElsewhereText);
-            return Result::ChangedElsewhere;
-        }
+        if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)
+            return r;
         for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
         previousName = dqm.field(QStringLiteral("DQM01"));
     }
-
-    QString error;
-    if (!dq::DQEventLogic::append(events, kAuditKind, personModeCaption(context.mode), code, QString(), &error))
-        return refuse(error);
-
-    if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
-        return refuse(personSaveEngineText(dqm));
-    const PersonFields values = rowValues(entry, stored);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!dqm.setField(it.key(), it.value())) {
-            const QString text = personSaveEngineText(dqm);
-            if (insert)
-                dqm.deleteRecord(); // no half-written person is left behind
-            else
-                dqm.cancelChanges();
-            return refuse(text);
-        }
-    if (!(insert ? dqm.unlockTable() : dqm.unlockRecord()) || !dqm.commit()) {
-        xMessage(personSaveEngineText(dqm));
-        return Result::Failed;
-    }
+    if (const Result r = writeRow(dqm, events, kAuditKind, context.mode, code, rowValues(entry, stored), message);
+        r != Result::Saved)
+        return r;
     const uint32_t row = dqm.recNo();
 
     // From here on the person's row is written; a failure leaves it and stops the rest.
     auto stop = [&](const QString &text) {
-        if (!text.isEmpty())
-            xMessage(text);
+        *message = text;
         dqm.go(row);
         return Result::FailedAfterRow;
     };
+    QString error;
     const QString folder = context.dataFolder;
     if (!writeInsurance(folder, code, entry, context.sides, &error))
         return stop(error);
@@ -490,14 +515,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     }
     if (!insert && !renameCalls(folder, QStringLiteral("P"), code, previousName, entry.person.value("DQM01"), &error))
         return stop(error);
-    const QString memo = PersonTable::memoPath(folder, code);
-    if (!entry.memo.isEmpty()) {
-        if (!xMemoSaveText(entry.memo, memo))
-            return stop(QString()); // the memo routine told the user
-    } else if (context.memoChanged && QFileInfo::exists(memo)) {
-        if (!emptyMemoFile(memo))
-            return stop(QString());
-    }
+    if (!writeMemo(entry.memo, context.memoChanged, PersonTable::memoPath(folder, code), &error))
+        return stop(error);
     xWriteFound(QStringLiteral("DQM39"), mailingChoice(entry.dmWork, entry.dmHome).toInt());
     if (context.syncMode != QLatin1String("N")
         && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))

@@ -12,8 +12,8 @@
 //   6. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   7. the PC's last mailing choice (DQFOUND.INI [SET] DQM39)
 //   8. the app-server queue DQSYNC.DBF, unless the sync mode is "N"
-// The writes are not one transaction: a failure stops the save where it happens, the user is
-// told (xMessage) and the steps before it stay written.
+// The writes are not one transaction: a failure stops the save where it happens, its reason
+// comes back for the window to show, and the steps before it stay written.
 //
 // Two PCs and new numbers. A new person is stored only under a number that is free by
 // CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
@@ -161,22 +161,46 @@ public:
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
-    // its order and row. Failed: the engine's message was shown.
-    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr);
+    // its order and row. Failed: the engine's message is in *message.
+    static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr,
+                               QString *message = nullptr);
 
     enum class Result {
         Saved,          // every step written; dqm stands on the saved row
         CodeTaken,      // insert: another row holds the number; nothing was written
-        Failed,         // nothing of the person's row was written (the user was told)
-        FailedAfterRow, // the DQM.DBF row was written, a later step failed (the user was told);
-                        // dqm stands on the saved row, which a new save rewrites in edit mode
+        Failed,         // nothing of the person's row was written (the reason in *message)
+        FailedAfterRow, // the DQM.DBF row was written, a later step failed (the reason in
+                        // *message); dqm stands on the saved row, which a new save rewrites in
+                        // edit mode
         ChangedElsewhere, // edit: the stored row is not the one the edit began from; nothing
-                          // was written (the user was told); dqm stands on the row as stored
+                          // was written (kChangedElsewhereText in *message); dqm stands on the
+                          // row as stored
     };
     // Saves entry. dqm and events are the window's open DQM.DBF and DQEVENT.DBF; in edit mode
-    // dqm stands on the person's row. The context's mode is Insert or Edit.
+    // dqm stands on the person's row. The context's mode is Insert or Edit. What the user is
+    // to be told comes back in *message (empty after Saved and CodeTaken).
     static Result save(dq::xbase::Dataset &dqm, dq::xbase::Dataset &events, const PersonEntry &entry,
-                       const PersonSaveContext &context);
+                       const PersonSaveContext &context, QString *message = nullptr);
+
+    // ---- Steps the company save shares --------------------------------------------------------
+    // The engine's text for a failed call on table (the opener's message when it has one).
+    static QString engineText(const dq::xbase::Dataset &table);
+    // The first value code page 949 cannot hold, as the message to show; empty when all can.
+    static QString unstorableText(std::initializer_list<const PersonFields *> fields, const QString &memo);
+    // Edit mode: locks table's current row and checks that it still holds code and, unless
+    // shownRow is empty, is the row as shown. Saved: the row stays locked; Failed or
+    // ChangedElsewhere: the lock is released and *message says why.
+    static Result lockShownRow(dq::xbase::Dataset &table, const QString &code, const PersonFields &shownRow,
+                               QString *message);
+    // Writes the audit row (auditKind, the mode caption, code) and values into the row (in
+    // insert mode a new row under code, the caller holding the table lock; in edit mode the
+    // locked row), releases the lock and commits. Saved, or Failed with *message and nothing
+    // of the row left behind.
+    static Result writeRow(dq::xbase::Dataset &table, dq::xbase::Dataset &events, const QString &auditKind,
+                           PersonMode mode, const QString &code, const PersonFields &values, QString *message);
+    // The memo file after a saved row: a text is written; an emptied memo (changed) over an
+    // existing file is stored empty, so the old text does not come back. False with *error.
+    static bool writeMemo(const QString &text, bool changed, const QString &path, QString *error);
 
     // The writer of the call-log link (the caller-ID program installs it); returns the previous
     // one. With none installed a save from a call writes no link.

@@ -1,5 +1,6 @@
 #include "customers/persons/uDQMimport.h"
 
+#include "customers/CustomerImport.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "customers/persons/PersonTable.h"
@@ -13,106 +14,51 @@
 
 using dq::xbase::Dataset;
 
-namespace {
-
-enum MimportClean { CleanPlain, CleanTrim, CleanTrimPhone, CleanPhone, CleanDate };
-
-struct MimportMapping {
-    int cell; // 1-based sheet column
-    const char *column;
-    MimportClean clean;
-};
-
-const MimportMapping kMimportMappings[] = {
-    {2, "DQM01", CleanPlain},      {3, "DQM02", CleanPlain},      {4, "DQM07", CleanDate},       {5, "DQM04", CleanPlain},
-    {6, "DQM09", CleanPlain},      {7, "DQM08", CleanPlain},      {8, "DQM06", CleanPlain},      {9, "DQM03", CleanPlain},
-    {10, "DQM19", CleanPlain},     {11, "DQM20", CleanPlain},     {12, "DQM12", CleanTrimPhone}, {13, "DQM13", CleanTrimPhone},
-    {14, "DQM62", CleanPlain},     {15, "DQM63", CleanPlain},     {16, "DQM18", CleanPlain},     {17, "DQM40", CleanPlain},
-    {18, "DQM31", CleanTrim},      {21, "DQM34", CleanTrimPhone}, {22, "DQM36", CleanPhone},     {23, "DQM35", CleanTrimPhone},
-    {24, "DQM24", CleanPlain},     {25, "DQM25", CleanTrim},      {26, "DQM26", CleanPlain},     {27, "DQM21", CleanTrim},
-    {30, "DQM27", CleanTrimPhone}, {31, "DQM29", CleanTrimPhone}, {32, "DQM28", CleanTrimPhone}, {33, "DQM58", CleanPlain},
-    {34, "DQM59", CleanPlain},     {35, "DQM39", CleanPlain},     {36, "DQM49", CleanPlain},     {38, "DQM10", CleanPlain},
-    {39, "DQM15", CleanPlain},     {40, "DQM41", CleanPlain},     {41, "DQM43", CleanPlain},     {42, "DQM11", CleanPlain},
-    {43, "DQM16", CleanPlain},     {44, "DQM42", CleanPlain},     {45, "DQM44", CleanPlain},     {46, "DQM71", CleanPlain},
-    {47, "DQM72", CleanPlain},     {48, "DQM73", CleanPlain},     {49, "DQM74", CleanPlain},     {50, "DQM75", CleanPlain},
-};
-
-} // namespace
-
-QString TDQMimport::cleaned(const QString &cell)
-{
-    QString t = cell.trimmed();
-    if (t.startsWith(QLatin1Char('?')))
-        t.remove(0, 1);
-    return t;
-}
+QString TDQMimport::cleaned(const QString &cell) { return customerimport::cleaned(cell); }
 
 void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QString &answer)
 {
-    if (!Table || !Table->isOpen()) {
-        answer = QStringLiteral("F");
-        return;
-    }
-    Dataset &t = *Table;
-    auto cell = [&](int n) { return cells[size_t(n - 1)]; };
-    if (xIsBlank(cell(1))) {
-        answer = QStringLiteral("E");
-        return;
-    }
-    const QString code = PersonTable::padCode(cell(1));
-    // Mode "init" reopens the emptied table in record order: the number is sought in its tag.
-    if (t.order() != PersonTable::OrderCode && !t.setOrder(PersonTable::OrderCode)) {
-        answer = QStringLiteral("F");
-        return;
-    }
-    // The number is sought over its full width, so "1" never finds "10".
-    if (mode != QLatin1String("over") && t.seekExact(code)) {
-        answer = QStringLiteral("D");
-        return;
-    }
+    using customerimport::Clean;
+    answer = customerimport::importRow(Table, PersonTable::OrderCode, mode, cells, [&](const QString &code) {
+        PersonFields row = customerimport::mapped(
+            cells, {
+                       {2, "DQM01", Clean::Plain},      {3, "DQM02", Clean::Plain},      {4, "DQM07", Clean::Date},
+                       {5, "DQM04", Clean::Plain},      {6, "DQM09", Clean::Plain},      {7, "DQM08", Clean::Plain},
+                       {8, "DQM06", Clean::Plain},      {9, "DQM03", Clean::Plain},      {10, "DQM19", Clean::Plain},
+                       {11, "DQM20", Clean::Plain},     {12, "DQM12", Clean::TrimPhone}, {13, "DQM13", Clean::TrimPhone},
+                       {14, "DQM62", Clean::Plain},     {15, "DQM63", Clean::Plain},     {16, "DQM18", Clean::Plain},
+                       {17, "DQM40", Clean::Plain},     {18, "DQM31", Clean::Trim},      {21, "DQM34", Clean::TrimPhone},
+                       {22, "DQM36", Clean::Phone},     {23, "DQM35", Clean::TrimPhone}, {24, "DQM24", Clean::Plain},
+                       {25, "DQM25", Clean::Trim},      {26, "DQM26", Clean::Plain},     {27, "DQM21", Clean::Trim},
+                       {30, "DQM27", Clean::TrimPhone}, {31, "DQM29", Clean::TrimPhone}, {32, "DQM28", Clean::TrimPhone},
+                       {33, "DQM58", Clean::Plain},     {34, "DQM59", Clean::Plain},     {35, "DQM39", Clean::Plain},
+                       {36, "DQM49", Clean::Plain},     {38, "DQM10", Clean::Plain},     {39, "DQM15", Clean::Plain},
+                       {40, "DQM41", Clean::Plain},     {41, "DQM43", Clean::Plain},     {42, "DQM11", Clean::Plain},
+                       {43, "DQM16", Clean::Plain},     {44, "DQM42", Clean::Plain},     {45, "DQM44", Clean::Plain},
+                       {46, "DQM71", Clean::Plain},     {47, "DQM72", Clean::Plain},     {48, "DQM73", Clean::Plain},
+                       {49, "DQM74", Clean::Plain},     {50, "DQM75", Clean::Plain},
+                   });
+        row.insert(QStringLiteral("DQM05"), code);
+        auto cell = [&](int n) { return cleaned(customerimport::cell(cells, n)); };
+        const QString home = cell(19) + QLatin1Char(' ') + cell(20);
+        row.insert(QStringLiteral("DQM32"), xSplitAddress(home, 1));
+        row.insert(QStringLiteral("DQM33"), xSplitAddress(home, 2));
+        const QString work = cell(28) + QLatin1Char(' ') + cell(29);
+        row.insert(QStringLiteral("DQM22"), xSplitAddress(work, 1));
+        row.insert(QStringLiteral("DQM23"), xSplitAddress(work, 2));
 
-    PersonFields row;
-    row.insert(QStringLiteral("DQM05"), code);
-    for (const MimportMapping &m : kMimportMappings) {
-        const QString raw = cell(m.cell);
-        QString v;
-        switch (m.clean) {
-        case CleanPlain: v = raw; break;
-        case CleanTrim: v = cleaned(raw); break;
-        case CleanTrimPhone: v = xPhoneFormat(cleaned(raw)); break;
-        case CleanPhone: v = xPhoneFormat(raw); break;
-        case CleanDate: v = xNormalizeDate(raw); break;
-        }
-        row.insert(QString::fromLatin1(m.column), v);
-    }
-    const QString home = cleaned(cell(19)) + QLatin1Char(' ') + cleaned(cell(20));
-    row.insert(QStringLiteral("DQM32"), xSplitAddress(home, 1));
-    row.insert(QStringLiteral("DQM33"), xSplitAddress(home, 2));
-    const QString work = cleaned(cell(28)) + QLatin1Char(' ') + cleaned(cell(29));
-    row.insert(QStringLiteral("DQM22"), xSplitAddress(work, 1));
-    row.insert(QStringLiteral("DQM23"), xSplitAddress(work, 2));
-
-    // The values as the table holds them, for the search columns.
-    for (auto it = row.begin(); it != row.end(); ++it)
-        it.value() = PersonTable::fitColumn(it.key(), it.value());
-    const bool workMail = row.value(QStringLiteral("DQM39")).trimmed() == QLatin1String("1");
-    row.insert(QStringLiteral("DQM17"), PersonTable::fitColumn(QStringLiteral("DQM17"),
-                                                               row.value(workMail ? QStringLiteral("DQM21") : QStringLiteral("DQM31"))));
-    row.insert(QStringLiteral("DQM65"), PersonTable::searchColumn65(row));
-    row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(row));
-    row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(row));
-
-    bool ok = t.seekExact(code) ? t.lockRecord() : t.appendBlank();
-    for (auto it = row.cbegin(); ok && it != row.cend(); ++it)
-        ok = t.setField(it.key(), it.value());
-    ok = ok && t.unlockRecord() && t.commit();
-    if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
-        answer = QStringLiteral("F");
-        return;
-    }
-    answer = QStringLiteral("N");
+        // The values as the table holds them, for the search columns.
+        for (auto it = row.begin(); it != row.end(); ++it)
+            it.value() = PersonTable::fitColumn(it.key(), it.value());
+        const bool workMail = row.value(QStringLiteral("DQM39")).trimmed() == QLatin1String("1");
+        row.insert(QStringLiteral("DQM17"),
+                   PersonTable::fitColumn(QStringLiteral("DQM17"),
+                                          row.value(workMail ? QStringLiteral("DQM21") : QStringLiteral("DQM31"))));
+        row.insert(QStringLiteral("DQM65"), PersonTable::searchColumn65(row));
+        row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(row));
+        row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(row));
+        return row;
+    });
 }
 
 void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -168,31 +114,12 @@ QString TDQMimport::clearOldNumbers()
 
 void TDQMimport::prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
 {
-    window.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
-    window.Importer = this;
-    window.RowCallback = &TDQMimport::rowRoutine;
-    window.Table = &sink;
+    customerimport::prepare(window, sink, this, &TDQMimport::rowRoutine);
     window.BeforeEmpty = [this] { return clearOldNumbers(); };
-    window.AskMode = [&window] {
-        const dq::ExcelImportMode mode = TFormExcel2Stat::ask(&window);
-        if (mode == dq::ExcelImportMode::Init && !xRightDelete()) {
-            xMessage(QStringLiteral("자료를 모두 지우고 불러오려면 삭제권한이 있어야 합니다.\r\r확인 후 다시 작업바랍니다."));
-            return dq::ExcelImportMode::Stop;
-        }
-        return mode;
-    };
 }
 
 void TDQMimport::Run(QWidget *parent)
 {
-    if (!Table || !Table->isOpen())
-        return;
-    const int oldOrder = Table->order();
-    Table->setOrder(PersonTable::OrderCode);
-    dq::DatasetExcelTable sink(Table);
-    TFormExcel2DBF window(parent);
-    prepare(window, sink);
-    window.exec();
-    if (Table->isOpen())
-        Table->setOrder(oldOrder);
+    customerimport::run(Table, PersonTable::OrderCode, parent,
+                        [this](TFormExcel2DBF &window, dq::DatasetExcelTable &sink) { prepare(window, sink); });
 }

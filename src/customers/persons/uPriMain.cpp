@@ -1,11 +1,9 @@
 // TFormPriMain: construction, modes, showing a row, showing and closing the window.
 #include "customers/persons/uPriMain.h"
 
-#include "DataFolderState.h"
 #include "Dataset.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
-#include "WinPath.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -28,9 +26,6 @@
 
 namespace {
 
-constexpr quint32 kPriMainViewGrey = 0x00EBEBEB; // Windows colour values (0x00BBGGRR)
-constexpr quint32 kPriMainWhite = 0x00FFFFFF;
-constexpr quint32 kPriMainBlue = 0x00FF0000;
 constexpr quint32 kPriMainRed = 0x000000FF;
 constexpr quint32 kPriMainBlack = 0x00000000;
 
@@ -44,17 +39,6 @@ const QStringList &priMainAsStoredColumns()
     static const QStringList c = {"DQM05", "DQM07", "DQM08", "DQM12", "DQM13", "DQM21", "DQM27",
                                   "DQM28", "DQM29", "DQM31", "DQM34", "DQM35", "DQM36"};
     return c;
-}
-
-QToolButton *priMainToolButton(const QString &name, const QString &text)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(92);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 // A tab sheet inside a frameless scroll area, so the tab area can be lower than the sheet.
@@ -93,42 +77,15 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     top->setSpacing(2);
     buildToolBar(top);
 
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(addCaption("StaticTextDQM05", QStringLiteral("관리번호")));
-    TxEdit *code = addEdit("DQM05", PersonTable::kCodeWidth);
-    code->setFixedWidth(110);
-    codeRow->addWidget(code);
-    DBNavigatorDQM = new QWidget;
-    DBNavigatorDQM->setObjectName("DBNavigatorDQM");
-    auto *nav = new QHBoxLayout(DBNavigatorDQM);
-    nav->setContentsMargins(0, 0, 0, 0);
-    nav->setSpacing(0);
-    NavFirst = priMainToolButton("NavFirst", QStringLiteral("|◀"));
-    NavPrior = priMainToolButton("NavPrior", QStringLiteral("◀"));
-    NavNext = priMainToolButton("NavNext", QStringLiteral("▶"));
-    NavLast = priMainToolButton("NavLast", QStringLiteral("▶|"));
-    for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast}) {
-        b->setMinimumWidth(34);
-        nav->addWidget(b);
-    }
-    codeRow->addWidget(DBNavigatorDQM);
-    StaticTextRec = new QLabel;
-    StaticTextRec->setObjectName("StaticTextRec");
-    StaticTextRec->setMinimumWidth(120);
-    StaticTextRec->setAlignment(Qt::AlignCenter);
-    StaticTextRec->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
-    StaticTextRec->setFrameShadow(QFrame::Sunken);
-    StaticTextSORT = new QLabel(QStringLiteral("정렬순서"));
-    StaticTextSORT->setObjectName("StaticTextSORT");
-    StaticTextLAST = new QLabel;
-    StaticTextLAST->setObjectName("StaticTextLAST");
-    StaticTextLAST->setMinimumWidth(110);
-    StaticTextLAST->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
-    StaticTextLAST->setFrameShadow(QFrame::Sunken);
-    codeRow->addWidget(StaticTextRec);
-    codeRow->addStretch();
-    codeRow->addWidget(StaticTextSORT);
-    codeRow->addWidget(StaticTextLAST);
+    const recordwindow::CodeRow codeRow = recordwindow::buildCodeRow(fields_, "DBNavigatorDQM", PersonTable::kCodeWidth);
+    DBNavigatorDQM = codeRow.navigator;
+    NavFirst = codeRow.first;
+    NavPrior = codeRow.prior;
+    NavNext = codeRow.next;
+    NavLast = codeRow.last;
+    StaticTextRec = codeRow.counter;
+    StaticTextSORT = codeRow.sortCaption;
+    StaticTextLAST = codeRow.order;
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(buildRecordPanel(), 1);
@@ -144,29 +101,18 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     Memo1->setTabChangesFocus(false);
     auto *memoBox = new QVBoxLayout;
     memoBox->addWidget(Memo1, 1);
-    BitBtnSaveOk = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnSaveOk->setObjectName("BitBtnSaveOk");
-    BitBtnSaveCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnSaveCancel->setObjectName("BitBtnSaveCancel");
-    BitBtnExit = new QPushButton(QStringLiteral("완료[Esc]"));
-    BitBtnExit->setObjectName("BitBtnExit");
-    for (QPushButton *b : {BitBtnSaveOk, BitBtnSaveCancel, BitBtnExit}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSaveOk);
-    buttons->addWidget(BitBtnSaveCancel);
-    buttons->addWidget(BitBtnExit);
-    memoBox->addLayout(buttons);
+    buttons_ = recordwindow::buildSaveButtons();
+    BitBtnSaveOk = buttons_.save;
+    BitBtnSaveCancel = buttons_.cancel;
+    BitBtnExit = buttons_.exit;
+    memoBox->addLayout(buttons_.layout);
     bottom->addLayout(memoBox, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(codeRow);
+    layout->addLayout(codeRow.layout);
     layout->addLayout(middle);
     layout->addLayout(bottom, 1);
     resize(1022, 680); // with a title bar and a panel, still inside a 1366 x 768 desk
@@ -191,12 +137,7 @@ TFormPriMain::~TFormPriMain() = default;
 
 void TFormPriMain::buildToolBar(QGridLayout *grid)
 {
-    struct Tool {
-        QToolButton **button;
-        const char *name;
-        const char *text;
-    };
-    const Tool tools[] = {
+    recordwindow::addTools(grid, {
         {&SpeedButtonNew, "SpeedButtonNew", "신규등록[F2]"}, {&SpeedButtonRep, "SpeedButtonRep", "자료수정[F3]"},
         {&SpeedButtonDel, "SpeedButtonDel", "자료삭제[F4]"}, {&SpeedButtonSeek, "SpeedButtonSeek", "자료검색[F5]"},
         {&SpeedButtonSort, "SpeedButtonSort", "정렬[F6]"},   {&SpeedButtonAll, "SpeedButtonAll", "전체[F7]"},
@@ -207,13 +148,7 @@ void TFormPriMain::buildToolBar(QGridLayout *grid)
         {&SpeedButtonSMS, "SpeedButtonSMS", "개별문자"},     {&SpeedButtonMAL, "SpeedButtonMAL", "e-메일전송"},
         {&SpeedButtonTEL, "SpeedButtonTEL", "수신내역"},     {&SpeedButtonDOC, "SpeedButtonDOC", "문서파일"},
         {&SpeedButtonSET, "SpeedButtonSET", "환경설정"},
-    };
-    int i = 0;
-    for (const Tool &t : tools) {
-        *t.button = priMainToolButton(QString::fromLatin1(t.name), QString::fromUtf8(t.text));
-        grid->addWidget(*t.button, i / 10, i % 10);
-        ++i;
-    }
+    }, 10, 92);
     connect(SpeedButtonNew, &QToolButton::clicked, this, &TFormPriMain::newRecord);
     connect(SpeedButtonRep, &QToolButton::clicked, this, &TFormPriMain::editRecord);
     connect(SpeedButtonDel, &QToolButton::clicked, this, &TFormPriMain::deleteRecord);
@@ -237,27 +172,12 @@ void TFormPriMain::buildToolBar(QGridLayout *grid)
 
 TxEdit *TFormPriMain::addEdit(const QString &column, int maxBytes, const QString &format)
 {
-    auto *e = new TxEdit;
     const QString name = column.startsWith(QLatin1String("DQCCM")) ? QStringLiteral("xEditCCM") + column.mid(5)
                                                                    : QStringLiteral("xEdit") + column;
-    e->setObjectName(name);
-    if (!format.isEmpty())
-        e->SetTextFormat(format);
-    if (format.isEmpty() || e->formatKind() != FormatKind::Positional)
-        e->setMaxLength(maxBytes);
-    edits_.insert(column, e);
-    editOrder_ << e;
-    return e;
+    return fields_.addEdit(name, column, maxBytes, format);
 }
 
-QLabel *TFormPriMain::addCaption(const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text);
-    l->setObjectName(name);
-    l->setMinimumWidth(64);
-    captions_.insert(name, l);
-    return l;
-}
+QLabel *TFormPriMain::addCaption(const QString &name, const QString &text) { return fields_.addCaption(name, text); }
 
 QWidget *TFormPriMain::buildRecordPanel()
 {
@@ -444,21 +364,11 @@ QWidget *TFormPriMain::buildTabs()
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-PersonMode TFormPriMain::mode() const
-{
-    const QString caption = GroupBoxBase->title();
-    if (caption == personModeCaption(PersonMode::Insert))
-        return PersonMode::Insert;
-    if (caption == personModeCaption(PersonMode::Edit))
-        return PersonMode::Edit;
-    return PersonMode::View;
-}
+PersonMode TFormPriMain::mode() const { return recordwindow::modeOf(GroupBoxBase); }
 
 void TFormPriMain::setEditColours(bool editing)
 {
-    for (TxEdit *e : std::as_const(editOrder_))
-        if (e != edit("DQM05"))
-            e->setColor(xWinColor(editing ? kPriMainWhite : kPriMainViewGrey));
+    fields_.setColours(editing);
     for (QCheckBox *c : {CheckBoxDM21, CheckBoxDM31, CheckBoxSMS49})
         c->setEnabled(editing);
 }
@@ -497,50 +407,22 @@ void TFormPriMain::enableToolButtons()
     SpeedButtonSET->setEnabled(mode() == PersonMode::View && xRightSupervisor());
 }
 
+recordwindow::ModeWidgets TFormPriMain::modeWidgets()
+{
+    return {GroupBoxBase, {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2, TabSheetS1, TabSheetS2, TabSheetS3},
+            DBNavigatorDQM, Memo1, buttons_, &fields_};
+}
+
 void TFormPriMain::EnterViewMode()
 {
-    GroupBoxBase->setTitle(personModeCaption(PersonMode::View));
-    DBNavigatorDQM->setEnabled(true);
+    recordwindow::setMode(this, modeWidgets(), PersonMode::View);
     enableToolButtons();
-    BitBtnExit->setEnabled(true);
-    BitBtnSaveOk->setEnabled(false);
-    BitBtnSaveCancel->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(GroupBoxBase), static_cast<QWidget *>(GroupBoxAdd1),
-                       static_cast<QWidget *>(GroupBoxAdd2), TabSheetS1, TabSheetS2, TabSheetS3})
-        w->setEnabled(false);
-    Memo1->setReadOnly(true);
-    QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-    pal.setColor(QPalette::Text, xWinColor(kPriMainBlue));
-    Memo1->setPalette(pal);
-    TxEdit *code = edit("DQM05");
-    code->setReadOnly(true);
-    code->setColor(xWinColor(kPriMainViewGrey));
     setEditColours(false);
 }
 
 void TFormPriMain::EnterEditMode(PersonMode m)
 {
-    GroupBoxBase->setTitle(personModeCaption(m));
-    DBNavigatorDQM->setEnabled(false);
-    for (QToolButton *b : findChildren<QToolButton *>())
-        if (b->objectName().startsWith(QLatin1String("SpeedButton")))
-            b->setEnabled(false);
-    BitBtnExit->setEnabled(false);
-    BitBtnSaveOk->setEnabled(true);
-    BitBtnSaveCancel->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(GroupBoxBase), static_cast<QWidget *>(GroupBoxAdd1),
-                       static_cast<QWidget *>(GroupBoxAdd2), TabSheetS1, TabSheetS2, TabSheetS3})
-        w->setEnabled(true);
-    Memo1->setReadOnly(false);
-    QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, xWinColor(kPriMainBlue));
-    pal.setColor(QPalette::Text, xWinColor(kPriMainWhite));
-    Memo1->setPalette(pal);
-    TxEdit *code = edit("DQM05");
-    const bool insert = m == PersonMode::Insert;
-    code->setReadOnly(!insert);
-    code->setColor(xWinColor(insert ? kPriMainWhite : kPriMainViewGrey));
+    recordwindow::setMode(this, modeWidgets(), m);
     setEditColours(true);
 }
 
@@ -554,7 +436,7 @@ void TFormPriMain::ShowCustomer()
     setEditColours(false);
     dq::xbase::Dataset &t = *dqm_;
     const bool row = t.recNo() != 0 && !(t.eof() && t.bof());
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         if (it.key().startsWith(QLatin1String("DQCCM")))
             continue;
         const QString value = row ? t.field(it.key()) : QString();
@@ -588,7 +470,7 @@ void TFormPriMain::loadInsurance(const QString &code)
     ccm.setReadOnly(!writable_);
     const bool found = !code.trimmed().isEmpty() && OpenTableDQCCM(DataFolder, ccm, false, false)
         && ccm.setOrder(QStringLiteral("DQCCM01")) && ccm.seekExact(code);
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("DQCCM")))
             continue;
         QString value = found ? ccm.field(it.key()) : QString();
@@ -601,41 +483,16 @@ void TFormPriMain::loadInsurance(const QString &code)
 
 void TFormPriMain::loadFlags(const QString &code)
 {
-    const bool picture = !code.trimmed().isEmpty()
-        && !dq::findExisting(DataFolder, QStringLiteral("IMAGE\\MP") + code.trimmed() + QStringLiteral(".OLE")).isEmpty();
-    SpeedButtonIMG->setText(picture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
-    bool documents = false;
-    if (!code.trimmed().isEmpty()) {
-        dq::xbase::Dataset doc;
-        doc.setReadOnly(!writable_);
-        if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
-            && doc.seekExact(QStringLiteral("M") + code))
-            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
-        doc.close();
-    }
-    SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+    recordwindow::showFlags(SpeedButtonIMG, SpeedButtonDOC, DataFolder, QStringLiteral("MP"), QStringLiteral("M"), code,
+                            writable_);
 }
 
-void TFormPriMain::ShowRecordCounter()
-{
-    if (!dqm_->isOpen())
-        return;
-    // Positions and counts from the index alone: deleted rows are counted as the record
-    // count counts them, so reading the whole table for every row shown is avoided.
-    dq::xbase::Dataset &t = *dqm_;
-    const bool shown = t.showDeleted();
-    t.setShowDeleted(true);
-    const int position = t.recNo() == 0 ? 0 : t.keyNo();
-    t.setShowDeleted(shown);
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(qMax(position, 0)).arg(t.recordCount()));
-}
+void TFormPriMain::ShowRecordCounter() { recordwindow::showRecordCounter(*dqm_, StaticTextRec); }
 
 void TFormPriMain::ClearFields()
 {
     loading_ = true;
-    for (TxEdit *e : std::as_const(editOrder_))
-        if (e != edit("DQM05"))
-            e->SetText(QString());
+    fields_.clear();
     edit("DQM12")->SetText(QStringLiteral("01"));
     edit("DQM13")->SetText(QStringLiteral("01"));
     Memo1->clear();
@@ -652,7 +509,7 @@ void TFormPriMain::ClearFields()
 PersonEntry TFormPriMain::screenEntry() const
 {
     PersonEntry e;
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
+    for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it)
         (it.key().startsWith(QLatin1String("DQCCM")) ? e.insurance : e.person).insert(it.key(), it.value()->GetText());
     e.person["DQM06"] = e.person.value("DQM06").toUpper();
     for (const char *lower : {"DQM18", "DQM40", "DQM62", "DQM63"})
@@ -700,28 +557,8 @@ void TFormPriMain::showEvent(QShowEvent *event)
     if (event->spontaneous() || dqm_->isOpen())
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
-    DataFolder = xDataFolder();
-    // A missing folder opens nothing and a read-only one is only read; either is told once
-    // (the main window usually told it at start), naming the folder, not a table.
-    const DataFolderState folder = DataFolderState::check(DataFolder);
-    xTellDataFolderState(folder);
-    writable_ = folder.writable();
-    events_->setReadOnly(!writable_);
-    dqm_->setReadOnly(!writable_);
-    if (folder.readable()
-        && (!xEventOpen(DataFolder, *events_, true, false) || !OpenTableDQM(DataFolder, *dqm_, true, false))) {
-        const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*dqm_) : xOpenTableMessage(*events_);
-        events_->close();
-        dqm_->close();
-        xMessage(text);
-    }
+    recordwindow::openTables(*events_, *dqm_, &OpenTableDQM, QStringLiteral("PriMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
-    if (dqm_->isOpen()) {
-        const int order = xReadString(QStringLiteral("PriMain"), QStringLiteral("SORT"), QStringLiteral("1")).toInt();
-        if (!dqm_->setOrder(order))
-            dqm_->setOrder(1);
-        dqm_->last();
-    }
     ShowCustomer();
     EnterViewMode();
     OpenedByGoto = false;
@@ -739,17 +576,10 @@ void TFormPriMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         EnterViewMode();
-    if (dqm_->isOpen()) {
-        xWriteString(QStringLiteral("PriMain"), QStringLiteral("SORT"), QString::number(dqm_->order()));
-        dqm_->close();
-        events_->close();
-    }
+    recordwindow::closeTables(*events_, *dqm_, QStringLiteral("PriMain"));
     sides_.reset();
     xWritePosition(this, QStringLiteral("PriMain"), y(), x());
-    if (CallerForm && CallerForm->isVisible()) {
-        CallerForm->activateWindow();
-        CallerForm->setFocus();
-    }
+    recordwindow::returnFocus(CallerForm);
     xWriteString(QStringLiteral("PriMain"), QStringLiteral("SHEET"), QString::number(PageControl->currentIndex() + 1));
     event->accept();
 }

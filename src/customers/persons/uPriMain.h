@@ -13,6 +13,7 @@
 // through QMetaObject::invokeMethod) and, in the caller-ID program, NewFromCaller. The caller
 // shows the window first.
 
+#include "customers/RecordWindowParts.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PriMainServices.h"
 #include "customers/persons/PriMainSettings.h"
@@ -57,9 +58,9 @@ public:
 
     // ---- Controls ---------------------------------------------------------------------------
     // The edit of a column ("DQM01" is xEditDQM01, "DQCCM11" is xEditCCM11); null when none.
-    TxEdit *edit(const QString &column) const { return edits_.value(column); }
+    TxEdit *edit(const QString &column) const { return fields_.edit(column); }
     // A caption by object name ("StaticTextDQM04"); null when none.
-    QLabel *caption(const QString &name) const { return captions_.value(name); }
+    QLabel *caption(const QString &name) const { return fields_.caption(name); }
 
     QToolButton *SpeedButtonNew = nullptr;
     QToolButton *SpeedButtonRep = nullptr;
@@ -140,6 +141,7 @@ private:
     void wireEntryAids();
     void wireKeys();
 
+    recordwindow::ModeWidgets modeWidgets();
     void setEditColours(bool editing);
     void enableToolButtons();
     bool canCancel();
@@ -169,7 +171,6 @@ private:
     void pickDate();
     void pickSex();
     void runDuplicateCheck(const QString &column);
-    void runZipFinder(bool work, bool fromZipCode);
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 
@@ -180,9 +181,8 @@ private:
     std::unique_ptr<CustomerNumbers::SideTables> sides_;
     QString proposedCode_; // the number NextCustomerCode put into the entry
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it
-    QHash<QString, TxEdit *> edits_;
-    QHash<QString, QLabel *> captions_;
-    QList<TxEdit *> editOrder_;
+    recordwindow::Fields fields_;
+    recordwindow::SaveButtons buttons_;
     bool loading_ = false; // the screen is being filled: no memo change, no aid
     bool writable_ = true; // the data folder takes writes (not missing, not read-only)
 };

@@ -20,8 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
-#include <QTextBlock>
 #include <QToolButton>
 
 namespace {
@@ -46,85 +44,31 @@ public:
 
 void TFormPriMain::wireKeys()
 {
-    auto key = [this](const QKeySequence &seq, std::function<void()> fn) {
-        auto *s = new QShortcut(seq, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, std::move(fn));
-    };
-    auto press = [](QAbstractButton *b) {
-        if (b->isEnabled())
-            b->click();
-    };
-    key(Qt::Key_F2, [=, this] { press(SpeedButtonNew); });
-    key(Qt::Key_F3, [=, this] { press(SpeedButtonRep); });
-    key(Qt::Key_F4, [=, this] { press(SpeedButtonDel); });
-    key(Qt::Key_F5, [=, this] { press(SpeedButtonSeek); });
-    key(Qt::Key_F6, [=, this] { press(SpeedButtonSort); });
-    key(Qt::Key_F7, [=, this] { press(SpeedButtonAll); });
-    key(Qt::Key_F9, [=, this] { press(SpeedButtonPRT); });
-    key(Qt::Key_F12, [=, this] { press(BitBtnSaveOk); });
-    key(Qt::Key_Escape, [=, this] {
-        if (BitBtnSaveCancel->isEnabled())
-            BitBtnSaveCancel->click();
-        else if (BitBtnExit->isEnabled())
-            BitBtnExit->click();
-    });
-    key(Qt::Key_PageUp, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(1);
-    });
-    key(Qt::Key_PageDown, [this] {
-        if (SpeedButtonNew->isEnabled())
-            move(2);
-    });
-    key(QKeySequence(Qt::ALT | Qt::Key_M), [this] { jumpToMemo(); });
+    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
+                                   {Qt::Key_F3, SpeedButtonRep},
+                                   {Qt::Key_F4, SpeedButtonDel},
+                                   {Qt::Key_F5, SpeedButtonSeek},
+                                   {Qt::Key_F6, SpeedButtonSort},
+                                   {Qt::Key_F7, SpeedButtonAll},
+                                   {Qt::Key_F9, SpeedButtonPRT}},
+                                  buttons_,
+                                  SpeedButtonNew,
+                                  [this](int how) { move(how); },
+                                  [this] { jumpToMemo(); }});
 }
 
 void TFormPriMain::move(int how)
 {
     if (!dqm_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqm_;
-    switch (how) {
-    case 0:
-        t.first();
-        break;
-    case 1:
-        if (!t.prior())
-            t.first();
-        break;
-    case 2:
-        if (!t.next())
-            t.last();
-        break;
-    default:
-        t.last();
-        break;
-    }
+    recordwindow::move(*dqm_, how);
     ShowCustomer();
 }
 
 void TFormPriMain::jumpToMemo()
 {
-    if (mode() == PersonMode::View)
-        return;
-    Memo1->setFocus();
-    QTextCursor c(Memo1->document());
-    if (Settings.goMemo) {
-        if (!Memo1->document()->firstBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::Start);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::Start);
-    } else {
-        if (!Memo1->document()->lastBlock().text().trimmed().isEmpty()) {
-            c.movePosition(QTextCursor::End);
-            c.insertBlock();
-        }
-        c.movePosition(QTextCursor::End);
-        c.movePosition(QTextCursor::StartOfBlock);
-    }
-    Memo1->setTextCursor(c);
+    if (mode() != PersonMode::View)
+        recordwindow::jumpToMemo(Memo1, Settings.goMemo);
 }
 
 // ---- New, edit, cancel, save ------------------------------------------------------------------
@@ -202,24 +146,21 @@ bool TFormPriMain::SaveCustomer()
         return false;
     }
     TxEdit *codeEdit = edit("DQM05");
-    for (;;) {
-        const PersonMode m = mode();
+    const PersonMode m = mode();
+    bool proposed = false;
+    recordwindow::SaveSteps steps;
+    steps.needsCheck = [&] {
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        const bool proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
-                              && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
-        if (m == PersonMode::Insert && !proposed) {
-            // Taken numbers: offer the next free one until one is free or the user says no.
-            // The number proposed here needs no question: the save takes the next free one
-            // when another PC stored it meanwhile.
-            const PersonSave::CodeCheck check = PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables());
-            if (check == PersonSave::CodeCheck::Failed)
-                return false;
-            if (check == PersonSave::CodeCheck::Taken) {
-                if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                    return false;
-                continue;
-            }
-        }
+        proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
+                   && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
+        // The number proposed here needs no question: the save takes the next free one when
+        // another PC stored it meanwhile.
+        return m == PersonMode::Insert && !proposed;
+    };
+    steps.check = [&](QString *error) {
+        return PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables(), error);
+    };
+    steps.save = [&](QString *message) {
         PersonSaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -231,41 +172,35 @@ bool TFormPriMain::SaveCustomer()
             context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        PersonSave::Result result;
-        {
-            PriMainActionsWaitCursor wait;
-            result = PersonSave::save(*dqm_, *events_, screenEntry(), context);
+        return PersonSave::save(*dqm_, *events_, screenEntry(), context, message);
+    };
+    steps.nextCode = [this] { return NextCustomerCode(); };
+    switch (recordwindow::saveWithNumberQuestions(steps)) {
+    case recordwindow::SaveEnd::Saved:
+        ShowRecordCounter();
+        ShowCustomer();
+        EnterViewMode();
+        return true;
+    case recordwindow::SaveEnd::ChangedElsewhere:
+        // Another PC saved the person since the edit began: its save is shown, not lost.
+        EnterViewMode();
+        ShowCustomer();
+        return false;
+    case recordwindow::SaveEnd::FailedAfterRow:
+        // The person's row is stored: a new save must rewrite it, not add a second one,
+        // and it is what a new save of this edit compares with.
+        shownRow_ = PersonSave::snapshot(*dqm_);
+        if (m == PersonMode::Insert) {
+            const QString serial = CallSerial;
+            EnterEditMode(PersonMode::Edit);
+            CallSerial = serial;
         }
-        switch (result) {
-        case PersonSave::Result::Saved:
-            ShowRecordCounter();
-            ShowCustomer();
-            EnterViewMode();
-            return true;
-        case PersonSave::Result::CodeTaken: // another PC stored the number just now
-            if (!xMessageYN(PersonSave::kCodeTakenQuestion) || !NextCustomerCode())
-                return false;
-            continue;
-        case PersonSave::Result::ChangedElsewhere:
-            // Another PC saved the person since the edit began: its save is shown, not lost.
-            EnterViewMode();
-            ShowCustomer();
-            return false;
-        case PersonSave::Result::FailedAfterRow:
-            // The person's row is stored: a new save must rewrite it, not add a second one,
-            // and it is what a new save of this edit compares with.
-            shownRow_ = PersonSave::snapshot(*dqm_);
-            if (m == PersonMode::Insert) {
-                const QString serial = CallSerial;
-                EnterEditMode(PersonMode::Edit);
-                CallSerial = serial;
-            }
-            ShowRecordCounter();
-            return false;
-        case PersonSave::Result::Failed:
-            return false;
-        }
+        ShowRecordCounter();
+        return false;
+    case recordwindow::SaveEnd::Failed:
+        break;
     }
+    return false;
 }
 
 // ---- Delete, search, sort, side windows ---------------------------------------------------------

@@ -10,20 +10,14 @@
 #include "customers/persons/PriMainEntryAids.h"
 #include "customers/persons/PriMainServices.h"
 #include "TxTable.h"
-#include "WinPath.h"
-#include "uDQCalendar.h"
 #include "customers/persons/uDQStatSex.h"
-#include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
-#include "xRoadAddress.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 
@@ -38,12 +32,6 @@ const QHash<QString, QString> &pickerColumns()
     return c;
 }
 
-const QStringList &priMainEntryPhoneColumns()
-{
-    static const QStringList c = {"DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
-    return c;
-}
-
 const QString kPriMainEntryEmptyDate = QStringLiteral("    .  .  ");
 
 } // namespace
@@ -52,30 +40,12 @@ bool TFormPriMain::entryAidsActive() const { return !loading_ && mode() != Perso
 
 void TFormPriMain::wireEntryAids()
 {
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
-        const QString column = it.key();
-        TxEdit *e = it.value();
-        const bool phone = PersonTable::phoneColumns().contains(column);
-        e->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                onEnterKey(column, key);
-            // A typed dash would take a digit's place in the mask; the number's dashes are laid
-            // when the box is left, so digits typed with or without them end alike.
-            if (phone && key == Qt::Key_Minus)
-                key = 0;
-        });
-        connect(e, &TxEdit::entered, this, [this, column] { onEntered(column); });
-        connect(e, &TxEdit::exited, this, [this, column] { onExited(column); });
-    }
-    // Line 1 of each address block handles Enter itself.
-    edit("DQM22")->setKeyEnter(false);
-    edit("DQM32")->setKeyEnter(false);
-    for (const char *name : {"StaticTextDQM04", "StaticTextDQM09", "StaticTextDQM26", "StaticTextDQM62",
-                             "StaticTextCCM21", "StaticTextDQM07", "StaticTextDQM03"}) {
-        QLabel *l = caption(QString::fromLatin1(name));
-        l->installEventFilter(this);
-        l->setCursor(Qt::PointingHandCursor);
-    }
+    recordwindow::wireEdits(
+        this, fields_, [this](const QString &column, int &key) { onEnterKey(column, key); },
+        [this](const QString &column) { onEntered(column); }, [this](const QString &column) { onExited(column); });
+    recordwindow::clickable(this, fields_,
+                            {"StaticTextDQM04", "StaticTextDQM09", "StaticTextDQM26", "StaticTextDQM62",
+                             "StaticTextCCM21", "StaticTextDQM07", "StaticTextDQM03"});
     connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
     connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
 }
@@ -112,12 +82,7 @@ void TFormPriMain::pickCodeValue(const QString &column)
         edit(column)->SetText(pick.Value);
 }
 
-void TFormPriMain::pickDate()
-{
-    QString date;
-    if (xPickDate(date))
-        edit("DQM07")->SetText(date);
-}
+void TFormPriMain::pickDate() { recordwindow::pickDate(edit("DQM07")); }
 
 void TFormPriMain::pickSex()
 {
@@ -147,29 +112,9 @@ void TFormPriMain::onEnterKey(const QString &column, int &key)
             pickSex();
         return;
     }
-    if (column == QLatin1String("DQM21") || column == QLatin1String("DQM31")) {
-        const bool work = column == QLatin1String("DQM21");
-        if (PriMainEntryAids::zipEnterRunsFinder(edit(work ? "DQM22" : "DQM32")->GetText())) {
-            runZipFinder(work, true);
-            // Enter moves on to line 1, whose caret goes behind its text.
-            TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-            QTimer::singleShot(0, line1, [line1] { line1->setCursorPosition(int(line1->shownText().size())); });
-        }
+    if (recordwindow::addressEnter(this, fields_, CheckBoxDQM80, CheckBoxDQM90, column, text, key, false,
+                                   [this](QWidget *w) { focusAfter(w); }))
         return;
-    }
-    if (column == QLatin1String("DQM22") || column == QLatin1String("DQM32")) {
-        const bool work = column == QLatin1String("DQM22");
-        key = 0; // this edit does not move on by itself
-        if (!PriMainEntryAids::lineOneEnterRunsFinder(edit(work ? "DQM21" : "DQM31")->GetText(), text)) {
-            focusAfter(e);
-            return;
-        }
-        runZipFinder(work, false);
-        TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-        line2->setFocus();
-        line2->setSelection(0, 1);
-        return;
-    }
     if (mode() == PersonMode::Insert)
         runDuplicateCheck(column);
 }
@@ -191,44 +136,20 @@ void TFormPriMain::runDuplicateCheck(const QString &column)
             xMessage(dqm_->errorText());
         return;
     }
-    case PersonDuplicates::Check::Contains: {
-        const int count = PersonDuplicates::countContains(*dqm_, text);
-        if (count < 0) {
-            xMessage(dqm_->errorText());
-            return;
-        }
-        if (count == 0)
-            return;
-        auto list = PriMainServices::duplicateList();
-        if (!list) {
-            xMessage(QStringLiteral("같은 내용의 자료가 %1건 있습니다.\r\r%2").arg(count).arg(text.trimmed()));
-            return;
-        }
-        int chosen = 0;
-        if (list(this, *dqm_, PersonTable::searchText(text), chosen) && chosen > 0) {
+    case PersonDuplicates::Check::Contains:
+        if (const uint32_t chosen = recordwindow::containsCheck(this, *dqm_, text, PriMainServices::duplicateList())) {
             // The chosen person is shown when the user gives up the new entry.
-            dqm_->go(uint32_t(chosen));
+            dqm_->go(chosen);
             cancelEntry();
         }
         return;
-    }
     }
 }
 
 void TFormPriMain::onEntered(const QString &column)
 {
-    if (!entryAidsActive())
-        return;
-    TxEdit *e = edit(column);
-    if (column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        QTimer::singleShot(0, e, [e] { e->setSelection(2, 12); });
-    } else if (priMainEntryPhoneColumns().contains(column)) {
-        if (!e->shownText().startsWith(QLatin1Char(' ')) && !e->shownText().isEmpty())
-            QTimer::singleShot(0, e, [e] { e->setSelection(5, 10); });
-    } else if (column == QLatin1String("DQM23") || column == QLatin1String("DQM33")) {
-        if (e->GetText().trimmed().startsWith(QLatin1Char('(')))
-            QTimer::singleShot(0, e, [e] { e->setSelection(0, 1); });
-    }
+    if (entryAidsActive())
+        recordwindow::selectOnEntry(edit(column), column, true);
 }
 
 void TFormPriMain::onExited(const QString &column)
@@ -246,8 +167,7 @@ void TFormPriMain::onExited(const QString &column)
     if (column == QLatin1String("DQM08")) {
         if (xIsBlank(edit("DQM03")->GetText()))
             edit("DQM03")->SetText(PriMainEntryAids::sexFromResidentNumber(e->GetText()));
-    } else if (priMainEntryPhoneColumns().contains(column) || column == QLatin1String("DQM12") || column == QLatin1String("DQM13")) {
-        e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
+    } else if (recordwindow::formatPhoneOnExit(e, column)) {
     } else if (column == QLatin1String("DQM06")) {
         e->SetText(e->GetText().toUpper());
     } else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40") || column == QLatin1String("DQM62")
@@ -256,70 +176,12 @@ void TFormPriMain::onExited(const QString &column)
     }
 }
 
-void TFormPriMain::runZipFinder(bool work, bool fromZipCode)
-{
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    QCheckBox *road = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    TxZipCode finder(this);
-    const bool chosen = fromZipCode
-        ? finder.SeekZipCode(zip->GetText(), line1->GetText(), line2->GetText(), road->isChecked())
-        : finder.SeekAddress(line1->GetText(), line2->GetText(), road->isChecked());
-    if (!chosen)
-        return;
-    road->setChecked(finder.RoadName);
-    zip->SetText(finder.ZipCode);
-    line1->SetText(finder.Address1);
-    line2->SetText(finder.Address2);
-    const QStringList phones = work ? QStringList{"DQM27", "DQM28", "DQM29"} : QStringList{"DQM34", "DQM35", "DQM36"};
-    for (const QString &p : phones)
-        edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
-}
-
 void TFormPriMain::roadBoxClicked(bool work)
 {
     QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    if (!entryAidsActive() || !dqm_->isOpen()) {
+    if (!entryAidsActive() || !dqm_->isOpen())
         return;
-    }
-    TxEdit *zip = edit(work ? "DQM21" : "DQM31");
-    TxEdit *line1 = edit(work ? "DQM22" : "DQM32");
-    TxEdit *line2 = edit(work ? "DQM23" : "DQM33");
-    const bool editMode = mode() == PersonMode::Edit;
-    // The stored values of the shown row; a new person has none.
-    auto stored = [&](const char *column) {
-        return editMode && dqm_->recNo() != 0 ? dqm_->field(QString::fromLatin1(column)) : QString();
-    };
-    const QString tens = work ? QStringLiteral("2") : QStringLiteral("3");
-    const QString otherTens = work ? QStringLiteral("8") : QStringLiteral("9");
-    auto storedLines = [&](const QString &t) {
-        zip->SetText(stored(qPrintable("DQM" + t + "1")));
-        line1->SetText(stored(qPrintable("DQM" + t + "2")).trimmed());
-        line2->SetText(stored(qPrintable("DQM" + t + "3")).trimmed());
-    };
-    switch (PriMainEntryAids::roadClick(editMode, stored(qPrintable("DQM" + otherTens + "0")), box->isChecked(),
-                                        !line1->GetText().trimmed().isEmpty(), work)) {
-    case PriMainEntryAids::RoadClick::StoredMainLines:
-        storedLines(tens);
-        break;
-    case PriMainEntryAids::RoadClick::StoredOtherLines:
-        storedLines(otherTens);
-        break;
-    case PriMainEntryAids::RoadClick::Convert: {
-        QString road1, road2, roadZip;
-        if (xRoadAddress(dq::programFolder(),
-                         PriMainEntryAids::addressForConversion(line1->GetText(), line2->GetText()), road1, road2,
-                         roadZip)) {
-            zip->SetText(roadZip);
-            line1->SetText(road1);
-            line2->SetText(road2);
-        }
-        break;
-    }
-    case PriMainEntryAids::RoadClick::Nothing:
-        break;
-    }
+    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqm_, mode() == PersonMode::Edit, work);
     focusAfter(box);
 }
 

@@ -1,5 +1,7 @@
 #include "customers/persons/uPriMainSet.h"
 
+#include "customers/RecordSettingsParts.h"
+
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -28,21 +30,6 @@ const char *const kDupCaptions[] = {"1. 고객성명", "2. 회원번호", "3. �
                                     "9. 직장번호", "10.직장팩스번호", "11.직장기타번호"};
 constexpr int kScreenCaptions = 16;
 
-TxEdit *priMainSetTextEdit(const QString &name)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    e->setMaxLength(8);
-    return e;
-}
-
-QCheckBox *priMainSetCheck(const QString &name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption);
-    c->setObjectName(name);
-    return c;
-}
-
 } // namespace
 
 TFormPriMainSet::TFormPriMainSet(QWidget *parent)
@@ -57,23 +44,16 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     // 1. basic settings
     auto *basic = new QWidget;
     auto *basicLayout = new QVBoxLayout(basic);
-    CheckBoxNoZIP = priMainSetCheck("CheckBoxNoZIP", QStringLiteral("1. 우편번호 입력시 하이폰(-)을 자동입력하지 않습니다."));
-    CheckBoxGoMemo =
-        priMainSetCheck("CheckBoxGoMemo", QStringLiteral("2. 고객정보를 입력하다가 ALT+M을 누르면 메모장으로 이동합니다."));
-    CheckBoxAddPic = priMainSetCheck("CheckBoxAddPic", QStringLiteral("3. 그림참조 화면을 같이 보여줍니다."));
-    CheckBoxHan02 = priMainSetCheck("CheckBoxHan02", QStringLiteral("4. 고객정보 입력시에 한글로 입력합니다."));
-    basicLayout->addWidget(CheckBoxNoZIP);
-    basicLayout->addWidget(CheckBoxGoMemo);
-    basicLayout->addWidget(new QLabel(QStringLiteral("     이때 자료의 마지막이 아니라 첫 번째 줄로 이동하게 합니다.")));
-    basicLayout->addWidget(CheckBoxAddPic);
+    recordwindow::addCommonBoxes(basicLayout, &CheckBoxNoZIP, &CheckBoxGoMemo, &CheckBoxAddPic);
+    CheckBoxHan02 = recordwindow::settingsCheck("CheckBoxHan02", QStringLiteral("4. 고객정보 입력시에 한글로 입력합니다."));
     basicLayout->addWidget(CheckBoxHan02);
     basicLayout->addStretch();
     PageControl->addTab(basic, QStringLiteral(" 1.기본설정 "));
 
     const auto &captions = PriMainSettings::captions();
     for (qsizetype i = 0; i < captions.size(); ++i) {
-        CheckBoxChk << priMainSetCheck(QStringLiteral("CheckBoxChk") + captions[i].key, QString::fromUtf8(kFieldCaptions[i]));
-        xEditFld << priMainSetTextEdit(QStringLiteral("xEditFLD") + captions[i].key);
+        CheckBoxChk << recordwindow::settingsCheck(QStringLiteral("CheckBoxChk") + captions[i].key, QString::fromUtf8(kFieldCaptions[i]));
+        xEditFld << recordwindow::settingsEdit(QStringLiteral("xEditFLD") + captions[i].key);
     }
 
     // 2. captions of the screen
@@ -105,7 +85,7 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     dupGrid->addWidget(new QLabel(QStringLiteral("신규로 자료를 입력할 때 다음 항목의 중복검사를 합니다.")), 0, 0, 1, 2);
     const auto &dupKeys = PriMainSettings::duplicateKeys();
     for (qsizetype i = 0; i < dupKeys.size(); ++i) {
-        CheckBoxDup << priMainSetCheck(QStringLiteral("CheckBoxDup") + dupKeys[i], QString::fromUtf8(kDupCaptions[i]));
+        CheckBoxDup << recordwindow::settingsCheck(QStringLiteral("CheckBoxDup") + dupKeys[i], QString::fromUtf8(kDupCaptions[i]));
         dupGrid->addWidget(CheckBoxDup.last(), 1 + int(i % 6), int(i / 6));
     }
     dupGrid->setRowStretch(7, 1); // the note and the boxes stay at the top of the sheet
@@ -115,8 +95,8 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     auto *grade = new QWidget;
     auto *gradeGrid = new QGridLayout(grade);
     gradeGrid->addWidget(new QLabel(QStringLiteral("선택사항의【 학력사항 】을 다음과 같이 변경합니다.")), 0, 0, 1, 2);
-    CheckBoxGrade = priMainSetCheck("CheckBoxGrade", QStringLiteral("1. 학력사항"));
-    xEditGrade = priMainSetTextEdit("xEditGrade");
+    CheckBoxGrade = recordwindow::settingsCheck("CheckBoxGrade", QStringLiteral("1. 학력사항"));
+    xEditGrade = recordwindow::settingsEdit("xEditGrade");
     gradeGrid->addWidget(CheckBoxGrade, 1, 0);
     gradeGrid->addWidget(xEditGrade, 1, 1);
     for (qsizetype i = kScreenCaptions; i < captions.size(); ++i) {
@@ -130,48 +110,24 @@ TFormPriMainSet::TFormPriMainSet(QWidget *parent)
     auto *gita = new QWidget;
     auto *gitaGrid = new QGridLayout(gita);
     gitaGrid->addWidget(new QLabel(QStringLiteral("선택사항의【 기타사항 】을 다음과 같이 변경합니다.")), 0, 0, 1, 2);
-    CheckBoxGita = priMainSetCheck("CheckBoxGita", QStringLiteral("1. 기타사항"));
-    xEditGita = priMainSetTextEdit("xEditGita");
-    CheckBoxHan10 = priMainSetCheck("CheckBoxHan10", QStringLiteral("2. 기타사항의 8개항목을 한글로 입력합니다"));
+    CheckBoxGita = recordwindow::settingsCheck("CheckBoxGita", QStringLiteral("1. 기타사항"));
+    xEditGita = recordwindow::settingsEdit("xEditGita");
+    CheckBoxHan10 = recordwindow::settingsCheck("CheckBoxHan10", QStringLiteral("2. 기타사항의 8개항목을 한글로 입력합니다"));
     gitaGrid->addWidget(CheckBoxGita, 1, 0);
     gitaGrid->addWidget(xEditGita, 1, 1);
     gitaGrid->addWidget(CheckBoxHan10, 2, 0, 1, 2);
     gitaGrid->setRowStretch(3, 1);
     PageControl->addTab(gita, QStringLiteral(" 6.기타사항"));
 
-    BitBtnOk = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnOk->setObjectName("BitBtnOk");
-    BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnCancel->setObjectName("BitBtnCancel");
-    BitBtnOk->setAutoDefault(false);
-    BitBtnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
-
-    connect(BitBtnOk, &QPushButton::clicked, this, [this] { Save(); });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, [this] { Save(); });
+    recordwindow::finishSettingsDialog(this, PageControl, &BitBtnOk, &BitBtnCancel, [this] { Save(); });
 }
 
 void TFormPriMainSet::load()
 {
     const PriMainSettings s = PriMainSettings::load();
-    CheckBoxNoZIP->setChecked(s.noZip);
-    CheckBoxGoMemo->setChecked(s.goMemo);
-    CheckBoxAddPic->setChecked(s.addPic);
+    recordwindow::showCommonSettings(*this, s);
     CheckBoxHan02->setChecked(s.han02);
-    for (qsizetype i = 0; i < CheckBoxChk.size(); ++i) {
-        CheckBoxChk[i]->setChecked(s.chk.value(i));
-        xEditFld[i]->SetText(s.fld.value(i));
-    }
     (s.etcOpensOtherDetails() ? RadioButtonCom0 : RadioButtonCom1)->setChecked(true);
-    for (qsizetype i = 0; i < CheckBoxDup.size(); ++i)
-        CheckBoxDup[i]->setChecked(s.dup.value(i));
     CheckBoxGrade->setChecked(s.cGrade);
     xEditGrade->SetText(s.fGrade);
     CheckBoxGita->setChecked(s.cGita);
@@ -182,17 +138,9 @@ void TFormPriMainSet::load()
 PriMainSettings TFormPriMainSet::screenSettings() const
 {
     PriMainSettings s = PriMainSettings::load(); // keeps the sync mode
-    s.noZip = CheckBoxNoZIP->isChecked();
-    s.goMemo = CheckBoxGoMemo->isChecked();
-    s.addPic = CheckBoxAddPic->isChecked();
+    recordwindow::takeCommonSettings(*this, s);
     s.han02 = CheckBoxHan02->isChecked();
-    for (qsizetype i = 0; i < CheckBoxChk.size(); ++i) {
-        s.chk[i] = CheckBoxChk[i]->isChecked();
-        s.fld[i] = xEditFld[i]->GetText();
-    }
     s.etcMode = RadioButtonCom0->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-    for (qsizetype i = 0; i < CheckBoxDup.size(); ++i)
-        s.dup[i] = CheckBoxDup[i]->isChecked();
     s.cGrade = CheckBoxGrade->isChecked();
     s.fGrade = xEditGrade->GetText();
     s.cGita = CheckBoxGita->isChecked();

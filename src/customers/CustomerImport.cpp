@@ -1,0 +1,101 @@
+#include "customers/CustomerImport.h"
+
+#include "Dataset.h"
+#include "DatasetExcelTable.h"
+#include "TFormExcel2DBF.h"
+#include "TFormExcel2Stat.h"
+#include "xModule.h"
+
+namespace customerimport {
+
+QString cleaned(const QString &cell)
+{
+    QString t = cell.trimmed();
+    if (t.startsWith(QLatin1Char('?')))
+        t.remove(0, 1);
+    return t;
+}
+
+QString cell(const TExcelCells &cells, int n) { return size_t(n - 1) < cells.size() ? cells[size_t(n - 1)] : QString(); }
+
+PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> mappings)
+{
+    PersonFields row;
+    for (const Mapping &m : mappings) {
+        const QString raw = cell(cells, m.cell);
+        QString v;
+        switch (m.clean) {
+        case Clean::Plain: v = raw; break;
+        case Clean::Trim: v = cleaned(raw); break;
+        case Clean::TrimPhone: v = xPhoneFormat(cleaned(raw)); break;
+        case Clean::Phone: v = xPhoneFormat(raw); break;
+        case Clean::Date: v = xNormalizeDate(raw); break;
+        case Clean::Whole: v = QString::number(xStrToInt(raw)); break;
+        }
+        row.insert(QString::fromLatin1(m.column), v);
+    }
+    return row;
+}
+
+QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
+                  const std::function<PersonFields(const QString &code)> &values)
+{
+    if (!table || !table->isOpen())
+        return QStringLiteral("F");
+    dq::xbase::Dataset &t = *table;
+    // A row without a number is not stored: rows with a blank number would overwrite one another.
+    if (xIsBlank(cell(cells, 1)))
+        return QStringLiteral("E");
+    const QString code = PersonTable::padCode(cell(cells, 1));
+    // Mode "init" reopens the emptied table in record order: the number is sought in its tag.
+    if (t.order() != codeOrder && !t.setOrder(codeOrder))
+        return QStringLiteral("F");
+    // The number is sought over its full width, so "1" never finds "10".
+    if (mode != QLatin1String("over") && t.seekExact(code))
+        return QStringLiteral("D");
+    PersonFields row = values(code);
+    row.insert(QStringLiteral("DQM05"), code);
+    bool ok = t.seekExact(code) ? t.lockRecord() : t.appendBlank();
+    for (auto it = row.cbegin(); ok && it != row.cend(); ++it)
+        ok = t.setField(it.key(), it.value());
+    ok = ok && t.unlockRecord() && t.commit();
+    if (!ok) {
+        t.cancelChanges();
+        t.unlockRecord();
+        return QStringLiteral("F");
+    }
+    return QStringLiteral("N");
+}
+
+void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine)
+{
+    window.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
+    window.Importer = importer;
+    window.RowCallback = std::move(routine);
+    window.Table = &sink;
+    window.AskMode = [&window] {
+        const dq::ExcelImportMode mode = TFormExcel2Stat::ask(&window);
+        if (mode == dq::ExcelImportMode::Init && !xRightDelete()) {
+            xMessage(QStringLiteral("자료를 모두 지우고 불러오려면 삭제권한이 있어야 합니다.\r\r확인 후 다시 작업바랍니다."));
+            return dq::ExcelImportMode::Stop;
+        }
+        return mode;
+    };
+}
+
+void run(dq::xbase::Dataset *table, int codeOrder, QWidget *parent,
+         const std::function<void(TFormExcel2DBF &, dq::DatasetExcelTable &)> &prepare)
+{
+    if (!table || !table->isOpen())
+        return;
+    const int oldOrder = table->order();
+    table->setOrder(codeOrder);
+    dq::DatasetExcelTable sink(table);
+    TFormExcel2DBF window(parent);
+    prepare(window, sink);
+    window.exec();
+    if (table->isOpen())
+        table->setOrder(oldOrder);
+}
+
+} // namespace customerimport

@@ -1,0 +1,65 @@
+#pragma once
+// What the person and the company workbook imports share: the cells each column takes and how
+// they are cleaned (a table per import), the row routine's steps around the row's values (the
+// number, the answers, the write), and the import window's set-up and run.
+//
+// Answers of a row: "E" no number, "D" the number exists (modes "skip" and "init"), "F" the
+// row could not be written, "N" stored.
+
+#include "ExcelTypes.h"
+#include "customers/persons/PersonTable.h"
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QWidget;
+class TFormExcel2DBF;
+
+namespace dq {
+class DatasetExcelTable;
+}
+
+namespace dq::xbase {
+class Dataset;
+}
+
+namespace customerimport {
+
+enum class Clean {
+    Plain,     // as the cell holds it
+    Trim,      // trimmed, one leading "?" removed
+    TrimPhone, // Trim, then formatted as a telephone number
+    Phone,     // formatted as a telephone number
+    Date,      // normalised date
+    Whole,     // whole number
+};
+struct Mapping {
+    int cell; // 1-based sheet column
+    const char *column;
+    Clean clean;
+};
+
+// A cell as Clean::Trim cleans it.
+QString cleaned(const QString &cell);
+// Cell n (1-based) of the row; empty past its end.
+QString cell(const TExcelCells &cells, int n);
+// The mapped columns of the row, each cleaned.
+PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> mappings);
+
+// The row routine: a row without a number is not stored; the number (cell 1) is right-aligned
+// and sought over its full width in codeOrder; values(code) gives the other columns; the row is
+// overwritten (mode "over") or appended. Returns the answer.
+QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
+                  const std::function<PersonFields(const QString &code)> &values);
+
+// Hands window the importer, its row routine and sink; the mode question refuses "init"
+// without the delete right.
+void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine);
+// Shows the import window modally over table in codeOrder; the table's order is put back
+// afterwards. prepare sets the window up.
+void run(dq::xbase::Dataset *table, int codeOrder, QWidget *parent,
+         const std::function<void(TFormExcel2DBF &, dq::DatasetExcelTable &)> &prepare);
+
+} // namespace customerimport

@@ -1,0 +1,71 @@
+#pragma once
+// Carries a customer's changed number into everything keyed by it, after the customer's own
+// row has been rewritten (the ledgers' renumbering hands carry() to xChangeNumber and
+// xRenumber as their OnChanged). What a person and a company carry differs only in data
+// (CustomerNumberCarry::Spec): the side tables with their keys, the kind letter, the picture
+// and memo names and, for persons, the employee links of companies.
+//
+// Everything of one number is carried in carry(), so when carry() returns nothing names the
+// old number any more: a renumbering cut short between two numbers leaves no link behind.
+//
+// A rename never replaces an existing file; a rename or a row that could not be carried is
+// noted in failures() and the run goes on (the number change stands).
+
+#include "customers/CallLinkCarry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace dq::xbase {
+class Dataset;
+}
+
+class CustomerNumberCarry {
+public:
+    // One side table: its opener, the tag sought (also the key column written), what is put
+    // before and after the number, and whether every row or the first only is carried.
+    struct Side {
+        const char *opener, *tag, *prefix, *suffix;
+        bool all;
+    };
+    struct Spec {
+        QList<Side> sides;
+        QString kind;         // "M" persons, "C" companies: the key letter of side rows and YQDOC
+        QString callKind;     // CIDMODE of the customer's calls: "P" or "C"
+        QString picture;      // IMAGE\<picture><no>.OLE
+        QString memo;         // MEMO\<memo>-<no>.TXT
+        bool members = false; // the employee links DQCMEM01 of companies name the customer
+    };
+
+    CustomerNumberCarry(QString dataFolder, Spec spec);
+    virtual ~CustomerNumberCarry();
+
+    // Opens the side tables. False (reason in *error) when one could not be opened.
+    bool open(QString *error = nullptr);
+    // Old and new number as stored (10 bytes, right-aligned).
+    void carry(const QString &oldNo, const QString &newNo);
+    // The tables are closed.
+    void finish();
+
+    // What could not be carried, one line each.
+    const QStringList &failures() const { return failures_; }
+    // The message naming them; empty when nothing failed.
+    QString failuresText() const;
+
+private:
+    struct Open;
+    void rewriteKeyed(Open &side, const QString &oldNo, const QString &newNo);
+    void rename(const QString &relativeOld, const QString &relativeNew);
+    void carryMembers(const QString &oldNo, const QString &newNo);
+
+    QString folder_;
+    Spec spec_;
+    std::vector<std::unique_ptr<Open>> sides_;
+    std::unique_ptr<dq::xbase::Dataset> members_; // DQCMEM, when the folder has it
+    std::unique_ptr<CallLinkCarry> calls_;
+    QStringList failures_;
+};
