@@ -15,9 +15,9 @@ struct CustomerNumberCarry::Open {
     Dataset table;
 };
 
-CustomerNumberCarry::CustomerNumberCarry(QString dataFolder, Spec spec)
+CustomerNumberCarry::CustomerNumberCarry(QString dataFolder, Setup setup)
     : folder_(std::move(dataFolder))
-    , spec_(std::move(spec))
+    , setup_(std::move(setup))
 {
 }
 
@@ -26,7 +26,7 @@ CustomerNumberCarry::~CustomerNumberCarry() { finish(); }
 bool CustomerNumberCarry::open(QString *error)
 {
     sides_.clear();
-    for (const Side &d : std::as_const(spec_.sides)) {
+    for (const Side &d : std::as_const(setup_.sides)) {
         auto s = std::make_unique<Open>();
         s->side = d;
         const TOpenTableProc open = dq::openerByName(QString::fromLatin1(d.opener));
@@ -41,7 +41,7 @@ bool CustomerNumberCarry::open(QString *error)
         }
         sides_.push_back(std::move(s));
     }
-    if (spec_.members && !dq::findExisting(folder_, QStringLiteral("DQCMEM.DBF")).isEmpty()) {
+    if (setup_.members && !dq::findExisting(folder_, QStringLiteral("DQCMEM.DBF")).isEmpty()) {
         members_ = std::make_unique<Dataset>();
         const TOpenTableProc open = dq::openerByName(QStringLiteral("OpenTableDQCMEM"));
         if (!open || !open(folder_, *members_, false, false) || !members_->setOrder(0)) {
@@ -51,7 +51,7 @@ bool CustomerNumberCarry::open(QString *error)
             return false;
         }
     }
-    calls_ = std::make_unique<CallLinkCarry>(folder_, spec_.callKind);
+    calls_ = std::make_unique<CallLinkCarry>(folder_, setup_.callKind);
     if (!calls_->open(error)) {
         finish();
         return false;
@@ -67,7 +67,7 @@ void CustomerNumberCarry::rewriteKeyed(Open &open, const QString &oldNo, const Q
     const QString suffix = QString::fromLatin1(open.side.suffix);
     // YQDOC is keyed by the number followed by the kind letter in a column of its own.
     const bool yqdoc = column == QLatin1String("YQDOC01");
-    const QString oldKey = yqdoc ? oldNo + spec_.kind : prefix + oldNo + suffix;
+    const QString oldKey = yqdoc ? oldNo + setup_.kind : prefix + oldNo + suffix;
     const QString newKey = prefix + newNo + suffix;
     // The anniversary copies are found by the bare number as well.
     const bool dqms = column == QLatin1String("DQMS01");
@@ -108,8 +108,8 @@ void CustomerNumberCarry::carry(const QString &oldNo, const QString &newNo)
 {
     for (auto &s : sides_)
         rewriteKeyed(*s, oldNo, newNo);
-    auto picture = [&](const QString &no) { return QStringLiteral("IMAGE\\") + spec_.picture + no.trimmed() + QStringLiteral(".OLE"); };
-    auto memo = [&](const QString &no) { return QStringLiteral("MEMO\\") + spec_.memo + QLatin1Char('-') + no.trimmed() + QStringLiteral(".TXT"); };
+    auto picture = [&](const QString &no) { return QStringLiteral("IMAGE\\") + setup_.picture + no.trimmed() + QStringLiteral(".OLE"); };
+    auto memo = [&](const QString &no) { return QStringLiteral("MEMO\\") + setup_.memo + QLatin1Char('-') + no.trimmed() + QStringLiteral(".TXT"); };
     rename(picture(oldNo), picture(newNo));
     rename(memo(oldNo), memo(newNo));
     carryMembers(oldNo, newNo);

@@ -2,7 +2,7 @@
 // Carries a customer's changed number into everything keyed by it, after the customer's own
 // row has been rewritten (the ledgers' renumbering hands carry() to xChangeNumber and
 // xRenumber as their OnChanged). What a person and a company carry differs only in data
-// (CustomerNumberCarry::Spec): the side tables with their keys, the kind letter, the picture
+// (CustomerNumberCarry::Setup): the side tables with their keys, the kind letter, the picture
 // and memo names and, for persons, the employee links of companies.
 //
 // Everything of one number is carried in carry(), so when carry() returns nothing names the
@@ -32,7 +32,7 @@ public:
         const char *opener, *tag, *prefix, *suffix;
         bool all;
     };
-    struct Spec {
+    struct Setup {
         QList<Side> sides;
         QString kind;         // "M" persons, "C" companies: the key letter of side rows and YQDOC
         QString callKind;     // CIDMODE of the customer's calls: "P" or "C"
@@ -41,7 +41,7 @@ public:
         bool members = false; // the employee links DQCMEM01 of companies name the customer
     };
 
-    CustomerNumberCarry(QString dataFolder, Spec spec);
+    CustomerNumberCarry(QString dataFolder, Setup setup);
     virtual ~CustomerNumberCarry();
 
     // Opens the side tables. False (reason in *error) when one could not be opened.
@@ -63,7 +63,7 @@ private:
     void carryMembers(const QString &oldNo, const QString &newNo);
 
     QString folder_;
-    Spec spec_;
+    Setup setup_;
     std::vector<std::unique_ptr<Open>> sides_;
     std::unique_ptr<dq::xbase::Dataset> members_; // DQCMEM, when the folder has it
     std::unique_ptr<CallLinkCarry> calls_;

@@ -32,22 +32,22 @@ const QString kCustomerSeekNothing = QStringLiteral("해당자료가 없습니�
 
 } // namespace
 
-CustomerSeek::CustomerSeek(CustomerSeekSpec spec, QWidget *parent)
+CustomerSeek::CustomerSeek(CustomerSeekSetup setup, QWidget *parent)
     : QDialog(parent)
-    , spec_(std::move(spec))
+    , setup_(std::move(setup))
     , table_(std::make_unique<dq::xbase::Dataset>())
 {
-    setObjectName(spec_.objectName);
+    setObjectName(setup_.objectName);
     setWindowTitle(QStringLiteral(" 빠른검색"));
     auto *itemsBox = new QVBoxLayout;
-    for (int i = 0; i < spec_.items.size(); ++i) {
-        auto *radio = new QRadioButton(spec_.items[i]);
+    for (int i = 0; i < setup_.items.size(); ++i) {
+        auto *radio = new QRadioButton(setup_.items[i]);
         radio->setObjectName(QStringLiteral("RadioItem%1").arg(i + 1));
         itemsBox->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, &CustomerSeek::prompt);
         RadioItem << radio;
     }
-    CheckBoxSort = new QCheckBox(spec_.sortText);
+    CheckBoxSort = new QCheckBox(setup_.sortText);
     CheckBoxSort->setObjectName("CheckBoxSort");
     CheckBoxNext = new QCheckBox(QStringLiteral("1번 검색항목에 연속검색 기능을 사용합니다."));
     CheckBoxNext->setObjectName("CheckBoxNext");
@@ -69,10 +69,10 @@ CustomerSeek::CustomerSeek(CustomerSeekSpec spec, QWidget *parent)
     DBGrid = new QTableView;
     DBGrid->setObjectName("DBGrid");
     DBGrid->verticalHeader()->hide();
-    grid_ = new dq::ListGrid(DBGrid, spec_.key);
+    grid_ = new dq::ListGrid(DBGrid, setup_.key);
     model_ = grid_->model();
     std::vector<dq::ListColumn> columns;
-    for (const auto &c : *spec_.columns)
+    for (const auto &c : *setup_.columns)
         columns.push_back({c.first, c.second});
     grid_->setColumns(columns);
     grid_->setDataset(table_.get());
@@ -144,7 +144,7 @@ void CustomerSeek::prompt()
     xEditSeek->selectAll();
 }
 
-void CustomerSeek::applySort() { table_->setOrder(CheckBoxSort->isChecked() ? spec_.orderName : spec_.orderCode); }
+void CustomerSeek::applySort() { table_->setOrder(CheckBoxSort->isChecked() ? setup_.orderName : setup_.orderCode); }
 
 Condition CustomerSeek::base() const { return FilterOn ? Filter : Condition::always(); }
 
@@ -154,18 +154,18 @@ void CustomerSeek::showEvent(QShowEvent *event)
     if (event->spontaneous() || table_->isOpen())
         return;
     xApplyFormColor(this);
-    if (!spec_.open(xDataFolder(), *table_, false, false)) {
+    if (!setup_.open(xDataFolder(), *table_, false, false)) {
         xMessage(xOpenTableMessage(*table_));
         return;
     }
-    const CorpSeekLogic::Memory m = CorpSeekLogic::load(spec_.key);
+    const CorpSeekLogic::Memory m = CorpSeekLogic::load(setup_.key);
     if (m.item >= 0 && m.item < RadioItem.size())
         RadioItem[m.item]->setChecked(true);
     CheckBoxSort->setChecked(m.byName);
     CheckBoxNext->setChecked(m.chained);
     applySort();
     grid_->loadLayout();
-    xReadPosition(this, spec_.key, spec_.top, spec_.left);
+    xReadPosition(this, setup_.key, setup_.top, setup_.left);
     xEditSeek->SetText(m.text);
     bool restored = false;
     if (m.count > 0) {
@@ -189,7 +189,7 @@ void CustomerSeek::showEvent(QShowEvent *event)
 
 bool CustomerSeek::applySearch(const QString &text)
 {
-    const QList<Condition> steps = spec_.steps(item(), text, CheckBoxNext->isChecked(), base());
+    const QList<Condition> steps = setup_.steps(item(), text, CheckBoxNext->isChecked(), base());
     for (const Condition &c : steps) {
         if (!table_->setCondition(c))
             continue;
@@ -227,12 +227,12 @@ bool CustomerSeek::RunSearch()
     int found = 0;
     QString code;
     if (text.trimmed().isEmpty()) {
-        LabelMessage->setText(spec_.blankText);
+        LabelMessage->setText(setup_.blankText);
         found = table_->queryCount();
-    } else if (spec_.codeSearch(item(), text, &code)) {
-        table_->setOrder(spec_.orderCode);
+    } else if (setup_.codeSearch(item(), text, &code)) {
+        table_->setOrder(setup_.orderCode);
         return chooseExact(code, kCustomerSeekNoCode);
-    } else if (item() == spec_.productItem) {
+    } else if (item() == setup_.productItem) {
         table_->setOrder(QStringLiteral("DQM08"));
         return chooseExact(text.trimmed(), kCustomerSeekNoProduct);
     } else {
@@ -300,10 +300,10 @@ void CustomerSeek::done(int result)
         m.recNo = table_->recNo();
         m.byName = CheckBoxSort->isChecked();
         m.chained = CheckBoxNext->isChecked();
-        CorpSeekLogic::save(m, spec_.key);
+        CorpSeekLogic::save(m, setup_.key);
         grid_->saveLayout();
         table_->close();
     }
-    xWritePosition(this, spec_.key, y(), x());
+    xWritePosition(this, setup_.key, y(), x());
     QDialog::done(result);
 }

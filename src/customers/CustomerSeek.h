@@ -1,6 +1,6 @@
 #pragma once
 // CustomerSeek: " 빠른검색", the quick search over a customer table (persons or companies) of
-// its own. A window declares what differs (CustomerSeekSpec: table, items, orders, columns, the
+// its own. A window declares what differs (CustomerSeekSetup: table, items, orders, columns, the
 // search rules and keys) and what it takes from the chosen row (takeRow). Callers may set a
 // filter (a bound-value condition) that every search is combined with, show it modally and read
 // the window's Found fields after OK. One search that finds one customer chooses it at once;
@@ -31,7 +31,7 @@ class Dataset;
 class DatasetTableModel;
 }
 
-struct CustomerSeekSpec {
+struct CustomerSeekSetup {
     QString objectName;
     QString key; // the grid layout, the last search and the position are kept under it
     QStringList items;
@@ -73,7 +73,7 @@ public:
     void Choose();
 
 protected:
-    CustomerSeek(CustomerSeekSpec spec, QWidget *parent);
+    CustomerSeek(CustomerSeekSetup setup, QWidget *parent);
     // The window's Found fields from the current row of table.
     virtual void takeRow(dq::xbase::Dataset &table) = 0;
 
@@ -90,7 +90,7 @@ private:
     bool applySearch(const QString &text);
     bool chooseExact(const QString &value, const QString &missing);
 
-    const CustomerSeekSpec spec_;
+    const CustomerSeekSetup setup_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;

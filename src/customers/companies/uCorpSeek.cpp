@@ -7,9 +7,9 @@
 
 namespace {
 
-CustomerSeekSpec corpSeekSpec()
+CustomerSeekSetup corpSeekSetup()
 {
-    CustomerSeekSpec s;
+    CustomerSeekSetup s;
     s.objectName = QStringLiteral("FormCorpSeek");
     s.key = QStringLiteral("CorpSeek");
     s.items = {QStringLiteral("1.업체명+대표자+담당자+전화번호+/관리번호 ( 2,3,4번 연속검색 )"),
@@ -29,7 +29,7 @@ CustomerSeekSpec corpSeekSpec()
 } // namespace
 
 TFormCorpSeek::TFormCorpSeek(QWidget *parent)
-    : CustomerSeek(corpSeekSpec(), parent)
+    : CustomerSeek(corpSeekSetup(), parent)
 {
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-CustomerSeekSpec priSeekSpec()
+CustomerSeekSetup priSeekSetup()
 {
-    CustomerSeekSpec s;
+    CustomerSeekSetup s;
     s.objectName = QStringLiteral("FormPriSeek");
     s.key = PriSeekLogic::kKey;
     s.items = {QStringLiteral("1.고객성명+정보+분류+직장상호+전화번호+/관리번호 ( 2,3번 연속검색 )"),
@@ -30,7 +30,7 @@ CustomerSeekSpec priSeekSpec()
 } // namespace
 
 TFormPriSeek::TFormPriSeek(QWidget *parent)
-    : CustomerSeek(priSeekSpec(), parent)
+    : CustomerSeek(priSeekSetup(), parent)
 {
 }
 
