@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -43,7 +47,8 @@ protected:
         ASSERT_TRUE(Dataset::create(data_, QStringLiteral("TGRID.DBF"),
                                     {{QStringLiteral("NAME"), 'C', 12, 0},
                                      {QStringLiteral("CODE"), 'C', 4, 0},
-                                     {QStringLiteral("AMT"), 'N', 12, 0}})
+                                     {QStringLiteral("AMT"), 'N', 12, 0},
+                                     {QStringLiteral("MARK"), 'C', 4, 0}})
                         .isOk());
         Dataset build;
         build.setFolder(data_);
@@ -326,3 +331,106 @@ TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
 }
 
 } // namespace
+
+// The list window's keys on the grid: Space marks the row in the table and moves on, a
+// declared F-key presses its button wherever the caret is, the counter follows every move.
+TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
+{
+    QWidget window;
+    auto *view = new QTableView;
+    auto *edit = new QLineEdit;
+    auto *counter = new QLabel;
+    auto *seek = new QPushButton(QStringLiteral("자료검색[F5]"));
+    seek->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(edit);
+    layout->addWidget(counter);
+    layout->addWidget(seek);
+    int clicks = 0;
+    QObject::connect(seek, &QPushButton::clicked, [&] { ++clicks; });
+
+    ListGrid grid(view, QStringLiteral("GridKeys"));
+    QString mark = QStringLiteral("0042");
+    int marked = 0;
+    grid.setColumns({{QStringLiteral("MARK"), QStringLiteral("선택"), false, 50,
+                      [&](const QString &v) { return v == mark ? QStringLiteral("선택") : QString(); }},
+                     {QStringLiteral("NAME"), QStringLiteral("이름")}});
+    grid.setMarkField(QStringLiteral("MARK"), &mark, &marked);
+    grid.setKeyButton(Qt::Key_F5, seek);
+    grid.setCounter(counter);
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.first());
+    grid.setDataset(&table_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    EXPECT_EQ(counter->text(), QStringLiteral("1 / 5"));
+
+    // The stored marks, as another window reading the table sees them.
+    auto storedMarks = [&] {
+        Dataset other;
+        other.setFolder(data_);
+        other.setTableName(QStringLiteral("TGRID.DBF"));
+        QStringList marks;
+        if (!other.open() || !other.setOrder(QStringLiteral("NAME")))
+            return marks;
+        for (bool more = other.first(); more && !other.eof(); more = other.next())
+            marks << other.field(QStringLiteral("MARK")).trimmed();
+        return marks;
+    };
+    const QAbstractItemModel *shown = view->model();
+    auto shownMarks = [&] {
+        QStringList marks;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            marks << shown->index(r, 0).data().toString();
+        return marks;
+    };
+
+    // Held Space marks a run of rows: each press marks and moves on.
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0042", "0042", "", "", ""}));
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "선택", "", "", ""}));
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW CC"));
+    EXPECT_EQ(counter->text(), QStringLiteral("3 / 5"));
+
+    // Space again on a marked row clears it; the count goes back.
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(counter->text(), QStringLiteral("2 / 5"));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0042", "", "", "", ""}));
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "", "", "", ""}));
+    // A row holding an older mark gets the window's mark.
+    mark = QStringLiteral("0007");
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0007", "", "", "", ""}));
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "", "", "", ""}));
+
+    // F5 in the grid presses the button; with the caret in the box too; not while it is off.
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(clicks, 1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(clicks, 2);
+    seek->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(clicks, 2);
+    // Space in the box types a blank, it marks nothing.
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(edit->text(), QStringLiteral(" "));
+    EXPECT_EQ(marked, 2);
+
+    // The window moves the table: the counter follows; the window's own counter text.
+    ASSERT_TRUE(table_.last());
+    grid.syncToTable();
+    EXPECT_EQ(counter->text(), QStringLiteral("5 / 5"));
+    grid.setCounter(counter, [&] { return QString::number(marked); });
+    EXPECT_EQ(counter->text(), QStringLiteral("2"));
+}
