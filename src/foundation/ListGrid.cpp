@@ -42,6 +42,13 @@ protected:
             if (c.selectedText.isValid())
                 option->palette.setColor(QPalette::HighlightedText, c.selectedText);
         }
+        if (grid_->cellColors_) {
+            const ListRowColors c = grid_->cellColors_(index);
+            if (c.text.isValid())
+                option->palette.setColor(QPalette::Text, c.text);
+            if (c.selectedText.isValid())
+                option->palette.setColor(QPalette::HighlightedText, c.selectedText);
+        }
     }
 
 private:
@@ -358,18 +365,39 @@ void ListGrid::saveLayout()
 
 void ListGrid::chooseFont()
 {
-    TFormFontChange f(view_->window());
-    f.FontName = view_->font().family();
-    f.FontSize = QString::number(view_->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
+    QString name = view_->font().family();
+    QString size = QString::number(view_->font().pointSize());
+    if (!(fontChooser_ ? fontChooser_(name, size) : fontDialog(view_->window(), name, size)))
         return;
     QFont font = view_->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = xStrToInt(f.ChosenFontSize());
-    if (size > 0)
-        font.setPointSize(size);
+    font.setFamily(name);
+    if (const int points = xStrToInt(size); points > 0)
+        font.setPointSize(points);
     view_->setFont(font);
     view_->horizontalHeader()->setFont(font);
+}
+
+bool ListGrid::fontDialog(QWidget *parent, QString &name, QString &size)
+{
+    TFormFontChange f(parent);
+    f.FontName = name;
+    f.FontSize = size;
+    if (f.exec() != QDialog::Accepted)
+        return false;
+    name = f.ChosenFontName();
+    size = f.ChosenFontSize();
+    return true;
+}
+
+void ListGrid::setFontChooser(std::function<bool(QString &name, QString &size)> ask)
+{
+    fontChooser_ = std::move(ask);
+}
+
+void ListGrid::setCellColors(std::function<ListRowColors(const QModelIndex &index)> colors)
+{
+    cellColors_ = std::move(colors);
+    view_->viewport()->update();
 }
 
 void ListGrid::setSyncGuard(std::function<bool()> guard)

@@ -130,6 +130,10 @@ public:
     void saveLayout();
     // The font dialog over the grid (the "폰트지정" item).
     void chooseFont();
+    // What asks for the font: name and size in, the choice out; false keeps the font. Empty:
+    // fontDialog.
+    void setFontChooser(std::function<bool(QString &name, QString &size)> ask);
+    static bool fontDialog(QWidget *parent, QString &name, QString &size);
 
     // Yellow column: the field of this name; empty follows the dataset's order tag.
     void setOrderField(const QString &field);
@@ -137,6 +141,8 @@ public:
     // A fixed background for a field's column (under the order colour).
     void setColumnColor(const QString &field, const QColor &color);
     void setRowColors(std::function<ListRowColors(int row)> colors);
+    // A cell's own text colours (over the row's), e.g. one column coloured by its value.
+    void setCellColors(std::function<ListRowColors(const QModelIndex &index)> colors);
     // The background of a column's rows off the selection: the order colour, the field's own
     // colour or the grid's base colour.
     QColor columnBackground(int column) const;
@@ -180,6 +186,8 @@ private:
     QHash<QString, QColor> columnColors_; // upper-case field -> background
     QString orderField_;
     std::function<ListRowColors(int)> rowColors_;
+    std::function<ListRowColors(const QModelIndex &)> cellColors_;
+    std::function<bool(QString &, QString &)> fontChooser_;
     std::function<bool()> syncGuard_;
     QString markField_;
     const QString *mark_ = nullptr;
