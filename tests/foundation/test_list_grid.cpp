@@ -200,6 +200,19 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     ListGrid plain(&bare, QStringLiteral("GridBare"));
     EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
     EXPECT_EQ(plain.fontAction()->objectName(), QStringLiteral("PopUpFont"));
+
+    // The font item asks through the window's chooser; a refusal keeps the font.
+    const int before = bare.font().pointSize();
+    plain.setFontChooser([](QString &, QString &) { return false; });
+    plain.fontAction()->trigger();
+    EXPECT_EQ(bare.font().pointSize(), before);
+    plain.setFontChooser([](QString &, QString &size) {
+        size = QStringLiteral("17");
+        return true;
+    });
+    plain.fontAction()->trigger();
+    EXPECT_EQ(bare.font().pointSize(), 17);
+    EXPECT_EQ(bare.horizontalHeader()->font().pointSize(), 17);
 }
 
 TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
@@ -294,9 +307,9 @@ TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
     auto near = [](const QColor &a, const QColor &b) {
         return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
     };
-    auto pixelsIn = [&](int row, const QColor &colour) {
+    auto pixelsIn = [&](int row, const QColor &colour, int column = 0) {
         const QImage image = view.viewport()->grab().toImage();
-        const QRect r = view.visualRect(view.model()->index(row, 0));
+        const QRect r = view.visualRect(view.model()->index(row, column));
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
@@ -312,6 +325,17 @@ TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
     ASSERT_EQ(view.currentIndex().row(), 1);
     EXPECT_GT(pixelsIn(1, selectedRed), 0);
     EXPECT_EQ(pixelsIn(1, red), 0);
+
+    // One cell coloured by its value; the row's other cells keep the row's colour.
+    const QColor blue(Qt::blue);
+    grid->setCellColors([&](const QModelIndex &i) {
+        return i.column() == 1 && i.data().toString().trimmed() == QLatin1String("B2") ? dq::ListRowColors{blue, {}}
+                                                                                       : dq::ListRowColors{};
+    });
+    const int b2 = 2; // WWWW CC in name order
+    EXPECT_GT(pixelsIn(b2, blue, 1), 0);
+    EXPECT_EQ(pixelsIn(b2, blue, 0), 0);
+    EXPECT_EQ(pixelsIn(3, blue, 1), 0);
 }
 
 TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
