@@ -335,21 +335,30 @@ void ListGrid::addMenuSeparator()
     menu_->insertSeparator(ownEnd_);
 }
 
+void ListGrid::setMenuKeys(const QString &fontKey, const QString &resetKey)
+{
+    fontKey_ = fontKey;
+    resetKey_ = resetKey;
+    renumberMenu();
+}
+
 void ListGrid::renumberMenu()
 {
+    const bool ownKeys = !fontKey_.isEmpty();
     int n = 0;
     for (QAction *a : menu_->actions()) {
         if (a->isSeparator())
             continue;
-        ++n;
-        QString text;
+        const QString key = QString::number(++n);
         if (a == font_)
-            text = QStringLiteral("폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다");
+            a->setText(QStringLiteral("&%1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다").arg(ownKeys ? fontKey_ : key));
         else if (a == reset_)
-            text = QStringLiteral("셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다");
+            a->setText(QStringLiteral("&%1. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")
+                           .arg(ownKeys ? resetKey_ : key));
+        else if (ownKeys)
+            a->setText(a->property("listGridText").toString());
         else
-            text = a->property("listGridText").toString();
-        a->setText(QStringLiteral("&%1. %2").arg(n).arg(text));
+            a->setText(QStringLiteral("&%1. %2").arg(key, a->property("listGridText").toString()));
     }
 }
 

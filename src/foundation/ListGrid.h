@@ -123,6 +123,9 @@ public:
     QMenu *menu() const { return menu_; }
     QAction *addMenuItem(const QString &text, std::function<void()> run, bool trailing = false);
     void addMenuSeparator();
+    // Menus whose keys the window gives: its items keep their texts as given ("&3. ..."), the
+    // font and reset items take these keys ("a" -> "&a. 폰트지정 ...").
+    void setMenuKeys(const QString &fontKey, const QString &resetKey);
     QAction *fontAction() const { return font_; }
     QAction *resetAction() const { return reset_; }
 
@@ -185,6 +188,7 @@ private:
     std::vector<ListColumn> columns_;
     QHash<QString, QColor> columnColors_; // upper-case field -> background
     QString orderField_;
+    QString fontKey_, resetKey_; // empty: every item numbered in turn
     std::function<ListRowColors(int)> rowColors_;
     std::function<ListRowColors(const QModelIndex &)> cellColors_;
     std::function<bool(QString &, QString &)> fontChooser_;

@@ -201,6 +201,16 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
     EXPECT_EQ(plain.fontAction()->objectName(), QStringLiteral("PopUpFont"));
 
+    // A window that gives its own keys: its items as given, font and reset on theirs.
+    QAction *guest = plain.addMenuItem(QStringLiteral("&1. 고객정보로 이동"), [] {});
+    QAction *sms = plain.addMenuItem(QStringLiteral("&3. 개별문자"), [] {});
+    plain.setMenuKeys(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_EQ(guest->text(), QStringLiteral("&1. 고객정보로 이동"));
+    EXPECT_EQ(sms->text(), QStringLiteral("&3. 개별문자"));
+    EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&a. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    EXPECT_EQ(plain.resetAction()->text(),
+              QStringLiteral("&b. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+
     // The font item asks through the window's chooser; a refusal keeps the font.
     const int before = bare.font().pointSize();
     plain.setFontChooser([](QString &, QString &) { return false; });
