@@ -1,6 +1,8 @@
 #include "customers/ledgers/LedgerWindow.h"
 
 #include "Dataset.h"
+#include "customers/companies/CompanyNumberCarry.h"
+#include "customers/persons/PersonNumberCarry.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "uDQEvent.h"
@@ -95,6 +97,7 @@ TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
     BitBtnSet = ledgerButton("BitBtnSet", QStringLiteral("환경설정"));
     connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtnScopeClear, &QPushButton::clicked, this, &TLedgerWindow::ClearScope);
+    connect(BitBtnSrt, &QPushButton::clicked, this, &TLedgerWindow::SortDialog);
     const std::pair<int, QPushButton *> keys[] = {
         {Qt::Key_F2, BitBtnSeq},    {Qt::Key_F3, BitBtnAuto},   {Qt::Key_F4, BitBtnDel},         {Qt::Key_F5, BitBtnSeek},
         {Qt::Key_F6, BitBtnSrt},    {Qt::Key_F7, BitBtnInfo},   {Qt::Key_F8, BitBtnCard},        {Qt::Key_F9, BitBtnReport},
@@ -256,6 +259,43 @@ void TLedgerWindow::detached(const std::function<void()> &work)
     grid_->model()->setDataset(table_.get());
     refreshGrid();
 }
+
+void TLedgerWindow::SortDialog()
+{
+    if (!table_->isOpen())
+        return;
+    detached([this] { design_.sortDialog(this, table_.get()); });
+    MarkSortColumn();
+}
+
+template <class Carry> void TLedgerWindow::renumber(bool run)
+{
+    if (!table_->isOpen() || table_->recNo() == 0)
+        return;
+    Carry carry(DataFolder);
+    QString error;
+    if (!carry.open(&error)) {
+        xMessage(error);
+        return;
+    }
+    TLibProcChange change;
+    change.Table = table_.get();
+    change.EventTable = events_.get();
+    change.KeyField = QStringLiteral("DQM05");
+    change.OnChanged = [&carry](const QString &o, const QString &n) { carry.carry(o, n); };
+    change.EnableControls = [this](bool enabled) { model()->setDataset(enabled ? table_.get() : nullptr); };
+    if (run)
+        xRenumber(change);
+    else
+        xChangeNumber(change);
+    carry.finish();
+    if (!carry.failures().isEmpty())
+        xMessage(carry.failuresText());
+    refreshGrid();
+}
+
+template void TLedgerWindow::renumber<PersonNumberCarry>(bool run);
+template void TLedgerWindow::renumber<CompanyNumberCarry>(bool run);
 
 // ---- The selection ------------------------------------------------------------------------------
 

@@ -44,6 +44,8 @@ struct LedgerDesign {
     int userOrders = 1; // the orders a user may choose (1 .. userOrders)
     // The customer table's opener (OpenTableDQM, OpenTableDQC).
     bool (*openTable)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild) = nullptr;
+    // The sort dialog over the table ("정렬순서[F6]").
+    std::function<void(QWidget *parent, dq::xbase::Dataset *table)> sortDialog;
 };
 
 class TLedgerWindow : public QDialog {
@@ -81,6 +83,7 @@ public:
     void ShowRecordCount();
     // The buttons and items every ledger enables by the user's rights.
     virtual void ApplyRights();
+    void SortDialog(); // F6
     void ClearScope(); // F12
     // Runs action over the selection (xFilterMarked .. xFilterRestore). False when it did not
     // run (the selection changed on another PC, nothing to act on).
@@ -102,6 +105,10 @@ protected:
     void openTables();
     void closeTables();
     void refreshGrid();
+    // "관리번호변경[F2]" (run false: the current row's number) and "관리번호자동[F3]" (run true:
+    // every row from a start number); Carry (PersonNumberCarry, CompanyNumberCarry) carries
+    // each change into the customer's side rows and files, its failures told at the end.
+    template <class Carry> void renumber(bool run);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

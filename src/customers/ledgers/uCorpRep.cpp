@@ -120,6 +120,11 @@ LedgerDesign corpRepDesign()
     d.smsText = [](const QString &) { return QString(); };
     d.userOrders = CompanyTable::kUserOrders;
     d.openTable = OpenTableDQC;
+    d.sortDialog = [](QWidget *parent, Dataset *table) {
+        TFormCorpSort dialog(parent);
+        dialog.Table = table;
+        dialog.exec();
+    };
     return d;
 }
 
@@ -136,7 +141,6 @@ TFormCorpRep::TFormCorpRep(QWidget *parent)
     connect(BitBtnAuto, &QPushButton::clicked, this, [this] { RenumberCompanies(true); });
     connect(BitBtnDel, &QPushButton::clicked, this, &TFormCorpRep::DeleteCurrent);
     connect(BitBtnSeek, &QPushButton::clicked, this, &TFormCorpRep::SeekDialog);
-    connect(BitBtnSrt, &QPushButton::clicked, this, &TFormCorpRep::SortDialog);
     connect(BitBtnInfo, &QPushButton::clicked, this, &TFormCorpRep::OpenRecordWindow);
     connect(BitBtnCard, &QPushButton::clicked, this, &TFormCorpRep::PrintCards);
     connect(BitBtnReport, &QPushButton::clicked, this, &TFormCorpRep::PrintList);
@@ -296,33 +300,7 @@ void TFormCorpRep::DeleteCurrent()
 
 void TFormCorpRep::RenumberCompanies(bool run)
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
-        return;
-    CompanyNumberCarry carry(DataFolder);
-    QString error;
-    if (!carry.open(&error)) {
-        xMessage(error);
-        return;
-    }
-    carry_ = &carry;
-    TLibProcChange change;
-    change.Table = table_.get();
-    change.EventTable = events_.get();
-    change.KeyField = QStringLiteral("DQM05");
-    change.OnChanged = [this](const QString &o, const QString &n) {
-        if (carry_)
-            carry_->carry(o, n);
-    };
-    change.EnableControls = [this](bool enabled) { model()->setDataset(enabled ? table_.get() : nullptr); };
-    if (run)
-        xRenumber(change);
-    else
-        xChangeNumber(change);
-    carry.finish();
-    carry_ = nullptr;
-    if (!carry.failures().isEmpty())
-        xMessage(carry.failuresText());
-    refreshGrid();
+    renumber<CompanyNumberCarry>(run);
 }
 
 // ---- Other windows -------------------------------------------------------------------------------
@@ -336,18 +314,6 @@ void TFormCorpRep::SeekDialog()
     dialog.Filter = ScopeFilter.isEmpty() ? Condition::always() : Condition::trustedExpression(ScopeFilter);
     if (dialog.exec() == QDialog::Accepted && dialog.FoundRecNo > 0)
         goToRecord(dialog.FoundRecNo);
-}
-
-void TFormCorpRep::SortDialog()
-{
-    if (!table_->isOpen())
-        return;
-    detached([this] {
-        TFormCorpSort dialog(this);
-        dialog.Table = table_.get();
-        dialog.exec();
-    });
-    MarkSortColumn();
 }
 
 void TFormCorpRep::OpenRecordWindow()

@@ -28,7 +28,6 @@ public:
     void RenumberCompanies(bool run); // F2 (false), F3 (true)
     void DeleteCurrent();             // F4
     void SeekDialog();                // F5
-    void SortDialog();                // F6
     void OpenRecordWindow();          // F7
     void PrintCards();                // F8
     void PrintList();                 // F9
@@ -45,7 +44,4 @@ public:
     static const QList<std::pair<QString, QString>> &excelPairs();
     // The mailing-choice column's text for a DQM39 value.
     static QString mailingText(const QString &value);
-
-private:
-    class CompanyNumberCarry *carry_ = nullptr; // while a renumbering runs
 };

@@ -70,6 +70,11 @@ LedgerDesign priRepDesign()
     d.smsText = PriRepLogic::smsText;
     d.userOrders = PersonTable::kUserOrders;
     d.openTable = OpenTableDQM;
+    d.sortDialog = [](QWidget *parent, Dataset *table) {
+        TFormPriSort dialog(parent);
+        dialog.Table = table;
+        dialog.exec();
+    };
     return d;
 }
 
@@ -90,7 +95,6 @@ TFormPriRep::TFormPriRep(QWidget *parent)
     connect(BitBtnAuto, &QPushButton::clicked, this, [this] { RenumberCustomers(true); });
     connect(BitBtnDel, &QPushButton::clicked, this, &TFormPriRep::DeleteCurrent);
     connect(BitBtnSeek, &QPushButton::clicked, this, &TFormPriRep::QuickSeek);
-    connect(BitBtnSrt, &QPushButton::clicked, this, &TFormPriRep::SortDialog);
     connect(BitBtnInfo, &QPushButton::clicked, this, &TFormPriRep::OpenRecordWindow);
     connect(BitBtnCard, &QPushButton::clicked, this, &TFormPriRep::PrintCards);
     connect(BitBtnReport, &QPushButton::clicked, this, &TFormPriRep::PrintLedger);
@@ -342,38 +346,9 @@ void TFormPriRep::ImportExcel()
 
 // ---- Numbers ------------------------------------------------------------------------------------
 
-void TFormPriRep::CarryNumberChange(const QString &oldNo, const QString &newNo)
-{
-    if (carry_)
-        carry_->carry(oldNo, newNo);
-}
-
 void TFormPriRep::RenumberCustomers(bool run)
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
-        return;
-    PersonNumberCarry carry(DataFolder);
-    QString error;
-    if (!carry.open(&error)) {
-        xMessage(error);
-        return;
-    }
-    carry_ = &carry;
-    TLibProcChange change;
-    change.Table = table_.get();
-    change.EventTable = events_.get();
-    change.KeyField = QStringLiteral("DQM05");
-    change.OnChanged = [this](const QString &o, const QString &n) { CarryNumberChange(o, n); };
-    change.EnableControls = [this](bool enabled) { model()->setDataset(enabled ? table_.get() : nullptr); };
-    if (run)
-        xRenumber(change);
-    else
-        xChangeNumber(change);
-    carry.finish();
-    carry_ = nullptr;
-    if (!carry.failures().isEmpty())
-        xMessage(carry.failuresText());
-    refreshGrid();
+    renumber<PersonNumberCarry>(run);
 }
 
 // ---- Other windows -------------------------------------------------------------------------------
@@ -386,18 +361,6 @@ void TFormPriRep::QuickSeek()
     int recNo = 0;
     if (seek(this, recNo) && recNo > 0)
         goToRecord(uint32_t(recNo));
-}
-
-void TFormPriRep::SortDialog()
-{
-    if (!table_->isOpen())
-        return;
-    detached([this] {
-        TFormPriSort dialog(this);
-        dialog.Table = table_.get();
-        dialog.exec();
-    });
-    MarkSortColumn();
 }
 
 void TFormPriRep::OpenRecordWindow()

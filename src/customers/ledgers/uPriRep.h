@@ -30,10 +30,8 @@ public:
     // ---- Operations -------------------------------------------------------------------------
     void ApplyRights() override;
     void RenumberCustomers(bool run);            // F2 (false), F3 (true)
-    void CarryNumberChange(const QString &oldNo, const QString &newNo);
     void DeleteCurrent();                        // F4
     void QuickSeek();                            // F5
-    void SortDialog();                           // F6
     void OpenRecordWindow();                     // F7
     void PrintCards();                           // F8
     void PrintLedger();                          // F9
@@ -55,7 +53,4 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool selectionHolds() override;
-
-private:
-    class PersonNumberCarry *carry_ = nullptr; // while a renumbering runs
 };
