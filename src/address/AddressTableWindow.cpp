@@ -2,7 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "uFontChange.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "uZipSeek.h"
 #include "xEdit.h"
@@ -16,28 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using dq::AddressMode;
 using dq::AddressTableLogic;
-
-// Paints each grid column's background (the sort column yellow ...).
-class ColumnColorDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
 
 namespace {
 
@@ -54,7 +37,8 @@ QPushButton *button(const QString &name, const QString &text)
 
 } // namespace
 
-AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectName, const QString &caption)
+AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectName, const QString &caption,
+                                       const QString &layoutKey)
     : QDialog(parent, Qt::Tool)
     , table_(std::make_unique<dq::xbase::Dataset>())
 {
@@ -73,22 +57,20 @@ AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectNam
 
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    delegate_ = new ColumnColorDelegate(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { DataSourceDataChange(); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    PopupMenu = new QMenu(this);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    grid_ = new dq::ListGrid(DBGrid1, layoutKey, model_);
+    grid_->setDataset(table_.get());
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] {
+        if (mode_ == AddressMode::Browse)
+            showCurrentRow();
+    });
+    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    PopupMenu = grid_->menu();
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
 
     NavFirst = button("NavFirst", QStringLiteral("|◀"));
     NavPrior = button("NavPrior", QStringLiteral("◀"));
@@ -161,8 +143,11 @@ bool AddressTableWindow::openTable(const std::function<bool(dq::xbase::Dataset &
         xMessage(xOpenTableMessage(*table_));
         return false;
     }
-    model_->setDataset(table_.get());
-    model_->setColumns(fields, captions);
+    std::vector<dq::ListColumn> columns;
+    for (int c = 0; c < fields.size(); ++c)
+        columns.push_back({fields[c], captions.value(c)});
+    grid_->setColumns(columns);
+    grid_->setDataset(table_.get());
     goToRecord(table_->recNo());
     return true;
 }
@@ -202,13 +187,9 @@ void AddressTableWindow::applyFormColor()
 
 void AddressTableWindow::paintColumns(const QString &orderField, int blueColumn)
 {
-    delegate_->colors.clear();
-    for (int c = 0; c < gridFields_.size(); ++c)
-        delegate_->colors[c] = gridFields_[c].compare(orderField, Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
-                                                                                              : QColor(Qt::white);
-    if (blueColumn >= 0)
-        delegate_->colors[blueColumn] = QColor(218, 237, 250);
-    DBGrid1->viewport()->update();
+    grid_->setOrderField(orderField);
+    if (blueColumn >= 0 && blueColumn < gridFields_.size())
+        grid_->setColumnColor(gridFields_[blueColumn], QColor(218, 237, 250));
 }
 
 void AddressTableWindow::setMode(AddressMode mode)
@@ -255,16 +236,7 @@ void AddressTableWindow::goToRecord(uint32_t recno)
         return;
     if (recno != 0 && table_->recNo() != recno)
         table_->go(recno);
-    int row = model_->rowOfRecNo(table_->recNo());
-    if (row < 0 && table_->recNo() != 0)
-        row = table_->keyNo() - 1;
-    if (row >= 0 && row < model_->rowCount()) {
-        syncing_ = true;
-        const int column = std::max(0, DBGrid1->currentIndex().column());
-        DBGrid1->setCurrentIndex(model_->index(row, column));
-        DBGrid1->scrollTo(model_->index(row, column));
-        syncing_ = false;
-    }
+    grid_->syncToTable();
     if (mode_ == AddressMode::Browse)
         showCurrentRow();
 }
@@ -274,17 +246,6 @@ void AddressTableWindow::moveGrid(int row)
     row = std::clamp(row, 0, model_->rowCount() - 1);
     if (row >= 0)
         DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
-}
-
-void AddressTableWindow::DataSourceDataChange()
-{
-    if (!syncing_ && tableOpen()) {
-        const uint32_t recno = model_->recNoAt(DBGrid1->currentIndex().row());
-        if (recno != 0)
-            table_->go(recno);
-    }
-    if (mode_ == AddressMode::Browse)
-        showCurrentRow();
 }
 
 void AddressTableWindow::SpeedButtonREPClick()
@@ -329,18 +290,7 @@ void AddressTableWindow::SpeedButtonDELClick()
 
 void AddressTableWindow::PopUpFontClick()
 {
-    TFormFontChange f(this);
-    f.FontName = DBGrid1->font().family();
-    f.FontSize = QString::number(DBGrid1->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
-        return;
-    QFont font = DBGrid1->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = f.ChosenFontSize().toInt();
-    if (size > 0)
-        font.setPointSize(size);
-    DBGrid1->setFont(font);
-    DBGrid1->horizontalHeader()->setFont(font);
+    grid_->chooseFont();
 }
 
 bool AddressTableWindow::handleKey(int key)

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class ColumnColorDelegate;
+class QAction;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -28,6 +28,9 @@ class QTableView;
 class QVBoxLayout;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -52,6 +55,7 @@ public:
     QPushButton *BitBtnSaveCancel = nullptr; // "저장취소[Esc]"
     QPushButton *BitBtnExt = nullptr;        // "완료[Esc]"
     QMenu *PopupMenu = nullptr;              // the grid's pop-up menu
+    QAction *PopUpFont = nullptr, *PopUpReset = nullptr; // its "폰트지정" and "셀순서 초기화"
 
     dq::xbase::Dataset &table() { return *table_; }
     dq::xbase::DatasetTableModel *model() const { return model_; }
@@ -67,14 +71,14 @@ public:
     void BitBtnSaveCancelClick();   // the row again, browse mode
     void BitBtnExtClick();          // closes
     void DBGrid1DblClick();         // as "수정[F3]"
-    void DataSourceDataChange();    // the grid's row changed: the table follows, the row is shown
     void PopUpFontClick();
 
     // Makes record recno current and the grid show it.
     void goToRecord(uint32_t recno);
 
 protected:
-    AddressTableWindow(QWidget *parent, const QString &objectName, const QString &caption);
+    // layoutKey: the key of the grid layout (and the window place).
+    AddressTableWindow(QWidget *parent, const QString &objectName, const QString &caption, const QString &layoutKey);
 
     // Built by the subclass: the record box's fields, laid out in recordLayout.
     virtual QList<TxEdit *> recordFields() const = 0;
@@ -101,14 +105,16 @@ protected:
     void setMode(dq::AddressMode mode);
     void showCurrentRow();
     void applyFormColor();
-    // Column colours: the column of orderField yellow, blueColumn (if >= 0) light blue, the
-    // others white.
+    // Column colours: the column of orderField yellow (empty: the table's order), blueColumn
+    // (if >= 0) light blue, the others white.
     void paintColumns(const QString &orderField, int blueColumn = -1);
 
     // The record box layout the subclass fills.
     QGridLayout *recordLayout_ = nullptr;
     QHBoxLayout *toolLayout_ = nullptr;
     QVBoxLayout *sideLayout_ = nullptr;
+    // The list grid: sync, pop-up menu (the window's items go in with addMenuItem), layout.
+    dq::ListGrid *grid_ = nullptr;
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -120,9 +126,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
-    ColumnColorDelegate *delegate_ = nullptr;
     dq::AddressMode mode_ = dq::AddressMode::Browse;
     QStringList gridFields_;
-    bool syncing_ = false;
     bool shown_ = false;
 };

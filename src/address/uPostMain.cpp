@@ -1,5 +1,6 @@
 #include "uPostMain.h"
 
+#include "ListGrid.h"
 #include "AddressAreaCode.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
@@ -46,7 +47,7 @@ TxEdit *field(const QString &name, int bytes, bool latin)
 } // namespace
 
 TFormPostMain::TFormPostMain(QWidget *parent)
-    : AddressTableWindow(parent, QStringLiteral("FormPostMain"), QStringLiteral(" 전국우편번호"))
+    : AddressTableWindow(parent, QStringLiteral("FormPostMain"), QStringLiteral(" 전국우편번호"), kPlaceKey)
 {
     SpeedButtonAll = new QPushButton(QStringLiteral("자료구성[F7]"));
     SpeedButtonAll->setObjectName("SpeedButtonAll");
@@ -89,8 +90,8 @@ TFormPostMain::TFormPostMain(QWidget *parent)
     sideLayout_->addWidget(CheckBoxModi);
     sideLayout_->addStretch();
 
-    PopUpExcel = PopupMenu->addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
-    PopUpFont = PopupMenu->addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    PopUpExcel = grid_->addMenuItem(QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+                                    [this] { PopUpExcelClick(); });
 
     connect(SpeedButtonADD, &QPushButton::clicked, this, &TFormPostMain::SpeedButtonADDClick);
     connect(SpeedButtonFnd, &QPushButton::clicked, this, &TFormPostMain::SpeedButtonFndClick);
@@ -104,8 +105,6 @@ TFormPostMain::TFormPostMain(QWidget *parent)
         if (on)
             RadioGroupSORTClick();
     });
-    connect(PopUpExcel, &QAction::triggered, this, &TFormPostMain::PopUpExcelClick);
-    connect(PopUpFont, &QAction::triggered, this, &TFormPostMain::PopUpFontClick);
 }
 
 TFormPostMain::~TFormPostMain() = default;
@@ -135,6 +134,7 @@ void TFormPostMain::FormShow()
         table().first();
     setMode(AddressMode::Browse);
     RadioGroupSORTClick();
+    grid_->loadLayout();
     xReadPosition(this, kPlaceKey, 120, 12);
 }
 
@@ -254,6 +254,8 @@ void TFormPostMain::PopUpExcelClick()
 
 void TFormPostMain::done(int result)
 {
+    if (tableOpen())
+        grid_->saveLayout();
     closeTable();
     xWriteFound(PostMainLogic::kAutoInputKey, CheckBoxAuto->isChecked() ? 1 : 0);
     xWriteFound(PostMainLogic::kAutoModifyKey, CheckBoxModi->isChecked() ? 1 : 0);

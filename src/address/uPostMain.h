@@ -28,7 +28,6 @@ public:
     QCheckBox *CheckBoxAuto = nullptr;     // "자동입력기능"
     QCheckBox *CheckBoxModi = nullptr;     // "자동수정기능"
     QAction *PopUpExcel = nullptr;
-    QAction *PopUpFont = nullptr;
 
     // The telephone area code of a lot-number address.
     static QString AreaCodeForProvince(const QString &Province, const QString &District);

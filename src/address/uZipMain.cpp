@@ -1,5 +1,6 @@
 #include "uZipMain.h"
 
+#include "ListGrid.h"
 #include "ActionGuard.h"
 #include "AddressAreaCode.h"
 #include "Dataset.h"
@@ -73,7 +74,8 @@ struct TFormZipMain::Busy {
 };
 
 TFormZipMain::TFormZipMain(QWidget *parent)
-    : AddressTableWindow(parent, QStringLiteral("FormZipMain"), QStringLiteral(" 전국도로명주소"))
+    : AddressTableWindow(parent, QStringLiteral("FormZipMain"), QStringLiteral(" 전국도로명주소"),
+                         ZipMainLogic::kLayoutKey)
 {
     SpeedButtonSrt = new QPushButton(QStringLiteral("정렬[F6]"));
     SpeedButtonSrt->setObjectName("SpeedButtonSrt");
@@ -107,20 +109,15 @@ TFormZipMain::TFormZipMain(QWidget *parent)
     sideLayout_->addWidget(StaticTextHead);
     sideLayout_->addStretch();
 
-    PopUpGetText = PopupMenu->addAction(QStringLiteral("&1. 우정사업본부 TXT파일불러오기 - 각 항목은 |로 구분되어있음"));
-    PopUpGetData = PopupMenu->addAction(QStringLiteral("&2. 주소매칭자료 TXT파일불러오기 - 16개 시도별로 자료생성함"));
-    PopUpFont = PopupMenu->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
-    PopUpReset = PopupMenu->addAction(
-        QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+    PopUpGetText = grid_->addMenuItem(QStringLiteral("우정사업본부 TXT파일불러오기 - 각 항목은 |로 구분되어있음"),
+                                      [this] { PopUpGetTextClick(); });
+    PopUpGetData = grid_->addMenuItem(QStringLiteral("주소매칭자료 TXT파일불러오기 - 16개 시도별로 자료생성함"),
+                                      [this] { PopUpGetDataClick(); });
 
     connect(SpeedButtonADD, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonADDClick);
     connect(SpeedButtonFnd, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonFndClick);
     connect(SpeedButtonSrt, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonSrtClick);
     connect(BitBtnSaveOK, &QPushButton::clicked, this, [this] { BitBtnSaveOKClick(); });
-    connect(PopUpGetText, &QAction::triggered, this, [this] { PopUpGetTextClick(); });
-    connect(PopUpGetData, &QAction::triggered, this, [this] { PopUpGetDataClick(); });
-    connect(PopUpFont, &QAction::triggered, this, &TFormZipMain::PopUpFontClick);
-    connect(PopUpReset, &QAction::triggered, this, &TFormZipMain::PopUpResetClick);
 }
 
 TFormZipMain::~TFormZipMain() = default;
@@ -149,7 +146,7 @@ void TFormZipMain::FormShow()
     const int widths[] = {70, 300, 100, 110, 70, 110, 140, 180, 90, 45};
     for (int c = 0; c < int(std::size(widths)); ++c)
         DBGrid1->setColumnWidth(c, widths[c]);
-    xGridLoad(ZipMainLogic::kLayoutKey, DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, ZipMainLogic::kLayoutKey, 120, 12);
 }
 
@@ -222,7 +219,7 @@ void TFormZipMain::SpeedButtonSrtClick()
 
 void TFormZipMain::paintSortColumns() { paintColumns(tableOpen() ? table().orderName() : QString()); }
 
-void TFormZipMain::PopUpResetClick() { xGridReset(ZipMainLogic::kLayoutKey); }
+void TFormZipMain::PopUpResetClick() { PopUpReset->trigger(); }
 
 QString TFormZipMain::sourceFolder()
 {
@@ -324,7 +321,7 @@ bool TFormZipMain::PopUpGetDataClick()
 void TFormZipMain::done(int result)
 {
     if (tableOpen()) {
-        xGridSave(ZipMainLogic::kLayoutKey, DBGrid1);
+        grid_->saveLayout();
         closeTable();
     }
     xWritePosition(this, ZipMainLogic::kLayoutKey, y(), x());

@@ -31,8 +31,6 @@ public:
     QLabel *StaticTextHead = nullptr;      // import progress
     QAction *PopUpGetText = nullptr;       // road-name import
     QAction *PopUpGetData = nullptr;       // matching import
-    QAction *PopUpFont = nullptr;
-    QAction *PopUpReset = nullptr;
 
     // Seam: the source folder of an import (default: a folder dialog starting at the stored
     // folder); empty cancels.

@@ -5,9 +5,14 @@
 #include "uFontChange.h"
 #include "xModule.h"
 
+#include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -37,6 +42,39 @@ protected:
             if (c.selectedText.isValid())
                 option->palette.setColor(QPalette::HighlightedText, c.selectedText);
         }
+        if (grid_->cellColors_) {
+            const ListRowColors c = grid_->cellColors_(index);
+            if (c.text.isValid())
+                option->palette.setColor(QPalette::Text, c.text);
+            if (c.selectedText.isValid())
+                option->palette.setColor(QPalette::HighlightedText, c.selectedText);
+        }
+    }
+
+private:
+    ListGrid *grid_;
+};
+
+// What the view shows over the grid's model: computed columns through their text, and the
+// mark field as this window last wrote it (the model's rows may have been read before).
+class ListGridShownModel : public QIdentityProxyModel {
+public:
+    ListGridShownModel(ListGrid *grid) : QIdentityProxyModel(grid), grid_(grid) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || index.column() < 0 || index.column() >= int(grid_->columns_.size()))
+            return QIdentityProxyModel::data(index, role);
+        const ListColumn &c = grid_->columns_[size_t(index.column())];
+        if (!c.text && (grid_->markField_.isEmpty() || c.field.compare(grid_->markField_, Qt::CaseInsensitive) != 0))
+            return QIdentityProxyModel::data(index, role);
+        QString value = QIdentityProxyModel::data(index, role).toString();
+        if (!grid_->toggled_.isEmpty() && c.field.compare(grid_->markField_, Qt::CaseInsensitive) == 0) {
+            const auto it = grid_->toggled_.constFind(QIdentityProxyModel::data(index, Qt::UserRole).toUInt());
+            if (it != grid_->toggled_.constEnd())
+                value = *it;
+        }
+        return c.text ? c.text(value) : value;
     }
 
 private:
@@ -58,14 +96,9 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
     view_->setItemDelegate(new ListGridDelegate(this, view_));
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (syncing_ || !dataset_ || !dataset_->isOpen() || !current.isValid() || (syncGuard_ && !syncGuard_()))
-            return;
-        const uint32_t recno = model_->recNoAt(current.row());
-        if (recno != 0 && recno != dataset_->recNo())
-            dataset_->go(recno);
-        emit rowChanged();
-    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { toggled_.clear(); });
+    view_->installEventFilter(this);
     connect(view_, &QTableView::doubleClicked, this, &ListGrid::doubleClicked);
 
     menu_ = new QMenu(view_);
@@ -103,7 +136,131 @@ void ListGrid::setColumns(const std::vector<ListColumn> &columns)
                                   dq::xbase::DatasetTableModel::kCellAlignmentRole);
         if (c.width > 0)
             view_->horizontalHeader()->resizeSection(i, c.width);
+        if (c.text)
+            useShownModel();
     }
+}
+
+// The view shows the grid's model through the shown model; a window's own proxy stays.
+void ListGrid::useShownModel()
+{
+    if (shown_ || view_->model() != model_)
+        return;
+    shown_ = new ListGridShownModel(this);
+    shown_->setSourceModel(model_);
+    const QModelIndex current = view_->currentIndex();
+    view_->setModel(shown_);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
+    if (current.isValid())
+        view_->setCurrentIndex(shown_->index(current.row(), current.column()));
+}
+
+void ListGrid::followView(const QModelIndex &current)
+{
+    if (syncing_ || !dataset_ || !dataset_->isOpen() || !current.isValid() || (syncGuard_ && !syncGuard_()))
+        return;
+    const uint32_t recno = model_->recNoAt(current.row());
+    if (recno != 0 && recno != dataset_->recNo())
+        dataset_->go(recno);
+    showCounter();
+    emit rowChanged();
+}
+
+void ListGrid::setMarkField(const QString &field, const QString *mark, int *count)
+{
+    markField_ = field;
+    mark_ = mark;
+    markCount_ = count;
+    toggled_.clear();
+    if (!field.isEmpty())
+        useShownModel();
+}
+
+bool ListGrid::toggleMark()
+{
+    if (markField_.isEmpty() || !mark_ || !markCount_ || !dataset_ || !dataset_->isOpen() || dataset_->recNo() == 0)
+        return false;
+    const uint32_t rec = dataset_->recNo();
+    if (!xMarkToggle(dataset_, markField_, *mark_, *markCount_))
+        return false;
+    dq::xbase::Dataset::ListRow row;
+    if (dataset_->readRow(rec, row))
+        toggled_.insert(rec, dataset_->rowField(row, dataset_->fieldIndex(markField_)));
+    syncToTable();
+    emit marked();
+    return true;
+}
+
+void ListGrid::setKeyButton(int key, QAbstractButton *button)
+{
+    if (!button) {
+        keys_.remove(key);
+        return;
+    }
+    QPointer<QAbstractButton> b(button);
+    setKeyAction(key, [b] {
+        if (b && b->isEnabled())
+            b->click();
+    });
+}
+
+void ListGrid::setKeyAction(int key, std::function<void()> run)
+{
+    keys_.insert(key, std::move(run));
+    watchWindow();
+}
+
+// Keys pressed elsewhere in the window reach the window when their widget leaves them.
+void ListGrid::watchWindow()
+{
+    QWidget *window = view_->window();
+    if (window == view_ || window == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window;
+    window->installEventFilter(this);
+}
+
+bool ListGrid::runKey(int key)
+{
+    const auto it = keys_.constFind(key);
+    if (it == keys_.constEnd())
+        return false;
+    const std::function<void()> run = *it; // the routine may change the map
+    if (run)
+        run();
+    return true;
+}
+
+bool ListGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view_ && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) && !keys_.isEmpty())
+        watchWindow();
+    if (event->type() == QEvent::KeyPress && (watched == view_ || watched == watchedWindow_)) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == view_ && k->key() == Qt::Key_Space && !markField_.isEmpty()) {
+            toggleMark();
+            return true;
+        }
+        if (runKey(k->key()))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListGrid::setCounter(QLabel *label, std::function<QString()> text)
+{
+    counter_ = label;
+    counterText_ = std::move(text);
+    showCounter();
+}
+
+void ListGrid::showCounter()
+{
+    if (!counter_ || !dataset_ || !dataset_->isOpen())
+        return;
+    counter_->setText(counterText_ ? counterText_() : positionText());
 }
 
 void ListGrid::setDataset(dq::xbase::Dataset *dataset)
@@ -130,6 +287,7 @@ void ListGrid::syncToTable()
         syncing_ = false;
     }
     view_->viewport()->update();
+    showCounter();
 }
 
 void ListGrid::reload()
@@ -177,21 +335,30 @@ void ListGrid::addMenuSeparator()
     menu_->insertSeparator(ownEnd_);
 }
 
+void ListGrid::setMenuKeys(const QString &fontKey, const QString &resetKey)
+{
+    fontKey_ = fontKey;
+    resetKey_ = resetKey;
+    renumberMenu();
+}
+
 void ListGrid::renumberMenu()
 {
+    const bool ownKeys = !fontKey_.isEmpty();
     int n = 0;
     for (QAction *a : menu_->actions()) {
         if (a->isSeparator())
             continue;
-        ++n;
-        QString text;
+        const QString key = QString::number(++n);
         if (a == font_)
-            text = QStringLiteral("폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다");
+            a->setText(QStringLiteral("&%1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다").arg(ownKeys ? fontKey_ : key));
         else if (a == reset_)
-            text = QStringLiteral("셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다");
+            a->setText(QStringLiteral("&%1. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")
+                           .arg(ownKeys ? resetKey_ : key));
+        else if (ownKeys)
+            a->setText(a->property("listGridText").toString());
         else
-            text = a->property("listGridText").toString();
-        a->setText(QStringLiteral("&%1. %2").arg(n).arg(text));
+            a->setText(QStringLiteral("&%1. %2").arg(key, a->property("listGridText").toString()));
     }
 }
 
@@ -207,18 +374,39 @@ void ListGrid::saveLayout()
 
 void ListGrid::chooseFont()
 {
-    TFormFontChange f(view_->window());
-    f.FontName = view_->font().family();
-    f.FontSize = QString::number(view_->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
+    QString name = view_->font().family();
+    QString size = QString::number(view_->font().pointSize());
+    if (!(fontChooser_ ? fontChooser_(name, size) : fontDialog(view_->window(), name, size)))
         return;
     QFont font = view_->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = xStrToInt(f.ChosenFontSize());
-    if (size > 0)
-        font.setPointSize(size);
+    font.setFamily(name);
+    if (const int points = xStrToInt(size); points > 0)
+        font.setPointSize(points);
     view_->setFont(font);
     view_->horizontalHeader()->setFont(font);
+}
+
+bool ListGrid::fontDialog(QWidget *parent, QString &name, QString &size)
+{
+    TFormFontChange f(parent);
+    f.FontName = name;
+    f.FontSize = size;
+    if (f.exec() != QDialog::Accepted)
+        return false;
+    name = f.ChosenFontName();
+    size = f.ChosenFontSize();
+    return true;
+}
+
+void ListGrid::setFontChooser(std::function<bool(QString &name, QString &size)> ask)
+{
+    fontChooser_ = std::move(ask);
+}
+
+void ListGrid::setCellColors(std::function<ListRowColors(const QModelIndex &index)> colors)
+{
+    cellColors_ = std::move(colors);
+    view_->viewport()->update();
 }
 
 void ListGrid::setSyncGuard(std::function<bool()> guard)

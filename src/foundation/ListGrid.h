@@ -13,7 +13,14 @@
 //     orderField() names), other declared colours behind the rest;
 //   - row text colours, with their own colours on the selected row (setRowColors);
 //   - amount columns right-aligned with thousands separators;
-//   - the declared column titles, following their fields wherever a saved layout puts them.
+//   - the declared column titles, following their fields wherever a saved layout puts them;
+//   - the shown text of computed columns (ListColumn::text over the stored value);
+//   - Space marks: Space on a row toggles the window's mark in the mark field (xMarkToggle)
+//     and the grid shows the row as written, then moves on with the table;
+//   - the key-to-button map: a declared key pressed in the grid or anywhere in the window
+//     clicks its button when the button is enabled (or runs its routine);
+//   - the record counter: a label kept as "<row> / <rows>" (or the window's own text) after
+//     every move.
 //
 // The view keeps its selection, edit and header settings as the window made them, except:
 // whole-row single selection, no editing, movable columns and the custom context menu.
@@ -29,7 +36,9 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
+class QLabel;
 class QModelIndex;
 class QMenu;
 class QTableView;
@@ -46,6 +55,8 @@ struct ListColumn {
     QString caption;     // the title; empty: the field name
     bool amount = false; // right-aligned, thousands separators
     int width = 0;       // designed width in pixels; 0 keeps the view's default
+    // The text shown for the stored value (a computed column); empty shows the value.
+    std::function<QString(const QString &value)> text = {};
 };
 
 // A row's text colour and its colour while the row is selected; an invalid colour keeps
@@ -86,11 +97,35 @@ public:
     // "<row> / <rows>", row 0 off any row.
     QString positionText() const;
 
+    // Space on a row: xMarkToggle(dataset, field, *mark, *count); the grid then shows the
+    // value written and the table's next row, and emits marked(). mark and count are the
+    // window's own and must outlive the grid. An empty field turns Space marks off.
+    void setMarkField(const QString &field, const QString *mark, int *count);
+    QString markField() const { return markField_; }
+    // Space in the grid, as the key does it. False when nothing was marked (no row, the
+    // table refused the lock).
+    bool toggleMark();
+
+    // A key pressed in the grid or anywhere in the grid's window clicks button when it is
+    // enabled (a disabled button swallows its key). The button must outlive the grid or be
+    // removed (setKeyButton(key, nullptr)).
+    void setKeyButton(int key, QAbstractButton *button);
+    // A key that runs a routine instead of clicking a button.
+    void setKeyAction(int key, std::function<void()> run);
+
+    // The label kept as the record counter; text empty keeps positionText(). The label shows
+    // the counter after every move of the grid or the window (syncToTable, reload).
+    void setCounter(QLabel *label, std::function<QString()> text = {});
+    void showCounter();
+
     // The pop-up menu. A window's items go before the font and reset items (after them when
     // trailing), every item numbered in turn ("&1. " ...) in front of its text.
     QMenu *menu() const { return menu_; }
     QAction *addMenuItem(const QString &text, std::function<void()> run, bool trailing = false);
     void addMenuSeparator();
+    // Menus whose keys the window gives: its items keep their texts as given ("&3. ..."), the
+    // font and reset items take these keys ("a" -> "&a. 폰트지정 ...").
+    void setMenuKeys(const QString &fontKey, const QString &resetKey);
     QAction *fontAction() const { return font_; }
     QAction *resetAction() const { return reset_; }
 
@@ -98,6 +133,10 @@ public:
     void saveLayout();
     // The font dialog over the grid (the "폰트지정" item).
     void chooseFont();
+    // What asks for the font: name and size in, the choice out; false keeps the font. Empty:
+    // fontDialog.
+    void setFontChooser(std::function<bool(QString &name, QString &size)> ask);
+    static bool fontDialog(QWidget *parent, QString &name, QString &size);
 
     // Yellow column: the field of this name; empty follows the dataset's order tag.
     void setOrderField(const QString &field);
@@ -105,6 +144,8 @@ public:
     // A fixed background for a field's column (under the order colour).
     void setColumnColor(const QString &field, const QColor &color);
     void setRowColors(std::function<ListRowColors(int row)> colors);
+    // A cell's own text colours (over the row's), e.g. one column coloured by its value.
+    void setCellColors(std::function<ListRowColors(const QModelIndex &index)> colors);
     // The background of a column's rows off the selection: the order colour, the field's own
     // colour or the grid's base colour.
     QColor columnBackground(int column) const;
@@ -120,10 +161,20 @@ signals:
     // The grid moved the dataset to another row (mouse, keys).
     void rowChanged();
     void doubleClicked();
+    // Space marked or cleared the row (the table has moved on).
+    void marked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ListGridDelegate;
     void renumberMenu();
+    void useShownModel();
+    void followView(const QModelIndex &current);
+    void watchWindow();
+    bool runKey(int key);
+    friend class ListGridShownModel;
     QString fieldAt(int column) const;
 
     QTableView *view_ = nullptr;
@@ -137,8 +188,20 @@ private:
     std::vector<ListColumn> columns_;
     QHash<QString, QColor> columnColors_; // upper-case field -> background
     QString orderField_;
+    QString fontKey_, resetKey_; // empty: every item numbered in turn
     std::function<ListRowColors(int)> rowColors_;
+    std::function<ListRowColors(const QModelIndex &)> cellColors_;
+    std::function<bool(QString &, QString &)> fontChooser_;
     std::function<bool()> syncGuard_;
+    QString markField_;
+    const QString *mark_ = nullptr;
+    int *markCount_ = nullptr;
+    QHash<uint32_t, QString> toggled_; // record number -> mark field as written since the rows were read
+    QHash<int, std::function<void()>> keys_;
+    QObject *watchedWindow_ = nullptr;
+    QLabel *counter_ = nullptr;
+    std::function<QString()> counterText_;
+    class ListGridShownModel *shown_ = nullptr;
     bool ownsModel_ = false;
     bool syncing_ = false;
 };

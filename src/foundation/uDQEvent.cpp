@@ -2,16 +2,13 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "uFontChange.h"
+#include "ListGrid.h"
 #include "xDQScope92.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,34 +26,6 @@ TEventExcelExport &installedExport()
     static TEventExcelExport exporter;
     return exporter;
 }
-
-// Paints the column of the current order yellow and the actions "삭제" red and "수정" blue
-// (yellow in the selected row).
-class EventGridDelegate : public QStyledItemDelegate {
-public:
-    EventGridDelegate(TFormDQEvent *form, QObject *parent) : QStyledItemDelegate(parent), form_(form) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString field = form_->model()->columnField(index.column());
-        const bool current = !form_->highlightedColumn().isEmpty()
-                             && field.compare(form_->highlightedColumn(), Qt::CaseInsensitive) == 0;
-        option->backgroundBrush = QBrush(current ? QColor(Qt::yellow) : QColor(Qt::white));
-        if (field == kActionField) {
-            const QString action = index.data().toString();
-            const QColor normal = DQEventLogic::actionColor(action, false);
-            if (normal.isValid()) {
-                option->palette.setColor(QPalette::Text, normal);
-                option->palette.setColor(QPalette::HighlightedText, DQEventLogic::actionColor(action, true));
-            }
-        }
-    }
-
-private:
-    TFormDQEvent *form_;
-};
 
 } // namespace
 
@@ -107,27 +76,28 @@ TFormDQEvent::TFormDQEvent(QWidget *parent)
     model_->setColumns(DQEventLogic::columnNames(), DQEventLogic::columnCaptions());
     DBGrid1 = new QTableView(this);
     DBGrid1->setModel(model_);
-    DBGrid1->setItemDelegate(new EventGridDelegate(this, DBGrid1));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(DBGrid1, 1);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { currentRowChanged(); });
+    grid_ = new dq::ListGrid(DBGrid1, kKey, model_);
+    grid_->setDataset(table_.get());
+    // The actions "삭제" red and "수정" blue (yellow in the selected row).
+    grid_->setCellColors([this](const QModelIndex &index) -> dq::ListRowColors {
+        if (model_->columnField(index.column()) != kActionField)
+            return {};
+        const QString action = index.data().toString();
+        return {DQEventLogic::actionColor(action, false), DQEventLogic::actionColor(action, true)};
+    });
+    grid_->setFontChooser([this](QString &name, QString &size) {
+        return AskFont ? AskFont(name, size) : dq::ListGrid::fontDialog(this, name, size);
+    });
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { currentRowChanged(); });
 
-    PopupMenu = new QMenu(this);
-    PopUpSortDate = PopupMenu->addAction(QStringLiteral("&1. 작업일자순 정렬"), this, &TFormDQEvent::SortByDate);
-    PopUpSortCode = PopupMenu->addAction(QStringLiteral("&2. 고객번호순 정렬"), this, &TFormDQEvent::SortByCode);
-    PopUpExcel = PopupMenu->addAction(QStringLiteral("&3. 범위설정 후 엑셀저장"), this, [this] { ExportRange(); });
-    PopUpFont = PopupMenu->addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                                     &TFormDQEvent::ChangeFont);
-    PopUpReset = PopupMenu->addAction(
-        QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-        &TFormDQEvent::ResetGridLayout);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopupMenu = grid_->menu();
+    PopUpSortDate = grid_->addMenuItem(QStringLiteral("작업일자순 정렬"), [this] { SortByDate(); });
+    PopUpSortCode = grid_->addMenuItem(QStringLiteral("고객번호순 정렬"), [this] { SortByCode(); });
+    PopUpExcel = grid_->addMenuItem(QStringLiteral("범위설정 후 엑셀저장"), [this] { ExportRange(); });
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
 
     auto *buttons = new QHBoxLayout;
     BitBtnRestore = new QPushButton(QStringLiteral("삭제자료복구[F2]"), this);
@@ -144,12 +114,8 @@ TFormDQEvent::TFormDQEvent(QWidget *parent)
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // F2 anywhere in the window, the grid included.
-    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    f2->setContext(Qt::WindowShortcut);
-    connect(f2, &QShortcut::activated, this, [this] {
-        if (BitBtnRestore->isEnabled())
-            BitBtnRestore->click();
-    });
+    grid_->setKeyButton(Qt::Key_F2, BitBtnRestore);
+    grid_->setKeyButton(Qt::Key_Escape, BitBtnClose);
 
     resize(720, 480);
 }
@@ -182,7 +148,7 @@ void TFormDQEvent::showEvent(QShowEvent *event)
     markOrderColumn();
     selectRecord(table_->isOpen() ? table_->recNo() : 0, model_->rowCount() - 1);
 
-    xGridLoad(kKey, DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, kKey, 200, 200);
 }
 
@@ -192,19 +158,10 @@ void TFormDQEvent::done(int result)
         table_->close();
         model_->reload();
         xWritePosition(this, kKey, y(), x());
-        xGridSave(kKey, DBGrid1);
+        grid_->saveLayout();
         shown_ = false;
     }
     QDialog::done(result);
-}
-
-void TFormDQEvent::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BitBtnClose->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQEvent::selectRecord(uint32_t recno, int fallbackRow)
@@ -240,7 +197,7 @@ void TFormDQEvent::currentRowChanged()
 void TFormDQEvent::markOrderColumn()
 {
     highlighted_ = table_->isOpen() ? DQEventLogic::highlightedColumn(*table_) : QString();
-    DBGrid1->viewport()->update();
+    grid_->setOrderField(highlighted_);
 }
 
 void TFormDQEvent::selectOrder(const QString &tag)
@@ -296,29 +253,10 @@ bool TFormDQEvent::ExportRange()
 
 void TFormDQEvent::ChangeFont()
 {
-    QString name = DBGrid1->font().family();
-    QString size = QString::number(DBGrid1->font().pointSize());
-    if (AskFont) {
-        if (!AskFont(name, size))
-            return;
-    } else {
-        TFormFontChange dialog(this);
-        dialog.FontName = name;
-        dialog.FontSize = size;
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        name = dialog.ChosenFontName();
-        size = dialog.ChosenFontSize();
-    }
-    QFont f = DBGrid1->font();
-    f.setFamily(name);
-    if (const int points = size.toInt(); points > 0)
-        f.setPointSize(points);
-    DBGrid1->setFont(f);
-    DBGrid1->horizontalHeader()->setFont(f);
+    grid_->chooseFont();
 }
 
-void TFormDQEvent::ResetGridLayout() { xGridReset(kKey); }
+void TFormDQEvent::ResetGridLayout() { PopUpReset->trigger(); }
 
 bool TFormDQEvent::RestoreDeleted()
 {

@@ -25,6 +25,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -95,7 +98,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void selectOrder(const QString &tag);
@@ -105,6 +107,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     QString highlighted_;
     bool shown_ = false;
 };

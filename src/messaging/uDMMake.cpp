@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "TFormDBF2Excel.h"
 #include "uDMMakePSet.h"
 #include "uDMSeek.h"
@@ -20,12 +21,9 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,7 +34,6 @@ namespace {
 
 const QString kKey = QStringLiteral("DMMake7");
 constexpr int kThirteenthColumn = 12;
-const QColor kLightBlue(0xDA, 0xEC, 0xFA); // 16444890 as a Windows colour value
 const QString kMarkField = QStringLiteral("DQDM99");
 
 QPushButton *button(const QString &name, const QString &text)
@@ -49,47 +46,6 @@ QPushButton *button(const QString &name, const QString &text)
 }
 
 } // namespace
-
-// The three calculated columns; marks toggled since the rows were read come from what this
-// window wrote.
-class DMMakeGridModel : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    const QString *mark = nullptr;
-    QHash<uint32_t, QString> toggled;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.column() <= 2) {
-            const QString value = QIdentityProxyModel::data(index, role).toString();
-            switch (index.column()) {
-            case 0: {
-                const uint32_t rec = QIdentityProxyModel::data(index, Qt::UserRole).toUInt();
-                const auto it = toggled.constFind(rec);
-                return DMMakeLogic::markText(it != toggled.constEnd() ? *it : value, *mark);
-            }
-            case 1: return DMMakeLogic::mailingText(value);
-            default: return DMMakeLogic::smsText(value);
-            }
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
-class DMMakeColumnDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QMap<int, QColor> colors;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto it = colors.constFind(index.column());
-        if (it != colors.constEnd())
-            option->backgroundBrush = *it;
-    }
-};
 
 TFormDMMake::TFormDMMake(QWidget *parent)
     : QDialog(parent, Qt::Window)
@@ -110,22 +66,11 @@ TFormDMMake::TFormDMMake(QWidget *parent)
 
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsMovable(true);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->installEventFilter(this);
-    delegate_ = new DMMakeColumnDelegate(DBGrid1);
-    DBGrid1->setItemDelegate(delegate_);
-    model_ = new dq::xbase::DatasetTableModel(nullptr, this);
-    view_ = new DMMakeGridModel(this);
-    view_->mark = &Mark;
-    view_->setSourceModel(model_);
-    DBGrid1->setModel(view_);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncFromGrid(); });
+    grid_ = new dq::ListGrid(DBGrid1, kKey);
+    grid_->setMarkField(kMarkField, &Mark, &MarkedCount);
+    grid_->setCounter(StaticTextRec, [this] { return QString::number(shownRows()); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { OpenCustomer(); });
 
     auto *seek = button("BitBtnSeek", QStringLiteral("검색[F5]"));
@@ -148,19 +93,16 @@ TFormDMMake::TFormDMMake(QWidget *parent)
     connect(smsOne, &QPushButton::clicked, this, &TFormDMMake::SendSmsOne);
     connect(smsAll, &QPushButton::clicked, this, &TFormDMMake::SendSmsAll);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    keyButtons_ = {{Qt::Key_F5, seek},         {Qt::Key_F6, sort},  {Qt::Key_F7, info},
-                   {Qt::Key_F9, BitBtnReport}, {Qt::Key_F10, range}, {Qt::Key_F11, all},
-                   {Qt::Key_Escape, close}};
+    const std::pair<int, QPushButton *> keys[] = {{Qt::Key_F5, seek},         {Qt::Key_F6, sort},  {Qt::Key_F7, info},
+                                                  {Qt::Key_F9, BitBtnReport}, {Qt::Key_F10, range}, {Qt::Key_F11, all},
+                                                  {Qt::Key_Escape, close}};
+    for (const auto &[key, b] : keys)
+        grid_->setKeyButton(key, b);
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->addAction(QStringLiteral("&1. 엑셀저장 - 화면에 보이는 내용을 엑셀파일로 저장합니다"), this, &TFormDMMake::ExportExcel);
-    PopupMenu->addAction(QStringLiteral("&2. 올해생일계산 - 생년월일을 기준으로 올해의 생일/나이를 계산합니다 "), this,
-                         [this] { Recalculate(true); });
-    PopupMenu->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, &TFormDMMake::ChangeFont);
-    PopupMenu->addAction(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                         [] { xGridReset(kKey); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopupMenu = grid_->menu();
+    grid_->addMenuItem(QStringLiteral("엑셀저장 - 화면에 보이는 내용을 엑셀파일로 저장합니다"), [this] { ExportExcel(); });
+    grid_->addMenuItem(QStringLiteral("올해생일계산 - 생년월일을 기준으로 올해의 생일/나이를 계산합니다 "),
+                       [this] { Recalculate(true); });
 
     auto *row1 = new QHBoxLayout;
     for (QPushButton *b : {seek, sort, info, BitBtnReport, range, all})
@@ -178,7 +120,7 @@ TFormDMMake::TFormDMMake(QWidget *parent)
     resize(1000, 600);
 }
 
-TFormDMMake::~TFormDMMake() { model_->setDataset(nullptr); }
+TFormDMMake::~TFormDMMake() { grid_->model()->setDataset(nullptr); }
 
 // ---- Showing and closing ------------------------------------------------------------------------
 
@@ -191,13 +133,12 @@ void TFormDMMake::showEvent(QShowEvent *event)
     DataFolder = xDataFolder();
     Mark = xNewMark(Mark);
     MarkedCount = 0;
-    view_->toggled.clear();
     openTables();
     ResetFilter();
     const bool print = dqms_->isOpen() && xRightPrint();
     BitBtnReport->setEnabled(print);
     BitBtnDM->setEnabled(print);
-    xGridLoad(kKey, DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, kKey, 120, 2);
     colourColumns();
     DBGrid1->setFocus();
@@ -216,16 +157,20 @@ void TFormDMMake::openTables()
     if (order < 1 || order > 9)
         order = 1;
     dqms_->setOrder(order);
-    model_->setDataset(dqms_.get());
-    QStringList captions;
+    std::vector<dq::ListColumn> columns;
     for (const QString &f : DMMakeLogic::gridFields())
-        captions << DMMakeLogic::caption(f);
-    model_->setColumns(DMMakeLogic::gridFields(), captions);
+        columns.push_back({f, DMMakeLogic::caption(f)});
+    columns[0].text = [this](const QString &v) { return DMMakeLogic::markText(v, Mark); };
+    columns[1].text = DMMakeLogic::mailingText;
+    columns[2].text = DMMakeLogic::smsText;
+    grid_->setColumns(columns);
+    grid_->setColumnColor(columns[kThirteenthColumn].field, QColor(218, 237, 250)); // light blue (16444890)
+    grid_->setDataset(dqms_.get());
 }
 
 void TFormDMMake::closeTables()
 {
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     dqms_->close();
     dqm_->close();
 }
@@ -234,7 +179,7 @@ void TFormDMMake::closeEvent(QCloseEvent *event)
 {
     if (dqms_->isOpen()) {
         xWriteString(kKey, QStringLiteral("SORT"), QString::number(dqms_->order()));
-        xGridSave(kKey, DBGrid1);
+        grid_->saveLayout();
     }
     closeTables();
     xWritePosition(this, kKey, y(), x());
@@ -248,15 +193,14 @@ void TFormDMMake::setFilter(const Condition &filter, bool toLast)
     if (!dqms_->isOpen())
         return;
     ListFilter = filter;
-    model_->setDataset(nullptr);
-    view_->toggled.clear();
+    grid_->model()->setDataset(nullptr);
     if (!dqms_->setCondition(filter))
         xMessage(dqms_->lastError().userMessage());
     if (toLast)
         dqms_->last();
     else
         dqms_->first();
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     goToRecord(dqms_->recNo());
 }
 
@@ -303,28 +247,17 @@ void TFormDMMake::AllRows()
     if (!dqms_->isOpen())
         return;
     int filterOn = 0;
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     xMarkReset(dqms_.get(), Mark, MarkedCount, filterOn);
     ResetFilter();
 }
 
-int TFormDMMake::shownRows() const { return view_->rowCount(); }
+int TFormDMMake::shownRows() const { return DBGrid1->model()->rowCount(); }
 
+// The order's column is yellow as the grid paints it; only the paint is due.
 void TFormDMMake::colourColumns()
 {
-    delegate_->colors.clear();
-    const QString tag = dqms_->isOpen() ? dqms_->orderName() : QString();
-    const QStringList &fields = DMMakeLogic::gridFields();
-    for (int c = 0; c < fields.size(); ++c)
-        delegate_->colors[c] = !tag.isEmpty() && tag.compare(fields[c], Qt::CaseInsensitive) == 0 ? QColor(Qt::yellow)
-                                                                                                 : QColor(Qt::white);
-    delegate_->colors[kThirteenthColumn] = kLightBlue;
     DBGrid1->viewport()->update();
-}
-
-void TFormDMMake::showCount()
-{
-    StaticTextRec->setText(QString::number(view_->rowCount()));
 }
 
 void TFormDMMake::goToRecord(uint32_t recno)
@@ -333,66 +266,7 @@ void TFormDMMake::goToRecord(uint32_t recno)
         return;
     if (recno != 0 && dqms_->recNo() != recno)
         dqms_->go(recno);
-    const int row = model_->rowOfRecNo(dqms_->recNo());
-    if (row >= 0 && row < view_->rowCount()) {
-        syncing_ = true;
-        const int column = std::max(0, DBGrid1->currentIndex().column());
-        DBGrid1->setCurrentIndex(view_->index(row, column));
-        DBGrid1->scrollTo(view_->index(row, column));
-        syncing_ = false;
-    }
-    showCount();
-}
-
-void TFormDMMake::syncFromGrid()
-{
-    if (!syncing_ && dqms_->isOpen()) {
-        const uint32_t recno = model_->recNoAt(DBGrid1->currentIndex().row());
-        if (recno != 0)
-            dqms_->go(recno);
-    }
-    showCount();
-}
-
-void TFormDMMake::keyPressEvent(QKeyEvent *event)
-{
-    QPushButton *b = keyButtons_.value(event->key());
-    if (!b) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (b->isEnabled())
-        b->click();
-}
-
-bool TFormDMMake::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Space) {
-            ToggleMark();
-            return true;
-        }
-        if (keyButtons_.contains(k->key())) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormDMMake::ToggleMark()
-{
-    if (!dqms_->isOpen() || dqms_->recNo() == 0)
-        return;
-    const uint32_t rec = dqms_->recNo();
-    if (!xMarkToggle(dqms_.get(), kMarkField, Mark, MarkedCount))
-        return;
-    Dataset::ListRow row;
-    if (dqms_->readRow(rec, row))
-        view_->toggled.insert(rec, dqms_->rowField(row, dqms_->fieldIndex(kMarkField)));
-    goToRecord(dqms_->recNo());
-    DBGrid1->viewport()->update();
+    grid_->syncToTable();
 }
 
 // ---- Other windows -------------------------------------------------------------------------------
@@ -420,11 +294,11 @@ void TFormDMMake::SortDialog()
     if (!dqms_->isOpen())
         return;
     const uint32_t rec = dqms_->recNo();
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     TFormDMSort dialog(this);
     dialog.Table = dqms_.get();
     dialog.exec();
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     colourColumns();
     goToRecord(rec);
 }
@@ -442,7 +316,7 @@ void TFormDMMake::PrintLabels()
     if (!dqms_->isOpen())
         return;
     const uint32_t rec = dqms_->recNo();
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     {
         TFormDQDM labels(this);
         labels.Table = dqms_.get();
@@ -468,7 +342,7 @@ void TFormDMMake::PrintLabels()
     // The label window puts back the list's own filter; the grid follows it again.
     dqms_->setCondition(ListFilter);
     dqms_->go(rec);
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     goToRecord(rec);
     DBGrid1->setFocus();
 }
@@ -477,7 +351,7 @@ bool TFormDMMake::onMarked(const std::function<void()> &action)
 {
     if (!dqms_->isOpen())
         return false;
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     int saved = 0;
     TMarkedRows rows;
     xFilterMarked(dqms_.get(), kMarkField, Mark, MarkedCount, ListFilter.text(), 1, saved, rows);
@@ -489,7 +363,7 @@ bool TFormDMMake::onMarked(const std::function<void()> &action)
     // The list's own condition back, as it was built.
     dqms_->setCondition(ListFilter);
     dqms_->go(uint32_t(saved));
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     goToRecord(uint32_t(saved));
     return ran;
 }
@@ -544,7 +418,7 @@ void TFormDMMake::Recalculate(bool ask)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResetFilter();
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     const int order = dqms_->order();
     dqms_->clearQuery();
     dqms_->setOrder(0);
@@ -588,7 +462,7 @@ void TFormDMMake::PrintReport()
     const QString range = settings.NoScope == QLatin1String("N") ? QStringLiteral("( ") + TitleLine->text() + QStringLiteral(" )")
                                                                  : QString();
     const uint32_t rec = dqms_->recNo();
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     // The marked rows (also outside the range); without any, what the list shows.
     if (!dqms_->setCondition(xMarkCondition(kMarkField, Mark)) || dqms_->queryCount() <= 0)
         dqms_->setCondition(ListFilter);
@@ -606,7 +480,7 @@ void TFormDMMake::PrintReport()
     }
     dqms_->setCondition(ListFilter);
     dqms_->go(rec);
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     goToRecord(rec);
 }
 
@@ -615,7 +489,7 @@ void TFormDMMake::ExportExcel()
     if (!dqms_->isOpen())
         return;
     const uint32_t rec = dqms_->recNo();
-    model_->setDataset(nullptr);
+    grid_->model()->setDataset(nullptr);
     {
         dq::DatasetExcelTable source(dqms_.get());
         TFormDBF2Excel window(this);
@@ -633,22 +507,16 @@ void TFormDMMake::ExportExcel()
     }
     dqms_->setCondition(ListFilter);
     dqms_->go(rec);
-    model_->setDataset(dqms_.get());
+    grid_->model()->setDataset(dqms_.get());
     goToRecord(rec);
+}
+
+void TFormDMMake::ToggleMark()
+{
+    grid_->toggleMark();
 }
 
 void TFormDMMake::ChangeFont()
 {
-    TFormFontChange f(this);
-    f.FontName = DBGrid1->font().family();
-    f.FontSize = QString::number(DBGrid1->font().pointSize());
-    if (f.exec() != QDialog::Accepted)
-        return;
-    QFont font = DBGrid1->font();
-    font.setFamily(f.ChosenFontName());
-    const int size = xStrToInt(f.ChosenFontSize());
-    if (size > 0)
-        font.setPointSize(size);
-    DBGrid1->setFont(font);
-    DBGrid1->horizontalHeader()->setFont(font);
+    grid_->chooseFont();
 }

@@ -22,8 +22,9 @@ class QPushButton;
 class QTableView;
 class TFormDQDM;
 class TxSMS;
-class DMMakeGridModel;
-class DMMakeColumnDelegate;
+namespace dq {
+class ListGrid;
+}
 
 namespace dq::xbase {
 class Dataset;
@@ -67,7 +68,7 @@ public:
     void Search();
     void SortDialog();
     void AllRows();
-    void ToggleMark();
+    void ToggleMark(); // Space on the grid
     void OpenCustomer();
     void PrintLabels();
     void SendSmsOne();
@@ -87,8 +88,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openTables();
@@ -96,15 +95,9 @@ private:
     void setFilter(const dq::xbase::Condition &filter, bool toLast);
     void colourColumns();
     void goToRecord(uint32_t recno);
-    void syncFromGrid();
-    void showCount();
     bool onMarked(const std::function<void()> &action);
 
     std::unique_ptr<dq::xbase::Dataset> dqms_;
     std::unique_ptr<dq::xbase::Dataset> dqm_;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    DMMakeGridModel *view_ = nullptr;
-    DMMakeColumnDelegate *delegate_ = nullptr;
-    QHash<int, QPushButton *> keyButtons_;
-    bool syncing_ = false;
+    dq::ListGrid *grid_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "DMMakeLogic.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "uFontChange.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -61,32 +61,12 @@ TFormDMSeek::TFormDMSeek(QWidget *parent)
     ResultLine = new QLabel;
 
     Grid = new QTableView;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(nullptr, this);
     Grid->setModel(model_);
+    // The grid shows the search's rows; the table moves only when a row is chosen.
+    grid_ = new dq::ListGrid(Grid, kDMSeekKey, model_);
     connect(Grid, &QTableView::doubleClicked, this, &TFormDMSeek::Choose);
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-        TFormFontChange f(this);
-        f.FontName = Grid->font().family();
-        f.FontSize = QString::number(Grid->font().pointSize());
-        if (f.exec() != QDialog::Accepted)
-            return;
-        QFont font = Grid->font();
-        font.setFamily(f.ChosenFontName());
-        if (const int size = xStrToInt(f.ChosenFontSize()); size > 0)
-            font.setPointSize(size);
-        Grid->setFont(font);
-        Grid->horizontalHeader()->setFont(font);
-    });
-    menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                    [] { xGridReset(kDMSeekKey); });
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &p) { menu->popup(Grid->viewport()->mapToGlobal(p)); });
 
     auto *choose = new QPushButton(QStringLiteral("자료선택[F12]"));
     auto *cancel = new QPushButton(QStringLiteral("작업취소[Esc]"));
@@ -132,19 +112,16 @@ void TFormDMSeek::showEvent(QShowEvent *event)
         table_->setOrder(QStringLiteral("DQMS00"));
         table_->first();
         model_->setDataset(table_.get());
-        QStringList fields;
+        std::vector<dq::ListColumn> columns;
         for (const char *f : kGridFields)
-            fields << QString::fromLatin1(f);
-        QStringList captions;
-        for (const QString &f : fields)
-            captions << DMMakeLogic::caption(f);
-        model_->setColumns(fields, captions);
+            columns.push_back({QString::fromLatin1(f), DMMakeLogic::caption(QString::fromLatin1(f))});
+        grid_->setColumns(columns);
     }
     setItem(xReadFound(QStringLiteral("DMMakeSeek")));
     EditSeek->setText(QStringLiteral(" "));
     EditSeek->selectAll();
     EditSeek->setFocus();
-    xGridLoad(kDMSeekKey, Grid);
+    grid_->loadLayout();
     xReadPosition(this, kDMSeekKey, 230, 180);
 }
 
@@ -241,7 +218,7 @@ void TFormDMSeek::done(int result)
     if (table_->isOpen()) {
         xWriteFound(QStringLiteral("DMMakeSeek"), item());
         xWritePosition(this, kDMSeekKey, y(), x());
-        xGridSave(kDMSeekKey, Grid);
+        grid_->saveLayout();
     }
     model_->setDataset(nullptr);
     table_->close();

@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -45,4 +48,5 @@ protected:
 private:
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "SmsSavedTexts.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -50,13 +51,18 @@ TFormDQMailMessage::TFormDQMailMessage(QWidget *parent)
     buttons->addWidget(exit);
     ok->setDefault(true);
     top->addLayout(buttons);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_ = new dq::ListGrid(Grid, QStringLiteral("DQMailMessage"));
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { refresh(); });
     connect(SpeedButtonAdd, &QPushButton::clicked, this, [this] { edit(true); });
     connect(SpeedButtonRep, &QPushButton::clicked, this, [this] { edit(false); });
     connect(SpeedButtonDel, &QPushButton::clicked, this, &TFormDQMailMessage::deleteCurrent);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QTableView::doubleClicked, this, &QDialog::accept);
+    grid_->setKeyAction(Qt::Key_F2, [this] { edit(true); });
+    grid_->setKeyAction(Qt::Key_F3, [this] { edit(false); });
+    grid_->setKeyAction(Qt::Key_F4, [this] { deleteCurrent(); });
+    grid_->setKeyAction(Qt::Key_F12, [this] { accept(); });
     resize(820, 420);
 }
 
@@ -68,13 +74,13 @@ void TFormDQMailMessage::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     if (!table_->isOpen()) {
         OpenTableDQMAIL(xDataFolder(), *table_, true, false);
-        model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
-        model_->setColumns({QStringLiteral("MAILGRP"), QStringLiteral("MAILMSG")},
-                           {QStringLiteral("메시지 그룹"), QStringLiteral("메시지 제목")});
-        Grid->setModel(model_);
+        grid_->setColumns({{QStringLiteral("MAILGRP"), QStringLiteral("메시지 그룹")},
+                           {QStringLiteral("MAILMSG"), QStringLiteral("메시지 제목")}});
         Grid->horizontalHeader()->setStretchLastSection(true);
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refresh(); });
-        Grid->selectRow(0);
+        model_ = grid_->model();
+        table_->first();
+        grid_->setDataset(table_.get());
+        grid_->loadLayout();
     }
     SpeedButtonAdd->setEnabled(xRightAdd());
     SpeedButtonRep->setEnabled(xRightEdit());
@@ -133,20 +139,12 @@ void TFormDQMailMessage::done(int result)
         ChosenText = table_->field(QStringLiteral("MAILMEM"));
         ChosenTitle = table_->field(QStringLiteral("MAILMSG")).trimmed();
     }
+    if (table_->isOpen())
+        grid_->saveLayout();
+    grid_->setDataset(nullptr);
     table_->close();
     xWritePosition(this, QStringLiteral("DQMailMessage"), y(), x());
     QDialog::done(result);
-}
-
-void TFormDQMailMessage::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: edit(true); return;
-    case Qt::Key_F3: edit(false); return;
-    case Qt::Key_F4: deleteCurrent(); return;
-    case Qt::Key_F12: accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 TFormDQMailMsgGet::TFormDQMailMsgGet(const QString &mode, dq::xbase::Dataset *table, QWidget *parent)

@@ -11,6 +11,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -42,12 +45,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     uint32_t currentRecNo() const;
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
 };
 
 class TFormDQMailMsgGet : public QDialog {

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "SmsSavedTexts.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -44,14 +45,18 @@ TFormDQSMSMessage::TFormDQSMSMessage(QWidget *parent)
     buttons->addWidget(BitBtnOk = new QPushButton(QStringLiteral("자료선택[F12]")));
     buttons->addWidget(BitBtnCancel = new QPushButton(QStringLiteral("작업완료[Esc]")));
     BitBtnOk->setDefault(true);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_ = new dq::ListGrid(Grid, QStringLiteral("xSMSMessage"));
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { refresh(); });
     connect(BitBtnAdd, &QPushButton::clicked, this, [this] { edit(true); });
     connect(BitBtnEdit, &QPushButton::clicked, this, [this] { edit(false); });
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormDQSMSMessage::deleteCurrent);
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QTableView::doubleClicked, this, &QDialog::accept);
+    grid_->setKeyAction(Qt::Key_F2, [this] { edit(true); });
+    grid_->setKeyAction(Qt::Key_F3, [this] { edit(false); });
+    grid_->setKeyAction(Qt::Key_F4, [this] { deleteCurrent(); });
+    grid_->setKeyAction(Qt::Key_F12, [this] { accept(); });
     resize(900, 420);
 }
 
@@ -64,13 +69,13 @@ void TFormDQSMSMessage::showEvent(QShowEvent *event)
     if (!table_->isOpen()) {
         OpenTableDQSMS(xDataFolder(), *table_, true, false);
         OpenTableDQSMS(xDataFolder(), *preview_, true, false);
-        model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
-        model_->setColumns({QStringLiteral("SMSGRP"), QStringLiteral("SMSMSG")},
-                           {QStringLiteral("메시지 그룹"), QStringLiteral("메시지 내용")});
-        Grid->setModel(model_);
+        grid_->setColumns({{QStringLiteral("SMSGRP"), QStringLiteral("메시지 그룹")},
+                           {QStringLiteral("SMSMSG"), QStringLiteral("메시지 내용")}});
         Grid->horizontalHeader()->setStretchLastSection(true);
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refresh(); });
-        Grid->selectRow(0);
+        model_ = grid_->model();
+        table_->first();
+        grid_->setDataset(table_.get());
+        grid_->loadLayout();
     }
     BitBtnAdd->setEnabled(xRightAdd());
     BitBtnEdit->setEnabled(xRightEdit());
@@ -134,20 +139,12 @@ void TFormDQSMSMessage::done(int result)
     if (rec != 0 && table_->go(rec))
         SelectedText = table_->field(QStringLiteral("SMSMEM"));
     xWritePosition(this, QStringLiteral("xSMSMessage"), y(), x());
+    if (table_->isOpen())
+        grid_->saveLayout();
+    grid_->setDataset(nullptr);
     table_->close();
     preview_->close();
     QDialog::done(result);
-}
-
-void TFormDQSMSMessage::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: edit(true); return;
-    case Qt::Key_F3: edit(false); return;
-    case Qt::Key_F4: deleteCurrent(); return;
-    case Qt::Key_F12: accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 TFormDQSMSMsgGet::TFormDQSMSMsgGet(const QString &mode, dq::xbase::Dataset *table, QWidget *parent)

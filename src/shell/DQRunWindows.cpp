@@ -13,12 +13,11 @@
 #include "TxTableExcel.h"
 #include "customers/companies/uCorpSeek.h"
 #include "uDQCalendar.h"
-#include "customers/ledgers/uCorpRep.h"
+#include "customers/ledgers/LedgerWindow.h"
 #include "uSGMain.h"
 #include "uDQEvent.h"
 #include "uDMMake.h"
 #include "uMainDQ.h"
-#include "customers/ledgers/uPriRep.h"
 #include "OrganizerWindows.h"
 #include "xModule.h"
 
@@ -56,10 +55,8 @@ void registerDQRunWindows()
         TFormMainDQ::registerWindow(name, [create](TFormMainDQ *main) {
             QWidget *w = create(main);
             // The two ledgers open a customer (F7, the memo search) through the main window.
-            if (auto *persons = qobject_cast<TFormPriRep *>(w))
-                persons->OnOpenCustomer = main->openCustomerEvent();
-            else if (auto *companies = qobject_cast<TFormCorpRep *>(w))
-                companies->OnOpenCustomer = main->openCustomerEvent();
+            if (auto *ledger = qobject_cast<TLedgerWindow *>(w))
+                ledger->OnOpenCustomer = main->openCustomerEvent();
             return w;
         });
     });

@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -43,7 +47,8 @@ protected:
         ASSERT_TRUE(Dataset::create(data_, QStringLiteral("TGRID.DBF"),
                                     {{QStringLiteral("NAME"), 'C', 12, 0},
                                      {QStringLiteral("CODE"), 'C', 4, 0},
-                                     {QStringLiteral("AMT"), 'N', 12, 0}})
+                                     {QStringLiteral("AMT"), 'N', 12, 0},
+                                     {QStringLiteral("MARK"), 'C', 4, 0}})
                         .isOk());
         Dataset build;
         build.setFolder(data_);
@@ -195,6 +200,29 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     ListGrid plain(&bare, QStringLiteral("GridBare"));
     EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
     EXPECT_EQ(plain.fontAction()->objectName(), QStringLiteral("PopUpFont"));
+
+    // A window that gives its own keys: its items as given, font and reset on theirs.
+    QAction *guest = plain.addMenuItem(QStringLiteral("&1. 고객정보로 이동"), [] {});
+    QAction *sms = plain.addMenuItem(QStringLiteral("&3. 개별문자"), [] {});
+    plain.setMenuKeys(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_EQ(guest->text(), QStringLiteral("&1. 고객정보로 이동"));
+    EXPECT_EQ(sms->text(), QStringLiteral("&3. 개별문자"));
+    EXPECT_EQ(plain.fontAction()->text(), QStringLiteral("&a. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+    EXPECT_EQ(plain.resetAction()->text(),
+              QStringLiteral("&b. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+
+    // The font item asks through the window's chooser; a refusal keeps the font.
+    const int before = bare.font().pointSize();
+    plain.setFontChooser([](QString &, QString &) { return false; });
+    plain.fontAction()->trigger();
+    EXPECT_EQ(bare.font().pointSize(), before);
+    plain.setFontChooser([](QString &, QString &size) {
+        size = QStringLiteral("17");
+        return true;
+    });
+    plain.fontAction()->trigger();
+    EXPECT_EQ(bare.font().pointSize(), 17);
+    EXPECT_EQ(bare.horizontalHeader()->font().pointSize(), 17);
 }
 
 TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
@@ -289,9 +317,9 @@ TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
     auto near = [](const QColor &a, const QColor &b) {
         return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
     };
-    auto pixelsIn = [&](int row, const QColor &colour) {
+    auto pixelsIn = [&](int row, const QColor &colour, int column = 0) {
         const QImage image = view.viewport()->grab().toImage();
-        const QRect r = view.visualRect(view.model()->index(row, 0));
+        const QRect r = view.visualRect(view.model()->index(row, column));
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
@@ -307,6 +335,17 @@ TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
     ASSERT_EQ(view.currentIndex().row(), 1);
     EXPECT_GT(pixelsIn(1, selectedRed), 0);
     EXPECT_EQ(pixelsIn(1, red), 0);
+
+    // One cell coloured by its value; the row's other cells keep the row's colour.
+    const QColor blue(Qt::blue);
+    grid->setCellColors([&](const QModelIndex &i) {
+        return i.column() == 1 && i.data().toString().trimmed() == QLatin1String("B2") ? dq::ListRowColors{blue, {}}
+                                                                                       : dq::ListRowColors{};
+    });
+    const int b2 = 2; // WWWW CC in name order
+    EXPECT_GT(pixelsIn(b2, blue, 1), 0);
+    EXPECT_EQ(pixelsIn(b2, blue, 0), 0);
+    EXPECT_EQ(pixelsIn(3, blue, 1), 0);
 }
 
 TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
@@ -326,3 +365,106 @@ TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
 }
 
 } // namespace
+
+// The list window's keys on the grid: Space marks the row in the table and moves on, a
+// declared F-key presses its button wherever the caret is, the counter follows every move.
+TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
+{
+    QWidget window;
+    auto *view = new QTableView;
+    auto *edit = new QLineEdit;
+    auto *counter = new QLabel;
+    auto *seek = new QPushButton(QStringLiteral("자료검색[F5]"));
+    seek->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(edit);
+    layout->addWidget(counter);
+    layout->addWidget(seek);
+    int clicks = 0;
+    QObject::connect(seek, &QPushButton::clicked, [&] { ++clicks; });
+
+    ListGrid grid(view, QStringLiteral("GridKeys"));
+    QString mark = QStringLiteral("0042");
+    int marked = 0;
+    grid.setColumns({{QStringLiteral("MARK"), QStringLiteral("선택"), false, 50,
+                      [&](const QString &v) { return v == mark ? QStringLiteral("선택") : QString(); }},
+                     {QStringLiteral("NAME"), QStringLiteral("이름")}});
+    grid.setMarkField(QStringLiteral("MARK"), &mark, &marked);
+    grid.setKeyButton(Qt::Key_F5, seek);
+    grid.setCounter(counter);
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.first());
+    grid.setDataset(&table_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    EXPECT_EQ(counter->text(), QStringLiteral("1 / 5"));
+
+    // The stored marks, as another window reading the table sees them.
+    auto storedMarks = [&] {
+        Dataset other;
+        other.setFolder(data_);
+        other.setTableName(QStringLiteral("TGRID.DBF"));
+        QStringList marks;
+        if (!other.open() || !other.setOrder(QStringLiteral("NAME")))
+            return marks;
+        for (bool more = other.first(); more && !other.eof(); more = other.next())
+            marks << other.field(QStringLiteral("MARK")).trimmed();
+        return marks;
+    };
+    const QAbstractItemModel *shown = view->model();
+    auto shownMarks = [&] {
+        QStringList marks;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            marks << shown->index(r, 0).data().toString();
+        return marks;
+    };
+
+    // Held Space marks a run of rows: each press marks and moves on.
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0042", "0042", "", "", ""}));
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "선택", "", "", ""}));
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_EQ(table_.field(QStringLiteral("NAME")).trimmed(), QStringLiteral("WWWW CC"));
+    EXPECT_EQ(counter->text(), QStringLiteral("3 / 5"));
+
+    // Space again on a marked row clears it; the count goes back.
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(counter->text(), QStringLiteral("2 / 5"));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0042", "", "", "", ""}));
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "", "", "", ""}));
+    // A row holding an older mark gets the window's mark.
+    mark = QStringLiteral("0007");
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(storedMarks(), (QStringList{"0007", "", "", "", ""}));
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(shownMarks(), (QStringList{"선택", "", "", "", ""}));
+
+    // F5 in the grid presses the button; with the caret in the box too; not while it is off.
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(clicks, 1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(clicks, 2);
+    seek->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_EQ(clicks, 2);
+    // Space in the box types a blank, it marks nothing.
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(edit->text(), QStringLiteral(" "));
+    EXPECT_EQ(marked, 2);
+
+    // The window moves the table: the counter follows; the window's own counter text.
+    ASSERT_TRUE(table_.last());
+    grid.syncToTable();
+    EXPECT_EQ(counter->text(), QStringLiteral("5 / 5"));
+    grid.setCounter(counter, [&] { return QString::number(marked); });
+    EXPECT_EQ(counter->text(), QStringLiteral("2"));
+}

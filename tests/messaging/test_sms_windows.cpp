@@ -15,13 +15,18 @@
 #include "uDQSmsWindow.h"
 #include "xModule.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -268,6 +273,22 @@ TEST(SavedTexts, SmsAndMailRowsAndPreviews)
     m.close();
     TFormDQMailMessage list;
     list.show();
+    // The list's pop-up menu has the font and the column-order reset.
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    items << a->text();
+            menu->close();
+        }
+    });
+    const QPoint at = list.Grid->visualRect(list.Grid->model()->index(0, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list.Grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.Grid->viewport(), &click);
+    QTest::qWait(50);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
+                                  QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")}));
     list.accept();
     EXPECT_EQ(list.ChosenTitle, QStringLiteral("제목"));
     EXPECT_EQ(list.ChosenText, QString("<b>x</b>"));

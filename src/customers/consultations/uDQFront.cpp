@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "EntryCommit.h"
 #include "IniFile.h"
 #include "TFormDBF2Excel.h"
@@ -13,7 +14,6 @@
 #include "customers/consultations/uDQFrontDialogs.h"
 #include "customers/prints/uDQPrt3F.h"
 #include "customers/prints/uDQPrt3L.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -33,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
@@ -73,21 +72,6 @@ const QStringList &gridCaptions()
 }
 
 // Paints the column of the current index tag yellow.
-class SortColumnDelegate : public QStyledItemDelegate {
-public:
-    SortColumnDelegate(TFormDQFront *form, QObject *parent) : QStyledItemDelegate(parent), form_(form) {}
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString field = index.model()->headerData(index.column(), Qt::Horizontal, Qt::UserRole).toString();
-        if (form_->table().isOpen() && !field.isEmpty() && field == form_->table().orderName())
-            option->backgroundBrush = QColor(Qt::yellow);
-    }
-
-private:
-    TFormDQFront *form_;
-};
-
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, bool checkable = false)
 {
     auto *b = new QToolButton(parent);
@@ -122,7 +106,7 @@ TFormDQFront::TFormDQFront(QWidget *parent)
     resize(1022, 660);
 }
 
-TFormDQFront::~TFormDQFront() { model_->setDataset(nullptr); }
+TFormDQFront::~TFormDQFront() { grid_->setDataset(nullptr); }
 
 TxEdit *TFormDQFront::addEdit(const QString &column, int maxBytes, const QString &format)
 {
@@ -189,15 +173,13 @@ void TFormDQFront::buildWindow()
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(model_);
-    DBGrid1->setItemDelegate(new SortColumnDelegate(this, DBGrid1));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(DBGrid1, 1);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
+    grid_ = new dq::ListGrid(DBGrid1, kFrontKey, model_);
+    grid_->setDataset(table_.get());
+    grid_->setMenuKeys(QStringLiteral("a"), QStringLiteral("b"));
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { currentRowChanged(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
         if (SpeedButtonRep->isEnabled())
             SpeedButtonRep->click();
@@ -285,24 +267,20 @@ void TFormDQFront::buildWindow()
     g->addLayout(saveRow, 10, 0, 1, 9);
     layout->addWidget(PanelEntry);
 
-    PopupMenu = new QMenu(this);
-    PopUpGuest = PopupMenu->addAction(QStringLiteral("&1. 고객정보로 이동 - 고객번호가 있는 고객에 한하여 상세정보로 이동합니다"), this,
-                                      [this] { openCustomer(); });
-    PopUpSendOne = PopupMenu->addAction(QStringLiteral("&3. 개별문자 - 문자메세지(SMS)를 현재 위치의 한명에게만 전송합니다."), this,
-                                        [this] { sendSms(false); });
-    PopUpSendAll = PopupMenu->addAction(QStringLiteral("&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다."), this,
-                                        [this] { sendSms(true); });
-    PopUpComp = PopupMenu->addAction(QStringLiteral("&5. 일괄삭제 - 상담일자를 지정하여 일괄삭제를 합니다"), this, [this] { RangeDelete(); });
-    PopUpSrp3 = PopupMenu->addAction(QStringLiteral("&6. SRP350 - 현재위치의 상담내역을 영수증프린터(SRP-350)로 출력합니다"), this,
-                                     [this] { PrintLabel(); });
-    PopUpExpo = PopupMenu->addAction(QStringLiteral("&7. 엑셀저장하기 - 외부 엑셀파일로 저장합니다"), this, [this] { ExportExcel(); });
-    PopUpImpo = PopupMenu->addAction(QStringLiteral("&8. 엑셀가져오기 - 외부 엑셀파일을 불러옵니다"), this, [this] { ImportExcel(); });
-    PopUpFont = PopupMenu->addAction(QStringLiteral("&a. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                                     [this] { changeFont(); });
-    PopUpReset = PopupMenu->addAction(QStringLiteral("&b. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                                      this, [] { xGridReset(kFrontKey); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopupMenu = grid_->menu();
+    PopUpGuest = grid_->addMenuItem(QStringLiteral("&1. 고객정보로 이동 - 고객번호가 있는 고객에 한하여 상세정보로 이동합니다"),
+                                    [this] { openCustomer(); });
+    PopUpSendOne = grid_->addMenuItem(QStringLiteral("&3. 개별문자 - 문자메세지(SMS)를 현재 위치의 한명에게만 전송합니다."),
+                                      [this] { sendSms(false); });
+    PopUpSendAll = grid_->addMenuItem(QStringLiteral("&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다."),
+                                      [this] { sendSms(true); });
+    PopUpComp = grid_->addMenuItem(QStringLiteral("&5. 일괄삭제 - 상담일자를 지정하여 일괄삭제를 합니다"), [this] { RangeDelete(); });
+    PopUpSrp3 = grid_->addMenuItem(QStringLiteral("&6. SRP350 - 현재위치의 상담내역을 영수증프린터(SRP-350)로 출력합니다"),
+                                   [this] { PrintLabel(); });
+    PopUpExpo = grid_->addMenuItem(QStringLiteral("&7. 엑셀저장하기 - 외부 엑셀파일로 저장합니다"), [this] { ExportExcel(); });
+    PopUpImpo = grid_->addMenuItem(QStringLiteral("&8. 엑셀가져오기 - 외부 엑셀파일을 불러옵니다"), [this] { ImportExcel(); });
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
 
     connect(SpeedButtonAdd, &QToolButton::clicked, this, [this] {
         PanelEntry->setTitle(kFrontNew);
@@ -391,7 +369,7 @@ void TFormDQFront::showEvent(QShowEvent *event)
         ShowOpen();
     PanelEntry->setTitle(kFrontView);
     SetViewMode();
-    xGridLoad(kFrontKey, DBGrid1);
+    grid_->loadLayout();
     xReadPosition(this, kFrontKey, 90, 180);
     MarkSortColumn();
     LastStaff = xReadString(kFrontKey, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
@@ -417,7 +395,7 @@ void TFormDQFront::closeEvent(QCloseEvent *event)
     TimerFront->stop();
     if (table_->isOpen()) {
         xWriteString(kFrontKey, QStringLiteral("SORT"), QString::number(table_->order()));
-        xGridSave(kFrontKey, DBGrid1);
+        grid_->saveLayout();
         table_->close();
         model_->reload();
         xWriteString(kFrontKey, QStringLiteral("Name"), LastStaff.isEmpty() ? QStringLiteral("_") : LastStaff);
@@ -853,16 +831,7 @@ void TFormDQFront::sendSms(bool all)
 
 void TFormDQFront::changeFont()
 {
-    TFormFontChange dialog(this);
-    dialog.FontName = DBGrid1->font().family();
-    dialog.FontSize = QString::number(DBGrid1->font().pointSize());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QFont f = DBGrid1->font();
-    f.setFamily(dialog.ChosenFontName());
-    f.setPointSize(std::max(1, xStrToInt(dialog.ChosenFontSize())));
-    DBGrid1->setFont(f);
-    DBGrid1->horizontalHeader()->setFont(f);
+    grid_->chooseFont();
 }
 
 // ---- Dialogs -------------------------------------------------------------------------------

@@ -39,8 +39,8 @@ class TFormDBF2Excel;
 class TFormExcel2DBF;
 namespace dq {
 class DatasetExcelTable;
+class ListGrid;
 }
-
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -189,6 +189,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     QHash<QString, TxEdit *> edits_;
     QHash<QString, QLabel *> pickers_;
     QString clockPrefix_;

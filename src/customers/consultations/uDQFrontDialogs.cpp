@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "ListGrid.h"
 #include "IniFile.h"
 #include "customers/consultations/uDQFront.h"
 #include "uLibDQ.h"
@@ -65,16 +66,15 @@ TFormDQFrontSeek::TFormDQFrontSeek(QWidget *parent)
     LabelRet = new QLabel(this);
     layout->addWidget(LabelRet);
     model_ = new DatasetTableModel(table_.get(), this);
-    QStringList fields, captionsList;
-    for (int i = 0; i < 8; ++i)
-        fields << dqfront::exchangeColumns()[i];
-    model_->setColumns(fields, dqfront::exchangeTitles().mid(0, 8));
     Grid = new QTableView(this);
     Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    // The grid shows the search's rows; the choice is read from the grid's row.
+    grid_ = new dq::ListGrid(Grid, QStringLiteral("DQFrontSeek"), model_);
+    std::vector<dq::ListColumn> columns;
+    for (int i = 0; i < 8; ++i)
+        columns.push_back({dqfront::exchangeColumns()[i], dqfront::exchangeTitles().value(i)});
+    grid_->setColumns(columns);
     layout->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
     BtnSelect = button(this, QStringLiteral("자료선택[F12]"));
@@ -121,7 +121,7 @@ void TFormDQFrontSeek::showEvent(QShowEvent *event)
     xEditData->setText(QStringLiteral(" "));
     xEditData->setFocus();
     xEditData->selectAll();
-    xGridLoad(QStringLiteral("DQFrontSeek"), Grid);
+    grid_->loadLayout();
     xReadPosition(this, QStringLiteral("DQFrontSeek"), 230, 40);
 }
 
@@ -166,7 +166,7 @@ void TFormDQFrontSeek::Choose()
 void TFormDQFrontSeek::done(int result)
 {
     if (table_->isOpen()) {
-        xGridSave(QStringLiteral("DQFrontSeek"), Grid);
+        grid_->saveLayout();
         table_->close();
         model_->reload();
         xWriteFound(QStringLiteral("DQFrontSeek"), item());

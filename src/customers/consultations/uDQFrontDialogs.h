@@ -20,6 +20,9 @@ class QRadioButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -56,6 +59,7 @@ protected:
 private:
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     bool opened_ = false;
 };
 

@@ -1,0 +1,330 @@
+#include "customers/ledgers/LedgerWindow.h"
+
+#include "Dataset.h"
+#include "customers/companies/CompanyNumberCarry.h"
+#include "customers/persons/PersonNumberCarry.h"
+#include "DatasetTableModel.h"
+#include "ListGrid.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+#include "WindowRule.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using dq::xbase::Dataset;
+
+namespace {
+
+QPushButton *ledgerButton(const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
+    : QDialog(parent, dq::stayOnTop(Qt::Window))
+    , table_(std::make_unique<Dataset>())
+    , events_(std::make_unique<Dataset>())
+    , design_(design)
+{
+    setWindowTitle(design_.title);
+
+    auto *hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"));
+    StaticTextRec = new QLabel;
+    StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
+
+    DBGrid1 = new QTableView;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->verticalHeader()->hide();
+    grid_ = new dq::ListGrid(DBGrid1, design_.key);
+    grid_->setDataset(table_.get());
+    grid_->setMarkField(QStringLiteral("DQM99"), &SelectMark, &SelectCount);
+    grid_->setColumnColor(QStringLiteral("DQM12"), QColor(218, 237, 250)); // the mobile number, light blue (16444890)
+    grid_->setCounter(StaticTextRec);
+
+    auto *navigator = new QHBoxLayout;
+    const QList<std::pair<QString, QString>> navs = {{"NavFirst", "|◀"}, {"NavPrior", "◀"}, {"NavNext", "▶"},
+                                                     {"NavLast", "▶|"}, {"NavRefresh", "↻"}};
+    for (int i = 0; i < navs.size(); ++i) {
+        QPushButton *b = ledgerButton(navs[i].first, navs[i].second);
+        navigator->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            if (!table_->isOpen())
+                return;
+            if (i == 4) {
+                refreshGrid();
+                return;
+            }
+            const int row = DBGrid1->currentIndex().row();
+            const int last = DBGrid1->model()->rowCount() - 1;
+            const int to = i == 0 ? 0 : i == 1 ? row - 1 : i == 2 ? row + 1 : last;
+            if (last >= 0)
+                DBGrid1->setCurrentIndex(
+                    DBGrid1->model()->index(std::clamp(to, 0, last), std::max(0, DBGrid1->currentIndex().column())));
+        });
+    }
+    navigator->addStretch();
+    navigator->addWidget(StaticTextRec);
+
+    BitBtnClose = ledgerButton("BitBtnClose", QStringLiteral("완료[Esc]"));
+    BitBtnSeq = ledgerButton("BitBtnSeq", QStringLiteral("관리번호변경[F2]"));
+    BitBtnAuto = ledgerButton("BitBtnAuto", QStringLiteral("관리번호자동[F3]"));
+    BitBtnDel = ledgerButton("BitBtnDel", QStringLiteral(" 자료삭제[F4]"));
+    BitBtnSeek = ledgerButton("BitBtnSeek", QStringLiteral("자료검색[F5]"));
+    BitBtnSrt = ledgerButton("BitBtnSrt", QStringLiteral("정렬순서[F6]"));
+    BitBtnInfo = ledgerButton("BitBtnInfo", QStringLiteral("고객정보[F7]"));
+    BitBtnCard = ledgerButton("BitBtnCard", design_.cardButton);
+    BitBtnReport = ledgerButton("BitBtnReport", QStringLiteral("관리대장[F9]"));
+    BitBtnMulti = ledgerButton("BitBtnMulti", QStringLiteral("다중선택[F11]"));
+    BitBtnScopeClear = ledgerButton("BitBtnScopeClear", QStringLiteral("전체자료[F12]"));
+    BitBtnPrtDM = ledgerButton("BitBtnPrtDM", QStringLiteral("우편라벨(D.M)인쇄"));
+    BitBtnSMS = ledgerButton("BitBtnSMS", QStringLiteral("문자메시지(S M S)"));
+    BitBtnMail = ledgerButton("BitBtnMail", QStringLiteral(" e-메일전송"));
+    BitBtnSet = ledgerButton("BitBtnSet", QStringLiteral("환경설정"));
+    connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtnScopeClear, &QPushButton::clicked, this, &TLedgerWindow::ClearScope);
+    connect(BitBtnSrt, &QPushButton::clicked, this, &TLedgerWindow::SortDialog);
+    const std::pair<int, QPushButton *> keys[] = {
+        {Qt::Key_F2, BitBtnSeq},    {Qt::Key_F3, BitBtnAuto},   {Qt::Key_F4, BitBtnDel},         {Qt::Key_F5, BitBtnSeek},
+        {Qt::Key_F6, BitBtnSrt},    {Qt::Key_F7, BitBtnInfo},   {Qt::Key_F8, BitBtnCard},        {Qt::Key_F9, BitBtnReport},
+        {Qt::Key_F11, BitBtnMulti}, {Qt::Key_F12, BitBtnScopeClear}, {Qt::Key_Escape, BitBtnClose}};
+    for (const auto &[key, button] : keys)
+        grid_->setKeyButton(key, button);
+    PopupMenu = grid_->menu();
+    PopUpFont = grid_->fontAction();
+    PopUpReset = grid_->resetAction();
+
+    auto *row1 = new QHBoxLayout;
+    for (QPushButton *b : {BitBtnSeq, BitBtnAuto, BitBtnDel, BitBtnSeek, BitBtnSrt, BitBtnInfo, BitBtnCard, BitBtnReport})
+        row1->addWidget(b);
+    auto *row2 = new QHBoxLayout;
+    for (QPushButton *b : {BitBtnMulti, BitBtnScopeClear, BitBtnPrtDM, BitBtnSMS, BitBtnMail, BitBtnSet})
+        row2->addWidget(b);
+    row2->addStretch();
+    row2->addWidget(BitBtnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addLayout(navigator);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(row1);
+    layout->addLayout(row2);
+    resize(1000, 640);
+}
+
+TLedgerWindow::~TLedgerWindow()
+{
+    grid_->model()->setDataset(nullptr);
+}
+
+dq::xbase::DatasetTableModel *TLedgerWindow::model() const
+{
+    return grid_->model();
+}
+
+QAction *TLedgerWindow::menuItem(const QString &name, const QString &text, std::function<void()> run, bool trailing)
+{
+    QAction *a = grid_->addMenuItem(text, std::move(run), trailing);
+    a->setObjectName(name);
+    return a;
+}
+
+// ---- Showing and closing --------------------------------------------------------------------
+
+void TLedgerWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    xApplyFormColor(this);
+    DBGrid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(xFormColor().name()));
+    DataFolder = xDataFolder();
+    SelectMark = xNewMark(SelectMark);
+    SelectCount = 0;
+    ScopeCount = 0;
+    ScopeFilter.clear();
+    openTables();
+    ApplyRights();
+    grid_->loadLayout();
+    xReadPosition(this, design_.key, 100, 2);
+    MarkSortColumn();
+    DBGrid1->setFocus();
+}
+
+void TLedgerWindow::openTables()
+{
+    closeTables();
+    events_->setTableName(QStringLiteral("DQEVENT.DBF"));
+    if (!xEventOpen(DataFolder, *events_, false, false) || !design_.openTable(DataFolder, *table_, false, false)) {
+        xMessage(xOpenTableMessage(events_->isOpen() ? *table_ : *events_));
+        return;
+    }
+    int order = xReadString(design_.key, QStringLiteral("SORT"), QStringLiteral("1")).toInt();
+    if (order < 1 || order > design_.userOrders)
+        order = 1;
+    table_->setOrder(order);
+    table_->last();
+    std::vector<dq::ListColumn> columns;
+    for (const QString &field : design_.fields)
+        columns.push_back({field, design_.caption(field)});
+    columns[0].text = [this](const QString &v) {
+        return !SelectMark.isEmpty() && v == SelectMark ? QStringLiteral("선택") : QString();
+    };
+    columns[1].text = design_.mailingText;
+    columns[2].text = design_.smsText;
+    grid_->setColumns(columns);
+    grid_->setDataset(table_.get());
+    goToRecord(table_->recNo());
+}
+
+void TLedgerWindow::closeTables()
+{
+    grid_->model()->setDataset(nullptr);
+    table_->close();
+    events_->close();
+}
+
+void TLedgerWindow::closeEvent(QCloseEvent *event)
+{
+    if (table_->isOpen()) {
+        xWriteString(design_.key, QStringLiteral("SORT"), QString::number(table_->order()));
+        grid_->saveLayout();
+    }
+    closeTables();
+    xWritePosition(this, design_.key, y(), x());
+    QDialog::closeEvent(event);
+}
+
+void TLedgerWindow::ApplyRights()
+{
+    const bool open = table_->isOpen();
+    BitBtnSeq->setEnabled(open && xRightSupervisor());
+    BitBtnAuto->setEnabled(open && xRightSupervisor());
+    BitBtnSet->setEnabled(xRightSupervisor());
+    BitBtnDel->setEnabled(open && xRightDelete());
+    BitBtnCard->setEnabled(open && xRightPrint());
+    PopUpImport->setEnabled(open && xRightEdit());
+    PopUpExcel->setEnabled(open && xRightEdit());
+}
+
+// ---- The grid ----------------------------------------------------------------------------------
+
+// The order's column is yellow as the grid paints it; only the paint is due.
+void TLedgerWindow::MarkSortColumn()
+{
+    DBGrid1->viewport()->update();
+}
+
+void TLedgerWindow::ShowRecordCount()
+{
+    grid_->showCounter();
+}
+
+void TLedgerWindow::goToRecord(uint32_t recno)
+{
+    if (!table_->isOpen())
+        return;
+    if (recno != 0 && table_->recNo() != recno)
+        table_->go(recno);
+    grid_->syncToTable();
+}
+
+void TLedgerWindow::refreshGrid()
+{
+    if (!table_->isOpen())
+        return;
+    const uint32_t rec = table_->recNo();
+    grid_->model()->reload();
+    goToRecord(rec);
+}
+
+void TLedgerWindow::detached(const std::function<void()> &work)
+{
+    grid_->model()->setDataset(nullptr);
+    work();
+    if (!table_->isOpen())
+        openTables();
+    grid_->model()->setDataset(table_.get());
+    refreshGrid();
+}
+
+void TLedgerWindow::SortDialog()
+{
+    if (!table_->isOpen())
+        return;
+    detached([this] { design_.sortDialog(this, table_.get()); });
+    MarkSortColumn();
+}
+
+template <class Carry> void TLedgerWindow::renumber(bool run)
+{
+    if (!table_->isOpen() || table_->recNo() == 0)
+        return;
+    Carry carry(DataFolder);
+    QString error;
+    if (!carry.open(&error)) {
+        xMessage(error);
+        return;
+    }
+    TLibProcChange change;
+    change.Table = table_.get();
+    change.EventTable = events_.get();
+    change.KeyField = QStringLiteral("DQM05");
+    change.OnChanged = [&carry](const QString &o, const QString &n) { carry.carry(o, n); };
+    change.EnableControls = [this](bool enabled) { model()->setDataset(enabled ? table_.get() : nullptr); };
+    if (run)
+        xRenumber(change);
+    else
+        xChangeNumber(change);
+    carry.finish();
+    if (!carry.failures().isEmpty())
+        xMessage(carry.failuresText());
+    refreshGrid();
+}
+
+template void TLedgerWindow::renumber<PersonNumberCarry>(bool run);
+template void TLedgerWindow::renumber<CompanyNumberCarry>(bool run);
+
+// ---- The selection ------------------------------------------------------------------------------
+
+void TLedgerWindow::ClearScope()
+{
+    if (!table_->isOpen())
+        return;
+    detached([this] {
+        xMarkReset(table_.get(), SelectMark, SelectCount, ScopeCount);
+        ScopeFilter.clear();
+        ScopeCount = 0;
+    });
+}
+
+bool TLedgerWindow::OnSelection(const std::function<void(bool marked)> &action)
+{
+    if (!table_->isOpen() || !selectionHolds())
+        return false;
+    grid_->model()->setDataset(nullptr); // the grid does not follow the narrowed table
+    int saved = 0;
+    TMarkedRows rows;
+    xFilterMarked(table_.get(), QStringLiteral("DQM99"), SelectMark, SelectCount, ScopeFilter, ScopeCount, saved, rows);
+    const bool ran = rows.kind != TMarkedRows::Failed;
+    if (ran) {
+        table_->first();
+        action(rows.kind == TMarkedRows::Selected);
+    }
+    xFilterRestore(table_.get(), ScopeFilter, ScopeCount, saved);
+    grid_->model()->setDataset(table_.get());
+    goToRecord(uint32_t(saved));
+    return ran;
+}

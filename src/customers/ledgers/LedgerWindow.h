@@ -1,0 +1,122 @@
+#pragma once
+// TLedgerWindow: the frame the personal and company ledgers share: a list window over the
+// customer table from which customers are selected and acted on in bulk. Created at program
+// start, shown from the main menu; its tables are open only while it is shown.
+//
+// The frame lays out the grid with its navigator and record counter and the ledger's buttons,
+// binds F2 .. F12 and Esc to them, lets Space mark a row (DQM99 = SelectMark, a new mark at
+// every showing), keeps the grid layout, place and order under the design's key, and runs
+// actions over the selection between xFilterMarked and xFilterRestore: the marked rows within
+// the selection in force, or every shown row when none is marked. A ledger declares its table,
+// columns and texts (LedgerDesign), wires its buttons and menu items, and makes its own
+// selection (ScopeFilter, ScopeCount) from its multi-condition dialog.
+
+#include "customers/CustomerOpenEvent.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace dq {
+class ListGrid;
+}
+namespace dq::xbase {
+class Dataset;
+class DatasetTableModel;
+}
+
+struct LedgerDesign {
+    QString key;        // grid layout, window place and order ("PriRep")
+    QString title;      // the window title
+    QString cardButton; // the F8 button's text
+    QStringList fields; // the grid's columns: DQM99 (mark), DQM39 (mailing), DQM49 (SMS) first
+    std::function<QString(const QString &field)> caption;
+    std::function<QString(const QString &value)> mailingText;
+    std::function<QString(const QString &value)> smsText;
+    int userOrders = 1; // the orders a user may choose (1 .. userOrders)
+    // The customer table's opener (OpenTableDQM, OpenTableDQC).
+    bool (*openTable)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild) = nullptr;
+    // The sort dialog over the table ("정렬순서[F6]").
+    std::function<void(QWidget *parent, dq::xbase::Dataset *table)> sortDialog;
+};
+
+class TLedgerWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~TLedgerWindow() override;
+
+    // ---- State -------------------------------------------------------------------------------
+    QString DataFolder;
+    QString SelectMark;
+    int SelectCount = 0;
+    QString ScopeFilter; // the multi-condition selection in force
+    int ScopeCount = 0;  // its rows; 0: none
+    // The program's jump to a record window (DQRUN: the main window's OpenCustomer): F7 and the
+    // memo search open the customer through it.
+    TCustomerOpenEvent OnOpenCustomer;
+
+    dq::xbase::Dataset &table() const { return *table_; }
+    dq::xbase::Dataset &eventTable() const { return *events_; }
+    dq::xbase::DatasetTableModel *model() const;
+
+    // ---- Controls ---------------------------------------------------------------------------
+    QTableView *DBGrid1 = nullptr;
+    QLabel *StaticTextRec = nullptr;
+    QPushButton *BitBtnClose = nullptr, *BitBtnSeq = nullptr, *BitBtnAuto = nullptr, *BitBtnDel = nullptr,
+                *BitBtnSeek = nullptr, *BitBtnSrt = nullptr, *BitBtnInfo = nullptr, *BitBtnCard = nullptr,
+                *BitBtnReport = nullptr, *BitBtnMulti = nullptr, *BitBtnScopeClear = nullptr,
+                *BitBtnPrtDM = nullptr, *BitBtnSMS = nullptr, *BitBtnMail = nullptr, *BitBtnSet = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *PopUpMemoScan = nullptr, *PopUpExcel = nullptr, *PopUpImport = nullptr, *PopUpFont = nullptr,
+            *PopUpReset = nullptr;
+
+    // ---- Operations -------------------------------------------------------------------------
+    void MarkSortColumn();
+    void ShowRecordCount();
+    // The buttons and items every ledger enables by the user's rights.
+    virtual void ApplyRights();
+    void SortDialog(); // F6
+    void ClearScope(); // F12
+    // Runs action over the selection (xFilterMarked .. xFilterRestore). False when it did not
+    // run (the selection changed on another PC, nothing to act on).
+    bool OnSelection(const std::function<void(bool marked)> &action);
+    // Makes record recno current and the grid show it.
+    void goToRecord(uint32_t recno);
+
+protected:
+    TLedgerWindow(const LedgerDesign &design, QWidget *parent);
+
+    // False (the user told) when the selection in force is no longer this window's.
+    virtual bool selectionHolds() { return true; }
+    // A pop-up item of the ledger's own, before the font and reset items (after them when
+    // trailing).
+    QAction *menuItem(const QString &name, const QString &text, std::function<void()> run, bool trailing = false);
+    // Runs work with the grid off the table (a dialog that walks or changes it), then shows
+    // the table again, opened anew when the work closed it.
+    void detached(const std::function<void()> &work);
+    void openTables();
+    void closeTables();
+    void refreshGrid();
+    // "관리번호변경[F2]" (run false: the current row's number) and "관리번호자동[F3]" (run true:
+    // every row from a start number); Carry (PersonNumberCarry, CompanyNumberCarry) carries
+    // each change into the customer's side rows and files, its failures told at the end.
+    template <class Carry> void renumber(bool run);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    std::unique_ptr<dq::xbase::Dataset> table_;
+    std::unique_ptr<dq::xbase::Dataset> events_;
+    dq::ListGrid *grid_ = nullptr;
+
+private:
+    LedgerDesign design_;
+};
