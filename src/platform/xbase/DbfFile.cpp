@@ -218,7 +218,7 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
     return file_.write(recordOffset(recno), data, layout_.recordLength);
 }
 
-Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs)
+Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked)
 {
     if (readOnly())
         return Status::readOnly(path());
@@ -282,17 +282,20 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
             return st;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
-    auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
         st = writeHeaderShared();
     }
-    if (!st) {
-        if (!fileLocked_)
-            locker_.unlockRecord(file_, recno);
-        return st;
+    if (fileLocked_ || (st && keepLocked)) {
+        locker_.unlockHeader(file_);
+    } else {
+        // The header and the new record's lock in one release where nothing else of ours
+        // lies between them.
+        file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
     }
+    if (!st)
+        return st;
     return recno;
 }
 

@@ -78,8 +78,10 @@ public:
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
     Status writeRecord(uint32_t recno, const QByteArray &plain);
-    // Appends a record. Shared use: under the header lock, leaving the new record locked.
-    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs);
+    // Appends a record. Shared use: under the header lock, leaving the new record locked;
+    // with keepLocked false (a record written whole, its values final) the record lock is
+    // let go together with the header lock.
+    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true);
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.

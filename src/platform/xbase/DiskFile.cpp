@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -320,6 +321,21 @@ void DiskFile::unlock(int64_t offset, int64_t length)
     if (fd_ >= 0)
         io::rangeLock(fd_, offset, length, F_UNLCK);
     std::erase_if(held_, [&](const Held &h) { return h.offset >= offset && h.offset + h.length <= offset + length; });
+}
+
+void DiskFile::unlockPair(int64_t a, int64_t b)
+{
+    const int64_t lo = std::min(a, b), hi = std::max(a, b);
+    const bool othersBetween = std::any_of(held_.begin(), held_.end(), [&](const Held &h) {
+        const bool pairByte = h.length == 1 && (h.offset == a || h.offset == b);
+        return !pairByte && h.offset <= hi && lo < h.offset + h.length;
+    });
+    if (othersBetween) {
+        unlock(a, 1);
+        unlock(b, 1);
+        return;
+    }
+    unlock(lo, hi - lo + 1);
 }
 
 bool DiskFile::isLockedByOther(int64_t offset, int64_t length, LockKind kind) const

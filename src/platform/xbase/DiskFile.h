@@ -114,6 +114,10 @@ public:
     Status lock(int64_t offset, int64_t length, LockKind kind, int timeoutMs);
     // Releases the range (all kinds). Never fails on a range that was not locked.
     void unlock(int64_t offset, int64_t length);
+    // Releases the one-byte locks at a and b. One call covers both when this file holds no
+    // other lock between them (a released range ends every lock of this file inside it);
+    // otherwise each is released on its own, and the locks between stay.
+    void unlockPair(int64_t a, int64_t b);
     // True when another holder has a lock that would conflict with `kind` on the range.
     // Learnt by trying the lock and letting it go again: F_GETLK does not see the locks of
     // other processes of the same PC on an SMB share. REQUIRES: this DiskFile holds no lock
