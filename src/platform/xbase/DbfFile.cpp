@@ -263,7 +263,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        auto count = recordCountFromServer(true);
+        // The header's count tells more than the file size only where this PC may hold an
+        // old size of a file another PC wrote: on a network folder.
+        auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();

@@ -9,6 +9,7 @@
 #include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,6 +22,26 @@ namespace dq::xbase {
 namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+bool diskFileIsLocal(int fd)
+{
+    struct statfs fs {};
+    io::count(io::Op::Stat);
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2/3/4
+    case 0x58465342UL: // XFS
+    case 0x9123683EUL: // Btrfs
+    case 0x01021994UL: // tmpfs
+    case 0x794C7630UL: // overlayfs
+    case 0xF2F52010UL: // F2FS
+    case 0x2FC12FC1UL: // ZFS
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::atomic<uint64_t> gCounts[6];
 
@@ -91,6 +112,7 @@ DiskFile::DiskFile(DiskFile &&other) noexcept
     , held_(std::move(other.held_))
     , writable_(other.writable_)
     , unsynced_(other.unsynced_)
+    , localDisk_(other.localDisk_)
     , path_(std::move(other.path_))
 {
     other.fd_ = -1;
@@ -103,6 +125,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         fd_ = other.fd_;
         writable_ = other.writable_;
         unsynced_ = other.unsynced_;
+        localDisk_ = other.localDisk_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
         other.fd_ = -1;
@@ -130,6 +153,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = access == Access::ReadWrite;
+    f.localDisk_ = diskFileIsLocal(fd);
     f.path_ = path;
     return f;
 }
@@ -148,6 +172,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = true;
+    f.localDisk_ = diskFileIsLocal(fd);
     f.path_ = path;
     return f;
 }

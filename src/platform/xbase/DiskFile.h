@@ -86,6 +86,10 @@ public:
     bool writable() const { return writable_; }
     const QString &path() const { return path_; }
     int descriptor() const { return fd_; }
+    // Whether the file lies on a disk of this PC (a file system known to be local): there the
+    // file size is never older than what another process wrote. Unknown kinds count as
+    // network folders.
+    bool onLocalDisk() const { return localDisk_; }
     void close();
 
     // Current size from the operating system (never cached).
@@ -139,6 +143,7 @@ private:
     std::vector<Held> held_;
     bool writable_ = false;
     bool unsynced_ = false;
+    bool localDisk_ = false;
     QString path_;
 };
 
