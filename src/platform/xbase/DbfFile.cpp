@@ -36,21 +36,26 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
         return st;
     dbf->exclusive_ = options.exclusive;
 
-    QByteArray first(kDbfHeaderSize, '\0');
-    auto got = dbf->file_.readSome(0, first.data(), kDbfHeaderSize);
+    // One read takes the header with the column list of any usual table; a longer one is
+    // read again whole.
+    constexpr qsizetype kFirstRead = 4096;
+    QByteArray area(kFirstRead, '\0');
+    auto got = dbf->file_.readSome(0, area.data(), kFirstRead);
     if (!got)
         return got.status();
-    first.truncate(qsizetype(*got));
-    auto header = DbfHeader::parse(first, path);
+    area.truncate(qsizetype(*got));
+    auto header = DbfHeader::parse(area, path);
     if (!header)
         return header.status();
     dbf->header_ = *header;
 
-    QByteArray area(dbf->header_.headerLength, '\0');
-    got = dbf->file_.readSome(0, area.data(), area.size());
-    if (!got)
-        return got.status();
-    area.truncate(qsizetype(*got));
+    if (dbf->header_.headerLength > area.size() && area.size() == kFirstRead) {
+        area = QByteArray(dbf->header_.headerLength, '\0');
+        got = dbf->file_.readSome(0, area.data(), area.size());
+        if (!got)
+            return got.status();
+        area.truncate(qsizetype(*got));
+    }
     auto layout = parseFieldDescriptors(area, dbf->header_, path);
     if (!layout)
         return layout.status();
