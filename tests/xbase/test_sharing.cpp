@@ -4,8 +4,10 @@
 
 #include "XbaseTestSupport.h"
 
+#include "CrashPoint.h"
 #include "DbfFile.h"
 #include "DiskFile.h"
+#include "WriteIntent.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,6 +17,10 @@
 
 #include <iostream>
 #include <string>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dq::xbase;
 
@@ -246,10 +252,20 @@ TEST_F(SharingTest, AppendWaitsForATableLockHeldElsewhere)
     env.lockTimeoutMs = 300;
     Dataset ds(&env);
     openOn(ds);
-    EXPECT_FALSE(ds.appendBlank());
+    // A table without an index takes the row into the file when it is first stored.
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setField("NAME", "waited"));
+    EXPECT_FALSE(ds.unlockRecord());
     EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
-    EXPECT_EQ(ds.recordCount(), 4u);
+    Dataset other(&env);
+    openOn(other);
+    EXPECT_EQ(other.recordCount(), 4u) << "nothing of the row reached the table";
     EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
+    // The row stayed pending and is stored once the table lock is gone.
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(other.go(5));
+    EXPECT_EQ(other.field("NAME").trimmed(), QString("waited"));
+    EXPECT_FALSE(other.isDeleted());
 }
 
 TEST_F(SharingTest, OurLocksStopTheOtherProcess)
@@ -402,9 +418,12 @@ TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
         foreign->unlock(c.record2, 1);
 
         ASSERT_TRUE(foreign->tryLock(c.header, 1, X).isOk());
-        EXPECT_FALSE(ds.appendBlank()) << "appends wait for the header lock";
+        ASSERT_TRUE(ds.appendBlank()); // without an index the row reaches the file at its store
+        EXPECT_FALSE(ds.unlockRecord()) << "appends wait for the header lock";
         EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
         foreign->unlock(c.header, 1);
+        ASSERT_TRUE(ds.unlockRecord()) << "stored once the header lock is free";
+        EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
 
         ASSERT_TRUE(ds.lockTable());
         EXPECT_TRUE(foreign->isLockedByOther(c.fileStart, 1, X));
@@ -459,3 +478,120 @@ TEST_F(SharingTest, AskingWhetherARowIsChangingElsewhereKeepsOurOwnLocks)
     EXPECT_FALSE(other.lockRecord()) << "row 1 is still ours";
     EXPECT_EQ(other.lastError().code(), Status::Code::LockTimeout);
 }
+
+namespace {
+
+// A row appended to a table without an index reaches the file whole at its first store, in
+// one append under the header lock. Its record lock goes with the header lock when the row
+// is unlocked; our locks on other rows, which lie between the two bytes in every scheme,
+// must stay.
+TEST_F(SharingTest, AnAppendStoredWholeKeepsOurOtherLocksAndLeavesNoneOfItsOwn)
+{
+    const int64_t hdr = 32 + 4 * 32 + 2, len = 35;
+    struct Case {
+        LockScheme scheme;
+        bool productionIndex;
+        int64_t header, record1, record4;
+    } cases[] = {
+        {LockScheme::FoxPro, false, 0x40000000, 0x40000000 + hdr, 0x40000000 + hdr + 3 * len},
+        {LockScheme::FoxPro, true, 0x7FFFFFFE, 0x7FFFFFFE - 1, 0x7FFFFFFE - 4},
+        {LockScheme::Clipper, false, 1000000000, 1000000001, 1000000004},
+    };
+    const auto X = DiskFile::LockKind::Exclusive;
+    for (const Case &c : cases) {
+        for (const bool holdRow1 : {false, true}) {
+            SCOPED_TRACE(QString("scheme %1, production index %2, row 1 held %3")
+                             .arg(int(c.scheme))
+                             .arg(c.productionIndex)
+                             .arg(holdRow1)
+                             .toStdString());
+            {
+                DbfOpenOptions o;
+                o.exclusive = true;
+                auto dbf = DbfFile::open(file("T.DBF"), o, env);
+                ASSERT_TRUE(dbf.isOk());
+                ASSERT_TRUE((*dbf)->setProductionIndexFlag(c.productionIndex).isOk());
+                ASSERT_TRUE((*dbf)->truncateTo(3).isOk());
+            }
+            env.lockScheme = c.scheme;
+            auto foreign = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+            ASSERT_TRUE(foreign.isOk());
+            Dataset ds(&env);
+            openOn(ds);
+            if (holdRow1) {
+                ASSERT_TRUE(ds.go(1));
+                ASSERT_TRUE(ds.lockRecord());
+            }
+            ASSERT_TRUE(ds.appendBlank());
+            ASSERT_TRUE(ds.setField("NAME", "whole"));
+            ASSERT_TRUE(ds.setField("NOTE", "its memo"));
+            EXPECT_TRUE(ds.isRecordLocked());
+            ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+            EXPECT_EQ(ds.recNo(), 4u);
+            EXPECT_FALSE(ds.isRecordLocked());
+            EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
+            EXPECT_FALSE(foreign->isLockedByOther(c.record4, 1, X));
+            EXPECT_EQ(foreign->isLockedByOther(c.record1, 1, X), holdRow1);
+
+            Dataset other(&env);
+            openOn(other);
+            ASSERT_TRUE(other.go(4));
+            EXPECT_EQ(other.field("NAME").trimmed(), QString("whole"));
+            EXPECT_EQ(other.field("NOTE"), QString("its memo"));
+            EXPECT_FALSE(other.isDeleted());
+            EXPECT_EQ(other.recordCount(), 4u);
+        }
+    }
+}
+
+// A writer that dies while its appended row is still only in its own memory leaves nothing
+// in the file; one that asked the row's number first has a reserved row there, marked
+// deleted, which nobody counts as a row. Neither leaves an intent behind.
+TEST_F(SharingTest, AKilledAppenderOfATableWithoutIndexLeavesNoVisibleRow)
+{
+    const struct {
+        const char *crashAt; // nullptr: dies before any store
+        bool askNumber;
+        uint32_t rowsAfter;
+    } cases[] = {
+        {nullptr, false, 3},
+        {"blank-appended", true, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.crashAt ? c.crashAt : "before the store");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (c.crashAt)
+                armCrashPoint(c.crashAt);
+            Dataset t(&env);
+            t.setFolder(folder());
+            t.setTableName("T.DBF");
+            if (!t.open() || !t.appendBlank() || !t.setField("NAME", "lost"))
+                _exit(2);
+            if (c.askNumber)
+                t.recNo();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        Dataset t(&env);
+        openOn(t);
+        EXPECT_EQ(t.recordCount(), c.rowsAfter);
+        QStringList names;
+        for (bool ok = t.first(); ok; ok = t.next())
+            names << t.field("NAME").trimmed();
+        EXPECT_EQ(names, QStringList({"one", "two", "three"}));
+        const QByteArray log = xbasetest::readFile(IntentLog::pathFor(file("T.DBF")));
+        EXPECT_EQ(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)), 0);
+        t.close();
+        DbfOpenOptions o;
+        o.exclusive = true;
+        auto dbf = DbfFile::open(file("T.DBF"), o, env);
+        ASSERT_TRUE(dbf.isOk());
+        ASSERT_TRUE((*dbf)->truncateTo(3).isOk());
+    }
+}
+
+} // namespace

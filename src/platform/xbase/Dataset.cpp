@@ -190,6 +190,10 @@ public:
     QByteArray original; // current row as last read or stored
     bool dirty = false;
     bool isNew = false; // appended and not yet stored through storeRecord()
+    // An appended row of a table without an index that is not in the file yet (recno 0): it
+    // is appended whole, values and all, when it is first stored, or as a reserved row when
+    // its number is asked for first (settleAppend()).
+    bool appendDeferred = false;
     std::map<int, QByteArray> pendingMemos;
     std::set<uint32_t> lockedRecords;
     bool tableLocked = false;
@@ -257,11 +261,11 @@ public:
     {
         if (!requireOpen())
             return false;
-        if (recno != 0)
+        if (recno != 0 || appendDeferred)
             return true;
         return fail(Status::invalidArgument(path(), QStringLiteral("there is no current row")));
     }
-    bool mayChangeRow() const { return dbf->exclusive() || tableLocked || lockedRecords.count(recno) > 0; }
+    bool mayChangeRow() const { return appendDeferred || dbf->exclusive() || tableLocked || lockedRecords.count(recno) > 0; }
     bool memoUnsupported() const { return dbf->cipher().isActive() || dbf->header().isEncryptedTable(); }
 
     void setNoRow(bool atEof, bool atBof)
@@ -273,6 +277,7 @@ public:
         original = buffer;
         dirty = false;
         isNew = false;
+        appendDeferred = false;
         pendingMemos.clear();
     }
 
@@ -287,6 +292,7 @@ public:
         recno = r;
         dirty = false;
         isNew = false;
+        appendDeferred = false;
         pendingMemos.clear();
         return Status::ok();
     }
@@ -374,6 +380,51 @@ public:
     }
 
     bool hasTags() const { return nsx && nsx->tagCount() > 0; }
+
+    // A deferred append reaches the table in one write, with its values: under the header
+    // lock, the new record locked (and, when the caller lets it go next, unlocked with the
+    // header lock), as any append. With no blank in the file at any moment, no intent is
+    // needed: a writer that dies before this leaves nothing, after it a complete row.
+    Status storeDeferredAppend(bool releasing)
+    {
+        const bool keepLocked = !releasing || dbf->exclusive() || fullCommit();
+        auto r = dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
+        if (!r)
+            return r.status();
+        appendDeferred = false;
+        recno = *r;
+        if (keepLocked && !dbf->exclusive())
+            lockedRecords.insert(*r);
+        ++writes;
+        return Status::ok();
+    }
+
+    // Gives a deferred append its row number: a reserved row is appended, marked deleted so
+    // that nobody counts it as a row while its values are still to come (a writer that dies
+    // now leaves exactly that), and locked. Its values are stored over it as for any row.
+    Status settleAppend()
+    {
+        if (!appendDeferred)
+            return Status::ok();
+        QByteArray reserved = layout().blankRecord();
+        reserved[0] = '*';
+        auto r = dbf->appendRecord(reserved, env->lockTimeoutMs);
+        if (!r)
+            return r.status();
+        appendDeferred = false;
+        recno = *r;
+        original = reserved;
+        if (!dbf->exclusive())
+            lockedRecords.insert(*r);
+        crashPoint("blank-appended");
+        return Status::ok();
+    }
+    bool settled()
+    {
+        if (Status st = settleAppend(); !st)
+            return fail(st);
+        return true;
+    }
 
     // ---- the intent log (WriteIntent.h) ----
     // Every store in shared or exclusive use records its intent; fast appends (imports into a
@@ -829,8 +880,9 @@ public:
     bool fullCommit() const { return level == CommitLevel::Full && !fastAppend; }
 
     // Writes the pending change of the current row: memos first, then the record, then the
-    // old memo blocks are released.
-    Status flushRecord()
+    // old memo blocks are released. `releasing`: the row's lock goes right after (unlock), so
+    // a deferred append may let it go with the header lock.
+    Status flushRecord(bool releasing = false)
     {
         if (!dirty)
             return Status::ok();
@@ -858,7 +910,8 @@ public:
             if (!old.isEmpty())
                 oldBlocks.push_back(old);
         }
-        if (Status st = storeRecord(recno, isNew ? QByteArray() : original, buffer); !st) {
+        const Status stored = appendDeferred ? storeDeferredAppend(releasing) : storeRecord(recno, isNew ? QByteArray() : original, buffer);
+        if (Status st = stored; !st) {
             undoMemos();
             for (const auto &[index, value] : pendingMemos) {
                 const FieldInfo &f = layout().fields[size_t(index)];
@@ -998,6 +1051,7 @@ public:
                 recno = *r;
                 dirty = false;
                 isNew = false;
+                appendDeferred = false;
                 pendingMemos.clear();
                 if (cursor)
                     noteEntry(cursor->key(), *r);
@@ -1172,6 +1226,7 @@ public:
         recno = r;
         dirty = false;
         isNew = false;
+        appendDeferred = false;
         pendingMemos.clear();
         eof = bof = false;
     }
@@ -1672,12 +1727,21 @@ bool Dataset::go(uint32_t recno)
 
 bool Dataset::eof() const { return d_->eof; }
 bool Dataset::bof() const { return d_->bof; }
-uint32_t Dataset::recNo() const { return d_->recno; }
+uint32_t Dataset::recNo() const
+{
+    // A deferred append gets its number now (a failure is reported; the row has none yet).
+    if (d_->appendDeferred)
+        if (Status st = d_->settleAppend(); !st)
+            d_->report(st);
+    return d_->recno;
+}
 
 uint32_t Dataset::recordCount()
 {
     if (!d_->dbf)
         return 0;
+    if (Status st = d_->settleAppend(); !st)
+        d_->report(st);
     auto c = d_->dbf->recordCount();
     if (!c) {
         d_->report(c.status());
@@ -1904,7 +1968,7 @@ bool Dataset::hasScope() const { return !d_->scopeLow.isEmpty() || !d_->scopeHig
 
 int Dataset::keyCount()
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return -1;
     auto n = d_->keyCountImpl();
     if (!n) {
@@ -1916,7 +1980,7 @@ int Dataset::keyCount()
 
 int Dataset::keyNo()
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return -1;
     auto n = d_->keyNoImpl();
     if (!n) {
@@ -1930,7 +1994,7 @@ int Dataset::keyNo()
 
 bool Dataset::readRowsAfter(const ListRow *after, int count, std::vector<ListRow> &rows)
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return false;
     if (Status st = d_->listRows(after, true, count, rows); !st)
         return d_->fail(st);
@@ -1939,7 +2003,7 @@ bool Dataset::readRowsAfter(const ListRow *after, int count, std::vector<ListRow
 
 bool Dataset::readRowsBefore(const ListRow &before, int count, std::vector<ListRow> &rows)
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return false;
     if (before.recno == 0)
         return true;
@@ -1950,7 +2014,7 @@ bool Dataset::readRowsBefore(const ListRow &before, int count, std::vector<ListR
 
 bool Dataset::readRowsAtEntry(int entry, int count, std::vector<ListRow> &rows)
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return false;
     if (Status st = d_->listRowsAtEntry(entry, count, rows); !st)
         return d_->fail(st);
@@ -1959,7 +2023,7 @@ bool Dataset::readRowsAtEntry(int entry, int count, std::vector<ListRow> &rows)
 
 bool Dataset::readRow(uint32_t recno, ListRow &row)
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return false;
     if (Status st = d_->dbf->readRecord(recno, row.record); !st)
         return d_->fail(st);
@@ -1970,7 +2034,7 @@ bool Dataset::readRow(uint32_t recno, ListRow &row)
 
 int Dataset::orderEntryCount()
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return -1;
     if (!d_->listCursor)
         return int(recordCount());
@@ -1984,7 +2048,7 @@ int Dataset::orderEntryCount()
 
 int Dataset::orderEntryBound()
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return -1;
     if (d_->listCursor) {
         if (!d_->scopeLow.isEmpty() || !d_->scopeHigh.isEmpty())
@@ -2003,7 +2067,7 @@ int Dataset::orderEntryBound()
 
 int Dataset::orderEntryNo()
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return -1;
     if (d_->recno == 0)
         return 0;
@@ -2029,7 +2093,7 @@ int Dataset::orderEntryNo()
 
 bool Dataset::readRowNumbers(std::vector<uint32_t> &recnos)
 {
-    if (!d_->requireOpen())
+    if (!d_->requireOpen() || !d_->settled())
         return false;
     if (Status st = d_->rowNumbers(recnos); !st)
         return d_->fail(st);
@@ -2060,6 +2124,8 @@ Dataset::ChangeStamp Dataset::changeStamp()
     st.view = (d_->viewSerial << 1) | (d_->deletedHidden() ? 1 : 0);
     st.writes = d_->writes;
     if (d_->dbf) {
+        if (Status settle = d_->settleAppend(); !settle)
+            d_->lastError = settle;
         if (Status look = d_->lookAtIntents(); !look)
             d_->lastError = look;
         auto c = d_->dbf->recordCount();
@@ -2201,6 +2267,8 @@ bool Dataset::cancelChanges()
     if (!d_->dirty)
         return true;
     if (d_->isNew) {
+        if (!d_->settled())
+            return false;
         // The appended row is in the table file already (other users count it). Taken back,
         // it is stored blank and marked deleted, so nothing of it shows, and its intent ends.
         d_->buffer = d_->layout().blankRecord();
@@ -2239,6 +2307,19 @@ bool Dataset::appendBlank()
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     const QByteArray blank = d_->layout().blankRecord();
+    if (d_->journaling() && !d_->hasTags()) {
+        // Without an index nothing has to learn the row before its values: it reaches the
+        // file whole when it is first stored (or reserved once its number is asked for).
+        d_->recno = 0;
+        d_->buffer = blank;
+        d_->original = blank;
+        d_->pendingMemos.clear();
+        d_->dirty = true;
+        d_->isNew = true;
+        d_->appendDeferred = true;
+        d_->eof = d_->bof = false;
+        return true;
+    }
     // The blank is an intent of its own until its values are stored: a writer that dies
     // before leaves a row the next user marks deleted.
     const bool journal = d_->journaling();
@@ -2280,7 +2361,7 @@ bool Dataset::lockRecord()
 {
     if (!d_->requireRow())
         return false;
-    if (d_->dbf->exclusive() || d_->tableLocked || d_->lockedRecords.count(d_->recno))
+    if (d_->appendDeferred || d_->dbf->exclusive() || d_->tableLocked || d_->lockedRecords.count(d_->recno))
         return true;
     if (Status st = d_->dbf->lockRecord(d_->recno, d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
@@ -2294,10 +2375,10 @@ bool Dataset::lockRecord()
 
 bool Dataset::unlockRecord()
 {
-    if (!d_->dbf || d_->recno == 0)
+    if (!d_->dbf || (d_->recno == 0 && !d_->appendDeferred))
         return true;
     bool ok = true;
-    if (Status st = d_->flushRecord(); !st)
+    if (Status st = d_->flushRecord(true); !st)
         ok = d_->fail(st);
     if (ok && d_->fullCommit())
         if (Status st = d_->syncAll(true); !st)
@@ -2309,6 +2390,8 @@ bool Dataset::unlockRecord()
 
 bool Dataset::isRecordLocked() const
 {
+    if (d_->dbf && d_->appendDeferred)
+        return true; // the row is ours alone until it is in the file
     return d_->dbf && d_->recno != 0 && (d_->dbf->exclusive() || d_->tableLocked || d_->lockedRecords.count(d_->recno));
 }
 
@@ -2366,7 +2449,10 @@ bool Dataset::recall()
     return true;
 }
 
-bool Dataset::isDeleted() const { return d_->recno != 0 && d_->buffer.size() > 0 && d_->buffer[0] == '*'; }
+bool Dataset::isDeleted() const
+{
+    return (d_->recno != 0 || d_->appendDeferred) && d_->buffer.size() > 0 && d_->buffer[0] == '*';
+}
 
 bool Dataset::commit()
 {

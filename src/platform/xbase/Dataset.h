@@ -262,6 +262,12 @@ public:
 
     // ---- Writing ---------------------------------------------------------------------------
     // Appends a blank row and makes it current, locked (shared use) for the values to come.
+    // In a table without an index the row reaches the file at its first store (unlock,
+    // commit, move, close), whole, in one append under the header lock: until then other
+    // users do not count it, and waiting for the header lock (or a table lock held
+    // elsewhere) happens, and may time out, there. Asking its number (recNo(), or anything
+    // that reads rows or counts them) first appends it as a reserved row, marked deleted
+    // until its values are stored.
     bool appendBlank();
     // Locks the current row (retrying up to the lock time-out) and re-reads it.
     bool lockRecord();

@@ -10,6 +10,7 @@ namespace dq::xbase {
 namespace {
 
 constexpr int kBlock = 64;        // rows read per fetch
+constexpr int kFirstBlock = 32;   // the first fetch from the top: one screen of a list window
 constexpr int kWalkLimit = 256;   // farther than this from every anchor: jump by position
 constexpr int kMaxCached = 2048;  // rows kept; the farthest from the rows in view go first
 
@@ -412,14 +413,15 @@ void DatasetTableModel::fetch(int r) const
     }
     // Far from everything read: go by position (exact while nothing before it is hidden);
     // the top by a walk from the start, which counts nothing.
+    const int block = r == 0 ? kFirstBlock : kBlock;
     if (r == 0) {
-        if (!dataset_->readRowsAfter(nullptr, kBlock, got))
+        if (!dataset_->readRowsAfter(nullptr, block, got))
             return;
-    } else if (!dataset_->readRowsAtEntry(r + 1, kBlock, got))
+    } else if (!dataset_->readRowsAtEntry(r + 1, block, got))
         return;
     for (size_t i = 0; i < got.size(); ++i)
         store(r + int(i), got[i]);
-    if (int(got.size()) < kBlock)
+    if (int(got.size()) < block)
         endMetAt(r + int(got.size()));
 }
 

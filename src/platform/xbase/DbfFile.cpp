@@ -36,21 +36,26 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
         return st;
     dbf->exclusive_ = options.exclusive;
 
-    QByteArray first(kDbfHeaderSize, '\0');
-    auto got = dbf->file_.readSome(0, first.data(), kDbfHeaderSize);
+    // One read takes the header with the column list of any usual table; a longer one is
+    // read again whole.
+    constexpr qsizetype kFirstRead = 4096;
+    QByteArray area(kFirstRead, '\0');
+    auto got = dbf->file_.readSome(0, area.data(), kFirstRead);
     if (!got)
         return got.status();
-    first.truncate(qsizetype(*got));
-    auto header = DbfHeader::parse(first, path);
+    area.truncate(qsizetype(*got));
+    auto header = DbfHeader::parse(area, path);
     if (!header)
         return header.status();
     dbf->header_ = *header;
 
-    QByteArray area(dbf->header_.headerLength, '\0');
-    got = dbf->file_.readSome(0, area.data(), area.size());
-    if (!got)
-        return got.status();
-    area.truncate(qsizetype(*got));
+    if (dbf->header_.headerLength > area.size() && area.size() == kFirstRead) {
+        area = QByteArray(dbf->header_.headerLength, '\0');
+        got = dbf->file_.readSome(0, area.data(), area.size());
+        if (!got)
+            return got.status();
+        area.truncate(qsizetype(*got));
+    }
     auto layout = parseFieldDescriptors(area, dbf->header_, path);
     if (!layout)
         return layout.status();
@@ -218,7 +223,7 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
     return file_.write(recordOffset(recno), data, layout_.recordLength);
 }
 
-Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs)
+Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked)
 {
     if (readOnly())
         return Status::readOnly(path());
@@ -263,7 +268,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        auto count = recordCountFromServer(true);
+        // The header's count tells more than the file size only where this PC may hold an
+        // old size of a file another PC wrote: on a network folder.
+        auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();
@@ -282,17 +289,20 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
             return st;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
-    auto unlockHeader = qScopeGuard([this] { locker_.unlockHeader(file_); });
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
         st = writeHeaderShared();
     }
-    if (!st) {
-        if (!fileLocked_)
-            locker_.unlockRecord(file_, recno);
-        return st;
+    if (fileLocked_ || (st && keepLocked)) {
+        locker_.unlockHeader(file_);
+    } else {
+        // The header and the new record's lock in one release where nothing else of ours
+        // lies between them.
+        file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
     }
+    if (!st)
+        return st;
     return recno;
 }
 

@@ -6,9 +6,10 @@
 //     other processes append appear at once, and never falls below the header count last
 //     read: a PC on a network share may keep an old file size in its cache for a while
 //     after another PC appended, but the header it reads comes from the server;
-//   - appendRecord() runs under the header lock: count from the file size and the header
-//     read afresh (the larger), lock the new record, write it at the end, rewrite the
-//     32-byte header, release the header lock. The new record stays locked for the caller;
+//   - appendRecord() runs under the header lock: count from the file size and, on a network
+//     folder, the header read afresh (the larger), lock the new record, write it at the end,
+//     rewrite the 32-byte header, release the header lock. The new record stays locked for
+//     the caller;
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
@@ -78,8 +79,10 @@ public:
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
     Status writeRecord(uint32_t recno, const QByteArray &plain);
-    // Appends a record. Shared use: under the header lock, leaving the new record locked.
-    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs);
+    // Appends a record. Shared use: under the header lock, leaving the new record locked;
+    // with keepLocked false (a record written whole, its values final) the record lock is
+    // let go together with the header lock.
+    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true);
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.

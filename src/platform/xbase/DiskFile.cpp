@@ -2,12 +2,14 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +22,26 @@ namespace dq::xbase {
 namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+bool diskFileIsLocal(int fd)
+{
+    struct statfs fs {};
+    io::count(io::Op::Stat);
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2/3/4
+    case 0x58465342UL: // XFS
+    case 0x9123683EUL: // Btrfs
+    case 0x01021994UL: // tmpfs
+    case 0x794C7630UL: // overlayfs
+    case 0xF2F52010UL: // F2FS
+    case 0x2FC12FC1UL: // ZFS
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::atomic<uint64_t> gCounts[6];
 
@@ -90,6 +112,7 @@ DiskFile::DiskFile(DiskFile &&other) noexcept
     , held_(std::move(other.held_))
     , writable_(other.writable_)
     , unsynced_(other.unsynced_)
+    , localDisk_(other.localDisk_)
     , path_(std::move(other.path_))
 {
     other.fd_ = -1;
@@ -102,6 +125,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         fd_ = other.fd_;
         writable_ = other.writable_;
         unsynced_ = other.unsynced_;
+        localDisk_ = other.localDisk_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
         other.fd_ = -1;
@@ -129,6 +153,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = access == Access::ReadWrite;
+    f.localDisk_ = diskFileIsLocal(fd);
     f.path_ = path;
     return f;
 }
@@ -147,6 +172,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = true;
+    f.localDisk_ = diskFileIsLocal(fd);
     f.path_ = path;
     return f;
 }
@@ -320,6 +346,21 @@ void DiskFile::unlock(int64_t offset, int64_t length)
     if (fd_ >= 0)
         io::rangeLock(fd_, offset, length, F_UNLCK);
     std::erase_if(held_, [&](const Held &h) { return h.offset >= offset && h.offset + h.length <= offset + length; });
+}
+
+void DiskFile::unlockPair(int64_t a, int64_t b)
+{
+    const int64_t lo = std::min(a, b), hi = std::max(a, b);
+    const bool othersBetween = std::any_of(held_.begin(), held_.end(), [&](const Held &h) {
+        const bool pairByte = h.length == 1 && (h.offset == a || h.offset == b);
+        return !pairByte && h.offset <= hi && lo < h.offset + h.length;
+    });
+    if (othersBetween) {
+        unlock(a, 1);
+        unlock(b, 1);
+        return;
+    }
+    unlock(lo, hi - lo + 1);
 }
 
 bool DiskFile::isLockedByOther(int64_t offset, int64_t length, LockKind kind) const

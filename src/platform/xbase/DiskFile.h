@@ -86,6 +86,10 @@ public:
     bool writable() const { return writable_; }
     const QString &path() const { return path_; }
     int descriptor() const { return fd_; }
+    // Whether the file lies on a disk of this PC (a file system known to be local): there the
+    // file size is never older than what another process wrote. Unknown kinds count as
+    // network folders.
+    bool onLocalDisk() const { return localDisk_; }
     void close();
 
     // Current size from the operating system (never cached).
@@ -114,6 +118,10 @@ public:
     Status lock(int64_t offset, int64_t length, LockKind kind, int timeoutMs);
     // Releases the range (all kinds). Never fails on a range that was not locked.
     void unlock(int64_t offset, int64_t length);
+    // Releases the one-byte locks at a and b. One call covers both when this file holds no
+    // other lock between them (a released range ends every lock of this file inside it);
+    // otherwise each is released on its own, and the locks between stay.
+    void unlockPair(int64_t a, int64_t b);
     // True when another holder has a lock that would conflict with `kind` on the range.
     // Learnt by trying the lock and letting it go again: F_GETLK does not see the locks of
     // other processes of the same PC on an SMB share. REQUIRES: this DiskFile holds no lock
@@ -135,6 +143,7 @@ private:
     std::vector<Held> held_;
     bool writable_ = false;
     bool unsynced_ = false;
+    bool localDisk_ = false;
     QString path_;
 };
 
