@@ -442,13 +442,18 @@ void TFormDQSmsWindow::saveText()
     }
     const QString summary = traits_.letter == QLatin1String("S") ? xMessageText(MemoMessage->toPlainText())
                                                                  : xMemoJoin(MemoMessage->toPlainText(), 0);
-    if (t.appendBlank()) {
+    // The row reaches the table at its store: a store that fails (the table held too long
+    // elsewhere) is told, not lost without a word.
+    bool saved = t.appendBlank();
+    if (saved) {
         t.setField(QStringLiteral("SMSGRP"), QString());
         t.setField(QStringLiteral("SMSMSG"), summary);
         t.setField(QStringLiteral("SMSMEM"), MemoMessage->toPlainText());
-        t.unlockRecord();
-        t.commit();
+        saved = t.unlockRecord();
+        saved = t.commit() && saved;
     }
+    if (!saved)
+        xMessage(t.errorText());
     t.close();
 }
 
