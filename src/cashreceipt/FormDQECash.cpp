@@ -81,7 +81,8 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
         return {};
     });
     connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
-    bar_->setMarkKey(Grid, [this] { toggleMark(); });
+    bar_->bindKeys(grid_);
+    grid_->setMarkAction([this] { toggleMark(); });
     root->addWidget(Grid, 1);
 
     PopupMenu = grid_->menu();
@@ -228,11 +229,6 @@ void TFormDQECash::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TFormDQECash::keyPressEvent(QKeyEvent *event)
-{
-    if (!bar_->press(event->key()))
-        QDialog::keyPressEvent(event);
-}
 
 void TFormDQECash::newReceipt()
 {

@@ -1,9 +1,8 @@
 #include "ListButtons.h"
 
-#include <QAbstractItemView>
-#include <QEvent>
+#include "ListGrid.h"
+
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace dq {
@@ -28,31 +27,10 @@ ListButtons::ListButtons(QGridLayout *bar, const std::vector<ListButton> &button
     }
 }
 
-bool ListButtons::press(int key) const
+void ListButtons::bindKeys(ListGrid *grid) const
 {
-    QPushButton *b = keys_.value(key);
-    if (!b)
-        return false;
-    if (b->isEnabled())
-        b->click();
-    return true;
-}
-
-void ListButtons::setMarkKey(QAbstractItemView *grid, std::function<void()> mark)
-{
-    grid_ = grid;
-    mark_ = std::move(mark);
-    grid_->installEventFilter(this);
-}
-
-bool ListButtons::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == grid_ && mark_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        mark_();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    for (auto it = keys_.constBegin(); it != keys_.constEnd(); ++it)
+        grid->setKeyButton(it.key(), it.value());
 }
 
 } // namespace dq

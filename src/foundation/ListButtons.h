@@ -1,8 +1,7 @@
 #pragma once
 // The button bar of a list window, declared as a table: each button's object name, caption,
-// the key that presses it and what it does. The bar clicks a key's button only while the
-// button is enabled (rights, a missing hook), and can take Space on the grid for the window's
-// row mark instead of the grid's own selection.
+// the key that presses it and what it does. The keys go to the list's grid (ListGrid's key
+// map), which clicks a key's button only while the button is enabled (rights, a missing hook).
 
 #include <QHash>
 #include <QObject>
@@ -11,11 +10,12 @@
 #include <functional>
 #include <vector>
 
-class QAbstractItemView;
 class QGridLayout;
 class QPushButton;
 
 namespace dq {
+
+class ListGrid;
 
 struct ListButton {
     const char *name;    // the object name, by which the window finds it
@@ -31,19 +31,12 @@ public:
 
     QPushButton *button(const QString &name) const { return buttons_.value(name); }
     const QHash<QString, QPushButton *> &buttons() const { return buttons_; }
-    // Clicks the key's button when it is enabled; true when the key belongs to a button.
-    bool press(int key) const;
-    // Space on grid runs mark (the grid does not move its selection).
-    void setMarkKey(QAbstractItemView *grid, std::function<void()> mark);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Hands each button's key to grid, pressed in the grid or anywhere in its window.
+    void bindKeys(ListGrid *grid) const;
 
 private:
     QHash<QString, QPushButton *> buttons_;
     QHash<int, QPushButton *> keys_;
-    QAbstractItemView *grid_ = nullptr;
-    std::function<void()> mark_;
 };
 
 } // namespace dq

@@ -191,6 +191,11 @@ bool ListGrid::toggleMark()
     return true;
 }
 
+void ListGrid::setMarkAction(std::function<void()> mark)
+{
+    markAction_ = std::move(mark);
+}
+
 void ListGrid::setKeyButton(int key, QAbstractButton *button)
 {
     if (!button) {
@@ -239,8 +244,11 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
         watchWindow();
     if (event->type() == QEvent::KeyPress && (watched == view_ || watched == watchedWindow_)) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == view_ && k->key() == Qt::Key_Space && !markField_.isEmpty()) {
-            toggleMark();
+        if (watched == view_ && k->key() == Qt::Key_Space && (markAction_ || !markField_.isEmpty())) {
+            if (markAction_)
+                markAction_();
+            else
+                toggleMark();
             return true;
         }
         if (runKey(k->key()))

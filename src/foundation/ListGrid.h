@@ -105,6 +105,9 @@ public:
     // Space in the grid, as the key does it. False when nothing was marked (no row, the
     // table refused the lock).
     bool toggleMark();
+    // A window whose marks are its own (a register that keeps them elsewhere) gives Space in
+    // the grid its routine instead of a mark field; null turns it off.
+    void setMarkAction(std::function<void()> mark);
 
     // A key pressed in the grid or anywhere in the grid's window clicks button when it is
     // enabled (a disabled button swallows its key). The button must outlive the grid or be
@@ -194,6 +197,7 @@ private:
     std::function<bool(QString &, QString &)> fontChooser_;
     std::function<bool()> syncGuard_;
     QString markField_;
+    std::function<void()> markAction_;
     const QString *mark_ = nullptr;
     int *markCount_ = nullptr;
     QHash<uint32_t, QString> toggled_; // record number -> mark field as written since the rows were read

@@ -120,7 +120,8 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     Grid->setModel(view_);
     grid_ = new dq::ListGrid(Grid, kTaxMainKey, model_);
     connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
-    bar_->setMarkKey(Grid, [this] { toggleMark(); });
+    bar_->bindKeys(grid_);
+    grid_->setMarkAction([this] { toggleMark(); });
     grid_->setRowColors([this](int row) -> dq::ListRowColors {
         const QString state = view_->index(row, view_->stateColumn).data().toString();
         switch (TaxTables::rowTone(state)) {
@@ -293,11 +294,6 @@ void TFormDQTaxMain::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TFormDQTaxMain::keyPressEvent(QKeyEvent *event)
-{
-    if (!bar_->press(event->key()))
-        QDialog::keyPressEvent(event);
-}
 
 void TFormDQTaxMain::newDocument()
 {
