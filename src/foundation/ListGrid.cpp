@@ -449,6 +449,8 @@ void ListGrid::setRowColors(std::function<ListRowColors(int row)> colors)
 
 QColor ListGrid::columnBackground(int column) const
 {
+    if (column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].color.isValid())
+        return columns_[size_t(column)].color;
     const QString field = fieldAt(column).toUpper();
     const QString order = orderField().toUpper();
     if (!order.isEmpty() && field == order)

@@ -57,6 +57,9 @@ struct ListColumn {
     int width = 0;       // designed width in pixels; 0 keeps the view's default
     // The text shown for the stored value (a computed column); empty shows the value.
     std::function<QString(const QString &value)> text = {};
+    // This column's own background, over the order's yellow and its field's colour (a second
+    // column over one field, e.g. the weekday of a date); invalid: by its field.
+    QColor color = {};
 };
 
 // A row's text colour and its colour while the row is selected; an invalid colour keeps
@@ -149,8 +152,8 @@ public:
     void setRowColors(std::function<ListRowColors(int row)> colors);
     // A cell's own text colours (over the row's), e.g. one column coloured by its value.
     void setCellColors(std::function<ListRowColors(const QModelIndex &index)> colors);
-    // The background of a column's rows off the selection: the order colour, the field's own
-    // colour or the grid's base colour.
+    // The background of a column's rows off the selection: the column's own colour, the order
+    // colour, the field's own colour or the grid's base colour.
     QColor columnBackground(int column) const;
 
     // The text an amount column shows for a stored number: "1234000" -> "1,234,000",

@@ -7,10 +7,10 @@
 #include "DatasetTableModel.h"
 #include "TFormDBF2Excel.h"
 #include "EntryCommit.h"
+#include "ListGrid.h"
 #include "YearDataLogic.h"
 #include "uDQCalendar.h"
 #include "uDQStatYang.h"
-#include "uFontChange.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,28 +50,6 @@ QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &n
     buttons.insert(name, b);
     return b;
 }
-
-// The planner's list: the third column shows the weekday of DATE.
-class PlannerColumns : public ColumnColors {
-public:
-    using ColumnColors::ColumnColors;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        const QString t = value.toString();
-        if (t.size() == 10 && t.at(4) == u'.' && weekday_)
-            return xWeekdayName(xTextToDate(t).date());
-        return ColumnColors::displayText(value, locale);
-    }
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        weekday_ = index.column() == 2;
-        ColumnColors::initStyleOption(option, index);
-        weekday_ = false;
-    }
-
-private:
-    mutable bool weekday_ = false;
-};
 
 } // namespace
 
@@ -296,18 +273,23 @@ TFormYearMain::TFormYearMain(QWidget *parent)
 {
     setObjectName("FormYearMain");
     setWindowTitle(QStringLiteral(" 일정계획관리"));
-    model_ = new DatasetTableModel(nullptr, this);
-    model_->addColumn("DATE", QStringLiteral("양력일자"));
-    model_->addColumn("LUNAR", QStringLiteral("음력일자"));
-    model_->addColumn("DATE", QStringLiteral("요"));
-    model_->addColumn("STR1", QStringLiteral("오늘의 행사 및 메모"));
     grid_ = new QTableView;
     grid_->setObjectName("DBGrid1");
     setUpBookGrid(grid_);
-    auto *colors = new PlannerColumns(grid_);
-    colors->setColors({Qt::yellow, {}, QColor(218, 237, 250)});
-    grid_->setItemDelegate(colors);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_ = new dq::ListGrid(grid_, QStringLiteral("YearMain"));
+    // The third column shows the weekday of DATE in its own light blue.
+    list_->setColumns({{"DATE", QStringLiteral("양력일자")},
+                       {"LUNAR", QStringLiteral("음력일자")},
+                       {"DATE", QStringLiteral("요"), false, 0,
+                        [](const QString &date) {
+                            return date.size() == 10 && date.at(4) == u'.' ? xWeekdayName(xTextToDate(date).date()) : date;
+                        },
+                        QColor(218, 237, 250)},
+                       {"STR1", QStringLiteral("오늘의 행사 및 메모")}});
+    list_->setOrderField(QStringLiteral("DATE"));
+    model_ = list_->model();
+    list_->setSyncGuard([this] { return grid_->isEnabled(); });
+    connect(list_, &dq::ListGrid::rowChanged, this, &TFormYearMain::ShowDay);
 
     labelYear_ = new QLabel;
     labelYear_->setObjectName("LabelYYYY");
@@ -441,38 +423,27 @@ TFormYearMain::TFormYearMain(QWidget *parent)
     connect(buttons_["close"], &QPushButton::clicked, this, &QWidget::close);
     connect(buttons_["memoSave"], &QPushButton::clicked, this, &TFormYearMain::saveMemo);
     connect(buttons_["memoCancel"], &QPushButton::clicked, this, &TFormYearMain::cancelMemo);
-    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("&1. 음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"), this, [this] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const PlannerResult r = PlannerLogic::recomputeLunar(*year_);
-            QApplication::restoreOverrideCursor();
-            if (!r.ok)
-                xMessage(r.message);
-            refreshList();
-        });
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this, [this] {
-            TFormFontChange font(this);
-            font.FontName = grid_->font().family();
-            font.FontSize = QString::number(grid_->font().pointSize());
-            if (font.exec() == QDialog::Accepted) {
-                const QFont f(font.ChosenFontName(), xStrToInt(font.ChosenFontSize()));
-                grid_->setFont(f);
-                grid_->horizontalHeader()->setFont(f);
-            }
-        });
-        menu.addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                       [] { xGridReset("YearMain"); });
-        menu.exec(grid_->viewport()->mapToGlobal(pos));
+    list_->addMenuItem(QStringLiteral("음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"), [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const PlannerResult r = PlannerLogic::recomputeLunar(*year_);
+        QApplication::restoreOverrideCursor();
+        if (!r.ok)
+            xMessage(r.message);
+        refreshList();
+    });
+    list_->setKeyButton(Qt::Key_F2, buttons_["add"]);
+    list_->setKeyButton(Qt::Key_F4, buttons_["delete"]);
+    list_->setKeyButton(Qt::Key_Escape, buttons_["close"]);
+    list_->setCounter(position_, [this] {
+        const bool row = year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
+        return QStringLiteral("%1 / %2").arg(row ? year_->recNo() : 0).arg(year_->recordCount());
     });
     setMemoEditing(false);
 }
 
 TFormYearMain::~TFormYearMain()
 {
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->setDataset(nullptr);
 }
 
 void TFormYearMain::showEvent(QShowEvent *event)
@@ -485,16 +456,15 @@ void TFormYearMain::showEvent(QShowEvent *event)
         xMessage(xOpenTableMessage(*dqms_));
     OpenYear(QDate::currentDate().year(), xDateToText(QDate::currentDate()));
     setMemoEditing(false);
-    xGridLoad("YearMain", grid_);
+    list_->loadLayout();
     xReadPosition(this, "YearMain", 120, 12);
 }
 
 void TFormYearMain::closeEvent(QCloseEvent *event)
 {
     if (year_->isOpen()) {
-        xGridSave("YearMain", grid_);
-        grid_->setModel(nullptr);
-        model_->setDataset(nullptr);
+        list_->saveLayout();
+        list_->setDataset(nullptr);
         year_->close();
         dqms_->close();
     }
@@ -505,8 +475,7 @@ void TFormYearMain::closeEvent(QCloseEvent *event)
 void TFormYearMain::OpenYear(int year, const QString &date)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    grid_->setModel(nullptr);
-    model_->setDataset(nullptr);
+    list_->setDataset(nullptr);
     year_->close();
     shownYear_ = year;
     labelYear_->setText(QString::number(year));
@@ -516,10 +485,6 @@ void TFormYearMain::OpenYear(int year, const QString &date)
         return;
     }
     year_->setOrder(QStringLiteral("DATE"));
-    model_->setDataset(year_.get());
-    grid_->setModel(model_);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormYearMain::currentChanged,
-            Qt::UniqueConnection);
     if (!xIsBlank(date)) {
         year_->seek(date);
         if (year_->eof())
@@ -527,44 +492,20 @@ void TFormYearMain::OpenYear(int year, const QString &date)
     } else {
         year_->first();
     }
-    goToRecNo(year_->recNo());
+    list_->setDataset(year_.get());
     ShowDay();
     QApplication::restoreOverrideCursor();
 }
 
-void TFormYearMain::goToRecNo(uint32_t recno)
-{
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->recNoAt(r) == recno) {
-            const QSignalBlocker block(grid_->selectionModel());
-            grid_->selectRow(r);
-            break;
-        }
-    if (recno > 0)
-        year_->go(recno);
-}
-
 void TFormYearMain::refreshList()
 {
-    const uint32_t at = year_->recNo();
-    model_->reload();
-    goToRecNo(at);
-}
-
-void TFormYearMain::currentChanged()
-{
-    if (!grid_->isEnabled())
-        return;
-    const QModelIndex i = grid_->currentIndex();
-    if (i.isValid() && model_->recNoAt(i.row()) > 0)
-        year_->go(model_->recNoAt(i.row()));
-    ShowDay();
+    list_->reload();
 }
 
 void TFormYearMain::ShowDay()
 {
     const bool row = year_->isOpen() && year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
-    position_->setText(QStringLiteral("%1 / %2").arg(row ? year_->recNo() : 0).arg(year_->isOpen() ? year_->recordCount() : 0));
+    list_->showCounter();
     const QVector<PlannerSlot> pairs = row ? PlannerLogic::readSlots(*year_) : QVector<PlannerSlot>(PlannerLogic::kSlots);
     for (int i = 0; i < PlannerLogic::kSlots; ++i) {
         times_[i]->SetText(pairs[i].time);
@@ -694,23 +635,6 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
             setMemoEditing(true);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TFormYearMain::keyPressEvent(QKeyEvent *event)
-{
-    QPushButton *b = nullptr;
-    if (event->key() == Qt::Key_F2)
-        b = buttons_["add"];
-    else if (event->key() == Qt::Key_F4)
-        b = buttons_["delete"];
-    else if (event->key() == Qt::Key_Escape)
-        b = buttons_["close"];
-    if (b) {
-        if (b->isEnabled())
-            b->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // ---- TFormDateAdd --------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <memory>
 
 class BookList;
-class ColumnColors;
 class EntryPanel;
 class QLabel;
 class QPlainTextEdit;
@@ -20,6 +19,9 @@ class QPushButton;
 class QTableView;
 class TxEdit;
 
+namespace dq {
+class ListGrid;
+}
 namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
@@ -83,19 +85,17 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void currentChanged();
     void refreshList();
     void setMemoEditing(bool on);
-    void goToRecNo(uint32_t recno);
 
     std::unique_ptr<dq::xbase::Dataset> year_;
     std::unique_ptr<dq::xbase::Dataset> dqms_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
+    dq::ListGrid *list_ = nullptr;
     QVector<TxEdit *> times_, texts_;
     QPlainTextEdit *memo_ = nullptr;
     QLabel *labelYear_ = nullptr, *labelDay_ = nullptr, *position_ = nullptr;

@@ -296,6 +296,34 @@ TEST_F(ListGridTest, TheCurrentOrdersColumnIsYellow)
     EXPECT_EQ(cellEdge(view.viewport()->grab().toImage(), view, 3, 0), ListGrid::orderColor());
 }
 
+// A second column over the order's field (a computed one) keeps its own colour; the first
+// stays yellow, and the own colour follows its column when the user drags it.
+TEST_F(ListGridTest, AColumnsOwnColourStandsOverTheOrdersYellow)
+{
+    const QColor blue(218, 237, 250);
+    QTableView view;
+    ListGrid grid(&view, QStringLiteral("GridTest"));
+    grid.setColumns({{QStringLiteral("NAME"), QStringLiteral("이름"), false, 120},
+                     {QStringLiteral("CODE"), QStringLiteral("코드"), false, 80},
+                     {QStringLiteral("NAME"), QStringLiteral("끝"), false, 60, [](const QString &v) { return v.right(2); }, blue}});
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    table_.first();
+    grid.setDataset(&table_);
+    view.resize(400, 240);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QImage image = view.viewport()->grab().toImage();
+    EXPECT_EQ(cellEdge(image, view, 3, 0), ListGrid::orderColor());
+    EXPECT_NE(cellEdge(image, view, 3, 1), ListGrid::orderColor());
+    EXPECT_EQ(cellEdge(image, view, 3, 2), blue);
+    EXPECT_EQ(view.model()->index(3, 2).data().toString(), QStringLiteral("DD"));
+    view.horizontalHeader()->moveSection(2, 0);
+    image = view.viewport()->grab().toImage();
+    EXPECT_EQ(cellEdge(image, view, 3, 2), blue);
+    EXPECT_EQ(cellEdge(image, view, 3, 0), ListGrid::orderColor());
+    grid.setDataset(nullptr);
+}
+
 TEST_F(ListGridTest, RowColoursChangeOnTheSelectedRow)
 {
     const QColor red(Qt::red), selectedRed(0xFC, 0xE7, 0x9E);

@@ -13,7 +13,12 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
+#include <QTableView>
 #include <QInputMethodEvent>
 #include <QDate>
 #include <QPlainTextEdit>
@@ -58,6 +63,38 @@ TEST_F(YearWindows, PlannerAddsADayAndSortsATypedTime)
     EXPECT_EQ(window.table().field("H01"), "08:00");
     EXPECT_EQ(window.table().field("H02"), "10:00");
     EXPECT_EQ(QApplication::focusWidget(), window.textEdit(0)) << "the focus follows the time to slot 1";
+
+    // The list: the date yellow, its weekday in light blue; the right button shows the
+    // planner's item, then the font and the column-order reset.
+    window.addDay("03.02");
+    auto *grid = window.findChild<QTableView *>("DBGrid1");
+    ASSERT_TRUE(grid);
+    const QModelIndex weekday = grid->model()->index(grid->currentIndex().row(), 2);
+    EXPECT_EQ(weekday.data().toString(), xWeekdayName(QDate(window.shownYear(), 3, 2)));
+    ASSERT_GT(weekday.row(), 0);
+    const QImage image = grid->viewport()->grab().toImage();
+    auto edge = [&](int column) { // on 03.01's row, off the selection
+        const QRect r = grid->visualRect(grid->model()->index(weekday.row() - 1, column));
+        return image.pixelColor(r.right() - 3, r.center().y());
+    };
+    EXPECT_EQ(edge(0), QColor(Qt::yellow));
+    EXPECT_EQ(edge(2), QColor(218, 237, 250));
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    items << a->text();
+            menu->close();
+        }
+    });
+    const QPoint at = grid->visualRect(weekday).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    QTest::qWait(50);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("&1. 음력일자 다시계산 - 전체 일정의 음력일자를 다시 계산합니다"),
+                                  QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
+                                  QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")}));
     window.grab().save(dqtest::buildOutputFolder() + "/TFormYearMain.png");
     window.close();
 }
