@@ -234,9 +234,7 @@ void AddressTableWindow::goToRecord(uint32_t recno)
 {
     if (!tableOpen())
         return;
-    if (recno != 0 && table_->recNo() != recno)
-        table_->go(recno);
-    grid_->syncToTable();
+    grid_->goToRecord(recno);
     if (mode_ == AddressMode::Browse)
         showCurrentRow();
 }

@@ -298,6 +298,15 @@ void ListGrid::syncToTable()
     showCounter();
 }
 
+void ListGrid::goToRecord(uint32_t recno)
+{
+    if (!dataset_ || !dataset_->isOpen())
+        return;
+    if (recno != 0 && dataset_->recNo() != recno)
+        dataset_->go(recno);
+    syncToTable();
+}
+
 void ListGrid::reload()
 {
     model_->reload();

@@ -93,6 +93,8 @@ public:
     // The grid shows the dataset's current row (after the window moved the dataset); the
     // model first takes in what changed.
     void syncToTable();
+    // Moves the dataset to recno (0 or its own row: stays) and the grid with it.
+    void goToRecord(uint32_t recno);
     // Reads every row again and shows the dataset's row.
     void reload();
     // The text the grid shows in a cell of the view's model (amounts with separators).

@@ -262,11 +262,7 @@ void TFormDMMake::colourColumns()
 
 void TFormDMMake::goToRecord(uint32_t recno)
 {
-    if (!dqms_->isOpen())
-        return;
-    if (recno != 0 && dqms_->recNo() != recno)
-        dqms_->go(recno);
-    grid_->syncToTable();
+    grid_->goToRecord(recno);
 }
 
 // ---- Other windows -------------------------------------------------------------------------------

@@ -234,11 +234,7 @@ void TLedgerWindow::ShowRecordCount()
 
 void TLedgerWindow::goToRecord(uint32_t recno)
 {
-    if (!table_->isOpen())
-        return;
-    if (recno != 0 && table_->recNo() != recno)
-        table_->go(recno);
-    grid_->syncToTable();
+    grid_->goToRecord(recno);
 }
 
 void TLedgerWindow::refreshGrid()

@@ -82,9 +82,7 @@ void PriListWindow::goToRecord(uint32_t recno)
 {
     if (!table_ || !table_->isOpen())
         return;
-    if (recno && table_->recNo() != recno)
-        table_->go(recno);
-    grid_->syncToTable();
+    grid_->goToRecord(recno);
     showRecordCount();
 }
 
