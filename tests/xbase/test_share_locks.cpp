@@ -467,3 +467,51 @@ TEST_F(ShareLocksTest, ARefusedTryKeepsOurOwnLocksAndLeavesNoneBehind)
     EXPECT_TRUE(theirs->tryLock(1500, 1, DiskFile::LockKind::Exclusive)) << "a refused try left nothing held";
     EXPECT_TRUE(ours->isLockedByOther(1500, 1, DiskFile::LockKind::Shared));
 }
+
+// The pause between tries of a lock held elsewhere: short at first on a local disk, growing
+// to the cap and never beyond it, spread at random so writers do not retry in step, and never
+// shorter than the server takes to answer a try.
+TEST(ShareLockRetryPause, GrowsToTheCapWithASpreadAndFollowsTheServer)
+{
+    using std::chrono::microseconds;
+    using io::retryPause;
+    const microseconds local{2}; // a refused try on a local disk
+    // First pause: under a millisecond locally, whatever the random draw.
+    for (double r : {0.0, 0.5, 0.999}) {
+        EXPECT_LT(retryPause(1, local, r), microseconds(1000)) << r;
+        EXPECT_GT(retryPause(1, local, r), microseconds(0)) << r;
+    }
+    // The middle of the spread grows from about 1.5 ms and never passes the cap.
+    microseconds before{0};
+    for (int n = 2; n <= 40; ++n) {
+        const microseconds mid = retryPause(n, local, 0.5);
+        EXPECT_GE(mid, before) << n;
+        EXPECT_LE(retryPause(n, local, 0.999), io::kRetryPauseCap) << n;
+        before = mid;
+    }
+    EXPECT_GE(retryPause(2, local, 0.5), microseconds(1000));
+    EXPECT_LE(retryPause(2, local, 0.5), microseconds(2000));
+    EXPECT_GE(retryPause(40, local, 0.0), io::kRetryPauseCap / 2);
+    // Two waiters with different draws pause differently, by up to half the pause.
+    const microseconds low = retryPause(4, local, 0.0), high = retryPause(4, local, 0.999);
+    EXPECT_LT(low, high);
+    EXPECT_GE(high - low, (low + high) / 5);
+    // A slow server: at least twice the time a try took, but bounded.
+    struct Case {
+        int refused;
+        microseconds attempt;
+        microseconds atLeast;
+    };
+    const Case cases[] = {
+        {1, microseconds(3000), microseconds(6000)},
+        {2, microseconds(5000), microseconds(10000)},
+        {30, microseconds(40000), microseconds(80000)},
+        {30, microseconds(10000000), 4 * io::kRetryPauseCap},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused);
+        const microseconds p = retryPause(c.refused, c.attempt, 0.5);
+        EXPECT_GE(p, c.atLeast);
+        EXPECT_LE(p, 4 * io::kRetryPauseCap);
+    }
+}

@@ -95,12 +95,28 @@ int rangeLock(int fd, int64_t offset, int64_t length, short type)
     }
 }
 
+std::chrono::microseconds retryPause(int refused, std::chrono::microseconds attempt, double random)
+{
+    using std::chrono::microseconds;
+    const double spread = 0.75 + 0.5 * std::clamp(random, 0.0, 1.0);
+    const int64_t nominal = refused <= 1 ? 500 : std::min<int64_t>(kRetryPauseCap.count() * 4 / 5, 1500ll << std::min(refused - 2, 20));
+    const int64_t pause = std::max<int64_t>(int64_t(double(nominal) * spread), 2 * attempt.count());
+    return microseconds(std::min<int64_t>(pause, 4 * kRetryPauseCap.count()));
+}
+
+RetryPause::RetryPause()
+    : tryStart_(std::chrono::steady_clock::now())
+{
+}
+
 std::chrono::microseconds RetryPause::next()
 {
-    if (tries_ < 3)
-        return std::chrono::microseconds(200 << tries_++);
     thread_local std::minstd_rand rng(std::random_device{}());
-    return std::chrono::microseconds(2000 + int(rng() % 10000));
+    const auto now = std::chrono::steady_clock::now();
+    const auto attempt = std::chrono::duration_cast<std::chrono::microseconds>(now - tryStart_);
+    const auto pause = retryPause(++tries_, attempt, double(rng() - rng.min()) / double(rng.max() - rng.min() + 1.0));
+    tryStart_ = now + pause;
+    return pause;
 }
 
 } // namespace io

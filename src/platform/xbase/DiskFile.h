@@ -52,16 +52,29 @@ void count(Op op);
 int rangeLock(int fd, int64_t offset, int64_t length, short type);
 inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 
-// The pause between tries of a lock another holder has: short at first, then a random 2 to
-// 12 ms that does not grow with the wait. A pause that grew would let newcomers, still
-// trying every few milliseconds, take the lock each time it came free, and the longest
-// waiter would starve (seen with four writers on one SMB share).
+// The pause between tries of a lock another holder has. The first is short, so a lock held
+// for one step on a local disk costs well under a millisecond; then the pause starts at about
+// 1.5 ms and doubles up to kRetryPauseCap, each with a random spread of +-25 %, so four writers
+// on one share neither poll the server faster than it answers nor retry in step. It is never
+// below twice the time the refused try took (up to four caps): on a share each try is a round
+// trip, and a server that answers slowly is busy. The cap stays small against the time a lock
+// is held on a share, so a long waiter is at most one cap behind a newcomer when the lock
+// comes free.
+inline constexpr std::chrono::microseconds kRetryPauseCap{25000};
+// refused: failed tries so far (1 before the first pause); attempt: how long the last refused
+// try took; random: uniform in [0, 1).
+std::chrono::microseconds retryPause(int refused, std::chrono::microseconds attempt, double random);
+
+// The pauses of one wait: next() measures the try since the previous pause (or since the
+// object was made) and returns retryPause() for it.
 class RetryPause {
 public:
+    RetryPause();
     std::chrono::microseconds next();
 
 private:
     int tries_ = 0;
+    std::chrono::steady_clock::time_point tryStart_;
 };
 } // namespace io
 
