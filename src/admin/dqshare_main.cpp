@@ -136,13 +136,14 @@ int run(const QString &folder, const QStringList &args)
                 c.mode = PersonMode::Edit;
                 c.memoChanged = true;
                 c.shownRow = PersonSave::snapshot(dqm);
-                const PersonSave::Result r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("e%1").arg(count + 1)), c);
+                QString why;
+                const PersonSave::Result r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("e%1").arg(count + 1)), c, &why);
                 if (r == PersonSave::Result::ChangedElsewhere) {
                     ++conflicts;
                     continue;
                 }
                 if (r != PersonSave::Result::Saved) {
-                    err << "edit of " << code << " failed: " << dqm.lastError().message() << "\n";
+                    err << "edit of " << code << " failed: " << why << " / " << dqm.lastError().message() << "\n";
                     return 1;
                 }
                 saved = true;
@@ -164,9 +165,10 @@ int run(const QString &folder, const QStringList &args)
             const QString name = dqm.field("DQM01").trimmed();
             c.mode = PersonMode::Edit;
             c.memoChanged = true;
-            if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c)
+            QString why;
+            if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c, &why)
                 != PersonSave::Result::Saved) {
-                err << "edit of " << code << " failed: " << dqm.lastError().message() << " / "
+                err << "edit of " << code << " failed: " << why << " / " << dqm.lastError().message() << " / "
                     << events.lastError().message() << "\n";
                 return 1;
             }
@@ -178,6 +180,7 @@ int run(const QString &folder, const QStringList &args)
         const QString name = QStringLiteral("%1-%2").arg(writer).arg(i);
         PersonSave::Result r = PersonSave::Result::CodeTaken;
         QString code;
+        QString why;
         for (int attempt = 0; attempt < 100 && r == PersonSave::Result::CodeTaken; ++attempt) {
             code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
             if (code.isEmpty()) {
@@ -187,7 +190,7 @@ int run(const QString &folder, const QStringList &args)
             c.proposedCode = code;
             int passed = 0;
             c.numberRetries = &passed;
-            r = PersonSave::save(dqm, events, entryFor(code, name, editAny ? QStringLiteral("e0") : QStringLiteral("new %1").arg(writer)), c);
+            r = PersonSave::save(dqm, events, entryFor(code, name, editAny ? QStringLiteral("e0") : QStringLiteral("new %1").arg(writer)), c, &why);
             renumbered += passed;
             if (r == PersonSave::Result::CodeTaken)
                 ++retries;
@@ -195,7 +198,7 @@ int run(const QString &folder, const QStringList &args)
                 code = dqm.field(QStringLiteral("DQM05"));
         }
         if (r != PersonSave::Result::Saved) {
-            err << "save of " << name << " failed: " << dqm.lastError().message() << " / "
+            err << "save of " << name << " failed: " << why << " / " << dqm.lastError().message() << " / "
                 << events.lastError().message() << "\n";
             return 1;
         }
