@@ -13,7 +13,6 @@
 #include "FormDQECashSeek.h"
 #include "ListButtons.h"
 #include "ListGrid.h"
-#include "ListRecord.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WindowRule.h"
@@ -164,10 +163,7 @@ void TFormDQECash::goToRecord(uint32_t recno)
 {
     if (recno == 0 || !table_->isOpen())
         return;
-    table_->go(recno);
-    model_->refresh();
-    dq::selectRecord(*grid_, recno);
-    table_->go(recno);
+    grid_->goToRecord(recno);
     StaticTextRec->setText(statusText());
 }
 

@@ -284,8 +284,15 @@ void ListGrid::syncToTable()
         return;
     model_->refresh();
     int row = dataset_->recNo() != 0 && !dataset_->eof() ? model_->rowOfRecNo(dataset_->recNo()) : -1;
-    if (row < 0 && dataset_->recNo() != 0 && !dataset_->eof() && !dataset_->hasQuery())
+    const uint32_t recno = dataset_->recNo();
+    if (row < 0 && recno != 0 && !dataset_->eof() && !dataset_->hasQuery())
         row = dataset_->orderEntryNo() - 1; // the entry's place, without a walk over the table
+    if (row < 0 && recno != 0 && !dataset_->eof() && dataset_->hasQuery()) {
+        const int n = model_->rowCount(); // a query's rows are numbered by the model already
+        for (int r = 0; r < n && row < 0; ++r)
+            if (model_->recNoAt(r) == recno)
+                row = r;
+    }
     QAbstractItemModel *shown = view_->model();
     if (row >= 0 && row < shown->rowCount()) {
         syncing_ = true;
@@ -302,9 +309,11 @@ void ListGrid::goToRecord(uint32_t recno)
 {
     if (!dataset_ || !dataset_->isOpen())
         return;
-    if (recno != 0 && dataset_->recNo() != recno)
+    if (recno != 0)
         dataset_->go(recno);
     syncToTable();
+    if (recno != 0)
+        dataset_->go(recno); // the row as stored now, whatever finding its place read
 }
 
 void ListGrid::reload()

@@ -93,7 +93,7 @@ public:
     // The grid shows the dataset's current row (after the window moved the dataset); the
     // model first takes in what changed.
     void syncToTable();
-    // Moves the dataset to recno (0 or its own row: stays) and the grid with it.
+    // Moves the dataset to recno, read afresh (0: stays), and the grid with it.
     void goToRecord(uint32_t recno);
     // Reads every row again and shows the dataset's row.
     void reload();

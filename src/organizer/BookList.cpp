@@ -3,7 +3,6 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
-#include "ListRecord.h"
 #include "MoneyBookLogic.h"
 #include "TFormDBF2Excel.h"
 #include "xModule.h"
@@ -79,10 +78,7 @@ void BookList::refresh()
         return;
     const uint32_t at = table->recNo();
     grid_->model()->reload();
-    if (at > 0) {
-        dq::selectRecord(*grid_, at);
-        table->go(at);
-    }
+    grid_->goToRecord(at);
 }
 
 void BookList::addExcelExport(const QString &name, const std::vector<std::pair<const char *, const char *>> &columns)

@@ -2,7 +2,6 @@
 
 #include "ListButtons.h"
 #include "ListGrid.h"
-#include "ListRecord.h"
 
 #include "Condition.h"
 #include "Dataset.h"
@@ -225,9 +224,7 @@ void TFormDQTaxMain::goToRecord(uint32_t recno)
 {
     if (recno == 0)
         return;
-    tax_->go(recno);
-    model_->refresh();
-    dq::selectRecord(*grid_, recno);
+    grid_->goToRecord(recno);
     StaticTextRec->setText(statusText());
 }
 
