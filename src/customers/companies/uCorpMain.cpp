@@ -47,9 +47,7 @@ void setTextColour(QWidget *w, quint32 colour)
 } // namespace
 
 TFormCorpMain::TFormCorpMain(QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , dqc_(std::make_unique<dq::xbase::Dataset>())
-    , events_(std::make_unique<dq::xbase::Dataset>())
+    : TRecordWindow(parent)
 {
     setObjectName("FormCorpMain");
     setWindowTitle(QStringLiteral(" 업체 자료관리"));
@@ -60,7 +58,7 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
     buildToolBar(top);
 
     const recordwindow::CodeRow codeRow = recordwindow::buildCodeRow(fields_, "DBNavigatorMaster", PersonTable::kCodeWidth);
-    DBNavigatorMaster = codeRow.navigator;
+    DBNavigator = codeRow.navigator;
     NavFirst = codeRow.first;
     NavPrior = codeRow.prior;
     NavNext = codeRow.next;
@@ -109,11 +107,7 @@ TFormCorpMain::TFormCorpMain(QWidget *parent)
     SetViewMode();
 }
 
-TFormCorpMain::~TFormCorpMain()
-{
-    // The edits report leaving while the window's children go away: nothing may react then.
-    fields_.disconnectFrom(this);
-}
+TFormCorpMain::~TFormCorpMain() = default;
 
 void TFormCorpMain::buildToolBar(QGridLayout *grid)
 {
@@ -239,8 +233,6 @@ QWidget *TFormCorpMain::buildAddressPanel(bool work)
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-PersonMode TFormCorpMain::mode() const { return recordwindow::modeOf(GroupBoxBase); }
-
 void TFormCorpMain::setEditColours(bool editing)
 {
     fields_.setColours(editing);
@@ -250,7 +242,7 @@ void TFormCorpMain::setEditColours(bool editing)
 
 void TFormCorpMain::enableToolButtons()
 {
-    const bool view = mode() == PersonMode::View && dqc_->isOpen();
+    const bool view = mode() == PersonMode::View && table_->isOpen();
     const bool writes = view && writable_;
     auto side = [](const QString &window) { return bool(CorpMainServices::sideWindow(window)); };
     SpeedButtonNew->setEnabled(writes && xRightAdd());
@@ -278,7 +270,7 @@ void TFormCorpMain::enableToolButtons()
 
 recordwindow::ModeWidgets TFormCorpMain::modeWidgets()
 {
-    return {GroupBoxBase, {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2}, DBNavigatorMaster, Memo1, buttons_, &fields_};
+    return {GroupBoxBase, {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2}, DBNavigator, Memo1, buttons_, &fields_};
 }
 
 void TFormCorpMain::SetViewMode()
@@ -298,11 +290,11 @@ void TFormCorpMain::SetEditMode(PersonMode m)
 
 void TFormCorpMain::ShowCustomer()
 {
-    if (!dqc_->isOpen())
+    if (!table_->isOpen())
         return;
     loading_ = true;
     setEditColours(false);
-    dq::xbase::Dataset &t = *dqc_;
+    dq::xbase::Dataset &t = *table_;
     const bool row = t.recNo() != 0 && !(t.eof() && t.bof()) && !t.isDeleted();
     for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         const QString value = row ? t.field(it.key()) : QString();
@@ -334,7 +326,7 @@ void TFormCorpMain::loadFlags(const QString &code)
                             writable_);
 }
 
-void TFormCorpMain::ShowRecordCount() { recordwindow::showRecordCounter(*dqc_, StaticTextRec); }
+void TFormCorpMain::ShowRecordCount() { recordwindow::showRecordCounter(*table_, StaticTextRec); }
 
 void TFormCorpMain::ClearRecord()
 {
@@ -395,14 +387,14 @@ void TFormCorpMain::ApplyScreenSettings()
 void TFormCorpMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous() || dqc_->isOpen())
+    if (event->spontaneous() || table_->isOpen())
         return;
     xApplyFormColor(this);
-    recordwindow::openTables(*events_, *dqc_, &OpenTableDQC, QStringLiteral("CorpMain"), &DataFolder, &writable_);
+    recordwindow::openTables(*events_, *table_, &OpenTableDQC, QStringLiteral("CorpMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
     ShowCustomer();
     SetViewMode();
-    OpenedByJump = false;
+    OpenedByGoto = false;
     xReadPosition(this, QStringLiteral("DQCorpMain"), 100, 12);
 }
 
@@ -415,7 +407,7 @@ void TFormCorpMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         SetViewMode();
-    recordwindow::closeTables(*events_, *dqc_, QStringLiteral("CorpMain"));
+    recordwindow::closeTables(*events_, *table_, QStringLiteral("CorpMain"));
     recordwindow::returnFocus(CallerForm);
     xWritePosition(this, QStringLiteral("DQCorpMain"), y(), x());
     event->accept();

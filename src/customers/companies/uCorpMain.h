@@ -12,7 +12,7 @@
 // Other windows bring it up on a company with GotoCustomer (a public slot, reached by name) and,
 // from a call, NewFromCaller. The caller shows the window first.
 
-#include "customers/RecordWindowParts.h"
+#include "customers/RecordWindow.h"
 #include "customers/companies/CompanySave.h"
 #include "customers/companies/CorpMainServices.h"
 #include "customers/companies/CorpMainSettings.h"
@@ -35,70 +35,22 @@ namespace dq::xbase {
 class Dataset;
 }
 
-class TFormCorpMain : public QWidget {
+class TFormCorpMain : public TRecordWindow {
     Q_OBJECT
 public:
     explicit TFormCorpMain(QWidget *parent = nullptr);
     ~TFormCorpMain() override;
 
     // ---- State ---------------------------------------------------------------------------
-    QString DataFolder;
-    QString CallSerial;           // the call the shown company was opened or created from
-    QPointer<QWidget> CallerForm; // gets the focus back when the window closes
-    bool OpenedByJump = false;
-    bool MemoChanged = false;
     CorpMainSettings Settings;
     // Hook of "A/S현황" (code, name); the button stays disabled while it is empty.
     std::function<void(const QString &code, const QString &name)> OnAfterService;
 
-    PersonMode mode() const;
-    dq::xbase::Dataset &table() const { return *dqc_; }
-
     // ---- Controls ---------------------------------------------------------------------------
-    TxEdit *edit(const QString &column) const { return fields_.edit(column); }
-    QLabel *caption(const QString &name) const { return fields_.caption(name); }
-
-    QToolButton *SpeedButtonNew = nullptr;
-    QToolButton *SpeedButtonRep = nullptr;
-    QToolButton *SpeedButtonDel = nullptr;
-    QToolButton *SpeedButtonSeek = nullptr;
-    QToolButton *SpeedButtonSort = nullptr;
-    QToolButton *SpeedButtonAll = nullptr;
-    QToolButton *SpeedButtonPRT = nullptr;
-    QToolButton *SpeedButtonLST = nullptr;
-    QToolButton *SpeedButtonCOM = nullptr;
     QToolButton *SpeedButtonSAW = nullptr;
-    QToolButton *SpeedButtonMEM = nullptr;
-    QToolButton *SpeedButtonIMG = nullptr;
     QToolButton *SpeedButtonMOD = nullptr;
-    QToolButton *SpeedButtonREL = nullptr;
-    QToolButton *SpeedButtonDOC = nullptr;
-    QToolButton *SpeedButtonTEL = nullptr;
     QToolButton *SpeedButtonSAP = nullptr;
-    QToolButton *SpeedButtonSMS = nullptr;
-    QToolButton *SpeedButtonMAL = nullptr;
     QToolButton *SpeedButtonYQD = nullptr;
-    QToolButton *SpeedButtonSET = nullptr;
-    QWidget *DBNavigatorMaster = nullptr;
-    QToolButton *NavFirst = nullptr;
-    QToolButton *NavPrior = nullptr;
-    QToolButton *NavNext = nullptr;
-    QToolButton *NavLast = nullptr;
-    QLabel *StaticTextRec = nullptr;
-    QLabel *StaticTextSORT = nullptr;
-    QLabel *StaticTextLAST = nullptr;
-    QGroupBox *GroupBoxBase = nullptr;
-    QGroupBox *GroupBoxAdd1 = nullptr; // business site
-    QGroupBox *GroupBoxAdd2 = nullptr; // head office
-    QCheckBox *CheckBoxSMS49 = nullptr;
-    QCheckBox *CheckBoxDM21 = nullptr;
-    QCheckBox *CheckBoxDM31 = nullptr;
-    QCheckBox *CheckBoxDQM80 = nullptr;
-    QCheckBox *CheckBoxDQM90 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPushButton *BitBtnSaveOk = nullptr;
-    QPushButton *BitBtnSaveCancel = nullptr;
-    QPushButton *BitBtnExit = nullptr;
 
     // ---- Operations -------------------------------------------------------------------------
     void ShowCustomer();
@@ -157,11 +109,4 @@ private:
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 
-    std::unique_ptr<dq::xbase::Dataset> dqc_;
-    std::unique_ptr<dq::xbase::Dataset> events_;
-    PersonFields shownRow_;
-    recordwindow::Fields fields_;
-    recordwindow::SaveButtons buttons_;
-    bool loading_ = false;
-    bool writable_ = true;
 };

@@ -55,9 +55,9 @@ void TFormCorpMain::wireKeys()
 
 void TFormCorpMain::move(int how)
 {
-    if (!dqc_->isOpen())
+    if (!table_->isOpen())
         return;
-    recordwindow::move(*dqc_, how);
+    recordwindow::move(*table_, how);
     ShowCustomer();
 }
 
@@ -71,7 +71,7 @@ void TFormCorpMain::jumpToMemo()
 
 void TFormCorpMain::newRecord()
 {
-    if (!dqc_->isOpen() || !writable_)
+    if (!table_->isOpen() || !writable_)
         return;
     CallSerial.clear(); // a call shown before belongs to that company, not to the new one
     SetEditMode(PersonMode::Insert);
@@ -83,7 +83,7 @@ void TFormCorpMain::newRecord()
 
 void TFormCorpMain::editRecord()
 {
-    if (!dqc_->isOpen() || !writable_ || dqc_->recNo() == 0 || dqc_->isDeleted())
+    if (!table_->isOpen() || !writable_ || table_->recNo() == 0 || table_->isDeleted())
         return;
     SetEditMode(PersonMode::Edit);
     setEditColours(true);
@@ -93,7 +93,7 @@ void TFormCorpMain::editRecord()
 bool TFormCorpMain::NextCustomerCode()
 {
     QString last, error;
-    const QString next = CompanySave::proposeCode(*dqc_, DataFolder, &last, &error);
+    const QString next = CompanySave::proposeCode(*table_, DataFolder, &last, &error);
     StaticTextSORT->setText(QStringLiteral("LastNo"));
     StaticTextLAST->setText(last);
     TxEdit *code = edit("DQM05");
@@ -118,7 +118,7 @@ void TFormCorpMain::cancelEntry()
 
 bool TFormCorpMain::SaveCustomer()
 {
-    if (mode() == PersonMode::View || !dqc_->isOpen())
+    if (mode() == PersonMode::View || !table_->isOpen())
         return false;
     // F12 saves without leaving the field: the field is left first, as moving on would.
     if (!commitFocusedEntry(this))
@@ -134,7 +134,7 @@ bool TFormCorpMain::SaveCustomer()
         codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
         return m == PersonMode::Insert;
     };
-    steps.check = [&](QString *error) { return CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), error); };
+    steps.check = [&](QString *error) { return CompanySave::checkCode(*table_, DataFolder, codeEdit->GetText(), error); };
     steps.save = [&](QString *message) {
         CompanySaveContext context;
         context.dataFolder = DataFolder;
@@ -143,7 +143,7 @@ bool TFormCorpMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        return CompanySave::save(*dqc_, *events_, screenEntry(), context, message);
+        return CompanySave::save(*table_, *events_, screenEntry(), context, message);
     };
     steps.nextCode = [this] { return NextCustomerCode(); };
     switch (recordwindow::saveWithNumberQuestions(steps)) {
@@ -157,7 +157,7 @@ bool TFormCorpMain::SaveCustomer()
         ShowCustomer();
         return false;
     case recordwindow::SaveEnd::FailedAfterRow:
-        shownRow_ = PersonSave::snapshot(*dqc_);
+        shownRow_ = PersonSave::snapshot(*table_);
         if (m == PersonMode::Insert) {
             const QString serial = CallSerial;
             SetEditMode(PersonMode::Edit);
@@ -173,9 +173,9 @@ bool TFormCorpMain::SaveCustomer()
 
 void TFormCorpMain::deleteRecord()
 {
-    if (!dqc_->isOpen())
+    if (!table_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqc_;
+    dq::xbase::Dataset &t = *table_;
     if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
         xMessage(kNothingToDelete);
         return;
@@ -210,22 +210,22 @@ CompanySideRequest TFormCorpMain::sideRequest() const
     r.memoWidth = Memo1->width();
     r.memoFontSize = Memo1->font().pointSize();
     r.goMemo = Settings.goMemo;
-    r.table = dqc_.get();
+    r.table = table_.get();
     return r;
 }
 
 void TFormCorpMain::openSide(const QString &name)
 {
     auto window = CorpMainServices::sideWindow(name);
-    if (!window || !dqc_->isOpen())
+    if (!window || !table_->isOpen())
         return;
     CompanySideRequest r = sideRequest();
     // These work on the row's own number and name as stored.
-    if (dqc_->recNo() != 0
+    if (table_->recNo() != 0
         && (name == CorpMainServices::kLedger || name == CorpMainServices::kOtherDetails
             || name == CorpMainServices::kSerials || name == CorpMainServices::kRelated)) {
-        r.code = dqc_->field(QStringLiteral("DQM05"));
-        r.name = dqc_->field(QStringLiteral("DQM01")).trimmed();
+        r.code = table_->field(QStringLiteral("DQM05"));
+        r.name = table_->field(QStringLiteral("DQM01")).trimmed();
     }
     if (name == CorpMainServices::kPicture)
         r.code = QStringLiteral("C") + r.code.trimmed();
@@ -233,7 +233,7 @@ void TFormCorpMain::openSide(const QString &name)
     if (name == CorpMainServices::kPicture)
         return;
     if ((name == CorpMainServices::kSeek || name == CorpMainServices::kAll) && ok && r.recNo > 0)
-        dqc_->go(uint32_t(r.recNo));
+        table_->go(uint32_t(r.recNo));
     if (name == CorpMainServices::kMemo && !ok)
         return;
     static const QStringList reshow = {CorpMainServices::kSeek, CorpMainServices::kSort, CorpMainServices::kAll,
@@ -246,11 +246,11 @@ void TFormCorpMain::openSide(const QString &name)
 
 void TFormCorpMain::openEmployees()
 {
-    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+    if (!table_->isOpen() || table_->recNo() == 0 || table_->isDeleted())
         return;
     TFormDQCorpMember form(this);
-    form.CompanyCode = dqc_->field(QStringLiteral("DQM05"));
-    form.CompanyName = dqc_->field(QStringLiteral("DQM01")).trimmed();
+    form.CompanyCode = table_->field(QStringLiteral("DQM05"));
+    form.CompanyName = table_->field(QStringLiteral("DQM01")).trimmed();
     const bool head = CheckBoxDM31->isChecked();
     form.Zip = edit(head ? "DQM31" : "DQM21")->GetText();
     form.Addr1 = edit(head ? "DQM32" : "DQM22")->GetText();
@@ -262,7 +262,7 @@ void TFormCorpMain::openEmployees()
 
 void TFormCorpMain::openBusinessData()
 {
-    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+    if (!table_->isOpen() || table_->recNo() == 0 || table_->isDeleted())
         return;
     TFormDQSaup form(this);
     form.Code = edit("DQM05")->GetText();
@@ -360,9 +360,9 @@ void TFormCorpMain::runDuplicateCheck(const QString &column)
     const QString text = edit(column)->GetText();
     if (key.isEmpty() || !Settings.duplicateCheck(key) || xIsBlank(text))
         return;
-    if (const uint32_t chosen = recordwindow::containsCheck(this, *dqc_, text, CorpMainServices::duplicateList())) {
+    if (const uint32_t chosen = recordwindow::containsCheck(this, *table_, text, CorpMainServices::duplicateList())) {
         // The chosen company is shown when the user gives up the new entry.
-        dqc_->go(chosen);
+        table_->go(chosen);
         cancelEntry();
     }
 }
@@ -396,10 +396,10 @@ void TFormCorpMain::onExited(const QString &column)
 void TFormCorpMain::roadBoxClicked(bool work)
 {
     QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    if (!entryAidsActive() || !dqc_->isOpen())
+    if (!entryAidsActive() || !table_->isOpen())
         return;
     // The company window has no exception for a blank business-site line 1.
-    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqc_, mode() == PersonMode::Edit, false);
+    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *table_, mode() == PersonMode::Edit, false);
     focusAfter(box);
 }
 
@@ -413,16 +413,16 @@ void TFormCorpMain::focusAfter(QWidget *w)
 
 void TFormCorpMain::GotoCustomer(QWidget *caller, const QString &phone, const QString &code, const QString &callSerial)
 {
-    OpenedByJump = true;
+    OpenedByGoto = true;
     CallerForm = caller;
     if (mode() != PersonMode::View) {
         BitBtnSaveOk->click();
         if (mode() != PersonMode::View)
             return; // the entry was not stored: it stays on screen
     }
-    if (!dqc_->isOpen())
+    if (!table_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqc_;
+    dq::xbase::Dataset &t = *table_;
     const int order = t.order();
     const uint32_t row = t.recNo();
     t.setOrder(CompanyTable::OrderCode);

@@ -65,9 +65,7 @@ void priMainSetTextColour(QWidget *w, quint32 colour)
 } // namespace
 
 TFormPriMain::TFormPriMain(QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , dqm_(std::make_unique<dq::xbase::Dataset>())
-    , events_(std::make_unique<dq::xbase::Dataset>())
+    : TRecordWindow(parent)
 {
     setObjectName("FormPriMain");
     setWindowTitle(QStringLiteral(" 개인자료처리"));
@@ -78,7 +76,7 @@ TFormPriMain::TFormPriMain(QWidget *parent)
     buildToolBar(top);
 
     const recordwindow::CodeRow codeRow = recordwindow::buildCodeRow(fields_, "DBNavigatorDQM", PersonTable::kCodeWidth);
-    DBNavigatorDQM = codeRow.navigator;
+    DBNavigator = codeRow.navigator;
     NavFirst = codeRow.first;
     NavPrior = codeRow.prior;
     NavNext = codeRow.next;
@@ -364,8 +362,6 @@ QWidget *TFormPriMain::buildTabs()
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-PersonMode TFormPriMain::mode() const { return recordwindow::modeOf(GroupBoxBase); }
-
 void TFormPriMain::setEditColours(bool editing)
 {
     fields_.setColours(editing);
@@ -377,7 +373,7 @@ void TFormPriMain::enableToolButtons()
 {
     // Without its table the window can do nothing but close; on a read-only folder it
     // shows and moves but writes nothing.
-    const bool view = mode() == PersonMode::View && dqm_->isOpen();
+    const bool view = mode() == PersonMode::View && table_->isOpen();
     const bool writes = view && writable_;
     auto on = [&](QToolButton *b, bool right, const QString &window = QString()) {
         b->setEnabled(view && right && (window.isEmpty() || PriMainServices::sideWindow(window)));
@@ -410,7 +406,7 @@ void TFormPriMain::enableToolButtons()
 recordwindow::ModeWidgets TFormPriMain::modeWidgets()
 {
     return {GroupBoxBase, {GroupBoxBase, GroupBoxAdd1, GroupBoxAdd2, TabSheetS1, TabSheetS2, TabSheetS3},
-            DBNavigatorDQM, Memo1, buttons_, &fields_};
+            DBNavigator, Memo1, buttons_, &fields_};
 }
 
 void TFormPriMain::EnterViewMode()
@@ -430,11 +426,11 @@ void TFormPriMain::EnterEditMode(PersonMode m)
 
 void TFormPriMain::ShowCustomer()
 {
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
     loading_ = true;
     setEditColours(false);
-    dq::xbase::Dataset &t = *dqm_;
+    dq::xbase::Dataset &t = *table_;
     const bool row = t.recNo() != 0 && !(t.eof() && t.bof());
     for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         if (it.key().startsWith(QLatin1String("DQCCM")))
@@ -487,7 +483,7 @@ void TFormPriMain::loadFlags(const QString &code)
                             writable_);
 }
 
-void TFormPriMain::ShowRecordCounter() { recordwindow::showRecordCounter(*dqm_, StaticTextRec); }
+void TFormPriMain::ShowRecordCounter() { recordwindow::showRecordCounter(*table_, StaticTextRec); }
 
 void TFormPriMain::ClearFields()
 {
@@ -554,10 +550,10 @@ void TFormPriMain::ApplyScreenSettings()
 void TFormPriMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous() || dqm_->isOpen())
+    if (event->spontaneous() || table_->isOpen())
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
-    recordwindow::openTables(*events_, *dqm_, &OpenTableDQM, QStringLiteral("PriMain"), &DataFolder, &writable_);
+    recordwindow::openTables(*events_, *table_, &OpenTableDQM, QStringLiteral("PriMain"), &DataFolder, &writable_);
     ApplyScreenSettings();
     ShowCustomer();
     EnterViewMode();
@@ -576,7 +572,7 @@ void TFormPriMain::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         EnterViewMode();
-    recordwindow::closeTables(*events_, *dqm_, QStringLiteral("PriMain"));
+    recordwindow::closeTables(*events_, *table_, QStringLiteral("PriMain"));
     sides_.reset();
     xWritePosition(this, QStringLiteral("PriMain"), y(), x());
     recordwindow::returnFocus(CallerForm);

@@ -13,7 +13,7 @@
 // through QMetaObject::invokeMethod) and, in the caller-ID program, NewFromCaller. The caller
 // shows the window first.
 
-#include "customers/RecordWindowParts.h"
+#include "customers/RecordWindow.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PriMainServices.h"
 #include "customers/persons/PriMainSettings.h"
@@ -37,75 +37,24 @@ namespace dq::xbase {
 class Dataset;
 }
 
-class TFormPriMain : public QWidget {
+class TFormPriMain : public TRecordWindow {
     Q_OBJECT
 public:
     explicit TFormPriMain(QWidget *parent = nullptr);
     ~TFormPriMain() override;
 
     // ---- State ---------------------------------------------------------------------------
-    QString DataFolder;
-    QString CallSerial;            // the call the shown person was opened or created from
-    QPointer<QWidget> CallerForm;  // gets the focus back when the window closes
-    bool OpenedByGoto = false;
-    bool MemoChanged = false;
     QString SyncMode = QStringLiteral("N");
     PriMainSettings Settings;
 
-    PersonMode mode() const;
-    dq::xbase::Dataset &table() const { return *dqm_; }
-    dq::xbase::Dataset &eventTable() const { return *events_; }
-
     // ---- Controls ---------------------------------------------------------------------------
-    // The edit of a column ("DQM01" is xEditDQM01, "DQCCM11" is xEditCCM11); null when none.
-    TxEdit *edit(const QString &column) const { return fields_.edit(column); }
-    // A caption by object name ("StaticTextDQM04"); null when none.
-    QLabel *caption(const QString &name) const { return fields_.caption(name); }
-
-    QToolButton *SpeedButtonNew = nullptr;
-    QToolButton *SpeedButtonRep = nullptr;
-    QToolButton *SpeedButtonDel = nullptr;
-    QToolButton *SpeedButtonSeek = nullptr;
-    QToolButton *SpeedButtonSort = nullptr;
-    QToolButton *SpeedButtonAll = nullptr;
-    QToolButton *SpeedButtonPRT = nullptr;
-    QToolButton *SpeedButtonMEM = nullptr;
-    QToolButton *SpeedButtonIMG = nullptr;
     QToolButton *SpeedButtonFAM = nullptr;
     QToolButton *SpeedButtonDAY = nullptr;
-    QToolButton *SpeedButtonLST = nullptr;
-    QToolButton *SpeedButtonCOM = nullptr;
-    QToolButton *SpeedButtonREL = nullptr;
-    QToolButton *SpeedButtonSMS = nullptr;
-    QToolButton *SpeedButtonMAL = nullptr;
-    QToolButton *SpeedButtonTEL = nullptr;
-    QToolButton *SpeedButtonDOC = nullptr;
-    QToolButton *SpeedButtonSET = nullptr;
-    QWidget *DBNavigatorDQM = nullptr;
-    QToolButton *NavFirst = nullptr;
-    QToolButton *NavPrior = nullptr;
-    QToolButton *NavNext = nullptr;
-    QToolButton *NavLast = nullptr;
-    QLabel *StaticTextRec = nullptr;
-    QLabel *StaticTextSORT = nullptr;
-    QLabel *StaticTextLAST = nullptr;
-    QGroupBox *GroupBoxBase = nullptr;
-    QGroupBox *GroupBoxAdd2 = nullptr; // work address
-    QGroupBox *GroupBoxAdd1 = nullptr; // home address
     QGroupBox *GroupBoxTabs = nullptr;
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetS1 = nullptr;
     QWidget *TabSheetS2 = nullptr;
     QWidget *TabSheetS3 = nullptr;
-    QCheckBox *CheckBoxSMS49 = nullptr;
-    QCheckBox *CheckBoxDM21 = nullptr;
-    QCheckBox *CheckBoxDM31 = nullptr;
-    QCheckBox *CheckBoxDQM80 = nullptr;
-    QCheckBox *CheckBoxDQM90 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPushButton *BitBtnSaveOk = nullptr;
-    QPushButton *BitBtnSaveCancel = nullptr;
-    QPushButton *BitBtnExit = nullptr;
 
     // ---- Operations -------------------------------------------------------------------------
     void ShowCustomer();
@@ -174,15 +123,8 @@ private:
     void roadBoxClicked(bool work);
     bool entryAidsActive() const;
 
-    std::unique_ptr<dq::xbase::Dataset> dqm_;
-    std::unique_ptr<dq::xbase::Dataset> events_;
     // The side tables a number check and a save read, kept open while the window is.
     CustomerNumbers::SideTables *sideTables();
     std::unique_ptr<CustomerNumbers::SideTables> sides_;
     QString proposedCode_; // the number NextCustomerCode put into the entry
-    PersonFields shownRow_; // the row as last shown: an edit is saved only over it
-    recordwindow::Fields fields_;
-    recordwindow::SaveButtons buttons_;
-    bool loading_ = false; // the screen is being filled: no memo change, no aid
-    bool writable_ = true; // the data folder takes writes (not missing, not read-only)
 };

@@ -59,9 +59,9 @@ void TFormPriMain::wireKeys()
 
 void TFormPriMain::move(int how)
 {
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
-    recordwindow::move(*dqm_, how);
+    recordwindow::move(*table_, how);
     ShowCustomer();
 }
 
@@ -75,7 +75,7 @@ void TFormPriMain::jumpToMemo()
 
 void TFormPriMain::newRecord()
 {
-    if (!dqm_->isOpen() || !writable_)
+    if (!table_->isOpen() || !writable_)
         return;
     CallSerial.clear(); // a call shown before belongs to that person, not to the new one
     EnterEditMode(PersonMode::Insert);
@@ -87,7 +87,7 @@ void TFormPriMain::newRecord()
 
 void TFormPriMain::editRecord()
 {
-    if (!dqm_->isOpen() || !writable_ || dqm_->recNo() == 0)
+    if (!table_->isOpen() || !writable_ || table_->recNo() == 0)
         return;
     EnterEditMode(PersonMode::Edit);
     setEditColours(true);
@@ -105,7 +105,7 @@ bool TFormPriMain::NextCustomerCode()
 {
     QString last;
     bool grows = true;
-    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows, sideTables());
+    const QString next = PersonSave::proposeCode(*table_, &last, &grows, sideTables());
     StaticTextSORT->setText(QStringLiteral("LastNo"));
     StaticTextLAST->setText(last);
     TxEdit *code = edit("DQM05");
@@ -113,7 +113,7 @@ bool TFormPriMain::NextCustomerCode()
     code->setFocus();
     proposedCode_ = next;
     if (next.isEmpty()) {
-        xMessage(grows ? dqm_->errorText() : kNoNextCode);
+        xMessage(grows ? table_->errorText() : kNoNextCode);
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ void TFormPriMain::cancelEntry()
 
 bool TFormPriMain::SaveCustomer()
 {
-    if (mode() == PersonMode::View || !dqm_->isOpen())
+    if (mode() == PersonMode::View || !table_->isOpen())
         return false;
     // F12 saves without leaving the field: the field is left first, as moving on would.
     if (!commitFocusedEntry(this))
@@ -158,7 +158,7 @@ bool TFormPriMain::SaveCustomer()
         return m == PersonMode::Insert && !proposed;
     };
     steps.check = [&](QString *error) {
-        return PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables(), error);
+        return PersonSave::checkCode(*table_, codeEdit->GetText(), sideTables(), error);
     };
     steps.save = [&](QString *message) {
         PersonSaveContext context;
@@ -172,7 +172,7 @@ bool TFormPriMain::SaveCustomer()
             context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        return PersonSave::save(*dqm_, *events_, screenEntry(), context, message);
+        return PersonSave::save(*table_, *events_, screenEntry(), context, message);
     };
     steps.nextCode = [this] { return NextCustomerCode(); };
     switch (recordwindow::saveWithNumberQuestions(steps)) {
@@ -189,7 +189,7 @@ bool TFormPriMain::SaveCustomer()
     case recordwindow::SaveEnd::FailedAfterRow:
         // The person's row is stored: a new save must rewrite it, not add a second one,
         // and it is what a new save of this edit compares with.
-        shownRow_ = PersonSave::snapshot(*dqm_);
+        shownRow_ = PersonSave::snapshot(*table_);
         if (m == PersonMode::Insert) {
             const QString serial = CallSerial;
             EnterEditMode(PersonMode::Edit);
@@ -207,9 +207,9 @@ bool TFormPriMain::SaveCustomer()
 
 void TFormPriMain::deleteRecord()
 {
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqm_;
+    dq::xbase::Dataset &t = *table_;
     if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
         xMessage(kPriMainActionsNothingToDelete);
         return;
@@ -244,20 +244,20 @@ void TFormPriMain::deleteRecord()
 void TFormPriMain::quickSeek()
 {
     auto seek = PriMainServices::quickSeek();
-    if (!seek || !dqm_->isOpen())
+    if (!seek || !table_->isOpen())
         return;
     int recNo = 0;
     if (seek(this, recNo) && recNo > 0)
-        dqm_->go(uint32_t(recNo));
+        table_->go(uint32_t(recNo));
     ShowCustomer();
 }
 
 void TFormPriMain::sortDialog()
 {
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
     TFormPriSort dialog(this);
-    dialog.Table = dqm_.get();
+    dialog.Table = table_.get();
     dialog.exec();
     ShowCustomer();
 }
@@ -276,7 +276,7 @@ PersonSideRequest TFormPriMain::sideRequest() const
     r.memoWidth = Memo1->width();
     r.memoFontSize = Memo1->font().pointSize();
     r.goMemo = Settings.goMemo;
-    r.table = dqm_.get();
+    r.table = table_.get();
     return r;
 }
 
@@ -287,10 +287,10 @@ void TFormPriMain::openSide(const QString &name)
         return;
     // The ledger, other details and related persons work on the row's own number and name.
     PersonSideRequest r = sideRequest();
-    if (dqm_->isOpen() && dqm_->recNo() != 0 && (name == PriMainServices::kLedger || name == PriMainServices::kOtherDetails
+    if (table_->isOpen() && table_->recNo() != 0 && (name == PriMainServices::kLedger || name == PriMainServices::kOtherDetails
                                                  || name == PriMainServices::kTailoring || name == PriMainServices::kRelated)) {
-        r.code = dqm_->field(QStringLiteral("DQM05"));
-        r.name = dqm_->field(QStringLiteral("DQM01"));
+        r.code = table_->field(QStringLiteral("DQM05"));
+        r.name = table_->field(QStringLiteral("DQM01"));
     }
     window(this, r);
     if (name == PriMainServices::kDataCard || name == PriMainServices::kAllPersons || name == PriMainServices::kSms)
@@ -352,9 +352,9 @@ void TFormPriMain::GotoCustomer(QWidget *caller, const QString &phone, const QSt
         if (mode() != PersonMode::View)
             return; // the entry was not stored: it stays on screen, nothing is left behind
     }
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
-    dq::xbase::Dataset &t = *dqm_;
+    dq::xbase::Dataset &t = *table_;
     const int order = t.order();
     const uint32_t row = t.recNo();
     t.setOrder(PersonTable::OrderCode);

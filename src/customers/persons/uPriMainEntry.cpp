@@ -130,16 +130,16 @@ void TFormPriMain::runDuplicateCheck(const QString &column)
     case PersonDuplicates::Check::Licence: {
         PersonDuplicates::Holder holder;
         bool ok = true;
-        if (PersonDuplicates::findHolder(*dqm_, check, text, &holder, &ok))
+        if (PersonDuplicates::findHolder(*table_, check, text, &holder, &ok))
             xMessage(PersonDuplicates::holderMessage(check, holder));
         else if (!ok)
-            xMessage(dqm_->errorText());
+            xMessage(table_->errorText());
         return;
     }
     case PersonDuplicates::Check::Contains:
-        if (const uint32_t chosen = recordwindow::containsCheck(this, *dqm_, text, PriMainServices::duplicateList())) {
+        if (const uint32_t chosen = recordwindow::containsCheck(this, *table_, text, PriMainServices::duplicateList())) {
             // The chosen person is shown when the user gives up the new entry.
-            dqm_->go(chosen);
+            table_->go(chosen);
             cancelEntry();
         }
         return;
@@ -179,9 +179,9 @@ void TFormPriMain::onExited(const QString &column)
 void TFormPriMain::roadBoxClicked(bool work)
 {
     QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    if (!entryAidsActive() || !dqm_->isOpen())
+    if (!entryAidsActive() || !table_->isOpen())
         return;
-    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqm_, mode() == PersonMode::Edit, work);
+    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *table_, mode() == PersonMode::Edit, work);
     focusAfter(box);
 }
 
