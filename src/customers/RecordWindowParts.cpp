@@ -422,10 +422,10 @@ void wireEdits(QObject *window, const Fields &fields, const std::function<void(c
     fields.edit(QStringLiteral("DQM32"))->setKeyEnter(false);
 }
 
-void clickable(QObject *filter, const Fields &fields, std::initializer_list<const char *> captions)
+void clickable(QObject *filter, const Fields &fields, const QStringList &captions)
 {
-    for (const char *name : captions) {
-        QLabel *l = fields.caption(QString::fromLatin1(name));
+    for (const QString &name : captions) {
+        QLabel *l = fields.caption(name);
         l->installEventFilter(filter);
         l->setCursor(Qt::PointingHandCursor);
     }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -165,7 +166,7 @@ void wireEdits(QObject *window, const Fields &fields, const std::function<void(c
                const std::function<void(const QString &)> &onEntered,
                const std::function<void(const QString &)> &onExited);
 // Captions the user clicks for a picker: the window filters their presses.
-void clickable(QObject *filter, const Fields &fields, std::initializer_list<const char *> captions);
+void clickable(QObject *filter, const Fields &fields, const QStringList &captions);
 
 // Enter in a postal code or an address line 1 (true when column is one; then nothing else
 // handles the key): the postal code runs the finder when line 1 asks for it, line 1 runs it
