@@ -8,6 +8,7 @@
 #include "customers/CustomerWindows.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
+#include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "customers/companies/uCorpMain.h"
 #include "customers/companies/uCorpMainSet.h"
@@ -62,39 +63,17 @@ QList<QHash<QString, QString>> corpMainWindowRowsOf(const QString &folder, const
     return rows;
 }
 
-class CorpMainWindowTest : public ::testing::Test {
+class CorpMainWindowTest : public RecordWindowFixture<TFormCorpMain> {
 protected:
-    void SetUp() override
-    {
-        dqtest::createTables(folder.path(), kCorpMainWindowTables);
-        window = std::make_unique<TFormCorpMain>();
-    }
+    CorpMainWindowTest() : RecordWindowFixture(kCorpMainWindowTables) {}
     void TearDown() override
     {
         CorpMainServices::setDuplicateList({});
         for (const QString &name : {CorpMainServices::kSms, CorpMainServices::kMail, CorpMainServices::kPicture,
                                     CorpMainServices::kLedger})
             CorpMainServices::setSideWindow(name, {});
-        if (window && window->isVisible()) {
-            messages.answers.push_back(true);
-            window->close();
-        }
-        window.reset();
+        RecordWindowFixture::TearDown();
     }
-    void show()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
-    TxEdit *e(const char *column) { return window->edit(QString::fromLatin1(column)); }
-    QString modeCaption() { return window->GroupBoxBase->title(); }
     void storeCompany(const QString &code, const QString &name)
     {
         Dataset dqc, events;
@@ -118,10 +97,6 @@ protected:
                 }
         });
     }
-
-    dqtest::TempProgramFolder folder;
-    dqtest::MessageRecorder messages;
-    std::unique_ptr<TFormCorpMain> window;
 };
 
 TEST_F(CorpMainWindowTest, EnterACompanyWithF2AndSaveWithF12EvenFromInsideTheCodeEdit)
