@@ -1,11 +1,13 @@
-// TRecordWindow: construction, modes, showing a row, the actions both kinds share, the entry
-// aids and the entry points other windows call.
+// TRecordWindow: construction, modes, showing a row, the actions both kinds share and the entry
+// points other windows call. The entry aids are in RecordWindowEntry.cpp.
 #include "customers/RecordWindow.h"
 
+#include "DataFolderState.h"
 #include "Dataset.h"
 #include "EntryCommit.h"
-#include "TxTable.h"
+#include "WinPath.h"
 #include "customers/persons/PersonTable.h"
+#include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -18,11 +20,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,12 +33,125 @@ namespace {
 
 const QString kRecordCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
 const QString kRecordNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
-const QString kRecordEmptyDate = QStringLiteral("    .  .  ");
 constexpr quint32 kRecordCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
 constexpr quint32 kRecordRed = 0x000000FF;
 constexpr quint32 kRecordBlack = 0x00000000;
+constexpr quint32 kRecordViewGrey = 0x00EBEBEB; // Windows colour values (0x00BBGGRR)
+constexpr quint32 kRecordWhite = 0x00FFFFFF;
+constexpr quint32 kRecordBlue = 0x00FF0000;
+
+QToolButton *recordToolButton(const QString &name, const QString &text, int minWidth)
+{
+    auto *b = new QToolButton;
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(minWidth);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel *recordFramedLabel(const char *name, int minWidth)
+{
+    auto *l = new QLabel;
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(minWidth);
+    l->setFrameShape(QFrame::StyledPanel); // all four edges drawn on any background
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+enum class RecordSaveEnd { Saved, ChangedElsewhere, FailedAfterRow, Failed };
+
+// Checks and saves; a taken number offers the next free one (PersonSave::kCodeTakenQuestion)
+// until one is free or the user says no. What went wrong is shown here.
+RecordSaveEnd recordSaveWithNumberQuestions(const recordwindow::SaveSteps &steps)
+{
+    auto offerNext = [&] { return xMessageYN(PersonSave::kCodeTakenQuestion) && steps.nextCode(); };
+    for (;;) {
+        if (steps.needsCheck()) {
+            QString error;
+            const PersonSave::CodeCheck check = steps.check(&error);
+            if (check == PersonSave::CodeCheck::Failed) {
+                xMessage(error);
+                return RecordSaveEnd::Failed;
+            }
+            if (check == PersonSave::CodeCheck::Taken) {
+                if (!offerNext())
+                    return RecordSaveEnd::Failed;
+                continue;
+            }
+        }
+        QString message;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const PersonSave::Result result = steps.save(&message);
+        QApplication::restoreOverrideCursor();
+        if (!message.isEmpty())
+            xMessage(message);
+        switch (result) {
+        case PersonSave::Result::Saved:
+            return RecordSaveEnd::Saved;
+        case PersonSave::Result::CodeTaken: // another PC stored the number just now
+            if (!offerNext())
+                return RecordSaveEnd::Failed;
+            continue;
+        case PersonSave::Result::ChangedElsewhere:
+            return RecordSaveEnd::ChangedElsewhere;
+        case PersonSave::Result::FailedAfterRow:
+            return RecordSaveEnd::FailedAfterRow;
+        case PersonSave::Result::Failed:
+            return RecordSaveEnd::Failed;
+        }
+    }
+}
 
 } // namespace
+
+namespace recordwindow {
+
+TxEdit *Fields::addEdit(const QString &objectName, const QString &column, int maxBytes, const QString &format)
+{
+    auto *e = new TxEdit;
+    e->setObjectName(objectName);
+    if (!format.isEmpty())
+        e->SetTextFormat(format);
+    if (format.isEmpty() || e->formatKind() != FormatKind::Positional)
+        e->setMaxLength(maxBytes);
+    edits_.insert(column, e);
+    order_ << e;
+    return e;
+}
+
+QLabel *Fields::addCaption(const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setObjectName(name);
+    l->setMinimumWidth(64);
+    captions_.insert(name, l);
+    return l;
+}
+
+void Fields::setColours(bool editing) const
+{
+    for (TxEdit *e : order_)
+        if (e != edit(QStringLiteral("DQM05")))
+            e->setColor(xWinColor(editing ? kRecordWhite : kRecordViewGrey));
+}
+
+void Fields::clear() const
+{
+    for (TxEdit *e : order_)
+        if (e != edit(QStringLiteral("DQM05")))
+            e->SetText(QString());
+}
+
+void Fields::disconnectFrom(QObject *window) const
+{
+    for (TxEdit *e : order_)
+        e->disconnect(window);
+}
+
+} // namespace recordwindow
 
 TRecordWindow::TRecordWindow(const RecordDesign &design, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -60,28 +176,56 @@ void TRecordWindow::build()
     top->setSpacing(2);
     buildToolBar(top);
 
-    const recordwindow::CodeRow codeRow = recordwindow::buildCodeRow(fields_, design_.navigatorName, PersonTable::kCodeWidth);
-    DBNavigator = codeRow.navigator;
-    NavFirst = codeRow.first;
-    NavPrior = codeRow.prior;
-    NavNext = codeRow.next;
-    NavLast = codeRow.last;
-    StaticTextRec = codeRow.counter;
-    StaticTextSORT = codeRow.sortCaption;
-    StaticTextLAST = codeRow.order;
+    // The code row: "관리번호" and its edit, the navigator, the record counter and the order.
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(fields_.addCaption(QStringLiteral("StaticTextDQM05"), QStringLiteral("관리번호")));
+    TxEdit *code = fields_.addEdit(QStringLiteral("xEditDQM05"), QStringLiteral("DQM05"), PersonTable::kCodeWidth);
+    code->setFixedWidth(110);
+    codeRow->addWidget(code);
+    DBNavigator = new QWidget;
+    DBNavigator->setObjectName(design_.navigatorName);
+    auto *nav = new QHBoxLayout(DBNavigator);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(0);
+    NavFirst = recordToolButton(QStringLiteral("NavFirst"), QStringLiteral("|◀"), 34);
+    NavPrior = recordToolButton(QStringLiteral("NavPrior"), QStringLiteral("◀"), 34);
+    NavNext = recordToolButton(QStringLiteral("NavNext"), QStringLiteral("▶"), 34);
+    NavLast = recordToolButton(QStringLiteral("NavLast"), QStringLiteral("▶|"), 34);
+    for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast})
+        nav->addWidget(b);
+    codeRow->addWidget(DBNavigator);
+    StaticTextRec = recordFramedLabel("StaticTextRec", 120);
+    StaticTextRec->setAlignment(Qt::AlignCenter);
+    StaticTextSORT = new QLabel(QStringLiteral("정렬순서"));
+    StaticTextSORT->setObjectName("StaticTextSORT");
+    StaticTextLAST = recordFramedLabel("StaticTextLAST", 110);
+    codeRow->addWidget(StaticTextRec);
+    codeRow->addStretch();
+    codeRow->addWidget(StaticTextSORT);
+    codeRow->addWidget(StaticTextLAST);
+
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName("Memo1");
     Memo1->setTabChangesFocus(false);
-    buttons_ = recordwindow::buildSaveButtons();
-    BitBtnSaveOk = buttons_.save;
-    BitBtnSaveCancel = buttons_.cancel;
-    BitBtnExit = buttons_.exit;
+    BitBtnSaveOk = new QPushButton(QStringLiteral("저장[F12]"));
+    BitBtnSaveOk->setObjectName("BitBtnSaveOk");
+    BitBtnSaveCancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    BitBtnSaveCancel->setObjectName("BitBtnSaveCancel");
+    BitBtnExit = new QPushButton(QStringLiteral("완료[Esc]"));
+    BitBtnExit->setObjectName("BitBtnExit");
+    saveRow_ = new QHBoxLayout;
+    saveRow_->addStretch();
+    for (QPushButton *p : {BitBtnSaveOk, BitBtnSaveCancel, BitBtnExit}) {
+        p->setAutoDefault(false);
+        p->setFocusPolicy(Qt::NoFocus);
+        saveRow_->addWidget(p);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(codeRow.layout);
+    layout->addLayout(codeRow);
     buildBody(layout);
     editPanels_ << GroupBoxBase << GroupBoxAdd1 << GroupBoxAdd2;
     resize(1022, 680); // with a title bar and a panel, still inside a 1366 x 768 desk
@@ -104,6 +248,16 @@ void TRecordWindow::build()
     wireEntryAids();
     wireKeys();
     EnterViewMode();
+}
+
+void TRecordWindow::addTools(QGridLayout *grid, std::initializer_list<Tool> tools, int perRow, int minWidth)
+{
+    int i = 0;
+    for (const Tool &t : tools) {
+        *t.button = recordToolButton(QString::fromLatin1(t.name), QString::fromUtf8(t.text), minWidth);
+        grid->addWidget(*t.button, i / perRow, i % perRow);
+        ++i;
+    }
 }
 
 void TRecordWindow::addFields(QGridLayout *grid, std::initializer_list<Field> fields)
@@ -158,24 +312,54 @@ QGroupBox *TRecordWindow::addressPanel(QGroupBox *&box, const char *name, const 
     return box;
 }
 
+// F2..F9 press their buttons (when enabled), F12 saves, Esc cancels or closes, PageUp and
+// PageDown move while viewing, Alt+M jumps to the memo.
 void TRecordWindow::wireKeys()
 {
-    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
-                                   {Qt::Key_F3, SpeedButtonRep},
-                                   {Qt::Key_F4, SpeedButtonDel},
-                                   {Qt::Key_F5, SpeedButtonSeek},
-                                   {Qt::Key_F6, SpeedButtonSort},
-                                   {Qt::Key_F7, SpeedButtonAll},
-                                   {Qt::Key_F9, SpeedButtonPRT}},
-                                  buttons_,
-                                  SpeedButtonNew,
-                                  [this](int how) { move(how); },
-                                  [this] { jumpToMemo(); }});
+    auto key = [this](const QKeySequence &seq, std::function<void()> fn) {
+        auto *s = new QShortcut(seq, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(fn));
+    };
+    auto press = [](QAbstractButton *b) {
+        if (b->isEnabled())
+            b->click();
+    };
+    const QList<QPair<int, QToolButton *>> buttons = {
+        {Qt::Key_F2, SpeedButtonNew},  {Qt::Key_F3, SpeedButtonRep}, {Qt::Key_F4, SpeedButtonDel},
+        {Qt::Key_F5, SpeedButtonSeek}, {Qt::Key_F6, SpeedButtonSort}, {Qt::Key_F7, SpeedButtonAll},
+        {Qt::Key_F9, SpeedButtonPRT}};
+    for (const auto &[k, button] : buttons)
+        key(QKeySequence(k), [=] { press(button); });
+    key(Qt::Key_F12, [=, this] { press(BitBtnSaveOk); });
+    key(Qt::Key_Escape, [this] {
+        if (BitBtnSaveCancel->isEnabled())
+            BitBtnSaveCancel->click();
+        else if (BitBtnExit->isEnabled())
+            BitBtnExit->click();
+    });
+    key(Qt::Key_PageUp, [this] {
+        if (SpeedButtonNew->isEnabled())
+            move(1);
+    });
+    key(Qt::Key_PageDown, [this] {
+        if (SpeedButtonNew->isEnabled())
+            move(2);
+    });
+    key(QKeySequence(Qt::ALT | Qt::Key_M), [this] { jumpToMemo(); });
 }
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-PersonMode TRecordWindow::mode() const { return recordwindow::modeOf(GroupBoxBase); }
+PersonMode TRecordWindow::mode() const
+{
+    const QString caption = GroupBoxBase->title();
+    if (caption == personModeCaption(PersonMode::Insert))
+        return PersonMode::Insert;
+    if (caption == personModeCaption(PersonMode::Edit))
+        return PersonMode::Edit;
+    return PersonMode::View;
+}
 
 void TRecordWindow::setEditColours(bool editing)
 {
@@ -197,21 +381,42 @@ void TRecordWindow::enableToolButtons()
     SpeedButtonSET->setEnabled(mode() == PersonMode::View && xRightSupervisor());
 }
 
-recordwindow::ModeWidgets TRecordWindow::modeWidgets()
+void TRecordWindow::setMode(PersonMode mode)
 {
-    return {GroupBoxBase, editPanels_, DBNavigator, Memo1, buttons_, &fields_};
+    const bool editing = mode != PersonMode::View;
+    GroupBoxBase->setTitle(personModeCaption(mode));
+    DBNavigator->setEnabled(!editing);
+    if (editing)
+        for (QToolButton *b : findChildren<QToolButton *>())
+            if (b->objectName().startsWith(QLatin1String("SpeedButton")))
+                b->setEnabled(false);
+    BitBtnExit->setEnabled(!editing);
+    BitBtnSaveOk->setEnabled(editing);
+    BitBtnSaveCancel->setEnabled(editing);
+    for (QWidget *p : editPanels_)
+        p->setEnabled(editing);
+    Memo1->setReadOnly(!editing);
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base, editing ? xWinColor(kRecordBlue) : palette().color(QPalette::Window));
+    pal.setColor(QPalette::Text, xWinColor(editing ? kRecordWhite : kRecordBlue));
+    Memo1->setPalette(pal);
+    TxEdit *code = edit(QStringLiteral("DQM05"));
+    const bool insert = mode == PersonMode::Insert;
+    code->setReadOnly(!insert);
+    code->setColor(xWinColor(insert ? kRecordWhite : kRecordViewGrey));
+    fields_.setColours(editing);
 }
 
 void TRecordWindow::EnterViewMode()
 {
-    recordwindow::setMode(this, modeWidgets(), PersonMode::View);
+    setMode(PersonMode::View);
     enableToolButtons();
     setEditColours(false);
 }
 
 void TRecordWindow::EnterEditMode(PersonMode m)
 {
-    recordwindow::setMode(this, modeWidgets(), m);
+    setMode(m);
     setEditColours(true);
 }
 
@@ -244,8 +449,7 @@ void TRecordWindow::ShowCustomer()
     Memo1->setPlainText(row ? xMemoLoadText(design_.memoPath(DataFolder, code)) : QString());
     StaticTextSORT->setText(QStringLiteral("정렬순서"));
     StaticTextLAST->setText(design_.orderName(t.order()));
-    recordwindow::showFlags(SpeedButtonIMG, SpeedButtonDOC, DataFolder, design_.picturePrefix, design_.documentKind, code,
-                            writable_);
+    showFlags(code);
     CallSerial.clear();
     MemoChanged = false;
     loading_ = false;
@@ -253,7 +457,42 @@ void TRecordWindow::ShowCustomer()
         openPicture();
 }
 
-void TRecordWindow::ShowRecordCount() { recordwindow::showRecordCounter(*table_, StaticTextRec); }
+// "그림있음" / "그림참조" as IMAGE\<prefix><code>.OLE exists, "문서있음" / "문서파일" as DQDOC.DBF
+// counts documents of the customer.
+void TRecordWindow::showFlags(const QString &code)
+{
+    const bool blank = code.trimmed().isEmpty();
+    const bool hasPicture = !blank
+        && !dq::findExisting(DataFolder, QStringLiteral("IMAGE\\") + design_.picturePrefix + code.trimmed()
+                                             + QStringLiteral(".OLE"))
+                .isEmpty();
+    SpeedButtonIMG->setText(hasPicture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
+    bool documents = false;
+    if (!blank && !dq::findExisting(DataFolder, QStringLiteral("DQDOC.DBF")).isEmpty()) {
+        dq::xbase::Dataset doc;
+        doc.setReadOnly(!writable_);
+        if (OpenTableDQDOC(DataFolder, doc, false, false) && doc.setOrder(QStringLiteral("DQDOC01"))
+            && doc.seekExact(design_.documentKind + code))
+            documents = xStrToInt(doc.field(QStringLiteral("DQDOC02"))) > 0;
+        doc.close();
+    }
+    SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+}
+
+// "n / total": the position in the current order and the row count, from the index alone:
+// deleted rows are counted as the record count counts them, so reading the whole table for
+// every row shown is avoided.
+void TRecordWindow::ShowRecordCount()
+{
+    dq::xbase::Dataset &t = *table_;
+    if (!t.isOpen())
+        return;
+    const bool shown = t.showDeleted();
+    t.setShowDeleted(true);
+    const int position = t.recNo() == 0 ? 0 : t.keyNo();
+    t.setShowDeleted(shown);
+    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(qMax(position, 0)).arg(t.recordCount()));
+}
 
 void TRecordWindow::ClearFields()
 {
@@ -320,7 +559,27 @@ void TRecordWindow::showEvent(QShowEvent *event)
     if (event->spontaneous() || table_->isOpen())
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
-    recordwindow::openTables(*events_, *table_, design_.openTable, design_.orderSection, &DataFolder, &writable_);
+    DataFolder = xDataFolder();
+    // A missing folder opens nothing and a read-only one is only read; either is told once
+    // (the main window usually told it at start), naming the folder, not a table.
+    const DataFolderState state = DataFolderState::check(DataFolder);
+    xTellDataFolderState(state);
+    writable_ = state.writable();
+    events_->setReadOnly(!writable_);
+    table_->setReadOnly(!writable_);
+    if (state.readable()
+        && (!xEventOpen(DataFolder, *events_, true, false) || !design_.openTable(DataFolder, *table_, true, false))) {
+        const QString text = xOpenTableMessage(*events_).isEmpty() ? xOpenTableMessage(*table_) : xOpenTableMessage(*events_);
+        events_->close();
+        table_->close();
+        xMessage(text);
+    }
+    if (table_->isOpen()) {
+        // The order kept under [section] SORT, standing on the last row.
+        if (!table_->setOrder(xReadString(design_.orderSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()))
+            table_->setOrder(1);
+        table_->last();
+    }
     ApplyScreenSettings();
     ShowCustomer();
     EnterViewMode();
@@ -338,10 +597,17 @@ void TRecordWindow::closeEvent(QCloseEvent *event)
     }
     if (mode() != PersonMode::View)
         EnterViewMode();
-    recordwindow::closeTables(*events_, *table_, design_.orderSection);
+    if (table_->isOpen()) {
+        xWriteString(design_.orderSection, QStringLiteral("SORT"), QString::number(table_->order()));
+        table_->close();
+        events_->close();
+    }
     closing();
     xWritePosition(this, design_.placeSection, y(), x());
-    recordwindow::returnFocus(CallerForm);
+    if (CallerForm && CallerForm->isVisible()) {
+        CallerForm->activateWindow();
+        CallerForm->setFocus();
+    }
     event->accept();
 }
 
@@ -351,14 +617,48 @@ void TRecordWindow::move(int how)
 {
     if (!table_->isOpen())
         return;
-    recordwindow::move(*table_, how);
+    dq::xbase::Dataset &t = *table_;
+    switch (how) {
+    case 0:
+        t.first();
+        break;
+    case 1:
+        if (!t.prior())
+            t.first();
+        break;
+    case 2:
+        if (!t.next())
+            t.last();
+        break;
+    default:
+        t.last();
+        break;
+    }
     ShowCustomer();
 }
 
+// Puts the caret on a new empty line at the top (goMemo) or the bottom of the memo.
 void TRecordWindow::jumpToMemo()
 {
-    if (mode() != PersonMode::View)
-        recordwindow::jumpToMemo(Memo1, goMemo());
+    if (mode() == PersonMode::View)
+        return;
+    Memo1->setFocus();
+    QTextCursor c(Memo1->document());
+    if (goMemo()) {
+        if (!Memo1->document()->firstBlock().text().trimmed().isEmpty()) {
+            c.movePosition(QTextCursor::Start);
+            c.insertBlock();
+        }
+        c.movePosition(QTextCursor::Start);
+    } else {
+        if (!Memo1->document()->lastBlock().text().trimmed().isEmpty()) {
+            c.movePosition(QTextCursor::End);
+            c.insertBlock();
+        }
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::StartOfBlock);
+    }
+    Memo1->setTextCursor(c);
 }
 
 void TRecordWindow::newRecord()
@@ -429,18 +729,18 @@ bool TRecordWindow::SaveCustomer()
         return check();
     };
     steps.nextCode = [this] { return NextCustomerCode(); };
-    switch (recordwindow::saveWithNumberQuestions(steps)) {
-    case recordwindow::SaveEnd::Saved:
+    switch (recordSaveWithNumberQuestions(steps)) {
+    case RecordSaveEnd::Saved:
         ShowRecordCount();
         ShowCustomer();
         EnterViewMode();
         return true;
-    case recordwindow::SaveEnd::ChangedElsewhere:
+    case RecordSaveEnd::ChangedElsewhere:
         // Another PC saved the customer since the edit began: its save is shown, not lost.
         EnterViewMode();
         ShowCustomer();
         return false;
-    case recordwindow::SaveEnd::FailedAfterRow:
+    case RecordSaveEnd::FailedAfterRow:
         // The customer's row is stored: a new save must rewrite it, not add a second one,
         // and it is what a new save of this edit compares with.
         shownRow_ = PersonSave::snapshot(*table_);
@@ -451,7 +751,7 @@ bool TRecordWindow::SaveCustomer()
         }
         ShowRecordCount();
         return false;
-    case recordwindow::SaveEnd::Failed:
+    case RecordSaveEnd::Failed:
         break;
     }
     return false;
@@ -482,133 +782,6 @@ void TRecordWindow::openSettings()
     if (runSettingsDialog())
         ApplyScreenSettings();
     ShowCustomer();
-}
-
-// ---- Entry aids ---------------------------------------------------------------------------------
-// Pickers behind the starred captions, the calendar, the duplicate checks while a new customer
-// is typed in, the postal-code finder, the road-name boxes and the formatting of numbers. They
-// only change the edits; the save stores what the edits hold. All of them act only in insert
-// and edit mode.
-
-bool TRecordWindow::entryAidsActive() const { return !loading_ && mode() != PersonMode::View; }
-
-void TRecordWindow::wireEntryAids()
-{
-    recordwindow::wireEdits(
-        this, fields_, [this](const QString &column, int &key) { onEnterKey(column, key); },
-        [this](const QString &column) { onEntered(column); }, [this](const QString &column) { onExited(column); });
-    QStringList clickable = design_.aidCaptions;
-    clickable << QStringLiteral("StaticTextDQM07");
-    for (const RecordDesign::Picker &p : design_.pickers)
-        clickable << p.caption;
-    recordwindow::clickable(this, fields_, clickable);
-    connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
-    connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
-}
-
-bool TRecordWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && entryAidsActive()) {
-        const QString name = watched->objectName();
-        if (name == QLatin1String("StaticTextDQM07")) {
-            pickDate();
-            return true;
-        }
-        for (const RecordDesign::Picker &p : design_.pickers)
-            if (p.caption == name) {
-                pickCodeValue(p);
-                return true;
-            }
-        if (captionAid(name))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TRecordWindow::pickCodeValue(const RecordDesign::Picker &p)
-{
-    TxTable pick;
-    if (pick.Execute(p.values, this))
-        edit(p.column)->SetText(pick.Value.left(p.keep));
-}
-
-void TRecordWindow::pickDate() { recordwindow::pickDate(edit("DQM07")); }
-
-void TRecordWindow::onEnterKey(const QString &column, int &key)
-{
-    if (!entryAidsActive())
-        return;
-    const QString text = edit(column)->GetText();
-    for (const RecordDesign::Picker &p : design_.pickers)
-        if (p.column == column) {
-            if (xIsBlank(text))
-                pickCodeValue(p);
-            return;
-        }
-    if (column == QLatin1String("DQM07")) {
-        if (text == kRecordEmptyDate)
-            pickDate();
-        return;
-    }
-    if (enterAid(column, text))
-        return;
-    if (recordwindow::addressEnter(this, fields_, CheckBoxDQM80, CheckBoxDQM90, column, text, key, design_.caretAtStart,
-                                   [this](QWidget *w) { focusAfter(w); }))
-        return;
-    if (mode() == PersonMode::Insert)
-        runDuplicateCheck(column);
-}
-
-void TRecordWindow::containsCheck(const QString &text)
-{
-    if (const uint32_t chosen = recordwindow::containsCheck(this, *table_, text, design_.duplicateList())) {
-        table_->go(chosen);
-        cancelEntry();
-    }
-}
-
-void TRecordWindow::onEntered(const QString &column)
-{
-    if (entryAidsActive())
-        recordwindow::selectOnEntry(edit(column), column, design_.trimmedBracket);
-}
-
-void TRecordWindow::onExited(const QString &column)
-{
-    if (loading_)
-        return;
-    TxEdit *e = edit(column);
-    if (column == QLatin1String("DQM05")) {
-        if (!e->isReadOnly())
-            e->SetText(PersonTable::padCode(e->GetText()));
-        return;
-    }
-    if (mode() == PersonMode::View)
-        return;
-    exitAid(column);
-    if (recordwindow::formatPhoneOnExit(e, column))
-        return;
-    if (column == design_.upperColumn)
-        e->SetText(e->GetText().toUpper());
-    else if (design_.lowerColumns.contains(column))
-        e->SetText(e->GetText().toLower());
-}
-
-void TRecordWindow::roadBoxClicked(bool work)
-{
-    QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    if (!entryAidsActive() || !table_->isOpen())
-        return;
-    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *table_, mode() == PersonMode::Edit,
-                                 work && design_.workBlockRule);
-    focusAfter(box);
-}
-
-void TRecordWindow::focusAfter(QWidget *w)
-{
-    w->setFocus();
-    focusNextPrevChild(true);
 }
 
 // ---- Entry points of other windows ---------------------------------------------------------------

@@ -12,9 +12,10 @@
 // through QMetaObject::invokeMethod) and, from a call, NewFromCaller. The caller shows the
 // window first.
 
-#include "customers/RecordWindowParts.h"
 #include "customers/persons/PersonSave.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,7 @@
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +38,42 @@ class TxEdit;
 namespace dq::xbase {
 class Dataset;
 }
+
+namespace recordwindow {
+
+// The edits by column and the captions by object name, in the order they were made.
+class Fields {
+public:
+    // An edit named objectName for column; a format makes it a masked edit.
+    TxEdit *addEdit(const QString &objectName, const QString &column, int maxBytes, const QString &format = QString());
+    QLabel *addCaption(const QString &name, const QString &text);
+    TxEdit *edit(const QString &column) const { return edits_.value(column); }
+    QLabel *caption(const QString &name) const { return captions_.value(name); }
+    const QHash<QString, TxEdit *> &edits() const { return edits_; }
+    // Every edit but the number white (editing) or grey (viewing).
+    void setColours(bool editing) const;
+    // Every edit but the number emptied.
+    void clear() const;
+    // Cuts the edits off the window while its children go away.
+    void disconnectFrom(QObject *window) const;
+
+private:
+    QHash<QString, TxEdit *> edits_;
+    QHash<QString, QLabel *> captions_;
+    QList<TxEdit *> order_;
+};
+
+// The steps of a save with its number questions.
+struct SaveSteps {
+    // True when the number must be checked before the save (a new customer under a number
+    // the user typed); the number edit is padded before.
+    std::function<bool()> needsCheck;
+    std::function<PersonSave::CodeCheck(QString *error)> check;
+    std::function<PersonSave::Result(QString *message)> save; // under the wait cursor
+    std::function<bool()> nextCode; // proposes the next free number; false when none
+};
+
+} // namespace recordwindow
 
 // What one kind of customer declares: its table, names, keys and texts.
 struct RecordDesign {
@@ -162,7 +200,7 @@ protected:
 
     // ---- What the kind supplies ------------------------------------------------------------
     virtual void buildToolBar(QGridLayout *grid) = 0;
-    // The panels under the code row, Memo1 and the save buttons (buttons_.layout) among them;
+    // The panels under the code row, Memo1 and the save buttons (saveRow_) among them;
     // the record panel and the address panels are GroupBoxBase, GroupBoxAdd1 and GroupBoxAdd2.
     virtual void buildBody(QVBoxLayout *layout) = 0;
     // The kind's tool buttons in view mode (view: the table is open; writes: and takes writes).
@@ -190,6 +228,14 @@ protected:
     virtual void closing() {} // after the tables closed
 
     // ---- For the kinds -------------------------------------------------------------------------
+    // One tool button of the bar: where the window keeps it, its object name and its text.
+    struct Tool {
+        QToolButton **button;
+        const char *name;
+        const char *text;
+    };
+    // Text-only tool buttons that take no focus, in rows of perRow.
+    void addTools(QGridLayout *grid, std::initializer_list<Tool> tools, int perRow, int minWidth);
     // An edit for column (xEdit<column>, maxBytes, an optional mask) in grid column col over
     // span columns, with its caption StaticText<column> left of it unless caption is empty.
     struct Field {
@@ -240,7 +286,7 @@ protected:
     std::unique_ptr<dq::xbase::Dataset> events_;
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it
     recordwindow::Fields fields_;
-    recordwindow::SaveButtons buttons_;
+    QHBoxLayout *saveRow_ = nullptr; // "저장[F12]", "취소[Esc]", "완료[Esc]" right-aligned
     QList<QWidget *> editPanels_; // enabled only while editing, besides the record and address panels
     bool loading_ = false; // the screen is being filled: no memo change, no aid
     bool writable_ = true; // the data folder takes writes (not missing, not read-only)
@@ -249,7 +295,8 @@ private:
     void setCaptionText(const QString &name, const QString &text);
     void setZipMask(const QString &mask);
     void markDuplicateCheck(const QString &name, bool on);
-    recordwindow::ModeWidgets modeWidgets();
+    void setMode(PersonMode mode);
+    void showFlags(const QString &code);
     void enableToolButtons();
     bool canCancel();
     void newRecord();
@@ -265,4 +312,10 @@ private:
     void onEntered(const QString &column);
     void onExited(const QString &column);
     void roadBoxClicked(bool work);
+    // The postal-code finder over the work (DQM21..) or home (DQM31..) block; its area code
+    // goes before the block's telephones.
+    void runZipFinder(bool work, bool fromZipCode);
+    // Enter in a postal code or an address line 1 (true when column is one: nothing else
+    // handles the key then).
+    bool addressEnter(const QString &column, const QString &text, int &key);
 };

@@ -98,7 +98,7 @@ void TFormCorpMain::buildBody(QVBoxLayout *layout)
                                    {"DQM36", "", 14, phone, 3, 2, 2},
                                    {"DQM35", "팩스번호", 14, phone, 4, 1}}));
     right->addWidget(Memo1, 1);
-    right->addLayout(buttons_.layout);
+    right->addLayout(saveRow_);
     middle->addLayout(right, 1);
     layout->addLayout(middle, 1);
 }

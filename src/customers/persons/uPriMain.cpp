@@ -114,7 +114,7 @@ void TFormPriMain::buildBody(QVBoxLayout *layout)
     bottom->addWidget(buildTabs(), 1);
     auto *memoBox = new QVBoxLayout;
     memoBox->addWidget(Memo1, 1);
-    memoBox->addLayout(buttons_.layout);
+    memoBox->addLayout(saveRow_);
     bottom->addLayout(memoBox, 1);
     layout->addLayout(middle);
     layout->addLayout(bottom, 1);

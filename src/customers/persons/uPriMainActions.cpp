@@ -28,7 +28,7 @@ const QString kNoNextCode = QStringLiteral("다음 관리번호가 10자리를 �
 
 void TFormPriMain::buildToolBar(QGridLayout *grid)
 {
-    recordwindow::addTools(grid, {
+    addTools(grid, {
         {&SpeedButtonNew, "SpeedButtonNew", "신규등록[F2]"}, {&SpeedButtonRep, "SpeedButtonRep", "자료수정[F3]"},
         {&SpeedButtonDel, "SpeedButtonDel", "자료삭제[F4]"}, {&SpeedButtonSeek, "SpeedButtonSeek", "자료검색[F5]"},
         {&SpeedButtonSort, "SpeedButtonSort", "정렬[F6]"},   {&SpeedButtonAll, "SpeedButtonAll", "전체[F7]"},
