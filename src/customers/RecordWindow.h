@@ -92,7 +92,7 @@ struct RecordDesign {
     QString mailingKey;          // the xReadFound key of a new customer's "D.M 발송" choice
     QStringList asStoredColumns; // shown as stored; every other column is shown trimmed
     QString sideColumns;         // prefix of the columns of a side table the kind shows itself
-    bool deletedIsNoRow = false; // a deleted row is shown, edited and deleted as no row at all
+    bool deletedIsNoRow = false; // a deleted row is shown and edited as no row at all
     bool newClearsRoadBoxes = true; // else a new entry keeps the road-name boxes of the row shown
     QString editFocus;              // the edit "자료수정" puts the caret in
     QString deleteQuestion;
@@ -257,6 +257,7 @@ protected:
     // block (DQM31..DQM33, CheckBoxDM31, CheckBoxDQM90), then the fields from row 3.
     QGroupBox *addressPanel(QGroupBox *&box, const char *name, const QString &title, bool work,
                             std::initializer_list<Field> fields);
+    // The captions, the postal-code mask and the duplicate-check colours both settings classes give.
     template <class Settings> void applyCommonSettings(const Settings &s)
     {
         for (const auto &c : Settings::captions())
@@ -268,14 +269,9 @@ protected:
     // What the edits hold, in capitals or small letters as the design keeps them: the kind's
     // side columns (side) or every other.
     PersonFields enteredFields(bool side = false) const;
-    void openSettings();
-    void cancelEntry();
-    void setEditColours(bool editing);
     // The duplicate list over the customer table's search column for the text; a chosen row is
     // shown when the user gives up the new entry.
     void containsCheck(const QString &text);
-    void focusAfter(QWidget *w);
-    bool entryAidsActive() const;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -287,7 +283,7 @@ protected:
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it
     recordwindow::Fields fields_;
     QHBoxLayout *saveRow_ = nullptr; // "저장[F12]", "취소[Esc]", "완료[Esc]" right-aligned
-    QList<QWidget *> editPanels_; // enabled only while editing, besides the record and address panels
+    QList<QWidget *> editPanels_; // enabled only while editing: the record and address panels, the kind's sheets
     bool loading_ = false; // the screen is being filled: no memo change, no aid
     bool writable_ = true; // the data folder takes writes (not missing, not read-only)
 
@@ -298,12 +294,17 @@ private:
     void setMode(PersonMode mode);
     void showFlags(const QString &code);
     void enableToolButtons();
+    void setEditColours(bool editing);
     bool canCancel();
+    void cancelEntry();
+    void openSettings();
     void newRecord();
     void editRecord();
     void deleteRecord();
     void move(int how);
     void jumpToMemo();
+    bool entryAidsActive() const;
+    void focusAfter(QWidget *w);
     void wireEntryAids();
     void wireKeys();
     void pickCodeValue(const RecordDesign::Picker &picker);

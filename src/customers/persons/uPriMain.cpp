@@ -270,7 +270,6 @@ void TFormPriMain::ApplyScreenSettings()
     SyncMode = Settings.syncMode;
 }
 
-
 void TFormPriMain::opened()
 {
     const QString sheet = xReadString(QStringLiteral("PriMain"), QStringLiteral("SHEET"), QStringLiteral("1"));
