@@ -442,3 +442,24 @@ TEST_F(CorpMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsToldAndShownNotOverw
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("DQM01").trimmed(), "다른PC상호");
 }
+
+TEST_F(CorpMainWindowTest, GotoCustomerColoursTheCallersNumberAndNothingForACallWithoutOne)
+{
+    storeCompany("         1", "한빛상사");
+    show();
+    QWidget caller;
+    const QColor marked = xWinColor(0x00F8E6D8), viewing = xWinColor(0x00EBEBEB);
+    const struct {
+        const char *phone;
+        const char *markedColumn; // empty: no box
+    } cases[] = {{"025551234", "DQM27"}, {"발신번호없음", ""}, {"", ""}};
+    for (const auto &c : cases) {
+        QMetaObject::invokeMethod(window.get(), "GotoCustomer", Q_ARG(QWidget *, &caller),
+                                  Q_ARG(QString, QString::fromUtf8(c.phone)), Q_ARG(QString, "         1"),
+                                  Q_ARG(QString, "serial"));
+        ASSERT_EQ(e("DQM01")->GetText(), "한빛상사") << c.phone;
+        // The empty mobile boxes come first among the boxes looked through.
+        for (const char *column : {"DQM13", "DQM12", "DQM27"})
+            EXPECT_EQ(e(column)->color(), qstrcmp(column, c.markedColumn) == 0 ? marked : viewing) << c.phone << column;
+    }
+}
