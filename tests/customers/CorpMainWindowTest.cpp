@@ -8,6 +8,7 @@
 #include "customers/CustomerWindows.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
+#include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "customers/companies/uCorpMain.h"
 #include "customers/companies/uCorpMainSet.h"
@@ -62,39 +63,17 @@ QList<QHash<QString, QString>> corpMainWindowRowsOf(const QString &folder, const
     return rows;
 }
 
-class CorpMainWindowTest : public ::testing::Test {
+class CorpMainWindowTest : public RecordWindowFixture<TFormCorpMain> {
 protected:
-    void SetUp() override
-    {
-        dqtest::createTables(folder.path(), kCorpMainWindowTables);
-        window = std::make_unique<TFormCorpMain>();
-    }
+    CorpMainWindowTest() : RecordWindowFixture(kCorpMainWindowTables) {}
     void TearDown() override
     {
         CorpMainServices::setDuplicateList({});
         for (const QString &name : {CorpMainServices::kSms, CorpMainServices::kMail, CorpMainServices::kPicture,
                                     CorpMainServices::kLedger})
             CorpMainServices::setSideWindow(name, {});
-        if (window && window->isVisible()) {
-            messages.answers.push_back(true);
-            window->close();
-        }
-        window.reset();
+        RecordWindowFixture::TearDown();
     }
-    void show()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
-    TxEdit *e(const char *column) { return window->edit(QString::fromLatin1(column)); }
-    QString modeCaption() { return window->GroupBoxBase->title(); }
     void storeCompany(const QString &code, const QString &name)
     {
         Dataset dqc, events;
@@ -118,10 +97,6 @@ protected:
                 }
         });
     }
-
-    dqtest::TempProgramFolder folder;
-    dqtest::MessageRecorder messages;
-    std::unique_ptr<TFormCorpMain> window;
 };
 
 TEST_F(CorpMainWindowTest, EnterACompanyWithF2AndSaveWithF12EvenFromInsideTheCodeEdit)
@@ -466,4 +441,25 @@ TEST_F(CorpMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsToldAndShownNotOverw
     const auto rows = corpMainWindowRowsOf(folder.path(), "DQC.DBF");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("DQM01").trimmed(), "다른PC상호");
+}
+
+TEST_F(CorpMainWindowTest, GotoCustomerColoursTheCallersNumberAndNothingForACallWithoutOne)
+{
+    storeCompany("         1", "한빛상사");
+    show();
+    QWidget caller;
+    const QColor marked = xWinColor(0x00F8E6D8), viewing = xWinColor(0x00EBEBEB);
+    const struct {
+        const char *phone;
+        const char *markedColumn; // empty: no box
+    } cases[] = {{"025551234", "DQM27"}, {"발신번호없음", ""}, {"", ""}};
+    for (const auto &c : cases) {
+        QMetaObject::invokeMethod(window.get(), "GotoCustomer", Q_ARG(QWidget *, &caller),
+                                  Q_ARG(QString, QString::fromUtf8(c.phone)), Q_ARG(QString, "         1"),
+                                  Q_ARG(QString, "serial"));
+        ASSERT_EQ(e("DQM01")->GetText(), "한빛상사") << c.phone;
+        // The empty mobile boxes come first among the boxes looked through.
+        for (const char *column : {"DQM13", "DQM12", "DQM27"})
+            EXPECT_EQ(e(column)->color(), qstrcmp(column, c.markedColumn) == 0 ? marked : viewing) << c.phone << column;
+    }
 }

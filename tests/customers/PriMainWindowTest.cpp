@@ -4,6 +4,7 @@
 // small dialogs.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
+#include "RecordWindowFixture.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
@@ -70,35 +71,9 @@ int rowCount(const QString &folder, const QString &table)
     return t.queryCount();
 }
 
-class PriMainWindowTest : public ::testing::Test {
+class PriMainWindowTest : public RecordWindowFixture<TFormPriMain> {
 protected:
-    void SetUp() override
-    {
-        dqtest::createTables(folder.path(), kPriMainWindowTables);
-        window = std::make_unique<TFormPriMain>();
-    }
-    void TearDown() override
-    {
-        if (window && window->isVisible()) {
-            messages.answers.push_back(true);
-            window->close();
-        }
-        window.reset();
-    }
-    void show()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        QTest::keyClick(target, Qt::Key(k), m);
-        QApplication::processEvents();
-    }
-    TxEdit *e(const char *column) { return window->edit(QString::fromLatin1(column)); }
-    QString modeCaption() { return window->GroupBoxBase->title(); }
+    PriMainWindowTest() : RecordWindowFixture(kPriMainWindowTables) {}
     // A person saved straight through the save class, as another window or PC would.
     void storePerson(const QString &code, const PersonFields &fields)
     {
@@ -115,10 +90,6 @@ protected:
         c.mode = PersonMode::Insert;
         ASSERT_EQ(PersonSave::save(dqm, events, entry, c), PersonSave::Result::Saved);
     }
-
-    dqtest::TempProgramFolder folder;
-    dqtest::MessageRecorder messages;
-    std::unique_ptr<TFormPriMain> window;
 };
 
 TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)

@@ -1,141 +1,91 @@
-// TFormCorpMain: the tool bar, the navigator, the keys, saving, cancelling and deleting, the
-// side windows, the entry aids and the entry points other windows call.
+// TFormCorpMain: the tool bar, the number and the save, the delete and the side windows.
 #include "customers/companies/uCorpMain.h"
 
 #include "customers/companies/CompanyTable.h"
-#include "Dataset.h"
-#include "EntryCommit.h"
-#include "customers/persons/PriMainEntryAids.h"
-#include "TxTable.h"
 #include "customers/companies/uCorpMainSet.h"
 #include "customers/companies/uDQCorpMember.h"
 #include "customers/siderecords/uDQSaup.h"
+#include "Dataset.h"
 #include "xEdit.h"
 #include "xModule.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMouseEvent>
+#include <QGridLayout>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 
-namespace {
-
-const QString kCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
-const QString kNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
-const QString kNoAddRight = QStringLiteral("신규 등록 권한이 없습니다.\r\r관리자에게 문의하십시오.");
-const QString kEmptyDate = QStringLiteral("    .  .  ");
-constexpr quint32 kCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
-void TFormCorpMain::wireKeys()
+void TFormCorpMain::buildToolBar(QGridLayout *grid)
 {
-    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
-                                   {Qt::Key_F3, SpeedButtonRep},
-                                   {Qt::Key_F4, SpeedButtonDel},
-                                   {Qt::Key_F5, SpeedButtonSeek},
-                                   {Qt::Key_F6, SpeedButtonSort},
-                                   {Qt::Key_F7, SpeedButtonAll},
-                                   {Qt::Key_F9, SpeedButtonPRT}},
-                                  buttons_,
-                                  SpeedButtonNew,
-                                  [this](int how) { move(how); },
-                                  [this] { jumpToMemo(); }});
+    addTools(grid, {
+        {&SpeedButtonNew, "SpeedButtonNew", "신규등록[F2]"}, {&SpeedButtonRep, "SpeedButtonRep", "자료수정[F3]"},
+        {&SpeedButtonDel, "SpeedButtonDel", "삭제[F4]"},     {&SpeedButtonSeek, "SpeedButtonSeek", "자료검색[F5]"},
+        {&SpeedButtonSort, "SpeedButtonSort", "정렬[F6]"},   {&SpeedButtonAll, "SpeedButtonAll", "전체[F7]"},
+        {&SpeedButtonPRT, "SpeedButtonPRT", "출력[F9]"},     {&SpeedButtonLST, "SpeedButtonLST", "거래내역"},
+        {&SpeedButtonCOM, "SpeedButtonCOM", "기타내역"},     {&SpeedButtonSAW, "SpeedButtonSAW", "사원정보"},
+        {&SpeedButtonMEM, "SpeedButtonMEM", "메 모 장"},     {&SpeedButtonIMG, "SpeedButtonIMG", "그림참조"},
+        {&SpeedButtonMOD, "SpeedButtonMOD", "일련번호"},     {&SpeedButtonREL, "SpeedButtonREL", "관계인자료"},
+        {&SpeedButtonDOC, "SpeedButtonDOC", "문서파일"},     {&SpeedButtonTEL, "SpeedButtonTEL", "수신내역"},
+        {&SpeedButtonSAP, "SpeedButtonSAP", "사업자정보"},   {&SpeedButtonSMS, "SpeedButtonSMS", "개별문자"},
+        {&SpeedButtonMAL, "SpeedButtonMAL", "e-메일전송"},   {&SpeedButtonYQD, "SpeedButtonYQD", "A/S현황"},
+        {&SpeedButtonSET, "SpeedButtonSET", "환경설정"},
+    }, 11, 86);
+    connect(SpeedButtonSeek, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kSeek); });
+    connect(SpeedButtonSort, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kSort); });
+    connect(SpeedButtonAll, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kAll); });
+    connect(SpeedButtonPRT, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kCard); });
+    connect(SpeedButtonLST, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kLedger); });
+    connect(SpeedButtonCOM, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kOtherDetails); });
+    connect(SpeedButtonSAW, &QToolButton::clicked, this, &TFormCorpMain::openEmployees);
+    connect(SpeedButtonMEM, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kMemo); });
+    connect(SpeedButtonIMG, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kPicture); });
+    connect(SpeedButtonMOD, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kSerials); });
+    connect(SpeedButtonREL, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kRelated); });
+    connect(SpeedButtonDOC, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kDocuments); });
+    connect(SpeedButtonTEL, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kCalls); });
+    connect(SpeedButtonSAP, &QToolButton::clicked, this, &TFormCorpMain::openBusinessData);
+    connect(SpeedButtonSMS, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kSms); });
+    connect(SpeedButtonMAL, &QToolButton::clicked, this, [this] { openSide(CorpMainServices::kMail); });
+    connect(SpeedButtonYQD, &QToolButton::clicked, this, [this] {
+        if (OnAfterService)
+            OnAfterService(edit("DQM05")->GetText(), edit("DQM01")->GetText());
+    });
 }
 
-void TFormCorpMain::move(int how)
+void TFormCorpMain::enableKindButtons(bool view, bool writes)
 {
-    if (!dqc_->isOpen())
-        return;
-    recordwindow::move(*dqc_, how);
-    ShowCustomer();
+    auto side = [](const QString &window) { return bool(CorpMainServices::sideWindow(window)); };
+    SpeedButtonSeek->setEnabled(view && side(CorpMainServices::kSeek));
+    SpeedButtonSort->setEnabled(view && side(CorpMainServices::kSort));
+    SpeedButtonAll->setEnabled(view && side(CorpMainServices::kAll));
+    SpeedButtonPRT->setEnabled(view && xRightPrint() && side(CorpMainServices::kCard));
+    SpeedButtonLST->setEnabled(view && side(CorpMainServices::kLedger));
+    SpeedButtonCOM->setEnabled(writes && xRightEdit() && side(CorpMainServices::kOtherDetails));
+    SpeedButtonSAW->setEnabled(writes && xRightEdit());
+    SpeedButtonMEM->setEnabled(writes && xRightEdit() && side(CorpMainServices::kMemo));
+    SpeedButtonIMG->setEnabled(writes && xRightEdit() && side(CorpMainServices::kPicture));
+    SpeedButtonMOD->setEnabled(writes && xRightEdit() && side(CorpMainServices::kSerials));
+    SpeedButtonREL->setEnabled(writes && xRightEdit() && side(CorpMainServices::kRelated));
+    SpeedButtonDOC->setEnabled(writes && xRightEdit() && side(CorpMainServices::kDocuments));
+    SpeedButtonTEL->setEnabled(view && side(CorpMainServices::kCalls));
+    SpeedButtonSAP->setEnabled(writes);
+    SpeedButtonSMS->setEnabled(view && side(CorpMainServices::kSms));
+    SpeedButtonMAL->setEnabled(view && side(CorpMainServices::kMail));
+    SpeedButtonYQD->setEnabled(view && bool(OnAfterService));
 }
 
-void TFormCorpMain::jumpToMemo()
+QString TFormCorpMain::proposeCode(QString *last, QString *error)
 {
-    if (mode() != PersonMode::View)
-        recordwindow::jumpToMemo(Memo1, Settings.goMemo);
+    return CompanySave::proposeCode(*table_, DataFolder, last, error);
 }
 
-// ---- New, edit, cancel, save, delete ----------------------------------------------------------
-
-void TFormCorpMain::newRecord()
+recordwindow::SaveSteps TFormCorpMain::saveSteps(PersonMode m)
 {
-    if (!dqc_->isOpen() || !writable_)
-        return;
-    CallSerial.clear(); // a call shown before belongs to that company, not to the new one
-    SetEditMode(PersonMode::Insert);
-    ClearRecord();
-    setEditColours(true);
-    NextCustomerCode();
-    edit("DQM07")->SetText(xDateToText(QDate::currentDate()));
-}
-
-void TFormCorpMain::editRecord()
-{
-    if (!dqc_->isOpen() || !writable_ || dqc_->recNo() == 0 || dqc_->isDeleted())
-        return;
-    SetEditMode(PersonMode::Edit);
-    setEditColours(true);
-    edit("DQM07")->setFocus();
-}
-
-bool TFormCorpMain::NextCustomerCode()
-{
-    QString last, error;
-    const QString next = CompanySave::proposeCode(*dqc_, DataFolder, &last, &error);
-    StaticTextSORT->setText(QStringLiteral("LastNo"));
-    StaticTextLAST->setText(last);
-    TxEdit *code = edit("DQM05");
-    code->SetText(next);
-    code->setFocus();
-    if (next.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    return true;
-}
-
-bool TFormCorpMain::canCancel() { return xMessageYN(kCancelQuestion); }
-
-void TFormCorpMain::cancelEntry()
-{
-    if (mode() == PersonMode::View || !canCancel())
-        return;
-    SetViewMode();
-    ShowCustomer();
-}
-
-bool TFormCorpMain::SaveCustomer()
-{
-    if (mode() == PersonMode::View || !dqc_->isOpen())
-        return false;
-    // F12 saves without leaving the field: the field is left first, as moving on would.
-    if (!commitFocusedEntry(this))
-        return false;
-    for (TxEdit *field : findChildren<TxEdit *>())
-        if (!field->CheckDate())
-            return false;
-    TxEdit *codeEdit = edit("DQM05");
-    const PersonMode m = mode();
     recordwindow::SaveSteps steps;
-    steps.needsCheck = [&] {
-        // Right-aligned even when F12 is pressed inside the code edit.
-        codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        return m == PersonMode::Insert;
+    steps.needsCheck = [m] { return m == PersonMode::Insert; };
+    steps.check = [this](QString *error) {
+        return CompanySave::checkCode(*table_, DataFolder, edit("DQM05")->GetText(), error);
     };
-    steps.check = [&](QString *error) { return CompanySave::checkCode(*dqc_, DataFolder, codeEdit->GetText(), error); };
-    steps.save = [&](QString *message) {
+    steps.save = [this, m](QString *message) {
         CompanySaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -143,54 +93,17 @@ bool TFormCorpMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        return CompanySave::save(*dqc_, *events_, screenEntry(), context, message);
+        return CompanySave::save(*table_, *events_, screenEntry(), context, message);
     };
-    steps.nextCode = [this] { return NextCustomerCode(); };
-    switch (recordwindow::saveWithNumberQuestions(steps)) {
-    case recordwindow::SaveEnd::Saved:
-        ShowRecordCount();
-        ShowCustomer();
-        SetViewMode();
-        return true;
-    case recordwindow::SaveEnd::ChangedElsewhere:
-        SetViewMode();
-        ShowCustomer();
-        return false;
-    case recordwindow::SaveEnd::FailedAfterRow:
-        shownRow_ = PersonSave::snapshot(*dqc_);
-        if (m == PersonMode::Insert) {
-            const QString serial = CallSerial;
-            SetEditMode(PersonMode::Edit);
-            CallSerial = serial;
-        }
-        ShowRecordCount();
-        return false;
-    case recordwindow::SaveEnd::Failed:
-        break;
-    }
-    return false;
+    return steps;
 }
 
-void TFormCorpMain::deleteRecord()
+bool TFormCorpMain::removeRow()
 {
-    if (!dqc_->isOpen())
-        return;
-    dq::xbase::Dataset &t = *dqc_;
-    if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
-        xMessage(kNothingToDelete);
-        return;
-    }
-    if (!xMessageYN(CompanySave::kDeleteQuestion))
-        return;
-    {
-        WaitCursor wait;
-        QString error;
-        if (!CompanySave::remove(t, *events_, &error))
-            xMessage(error);
-        if (!t.skip(-1) || t.bof())
-            t.first();
-    }
-    ShowCustomer();
+    QString error;
+    if (!CompanySave::remove(*table_, *events_, &error))
+        xMessage(error);
+    return true;
 }
 
 // ---- Side windows ------------------------------------------------------------------------------
@@ -210,22 +123,24 @@ CompanySideRequest TFormCorpMain::sideRequest() const
     r.memoWidth = Memo1->width();
     r.memoFontSize = Memo1->font().pointSize();
     r.goMemo = Settings.goMemo;
-    r.table = dqc_.get();
+    r.table = table_.get();
     return r;
 }
+
+void TFormCorpMain::openPicture() { openSide(CorpMainServices::kPicture); }
 
 void TFormCorpMain::openSide(const QString &name)
 {
     auto window = CorpMainServices::sideWindow(name);
-    if (!window || !dqc_->isOpen())
+    if (!window || !table_->isOpen())
         return;
     CompanySideRequest r = sideRequest();
     // These work on the row's own number and name as stored.
-    if (dqc_->recNo() != 0
+    if (table_->recNo() != 0
         && (name == CorpMainServices::kLedger || name == CorpMainServices::kOtherDetails
             || name == CorpMainServices::kSerials || name == CorpMainServices::kRelated)) {
-        r.code = dqc_->field(QStringLiteral("DQM05"));
-        r.name = dqc_->field(QStringLiteral("DQM01")).trimmed();
+        r.code = table_->field(QStringLiteral("DQM05"));
+        r.name = table_->field(QStringLiteral("DQM01")).trimmed();
     }
     if (name == CorpMainServices::kPicture)
         r.code = QStringLiteral("C") + r.code.trimmed();
@@ -233,7 +148,7 @@ void TFormCorpMain::openSide(const QString &name)
     if (name == CorpMainServices::kPicture)
         return;
     if ((name == CorpMainServices::kSeek || name == CorpMainServices::kAll) && ok && r.recNo > 0)
-        dqc_->go(uint32_t(r.recNo));
+        table_->go(uint32_t(r.recNo));
     if (name == CorpMainServices::kMemo && !ok)
         return;
     static const QStringList reshow = {CorpMainServices::kSeek, CorpMainServices::kSort, CorpMainServices::kAll,
@@ -246,11 +161,11 @@ void TFormCorpMain::openSide(const QString &name)
 
 void TFormCorpMain::openEmployees()
 {
-    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+    if (!table_->isOpen() || table_->recNo() == 0 || table_->isDeleted())
         return;
     TFormDQCorpMember form(this);
-    form.CompanyCode = dqc_->field(QStringLiteral("DQM05"));
-    form.CompanyName = dqc_->field(QStringLiteral("DQM01")).trimmed();
+    form.CompanyCode = table_->field(QStringLiteral("DQM05"));
+    form.CompanyName = table_->field(QStringLiteral("DQM01")).trimmed();
     const bool head = CheckBoxDM31->isChecked();
     form.Zip = edit(head ? "DQM31" : "DQM21")->GetText();
     form.Addr1 = edit(head ? "DQM32" : "DQM22")->GetText();
@@ -262,7 +177,7 @@ void TFormCorpMain::openEmployees()
 
 void TFormCorpMain::openBusinessData()
 {
-    if (!dqc_->isOpen() || dqc_->recNo() == 0 || dqc_->isDeleted())
+    if (!table_->isOpen() || table_->recNo() == 0 || table_->isDeleted())
         return;
     TFormDQSaup form(this);
     form.Code = edit("DQM05")->GetText();
@@ -277,81 +192,10 @@ void TFormCorpMain::openBusinessData()
     form.exec();
 }
 
-void TFormCorpMain::openSettings()
+bool TFormCorpMain::runSettingsDialog()
 {
     TFormCorpMainSet dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        ApplyScreenSettings();
-    ShowCustomer();
-}
-
-// ---- Entry aids --------------------------------------------------------------------------------
-
-bool TFormCorpMain::entryAidsActive() const { return !loading_ && mode() != PersonMode::View; }
-
-void TFormCorpMain::wireEntryAids()
-{
-    recordwindow::wireEdits(
-        this, fields_, [this](const QString &column, int &key) { onEnterKey(column, key); },
-        [this](const QString &column) { onEntered(column); }, [this](const QString &column) { onExited(column); });
-    recordwindow::clickable(this, fields_, {"StaticTextDQM07", "StaticTextDQM04", "StaticTextDQC19"});
-    connect(CheckBoxDQM80, &QCheckBox::clicked, this, [this] { roadBoxClicked(true); });
-    connect(CheckBoxDQM90, &QCheckBox::clicked, this, [this] { roadBoxClicked(false); });
-}
-
-bool TFormCorpMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && entryAidsActive()) {
-        const QString name = watched->objectName();
-        if (name == QLatin1String("StaticTextDQM07")) {
-            pickDate();
-            return true;
-        }
-        if (name == QLatin1String("StaticTextDQM04")) {
-            pickCodeValue(QStringLiteral("DQM04"), QStringLiteral("DQM04"));
-            return true;
-        }
-        if (name == QLatin1String("StaticTextDQC19")) {
-            pickCodeValue(QStringLiteral("DQC19"), QStringLiteral("DQM26"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFormCorpMain::pickCodeValue(const QString &column, const QString &valueColumn)
-{
-    TxTable pick;
-    if (!pick.Execute(valueColumn, this))
-        return;
-    // The title edit takes the first 10 characters of the chosen value.
-    edit(column)->SetText(column == QLatin1String("DQC19") ? pick.Value.left(10) : pick.Value);
-}
-
-void TFormCorpMain::pickDate() { recordwindow::pickDate(edit("DQM07")); }
-
-void TFormCorpMain::onEnterKey(const QString &column, int &key)
-{
-    if (!entryAidsActive())
-        return;
-    TxEdit *e = edit(column);
-    const QString text = e->GetText();
-    if (column == QLatin1String("DQM04") || column == QLatin1String("DQC19")) {
-        if (xIsBlank(text))
-            pickCodeValue(column, column == QLatin1String("DQM04") ? QStringLiteral("DQM04") : QStringLiteral("DQM26"));
-        return;
-    }
-    if (column == QLatin1String("DQM07")) {
-        if (text == kEmptyDate)
-            pickDate();
-        return;
-    }
-    if (recordwindow::addressEnter(this, fields_, CheckBoxDQM80, CheckBoxDQM90, column, text, key, true,
-                                   [this](QWidget *w) { focusAfter(w); }))
-        return;
-    if (mode() == PersonMode::Insert)
-        runDuplicateCheck(column);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TFormCorpMain::runDuplicateCheck(const QString &column)
@@ -360,105 +204,5 @@ void TFormCorpMain::runDuplicateCheck(const QString &column)
     const QString text = edit(column)->GetText();
     if (key.isEmpty() || !Settings.duplicateCheck(key) || xIsBlank(text))
         return;
-    if (const uint32_t chosen = recordwindow::containsCheck(this, *dqc_, text, CorpMainServices::duplicateList())) {
-        // The chosen company is shown when the user gives up the new entry.
-        dqc_->go(chosen);
-        cancelEntry();
-    }
-}
-
-void TFormCorpMain::onEntered(const QString &column)
-{
-    if (entryAidsActive())
-        recordwindow::selectOnEntry(edit(column), column, false);
-}
-
-void TFormCorpMain::onExited(const QString &column)
-{
-    if (loading_)
-        return;
-    TxEdit *e = edit(column);
-    if (column == QLatin1String("DQM05")) {
-        if (!e->isReadOnly())
-            e->SetText(PersonTable::padCode(e->GetText()));
-        return;
-    }
-    if (mode() == PersonMode::View)
-        return;
-    if (recordwindow::formatPhoneOnExit(e, column))
-        return;
-    if (column == QLatin1String("DQC06"))
-        e->SetText(e->GetText().toUpper());
-    else if (column == QLatin1String("DQM18") || column == QLatin1String("DQM40"))
-        e->SetText(e->GetText().toLower());
-}
-
-void TFormCorpMain::roadBoxClicked(bool work)
-{
-    QCheckBox *box = work ? CheckBoxDQM80 : CheckBoxDQM90;
-    if (!entryAidsActive() || !dqc_->isOpen())
-        return;
-    // The company window has no exception for a blank business-site line 1.
-    recordwindow::roadBoxClicked(recordwindow::addressBlock(fields_, box, work), *dqc_, mode() == PersonMode::Edit, false);
-    focusAfter(box);
-}
-
-void TFormCorpMain::focusAfter(QWidget *w)
-{
-    w->setFocus();
-    focusNextPrevChild(true);
-}
-
-// ---- Entry points of other windows ---------------------------------------------------------------
-
-void TFormCorpMain::GotoCustomer(QWidget *caller, const QString &phone, const QString &code, const QString &callSerial)
-{
-    OpenedByJump = true;
-    CallerForm = caller;
-    if (mode() != PersonMode::View) {
-        BitBtnSaveOk->click();
-        if (mode() != PersonMode::View)
-            return; // the entry was not stored: it stays on screen
-    }
-    if (!dqc_->isOpen())
-        return;
-    dq::xbase::Dataset &t = *dqc_;
-    const int order = t.order();
-    const uint32_t row = t.recNo();
-    t.setOrder(CompanyTable::OrderCode);
-    const bool found = t.seekExact(PersonTable::padCode(code));
-    t.setOrder(order);
-    if (!found && row != 0)
-        t.go(row);
-    ShowCustomer();
-    CallSerial = callSerial;
-
-    const QString digits = xDigitsOnly(phone);
-    if (phone.trimmed().isEmpty() || digits.isEmpty())
-        return;
-    for (const char *c : {"DQM13", "DQM12", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"}) {
-        TxEdit *e = edit(QString::fromLatin1(c));
-        if (xDigitsOnly(e->GetText()) == digits) {
-            e->setColor(xWinColor(kCallerBlue));
-            break;
-        }
-    }
-}
-
-void TFormCorpMain::NewFromCaller(const QString &number, const QString &callSerial)
-{
-    if (mode() != PersonMode::View) {
-        BitBtnSaveOk->click();
-        if (mode() != PersonMode::View)
-            return;
-    }
-    if (!xRightAdd()) {
-        xMessage(kNoAddRight);
-        return;
-    }
-    newRecord();
-    if (mode() != PersonMode::Insert)
-        return;
-    edit(number.trimmed().startsWith(QLatin1String("01")) ? "DQM12" : "DQM27")->SetText(xPhoneFormat(number));
-    CallSerial = callSerial;
+    containsCheck(text);
 }

@@ -326,7 +326,7 @@ void TFormCorpRep::OpenRecordWindow()
             break;
     if (!record)
         return;
-    if (record->isVisible() && !record->OpenedByJump) {
+    if (record->isVisible() && !record->OpenedByGoto) {
         xMessage(kRecordWindowBusy);
         return;
     }

@@ -1,97 +1,88 @@
-// TFormPriMain: the tool bar, the navigator, the keys, saving and cancelling, and the entry
-// points other windows call.
+// TFormPriMain: the tool bar, the number and the save, the delete, the search, sort and side
+// windows, and the entry aids of the person alone (the sex dialog, the duplicate checks).
 #include "customers/persons/uPriMain.h"
 
 #include "Dataset.h"
-#include "EntryCommit.h"
+#include "customers/persons/PersonDuplicates.h"
 #include "customers/persons/PersonTable.h"
+#include "customers/persons/PriMainEntryAids.h"
 #include "customers/persons/PriMainServices.h"
-#include "uDQEvent.h"
-#include "customers/persons/uLibDQPrt.h"
+#include "customers/persons/uDQStatSex.h"
 #include "customers/persons/uPriMainSet.h"
 #include "customers/persons/uPriSort.h"
+#include "uDQEvent.h"
 #include "xEdit.h"
 #include "xModule.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
+#include <QGridLayout>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
 
-const QString kPriMainActionsCancelQuestion = QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다");
-// The delete takes the person's side rows, insurance, picture and family with it: the
-// question says so.
-const QString kPriMainActionsDeleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 고객자료와 함께 관련된\r"
-                                               "정보(부가정보, 보험정보, 사진, 가족사항)도\r모두 삭제됩니다.\r\r");
-const QString kPriMainActionsNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
 const QString kNoNextCode = QStringLiteral("다음 관리번호가 10자리를 넘어 자동으로 부여할 수 없습니다.\r\r"
                                            "관리번호를 직접 입력하십시오.");
-constexpr quint32 kPriMainActionsCallerBlue = 0x00F8E6D8; // RGB D8 E6 F8 as a Windows colour value
-
-class PriMainActionsWaitCursor {
-public:
-    PriMainActionsWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PriMainActionsWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
-void TFormPriMain::wireKeys()
+void TFormPriMain::buildToolBar(QGridLayout *grid)
 {
-    recordwindow::wireKeys(this, {{{Qt::Key_F2, SpeedButtonNew},
-                                   {Qt::Key_F3, SpeedButtonRep},
-                                   {Qt::Key_F4, SpeedButtonDel},
-                                   {Qt::Key_F5, SpeedButtonSeek},
-                                   {Qt::Key_F6, SpeedButtonSort},
-                                   {Qt::Key_F7, SpeedButtonAll},
-                                   {Qt::Key_F9, SpeedButtonPRT}},
-                                  buttons_,
-                                  SpeedButtonNew,
-                                  [this](int how) { move(how); },
-                                  [this] { jumpToMemo(); }});
+    addTools(grid, {
+        {&SpeedButtonNew, "SpeedButtonNew", "신규등록[F2]"}, {&SpeedButtonRep, "SpeedButtonRep", "자료수정[F3]"},
+        {&SpeedButtonDel, "SpeedButtonDel", "자료삭제[F4]"}, {&SpeedButtonSeek, "SpeedButtonSeek", "자료검색[F5]"},
+        {&SpeedButtonSort, "SpeedButtonSort", "정렬[F6]"},   {&SpeedButtonAll, "SpeedButtonAll", "전체[F7]"},
+        {&SpeedButtonPRT, "SpeedButtonPRT", "출력[F9]"},     {&SpeedButtonMEM, "SpeedButtonMEM", "메모장"},
+        {&SpeedButtonIMG, "SpeedButtonIMG", "그림참조"},     {&SpeedButtonFAM, "SpeedButtonFAM", "가족사항"},
+        {&SpeedButtonDAY, "SpeedButtonDAY", "기념관리"},     {&SpeedButtonLST, "SpeedButtonLST", "거래내역"},
+        {&SpeedButtonCOM, "SpeedButtonCOM", "기타내역"},     {&SpeedButtonREL, "SpeedButtonREL", "관계인자료"},
+        {&SpeedButtonSMS, "SpeedButtonSMS", "개별문자"},     {&SpeedButtonMAL, "SpeedButtonMAL", "e-메일전송"},
+        {&SpeedButtonTEL, "SpeedButtonTEL", "수신내역"},     {&SpeedButtonDOC, "SpeedButtonDOC", "문서파일"},
+        {&SpeedButtonSET, "SpeedButtonSET", "환경설정"},
+    }, 10, 92);
+    connect(SpeedButtonSeek, &QToolButton::clicked, this, &TFormPriMain::quickSeek);
+    connect(SpeedButtonSort, &QToolButton::clicked, this, &TFormPriMain::sortDialog);
+    connect(SpeedButtonAll, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kAllPersons); });
+    connect(SpeedButtonPRT, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kDataCard); });
+    connect(SpeedButtonMEM, &QToolButton::clicked, this, &TFormPriMain::openMemoWindow);
+    connect(SpeedButtonIMG, &QToolButton::clicked, this, &TFormPriMain::openPicture);
+    connect(SpeedButtonFAM, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kFamily); });
+    connect(SpeedButtonDAY, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kDays); });
+    connect(SpeedButtonLST, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kLedger); });
+    connect(SpeedButtonCOM, &QToolButton::clicked, this, [this] {
+        openSide(Settings.etcOpensOtherDetails() ? PriMainServices::kOtherDetails : PriMainServices::kTailoring);
+    });
+    connect(SpeedButtonREL, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kRelated); });
+    connect(SpeedButtonSMS, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kSms); });
+    connect(SpeedButtonMAL, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kMail); });
+    connect(SpeedButtonTEL, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kCalls); });
+    connect(SpeedButtonDOC, &QToolButton::clicked, this, [this] { openSide(PriMainServices::kDocuments); });
 }
 
-void TFormPriMain::move(int how)
+void TFormPriMain::enableKindButtons(bool view, bool writes)
 {
-    if (!dqm_->isOpen())
-        return;
-    recordwindow::move(*dqm_, how);
-    ShowCustomer();
-}
-
-void TFormPriMain::jumpToMemo()
-{
-    if (mode() != PersonMode::View)
-        recordwindow::jumpToMemo(Memo1, Settings.goMemo);
-}
-
-// ---- New, edit, cancel, save ------------------------------------------------------------------
-
-void TFormPriMain::newRecord()
-{
-    if (!dqm_->isOpen() || !writable_)
-        return;
-    CallSerial.clear(); // a call shown before belongs to that person, not to the new one
-    EnterEditMode(PersonMode::Insert);
-    ClearFields();
-    setEditColours(true);
-    NextCustomerCode();
-    edit("DQM07")->SetText(xDateToText(QDate::currentDate()));
-}
-
-void TFormPriMain::editRecord()
-{
-    if (!dqm_->isOpen() || !writable_ || dqm_->recNo() == 0)
-        return;
-    EnterEditMode(PersonMode::Edit);
-    setEditColours(true);
-    edit("DQM01")->setFocus();
+    auto on = [&](QToolButton *b, bool right, const QString &window = QString()) {
+        b->setEnabled(view && right && (window.isEmpty() || PriMainServices::sideWindow(window)));
+    };
+    auto write = [&](QToolButton *b, bool right, const QString &window = QString()) {
+        b->setEnabled(writes && right && (window.isEmpty() || PriMainServices::sideWindow(window)));
+    };
+    SpeedButtonSeek->setEnabled(view && bool(PriMainServices::quickSeek()));
+    on(SpeedButtonSort, true);
+    on(SpeedButtonAll, true, PriMainServices::kAllPersons);
+    on(SpeedButtonPRT, xRightPrint(), PriMainServices::kDataCard);
+    write(SpeedButtonMEM, xRightEdit(), PriMainServices::kMemo);
+    write(SpeedButtonIMG, xRightEdit(), PriMainServices::kPicture);
+    write(SpeedButtonFAM, xRightEdit(), PriMainServices::kFamily);
+    on(SpeedButtonDAY, true, PriMainServices::kDays);
+    on(SpeedButtonLST, true, PriMainServices::kLedger);
+    write(SpeedButtonCOM, xRightEdit(),
+       Settings.etcOpensOtherDetails() ? PriMainServices::kOtherDetails : PriMainServices::kTailoring);
+    write(SpeedButtonREL, xRightEdit(), PriMainServices::kRelated);
+    on(SpeedButtonSMS, true, PriMainServices::kSms);
+    on(SpeedButtonMAL, true, PriMainServices::kMail);
+    on(SpeedButtonTEL, true, PriMainServices::kCalls);
+    on(SpeedButtonDOC, xRightSupervisor(), PriMainServices::kDocuments);
 }
 
 CustomerNumbers::SideTables *TFormPriMain::sideTables()
@@ -101,66 +92,39 @@ CustomerNumbers::SideTables *TFormPriMain::sideTables()
     return sides_.get();
 }
 
-bool TFormPriMain::NextCustomerCode()
+QString TFormPriMain::proposeCode(QString *last, QString *error)
 {
-    QString last;
     bool grows = true;
-    const QString next = PersonSave::proposeCode(*dqm_, &last, &grows, sideTables());
-    StaticTextSORT->setText(QStringLiteral("LastNo"));
-    StaticTextLAST->setText(last);
-    TxEdit *code = edit("DQM05");
-    code->SetText(next);
-    code->setFocus();
-    proposedCode_ = next;
-    if (next.isEmpty()) {
-        xMessage(grows ? dqm_->errorText() : kNoNextCode);
-        return false;
-    }
-    return true;
+    proposedCode_ = PersonSave::proposeCode(*table_, last, &grows, sideTables());
+    if (proposedCode_.isEmpty())
+        *error = grows ? table_->errorText() : kNoNextCode;
+    return proposedCode_;
 }
 
-bool TFormPriMain::canCancel() { return xMessageYN(kPriMainActionsCancelQuestion); }
-
-void TFormPriMain::cancelEntry()
+bool TFormPriMain::readyToSave()
 {
-    if (mode() == PersonMode::View || !canCancel())
-        return;
-    EnterViewMode();
-    ShowCustomer();
-}
-
-bool TFormPriMain::SaveCustomer()
-{
-    if (mode() == PersonMode::View || !dqm_->isOpen())
-        return false;
-    // F12 saves without leaving the field: the field is left first, as moving on would.
-    if (!commitFocusedEntry(this))
-        return false;
-    for (TxEdit *field : findChildren<TxEdit *>())
-        if (!field->CheckDate())
-            return false;
     // A person without a name is not stored: say so and put the caret where the name goes.
-    if (!PersonSave::hasName(screenEntry())) {
-        xMessage(PersonSave::kBlankNameText);
-        edit("DQM01")->setFocus();
-        return false;
-    }
-    TxEdit *codeEdit = edit("DQM05");
-    const PersonMode m = mode();
-    bool proposed = false;
+    if (PersonSave::hasName(screenEntry()))
+        return true;
+    xMessage(PersonSave::kBlankNameText);
+    edit("DQM01")->setFocus();
+    return false;
+}
+
+recordwindow::SaveSteps TFormPriMain::saveSteps(PersonMode m)
+{
     recordwindow::SaveSteps steps;
-    steps.needsCheck = [&] {
-        codeEdit->SetText(PersonTable::padCode(codeEdit->GetText()));
-        proposed = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
-                   && PersonTable::padCode(proposedCode_) == codeEdit->GetText();
+    steps.needsCheck = [this, m] {
+        savesProposed_ = m == PersonMode::Insert && !proposedCode_.trimmed().isEmpty()
+                         && PersonTable::padCode(proposedCode_) == edit("DQM05")->GetText();
         // The number proposed here needs no question: the save takes the next free one when
         // another PC stored it meanwhile.
-        return m == PersonMode::Insert && !proposed;
+        return m == PersonMode::Insert && !savesProposed_;
     };
-    steps.check = [&](QString *error) {
-        return PersonSave::checkCode(*dqm_, codeEdit->GetText(), sideTables(), error);
+    steps.check = [this](QString *error) {
+        return PersonSave::checkCode(*table_, edit("DQM05")->GetText(), sideTables(), error);
     };
-    steps.save = [&](QString *message) {
+    steps.save = [this, m](QString *message) {
         PersonSaveContext context;
         context.dataFolder = DataFolder;
         context.mode = m;
@@ -168,96 +132,55 @@ bool TFormPriMain::SaveCustomer()
         context.memoChanged = MemoChanged;
         context.syncMode = SyncMode;
         context.sides = sideTables();
-        if (proposed)
+        if (savesProposed_)
             context.proposedCode = proposedCode_;
         if (m == PersonMode::Edit)
             context.shownRow = shownRow_;
-        return PersonSave::save(*dqm_, *events_, screenEntry(), context, message);
+        return PersonSave::save(*table_, *events_, screenEntry(), context, message);
     };
-    steps.nextCode = [this] { return NextCustomerCode(); };
-    switch (recordwindow::saveWithNumberQuestions(steps)) {
-    case recordwindow::SaveEnd::Saved:
-        ShowRecordCounter();
-        ShowCustomer();
-        EnterViewMode();
-        return true;
-    case recordwindow::SaveEnd::ChangedElsewhere:
-        // Another PC saved the person since the edit began: its save is shown, not lost.
-        EnterViewMode();
-        ShowCustomer();
-        return false;
-    case recordwindow::SaveEnd::FailedAfterRow:
-        // The person's row is stored: a new save must rewrite it, not add a second one,
-        // and it is what a new save of this edit compares with.
-        shownRow_ = PersonSave::snapshot(*dqm_);
-        if (m == PersonMode::Insert) {
-            const QString serial = CallSerial;
-            EnterEditMode(PersonMode::Edit);
-            CallSerial = serial;
-        }
-        ShowRecordCounter();
-        return false;
-    case recordwindow::SaveEnd::Failed:
-        break;
-    }
-    return false;
+    return steps;
 }
 
-// ---- Delete, search, sort, side windows ---------------------------------------------------------
-
-void TFormPriMain::deleteRecord()
+bool TFormPriMain::removeRow()
 {
-    if (!dqm_->isOpen())
-        return;
-    dq::xbase::Dataset &t = *dqm_;
-    if (t.recNo() == 0 || (t.eof() && t.bof()) || t.isDeleted()) {
-        xMessage(kPriMainActionsNothingToDelete);
-        return;
-    }
-    if (!xMessageYN(kPriMainActionsDeleteQuestion))
-        return;
+    dq::xbase::Dataset &t = *table_;
     const QString code = edit("DQM05")->GetText();
-    {
-        PriMainActionsWaitCursor wait;
-        if (!xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), code, QString(), *events_))
-            return; // a deletion is never made unaudited
-        QString error;
-        if (!DeleteCustomerRelated(code, &error, DataFolder)) {
-            xMessage(error); // the person stays, so the side records left can still be reached
-            return;
-        }
-        if (SyncMode != QLatin1String("N")) {
-            if (!QueueCustomerSync(SyncMode, QStringLiteral("D"), code, false, &error, DataFolder))
-                xMessage(error);
-        }
-        if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
-            xMessage(t.errorText());
-            t.cancelChanges();
-            t.unlockRecord();
-        }
-        if (!t.skip(-1) || t.bof())
-            t.first();
+    if (!xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), code, QString(), *events_))
+        return false; // a deletion is never made unaudited
+    QString error;
+    if (!DeleteCustomerRelated(code, &error, DataFolder)) {
+        xMessage(error); // the person stays, so the side records left can still be reached
+        return false;
     }
-    ShowCustomer();
+    if (SyncMode != QLatin1String("N")) {
+        if (!QueueCustomerSync(SyncMode, QStringLiteral("D"), code, false, &error, DataFolder))
+            xMessage(error);
+    }
+    if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
+        xMessage(t.errorText());
+        t.cancelChanges();
+        t.unlockRecord();
+    }
+    return true;
 }
 
 void TFormPriMain::quickSeek()
 {
     auto seek = PriMainServices::quickSeek();
-    if (!seek || !dqm_->isOpen())
+    if (!seek || !table_->isOpen())
         return;
     int recNo = 0;
     if (seek(this, recNo) && recNo > 0)
-        dqm_->go(uint32_t(recNo));
+        table_->go(uint32_t(recNo));
     ShowCustomer();
 }
 
 void TFormPriMain::sortDialog()
 {
-    if (!dqm_->isOpen())
+    if (!table_->isOpen())
         return;
     TFormPriSort dialog(this);
-    dialog.Table = dqm_.get();
+    dialog.Table = table_.get();
     dialog.exec();
     ShowCustomer();
 }
@@ -276,7 +199,7 @@ PersonSideRequest TFormPriMain::sideRequest() const
     r.memoWidth = Memo1->width();
     r.memoFontSize = Memo1->font().pointSize();
     r.goMemo = Settings.goMemo;
-    r.table = dqm_.get();
+    r.table = table_.get();
     return r;
 }
 
@@ -287,21 +210,16 @@ void TFormPriMain::openSide(const QString &name)
         return;
     // The ledger, other details and related persons work on the row's own number and name.
     PersonSideRequest r = sideRequest();
-    if (dqm_->isOpen() && dqm_->recNo() != 0 && (name == PriMainServices::kLedger || name == PriMainServices::kOtherDetails
+    if (table_->isOpen() && table_->recNo() != 0 && (name == PriMainServices::kLedger || name == PriMainServices::kOtherDetails
                                                  || name == PriMainServices::kTailoring || name == PriMainServices::kRelated)) {
-        r.code = dqm_->field(QStringLiteral("DQM05"));
-        r.name = dqm_->field(QStringLiteral("DQM01"));
+        r.code = table_->field(QStringLiteral("DQM05"));
+        r.name = table_->field(QStringLiteral("DQM01"));
     }
     window(this, r);
     if (name == PriMainServices::kDataCard || name == PriMainServices::kAllPersons || name == PriMainServices::kSms)
         ShowCustomer();
     if (name == PriMainServices::kDataCard)
         activateWindow();
-}
-
-void TFormPriMain::openOtherDetails()
-{
-    openSide(Settings.etcOpensOtherDetails() ? PriMainServices::kOtherDetails : PriMainServices::kTailoring);
 }
 
 void TFormPriMain::openMemoWindow()
@@ -327,68 +245,66 @@ void TFormPriMain::openPicture()
         return;
     PersonSideRequest r = sideRequest();
     r.code = QStringLiteral("P") + r.code.trimmed();
-    const bool work = CheckBoxDM21->isChecked();
-    r.address1 = edit(work ? "DQM22" : "DQM32")->GetText();
-    r.address2 = edit(work ? "DQM23" : "DQM33")->GetText();
     window(this, r);
 }
 
-void TFormPriMain::openSettings()
+bool TFormPriMain::runSettingsDialog()
 {
     TFormPriMainSet dialog(this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---- Entry aids of the person alone ----------------------------------------------------------
+
+bool TFormPriMain::captionAid(const QString &name)
+{
+    if (name != QLatin1String("StaticTextDQM03"))
+        return false;
+    pickSex();
+    return true;
+}
+
+bool TFormPriMain::enterAid(const QString &column, const QString &text)
+{
+    if (column != QLatin1String("DQM03"))
+        return false;
+    if (xIsBlank(text))
+        pickSex();
+    return true;
+}
+
+void TFormPriMain::exitAid(const QString &column)
+{
+    if (column == QLatin1String("DQM08") && xIsBlank(edit("DQM03")->GetText()))
+        edit("DQM03")->SetText(PriMainEntryAids::sexFromResidentNumber(edit(column)->GetText()));
+}
+
+void TFormPriMain::pickSex()
+{
+    TFormDQStatSex dialog(this);
     if (dialog.exec() == QDialog::Accepted)
-        ApplyScreenSettings();
-    ShowCustomer();
+        edit("DQM03")->SetText(dialog.Choice);
 }
 
-// ---- Entry points of other windows ---------------------------------------------------------------
-
-void TFormPriMain::GotoCustomer(QWidget *caller, const QString &phone, const QString &code, const QString &callSerial)
+void TFormPriMain::runDuplicateCheck(const QString &column)
 {
-    OpenedByGoto = true;
-    CallerForm = caller;
-    if (mode() != PersonMode::View) {
-        BitBtnSaveOk->click();
-        if (mode() != PersonMode::View)
-            return; // the entry was not stored: it stays on screen, nothing is left behind
-    }
-    if (!dqm_->isOpen())
+    const QString text = edit(column)->GetText();
+    const PersonDuplicates::Check check = PersonDuplicates::checkFor(column, text, Settings);
+    switch (check) {
+    case PersonDuplicates::Check::None:
         return;
-    dq::xbase::Dataset &t = *dqm_;
-    const int order = t.order();
-    const uint32_t row = t.recNo();
-    t.setOrder(PersonTable::OrderCode);
-    if (!t.seekExact(PersonTable::padCode(code)) && row != 0)
-        t.go(row);
-    t.setOrder(order);
-    ShowCustomer();
-    CallSerial = callSerial;
-
-    const QString digits = xDigitsOnly(phone);
-    if (phone.trimmed().isEmpty() || !phone.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+    case PersonDuplicates::Check::Member:
+    case PersonDuplicates::Check::Licence: {
+        PersonDuplicates::Holder holder;
+        bool ok = true;
+        if (PersonDuplicates::findHolder(*table_, check, text, &holder, &ok))
+            xMessage(PersonDuplicates::holderMessage(check, holder));
+        else if (!ok)
+            xMessage(table_->errorText());
         return;
-    for (const char *c : {"DQM12", "DQM13", "DQM34", "DQM35", "DQM36", "DQM61", "DQM27", "DQM28", "DQM29", "DQM59"}) {
-        TxEdit *e = edit(QString::fromLatin1(c));
-        if (xDigitsOnly(e->GetText()) == digits) {
-            e->setColor(xWinColor(kPriMainActionsCallerBlue));
-            break;
-        }
     }
-}
-
-void TFormPriMain::NewFromCaller(const QString &phone, const QString &callSerial)
-{
-    if (mode() != PersonMode::View) {
-        BitBtnSaveOk->click();
-        if (mode() != PersonMode::View)
-            return;
+    case PersonDuplicates::Check::Contains:
+        containsCheck(text);
+        return;
     }
-    newRecord();
-    if (mode() != PersonMode::Insert)
-        return; // nothing to enter into (no table, or a read-only folder)
-    const QString formatted = xPhoneFormat(phone);
-    edit(phone.trimmed().startsWith(QLatin1String("01")) ? "DQM12" : "DQM34")->SetText(formatted);
-    CallSerial = callSerial;
-    // The number is proposed and the telephone filled: what the caller says first is the name.
-    edit("DQM01")->setFocus();
 }
