@@ -82,7 +82,7 @@ public:
     // sets it on the view. key: the window key of the saved layout.
     ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTableModel *model = nullptr);
     // A grid over the window's own rows: rows is the view's model (or the source of its
-    // proxy) and stays the window's. Column i of setColumns is the model's column i; a
+    // proxy), set on the view before, and stays the window's. Column i of setColumns is the model's column i; a
     // column's field only names it for setOrderField and setColumnColor, and a caption given
     // replaces the model's title. The view's columns and rows are the window's to fill.
     ListGrid(QTableView *view, const QString &key, QAbstractItemModel *rows);
@@ -91,8 +91,6 @@ public:
     QTableView *view() const { return view_; }
     // Null over a window's own rows.
     dq::xbase::DatasetTableModel *model() const { return model_; }
-    // The rows the grid counts: the grid's model or the window's.
-    QAbstractItemModel *rows() const { return rows_; }
     QString key() const { return key_; }
 
     // The columns (resets the model; widths applied, amount columns right-aligned).
