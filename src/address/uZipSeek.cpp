@@ -1,6 +1,7 @@
 #include "uZipSeek.h"
 
 #include "Cp949.h"
+#include "ListGrid.h"
 #include "xEdit.h"
 #include "xModule.h"
 #include "WindowRule.h"
@@ -37,9 +38,6 @@ QTableWidget *makeGrid(const QString &name)
 {
     auto *g = new QTableWidget;
     g->setObjectName(name);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(kRowHeight);
     g->setAlternatingRowColors(false);
@@ -204,6 +202,9 @@ TFormZipSeek::TFormZipSeek(QWidget *parent)
     // The window sees keys before its controls.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // After the key routing: the grids' pop-up menus keep their own keys.
+    for (QTableWidget *g : {AdvStringGridPost, AdvStringGridZip})
+        lists_[g == AdvStringGridZip] = new dq::ListGrid(g, kZipSeekPlaceKey + g->objectName().mid(13), g->model());
 
     setUpGrid(ZipPage::Lot);
     setUpGrid(ZipPage::Road);
@@ -247,6 +248,9 @@ void TFormZipSeek::fillGrid(ZipPage p)
     g->resizeColumnsToContents();
     for (int c = 0; c < g->columnCount(); ++c)
         g->setColumnWidth(c, g->columnWidth(c) + kCellMargin);
+    // The user's own widths and order, once the page has shown rows and kept them.
+    lists_[p == ZipPage::Road]->loadLayout();
+    filled_[p == ZipPage::Road] = true;
 }
 
 void TFormZipSeek::showEvent(QShowEvent *event)
@@ -388,5 +392,8 @@ void TFormZipSeek::keyPressEvent(QKeyEvent *event)
 void TFormZipSeek::done(int result)
 {
     xWritePosition(this, kZipSeekPlaceKey, y(), x());
+    for (int i = 0; i < 2; ++i)
+        if (filled_[i])
+            lists_[i]->saveLayout();
     QDialog::done(result);
 }

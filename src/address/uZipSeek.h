@@ -20,6 +20,9 @@ class QTabWidget;
 class QTableWidget;
 class TFormZipSeek;
 class TxEdit;
+namespace dq {
+class ListGrid;
+}
 
 class TxZipCode {
 public:
@@ -111,6 +114,9 @@ private:
     void fillGrid(dq::ZipPage page);
 
     std::vector<dq::ZipSeekRow> rows_[2];
+    // The grids' habits (menu, font, layout "ZipSeek2Post", "ZipSeek2Zip"): lot, road.
+    dq::ListGrid *lists_[2] = {};
+    bool filled_[2] = {};
     bool shown_ = false;
     bool changingPage_ = false;
 };

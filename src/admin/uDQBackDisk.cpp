@@ -1,17 +1,15 @@
 #include "uDQBackDisk.h"
 
 #include "DQBackDiskLogic.h"
+#include "ListGrid.h"
 #include "uDQBackDone.h"
-#include "uFontChange.h"
 #include "uProgress.h"
 #include "xModule.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -26,21 +24,12 @@ TFormDQBackDisk::TFormDQBackDisk(QWidget *parent)
     model_ = new BackupLogModel(this);
     Grid = new QTableView(this);
     Grid->setModel(model_);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->verticalHeader()->hide();
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(Grid, 1);
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->addAction(QStringLiteral("&1. 자료삭제 - 현재위치의 자료를 삭제합니다"), this, &TFormDQBackDisk::DeleteCurrentRow);
-    PopupMenu->addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                         &TFormDQBackDisk::ChangeFont);
-    PopupMenu->addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
-                         &TFormDQBackDisk::ResetGridLayout);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu->popup(Grid->viewport()->mapToGlobal(p)); });
+    grid_ = new dq::ListGrid(Grid, DQBackDiskLogic::kKey, model_);
+    grid_->addMenuItem(QStringLiteral("자료삭제 - 현재위치의 자료를 삭제합니다"), [this] { DeleteCurrentRow(); });
+    PopupMenu = grid_->menu();
 
     CheckBoxSkip = new QCheckBox(QStringLiteral("마지막 저장위치에 백업을 합니다"), this);
     CheckBoxWeb = new QCheckBox(QStringLiteral("웹서버에 백업을 합니다"), this);
@@ -65,6 +54,7 @@ TFormDQBackDisk::TFormDQBackDisk(QWidget *parent)
     buttons->addWidget(BitBtnRun);
     buttons->addWidget(BitBtnClose);
     layout->addLayout(buttons);
+    grid_->setKeyButton(Qt::Key_F12, BitBtnRun);
     connect(BitBtnRun, &QPushButton::clicked, this, [this] { RunBackup(); });
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     resize(640, 420);
@@ -80,7 +70,7 @@ void TFormDQBackDisk::showEvent(QShowEvent *event)
     shown_ = true;
     xApplyFormColor(this);
     dataFolder_ = xDataFolder();
-    xGridLoad(DQBackDiskLogic::kKey, Grid);
+    grid_->loadLayout();
     xReadPosition(this, DQBackDiskLogic::kKey, 200, 200);
     log_ = openBackupLog(dataFolder_);
     reloadLog();
@@ -95,7 +85,7 @@ void TFormDQBackDisk::done(int result)
         return;
     if (shown_) {
         if (log_) {
-            xGridSave(DQBackDiskLogic::kKey, Grid);
+            grid_->saveLayout();
             log_.reset();
         }
         xWritePosition(this, DQBackDiskLogic::kKey, y(), x());
@@ -103,16 +93,6 @@ void TFormDQBackDisk::done(int result)
         shown_ = false;
     }
     QDialog::done(result);
-}
-
-void TFormDQBackDisk::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        if (BitBtnRun->isEnabled())
-            BitBtnRun->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQBackDisk::reloadLog()
@@ -133,24 +113,6 @@ void TFormDQBackDisk::DeleteCurrentRow()
     if (xMessageYN(DQBackDiskLogic::kDeleteQuestion) && DQBackDiskLogic::deleteRow(log_.get(), model_->rowCount(), row))
         reloadLog();
 }
-
-void TFormDQBackDisk::ChangeFont()
-{
-    TFormFontChange dialog(this);
-    dialog.FontName = Grid->font().family();
-    dialog.FontSize = QString::number(Grid->font().pointSize());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QFont f = Grid->font();
-    f.setFamily(dialog.ChosenFontName());
-    const int size = dialog.ChosenFontSize().toInt();
-    if (size > 0)
-        f.setPointSize(size);
-    Grid->setFont(f);
-    Grid->horizontalHeader()->setFont(f);
-}
-
-void TFormDQBackDisk::ResetGridLayout() { xGridReset(DQBackDiskLogic::kKey); }
 
 bool TFormDQBackDisk::RunBackup()
 {

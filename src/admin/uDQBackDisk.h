@@ -11,6 +11,9 @@
 #include <memory>
 
 class BackupLogModel;
+namespace dq {
+class ListGrid;
+}
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -38,17 +41,14 @@ public:
     QPushButton *BitBtnClose = nullptr;
     QMenu *PopupMenu = nullptr;
 
-    // The pop-up menu's items.
+    // The pop-up menu's own item, before the grid's font and order reset.
     void DeleteCurrentRow();
-    void ChangeFont();
-    void ResetGridLayout();
     // "작업진행[F12]": the backup, then the window closes. True when it was stored.
     bool RunBackup();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reloadLog();
@@ -56,6 +56,7 @@ private:
     QString dataFolder_;
     std::unique_ptr<BackupLog> log_;
     BackupLogModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     bool shown_ = false;
     bool running_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "ExcelFileOpener.h"
 #include "ExcelTypes.h"
+#include "ListGrid.h"
 #include "XlsxWorkbookWriter.h"
 #include "xModule.h"
 
@@ -29,9 +30,6 @@ TFormDQCallerAll::TFormDQCallerAll(QString dataFolder, QString programFolder, QW
     Grid = new QTableView;
     Grid->setObjectName("Grid");
     Grid->setModel(model_);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(18);
     auto button = [](const QString &text, const char *name, const QString &hint) {
@@ -56,6 +54,12 @@ TFormDQCallerAll::TFormDQCallerAll(QString dataFolder, QString programFolder, QW
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Grid, 1);
     layout->addLayout(buttons);
+    grid_ = new dq::ListGrid(Grid, QStringLiteral("DQCallerAll"), model_);
+    grid_->setKeyButton(Qt::Key_F3, ButtonInfo);
+    grid_->setKeyButton(Qt::Key_F4, ButtonDelete);
+    grid_->setKeyButton(Qt::Key_F5, ButtonBulk);
+    grid_->setKeyButton(Qt::Key_F6, ButtonRelookup);
+    grid_->setKeyButton(Qt::Key_F7, ButtonExcel);
     connect(ButtonInfo, &QPushButton::clicked, this, &TFormDQCallerAll::Jump);
     connect(ButtonDelete, &QPushButton::clicked, this, &TFormDQCallerAll::DeleteRow);
     connect(ButtonBulk, &QPushButton::clicked, this, &TFormDQCallerAll::BulkDelete);
@@ -77,16 +81,20 @@ void TFormDQCallerAll::showEvent(QShowEvent *event)
     ButtonDelete->setEnabled(xRightDelete());
     ButtonBulk->setEnabled(xRightDelete());
     ButtonExcel->setEnabled(xRightPrint());
-    if (!model_->rowCount())
+    if (!model_->rowCount()) {
         Load();
+        grid_->loadLayout(); // the user's own widths and order over the contents' widths
+    }
     xReadPosition(this, QStringLiteral("DQCallerAll"), 170, 10);
     QDialog::showEvent(event);
 }
 
 void TFormDQCallerAll::done(int result)
 {
-    if (isVisible())
+    if (isVisible()) {
         xWritePosition(this, QStringLiteral("DQCallerAll"), y(), x());
+        grid_->saveLayout();
+    }
     QDialog::done(result);
 }
 
@@ -222,14 +230,9 @@ bool TFormDQCallerAll::ExportExcel()
 
 void TFormDQCallerAll::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F3: if (ButtonInfo->isEnabled()) Jump(); return;
-    case Qt::Key_F4: DeleteRow(); return;
-    case Qt::Key_F5: BulkDelete(); return;
-    case Qt::Key_F6: if (ButtonRelookup->isEnabled()) Relookup(); return;
-    case Qt::Key_F7: ExportExcel(); return;
-    case Qt::Key_Escape: done(2); return;
-    default: break;
+    if (event->key() == Qt::Key_Escape) {
+        done(2);
+        return;
     }
     QDialog::keyPressEvent(event);
 }

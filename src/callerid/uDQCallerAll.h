@@ -3,7 +3,8 @@
 // DQCIDT.DBF, each in date and time order, with no row limit: the grid's model reads only
 // the rows shown. Jump to the caller's record, single-row delete (red until the next load),
 // bulk delete of the older log, re-lookup of unknown callers and the grid saved as a
-// workbook. Rules in CallLogViews.
+// workbook; the list grid's menu, font and layout (key "DQCallerAll") over the log's model.
+// Rules in CallLogViews.
 
 #include "CallLogViews.h"
 
@@ -11,6 +12,9 @@
 
 class QPushButton;
 class QTableView;
+namespace dq {
+class ListGrid;
+}
 
 class TFormDQCallerAll : public QDialog {
     Q_OBJECT
@@ -51,5 +55,6 @@ protected:
 private:
     QString dataFolder_, programFolder_;
     CallLogAllModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr;
     int remembered_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
+#include "ListGrid.h"
 #include "WindowRule.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -31,6 +33,9 @@
 #include <QStackedWidget>
 
 namespace {
+
+// The window's place and its grid's layout.
+const QString kCallerMainKey = QStringLiteral("DQCaller7");
 
 enum Column { CNo, CDate, CTele, CLine, CName, CAddr, CCode, CSerial, CData, CKind, CBuff, CStat, CMemo, CRec, CCount };
 
@@ -98,12 +103,9 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     grid_->setHorizontalHeaderLabels(headers);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(19);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setAlternatingRowColors(true);
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid_->installEventFilter(this);
+    list_ = new dq::ListGrid(grid_, kCallerMainKey, grid_->model());
     const int widths[CCount] = {40, 110, 105, 65, 120, 220, 70, 175, 100, 22, 22, 22, 120, 50};
     for (int c = 0; c < CCount; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -224,7 +226,7 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
 
     buildMenu();
     LoadSettings();
-    xReadPosition(this, QStringLiteral("DQCaller7"), 170, 130);
+    xReadPosition(this, kCallerMainKey, 170, 130);
 }
 
 void TFormDQCallerMain::buildMenu()
@@ -291,20 +293,17 @@ void TFormDQCallerMain::buildMenu()
     };
     int n = 0;
     for (const Item &item : items) {
-        auto *a = new QAction(QString::fromUtf8(item.caption), grid_);
+        QAction *a = list_->addMenuItem(QString::fromUtf8(item.caption), item.run);
         // The keys are the window's own (handleKey); the menu only shows them.
         a->setShortcut(item.key);
         a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, item.run);
-        grid_->addAction(a);
         menu_ << a;
-        if (n == 0 || n == 1 || n == 4 || n == 6 || n == 8 || n == 11) {
-            auto *separator = new QAction(grid_);
-            separator->setSeparator(true);
-            grid_->addAction(separator);
-        }
+        if (n == 0 || n == 1 || n == 4 || n == 6 || n == 8 || n == 11)
+            list_->addMenuSeparator();
         ++n;
     }
+    list_->setMenuKeys(QStringLiteral("e"), QStringLiteral("f"));
+    connect(list_->menu(), &QMenu::aboutToShow, this, &TFormDQCallerMain::refreshActions);
 }
 
 void TFormDQCallerMain::refreshActions()
@@ -428,6 +427,7 @@ void TFormDQCallerMain::loadGrid()
         for (int c = 0; c < CCount; ++c)
             grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
     }
+    list_->loadLayout(); // the user's own widths and order over the contents' widths
     if (!rows.isEmpty())
         grid_->selectRow(int(rows.size()) - 1);
     busy_ = false;
@@ -844,8 +844,6 @@ bool TFormDQCallerMain::eventFilter(QObject *watched, QEvent *event)
         if (watched == memo_ && !memo_->isReadOnly() && key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control
             && key->key() != Qt::Key_Alt)
             memoEdited();
-    } else if (event->type() == QEvent::ContextMenu && watched == grid_) {
-        refreshActions();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -925,7 +923,8 @@ void TFormDQCallerMain::showEvent(QShowEvent *event)
 void TFormDQCallerMain::closeEvent(QCloseEvent *event)
 {
     // Closing only hides: the devices and the poll go on.
-    xWritePosition(this, QStringLiteral("DQCaller7"), y(), x());
+    xWritePosition(this, kCallerMainKey, y(), x());
+    list_->saveLayout();
     hide();
     event->ignore();
 }

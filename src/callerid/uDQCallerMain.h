@@ -20,6 +20,9 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
+namespace dq {
+class ListGrid;
+}
 
 // What the main bar lends the engine (any may be empty: its buttons are then disabled).
 struct CallerCallbacks {
@@ -161,6 +164,7 @@ private:
     QPushButton *memoSave_ = nullptr, *memoCancel_ = nullptr;
     QString memoCode_, memoKind_;
     QList<QAction *> menu_;
+    dq::ListGrid *list_ = nullptr; // menu (own items, then font and order reset), layout
     CallerEngineTools tools_;
     QTimer *poll_ = nullptr;
     bool busy_ = false;

@@ -89,6 +89,18 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
         model_ = new dq::xbase::DatasetTableModel(nullptr, this);
         view_->setModel(model_);
     }
+    rows_ = model_;
+    setUp();
+}
+
+ListGrid::ListGrid(QTableView *view, const QString &key, QAbstractItemModel *rows)
+    : QObject(view), view_(view), key_(key), rows_(rows)
+{
+    setUp();
+}
+
+void ListGrid::setUp()
+{
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -97,7 +109,7 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { toggled_.clear(); });
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] { toggled_.clear(); });
     view_->installEventFilter(this);
     connect(view_, &QTableView::doubleClicked, this, &ListGrid::doubleClicked);
 
@@ -116,7 +128,7 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
 // A window's own model may be gone already (the window's children go first).
 ListGrid::~ListGrid()
 {
-    if (ownsModel_)
+    if (ownsModel_ && model_)
         model_->setDataset(nullptr);
 }
 
@@ -128,10 +140,19 @@ void ListGrid::setColumns(const std::vector<ListColumn> &columns)
         fields << c.field;
         captions << (c.caption.isEmpty() ? c.field : c.caption);
     }
-    model_->setColumns(fields, captions);
+    if (model_)
+        model_->setColumns(fields, captions);
     for (int i = 0; i < int(columns_.size()); ++i) {
         const ListColumn &c = columns_[size_t(i)];
-        if (c.amount)
+        if (!model_) { // the saved layout finds the column by its field
+            if (!c.caption.isEmpty())
+                rows_->setHeaderData(i, Qt::Horizontal, c.caption);
+            if (!c.field.isEmpty())
+                rows_->setHeaderData(i, Qt::Horizontal, c.field, kGridFieldRole);
+            if (c.amount)
+                rows_->setHeaderData(i, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        }
+        if (c.amount && model_)
             model_->setHeaderData(i, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
                                   dq::xbase::DatasetTableModel::kCellAlignmentRole);
         if (c.width > 0)
@@ -144,7 +165,7 @@ void ListGrid::setColumns(const std::vector<ListColumn> &columns)
 // The view shows the grid's model through the shown model; a window's own proxy stays.
 void ListGrid::useShownModel()
 {
-    if (shown_ || view_->model() != model_)
+    if (shown_ || !model_ || view_->model() != model_)
         return;
     shown_ = new ListGridShownModel(this);
     shown_->setSourceModel(model_);
@@ -157,6 +178,13 @@ void ListGrid::useShownModel()
 
 void ListGrid::followView(const QModelIndex &current)
 {
+    if (!model_) { // a window's own rows: nothing to move
+        if (!syncing_ && current.isValid()) {
+            showCounter();
+            emit rowChanged();
+        }
+        return;
+    }
     if (syncing_ || !dataset_ || !dataset_->isOpen() || !current.isValid() || (syncGuard_ && !syncGuard_()))
         return;
     const uint32_t recno = model_->recNoAt(current.row());
@@ -266,13 +294,15 @@ void ListGrid::setCounter(QLabel *label, std::function<QString()> text)
 
 void ListGrid::showCounter()
 {
-    if (!counter_ || !dataset_ || !dataset_->isOpen())
+    if (!counter_ || (model_ && (!dataset_ || !dataset_->isOpen())))
         return;
     counter_->setText(counterText_ ? counterText_() : positionText());
 }
 
 void ListGrid::setDataset(dq::xbase::Dataset *dataset)
 {
+    if (!model_)
+        return;
     dataset_ = dataset;
     model_->setDataset(dataset);
     syncToTable();
@@ -318,12 +348,21 @@ void ListGrid::goToRecord(uint32_t recno)
 
 void ListGrid::reload()
 {
+    if (!model_) {
+        view_->viewport()->update();
+        showCounter();
+        return;
+    }
     model_->reload();
     syncToTable();
 }
 
 QString ListGrid::positionText() const
 {
+    if (!model_) {
+        const QModelIndex current = view_->currentIndex();
+        return QStringLiteral("%1 / %2").arg(current.isValid() ? current.row() + 1 : 0).arg(rows_->rowCount());
+    }
     const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof();
     int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
     if (onRow && row < 0)
@@ -480,7 +519,9 @@ QColor ListGrid::columnBackground(int column) const
 
 QString ListGrid::fieldAt(int column) const
 {
-    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].field : model_->columnField(column);
+    if (column >= 0 && column < int(columns_.size()))
+        return columns_[size_t(column)].field;
+    return model_ ? model_->columnField(column) : QString();
 }
 
 QString ListGrid::amountText(const QString &value)

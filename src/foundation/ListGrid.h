@@ -22,6 +22,11 @@
 //   - the record counter: a label kept as "<row> / <rows>" (or the window's own text) after
 //     every move.
 //
+// A window whose rows do not come from one Dataset (a model over two tables, a workbook's
+// preview, a list of files, a QTableWidget) gives the grid the view's own model instead: the
+// grid keeps the menu, font, saved layout, colours, amount columns, keys and counter over it,
+// with no dataset, no cursor sync and no Space marks by field (setMarkAction serves).
+//
 // The view keeps its selection, edit and header settings as the window made them, except:
 // whole-row single selection, no editing, movable columns and the custom context menu.
 // The view's model is either the grid's model or a proxy over it that keeps its rows
@@ -37,6 +42,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QModelIndex;
@@ -75,9 +81,15 @@ public:
     // model: the model the view shows (or the source of its proxy); null creates one and
     // sets it on the view. key: the window key of the saved layout.
     ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTableModel *model = nullptr);
+    // A grid over the window's own rows: rows is the view's model (or the source of its
+    // proxy), set on the view before, and stays the window's. Column i of setColumns is the model's column i; a
+    // column's field only names it for setOrderField and setColumnColor, and a caption given
+    // replaces the model's title. The view's columns and rows are the window's to fill.
+    ListGrid(QTableView *view, const QString &key, QAbstractItemModel *rows);
     ~ListGrid() override;
 
     QTableView *view() const { return view_; }
+    // Null over a window's own rows.
     dq::xbase::DatasetTableModel *model() const { return model_; }
     QString key() const { return key_; }
 
@@ -99,7 +111,7 @@ public:
     void reload();
     // The text the grid shows in a cell of the view's model (amounts with separators).
     QString shownText(const QModelIndex &index) const;
-    // "<row> / <rows>", row 0 off any row.
+    // "<row> / <rows>", row 0 off any row (over a window's rows: the view's current row).
     QString positionText() const;
 
     // Space on a row: xMarkToggle(dataset, field, *mark, *count); the grid then shows the
@@ -177,6 +189,7 @@ protected:
 
 private:
     friend class ListGridDelegate;
+    void setUp();
     void renumberMenu();
     void useShownModel();
     void followView(const QModelIndex &current);
@@ -188,6 +201,7 @@ private:
     QTableView *view_ = nullptr;
     QString key_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    QAbstractItemModel *rows_ = nullptr;
     dq::xbase::Dataset *dataset_ = nullptr;
     QMenu *menu_ = nullptr;
     QAction *font_ = nullptr;

@@ -1,6 +1,7 @@
 #include "TxTable.h"
 
 #include "Dataset.h"
+#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "EntryCommit.h"
@@ -144,16 +145,16 @@ private:
 
 namespace {
 
-void setUpGrid(QTableView *grid, dq::TxTableGridModel *model, bool twoColumns)
+// The list grid's habits over the picker's and the editor's rows; key: the window key.
+dq::ListGrid *setUpGrid(QTableView *grid, dq::TxTableGridModel *model, bool twoColumns, const QString &key)
 {
     grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *list = new dq::ListGrid(grid, key, model);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnWidth(0, 48);
     grid->setColumnHidden(2, !twoColumns);
+    return list;
 }
 
 void selectGridRow(QTableView *grid, int row)
@@ -241,7 +242,7 @@ TFormDQTable::TFormDQTable(dq::TxTableLogic *rows, QWidget *parent)
 
     Grid = new QTableView(this);
     model_ = new dq::TxTableGridModel(rows_, this);
-    setUpGrid(Grid, model_, rows_->list().twoColumns());
+    list_ = setUpGrid(Grid, model_, rows_->list().twoColumns(), QStringLiteral("DQTable"));
     layout->addWidget(Grid, 1);
     layout->addWidget(new QLabel(QStringLiteral("[자료관리]를 사용하여 테이블의 내용을 변경할 수 있습니다"), this));
 
@@ -296,6 +297,7 @@ void TFormDQTable::showEvent(QShowEvent *event)
     CheckNoSeek->setChecked(xReadString(QStringLiteral("DQTable"), QStringLiteral("NOSEEK"), QStringLiteral("N"))
                             == QLatin1String("Y"));
     xReadPosition(this, QStringLiteral("DQTable"));
+    list_->loadLayout();
     setCurrentRow(0);
     EditSeek->setText(QStringLiteral(" "));
     EditSeek->selectAll();
@@ -306,6 +308,7 @@ void TFormDQTable::done(int result)
 {
     if (shown_) {
         xWritePosition(this, QStringLiteral("DQTable"), y(), x());
+        list_->saveLayout();
         xWriteString(QStringLiteral("DQTable"), QStringLiteral("NOSEEK"),
                      CheckNoSeek->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     }
@@ -391,7 +394,7 @@ TFormDQTableData::TFormDQTableData(const dq::TxTableList &list, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     Grid = new QTableView(this);
     model_ = new dq::TxTableGridModel(nullptr, this);
-    setUpGrid(Grid, model_, list_.twoColumns());
+    grid_ = setUpGrid(Grid, model_, list_.twoColumns(), QStringLiteral("TableData"));
     layout->addWidget(Grid, 1);
 
     GroupEntry = new QGroupBox(QStringLiteral("자료조회"), this);
@@ -478,6 +481,7 @@ void TFormDQTableData::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     paintFixedRows(Grid);
     xReadPosition(this, QStringLiteral("TableData"));
+    grid_->loadLayout();
     const bool open = openTable();
     applyMode();
     if (!open)
@@ -488,6 +492,7 @@ void TFormDQTableData::done(int result)
 {
     if (shown_)
         xWritePosition(this, QStringLiteral("TableData"), y(), x());
+        grid_->saveLayout();
     model_->setRows(nullptr);
     logic_.reset();
     rows_.reset();

@@ -38,6 +38,7 @@ namespace dq::xbase {
 class Dataset;
 }
 namespace dq {
+class ListGrid;
 class TxTableGridModel;
 }
 
@@ -105,6 +106,7 @@ private:
 
     dq::TxTableLogic *rows_;
     dq::TxTableGridModel *model_ = nullptr;
+    dq::ListGrid *list_ = nullptr; // menu, font and layout "DQTable"
     int current_ = 0;
     int chosen_ = -1;
     bool shown_ = false;
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<dq::TxTableLogic> rows_;
     std::unique_ptr<dq::TxTableDataLogic> logic_;
     dq::TxTableGridModel *model_ = nullptr;
+    dq::ListGrid *grid_ = nullptr; // menu, font and layout "TableData"
     int current_ = 0;
     bool shown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "AddressWindows.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "IniFile.h"
 #include "ZipImport.h"
 #include "ZipSeekLogic.h"
 #include "uPostMain.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -238,6 +240,34 @@ TEST_F(AddressWindows, FinderKeysAndButtons)
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_EQ(f.Result.zipCode, "135-080");
     EXPECT_EQ(f.Result.recNo, 2u);
+}
+
+// The user drags the address column first on the lot-number page and closes with Esc: the
+// next search shows the list in that layout.
+TEST_F(AddressWindows, FinderKeepsTheUsersColumnLayout)
+{
+    makePostcode();
+    {
+        TFormZipSeek f;
+        f.show();
+        f.xEditData->SetText(QStringLiteral("종로"));
+        QTest::keyClick(f.xEditData, Qt::Key_Return);
+        QHeaderView *h = f.AdvStringGridPost->horizontalHeader();
+        h->moveSection(2, 0);
+        h->resizeSection(2, 233);
+        QTest::keyClick(f.AdvStringGridPost, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    }
+    const dq::IniFile ini(program.path() + "/LOG/ZipSeek2Post.INI");
+    EXPECT_EQ(ini.readString("FLD", "0", ""), QStringLiteral("지번주소"));
+    EXPECT_EQ(ini.readString("LEN", "0", ""), QStringLiteral("233"));
+    TFormZipSeek f;
+    f.show();
+    f.xEditData->SetText(QStringLiteral("종로"));
+    QTest::keyClick(f.xEditData, Qt::Key_Return);
+    ASSERT_EQ(f.AdvStringGridPost->rowCount(), 2);
+    EXPECT_EQ(f.AdvStringGridPost->horizontalHeader()->logicalIndex(0), 2);
+    EXPECT_EQ(f.AdvStringGridPost->horizontalHeader()->sectionSize(2), 233);
 }
 
 TEST_F(AddressWindows, ASearchThatFindsNothingSaysSoAndAnEmptyTableSaysWhereRowsComeFrom)

@@ -11,6 +11,7 @@
 #include "uDQPrt32.h"
 
 #include "ExcelFileOpener.h"
+#include "IniFile.h"
 #include "PrinterCatalog.h"
 #include "PrtPageSetupLogic.h"
 #include "ExcelSheet.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -246,6 +248,30 @@ TEST_F(CallLogViewsTest, WholeLogModelShowsOlderThenCurrentRowsWithColoursAndAct
     QApplication::processEvents(); // a count taken from the index shrinks once the walk meets the end
     ASSERT_EQ(m.rowCount(), 3) << "the deleted row leaves at the next load";
     EXPECT_EQ(m.text(1, CallLogAllModel::Phone), QStringLiteral("C"));
+}
+
+// The user drags the phone column first and widens it, closes with Esc: the next opening
+// shows the log in that layout.
+TEST_F(CallLogViewsTest, WholeLogKeepsTheUsersColumnLayout)
+{
+    add(false, {{"2011.01.01", "09:00", "0212345678"}});
+    {
+        TFormDQCallerAll view(folder.path(), folder.path());
+        view.show();
+        QHeaderView *h = view.Grid->horizontalHeader();
+        h->moveSection(h->visualIndex(CallLogAllModel::Phone), 0);
+        h->resizeSection(CallLogAllModel::Phone, 177);
+        QTest::keyClick(view.Grid, Qt::Key_Escape);
+        EXPECT_FALSE(view.isVisible());
+    }
+    const dq::IniFile ini(folder.file("LOG/DQCallerAll.INI"));
+    EXPECT_EQ(ini.readString("FLD", "0", ""), QStringLiteral("전화번호"));
+    EXPECT_EQ(ini.readString("LEN", "0", ""), QStringLiteral("177"));
+    TFormDQCallerAll view(folder.path(), folder.path());
+    view.show();
+    const QHeaderView *h = view.Grid->horizontalHeader();
+    EXPECT_EQ(h->logicalIndex(0), int(CallLogAllModel::Phone));
+    EXPECT_EQ(h->sectionSize(CallLogAllModel::Phone), 177);
 }
 
 TEST_F(CallLogViewsTest, StatisticsWindowAndItsPageMatchTheGolden)

@@ -6,6 +6,7 @@
 #include "CallerLogTools.h"
 #include "CallerWindows.h"
 #include "Cp949.h"
+#include "IniFile.h"
 #include "MessageRecorder.h"
 #include "TFormDBF2Excel.h"
 #include "WorkbookReader.h"
@@ -20,6 +21,9 @@
 #include "xModule.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
 #include <QDialog>
 #include <QApplication>
 #include <QTimer>
@@ -373,6 +377,49 @@ TEST_F(CallerEngineToolsTest, TheGridIsSavedAsAWorkbookInDoc)
     ASSERT_TRUE(dq::readWorkbookFirstSheet(file, &sheet, &error)) << error.text.toStdString();
     EXPECT_EQ(sheet.text(0, 1), "수신일시");
     EXPECT_EQ(sheet.text(1, 4), "홍길동");
+}
+
+// A right click on the log: the window's items, then the grid's font and order reset; the
+// user's column order and widths come back at the next start.
+TEST_F(CallerEngineToolsTest, TheLogsMenuEndsWithFontAndOrderResetAndItsLayoutIsKept)
+{
+    settings("");
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        w.StartDevices(true);
+        w.show();
+        QTableWidget *grid = w.grid();
+        ASSERT_GT(grid->rowCount(), 0);
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (!a->isSeparator() && a->isVisible())
+                        shown << a->text();
+                menu->close();
+            }
+        });
+        const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &click);
+        QTest::qWait(50);
+        ASSERT_EQ(shown.size(), 15) << shown.join(u'|').toStdString();
+        EXPECT_EQ(shown[0], "&1. 전화걸기 - 현재위치의 고객에게 전화를 겁니다 ( LG U+ 고객만 )");
+        EXPECT_EQ(shown[12], "&d. 도 움 말 - 사용법을 간단하게 안내합니다");
+        EXPECT_EQ(shown[13], "&e. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다");
+        EXPECT_EQ(shown[14], "&f. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다");
+
+        grid->horizontalHeader()->moveSection(4, 0);
+        grid->horizontalHeader()->resizeSection(4, 163);
+        w.close();
+    }
+    const dq::IniFile ini(folder.file("LOG/DQCaller7.INI"));
+    EXPECT_EQ(ini.readString("FLD", "0", ""), "고객명");
+    EXPECT_EQ(ini.readString("LEN", "0", ""), "163");
+    TFormDQCallerMain w(folder.path(), folder.path());
+    w.StartDevices(true);
+    EXPECT_EQ(w.grid()->horizontalHeader()->logicalIndex(0), 4);
+    EXPECT_EQ(w.grid()->horizontalHeader()->sectionSize(4), 163);
 }
 
 TEST_F(CallerEngineToolsTest, TheBarsButtonShowsTheEngineThenOpensTheLastCaller)

@@ -7,10 +7,13 @@
 #include "customers/consultations/uDQTel.h"
 
 #include "Dataset.h"
+#include "IniFile.h"
 #include "uLibDQ.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,29 @@ TEST_F(CallListTest, WindowListsTheCallsAndMarksNumbers)
     EXPECT_EQ(form.Grid->currentRow(), 6);
     EXPECT_TRUE(form.LabelTitle->text().isEmpty());
     form.accept();
+}
+
+// The user drags the phone column first and closes with Esc: the next opening shows the calls
+// in that layout.
+TEST_F(CallListTest, WindowKeepsTheUsersColumnLayout)
+{
+    {
+        TFormDQTel form;
+        form.Code = "         1";
+        form.show();
+        form.Grid->horizontalHeader()->moveSection(2, 0);
+        form.Grid->horizontalHeader()->resizeSection(2, 191);
+        QTest::keyClick(form.Grid, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }
+    const dq::IniFile ini(folder.file("LOG/DQTel.INI"));
+    EXPECT_EQ(ini.readString("FLD", "0", ""), QStringLiteral("전화번호"));
+    EXPECT_EQ(ini.readString("LEN", "0", ""), QStringLiteral("191"));
+    TFormDQTel form;
+    form.Code = "         1";
+    form.show();
+    EXPECT_EQ(form.Grid->horizontalHeader()->logicalIndex(0), 2);
+    EXPECT_EQ(form.Grid->horizontalHeader()->sectionSize(2), 191);
 }
 
 } // namespace

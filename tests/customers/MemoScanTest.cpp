@@ -12,11 +12,13 @@
 #include "Cp949.h"
 #include "Dataset.h"
 #include "ExcelFileOpener.h"
+#include "IniFile.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -157,9 +159,29 @@ TEST_F(MemoScanTest, CustomerButtonOpensTheCompanyFromTheCompanyTable)
     window.Search();
     ASSERT_EQ(window.Grid->rowCount(), 1);
     QTest::keyClick(&window, Qt::Key_F3);
-    if (calls.isEmpty())
-        window.OpenCustomer(); // the shortcut needs an active window
     EXPECT_EQ(calls, QStringList{"|         7|C"});
+}
+
+// The user drags the two-line name column first and closes with Esc: the layout is kept by
+// the column's name, and the next opening shows it.
+TEST_F(MemoScanTest, WindowKeepsTheUsersColumnLayout)
+{
+    {
+        TFormDQMemoScan window;
+        window.show();
+        window.Grid->horizontalHeader()->moveSection(3, 0);
+        window.Grid->horizontalHeader()->resizeSection(3, 207);
+        QTest::keyClick(window.xEditSeek, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    }
+    const dq::IniFile ini(folder.file("LOG/DQMemoScan.INI"));
+    EXPECT_EQ(ini.readString("FLD", "0", ""), QStringLiteral("NAME"));
+    EXPECT_EQ(ini.readString("LEN", "0", ""), QStringLiteral("207"));
+    TFormDQMemoScan window;
+    window.show();
+    EXPECT_EQ(window.Grid->horizontalHeader()->logicalIndex(0), 3);
+    EXPECT_EQ(window.Grid->horizontalHeader()->sectionSize(3), 207);
+    EXPECT_EQ(window.Grid->horizontalHeader()->sectionSize(1), 473);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "IniFile.h"
 #include "ListGrid.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,16 @@ struct GridRow {
 // Record order differs from both tag orders.
 const GridRow kGridRows[] = {{"WWWW CC", "B2", 1234000}, {"WWWW AA", "E5", 0},   {"WWWW EE", "A1", -52000},
                              {"WWWW BB", "D4", 999},     {"WWWW DD", "C3", 1000000}};
+
+// The column titles in the order the user sees them.
+QStringList visualTitlesOf(const QTableView &view)
+{
+    QStringList titles;
+    const QHeaderView *h = view.horizontalHeader();
+    for (int n = 0; n < h->count(); ++n)
+        titles << view.model()->headerData(h->logicalIndex(n), Qt::Horizontal).toString();
+    return titles;
+}
 
 class ListGridTest : public ::testing::Test {
 protected:
@@ -81,15 +93,6 @@ protected:
         grid->setDataset(&table_);
         view.resize(420, 220);
         return grid;
-    }
-
-    static QStringList visualTitles(const QTableView &view)
-    {
-        QStringList titles;
-        const QHeaderView *h = view.horizontalHeader();
-        for (int n = 0; n < h->count(); ++n)
-            titles << view.model()->headerData(h->logicalIndex(n), Qt::Horizontal).toString();
-        return titles;
     }
 
     dqtest::TempProgramFolder folder_;
@@ -231,7 +234,7 @@ TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
         QTableView view;
         auto grid = makeGrid(view);
         grid->loadLayout(); // first opening: the designed columns
-        EXPECT_EQ(visualTitles(view), (QStringList{"이름", "코드", "금액"}));
+        EXPECT_EQ(visualTitlesOf(view), (QStringList{"이름", "코드", "금액"}));
         view.horizontalHeader()->moveSection(2, 0);
         view.horizontalHeader()->resizeSection(0, 151);
         QFont f = view.font();
@@ -243,7 +246,7 @@ TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
         QTableView view;
         auto grid = makeGrid(view);
         grid->loadLayout();
-        EXPECT_EQ(visualTitles(view), (QStringList{"금액", "이름", "코드"}));
+        EXPECT_EQ(visualTitlesOf(view), (QStringList{"금액", "이름", "코드"}));
         EXPECT_EQ(view.horizontalHeader()->sectionSize(0), 151);
         EXPECT_EQ(view.font().pointSize(), 12);
         // The amount column stays right-aligned in its new place.
@@ -253,7 +256,7 @@ TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
     QTableView view;
     auto grid = makeGrid(view);
     grid->loadLayout();
-    EXPECT_EQ(visualTitles(view), (QStringList{"이름", "코드", "금액"}));
+    EXPECT_EQ(visualTitlesOf(view), (QStringList{"이름", "코드", "금액"}));
 }
 
 // The colour painted near the right edge of a cell (clear of its text).
@@ -390,6 +393,130 @@ TEST_F(ListGridTest, AmountColumnsShowSeparatorsRightAligned)
     EXPECT_EQ(amounts, (QStringList{"-52,000", "1,234,000", "1,000,000", "999", "0"}));
     EXPECT_EQ(codes, (QStringList{"A1", "B2", "C3", "D4", "E5"}));
     EXPECT_TRUE(view.model()->data(view.model()->index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+}
+
+// A window's own rows (no table behind them): the grid keeps its menu, layout, colours,
+// amounts, keys and counter over the view's model as it stands.
+TEST(ListGridOwnRows, MenuLayoutColoursAmountsKeysAndCounterOverTheWindowsModel)
+{
+    dqtest::TempProgramFolder program;
+    const QString key = QStringLiteral("GridOwnRows");
+    auto makeWindow = [](QWidget &window, QStandardItemModel &rows, QLabel *&counter, QPushButton *&seek) {
+        rows.clear();
+        rows.setColumnCount(3);
+        rows.setHorizontalHeaderLabels({"NAME", "CODE", "AMT"});
+        const QList<QStringList> cells = {{"가", "B2", "1234000"}, {"나", "A1", "-52000"}, {"다", "C3", "999"}, {"라", "D4", ""}};
+        for (const QStringList &row : cells) {
+            QList<QStandardItem *> items;
+            for (const QString &c : row)
+                items << new QStandardItem(c);
+            rows.appendRow(items);
+        }
+        auto *view = new QTableView;
+        view->setModel(&rows);
+        counter = new QLabel;
+        seek = new QPushButton(QStringLiteral("자료검색[F5]"));
+        seek->setFocusPolicy(Qt::NoFocus);
+        auto *layout = new QHBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(counter);
+        layout->addWidget(seek);
+        return view;
+    };
+    const std::vector<ListColumn> columns = {{QStringLiteral("NAME"), QStringLiteral("이름"), false, 90},
+                                             {QStringLiteral("CODE"), QStringLiteral("코드"), false, 70},
+                                             {QStringLiteral("AMT"), QStringLiteral("금액"), true, 110}};
+    {
+        QWidget window;
+        QStandardItemModel rows;
+        QLabel *counter = nullptr;
+        QPushButton *seek = nullptr;
+        QTableView *view = makeWindow(window, rows, counter, seek);
+        ListGrid grid(view, key, &rows);
+        EXPECT_EQ(grid.model(), nullptr);
+        grid.setColumns(columns);
+        grid.setColumnColor(QStringLiteral("CODE"), QColor(218, 237, 250));
+        grid.setOrderField(QStringLiteral("NAME"));
+        grid.setCounter(counter);
+        grid.setKeyButton(Qt::Key_F5, seek);
+        int clicks = 0;
+        QObject::connect(seek, &QPushButton::clicked, [&] { ++clicks; });
+        int exported = 0;
+        grid.addMenuItem(QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"), [&] { ++exported; });
+        grid.loadLayout();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(visualTitlesOf(*view), (QStringList{"이름", "코드", "금액"}));
+
+        // Amounts with separators, right-aligned; the other columns as the window wrote them.
+        QStringList amounts;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            amounts << grid.shownText(rows.index(r, 2));
+        EXPECT_EQ(amounts, (QStringList{"1,234,000", "-52,000", "999", ""}));
+        EXPECT_EQ(grid.shownText(rows.index(1, 1)), QStringLiteral("A1"));
+        EXPECT_TRUE(rows.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        // The named order's column yellow, the declared colour behind its own.
+        EXPECT_EQ(grid.columnBackground(0), ListGrid::orderColor());
+        EXPECT_EQ(grid.columnBackground(1), QColor(218, 237, 250));
+
+        // The counter follows the keys in the grid; F5 presses its button.
+        view->setFocus();
+        QSignalSpy moved(&grid, &ListGrid::rowChanged);
+        view->setCurrentIndex(rows.index(0, 0));
+        EXPECT_EQ(counter->text(), QStringLiteral("1 / 4"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        EXPECT_EQ(counter->text(), QStringLiteral("3 / 4"));
+        EXPECT_GE(moved.count(), 2);
+        QTest::keyClick(view, Qt::Key_F5);
+        EXPECT_EQ(clicks, 1);
+
+        // The right button: the window's item, then the font and the order reset.
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (!a->isSeparator() && a->isVisible())
+                        shown << a->text();
+                menu->actions().first()->trigger();
+                menu->close();
+            }
+        });
+        const QPoint at = view->visualRect(rows.index(1, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &click);
+        QTest::qWait(50);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+                                      QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
+                                      QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")}));
+        EXPECT_EQ(exported, 1);
+
+        // The user drags the amounts first and widens them; closing saves the layout.
+        view->horizontalHeader()->moveSection(2, 0);
+        view->horizontalHeader()->resizeSection(2, 151);
+        grid.saveLayout();
+    }
+    // The layout as stored: the columns by their fields.
+    const dq::IniFile ini(program.file(QStringLiteral("LOG/") + key + QStringLiteral(".INI")));
+    EXPECT_EQ(ini.readString("FLD", "0", ""), QStringLiteral("AMT"));
+    EXPECT_EQ(ini.readString("FLD", "1", ""), QStringLiteral("NAME"));
+    EXPECT_EQ(ini.readString("LEN", "0", ""), QStringLiteral("151"));
+    EXPECT_EQ(ini.readString("ALI", "0", ""), QStringLiteral("R"));
+    EXPECT_EQ(ini.readString("VAR", "STA", ""), QStringLiteral("GO"));
+    {
+        QWidget window;
+        QStandardItemModel rows;
+        QLabel *counter = nullptr;
+        QPushButton *seek = nullptr;
+        QTableView *view = makeWindow(window, rows, counter, seek);
+        ListGrid grid(view, key, &rows);
+        grid.setColumns(columns);
+        grid.loadLayout();
+        EXPECT_EQ(visualTitlesOf(*view), (QStringList{"금액", "이름", "코드"}));
+        EXPECT_EQ(view->horizontalHeader()->sectionSize(2), 151);
+        grid.resetAction()->trigger();
+    }
+    EXPECT_EQ(ini.readString("VAR", "STA", ""), QStringLiteral("NO"));
 }
 
 } // namespace

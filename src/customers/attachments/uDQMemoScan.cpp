@@ -2,6 +2,7 @@
 
 #include "ExcelFileOpener.h"
 #include "ExcelTypes.h"
+#include "ListGrid.h"
 #include "customers/persons/PersonTable.h"
 #include "WinPath.h"
 #include "XlsxWorkbookWriter.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -52,7 +52,7 @@ public:
 };
 
 const QStringList kTitles = {" 순번", "메모장", "고객번호", "고객명\n고객정보", "전화번호\n휴대폰", "고객주소", "자료위치"};
-const int kWidths[] = {54, 473, 78, 166, 110, 222, 68};
+const QString kMemoScanKey = QStringLiteral("DQMemoScan");
 
 } // namespace
 
@@ -85,13 +85,8 @@ TFormDQMemoScan::TFormDQMemoScan(QWidget *parent)
     Grid->setObjectName("Grid");
     Grid->setHorizontalHeaderLabels(kTitles);
     Grid->verticalHeader()->hide();
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setWordWrap(true);
     Grid->setItemDelegateForColumn(1, new RichTextDelegate(Grid));
-    for (int c = 0; c < kTitles.size(); ++c)
-        Grid->setColumnWidth(c, kWidths[c]);
     ProgressBar = new QProgressBar;
     ProgressBar->setObjectName("ProgressBar");
     ProgressBar->hide();
@@ -112,21 +107,18 @@ TFormDQMemoScan::TFormDQMemoScan(QWidget *parent)
             Search();
         }
     });
-    auto shortcut = [this](int k, std::function<void()> fn) {
-        auto *s = new QShortcut(QKeySequence(k), this);
-        connect(s, &QShortcut::activated, this, std::move(fn));
-    };
-    shortcut(Qt::Key_F10, [this] {
+    list_ = new dq::ListGrid(Grid, kMemoScanKey, Grid->model());
+    // Two-line titles: the saved layout knows the columns by these names.
+    list_->setColumns({{"SEQ", {}, false, 54}, {"MEMO", {}, false, 473}, {"CODE", {}, false, 78}, {"NAME", {}, false, 166},
+                       {"PHONE", {}, false, 110}, {"ADDRESS", {}, false, 222}, {"RECNO", {}, false, 68}});
+    list_->setKeyButton(Qt::Key_F5, BitBtnSeek);
+    list_->setKeyButton(Qt::Key_F3, BitBtnOpen);
+    list_->setKeyButton(Qt::Key_F7, BitBtnExcel);
+    list_->setKeyAction(Qt::Key_F10, [this] {
         xEditSeek->setFocus();
         xEditSeek->selectAll();
     });
-    shortcut(Qt::Key_F5, [this] { Search(); });
-    shortcut(Qt::Key_F3, [this] { OpenCustomer(); });
-    shortcut(Qt::Key_F7, [this] {
-        if (BitBtnExcel->isEnabled())
-            SaveExcel();
-    });
-    shortcut(Qt::Key_Escape, [this] { escape(); });
+    list_->setKeyAction(Qt::Key_Escape, [this] { escape(); });
 }
 
 void TFormDQMemoScan::showEvent(QShowEvent *event)
@@ -142,7 +134,8 @@ void TFormDQMemoScan::showEvent(QShowEvent *event)
     openedRow_ = -1;
     xEditSeek->SetText(QString());
     xEditSeek->setFocus();
-    xReadPosition(this, QStringLiteral("DQMemoScan"), 170, 10);
+    list_->loadLayout();
+    xReadPosition(this, kMemoScanKey, 170, 10);
 }
 
 void TFormDQMemoScan::closeEvent(QCloseEvent *event)
@@ -152,7 +145,8 @@ void TFormDQMemoScan::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    xWritePosition(this, QStringLiteral("DQMemoScan"), y(), x());
+    xWritePosition(this, kMemoScanKey, y(), x());
+    list_->saveLayout();
     event->accept();
 }
 

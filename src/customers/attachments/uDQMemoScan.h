@@ -13,6 +13,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+namespace dq {
+class ListGrid;
+}
 class TxEdit;
 
 class TFormDQMemoScan : public QWidget {
@@ -47,6 +50,7 @@ private:
     void clearGrid();
     void escape();
 
+    dq::ListGrid *list_ = nullptr;
     QString dataFolder_;
     bool running_ = false;
     bool cancel_ = false;

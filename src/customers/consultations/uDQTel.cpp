@@ -1,5 +1,6 @@
 #include "customers/consultations/uDQTel.h"
 
+#include "ListGrid.h"
 #include "TFormDBF2Excel.h"
 #include "WinPath.h"
 #include "xModule.h"
@@ -9,10 +10,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+const QString kDQTelKey = QStringLiteral("DQTel");
+}
 
 TFormDQTel::TFormDQTel(QWidget *parent)
     : QDialog(parent)
@@ -25,8 +29,6 @@ TFormDQTel::TFormDQTel(QWidget *parent)
     Grid->setObjectName("Grid");
     Grid->setHorizontalHeaderLabels({"순번", "수신일시", "전화번호", "회선구분", "고객명", "고객주소"});
     Grid->verticalHeader()->hide();
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     BitBtnExcel = new QPushButton(QStringLiteral(" 엑셀로 저장[F5]"));
     BitBtnExcel->setObjectName("BitBtnExcel");
     BitBtnClose = new QPushButton(QStringLiteral("    닫기[Esc]     "));
@@ -43,8 +45,8 @@ TFormDQTel::TFormDQTel(QWidget *parent)
     resize(820, 480);
     connect(BitBtnExcel, &QPushButton::clicked, this, &TFormDQTel::SaveExcel);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, &TFormDQTel::SaveExcel);
+    list_ = new dq::ListGrid(Grid, kDQTelKey, Grid->model());
+    list_->setKeyButton(Qt::Key_F5, BitBtnExcel);
 }
 
 void TFormDQTel::showEvent(QShowEvent *event)
@@ -71,6 +73,7 @@ void TFormDQTel::showEvent(QShowEvent *event)
     Grid->resizeColumnsToContents();
     for (int col = 0; col < Grid->columnCount(); ++col)
         Grid->setColumnWidth(col, Grid->columnWidth(col) + 4);
+    list_->loadLayout();
     LabelTitle->setText(leftOut > 0 ? QStringLiteral("최근 %1건만 보입니다. 이전 수신내역 %2건은 생략되었습니다.")
                                           .arg(calls.size())
                                           .arg(leftOut)
@@ -82,7 +85,7 @@ void TFormDQTel::showEvent(QShowEvent *event)
     QApplication::restoreOverrideCursor();
     if (!ok)
         xMessage(error);
-    xReadPosition(this, QStringLiteral("DQTel"), 100, 280);
+    xReadPosition(this, kDQTelKey, 100, 280);
 }
 
 void TFormDQTel::SaveExcel()
@@ -99,6 +102,7 @@ void TFormDQTel::SaveExcel()
 
 void TFormDQTel::done(int result)
 {
-    xWritePosition(this, QStringLiteral("DQTel"), y(), x());
+    xWritePosition(this, kDQTelKey, y(), x());
+    list_->saveLayout();
     QDialog::done(result);
 }

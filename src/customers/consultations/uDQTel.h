@@ -9,6 +9,9 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+namespace dq {
+class ListGrid;
+}
 
 class TFormDQTel : public QDialog {
     Q_OBJECT
@@ -27,4 +30,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+
+private:
+    dq::ListGrid *list_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "ListGrid.h"
 #include "OpenUrl.h"
 #include "TFormDBF2Excel.h"
 #include "WinPath.h"
@@ -190,26 +191,31 @@ TFormDQSync::TFormDQSync(QWidget *parent)
         grid->setHorizontalHeaderLabels(heads);
         grid->verticalHeader()->setVisible(false);
         grid->verticalHeader()->setDefaultSectionSize(18);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
         grid->installEventFilter(this);
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenCustomer(); });
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, tab](int column) { SortBy(tab, column); });
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, tab](const QPoint &at) {
-            QMenu menu;
-            QAction *excel = menu.addAction(QStringLiteral("&1. 엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
-            QAction *second = menu.addAction(tab == 2 ? QStringLiteral("&2. 반영하기 - 반영대기중인 메모수신내역을 고객관리에 반영합니다")
-                                                      : QStringLiteral("&2. 삭제하기 - 선택된 자료를 앱서버와 화면에서 동시에 삭제합니다"));
+        auto *list = new dq::ListGrid(grid, QStringLiteral("DQSync") + QString::number(tab + 1), grid->model());
+        QAction *excel = list->addMenuItem(QStringLiteral("엑셀저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+                                           [this] { ExportExcel(); });
+        QAction *second = tab == 2 ? list->addMenuItem(QStringLiteral("반영하기 - 반영대기중인 메모수신내역을 고객관리에 반영합니다"),
+                                                       [this] { ApplyChecked(); })
+                                   : list->addMenuItem(QStringLiteral("삭제하기 - 선택된 자료를 앱서버와 화면에서 동시에 삭제합니다"),
+                                                       [this] { DeleteChecked(); });
+        connect(list->menu(), &QMenu::aboutToShow, this, [this, excel, second, tab] {
             excel->setEnabled(rights_.exportList);
             second->setEnabled(tab == 2 ? rights_.send : rights_.remove);
-            QAction *chosen = menu.exec(grid->viewport()->mapToGlobal(at));
-            if (chosen == excel)
-                ExportExcel();
-            else if (chosen == second)
-                tab == 2 ? ApplyChecked() : DeleteChecked();
         });
+        // Space ticks the row and moves on (not past the last).
+        list->setMarkAction([grid, tab] {
+            const int r = grid->currentRow();
+            if (r < 0)
+                return;
+            QTableWidgetItem *item = grid->item(r, checkColumn(tab));
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (r + 1 < grid->rowCount())
+                grid->setCurrentCell(r + 1, grid->currentColumn());
+        });
+        lists_[tab] = list;
         grids_[tab] = grid;
         auto *layout = new QVBoxLayout(page);
         layout->addLayout(bar);
@@ -341,6 +347,8 @@ void TFormDQSync::showEvent(QShowEvent *event)
 void TFormDQSync::closeEvent(QCloseEvent *event)
 {
     xWritePosition(this, QStringLiteral("DQSync"), y(), x());
+    for (dq::ListGrid *list : lists_)
+        list->saveLayout();
     QWidget::closeEvent(event);
 }
 
@@ -434,6 +442,7 @@ void TFormDQSync::render(int tab)
     grid->resizeColumnsToContents();
     for (int c = 0; c < 10; ++c)
         grid->setColumnWidth(c, grid->columnWidth(c) + 4);
+    lists_[tab]->loadLayout(); // the user's own widths and order over the contents' widths
 }
 
 void TFormDQSync::SortBy(int tab, int column)
@@ -658,17 +667,6 @@ bool TFormDQSync::eventFilter(QObject *watched, QEvent *event)
     for (int tab = 0; tab < 3; ++tab) {
         if (watched == search_[tab] && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             Search(tab, true);
-            return true;
-        }
-        if (watched == grids_[tab] && key->key() == Qt::Key_Space) {
-            QTableWidget *grid = grids_[tab];
-            const int r = grid->currentRow();
-            if (r >= 0) {
-                QTableWidgetItem *item = grid->item(r, checkColumn(tab));
-                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-                if (r + 1 < grid->rowCount())
-                    grid->setCurrentCell(r + 1, grid->currentColumn());
-            }
             return true;
         }
     }

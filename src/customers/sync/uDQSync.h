@@ -17,6 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+namespace dq {
+class ListGrid;
+}
 
 // The main window's jump to a customer: sender, telephone, code, kind, reserved, call serial.
 using TSyncOpenCustomerEvent = std::function<bool(QObject *sender, const QString &phone, const QString &code,
@@ -94,6 +97,7 @@ private:
 
     QTabWidget *tabs_ = nullptr;
     QTableWidget *grids_[3] = {};
+    dq::ListGrid *lists_[3] = {}; // menu, font, Space ticks and layout "DQSync1".."DQSync3"
     QLineEdit *search_[3] = {};
     QLabel *searchLabel_[3] = {};
     QRadioButton *mode_[3] = {};
