@@ -8,6 +8,7 @@
 #include "FormDQECashData.h"
 #include "FormDQECashKT.h"
 #include "FormDQECashSeek.h"
+#include "xEdit.h"
 #include "MessageRecorder.h"
 
 #include <QAbstractItemModel>
@@ -182,12 +183,12 @@ TEST_F(ECashRegisterFixture, SearchFindsByCodeAndSearchColumn)
     for (const auto &c : cases) {
         TFormDQECashSeek seek;
         seek.show();
-        seek.xEditData->setText(QString::fromUtf8(c.text));
+        seek.xEditSeek->setText(QString::fromUtf8(c.text));
         seek.search();
         EXPECT_EQ(seek.result() == QDialog::Accepted, c.chosen) << c.text;
         EXPECT_EQ(seek.ChosenRecNo, c.recno) << c.text;
         if (!c.chosen) {
-            EXPECT_EQ(seek.LabelResult->text(), QString::fromUtf8(c.line)) << c.text;
+            EXPECT_EQ(seek.LabelMessage->text(), QString::fromUtf8(c.line)) << c.text;
             seek.reject();
         }
     }

@@ -137,7 +137,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
         seek.show();
         EXPECT_EQ(seek.xEditSeek->GetText(), ""); // a first opening shows an empty box
         seek.xEditSeek->SetText("/ 12");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_EQ(seek.result(), QDialog::Accepted);
         EXPECT_EQ(seek.FoundCode, "        12");
         EXPECT_EQ(seek.FoundName, "대한\"무역");
@@ -147,7 +147,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
         seek.show();
         seek.RadioItem[0]->setChecked(true);
         seek.xEditSeek->SetText("상사");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_TRUE(seek.isVisible());
         EXPECT_EQ(seek.LabelMessage->text(), "해당자료가 2개 존재합니다.");
         seek.DBGrid->setCurrentIndex(seek.DBGrid->model()->index(1, 0));
@@ -169,7 +169,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
     EXPECT_EQ(again.table().field("DQM01").trimmed(), "가나상사");
     // Nothing found: the window stays and says so.
     again.xEditSeek->SetText("없는회사");
-    EXPECT_FALSE(again.RunSearch());
+    EXPECT_FALSE(again.search());
     EXPECT_EQ(again.LabelMessage->text(), "해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
     again.reject();
 }

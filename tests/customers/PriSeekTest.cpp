@@ -102,7 +102,7 @@ TEST_F(PriSeekTest, SeeksChooseAtOnceAndTheLastListComesBack)
         seek.show();
         seek.RadioItem[c.item]->setChecked(true);
         seek.xEditSeek->SetText(c.text);
-        EXPECT_TRUE(seek.RunSearch()) << c.text;
+        EXPECT_TRUE(seek.search()) << c.text;
         EXPECT_EQ(seek.result(), QDialog::Accepted) << c.text;
         EXPECT_EQ(seek.Code, c.code) << c.text;
     }
@@ -112,7 +112,7 @@ TEST_F(PriSeekTest, SeeksChooseAtOnceAndTheLastListComesBack)
         seek.show();
         seek.RadioItem[0]->setChecked(true);
         seek.xEditSeek->SetText("김");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_EQ(seek.LabelMessage->text(), "해당자료가 2개 존재합니다.");
         seek.DBGrid->setCurrentIndex(seek.DBGrid->model()->index(1, 0));
         seek.grab().save(dqtest::buildOutputFolder() + "/uPriSeek.png");
@@ -135,7 +135,7 @@ TEST_F(PriSeekTest, FirstOpeningShowsAnEmptyBoxAndAMissingNumberIsTold)
     EXPECT_EQ(seek.xEditSeek->GetText(), "");
     seek.RadioItem[0]->setChecked(true);
     seek.xEditSeek->SetText("/999");
-    EXPECT_FALSE(seek.RunSearch());
+    EXPECT_FALSE(seek.search());
     EXPECT_EQ(seek.LabelMessage->text(), "관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
     EXPECT_TRUE(seek.isVisible());
     seek.reject();
