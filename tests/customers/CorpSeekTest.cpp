@@ -69,15 +69,7 @@ protected:
     {
         Dataset t;
         EXPECT_TRUE(OpenTableDQC(folder.path(), t, false, false));
-        for (const Condition &c : CorpSeekLogic::steps(item, text, chained, base)) {
-            EXPECT_TRUE(t.setCondition(c)) << c.text().toStdString();
-            std::set<QString> codes;
-            for (bool more = t.first(); more && !t.eof(); more = t.next())
-                codes.insert(t.field("DQM05").trimmed());
-            if (!codes.empty())
-                return codes;
-        }
-        return {};
+        return dqtest::firstStepCodes(t, CorpSeekLogic::steps(item, text, chained, base));
     }
 
     dqtest::TempProgramFolder folder;

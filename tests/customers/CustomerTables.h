@@ -1,13 +1,17 @@
 #pragma once
 // Tables of the customer windows created empty in a test folder from their layout in
 // uTableSchema, and rows written into them the way another PC would.
+#include "Condition.h"
 #include "Dataset.h"
 #include "uTableSchema.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace dqtest {
 
@@ -45,6 +49,20 @@ inline void openPlain(dq::xbase::Dataset &table, const QString &folder, const QS
     table.setFolder(folder);
     table.setTableName(fileName);
     ASSERT_TRUE(table.open()) << table.lastError().message().toStdString();
+}
+
+// The trimmed numbers (DQM05) the first of a search's steps that finds rows finds in table.
+inline std::set<QString> firstStepCodes(dq::xbase::Dataset &table, const QList<dq::xbase::Condition> &steps)
+{
+    for (const dq::xbase::Condition &c : steps) {
+        EXPECT_TRUE(table.setCondition(c)) << c.text().toStdString();
+        std::set<QString> codes;
+        for (bool more = table.first(); more && !table.eof(); more = table.next())
+            codes.insert(table.field("DQM05").trimmed());
+        if (!codes.empty())
+            return codes;
+    }
+    return {};
 }
 
 } // namespace dqtest

@@ -53,15 +53,7 @@ protected:
     {
         Dataset t;
         EXPECT_TRUE(OpenTableDQM(folder.path(), t, false, false));
-        for (const Condition &c : PriSeekLogic::steps(item, text, chained, base)) {
-            EXPECT_TRUE(t.setCondition(c));
-            std::set<QString> codes;
-            for (bool more = t.first(); more && !t.eof(); more = t.next())
-                codes.insert(t.field("DQM05").trimmed());
-            if (!codes.empty())
-                return codes;
-        }
-        return {};
+        return dqtest::firstStepCodes(t, PriSeekLogic::steps(item, text, chained, base));
     }
 
     dqtest::TempProgramFolder folder;
