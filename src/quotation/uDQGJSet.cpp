@@ -43,6 +43,48 @@ int chosenIndex(const QComboBox *c) { return c->findText(c->currentText()); }
 
 } // namespace
 
+// ---- The frame ---------------------------------------------------------------------------------
+
+BookSettingsDialog::BookSettingsDialog(const QString &objectName, const QString &title, const QString &key,
+                                       QWidget *parent)
+    : QDialog(parent), key_(key)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    PageControl = new QTabWidget;
+    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
+    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnSave);
+    buttons->addWidget(BitBtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+}
+
+void BookSettingsDialog::place()
+{
+    PageControl->setCurrentIndex(0);
+    xReadPosition(this, key_, 190, 280);
+}
+
+void BookSettingsDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F12)
+        Save();
+    else
+        QDialog::keyPressEvent(e);
+}
+
+void BookSettingsDialog::done(int result)
+{
+    xWritePosition(this, key_, y(), x());
+    QDialog::done(result);
+}
+
 // ---- Quotation settings ----------------------------------------------------------------------
 
 QStringList TFormDQGJSet::formItems()
@@ -52,11 +94,9 @@ QStringList TFormDQGJSet::formItems()
             QStringLiteral("5.견본상사 레포트양식")};
 }
 
-TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
+TFormDQGJSet::TFormDQGJSet(QWidget *parent)
+    : BookSettingsDialog(QStringLiteral("TFormDQGJSet"), QStringLiteral(" 견적서 환경설정"), QStringLiteral("DQGJSet"), parent)
 {
-    setObjectName(QStringLiteral("TFormDQGJSet"));
-    setWindowTitle(QStringLiteral(" 견적서 환경설정"));
-    PageControl = new QTabWidget;
     auto *basic = new QWidget;
     auto *basicLayout = new QVBoxLayout(basic);
     ComboBoxGForm = new QComboBox;
@@ -97,17 +137,6 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("견적담당"), xEditFrDam);
     PageControl->addTab(supplier, QStringLiteral(" 2.공급자정보 "));
 
-    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQGJSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
 
     const QuotationSettings s = QuotationSettings::readForWindow();
     ComboBoxGForm->setCurrentIndex(xStrToInt(s.form));
@@ -121,8 +150,7 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
     xEditFrTel->SetText(s.frTel);
     xEditFrFax->SetText(s.frFax);
     xEditFrDam->SetText(s.frDam);
-    PageControl->setCurrentIndex(0);
-    xReadPosition(this, QStringLiteral("DQGJSet"), 190, 280);
+    place();
 }
 
 void TFormDQGJSet::Save()
@@ -145,19 +173,6 @@ void TFormDQGJSet::Save()
         xMessage(told);
 }
 
-void TFormDQGJSet::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12)
-        Save();
-    else
-        QDialog::keyPressEvent(e);
-}
-
-void TFormDQGJSet::done(int result)
-{
-    xWritePosition(this, QStringLiteral("DQGJSet"), y(), x());
-    QDialog::done(result);
-}
 
 // ---- Older invoice book settings --------------------------------------------------------------
 
@@ -172,11 +187,9 @@ QStringList TFormSGSet::statementFormItems()
     return {QStringLiteral("자사제공 낱장전산용지(A4)"), QStringLiteral("자사제공 연속전산용지(2P)")};
 }
 
-TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
+TFormSGSet::TFormSGSet(QWidget *parent)
+    : BookSettingsDialog(QStringLiteral("TFormSGSet"), QStringLiteral(" 세금계산서"), QStringLiteral("SGSet"), parent)
 {
-    setObjectName(QStringLiteral("TFormSGSet"));
-    setWindowTitle(QStringLiteral(" 세금계산서"));
-    PageControl = new QTabWidget;
 
     auto *forms = new QWidget;
     auto *formsLayout = new QVBoxLayout(forms);
@@ -245,17 +258,6 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
     marginsLayout->addStretch();
     PageControl->addTab(margins, QStringLiteral(" 4.하단여백 "));
 
-    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormSGSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
 
     const SGBookSettings s = SGBookSettings::readForWindow();
     ComboBoxSForm->setCurrentIndex(xStrToInt(s.SGS_SFORM));
@@ -281,8 +283,7 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
     tick(CheckBoxGLineOK, s.SGS_GLINEOK);
     xEditSLine->SetText(s.SGS_SLINE);
     xEditGLine->SetText(s.SGS_GLINE);
-    PageControl->setCurrentIndex(0);
-    xReadPosition(this, QStringLiteral("SGSet"), 190, 280);
+    place();
 }
 
 void TFormSGSet::Save()
@@ -317,18 +318,5 @@ void TFormSGSet::Save()
         xMessage(told);
 }
 
-void TFormSGSet::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12)
-        Save();
-    else
-        QDialog::keyPressEvent(e);
-}
-
-void TFormSGSet::done(int result)
-{
-    xWritePosition(this, QStringLiteral("SGSet"), y(), x());
-    QDialog::done(result);
-}
 
 } // namespace dq::quotation
