@@ -53,9 +53,7 @@ protected:
     void store(const QString &code, const PersonFields &fields)
     {
         Dataset dqc, events;
-        ASSERT_TRUE(OpenTableDQC(folder.path(), dqc, false, false));
-        events.setTableName("DQEVENT.DBF");
-        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        dqtest::openWithEvents(folder.path(), &OpenTableDQC, dqc, events);
         CompanyEntry entry;
         entry.fields = fields;
         entry.fields.insert("DQM05", code);
@@ -97,13 +95,7 @@ TEST(CorpSeekRules, CodeSearchTakesTheNumberAfterTheSlash)
 TEST_F(CorpSeekTest, SearchChainsFindThroughNamesAddressesOtherItemsAndNumbers)
 {
     using Codes = std::set<QString>;
-    struct Case {
-        int item;
-        const char *text;
-        bool chained;
-        Codes codes;
-    };
-    const Case cases[] = {
+    const dqtest::SeekCase cases[] = {
         {0, "상사", false, {"1", "3"}},
         {0, "apt", false, {}},
         {0, "apt", true, {"1"}},      // the addresses, whatever the case of the letters
@@ -115,7 +107,7 @@ TEST_F(CorpSeekTest, SearchChainsFindThroughNamesAddressesOtherItemsAndNumbers)
         {0, "\") .OR. (\"", true, {}},
         {0, "   ", true, {}},
     };
-    for (const Case &c : cases)
+    for (const dqtest::SeekCase &c : cases)
         EXPECT_EQ(found(c.item, c.text, c.chained), c.codes) << c.item << " " << c.text;
     // The caller's filter holds for every step.
     EXPECT_EQ(found(0, "상사", true, Field("DQM01").contains("가나")), Codes{"3"});

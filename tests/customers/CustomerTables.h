@@ -3,6 +3,7 @@
 // uTableSchema, and rows written into them the way another PC would.
 #include "Condition.h"
 #include "Dataset.h"
+#include "uLibDQ.h"
 #include "uTableSchema.h"
 
 #include <QHash>
@@ -64,5 +65,22 @@ inline std::set<QString> firstStepCodes(dq::xbase::Dataset &table, const QList<d
     }
     return {};
 }
+
+// A customer table (opened by open) and the event table of folder, both open for a save.
+inline void openWithEvents(const QString &folder, bool (*open)(const QString &, dq::xbase::Dataset &, bool, bool),
+                           dq::xbase::Dataset &table, dq::xbase::Dataset &events)
+{
+    ASSERT_TRUE(open(folder, table, false, false));
+    events.setTableName("DQEVENT.DBF");
+    ASSERT_TRUE(dq::openerByName("xEventOpen")(folder, events, false, false));
+}
+
+// One search of a quick search's rules and the trimmed numbers it finds.
+struct SeekCase {
+    int item;
+    const char *text;
+    bool chained;
+    std::set<QString> codes;
+};
 
 } // namespace dqtest

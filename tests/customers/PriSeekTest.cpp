@@ -38,9 +38,7 @@ protected:
     void store(const QString &code, const PersonFields &fields)
     {
         Dataset dqm, events;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-        events.setTableName("DQEVENT.DBF");
-        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        dqtest::openWithEvents(folder.path(), &OpenTableDQM, dqm, events);
         PersonEntry e;
         e.person = fields;
         e.person.insert("DQM05", code);
@@ -63,19 +61,13 @@ protected:
 TEST_F(PriSeekTest, SearchChainsFindThroughNamesAddressesNumbersAndSchools)
 {
     using Codes = std::set<QString>;
-    struct Case {
-        int item;
-        const char *text;
-        bool chained;
-        Codes codes;
-    };
-    const Case cases[] = {
+    const dqtest::SeekCase cases[] = {
         {0, "김", false, {"123", "3"}},   {0, "apt", false, {}},     {0, "apt", true, {"123"}},
         {1, "apt", false, {"123"}},       {1, "APT101", false, {"123"}}, {0, "5678", false, {"2"}},
         {0, "010-1234", false, {"2"}},    {3, "역삼 초등", false, {"123"}}, {0, "\"김\"", true, {}},
         {2, "P-100", false, {}}, // a seek, not a query
     };
-    for (const Case &c : cases)
+    for (const dqtest::SeekCase &c : cases)
         EXPECT_EQ(found(c.item, c.text, c.chained), c.codes) << c.item << " " << c.text;
     EXPECT_EQ(found(0, "김", false, Field("DQM32").contains("대전")), Codes{"3"});
 }
