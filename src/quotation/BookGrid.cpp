@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,17 @@ void pressKeyButton(QKeyEvent *e, QPushButton *button)
     e->accept();
     if (button->isEnabled())
         button->click();
+}
+
+TxEdit *bookEdit(const QString &objectName, const QString &format, int maxLength)
+{
+    auto *e = new TxEdit;
+    e->setObjectName(objectName);
+    if (!format.isEmpty())
+        e->SetTextFormat(format);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
 }
 
 QPushButton *bookButton(const QString &objectName, const QString &text, const QString &hint)

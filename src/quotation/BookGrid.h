@@ -15,6 +15,7 @@ class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTableView;
+class TxEdit;
 
 namespace dq {
 class ListGrid;
@@ -85,6 +86,9 @@ void routeKeys(QWidget *window, std::function<bool(int key)> handler);
 // every control of window and from the window itself (its keyPressEvent calls pressKeyButton).
 void routeKeyButtons(QWidget *window, std::function<QPushButton *(int key)> buttonFor);
 void pressKeyButton(QKeyEvent *e, QPushButton *button);
+
+// An entry box: a text format (positional or grouping; empty: none) or a length limit.
+TxEdit *bookEdit(const QString &objectName, const QString &format, int maxLength = 0);
 
 // A tool button: no focus, no default.
 QPushButton *bookButton(const QString &objectName, const QString &text, const QString &hint = QString());

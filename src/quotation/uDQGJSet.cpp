@@ -20,15 +20,6 @@ namespace dq::quotation {
 
 namespace {
 
-TxEdit *box(const QString &name, int maxLength)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QCheckBox *check(const QString &name, const QString &text)
 {
     auto *c = new QCheckBox(text);
@@ -115,16 +106,16 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent)
     auto *supplier = new QWidget;
     auto *form = new QFormLayout(supplier);
     form->addRow(new QLabel(QStringLiteral("견적서에 인쇄할 공급자정보를 입력하세요 ")));
-    xEditFrNo = box("xEditFrNo", 24);
-    xEditFrComp = box("xEditFrComp", 24);
-    xEditFrName = box("xEditFrName", 10);
-    xEditFrAddr1 = box("xEditFrAddr1", 32);
-    xEditFrAddr2 = box("xEditFrAddr2", 32);
-    xEditFrUp = box("xEditFrUp", 40);
-    xEditFrJong = box("xEditFrJong", 40);
-    xEditFrTel = box("xEditFrTel", 40);
-    xEditFrFax = box("xEditFrFax", 40);
-    xEditFrDam = box("xEditFrDam", 40);
+    xEditFrNo = bookEdit("xEditFrNo", {}, 24);
+    xEditFrComp = bookEdit("xEditFrComp", {}, 24);
+    xEditFrName = bookEdit("xEditFrName", {}, 10);
+    xEditFrAddr1 = bookEdit("xEditFrAddr1", {}, 32);
+    xEditFrAddr2 = bookEdit("xEditFrAddr2", {}, 32);
+    xEditFrUp = bookEdit("xEditFrUp", {}, 40);
+    xEditFrJong = bookEdit("xEditFrJong", {}, 40);
+    xEditFrTel = bookEdit("xEditFrTel", {}, 40);
+    xEditFrFax = bookEdit("xEditFrFax", {}, 40);
+    xEditFrDam = bookEdit("xEditFrDam", {}, 40);
     form->addRow(QStringLiteral("등록번호"), xEditFrNo);
     form->addRow(QStringLiteral("업 체 명"), xEditFrComp);
     form->addRow(QStringLiteral("대표자명"), xEditFrName);
@@ -210,15 +201,15 @@ TFormSGSet::TFormSGSet(QWidget *parent)
 
     auto *supplier = new QWidget;
     auto *form = new QFormLayout(supplier);
-    xEditFrNo = box("xEditFrNo", 14);
-    xEditFrComp = box("xEditFrComp", 24);
-    xEditFrName = box("xEditFrName", 10);
-    xEditFrAddr1 = box("xEditFrAddr1", 32);
-    xEditFrAddr2 = box("xEditFrAddr2", 32);
-    xEditFrUp = box("xEditFrUp", 32);
-    xEditFrJong = box("xEditFrJong", 32);
-    xEditFrTel1 = box("xEditFrTel1", 14);
-    xEditFrTel2 = box("xEditFrTel2", 14);
+    xEditFrNo = bookEdit("xEditFrNo", {}, 14);
+    xEditFrComp = bookEdit("xEditFrComp", {}, 24);
+    xEditFrName = bookEdit("xEditFrName", {}, 10);
+    xEditFrAddr1 = bookEdit("xEditFrAddr1", {}, 32);
+    xEditFrAddr2 = bookEdit("xEditFrAddr2", {}, 32);
+    xEditFrUp = bookEdit("xEditFrUp", {}, 32);
+    xEditFrJong = bookEdit("xEditFrJong", {}, 32);
+    xEditFrTel1 = bookEdit("xEditFrTel1", {}, 14);
+    xEditFrTel2 = bookEdit("xEditFrTel2", {}, 14);
     form->addRow(QStringLiteral("등록번호"), xEditFrNo);
     form->addRow(QStringLiteral("업 체 명"), xEditFrComp);
     form->addRow(QStringLiteral("대표자명"), xEditFrName);
@@ -249,8 +240,8 @@ TFormSGSet::TFormSGSet(QWidget *parent)
     auto *marginsLayout = new QVBoxLayout(margins);
     CheckBoxSLineOK = check("CheckBoxSLineOK", QStringLiteral("1. 세금계산서 하단 여백에 다음과 같이 인쇄합니다."));
     CheckBoxGLineOK = check("CheckBoxGLineOK", QStringLiteral("2. 거래명세서 하단 여백에 다음과 같이 인쇄합니다."));
-    xEditSLine = box("xEditSLine", 0);
-    xEditGLine = box("xEditGLine", 0);
+    xEditSLine = bookEdit("xEditSLine", {});
+    xEditGLine = bookEdit("xEditGLine", {});
     marginsLayout->addWidget(CheckBoxSLineOK);
     marginsLayout->addWidget(xEditSLine);
     marginsLayout->addWidget(CheckBoxGLineOK);

@@ -45,14 +45,6 @@ TFormSGMain::HistoryOpener &historyOpener()
     return h;
 }
 
-TxEdit *edit(const char *name, int maxLength)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 void TFormSGMain::setCompanyPicker(CompanyPicker p) { picker() = std::move(p); }
@@ -104,15 +96,15 @@ TFormSGMain::TFormSGMain(QWidget *parent)
 
     GroupBoxItem = new QGroupBox(QStringLiteral("자료조회"));
     GroupBoxItem->setObjectName(QStringLiteral("GroupBoxItem"));
-    xEditYQDOC01 = edit("xEditYQDOC01", 10);
+    xEditYQDOC01 = bookEdit("xEditYQDOC01", {}, 10);
     xEditYQDOC01->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferUppercase);
-    xEditYQDOC03 = edit("xEditYQDOC03", 32);
-    xEditYQDOC04 = edit("xEditYQDOC04", 16);
-    xEditYQDOC05 = edit("xEditYQDOC05", 50);
-    xEditYQDOC06 = edit("xEditYQDOC06", 50);
-    xEditYQDOC07 = edit("xEditYQDOC07", 32);
-    xEditYQDOC09 = edit("xEditYQDOC09", 32);
-    xEditYQDOC12 = edit("xEditYQDOC12", 12);
+    xEditYQDOC03 = bookEdit("xEditYQDOC03", {}, 32);
+    xEditYQDOC04 = bookEdit("xEditYQDOC04", {}, 16);
+    xEditYQDOC05 = bookEdit("xEditYQDOC05", {}, 50);
+    xEditYQDOC06 = bookEdit("xEditYQDOC06", {}, 50);
+    xEditYQDOC07 = bookEdit("xEditYQDOC07", {}, 32);
+    xEditYQDOC09 = bookEdit("xEditYQDOC09", {}, 32);
+    xEditYQDOC12 = bookEdit("xEditYQDOC12", {}, 12);
     StaticTextYQDOC12 = new QLabel(QStringLiteral("등록번호"));
     StaticTextYQDOC12->setObjectName(QStringLiteral("StaticTextYQDOC12"));
     connect(xEditYQDOC01, &TxEdit::exited, this, &TFormSGMain::numberExit);
