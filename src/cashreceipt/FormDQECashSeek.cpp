@@ -38,13 +38,8 @@ bool TFormDQECashSeek::openTable(const QString &dataFolder, Dataset &table, QStr
 dq::QuickSeekFound TFormDQECashSeek::find(Dataset &table, int kind, const QString &text)
 {
     const Condition caller = Condition::trustedExpression(Filter);
-    const ECashRegisterSeek::Result r =
-        ECashRegisterSeek::run(table, kind == 1 ? 2 : 1, text, FilterOn && !Filter.isEmpty() ? &caller : nullptr);
-    using Outcome = dq::QuickSeekFound::Outcome;
-    return {r.outcome == ECashRegisterSeek::Outcome::One    ? Outcome::One
-            : r.outcome == ECashRegisterSeek::Outcome::Many ? Outcome::Many
-                                                            : Outcome::Nothing,
-            r.recno, r.message};
+    return dq::quickSeekFound(
+        ECashRegisterSeek::run(table, kind == 1 ? 2 : 1, text, FilterOn && !Filter.isEmpty() ? &caller : nullptr));
 }
 
 void TFormDQECashSeek::take(Dataset &table)

@@ -42,6 +42,16 @@ struct QuickSeekFound {
     QString message;    // the result line
 };
 
+// A search's result in the frame's terms: any result with an outcome (One, Many or another
+// for nothing), recno and message.
+template <class Result>
+QuickSeekFound quickSeekFound(const Result &r)
+{
+    using From = decltype(r.outcome);
+    using To = QuickSeekFound::Outcome;
+    return {r.outcome == From::One ? To::One : r.outcome == From::Many ? To::Many : To::Nothing, r.recno, r.message};
+}
+
 struct QuickSeekForm {
     QString objectName;
     QString key; // the saved layout and position

@@ -42,12 +42,7 @@ bool TFormDQTaxSeek::openTable(const QString &dataFolder, Dataset &table, QStrin
 
 dq::QuickSeekFound TFormDQTaxSeek::find(Dataset &table, int kind, const QString &text)
 {
-    const TaxSearch::Result r = TaxSearch::run(table, kind == 1 ? 2 : 1, text);
-    using Outcome = dq::QuickSeekFound::Outcome;
-    return {r.outcome == TaxSearch::Outcome::One    ? Outcome::One
-            : r.outcome == TaxSearch::Outcome::Many ? Outcome::Many
-                                                    : Outcome::Nothing,
-            r.recno, r.message};
+    return dq::quickSeekFound(TaxSearch::run(table, kind == 1 ? 2 : 1, text));
 }
 
 void TFormDQTaxSeek::take(Dataset &table)
