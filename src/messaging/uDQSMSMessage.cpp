@@ -45,14 +45,19 @@ TFormDQSMSMessage::~TFormDQSMSMessage() = default;
 
 void TFormDQSMSMessage::preview(uint32_t recNo)
 {
-    // A data set of its own, so that walking the next rows never moves the list.
-    if (!preview_->isOpen())
-        OpenTableDQSMS(xDataFolder(), *preview_, true, false);
     for (QPlainTextEdit *p : Previews)
         p->clear();
     const QStringList texts = SmsSavedTexts::previews(*preview_, recNo);
     for (int i = 0; i < texts.size(); ++i)
         Previews[i]->setPlainText(texts[i]);
+}
+
+void TFormDQSMSMessage::showEvent(QShowEvent *event)
+{
+    // A data set of its own, so that walking the next rows never moves the list.
+    if (!preview_->isOpen())
+        OpenTableDQSMS(xDataFolder(), *preview_, true, false);
+    SavedTextsWindow::showEvent(event);
 }
 
 void TFormDQSMSMessage::done(int result)

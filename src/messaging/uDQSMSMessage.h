@@ -13,6 +13,7 @@ public:
 
 protected:
     void preview(uint32_t recNo) override;
+    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
