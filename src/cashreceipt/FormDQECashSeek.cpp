@@ -13,9 +13,7 @@ using dq::xbase::Dataset;
 namespace {
 dq::QuickSeekForm eCashSeekForm()
 {
-    dq::QuickSeekForm f;
-    f.key = QStringLiteral("DQECashSeek4");
-    f.firstKind = QStringLiteral("&1.영수증번호+신분확인+승인번호+고객명+/고객번호");
+    dq::QuickSeekForm f = dq::QuickSeekForm::byIssueDate(QStringLiteral("DQECashSeek4"), QStringLiteral("&1.영수증번호+신분확인+승인번호+고객명+/고객번호"));
     f.columns = ECashListModel::listColumns(ECashListModel::registerColumns().mid(1));
     f.proxy = [](QObject *parent) { return new ECashListModel(parent); };
     return f;
@@ -27,7 +25,7 @@ TFormDQECashSeek::TFormDQECashSeek(QWidget *parent) : dq::QuickSeekDialog(eCashS
     ECashListModel::alignColumns(*list()->model());
 }
 
-bool TFormDQECashSeek::openTable(const QString &dataFolder, Dataset &table)
+bool TFormDQECashSeek::openTable(const QString &dataFolder, Dataset &table, QString *)
 {
     if (!OpenTableDQECASH(dataFolder, table, false, false))
         return false;
@@ -40,13 +38,8 @@ bool TFormDQECashSeek::openTable(const QString &dataFolder, Dataset &table)
 dq::QuickSeekFound TFormDQECashSeek::find(Dataset &table, int kind, const QString &text)
 {
     const Condition caller = Condition::trustedExpression(Filter);
-    const ECashRegisterSeek::Result r =
-        ECashRegisterSeek::run(table, kind, text, FilterOn && !Filter.isEmpty() ? &caller : nullptr);
-    using Outcome = dq::QuickSeekFound::Outcome;
-    return {r.outcome == ECashRegisterSeek::Outcome::One    ? Outcome::One
-            : r.outcome == ECashRegisterSeek::Outcome::Many ? Outcome::Many
-                                                            : Outcome::Nothing,
-            r.recno, r.message};
+    return dq::quickSeekFound(
+        ECashRegisterSeek::run(table, kind == 1 ? 2 : 1, text, FilterOn && !Filter.isEmpty() ? &caller : nullptr));
 }
 
 void TFormDQECashSeek::take(Dataset &table)

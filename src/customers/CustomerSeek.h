@@ -1,43 +1,25 @@
 #pragma once
 // CustomerSeek: " 빠른검색", the quick search over a customer table (persons or companies) of
-// its own. A window declares what differs (CustomerSeekSetup: table, items, orders, columns, the
-// search rules and keys) and what it takes from the chosen row (takeRow). Callers may set a
-// filter (a bound-value condition) that every search is combined with, show it modally and read
-// the window's Found fields after OK. One search that finds one customer chooses it at once;
-// the last search of the PC comes back on the next opening.
+// its own (dq::QuickSeekDialog). A window declares what differs (CustomerSeekSetup: table,
+// items, orders, columns, the search rules and keys) and what it takes from the chosen row
+// (takeRow). Callers may set a filter (a bound-value condition) that every search is combined
+// with, show it modally and read the window's Found fields after OK. The last search of the PC
+// comes back on the next opening.
 
 #include "Condition.h"
+#include "QuickSeekDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPair>
-#include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class TxEdit;
-
-namespace dq {
-class ListGrid;
-}
-namespace dq::xbase {
-class Dataset;
-class DatasetTableModel;
-}
 
 struct CustomerSeekSetup {
-    QString objectName;
-    QString key; // the grid layout, the last search and the position are kept under it
-    QStringList items;
+    dq::QuickSeekForm form; // the objectName, key, items and left; the rest is filled in
     QString sortText;  // the box that orders by name instead of number
     QString blankText; // told when the search text is blank
-    int top = 230, left = 40;
     bool (*open)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild) = nullptr;
     int orderCode = 1, orderName = 2;
     const QList<QPair<QString, QString>> *columns = nullptr;
@@ -48,51 +30,32 @@ struct CustomerSeekSetup {
     int productItem = -1; // the item looked up exactly in tag DQM08; -1: none
 };
 
-class CustomerSeek : public QDialog {
+class CustomerSeek : public dq::QuickSeekDialog {
     Q_OBJECT
 public:
-    ~CustomerSeek() override;
-
     int FilterOn = 0;
     dq::xbase::Condition Filter;
 
-    QList<QRadioButton *> RadioItem;
     QCheckBox *CheckBoxSort = nullptr;
     QCheckBox *CheckBoxNext = nullptr;
-    TxEdit *xEditSeek = nullptr;
-    QPushButton *BitBtnRun = nullptr;
-    QLabel *LabelMessage = nullptr;
-    QTableView *DBGrid = nullptr;
-    QPushButton *BitBtnOK = nullptr;
-    QPushButton *BitBtnCancel = nullptr;
-
-    dq::xbase::Dataset &table() const { return *table_; }
-    // One search with the edit's text; false when it found nothing.
-    bool RunSearch();
-    // Fills the Found fields from the current row and closes with OK.
-    void Choose();
 
 protected:
-    CustomerSeek(CustomerSeekSetup setup, QWidget *parent);
+    explicit CustomerSeek(CustomerSeekSetup setup, QWidget *parent);
     // The window's Found fields from the current row of table.
     virtual void takeRow(dq::xbase::Dataset &table) = 0;
 
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool openTable(const QString &dataFolder, dq::xbase::Dataset &table, QString *failure) override;
+    dq::QuickSeekFound find(dq::xbase::Dataset &table, int item, const QString &text) override;
+    void take(dq::xbase::Dataset &table) override { takeRow(table); }
+    void restore(dq::xbase::Dataset &table) override;
+    void remember(dq::xbase::Dataset &table) override;
 
 private:
-    int item() const;
-    void prompt();
-    void applySort();
+    void applySort(dq::xbase::Dataset &table);
     dq::xbase::Condition base() const;
-    bool applySearch(const QString &text);
-    bool chooseExact(const QString &value, const QString &missing);
+    bool applySearch(dq::xbase::Dataset &table, int item, const QString &text);
+    dq::QuickSeekFound seekExact(dq::xbase::Dataset &table, const QString &value, const QString &missing);
 
     const CustomerSeekSetup setup_;
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::ListGrid *grid_ = nullptr;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
     int count_ = 0;
 };

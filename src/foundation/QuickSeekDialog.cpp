@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QAbstractProxyModel>
@@ -10,63 +11,124 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace dq {
 
+QuickSeekForm QuickSeekForm::byIssueDate(const QString &key, const QString &firstKind)
+{
+    QuickSeekForm f;
+    f.key = key;
+    f.kinds = {firstKind, QStringLiteral("&2.발행일자")};
+    f.kindsInRow = true;
+    f.boxTip = QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다");
+    return f;
+}
+
 QuickSeekDialog::QuickSeekDialog(QuickSeekForm form, QWidget *parent)
     : QDialog(parent), form_(std::move(form)), table_(std::make_unique<dq::xbase::Dataset>())
 {
+    setObjectName(form_.objectName);
     setWindowTitle(QStringLiteral(" 빠른검색"));
     auto *root = new QVBoxLayout(this);
-    auto *kinds = new QGroupBox(form_.kindsTitle);
-    auto *kl = new QHBoxLayout(kinds);
-    RadioButtonR0 = new QRadioButton(form_.firstKind);
-    RadioButtonR1 = new QRadioButton(QStringLiteral("&2.발행일자"));
-    kl->addWidget(RadioButtonR0);
-    kl->addWidget(RadioButtonR1);
-    root->addWidget(kinds);
-    auto *line = new QHBoxLayout;
-    line->addWidget(new QLabel(QStringLiteral("찾을 자료는[F8]")));
-    xEditData = new QLineEdit;
-    xEditData->setToolTip(QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"));
-    line->addWidget(xEditData, 1);
-    auto *go = new QPushButton(QStringLiteral("▷"));
-    line->addWidget(go);
-    root->addLayout(line);
-    LabelResult = new QLabel;
-    root->addWidget(LabelResult);
-    Grid = new QTableView;
-    Grid->verticalHeader()->hide();
+    if (form_.kindsInRow) {
+        auto *box = new QGroupBox(form_.kindsTitle);
+        kindsLayout_ = new QHBoxLayout(box);
+        root->addWidget(box);
+    } else {
+        kindsLayout_ = new QVBoxLayout;
+        root->addLayout(kindsLayout_);
+    }
+    for (int i = 0; i < form_.kinds.size(); ++i) {
+        auto *radio = new QRadioButton(form_.kinds[i]);
+        radio->setObjectName(QStringLiteral("RadioItem%1").arg(i + 1));
+        kindsLayout_->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { pickKind(i); });
+        RadioItem << radio;
+    }
+
+    auto *seekRow = new QHBoxLayout;
+    if (form_.kindsInRow)
+        seekRow->addWidget(new QLabel(QStringLiteral("찾을 자료는[F8]")));
+    xEditSeek = new TxEdit;
+    xEditSeek->setObjectName("xEditSeek");
+    xEditSeek->setMaxLength(form_.maxLength);
+    xEditSeek->setKeyEnter(false);
+    xEditSeek->setToolTip(form_.boxTip);
+    BitBtnRun = new QPushButton(QStringLiteral("▷"));
+    BitBtnRun->setObjectName("BitBtnRun");
+    seekRow->addWidget(xEditSeek, 1);
+    seekRow->addWidget(BitBtnRun);
+    root->addLayout(seekRow);
+    LabelMessage = new QLabel;
+    LabelMessage->setObjectName("LabelMessage");
+    if (form_.kindsInRow)
+        root->addWidget(LabelMessage);
+
+    DBGrid = new QTableView;
+    DBGrid->setObjectName("DBGrid");
+    DBGrid->verticalHeader()->hide();
     dq::xbase::DatasetTableModel *model = nullptr;
     if (form_.proxy) {
         model = new dq::xbase::DatasetTableModel(nullptr, this);
         QAbstractProxyModel *proxy = form_.proxy(this);
         proxy->setSourceModel(model);
-        Grid->setModel(proxy);
+        DBGrid->setModel(proxy);
     }
-    grid_ = new ListGrid(Grid, form_.key, model);
+    grid_ = new ListGrid(DBGrid, form_.key, model);
     grid_->setColumns(form_.columns);
-    root->addWidget(Grid, 1);
+    DBGrid->installEventFilter(this);
+    root->addWidget(DBGrid, 1);
+
+    BitBtnOK = new QPushButton(form_.okText);
+    BitBtnOK->setObjectName("BitBtnOK");
+    BitBtnCancel = new QPushButton(form_.cancelText);
+    BitBtnCancel->setObjectName("BitBtnCancel");
+    for (QPushButton *b : {BitBtnOK, BitBtnCancel})
+        b->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton *b : {BitBtnRun, BitBtnOK, BitBtnCancel})
+        b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("선택[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    if (form_.kindsInRow)
+        buttons->addStretch();
+    else
+        buttons->addWidget(LabelMessage, 1);
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
     root->addLayout(buttons);
-    for (QRadioButton *b : {RadioButtonR0, RadioButtonR1})
-        connect(b, &QRadioButton::clicked, this, [this, b] { pickKind(b); });
-    connect(xEditData, &QLineEdit::returnPressed, this, &QuickSeekDialog::search);
-    connect(go, &QPushButton::clicked, this, &QuickSeekDialog::search);
-    connect(ok, &QPushButton::clicked, this, &QuickSeekDialog::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &ListGrid::doubleClicked, this, &QuickSeekDialog::choose);
     resize(900, 520);
+
+    connect(BitBtnRun, &QPushButton::clicked, this, [this] { search(); });
+    connect(BitBtnOK, &QPushButton::clicked, this, &QuickSeekDialog::choose);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &ListGrid::doubleClicked, this, &QuickSeekDialog::choose);
+    xEditSeek->setOnKeyDown([this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            search();
+        } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            // The arrows move in the list, not between the edits.
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            key = 0;
+            DBGrid->setFocus();
+            DBGrid->selectRow(qBound(0, DBGrid->currentIndex().row() + step, qMax(0, DBGrid->model()->rowCount() - 1)));
+        }
+    });
+    auto shortcut = [this](const QKeySequence &seq, std::function<void()> fn) {
+        auto *s = new QShortcut(seq, this);
+        connect(s, &QShortcut::activated, this, std::move(fn));
+    };
+    // A caption's own mnemonic already takes its [Alt+n]; a second shortcut would make it
+    // ambiguous.
+    for (int i = 0; i < RadioItem.size(); ++i)
+        if (!form_.kinds[i].contains(QLatin1Char('&')))
+            shortcut(QKeySequence(Qt::ALT | (Qt::Key_1 + i)), [this, i] { pickKind(i); });
+    shortcut(QKeySequence(Qt::Key_F12), [this] { choose(); });
+    shortcut(QKeySequence(Qt::Key_F8), [this] { toBox(); });
 }
 
 QuickSeekDialog::~QuickSeekDialog()
@@ -74,12 +136,28 @@ QuickSeekDialog::~QuickSeekDialog()
     grid_->setDataset(nullptr);
 }
 
-void QuickSeekDialog::pickKind(QRadioButton *kind)
+int QuickSeekDialog::kind() const
 {
-    kind->setChecked(true);
-    LabelResult->clear();
-    xEditData->setFocus();
-    xEditData->selectAll();
+    for (int i = 0; i < RadioItem.size(); ++i)
+        if (RadioItem[i]->isChecked())
+            return i;
+    return int(RadioItem.size());
+}
+
+void QuickSeekDialog::pickKind(int kind)
+{
+    RadioItem[kind]->setChecked(true);
+    LabelMessage->setText(form_.prompt);
+    xEditSeek->setFocus();
+    xEditSeek->selectAll();
+}
+
+void QuickSeekDialog::toBox()
+{
+    if (!form_.prompt.isEmpty())
+        LabelMessage->setText(form_.prompt);
+    xEditSeek->setFocus();
+    xEditSeek->selectAll();
 }
 
 bool QuickSeekDialog::prepare()
@@ -88,61 +166,73 @@ bool QuickSeekDialog::prepare()
         return table_->isOpen();
     prepared_ = true;
     xApplyFormColor(this);
-    if (!openTable(xDataFolder(), *table_)) {
-        xMessage(table_->errorText());
+    QString failure;
+    if (!openTable(xDataFolder(), *table_, &failure)) {
+        xMessage(failure.isEmpty() ? table_->errorText() : failure);
         return false;
     }
     table_->first();
     grid_->setDataset(table_.get());
+    restore(*table_);
     grid_->loadLayout();
-    LabelResult->clear();
-    if (form_.rememberKind) {
-        (xReadFound(form_.key) == 1 ? RadioButtonR1 : RadioButtonR0)->setChecked(true);
-        xEditData->setText(QStringLiteral(" "));
-    } else {
-        RadioButtonR0->setChecked(true);
-        xEditData->clear();
-    }
-    xEditData->setFocus();
-    xEditData->selectAll();
-    xReadPosition(this, form_.key, 230, 40);
+    LabelMessage->setText(form_.prompt);
+    xEditSeek->setFocus();
+    xEditSeek->selectAll();
+    xReadPosition(this, form_.key, form_.top, form_.left);
     return true;
 }
 
-void QuickSeekDialog::search()
+void QuickSeekDialog::restore(dq::xbase::Dataset &)
+{
+    if (form_.rememberKind) {
+        RadioItem[xReadFound(form_.key) == 1 ? 1 : 0]->setChecked(true);
+        xEditSeek->SetText(QStringLiteral(" "));
+    } else {
+        RadioItem[0]->setChecked(true);
+        xEditSeek->clear();
+    }
+}
+
+void QuickSeekDialog::remember(dq::xbase::Dataset &)
+{
+    if (form_.rememberKind)
+        xWriteFound(form_.key, kind() == 1 ? 1 : 0);
+}
+
+bool QuickSeekDialog::search()
 {
     if (!table_->isOpen())
-        return;
-    const QuickSeekFound r = find(*table_, RadioButtonR1->isChecked() ? 2 : 1, xEditData->text());
-    grid_->model()->refresh();
-    Grid->viewport()->update();
+        return false;
+    const QuickSeekFound r = find(*table_, kind(), xEditSeek->GetText());
+    grid_->model()->reload();
     switch (r.outcome) {
     case QuickSeekFound::Outcome::One:
         table_->go(r.recno);
-        Grid->clearFocus();
+        DBGrid->clearFocus();
         choose();
-        return;
+        return true;
     case QuickSeekFound::Outcome::Many:
-        LabelResult->setText(r.message);
-        Grid->setFocus();
-        Grid->selectRow(0);
-        return;
+        LabelMessage->setText(r.message);
+        DBGrid->setFocus();
+        DBGrid->selectRow(0);
+        return true;
     case QuickSeekFound::Outcome::Nothing:
-        LabelResult->setText(r.message);
-        xEditData->setFocus();
-        xEditData->selectAll();
-        return;
+        break;
     }
+    LabelMessage->setText(r.message);
+    xEditSeek->setFocus();
+    xEditSeek->selectAll();
+    return false;
 }
 
 void QuickSeekDialog::choose()
 {
     if (!table_->isOpen())
         return;
-    const QModelIndex current = Grid->currentIndex();
-    if (current.isValid() && Grid->hasFocus())
+    const QModelIndex current = DBGrid->currentIndex();
+    if (current.isValid() && DBGrid->hasFocus())
         table_->go(grid_->model()->recNoAt(current.row()));
-    if (table_->eof() || table_->recNo() == 0)
+    if (table_->eof() || table_->recNo() == 0 || table_->isDeleted())
         return;
     take(*table_);
     accept();
@@ -156,53 +246,33 @@ void QuickSeekDialog::showEvent(QShowEvent *event)
 
 void QuickSeekDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() & Qt::AltModifier) {
-        if (event->key() == Qt::Key_1) {
-            pickKind(RadioButtonR0);
-            return;
-        }
-        if (event->key() == Qt::Key_2) {
-            pickKind(RadioButtonR1);
-            return;
-        }
-    }
-    switch (event->key()) {
-    case Qt::Key_F12:
-        choose();
+    // Enter chooses in the grid (eventFilter) and searches in the box; nowhere else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
-    case Qt::Key_F8:
-        xEditData->setFocus();
-        xEditData->selectAll();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (Grid->hasFocus())
-            choose();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!Grid->hasFocus()) {
-            const int row = qMax(0, Grid->currentIndex().row() + (event->key() == Qt::Key_Down ? 1 : -1));
-            Grid->setFocus();
-            Grid->selectRow(row);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
     QDialog::keyPressEvent(event);
+}
+
+bool QuickSeekDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the list chooses its row (the list would only move on).
+    if (watched == DBGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            choose();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void QuickSeekDialog::done(int result)
 {
+    remember(*table_);
     if (table_->isOpen()) {
         grid_->saveLayout();
         grid_->setDataset(nullptr);
         table_->close();
     }
-    if (form_.rememberKind)
-        xWriteFound(form_.key, RadioButtonR1->isChecked() ? 1 : 0);
     xWritePosition(this, form_.key, y(), x());
     QDialog::done(result);
 }

@@ -1,32 +1,15 @@
 #pragma once
 // TFormDQStatYang: " 양력/음력구분", the modal choice of a date's calendar (anniversaries,
-// family birthdays, the year planner's events). Created, shown modally and freed by the
-// caller; on Accepted Choice holds "양", "음" or two blanks ("모름").
+// family birthdays, the year planner's events; ThreeWayChoice); on Accepted Choice holds
+// "양", "음" or two blanks ("모름").
 
-#include <QDialog>
+#include "ThreeWayChoice.h"
 
-class QPushButton;
-class QRadioButton;
-
-class TFormDQStatYang : public QDialog {
+class TFormDQStatYang : public dq::ThreeWayChoice {
     Q_OBJECT
 public:
     explicit TFormDQStatYang(QWidget *parent = nullptr);
 
-    QString Choice;
-    QRadioButton *RadioButtonSolar = nullptr;
-    QRadioButton *RadioButtonLunar = nullptr;
-    QRadioButton *RadioButtonUnknown = nullptr;
-    QPushButton *BitBtnOK = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-
-    // The text a choice stands for.
-    static QString choiceText(bool solar, bool lunar);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-
-private:
-    void choose();
+    QRadioButton *const RadioButtonSolar;
+    QRadioButton *const RadioButtonLunar;
 };

@@ -47,6 +47,41 @@ TFormDQMailSend *mailWindow(QWidget *parent)
     return w;
 }
 
+// A ledger's SMS to the rows it shows: the name and mobile columns, a second mobile column for
+// a first one too short, the number as the key, and no message where "문자발송" is cleared.
+void ledgerSms(dq::xbase::Dataset *table, const QString &name, const QString &phone, const QString &phone2 = {})
+{
+    TxSMS sms;
+    sms.Mode = QStringLiteral("A");
+    sms.Table = table;
+    sms.Name = name;
+    sms.Phone = phone;
+    sms.Phone2Field = phone2;
+    sms.KeyField = QStringLiteral("DQM05");
+    sms.NoSendField = QStringLiteral("DQM49");
+    xSmsSend(sms);
+}
+
+// A ledger's address labels over the rows it shows: both address blocks, the mailing choice
+// and the number; the addressee's columns are the ledger's own.
+void ledgerLabels(QWidget *parent, dq::xbase::Dataset *table, const dq::xbase::Condition &selected,
+                  const std::function<void(LabelRoles &)> &addressee)
+{
+    TFormDQDM labels(parent);
+    labels.Table = table;
+    labels.SelectedFilter = selected;
+    labels.Roles.AddressChoiceField = QStringLiteral("DQM39");
+    labels.Roles.WorkZipField = QStringLiteral("DQM21");
+    labels.Roles.WorkAddr1Field = QStringLiteral("DQM22");
+    labels.Roles.WorkAddr2Field = QStringLiteral("DQM23");
+    labels.Roles.HomeZipField = QStringLiteral("DQM31");
+    labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
+    labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
+    labels.Roles.NumberField = QStringLiteral("DQM05");
+    addressee(labels.Roles);
+    labels.exec();
+}
+
 } // namespace
 
 void installSmsTargets()
@@ -96,14 +131,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
     // selection when rows are marked); a person whose "문자발송" is cleared (DQM49 "0") gets no
     // text message.
     PriRepServices::setAction(PriRepServices::kSms, [](QWidget *, const PriRepRequest &r) {
-        TxSMS sms;
-        sms.Mode = QStringLiteral("A");
-        sms.Table = r.table;
-        sms.Name = QStringLiteral("DQM01");
-        sms.Phone = QStringLiteral("DQM12");
-        sms.KeyField = QStringLiteral("DQM05");
-        sms.NoSendField = QStringLiteral("DQM49");
-        xSmsSend(sms);
+        ledgerSms(r.table, QStringLiteral("DQM01"), QStringLiteral("DQM12"));
         return true;
     });
     PriRepServices::setAction(PriRepServices::kMail, [](QWidget *, const PriRepRequest &r) {
@@ -111,23 +139,13 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         return true;
     });
     PriRepServices::setAction(PriRepServices::kLabels, [](QWidget *parent, const PriRepRequest &r) {
-        TFormDQDM labels(parent);
-        labels.Table = r.table;
-        labels.SelectedFilter = r.selected;
-        labels.Roles.AddressChoiceField = QStringLiteral("DQM39");
-        labels.Roles.WorkZipField = QStringLiteral("DQM21");
-        labels.Roles.WorkAddr1Field = QStringLiteral("DQM22");
-        labels.Roles.WorkAddr2Field = QStringLiteral("DQM23");
-        labels.Roles.HomeZipField = QStringLiteral("DQM31");
-        labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
-        labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
-        labels.Roles.NameField = QStringLiteral("DQM01");
-        labels.Roles.InfoField = QStringLiteral("DQM02");
-        labels.Roles.CompanyField = QStringLiteral("DQM24");
-        labels.Roles.DepartmentField = QStringLiteral("DQM25");
-        labels.Roles.TitleField = QStringLiteral("DQM26");
-        labels.Roles.NumberField = QStringLiteral("DQM05");
-        labels.exec();
+        ledgerLabels(parent, r.table, r.selected, [](LabelRoles &roles) {
+            roles.NameField = QStringLiteral("DQM01");
+            roles.InfoField = QStringLiteral("DQM02");
+            roles.CompanyField = QStringLiteral("DQM24");
+            roles.DepartmentField = QStringLiteral("DQM25");
+            roles.TitleField = QStringLiteral("DQM26");
+        });
         return true;
     });
     // The company ledger's SMS, e-mail and address labels: the rows it shows (its selection
@@ -136,15 +154,7 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
     // cleared; labels are addressed to the representative (or the contact with the contact's
     // title when the label window says so) at the company.
     CorpRepServices::setAction(CorpRepServices::kSms, [](QWidget *, const CorpRepRequest &r) {
-        TxSMS sms;
-        sms.Mode = QStringLiteral("A");
-        sms.Table = r.table;
-        sms.Name = QStringLiteral("DQC18");
-        sms.Phone = QStringLiteral("DQM13");
-        sms.Phone2Field = QStringLiteral("DQM12");
-        sms.KeyField = QStringLiteral("DQM05");
-        sms.NoSendField = QStringLiteral("DQM49");
-        xSmsSend(sms);
+        ledgerSms(r.table, QStringLiteral("DQC18"), QStringLiteral("DQM13"), QStringLiteral("DQM12"));
         return true;
     });
     CorpRepServices::setAction(CorpRepServices::kMail, [](QWidget *, const CorpRepRequest &r) {
@@ -152,22 +162,12 @@ void registerMessagingWindows(const std::function<void(const QString &, Messagin
         return true;
     });
     CorpRepServices::setAction(CorpRepServices::kLabels, [](QWidget *parent, const CorpRepRequest &r) {
-        TFormDQDM labels(parent);
-        labels.Table = r.table;
-        labels.SelectedFilter = r.selected;
-        labels.Roles.AddressChoiceField = QStringLiteral("DQM39");
-        labels.Roles.WorkZipField = QStringLiteral("DQM21");
-        labels.Roles.WorkAddr1Field = QStringLiteral("DQM22");
-        labels.Roles.WorkAddr2Field = QStringLiteral("DQM23");
-        labels.Roles.HomeZipField = QStringLiteral("DQM31");
-        labels.Roles.HomeAddr1Field = QStringLiteral("DQM32");
-        labels.Roles.HomeAddr2Field = QStringLiteral("DQM33");
-        labels.Roles.CompanyField = QStringLiteral("DQM01");
-        labels.Roles.TitleField = QStringLiteral("DQC19");
-        labels.Roles.NumberField = QStringLiteral("DQM05");
-        labels.Roles.RepresentativeField = QStringLiteral("DQC08");
-        labels.Roles.ContactField = QStringLiteral("DQC18");
-        labels.exec();
+        ledgerLabels(parent, r.table, r.selected, [](LabelRoles &roles) {
+            roles.CompanyField = QStringLiteral("DQM01");
+            roles.TitleField = QStringLiteral("DQC19");
+            roles.RepresentativeField = QStringLiteral("DQC08");
+            roles.ContactField = QStringLiteral("DQC18");
+        });
         return true;
     });
     // The company record window's SMS and e-mail buttons: its contact person.

@@ -7,11 +7,17 @@ namespace SmsSavedTexts {
 
 bool save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &text)
 {
+    return saveRow(t, QStringLiteral("SMS"), append, group, xMemoJoin(text, 0), text);
+}
+
+bool saveRow(dq::xbase::Dataset &t, const QString &prefix, bool append, const QString &group, const QString &message,
+             const QString &text)
+{
     if (append ? !t.appendBlank() : !t.lockRecord())
         return false;
-    t.setField(QStringLiteral("SMSGRP"), group);
-    t.setField(QStringLiteral("SMSMSG"), xMemoJoin(text, 0));
-    t.setField(QStringLiteral("SMSMEM"), text);
+    t.setField(prefix + QStringLiteral("GRP"), group);
+    t.setField(prefix + QStringLiteral("MSG"), message);
+    t.setField(prefix + QStringLiteral("MEM"), text);
     const bool ok = t.unlockRecord();
     t.commit();
     return ok;

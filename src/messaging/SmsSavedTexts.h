@@ -1,5 +1,6 @@
 #pragma once
-// The saved SMS texts of DQSMS.DBF (group, one-line summary, the whole text), without widgets.
+// The saved SMS texts of DQSMS.DBF (group, one-line summary, the whole text) and the mail texts
+// of DQMAIL.DBF (group, subject, body), without widgets.
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@ namespace SmsSavedTexts {
 // Adds a row (append) or changes the current one: SMSGRP the group, SMSMSG the trimmed
 // non-empty lines joined by ",", SMSMEM the text as entered. False with the table's error.
 bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &text);
+// The same for any saved texts' table: <prefix>GRP, <prefix>MSG and <prefix>MEM as given.
+bool saveRow(dq::xbase::Dataset &table, const QString &prefix, bool append, const QString &group,
+             const QString &message, const QString &text);
 // Deletes the current row.
 bool remove(dq::xbase::Dataset &table);
 // SMSMEM of the row recNo and the rows after it in the table's order, at most six.

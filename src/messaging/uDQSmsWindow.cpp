@@ -419,9 +419,9 @@ void TFormDQSmsWindow::loadSavedText()
     TFormDQSMSMessage form(this);
     if (form.exec() != QDialog::Accepted)
         return;
-    MemoMessage->setPlainText(form.SelectedText);
+    MemoMessage->setPlainText(form.ChosenText);
     if (traits_.letter == QLatin1String("S") && xEditHead) {
-        QString t = form.SelectedText;
+        QString t = form.ChosenText;
         t.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         QString rest, head;
         xSplitDbcs(t, 1, 90, rest, head);

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QHBoxLayout>
@@ -42,6 +43,38 @@ void routeKeys(QWidget *window, std::function<bool(int key)> handler)
     for (QWidget *w : window->findChildren<QWidget *>())
         if (!qobject_cast<QMenu *>(w))
             w->installEventFilter(router);
+}
+
+void routeKeyButtons(QWidget *window, std::function<QPushButton *(int key)> buttonFor)
+{
+    routeKeys(window, [buttonFor](int key) {
+        QPushButton *b = buttonFor(key);
+        if (b && b->isEnabled())
+            b->click();
+        return b != nullptr;
+    });
+}
+
+void pressKeyButton(QKeyEvent *e, QPushButton *button)
+{
+    if (!button) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (button->isEnabled())
+        button->click();
+}
+
+TxEdit *bookEdit(const QString &objectName, const QString &format, int maxLength)
+{
+    auto *e = new TxEdit;
+    e->setObjectName(objectName);
+    if (!format.isEmpty())
+        e->SetTextFormat(format);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
 }
 
 QPushButton *bookButton(const QString &objectName, const QString &text, const QString &hint)
@@ -143,6 +176,21 @@ void BookGrid::setNavigatorEnabled(bool on)
 
 void BookGrid::loadLayout() { grid_->loadLayout(); }
 void BookGrid::saveLayout() { grid_->saveLayout(); }
+
+void BookGrid::startAtLast(dq::xbase::Dataset &table)
+{
+    table.setOrder(xStrToInt(xReadString(key_, QStringLiteral("SORT"), QStringLiteral("1"))));
+    if (table.order() == 0)
+        table.setOrder(1);
+    table.last();
+}
+
+void BookGrid::closeBook(const dq::xbase::Dataset &table)
+{
+    xWriteString(key_, QStringLiteral("SORT"), QString::number(table.order()));
+    saveLayout();
+    attach(nullptr, {}, {});
+}
 
 void BookGrid::moveTo(int row)
 {

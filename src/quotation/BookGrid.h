@@ -11,9 +11,11 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTableView;
+class TxEdit;
 
 namespace dq {
 class ListGrid;
@@ -57,6 +59,10 @@ public:
 
     void loadLayout();
     void saveLayout();
+    // Puts table on the order kept under the grid's key ("SORT"; 1 when none) and its last row.
+    void startAtLast(dq::xbase::Dataset &table);
+    // Keeps the table's order and the layout under the grid's key and detaches the table.
+    void closeBook(const dq::xbase::Dataset &table);
 
     // Called after the dataset's row changed by the grid (selection or navigator).
     std::function<void()> onRowChanged;
@@ -74,6 +80,15 @@ private:
 // Routes the function keys of a window's controls to the window first: handler answers true
 // for a key it took. Installed on every child of window (call after the controls exist).
 void routeKeys(QWidget *window, std::function<bool(int key)> handler);
+
+// The window's function keys as buttons: buttonFor answers a key's button (null: not the
+// window's). The key is taken (pressKeyButton) and clicks the button when it is enabled, from
+// every control of window and from the window itself (its keyPressEvent calls pressKeyButton).
+void routeKeyButtons(QWidget *window, std::function<QPushButton *(int key)> buttonFor);
+void pressKeyButton(QKeyEvent *e, QPushButton *button);
+
+// An entry box: a text format (positional or grouping; empty: none) or a length limit.
+TxEdit *bookEdit(const QString &objectName, const QString &format, int maxLength = 0);
 
 // A tool button: no focus, no default.
 QPushButton *bookButton(const QString &objectName, const QString &text, const QString &hint = QString());

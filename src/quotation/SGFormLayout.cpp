@@ -6,6 +6,7 @@
 #include "xModule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using dq::xbase::Dataset;
@@ -239,6 +240,49 @@ QString FormSheet::recording() const
     return out;
 }
 
+// ---- Blocks two forms share ------------------------------------------------------------------
+
+// Both parties, in the order they are printed: names and representatives on line, the
+// addresses two lines down (a second address line puts the two around it: up, down), type and
+// item two lines further. cols: the supplier's name, representative and item, then the
+// customer's; addresses and types stand under the names. put is the form's (line, col, text,
+// line shift, column shift).
+template <class Put>
+void sgPartyBlocks(const Put &put, const SGFormInput &in, int line, const std::array<int, 6> &cols, double up, double down)
+{
+    put(line, cols[0], in.supplier.name, 0, 0);
+    put(line, cols[1], in.supplier.representative, 0, 0);
+    put(line, cols[3], in.customer.name, 0, 0);
+    put(line, cols[4], in.customer.representative, 0, 0);
+    for (const auto &[party, col] : {std::pair{&in.supplier, cols[0]}, std::pair{&in.customer, cols[3]}}) {
+        if (secondLine(party->address2)) {
+            put(line + 2, col, party->address1, up, 0);
+            put(line + 2, col, party->address2, down, 0);
+        } else {
+            put(line + 2, col, party->address1, 0, 0);
+        }
+    }
+    put(line + 4, cols[0], in.supplier.type, 0, 0);
+    put(line + 4, cols[2], in.supplier.item, 0, 0);
+    put(line + 4, cols[3], in.customer.type, 0, 0);
+    put(line + 4, cols[5], in.customer.item, 0, 0);
+}
+
+// The count of blank places before the supply total (at countCol, shifted by countShift), then
+// the total's digits and the VAT's one per two columns; width: the supply total's places (the
+// VAT has one fewer).
+template <class Put>
+void sgTotalDigits(const Put &put, const SGFormInput &in, int line, int countCol, double countShift, int supplyCol,
+                   int vatCol, int width)
+{
+    put(line, countCol, QString::number(sgBlankCount(in.doc.supplyTotal, width)), 0, countShift);
+    const QString supply = sgTotalText(in.doc.supplyTotal, width), vat = sgTotalText(in.doc.vatTotal, width - 1);
+    for (int i = 0; i < supply.size(); ++i)
+        put(line, supplyCol + 2 * i, supply.mid(i, 1), 0, 0);
+    for (int i = 0; i < vat.size(); ++i)
+        put(line, vatCol + 2 * i, vat.mid(i, 1), 0, 0);
+}
+
 // ---- TDQPrt45 ----------------------------------------------------------------------------
 
 static void copy45(FormSheet &sh, const SGFormInput &in, int S, double bl, double bc)
@@ -251,33 +295,13 @@ static void copy45(FormSheet &sh, const SGFormInput &in, int S, double bl, doubl
         t(1, 68, in.document, 0.2);
     t(3, 18, sgSpaced(in.supplier.regNo));
     t(3, 54, sgSpaced(in.customer.regNo));
-    t(5, 15, in.supplier.name);
-    t(5, 35, in.supplier.representative);
-    t(5, 51, in.customer.name);
-    t(5, 74, in.customer.representative);
-    for (const auto &[party, col] : {std::pair{&in.supplier, 15}, std::pair{&in.customer, 51}}) {
-        if (secondLine(party->address2)) {
-            t(7, col, party->address1, -0.3);
-            t(7, col, party->address2, 0.5);
-        } else {
-            t(7, col, party->address1);
-        }
-    }
-    t(9, 15, in.supplier.type);
-    t(9, 31, in.supplier.item);
-    t(9, 51, in.customer.type);
-    t(9, 67, in.customer.item);
+    sgPartyBlocks(t, in, 5, {15, 35, 31, 51, 74, 67}, -0.3, 0.5);
     t(13, 8, in.docDate.mid(0, 4), 0, 0.7);
     t(13, 13, in.docDate.mid(5, 2), 0, 0.4);
     t(13, 17, in.docDate.mid(8, 2), 0, 0.4);
     const bool totals = !(isY(set.SGS_ZEROBUGA) && in.doc.grandTotal == 0);
     if (totals) {
-        t(13, 22, QString::number(sgBlankCount(in.doc.supplyTotal, 10)));
-        const QString supply = sgTotalText(in.doc.supplyTotal, 10), vat = sgTotalText(in.doc.vatTotal, 9);
-        for (int i = 0; i < supply.size(); ++i)
-            t(13, 25 + 2 * i, supply.mid(i, 1));
-        for (int i = 0; i < vat.size(); ++i)
-            t(13, 45 + 2 * i, vat.mid(i, 1));
+        sgTotalDigits(t, in, 13, 22, 0, 25, 45, 10);
     }
     for (int i = 0; i < 4; ++i) {
         const SGSlot s = i < in.doc.entries.size() ? in.doc.entries[i] : SGSlot{};
@@ -410,33 +434,13 @@ static void copy47(FormSheet &sh, const SGFormInput &in, int S, double bl)
     const int regCols[] = {51, 53, 55, 61, 63, 70, 72, 74, 76, 78}, regChars[] = {1, 2, 3, 5, 6, 8, 9, 10, 11, 12};
     for (int i = 0; i < 10; ++i)
         t(2, regCols[i], charAt(in.customer.regNo, regChars[i]));
-    t(4, 16, in.supplier.name);
-    t(4, 33, in.supplier.representative);
-    t(4, 51, in.customer.name);
-    t(4, 69, in.customer.representative);
-    for (const auto &[party, col] : {std::pair{&in.supplier, 16}, std::pair{&in.customer, 51}}) {
-        if (secondLine(party->address2)) {
-            t(6, col, party->address1, -0.4);
-            t(6, col, party->address2, 0.3);
-        } else {
-            t(6, col, party->address1);
-        }
-    }
-    t(8, 16, in.supplier.type);
-    t(8, 31, in.supplier.item);
-    t(8, 51, in.customer.type);
-    t(8, 67, in.customer.item);
+    sgPartyBlocks(t, in, 4, {16, 33, 31, 51, 69, 67}, -0.4, 0.3);
     t(12, 8, in.docDate.mid(2, 2));
     t(12, 11, in.docDate.mid(5, 2));
     t(12, 14, in.docDate.mid(8, 2));
     const bool totals = !(isY(set.SGS_ZEROBUGA) && in.doc.grandTotal == 0);
     if (totals) {
-        t(12, 17, QString::number(sgBlankCount(in.doc.supplyTotal, 11)), 0, 0.2);
-        const QString supply = sgTotalText(in.doc.supplyTotal, 11), vat = sgTotalText(in.doc.vatTotal, 10);
-        for (int i = 0; i < supply.size(); ++i)
-            t(12, 20 + 2 * i, supply.mid(i, 1));
-        for (int i = 0; i < vat.size(); ++i)
-            t(12, 42 + 2 * i, vat.mid(i, 1));
+        sgTotalDigits(t, in, 12, 17, 0.2, 20, 42, 11);
     }
     for (int i = 0; i < 4; ++i) {
         const SGSlot s = i < in.doc.entries.size() ? in.doc.entries[i] : SGSlot{};

@@ -24,17 +24,6 @@ namespace {
 
 const QString kWindowKey = QStringLiteral("DQGJItem");
 
-TxEdit *edit(const QString &name, const QString &format, int maxLength = 0)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    if (!format.isEmpty())
-        e->SetTextFormat(format);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QString nn(int i) { return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
 
 class ClickLabel : public QLabel {
@@ -58,13 +47,13 @@ TFormDQGJItem::TFormDQGJItem(QuotationMode mode, dq::xbase::Dataset &header, dq:
     setObjectName(QStringLiteral("TFormDQGJItem"));
     setWindowTitle(QStringLiteral(" 견적서 문서관리"));
 
-    xEditDQGJ01 = edit(QStringLiteral("xEditDQGJ01"), QStringLiteral("9999999999"));
-    xEditDQGJ02 = edit(QStringLiteral("xEditDQGJ02"), QStringLiteral("9999.99.99"));
-    xEditDQGJ04 = edit(QStringLiteral("xEditDQGJ04"), QString(), 24);
-    xEditDQGJ05 = edit(QStringLiteral("xEditDQGJ05"), QString(), 10);
-    xEditDQGJ07 = edit(QStringLiteral("xEditDQGJ07"), QStringLiteral("999,999,999,999"));
-    xEditDQGJ10 = edit(QStringLiteral("xEditDQGJ10"), QStringLiteral("99,999,999,999"));
-    xEditDQGJ11 = edit(QStringLiteral("xEditDQGJ11"), QStringLiteral("999,999,999,999"));
+    xEditDQGJ01 = bookEdit(QStringLiteral("xEditDQGJ01"), QStringLiteral("9999999999"));
+    xEditDQGJ02 = bookEdit(QStringLiteral("xEditDQGJ02"), QStringLiteral("9999.99.99"));
+    xEditDQGJ04 = bookEdit(QStringLiteral("xEditDQGJ04"), QString(), 24);
+    xEditDQGJ05 = bookEdit(QStringLiteral("xEditDQGJ05"), QString(), 10);
+    xEditDQGJ07 = bookEdit(QStringLiteral("xEditDQGJ07"), QStringLiteral("999,999,999,999"));
+    xEditDQGJ10 = bookEdit(QStringLiteral("xEditDQGJ10"), QStringLiteral("99,999,999,999"));
+    xEditDQGJ11 = bookEdit(QStringLiteral("xEditDQGJ11"), QStringLiteral("999,999,999,999"));
     ComboBoxDQGJ12 = new QComboBox;
     ComboBoxDQGJ12->setObjectName(QStringLiteral("ComboBoxDQGJ12"));
     ComboBoxDQGJ12->setEditable(true);
@@ -105,11 +94,11 @@ TFormDQGJItem::TFormDQGJItem(QuotationMode mode, dq::xbase::Dataset &header, dq:
     for (int c = 0; c < titles.size(); ++c)
         rows->addWidget(new QLabel(titles[c]), 0, c + 1);
     for (int i = 0; i < kLineCount; ++i) {
-        xEditName[i] = edit(QStringLiteral("xEditName") + nn(i), QString(), 22);
-        xEditStandard[i] = edit(QStringLiteral("xEditStandard") + nn(i), QString(), 22);
-        xEditDans[i] = edit(QStringLiteral("xEditDans") + nn(i), QStringLiteral("99,999,999"));
-        xEditSuea[i] = edit(QStringLiteral("xEditSuea") + nn(i), QStringLiteral("99,999,999"));
-        xEditCost[i] = edit(QStringLiteral("xEditCost") + nn(i), QStringLiteral("999,999,999,999"));
+        xEditName[i] = bookEdit(QStringLiteral("xEditName") + nn(i), QString(), 22);
+        xEditStandard[i] = bookEdit(QStringLiteral("xEditStandard") + nn(i), QString(), 22);
+        xEditDans[i] = bookEdit(QStringLiteral("xEditDans") + nn(i), QStringLiteral("99,999,999"));
+        xEditSuea[i] = bookEdit(QStringLiteral("xEditSuea") + nn(i), QStringLiteral("99,999,999"));
+        xEditCost[i] = bookEdit(QStringLiteral("xEditCost") + nn(i), QStringLiteral("999,999,999,999"));
         xEditCost[i]->setFocusPolicy(Qt::ClickFocus);
         xEditCost[i]->setColor(palette().color(QPalette::Button));
         rows->addWidget(new QLabel(QString::number(i + 1)), i + 1, 0);

@@ -96,11 +96,7 @@ TFormDQGJMain::TFormDQGJMain(QWidget *parent)
     layout->addWidget(Grid1, 3);
     layout->addWidget(Grid2, 2);
     resize(1000, 620);
-    routeKeys(this, [this](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        keyPressEvent(&e);
-        return e.isAccepted();
-    });
+    routeKeyButtons(this, [this](int key) { return keyButton(key); });
 }
 
 TFormDQGJMain::~TFormDQGJMain()
@@ -128,10 +124,7 @@ void TFormDQGJMain::FormShow()
         return;
     }
     lines_->setOrder(QStringLiteral("DQGJS01"));
-    header_->setOrder(xStrToInt(xReadString(kGJMainWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-    if (header_->order() == 0)
-        header_->setOrder(1);
-    header_->last();
+    Grid1->startAtLast(*header_);
     Grid1->attach(header_.get(),
                   {"DQGJ01", "DQGJ02", "DQGJ04", "DQGJ05", "DQGJ07", "DQGJ10", "DQGJ11", "DQGJ03", "DQGJ06", "DQGJ12"},
                   {QStringLiteral("견적서번호"), QStringLiteral("견적일자"), QStringLiteral("판매처"), QStringLiteral("담당자"),
@@ -152,9 +145,7 @@ void TFormDQGJMain::FormShow()
 void TFormDQGJMain::closeEvent(QCloseEvent *e)
 {
     if (header_->isOpen()) {
-        xWriteString(kGJMainWindowKey, QStringLiteral("SORT"), QString::number(header_->order()));
-        Grid1->saveLayout();
-        Grid1->attach(nullptr, {}, {});
+        Grid1->closeBook(*header_);
         Grid2->attach(nullptr, {}, {});
         header_->close();
         lines_->close();
@@ -286,27 +277,21 @@ void TFormDQGJMain::SpeedButtonSetClick()
     set.exec();
 }
 
-void TFormDQGJMain::keyPressEvent(QKeyEvent *e)
+QPushButton *TFormDQGJMain::keyButton(int key) const
 {
-    QPushButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F2: b = SpeedButtonAdd; break;
-    case Qt::Key_F3: b = SpeedButtonRep; break;
-    case Qt::Key_F4: b = SpeedButtonDel; break;
-    case Qt::Key_F5: b = SpeedButtonFnd; break;
-    case Qt::Key_F6: b = SpeedButtonSrt; break;
-    case Qt::Key_F7: b = SpeedButtonCop; break;
-    case Qt::Key_F9: b = SpeedButtonPrt; break;
-    case Qt::Key_Escape: b = BitBtnExit; break;
-    default: break;
+    switch (key) {
+    case Qt::Key_F2: return SpeedButtonAdd;
+    case Qt::Key_F3: return SpeedButtonRep;
+    case Qt::Key_F4: return SpeedButtonDel;
+    case Qt::Key_F5: return SpeedButtonFnd;
+    case Qt::Key_F6: return SpeedButtonSrt;
+    case Qt::Key_F7: return SpeedButtonCop;
+    case Qt::Key_F9: return SpeedButtonPrt;
+    case Qt::Key_Escape: return BitBtnExit;
+    default: return nullptr;
     }
-    if (!b) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    if (b->isEnabled())
-        b->click();
 }
+
+void TFormDQGJMain::keyPressEvent(QKeyEvent *e) { pressKeyButton(e, keyButton(e->key())); }
 
 } // namespace dq::quotation

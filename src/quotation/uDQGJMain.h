@@ -57,6 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The button a function key clicks (null: none).
+    QPushButton *keyButton(int key) const;
     void openEntry(int mode);
     void paintColumns();
     void setRights();

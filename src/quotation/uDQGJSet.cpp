@@ -20,15 +20,6 @@ namespace dq::quotation {
 
 namespace {
 
-TxEdit *box(const QString &name, int maxLength)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QCheckBox *check(const QString &name, const QString &text)
 {
     auto *c = new QCheckBox(text);
@@ -43,6 +34,48 @@ int chosenIndex(const QComboBox *c) { return c->findText(c->currentText()); }
 
 } // namespace
 
+// ---- The frame ---------------------------------------------------------------------------------
+
+BookSettingsDialog::BookSettingsDialog(const QString &objectName, const QString &title, const QString &key,
+                                       QWidget *parent)
+    : QDialog(parent), key_(key)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    PageControl = new QTabWidget;
+    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
+    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnSave);
+    buttons->addWidget(BitBtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+}
+
+void BookSettingsDialog::place()
+{
+    PageControl->setCurrentIndex(0);
+    xReadPosition(this, key_, 190, 280);
+}
+
+void BookSettingsDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F12)
+        Save();
+    else
+        QDialog::keyPressEvent(e);
+}
+
+void BookSettingsDialog::done(int result)
+{
+    xWritePosition(this, key_, y(), x());
+    QDialog::done(result);
+}
+
 // ---- Quotation settings ----------------------------------------------------------------------
 
 QStringList TFormDQGJSet::formItems()
@@ -52,11 +85,9 @@ QStringList TFormDQGJSet::formItems()
             QStringLiteral("5.견본상사 레포트양식")};
 }
 
-TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
+TFormDQGJSet::TFormDQGJSet(QWidget *parent)
+    : BookSettingsDialog(QStringLiteral("TFormDQGJSet"), QStringLiteral(" 견적서 환경설정"), QStringLiteral("DQGJSet"), parent)
 {
-    setObjectName(QStringLiteral("TFormDQGJSet"));
-    setWindowTitle(QStringLiteral(" 견적서 환경설정"));
-    PageControl = new QTabWidget;
     auto *basic = new QWidget;
     auto *basicLayout = new QVBoxLayout(basic);
     ComboBoxGForm = new QComboBox;
@@ -75,16 +106,16 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
     auto *supplier = new QWidget;
     auto *form = new QFormLayout(supplier);
     form->addRow(new QLabel(QStringLiteral("견적서에 인쇄할 공급자정보를 입력하세요 ")));
-    xEditFrNo = box("xEditFrNo", 24);
-    xEditFrComp = box("xEditFrComp", 24);
-    xEditFrName = box("xEditFrName", 10);
-    xEditFrAddr1 = box("xEditFrAddr1", 32);
-    xEditFrAddr2 = box("xEditFrAddr2", 32);
-    xEditFrUp = box("xEditFrUp", 40);
-    xEditFrJong = box("xEditFrJong", 40);
-    xEditFrTel = box("xEditFrTel", 40);
-    xEditFrFax = box("xEditFrFax", 40);
-    xEditFrDam = box("xEditFrDam", 40);
+    xEditFrNo = bookEdit("xEditFrNo", {}, 24);
+    xEditFrComp = bookEdit("xEditFrComp", {}, 24);
+    xEditFrName = bookEdit("xEditFrName", {}, 10);
+    xEditFrAddr1 = bookEdit("xEditFrAddr1", {}, 32);
+    xEditFrAddr2 = bookEdit("xEditFrAddr2", {}, 32);
+    xEditFrUp = bookEdit("xEditFrUp", {}, 40);
+    xEditFrJong = bookEdit("xEditFrJong", {}, 40);
+    xEditFrTel = bookEdit("xEditFrTel", {}, 40);
+    xEditFrFax = bookEdit("xEditFrFax", {}, 40);
+    xEditFrDam = bookEdit("xEditFrDam", {}, 40);
     form->addRow(QStringLiteral("등록번호"), xEditFrNo);
     form->addRow(QStringLiteral("업 체 명"), xEditFrComp);
     form->addRow(QStringLiteral("대표자명"), xEditFrName);
@@ -97,17 +128,6 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("견적담당"), xEditFrDam);
     PageControl->addTab(supplier, QStringLiteral(" 2.공급자정보 "));
 
-    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQGJSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
 
     const QuotationSettings s = QuotationSettings::readForWindow();
     ComboBoxGForm->setCurrentIndex(xStrToInt(s.form));
@@ -121,8 +141,7 @@ TFormDQGJSet::TFormDQGJSet(QWidget *parent) : QDialog(parent)
     xEditFrTel->SetText(s.frTel);
     xEditFrFax->SetText(s.frFax);
     xEditFrDam->SetText(s.frDam);
-    PageControl->setCurrentIndex(0);
-    xReadPosition(this, QStringLiteral("DQGJSet"), 190, 280);
+    place();
 }
 
 void TFormDQGJSet::Save()
@@ -145,19 +164,6 @@ void TFormDQGJSet::Save()
         xMessage(told);
 }
 
-void TFormDQGJSet::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12)
-        Save();
-    else
-        QDialog::keyPressEvent(e);
-}
-
-void TFormDQGJSet::done(int result)
-{
-    xWritePosition(this, QStringLiteral("DQGJSet"), y(), x());
-    QDialog::done(result);
-}
 
 // ---- Older invoice book settings --------------------------------------------------------------
 
@@ -172,11 +178,9 @@ QStringList TFormSGSet::statementFormItems()
     return {QStringLiteral("자사제공 낱장전산용지(A4)"), QStringLiteral("자사제공 연속전산용지(2P)")};
 }
 
-TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
+TFormSGSet::TFormSGSet(QWidget *parent)
+    : BookSettingsDialog(QStringLiteral("TFormSGSet"), QStringLiteral(" 세금계산서"), QStringLiteral("SGSet"), parent)
 {
-    setObjectName(QStringLiteral("TFormSGSet"));
-    setWindowTitle(QStringLiteral(" 세금계산서"));
-    PageControl = new QTabWidget;
 
     auto *forms = new QWidget;
     auto *formsLayout = new QVBoxLayout(forms);
@@ -197,15 +201,15 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
 
     auto *supplier = new QWidget;
     auto *form = new QFormLayout(supplier);
-    xEditFrNo = box("xEditFrNo", 14);
-    xEditFrComp = box("xEditFrComp", 24);
-    xEditFrName = box("xEditFrName", 10);
-    xEditFrAddr1 = box("xEditFrAddr1", 32);
-    xEditFrAddr2 = box("xEditFrAddr2", 32);
-    xEditFrUp = box("xEditFrUp", 32);
-    xEditFrJong = box("xEditFrJong", 32);
-    xEditFrTel1 = box("xEditFrTel1", 14);
-    xEditFrTel2 = box("xEditFrTel2", 14);
+    xEditFrNo = bookEdit("xEditFrNo", {}, 14);
+    xEditFrComp = bookEdit("xEditFrComp", {}, 24);
+    xEditFrName = bookEdit("xEditFrName", {}, 10);
+    xEditFrAddr1 = bookEdit("xEditFrAddr1", {}, 32);
+    xEditFrAddr2 = bookEdit("xEditFrAddr2", {}, 32);
+    xEditFrUp = bookEdit("xEditFrUp", {}, 32);
+    xEditFrJong = bookEdit("xEditFrJong", {}, 32);
+    xEditFrTel1 = bookEdit("xEditFrTel1", {}, 14);
+    xEditFrTel2 = bookEdit("xEditFrTel2", {}, 14);
     form->addRow(QStringLiteral("등록번호"), xEditFrNo);
     form->addRow(QStringLiteral("업 체 명"), xEditFrComp);
     form->addRow(QStringLiteral("대표자명"), xEditFrName);
@@ -236,8 +240,8 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
     auto *marginsLayout = new QVBoxLayout(margins);
     CheckBoxSLineOK = check("CheckBoxSLineOK", QStringLiteral("1. 세금계산서 하단 여백에 다음과 같이 인쇄합니다."));
     CheckBoxGLineOK = check("CheckBoxGLineOK", QStringLiteral("2. 거래명세서 하단 여백에 다음과 같이 인쇄합니다."));
-    xEditSLine = box("xEditSLine", 0);
-    xEditGLine = box("xEditGLine", 0);
+    xEditSLine = bookEdit("xEditSLine", {});
+    xEditGLine = bookEdit("xEditGLine", {});
     marginsLayout->addWidget(CheckBoxSLineOK);
     marginsLayout->addWidget(xEditSLine);
     marginsLayout->addWidget(CheckBoxGLineOK);
@@ -245,17 +249,6 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
     marginsLayout->addStretch();
     PageControl->addTab(margins, QStringLiteral(" 4.하단여백 "));
 
-    BitBtnSave = bookButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = bookButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormSGSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addLayout(buttons);
 
     const SGBookSettings s = SGBookSettings::readForWindow();
     ComboBoxSForm->setCurrentIndex(xStrToInt(s.SGS_SFORM));
@@ -281,8 +274,7 @@ TFormSGSet::TFormSGSet(QWidget *parent) : QDialog(parent)
     tick(CheckBoxGLineOK, s.SGS_GLINEOK);
     xEditSLine->SetText(s.SGS_SLINE);
     xEditGLine->SetText(s.SGS_GLINE);
-    PageControl->setCurrentIndex(0);
-    xReadPosition(this, QStringLiteral("SGSet"), 190, 280);
+    place();
 }
 
 void TFormSGSet::Save()
@@ -317,18 +309,5 @@ void TFormSGSet::Save()
         xMessage(told);
 }
 
-void TFormSGSet::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F12)
-        Save();
-    else
-        QDialog::keyPressEvent(e);
-}
-
-void TFormSGSet::done(int result)
-{
-    xWritePosition(this, QStringLiteral("SGSet"), y(), x());
-    QDialog::done(result);
-}
 
 } // namespace dq::quotation

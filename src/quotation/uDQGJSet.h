@@ -12,35 +12,50 @@ class TxEdit;
 
 namespace dq::quotation {
 
-class TFormDQGJSet : public QDialog {
+// The settings windows' frame: tabs over "저장[F12]" and "취소[Esc]"; [F12] saves, the position
+// is kept under the window's key.
+class BookSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    QTabWidget *PageControl = nullptr;
+    QPushButton *BitBtnSave = nullptr, *BitBtnCancel = nullptr;
+
+    // Writes the settings; closes with OK, or shows what went wrong.
+    virtual void Save() = 0;
+
+protected:
+    BookSettingsDialog(const QString &objectName, const QString &title, const QString &key, QWidget *parent);
+    // Shows the first tab where the window was last.
+    void place();
+    void keyPressEvent(QKeyEvent *e) override;
+    void done(int result) override;
+
+private:
+    const QString key_;
+};
+
+class TFormDQGJSet : public BookSettingsDialog {
     Q_OBJECT
 public:
     explicit TFormDQGJSet(QWidget *parent = nullptr);
 
-    QTabWidget *PageControl = nullptr;
     QComboBox *ComboBoxGForm = nullptr;
     TxEdit *xEditFrNo = nullptr, *xEditFrComp = nullptr, *xEditFrName = nullptr, *xEditFrAddr1 = nullptr,
            *xEditFrAddr2 = nullptr, *xEditFrUp = nullptr, *xEditFrJong = nullptr, *xEditFrTel = nullptr,
            *xEditFrFax = nullptr, *xEditFrDam = nullptr;
-    QPushButton *BitBtnSave = nullptr, *BitBtnCancel = nullptr;
 
     // The list's items (index = SGS_GFORM).
     static QStringList formItems();
-    void Save();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void done(int result) override;
+    void Save() override;
 };
 
 // TFormSGSet (" 세금계산서"): the older invoice book's forms, supplier and options, written
 // to SGMAIN.INI [SGS] by "저장[F12]" (which closes with OK).
-class TFormSGSet : public QDialog {
+class TFormSGSet : public BookSettingsDialog {
     Q_OBJECT
 public:
     explicit TFormSGSet(QWidget *parent = nullptr);
 
-    QTabWidget *PageControl = nullptr;
     QComboBox *ComboBoxSForm = nullptr, *ComboBoxGForm = nullptr;
     TxEdit *xEditFrNo = nullptr, *xEditFrComp = nullptr, *xEditFrName = nullptr, *xEditFrAddr1 = nullptr,
            *xEditFrAddr2 = nullptr, *xEditFrUp = nullptr, *xEditFrJong = nullptr, *xEditFrTel1 = nullptr,
@@ -48,15 +63,10 @@ public:
     QCheckBox *CheckBoxHANName = nullptr, *CheckBoxHANSpec = nullptr, *CheckBoxZeroHide = nullptr,
                     *CheckBoxZeroBuga = nullptr, *CheckBoxDanOK = nullptr, *CheckBoxGDate = nullptr,
                     *CheckBoxSeqOK = nullptr, *CheckBoxSLineOK = nullptr, *CheckBoxGLineOK = nullptr;
-    QPushButton *BitBtnSave = nullptr, *BitBtnCancel = nullptr;
 
     static QStringList taxFormItems();
     static QStringList statementFormItems();
-    void Save();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void done(int result) override;
+    void Save() override;
 };
 
 } // namespace dq::quotation

@@ -35,17 +35,6 @@ TFormSGItem::ScopeHook &scopeHook()
     return h;
 }
 
-TxEdit *edit(const char *name, const QString &format, int maxLength = 0)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    if (!format.isEmpty())
-        e->SetTextFormat(format);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 void TFormSGItem::setScopeHook(ScopeHook hook) { scopeHook() = std::move(hook); }
@@ -83,19 +72,19 @@ TFormSGItem::TFormSGItem(QWidget *parent) : QDialog(parent), lines_(std::make_un
 
     GroupBoxItem = new QGroupBox(QStringLiteral("자료조회"));
     GroupBoxItem->setObjectName(QStringLiteral("GroupBoxItem"));
-    xEditLST02 = edit("xEditLST02", QString(), 10);
-    xEditLST10 = edit("xEditLST10", QStringLiteral("9999"));
-    xEditLST11 = edit("xEditLST11", QStringLiteral("99"));
-    xEditLST12 = edit("xEditLST12", QStringLiteral("99"));
-    xEditLST13 = edit("xEditLST13", QString(), 20);
-    xEditLST14 = edit("xEditLST14", QString(), 12);
-    xEditLST15 = edit("xEditLST15", QStringLiteral("9,999,999,999"));
-    xEditLST16 = edit("xEditLST16", QStringLiteral("9,999,999"));
-    xEditLST17 = edit("xEditLST17", QStringLiteral("9,999,999,999"));
-    xEditLST18 = edit("xEditLST18", QStringLiteral("99"));
+    xEditLST02 = bookEdit("xEditLST02", QString(), 10);
+    xEditLST10 = bookEdit("xEditLST10", QStringLiteral("9999"));
+    xEditLST11 = bookEdit("xEditLST11", QStringLiteral("99"));
+    xEditLST12 = bookEdit("xEditLST12", QStringLiteral("99"));
+    xEditLST13 = bookEdit("xEditLST13", QString(), 20);
+    xEditLST14 = bookEdit("xEditLST14", QString(), 12);
+    xEditLST15 = bookEdit("xEditLST15", QStringLiteral("9,999,999,999"));
+    xEditLST16 = bookEdit("xEditLST16", QStringLiteral("9,999,999"));
+    xEditLST17 = bookEdit("xEditLST17", QStringLiteral("9,999,999,999"));
+    xEditLST18 = bookEdit("xEditLST18", QStringLiteral("99"));
     xEditLST18->setReadOnly(true);
     xEditLST18->setEnabled(false);
-    xEditLST19 = edit("xEditLST19", QStringLiteral("9,999,999,999"));
+    xEditLST19 = bookEdit("xEditLST19", QStringLiteral("9,999,999,999"));
     CheckBoxLST20 = new QCheckBox(QStringLiteral("단가와 공급가액에 부가세가 "));
     CheckBoxLST20->setObjectName(QStringLiteral("CheckBoxLST20"));
     for (TxEdit *e : {xEditLST15, xEditLST16, xEditLST17})
@@ -142,7 +131,7 @@ TFormSGItem::TFormSGItem(QWidget *parent) : QDialog(parent), lines_(std::make_un
     g->addWidget(BitBtnSaveOk, r, 0);
     g->addWidget(BitBtnSaveCancel, r, 1);
 
-    xEditLastDoc = edit("xEditLastDoc", QString());
+    xEditLastDoc = bookEdit("xEditLastDoc", QString());
     xEditLastDoc->setReadOnly(true);
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));

@@ -78,11 +78,7 @@ TFormSGList::TFormSGList(QWidget *parent)
     layout->addWidget(Grid, 1);
     layout->addLayout(info);
     resize(1000, 560);
-    routeKeys(this, [this](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        keyPressEvent(&e);
-        return e.isAccepted();
-    });
+    routeKeyButtons(this, [this](int key) { return keyButton(key); });
 }
 
 TFormSGList::~TFormSGList() { Grid->attach(nullptr, {}, {}); }
@@ -107,10 +103,7 @@ void TFormSGList::FormShow()
         return;
     }
     companies_->setOrder(QStringLiteral("YQDOC01"));
-    lines_->setOrder(xStrToInt(xReadString(kSGListWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-    if (lines_->order() == 0)
-        lines_->setOrder(1);
-    lines_->last();
+    Grid->startAtLast(*lines_);
     Grid->attach(lines_.get(),
                  {"LST01", "LST02", "LST10", "LST11", "LST12", "LST13", "LST14", "LST15", "LST16", "LST17", "LST18", "LST19", "LST20"},
                  {QStringLiteral("관리번호"), QStringLiteral("문서번호"), QStringLiteral("년도"), QStringLiteral("월"),
@@ -250,33 +243,25 @@ void TFormSGList::SpeedButtonCorpClick()
     showCounter();
 }
 
-void TFormSGList::keyPressEvent(QKeyEvent *e)
+QPushButton *TFormSGList::keyButton(int key) const
 {
-    QPushButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F4: b = SpeedButtonDel; break;
-    case Qt::Key_F6: b = SpeedButtonSort; break;
-    case Qt::Key_F7: b = SpeedButtonDoc; break;
-    case Qt::Key_F8: b = SpeedButtonList; break;
-    case Qt::Key_F9: b = SpeedButtonCorp; break;
-    case Qt::Key_Escape: b = BitBtnExit; break;
-    default: break;
+    switch (key) {
+    case Qt::Key_F4: return SpeedButtonDel;
+    case Qt::Key_F6: return SpeedButtonSort;
+    case Qt::Key_F7: return SpeedButtonDoc;
+    case Qt::Key_F8: return SpeedButtonList;
+    case Qt::Key_F9: return SpeedButtonCorp;
+    case Qt::Key_Escape: return BitBtnExit;
+    default: return nullptr;
     }
-    if (!b) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    if (b->isEnabled())
-        b->click();
 }
+
+void TFormSGList::keyPressEvent(QKeyEvent *e) { pressKeyButton(e, keyButton(e->key())); }
 
 void TFormSGList::done(int result)
 {
     if (lines_->isOpen()) {
-        xWriteString(kSGListWindowKey, QStringLiteral("SORT"), QString::number(lines_->order()));
-        Grid->saveLayout();
-        Grid->attach(nullptr, {}, {});
+        Grid->closeBook(*lines_);
         lines_->close();
         companies_->close();
     }

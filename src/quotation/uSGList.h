@@ -54,6 +54,8 @@ protected:
     void done(int result) override;
 
 private:
+    // The button a function key clicks (null: none).
+    QPushButton *keyButton(int key) const;
     void showCounter();
 
     std::unique_ptr<dq::xbase::Dataset> lines_, companies_;

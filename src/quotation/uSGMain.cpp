@@ -45,14 +45,6 @@ TFormSGMain::HistoryOpener &historyOpener()
     return h;
 }
 
-TxEdit *edit(const char *name, int maxLength)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 void TFormSGMain::setCompanyPicker(CompanyPicker p) { picker() = std::move(p); }
@@ -104,15 +96,15 @@ TFormSGMain::TFormSGMain(QWidget *parent)
 
     GroupBoxItem = new QGroupBox(QStringLiteral("자료조회"));
     GroupBoxItem->setObjectName(QStringLiteral("GroupBoxItem"));
-    xEditYQDOC01 = edit("xEditYQDOC01", 10);
+    xEditYQDOC01 = bookEdit("xEditYQDOC01", {}, 10);
     xEditYQDOC01->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferUppercase);
-    xEditYQDOC03 = edit("xEditYQDOC03", 32);
-    xEditYQDOC04 = edit("xEditYQDOC04", 16);
-    xEditYQDOC05 = edit("xEditYQDOC05", 50);
-    xEditYQDOC06 = edit("xEditYQDOC06", 50);
-    xEditYQDOC07 = edit("xEditYQDOC07", 32);
-    xEditYQDOC09 = edit("xEditYQDOC09", 32);
-    xEditYQDOC12 = edit("xEditYQDOC12", 12);
+    xEditYQDOC03 = bookEdit("xEditYQDOC03", {}, 32);
+    xEditYQDOC04 = bookEdit("xEditYQDOC04", {}, 16);
+    xEditYQDOC05 = bookEdit("xEditYQDOC05", {}, 50);
+    xEditYQDOC06 = bookEdit("xEditYQDOC06", {}, 50);
+    xEditYQDOC07 = bookEdit("xEditYQDOC07", {}, 32);
+    xEditYQDOC09 = bookEdit("xEditYQDOC09", {}, 32);
+    xEditYQDOC12 = bookEdit("xEditYQDOC12", {}, 12);
     StaticTextYQDOC12 = new QLabel(QStringLiteral("등록번호"));
     StaticTextYQDOC12->setObjectName(QStringLiteral("StaticTextYQDOC12"));
     connect(xEditYQDOC01, &TxEdit::exited, this, &TFormSGMain::numberExit);
@@ -155,11 +147,7 @@ TFormSGMain::TFormSGMain(QWidget *parent)
     layout->addLayout(tools);
     layout->addLayout(middle, 1);
     resize(1010, 600);
-    routeKeys(this, [this](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        keyPressEvent(&e);
-        return e.isAccepted();
-    });
+    routeKeyButtons(this, [this](int key) { return keyButton(key); });
 }
 
 TFormSGMain::~TFormSGMain() { Grid->attach(nullptr, {}, {}); }
@@ -181,10 +169,7 @@ void TFormSGMain::FormShow()
         setMode(Mode::View);
         return;
     }
-    table_->setOrder(xStrToInt(xReadString(kSGMainWindowKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-    if (table_->order() == 0)
-        table_->setOrder(1);
-    table_->last();
+    Grid->startAtLast(*table_);
     Grid->attach(table_.get(),
                  {"YQDOC01", "YQDOC12", "YQDOC04", "YQDOC03", "YQDOC05", "YQDOC06", "YQDOC07", "YQDOC09", "YQDOC35"},
                  {QStringLiteral("관리번호"), QStringLiteral("등록번호"), QStringLiteral("대표자명"), QStringLiteral("업 체 명"),
@@ -208,9 +193,7 @@ void TFormSGMain::closeEvent(QCloseEvent *e)
         BitBtnSaveCancelClick();
     }
     if (table_->isOpen()) {
-        xWriteString(kSGMainWindowKey, QStringLiteral("SORT"), QString::number(table_->order()));
-        Grid->saveLayout();
-        Grid->attach(nullptr, {}, {});
+        Grid->closeBook(*table_);
         table_->close();
     }
     xWritePosition(this, kSGMainWindowKey, y(), x());
@@ -429,29 +412,23 @@ void TFormSGMain::SpeedButtonCorpClick()
     setMode(Mode::New);
 }
 
-void TFormSGMain::keyPressEvent(QKeyEvent *e)
+QPushButton *TFormSGMain::keyButton(int key) const
 {
-    QPushButton *b = nullptr;
-    switch (e->key()) {
-    case Qt::Key_F2: b = SpeedButtonAdd; break;
-    case Qt::Key_F3: b = SpeedButtonRep; break;
-    case Qt::Key_F4: b = SpeedButtonDel; break;
-    case Qt::Key_F5: b = SpeedButtonLimit; break;
-    case Qt::Key_F6: b = SpeedButtonSort; break;
-    case Qt::Key_F7: b = SpeedButtonList; break;
-    case Qt::Key_F8: b = SpeedButtonPrt; break;
-    case Qt::Key_F9: b = SpeedButtonCorp; break;
-    case Qt::Key_F12: b = BitBtnSaveOk; break;
-    case Qt::Key_Escape: b = mode_ == Mode::View ? BitBtnExit : BitBtnSaveCancel; break;
-    default: break;
+    switch (key) {
+    case Qt::Key_F2: return SpeedButtonAdd;
+    case Qt::Key_F3: return SpeedButtonRep;
+    case Qt::Key_F4: return SpeedButtonDel;
+    case Qt::Key_F5: return SpeedButtonLimit;
+    case Qt::Key_F6: return SpeedButtonSort;
+    case Qt::Key_F7: return SpeedButtonList;
+    case Qt::Key_F8: return SpeedButtonPrt;
+    case Qt::Key_F9: return SpeedButtonCorp;
+    case Qt::Key_F12: return BitBtnSaveOk;
+    case Qt::Key_Escape: return mode_ == Mode::View ? BitBtnExit : BitBtnSaveCancel;
+    default: return nullptr;
     }
-    if (!b) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    if (b->isEnabled())
-        b->click();
 }
+
+void TFormSGMain::keyPressEvent(QKeyEvent *e) { pressKeyButton(e, keyButton(e->key())); }
 
 } // namespace dq::quotation

@@ -80,6 +80,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The button a function key clicks (null: none).
+    QPushButton *keyButton(int key) const;
     enum class Mode { View, New, Edit };
     void setMode(Mode mode);
     void loadBoxes();

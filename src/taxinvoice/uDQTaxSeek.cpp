@@ -11,10 +11,8 @@ using dq::xbase::Dataset;
 namespace {
 dq::QuickSeekForm taxSeekForm()
 {
-    dq::QuickSeekForm f;
-    f.key = QStringLiteral("DQTaxSeek4");
+    dq::QuickSeekForm f = dq::QuickSeekForm::byIssueDate(QStringLiteral("DQTaxSeek4"), QStringLiteral("&1.영수증번호+사업자번호+업체상호+/업체번호"));
     f.kindsTitle = QStringLiteral("검색항목[ALT+?]");
-    f.firstKind = QStringLiteral("&1.영수증번호+사업자번호+업체상호+/업체번호");
     f.rememberKind = true;
     QStringList fields;
     for (const char *c : {"DQTAX01", "DQTAX02", "DQTAX03", "DQTAX04", "DQTAX05", "DQTAX06", "DQTAX07", "DQTAX08",
@@ -32,7 +30,7 @@ dq::QuickSeekForm taxSeekForm()
 
 TFormDQTaxSeek::TFormDQTaxSeek(QWidget *parent) : dq::QuickSeekDialog(taxSeekForm(), parent) {}
 
-bool TFormDQTaxSeek::openTable(const QString &dataFolder, Dataset &table)
+bool TFormDQTaxSeek::openTable(const QString &dataFolder, Dataset &table, QString *)
 {
     if (!OpenTableDQTAX(dataFolder, table, false, false))
         return false;
@@ -44,12 +42,7 @@ bool TFormDQTaxSeek::openTable(const QString &dataFolder, Dataset &table)
 
 dq::QuickSeekFound TFormDQTaxSeek::find(Dataset &table, int kind, const QString &text)
 {
-    const TaxSearch::Result r = TaxSearch::run(table, kind, text);
-    using Outcome = dq::QuickSeekFound::Outcome;
-    return {r.outcome == TaxSearch::Outcome::One    ? Outcome::One
-            : r.outcome == TaxSearch::Outcome::Many ? Outcome::Many
-                                                    : Outcome::Nothing,
-            r.recno, r.message};
+    return dq::quickSeekFound(TaxSearch::run(table, kind == 1 ? 2 : 1, text));
 }
 
 void TFormDQTaxSeek::take(Dataset &table)

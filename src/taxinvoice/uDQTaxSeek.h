@@ -20,7 +20,7 @@ public:
     QHash<QString, QString> Chosen;
 
 protected:
-    bool openTable(const QString &dataFolder, dq::xbase::Dataset &table) override;
+    bool openTable(const QString &dataFolder, dq::xbase::Dataset &table, QString *failure) override;
     dq::QuickSeekFound find(dq::xbase::Dataset &table, int kind, const QString &text) override;
     void take(dq::xbase::Dataset &table) override;
 };

@@ -7,10 +7,13 @@
 #include "FormDQECashCancel.h"
 #include "FormDQECashData.h"
 #include "FormDQECashKT.h"
+#include "DatasetTableModel.h"
 #include "FormDQECashSeek.h"
+#include "xEdit.h"
 #include "MessageRecorder.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,15 +185,28 @@ TEST_F(ECashRegisterFixture, SearchFindsByCodeAndSearchColumn)
     for (const auto &c : cases) {
         TFormDQECashSeek seek;
         seek.show();
-        seek.xEditData->setText(QString::fromUtf8(c.text));
-        seek.search();
+        seek.xEditSeek->insert(QString::fromUtf8(c.text)); // as typed (keyClicks knows no Korean)
+        QTest::keyClick(seek.xEditSeek, Qt::Key_Return);
         EXPECT_EQ(seek.result() == QDialog::Accepted, c.chosen) << c.text;
         EXPECT_EQ(seek.ChosenRecNo, c.recno) << c.text;
         if (!c.chosen) {
-            EXPECT_EQ(seek.LabelResult->text(), QString::fromUtf8(c.line)) << c.text;
+            EXPECT_EQ(seek.LabelMessage->text(), QString::fromUtf8(c.line)) << c.text;
             seek.reject();
         }
     }
+    // Many found: the grid takes the caret; [Down] and [Enter] there choose the row under it.
+    TFormDQECashSeek seek;
+    seek.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&seek));
+    seek.xEditSeek->insert(QStringLiteral("홍길동"));
+    QTest::keyClick(seek.xEditSeek, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), seek.DBGrid);
+    QTest::keyClick(seek.DBGrid, Qt::Key_Down);
+    const uint32_t second = seek.list()->model()->recNoAt(1);
+    QTest::keyClick(seek.DBGrid, Qt::Key_Return);
+    EXPECT_EQ(seek.result(), QDialog::Accepted);
+    EXPECT_NE(second, 0u);
+    EXPECT_EQ(seek.ChosenRecNo, second);
 }
 
 TEST_F(ECashRegisterFixture, ApprovalWindowCannotBeClosedWhileItSends)

@@ -53,9 +53,7 @@ protected:
     void store(const QString &code, const PersonFields &fields)
     {
         Dataset dqc, events;
-        ASSERT_TRUE(OpenTableDQC(folder.path(), dqc, false, false));
-        events.setTableName("DQEVENT.DBF");
-        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        dqtest::openWithEvents(folder.path(), &OpenTableDQC, dqc, events);
         CompanyEntry entry;
         entry.fields = fields;
         entry.fields.insert("DQM05", code);
@@ -69,15 +67,7 @@ protected:
     {
         Dataset t;
         EXPECT_TRUE(OpenTableDQC(folder.path(), t, false, false));
-        for (const Condition &c : CorpSeekLogic::steps(item, text, chained, base)) {
-            EXPECT_TRUE(t.setCondition(c)) << c.text().toStdString();
-            std::set<QString> codes;
-            for (bool more = t.first(); more && !t.eof(); more = t.next())
-                codes.insert(t.field("DQM05").trimmed());
-            if (!codes.empty())
-                return codes;
-        }
-        return {};
+        return dqtest::firstStepCodes(t, CorpSeekLogic::steps(item, text, chained, base));
     }
 
     dqtest::TempProgramFolder folder;
@@ -105,13 +95,7 @@ TEST(CorpSeekRules, CodeSearchTakesTheNumberAfterTheSlash)
 TEST_F(CorpSeekTest, SearchChainsFindThroughNamesAddressesOtherItemsAndNumbers)
 {
     using Codes = std::set<QString>;
-    struct Case {
-        int item;
-        const char *text;
-        bool chained;
-        Codes codes;
-    };
-    const Case cases[] = {
+    const dqtest::SeekCase cases[] = {
         {0, "상사", false, {"1", "3"}},
         {0, "apt", false, {}},
         {0, "apt", true, {"1"}},      // the addresses, whatever the case of the letters
@@ -123,7 +107,7 @@ TEST_F(CorpSeekTest, SearchChainsFindThroughNamesAddressesOtherItemsAndNumbers)
         {0, "\") .OR. (\"", true, {}},
         {0, "   ", true, {}},
     };
-    for (const Case &c : cases)
+    for (const dqtest::SeekCase &c : cases)
         EXPECT_EQ(found(c.item, c.text, c.chained), c.codes) << c.item << " " << c.text;
     // The caller's filter holds for every step.
     EXPECT_EQ(found(0, "상사", true, Field("DQM01").contains("가나")), Codes{"3"});
@@ -137,7 +121,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
         seek.show();
         EXPECT_EQ(seek.xEditSeek->GetText(), ""); // a first opening shows an empty box
         seek.xEditSeek->SetText("/ 12");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_EQ(seek.result(), QDialog::Accepted);
         EXPECT_EQ(seek.FoundCode, "        12");
         EXPECT_EQ(seek.FoundName, "대한\"무역");
@@ -147,7 +131,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
         seek.show();
         seek.RadioItem[0]->setChecked(true);
         seek.xEditSeek->SetText("상사");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_TRUE(seek.isVisible());
         EXPECT_EQ(seek.LabelMessage->text(), "해당자료가 2개 존재합니다.");
         seek.DBGrid->setCurrentIndex(seek.DBGrid->model()->index(1, 0));
@@ -169,7 +153,7 @@ TEST_F(CorpSeekTest, OneHitChoosesAtOnceAndTheLastResultComesBackOnReopening)
     EXPECT_EQ(again.table().field("DQM01").trimmed(), "가나상사");
     // Nothing found: the window stays and says so.
     again.xEditSeek->SetText("없는회사");
-    EXPECT_FALSE(again.RunSearch());
+    EXPECT_FALSE(again.search());
     EXPECT_EQ(again.LabelMessage->text(), "해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
     again.reject();
 }

@@ -1,13 +1,18 @@
 #pragma once
 // Tables of the customer windows created empty in a test folder from their layout in
 // uTableSchema, and rows written into them the way another PC would.
+#include "Condition.h"
 #include "Dataset.h"
+#include "uLibDQ.h"
 #include "uTableSchema.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace dqtest {
 
@@ -46,5 +51,36 @@ inline void openPlain(dq::xbase::Dataset &table, const QString &folder, const QS
     table.setTableName(fileName);
     ASSERT_TRUE(table.open()) << table.lastError().message().toStdString();
 }
+
+// The trimmed numbers (DQM05) the first of a search's steps that finds rows finds in table.
+inline std::set<QString> firstStepCodes(dq::xbase::Dataset &table, const QList<dq::xbase::Condition> &steps)
+{
+    for (const dq::xbase::Condition &c : steps) {
+        EXPECT_TRUE(table.setCondition(c)) << c.text().toStdString();
+        std::set<QString> codes;
+        for (bool more = table.first(); more && !table.eof(); more = table.next())
+            codes.insert(table.field("DQM05").trimmed());
+        if (!codes.empty())
+            return codes;
+    }
+    return {};
+}
+
+// A customer table (opened by open) and the event table of folder, both open for a save.
+inline void openWithEvents(const QString &folder, bool (*open)(const QString &, dq::xbase::Dataset &, bool, bool),
+                           dq::xbase::Dataset &table, dq::xbase::Dataset &events)
+{
+    ASSERT_TRUE(open(folder, table, false, false));
+    events.setTableName("DQEVENT.DBF");
+    ASSERT_TRUE(dq::openerByName("xEventOpen")(folder, events, false, false));
+}
+
+// One search of a quick search's rules and the trimmed numbers it finds.
+struct SeekCase {
+    int item;
+    const char *text;
+    bool chained;
+    std::set<QString> codes;
+};
 
 } // namespace dqtest

@@ -38,9 +38,7 @@ protected:
     void store(const QString &code, const PersonFields &fields)
     {
         Dataset dqm, events;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-        events.setTableName("DQEVENT.DBF");
-        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        dqtest::openWithEvents(folder.path(), &OpenTableDQM, dqm, events);
         PersonEntry e;
         e.person = fields;
         e.person.insert("DQM05", code);
@@ -53,15 +51,7 @@ protected:
     {
         Dataset t;
         EXPECT_TRUE(OpenTableDQM(folder.path(), t, false, false));
-        for (const Condition &c : PriSeekLogic::steps(item, text, chained, base)) {
-            EXPECT_TRUE(t.setCondition(c));
-            std::set<QString> codes;
-            for (bool more = t.first(); more && !t.eof(); more = t.next())
-                codes.insert(t.field("DQM05").trimmed());
-            if (!codes.empty())
-                return codes;
-        }
-        return {};
+        return dqtest::firstStepCodes(t, PriSeekLogic::steps(item, text, chained, base));
     }
 
     dqtest::TempProgramFolder folder;
@@ -71,19 +61,13 @@ protected:
 TEST_F(PriSeekTest, SearchChainsFindThroughNamesAddressesNumbersAndSchools)
 {
     using Codes = std::set<QString>;
-    struct Case {
-        int item;
-        const char *text;
-        bool chained;
-        Codes codes;
-    };
-    const Case cases[] = {
+    const dqtest::SeekCase cases[] = {
         {0, "김", false, {"123", "3"}},   {0, "apt", false, {}},     {0, "apt", true, {"123"}},
         {1, "apt", false, {"123"}},       {1, "APT101", false, {"123"}}, {0, "5678", false, {"2"}},
         {0, "010-1234", false, {"2"}},    {3, "역삼 초등", false, {"123"}}, {0, "\"김\"", true, {}},
         {2, "P-100", false, {}}, // a seek, not a query
     };
-    for (const Case &c : cases)
+    for (const dqtest::SeekCase &c : cases)
         EXPECT_EQ(found(c.item, c.text, c.chained), c.codes) << c.item << " " << c.text;
     EXPECT_EQ(found(0, "김", false, Field("DQM32").contains("대전")), Codes{"3"});
 }
@@ -102,7 +86,7 @@ TEST_F(PriSeekTest, SeeksChooseAtOnceAndTheLastListComesBack)
         seek.show();
         seek.RadioItem[c.item]->setChecked(true);
         seek.xEditSeek->SetText(c.text);
-        EXPECT_TRUE(seek.RunSearch()) << c.text;
+        EXPECT_TRUE(seek.search()) << c.text;
         EXPECT_EQ(seek.result(), QDialog::Accepted) << c.text;
         EXPECT_EQ(seek.Code, c.code) << c.text;
     }
@@ -112,7 +96,7 @@ TEST_F(PriSeekTest, SeeksChooseAtOnceAndTheLastListComesBack)
         seek.show();
         seek.RadioItem[0]->setChecked(true);
         seek.xEditSeek->SetText("김");
-        EXPECT_TRUE(seek.RunSearch());
+        EXPECT_TRUE(seek.search());
         EXPECT_EQ(seek.LabelMessage->text(), "해당자료가 2개 존재합니다.");
         seek.DBGrid->setCurrentIndex(seek.DBGrid->model()->index(1, 0));
         seek.grab().save(dqtest::buildOutputFolder() + "/uPriSeek.png");
@@ -135,7 +119,7 @@ TEST_F(PriSeekTest, FirstOpeningShowsAnEmptyBoxAndAMissingNumberIsTold)
     EXPECT_EQ(seek.xEditSeek->GetText(), "");
     seek.RadioItem[0]->setChecked(true);
     seek.xEditSeek->SetText("/999");
-    EXPECT_FALSE(seek.RunSearch());
+    EXPECT_FALSE(seek.search());
     EXPECT_EQ(seek.LabelMessage->text(), "관리번호가 없습니다. 찾을 자료를 다시 입력하세요");
     EXPECT_TRUE(seek.isVisible());
     seek.reject();

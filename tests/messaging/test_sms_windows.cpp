@@ -293,3 +293,28 @@ TEST(SavedTexts, SmsAndMailRowsAndPreviews)
     EXPECT_EQ(list.ChosenTitle, QStringLiteral("제목"));
     EXPECT_EQ(list.ChosenText, QString("<b>x</b>"));
 }
+
+#include "uDQSMSMessage.h"
+
+TEST(SavedTexts, SmsListPreviewsTheRowsFromTheCurrentOneAndF12ChoosesIt)
+{
+    dqtest::TempProgramFolder folder;
+    ASSERT_TRUE(dq::createTableFromSchema(*dq::findTableSchema(QStringLiteral("DQSMS.DBF")), folder.path(), "DQSMS.DBF").ok());
+    dq::xbase::Dataset t;
+    ASSERT_TRUE(OpenTableDQSMS(folder.path(), t, true, false));
+    for (const char *text : {"가을 인사", "나들이 안내", "다음 모임"})
+        ASSERT_TRUE(SmsSavedTexts::save(t, true, QStringLiteral("인사"), QString::fromUtf8(text)));
+    t.close();
+
+    TFormDQSMSMessage list;
+    list.show();
+    QTest::keyClick(list.Grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(list.Grid, Qt::Key_Down);
+    EXPECT_EQ(list.LabelCount->text(), "2 / 3");
+    EXPECT_EQ(list.Previews[0]->toPlainText(), QStringLiteral("나들이 안내"));
+    EXPECT_EQ(list.Previews[1]->toPlainText(), QStringLiteral("다음 모임"));
+    EXPECT_EQ(list.Previews[2]->toPlainText(), QString());
+    QTest::keyClick(list.Grid, Qt::Key_F12);
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+    EXPECT_EQ(list.ChosenText, QStringLiteral("나들이 안내"));
+}

@@ -98,8 +98,8 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
         if (!seek)
             return int(QDialog::Rejected);
         seek->show();
-        for (int c = 0; c < seek->Grid->model()->columnCount(); ++c)
-            titles << seek->Grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < seek->DBGrid->model()->columnCount(); ++c)
+            titles << seek->DBGrid->model()->headerData(c, Qt::Horizontal).toString();
         // The list habits: the number order's column yellow, the grid menu's font item.
         EXPECT_EQ(seek->list()->columnBackground(0), dq::ListGrid::orderColor());
         EXPECT_TRUE(seek->list()->fontAction()->text().contains(QStringLiteral("폰트지정")));

@@ -10,13 +10,13 @@ namespace {
 CustomerSeekSetup corpSeekSetup()
 {
     CustomerSeekSetup s;
-    s.objectName = QStringLiteral("FormCorpSeek");
-    s.key = QStringLiteral("CorpSeek");
-    s.items = {QStringLiteral("1.업체명+대표자+담당자+전화번호+/관리번호 ( 2,3,4번 연속검색 )"),
+    s.form.objectName = QStringLiteral("FormCorpSeek");
+    s.form.key = QStringLiteral("CorpSeek");
+    s.form.kinds = {QStringLiteral("1.업체명+대표자+담당자+전화번호+/관리번호 ( 2,3,4번 연속검색 )"),
                QStringLiteral("2.사업부주소+본사주소"), QStringLiteral("3.기타사항")};
     s.sortText = QStringLiteral("관리번호순이 아닌 업체명순으로 정렬합니다.");
     s.blankText = QStringLiteral("찾을 자료가 공백입니다. 찾을 자료를 다시 입력하세요");
-    s.left = 30;
+    s.form.left = 30;
     s.open = &OpenTableDQC;
     s.orderCode = CompanyTable::OrderCode;
     s.orderName = CompanyTable::OrderName;

@@ -9,6 +9,7 @@
 #include "xEdit.h"
 #include "xModule.h"
 #include "EntryCommit.h"
+#include "ViewEntryButtons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,16 +20,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kView = QStringLiteral("자료조회");
-const QString kNew = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
+const QString &kView = dq::ViewEntryButtons::kView;
+const QString &kNew = dq::ViewEntryButtons::kNew;
+const QString &kEdit = dq::ViewEntryButtons::kEdit;
 constexpr quint32 kCorpMemberViewGrey = 0x00EBEBEB;
 constexpr quint32 kCorpMemberWhite = 0x00FFFFFF;
 
@@ -88,24 +88,13 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     StaticTextCount->setObjectName("StaticTextCount");
     StaticTextLast = new QLabel;
     StaticTextLast->setObjectName("StaticTextLast");
-    BitBtnNew = new QPushButton(QStringLiteral("신규입력[F2]"));
-    BitBtnRep = new QPushButton(QStringLiteral("자료수정[F3]"));
-    BitBtnDel = new QPushButton(QStringLiteral("자료삭제[F4]"));
-    BitBtnExit = new QPushButton(QStringLiteral("작업완료[Esc]"));
-    BitBtnSave = new QPushButton(QStringLiteral("자료저장[F12]"));
-    BitBtnCancel = new QPushButton(QStringLiteral("저장취소[Esc]"));
-    const char *names[] = {"BitBtnNew", "BitBtnRep", "BitBtnDel", "BitBtnExit", "BitBtnSave", "BitBtnCancel"};
-    int i = 0;
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StaticTextCount);
     buttons->addWidget(StaticTextLast);
     buttons->addStretch();
-    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnExit, BitBtnSave, BitBtnCancel}) {
-        b->setObjectName(QString::fromLatin1(names[i++]));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
+    entry_ = std::make_unique<dq::ViewEntryButtons>(
+        this, GroupBoxItem, DBGrid, buttons, true,
+        std::array{&BitBtnNew, &BitBtnRep, &BitBtnDel, &BitBtnSave, &BitBtnCancel, &BitBtnExit});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid, 1);
     layout->addWidget(GroupBoxItem);
@@ -118,17 +107,6 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQCorpMember::cancelEntry);
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    auto key = [this](int k, QPushButton *b) {
-        auto *s = new QShortcut(QKeySequence(k), this);
-        connect(s, &QShortcut::activated, this, [b] {
-            if (b->isEnabled())
-                b->click();
-        });
-    };
-    key(Qt::Key_F2, BitBtnNew);
-    key(Qt::Key_F3, BitBtnRep);
-    key(Qt::Key_F4, BitBtnDel);
-    key(Qt::Key_F12, BitBtnSave);
     connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
         if (filling_ || GroupBoxItem->title() != kView || !index.isValid())
             return;
@@ -222,7 +200,7 @@ void TFormDQCorpMember::done(int result)
 void TFormDQCorpMember::showRow()
 {
     filling_ = true;
-    const bool row = dqcmem_->isOpen() && dqcmem_->recNo() != 0 && !dqcmem_->eof() && !dqcmem_->isDeleted();
+    const bool row = dq::ViewEntryButtons::hasRow(*dqcmem_);
     const EmployeeEntry e = row ? CorpMembers::read(*dqcmem_) : EmployeeEntry();
     xEditDQCMEM01->SetText(e.personCode);
     xEditDQCMEM02->SetText(e.department);
@@ -234,17 +212,8 @@ void TFormDQCorpMember::showRow()
 
 void TFormDQCorpMember::setViewMode()
 {
-    GroupBoxItem->setTitle(kView);
-    const bool open = dqcmem_->isOpen();
-    DBGrid->setEnabled(true);
+    entry_->view(dqcmem_->isOpen());
     model_->refresh();
-    BitBtnNew->setEnabled(open && xRightAdd());
-    BitBtnRep->setEnabled(open && xRightEdit());
-    BitBtnDel->setEnabled(open && xRightDelete());
-    BitBtnExit->setEnabled(true);
-    BitBtnSave->setEnabled(false);
-    BitBtnCancel->setEnabled(false);
-    GroupBoxItem->setEnabled(false);
     xEditDQCMEM01->setReadOnly(true);
     for (TxEdit *e : {xEditDQCMEM01, xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
         e->setColor(xWinColor(kCorpMemberViewGrey));
@@ -253,13 +222,7 @@ void TFormDQCorpMember::setViewMode()
 
 void TFormDQCorpMember::setEntryMode(const QString &caption)
 {
-    GroupBoxItem->setTitle(caption);
-    DBGrid->setEnabled(false);
-    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnExit})
-        b->setEnabled(false);
-    BitBtnSave->setEnabled(true);
-    BitBtnCancel->setEnabled(true);
-    GroupBoxItem->setEnabled(true);
+    entry_->enter(caption);
     xEditDQCMEM01->setReadOnly(caption != kNew);
     for (TxEdit *e : {xEditDQCMEM02, xEditDQCMEM03, xEditDQCMEM04})
         e->setColor(xWinColor(kCorpMemberWhite));
@@ -294,7 +257,7 @@ void TFormDQCorpMember::newEmployee()
 
 void TFormDQCorpMember::editEmployee()
 {
-    if (!dqcmem_->isOpen() || dqcmem_->recNo() == 0 || dqcmem_->eof() || dqcmem_->isDeleted())
+    if (!dq::ViewEntryButtons::hasRow(*dqcmem_))
         return;
     before_ = CorpMembers::read(*dqcmem_);
     setEntryMode(kEdit);
@@ -350,18 +313,14 @@ bool TFormDQCorpMember::Save()
 void TFormDQCorpMember::deleteEmployee()
 {
     dq::xbase::Dataset &t = *dqcmem_;
-    if (!t.isOpen() || t.recNo() == 0 || t.eof() || t.isDeleted()) {
+    if (!dq::ViewEntryButtons::hasRow(t)) {
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
     if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?\r\r")))
         return;
     // The employee's person stays in the personal table.
-    if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
-        xMessage(t.errorText());
-        t.cancelChanges();
-        t.unlockRecord();
-    }
+    dq::ViewEntryButtons::deleteRow(t);
     if (!t.skip(-1) || t.bof())
         t.first();
     model_->reload();

@@ -19,6 +19,7 @@ class TxEdit;
 
 namespace dq {
 class ListGrid;
+class ViewEntryButtons;
 }
 namespace dq::xbase {
 class Dataset;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<dq::xbase::Dataset> dqm_;
     std::unique_ptr<dq::xbase::Dataset> dqcmem_;
     dq::ListGrid *grid_ = nullptr;
+    std::unique_ptr<dq::ViewEntryButtons> entry_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     EmployeeEntry before_;
     bool filling_ = false;

@@ -10,13 +10,13 @@ namespace {
 CustomerSeekSetup priSeekSetup()
 {
     CustomerSeekSetup s;
-    s.objectName = QStringLiteral("FormPriSeek");
-    s.key = PriSeekLogic::kKey;
-    s.items = {QStringLiteral("1.고객성명+정보+분류+직장상호+전화번호+/관리번호 ( 2,3번 연속검색 )"),
+    s.form.objectName = QStringLiteral("FormPriSeek");
+    s.form.key = PriSeekLogic::kKey;
+    s.form.kinds = {QStringLiteral("1.고객성명+정보+분류+직장상호+전화번호+/관리번호 ( 2,3번 연속검색 )"),
                QStringLiteral("2.자택주소+직장주소"), QStringLiteral("3.제품번호"), QStringLiteral("4.학력사항")};
     s.sortText = QStringLiteral("관리번호순이 아닌 고객성명순으로 정렬합니다.");
     s.blankText = QStringLiteral("찾을 자료가 공백입니다. 다시 입력하세요");
-    s.left = 40;
+    s.form.left = 40;
     s.open = &OpenTableDQM;
     s.orderCode = PersonTable::OrderCode;
     s.orderName = PersonTable::OrderName;

@@ -4,6 +4,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "EntryCommit.h"
+#include "ViewEntryButtons.h"
 #include "customers/persons/PriMainEntryAids.h"
 #include "customers/siderecords/RelatedPersons.h"
 #include "TxTable.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
@@ -29,9 +29,9 @@
 
 namespace {
 
-const QString kRelMainView = QStringLiteral("자료조회");
-const QString kRelMainNew = QStringLiteral("신규입력");
-const QString kRelMainEdit = QStringLiteral("자료수정");
+const QString &kRelMainView = dq::ViewEntryButtons::kView;
+const QString &kRelMainNew = dq::ViewEntryButtons::kNew;
+const QString &kRelMainEdit = dq::ViewEntryButtons::kEdit;
 constexpr quint32 kRelMainViewGrey = 15461355;
 constexpr quint32 kRelMainWhite = 0x00FFFFFF;
 const QStringList kPhones = {"DQREL27", "DQREL29", "DQREL34", "DQREL36"};
@@ -96,23 +96,12 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
 
     StaticTextCount = new QLabel;
     StaticTextCount->setObjectName("StaticTextCount");
-    BitBtnNew = new QPushButton(QStringLiteral("신규입력[F2]"));
-    BitBtnRep = new QPushButton(QStringLiteral("자료수정[F3]"));
-    BitBtnDel = new QPushButton(QStringLiteral("자료삭제[F4]"));
-    BitBtnSave = new QPushButton(QStringLiteral("자료저장[F12]"));
-    BitBtnCancel = new QPushButton(QStringLiteral("저장취소[Esc]"));
-    BitBtnExit = new QPushButton(QStringLiteral("작업완료[Esc]"));
-    const char *names[] = {"BitBtnNew", "BitBtnRep", "BitBtnDel", "BitBtnSave", "BitBtnCancel", "BitBtnExit"};
-    int i = 0;
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StaticTextCount);
     buttons->addStretch();
-    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnSave, BitBtnCancel, BitBtnExit}) {
-        b->setObjectName(QString::fromLatin1(names[i++]));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
+    entry_ = std::make_unique<dq::ViewEntryButtons>(
+        this, GroupBoxRec, DBGrid, buttons, false,
+        std::array{&BitBtnNew, &BitBtnRep, &BitBtnDel, &BitBtnSave, &BitBtnCancel, &BitBtnExit});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid, 1);
     layout->addWidget(GroupBoxRec);
@@ -125,17 +114,6 @@ TFormDQRelMain::TFormDQRelMain(QWidget *parent)
     connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQRelMain::cancelEntry);
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::accept);
-    auto key = [this](int k, QPushButton *b) {
-        auto *s = new QShortcut(QKeySequence(k), this);
-        connect(s, &QShortcut::activated, this, [b] {
-            if (b->isEnabled())
-                b->click();
-        });
-    };
-    key(Qt::Key_F2, BitBtnNew);
-    key(Qt::Key_F3, BitBtnRep);
-    key(Qt::Key_F4, BitBtnDel);
-    key(Qt::Key_F12, BitBtnSave);
     grid_->setSyncGuard([this] { return !filling_ && GroupBoxRec->title() == kRelMainView; });
     grid_->setDataset(rel_.get());
     connect(grid_, &dq::ListGrid::rowChanged, this, &TFormDQRelMain::showRow);
@@ -267,7 +245,7 @@ void TFormDQRelMain::showRow()
 {
     filling_ = true;
     dq::xbase::Dataset &t = *rel_;
-    const bool row = t.isOpen() && t.recNo() != 0 && !t.eof() && !t.isDeleted();
+    const bool row = dq::ViewEntryButtons::hasRow(t);
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) {
         const QString v = row ? t.field(it.key()) : QString();
         it.value()->SetText(RelatedPersons::shownAsStored(it.key()) ? v : v.trimmed());
@@ -280,16 +258,7 @@ void TFormDQRelMain::showRow()
 
 void TFormDQRelMain::setViewMode()
 {
-    GroupBoxRec->setTitle(kRelMainView);
-    const bool open = rel_->isOpen();
-    DBGrid->setEnabled(true);
-    BitBtnNew->setEnabled(open && xRightAdd());
-    BitBtnRep->setEnabled(open && xRightEdit());
-    BitBtnDel->setEnabled(open && xRightDelete());
-    BitBtnExit->setEnabled(true);
-    BitBtnSave->setEnabled(false);
-    BitBtnCancel->setEnabled(false);
-    GroupBoxRec->setEnabled(false);
+    entry_->view(rel_->isOpen());
     for (TxEdit *e : std::as_const(order_))
         e->setColor(xWinColor(kRelMainViewGrey));
     showRow();
@@ -297,13 +266,7 @@ void TFormDQRelMain::setViewMode()
 
 void TFormDQRelMain::setEntryMode(const QString &caption)
 {
-    GroupBoxRec->setTitle(caption);
-    DBGrid->setEnabled(false);
-    for (QPushButton *b : {BitBtnNew, BitBtnRep, BitBtnDel, BitBtnExit})
-        b->setEnabled(false);
-    BitBtnSave->setEnabled(true);
-    BitBtnCancel->setEnabled(true);
-    GroupBoxRec->setEnabled(true);
+    entry_->enter(caption);
     for (TxEdit *e : std::as_const(order_))
         e->setColor(xWinColor(kRelMainWhite));
     edit("DQREL03")->setFocus();
@@ -324,7 +287,7 @@ void TFormDQRelMain::newRow()
 
 void TFormDQRelMain::editRow()
 {
-    if (!rel_->isOpen() || rel_->recNo() == 0 || rel_->eof() || rel_->isDeleted())
+    if (!dq::ViewEntryButtons::hasRow(*rel_))
         return;
     setEntryMode(kRelMainEdit);
 }
@@ -356,18 +319,14 @@ bool TFormDQRelMain::Save()
 void TFormDQRelMain::deleteRow()
 {
     dq::xbase::Dataset &t = *rel_;
-    if (!t.isOpen() || t.recNo() == 0 || t.eof() || t.isDeleted()) {
+    if (!dq::ViewEntryButtons::hasRow(t)) {
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
     if (!xMessageYN(t.field(QStringLiteral("DQREL03")) + QLatin1Char(' ') + t.field(QStringLiteral("DQREL04"))
                     + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?")))
         return;
-    if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
-        xMessage(t.errorText());
-        t.cancelChanges();
-        t.unlockRecord();
-    }
+    dq::ViewEntryButtons::deleteRow(t);
     model_->reload();
     t.last();
     showRow();

@@ -17,6 +17,7 @@ class TxEdit;
 
 namespace dq {
 class ListGrid;
+class ViewEntryButtons;
 }
 namespace dq::xbase {
 class Dataset;
@@ -65,6 +66,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> rel_;
     dq::ListGrid *grid_ = nullptr;
+    std::unique_ptr<dq::ViewEntryButtons> entry_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QHash<QString, TxEdit *> edits_;
     QList<TxEdit *> order_;
