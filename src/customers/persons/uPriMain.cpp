@@ -2,6 +2,7 @@
 #include "customers/persons/uPriMain.h"
 
 #include "Dataset.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
 #include "uDQEvent.h"
@@ -558,6 +559,9 @@ void TFormPriMain::showEvent(QShowEvent *event)
         return; // restored from the task bar: nothing to open again
     xApplyFormColor(this);
     recordwindow::openTables(*events_, *dqm_, &OpenTableDQM, QStringLiteral("PriMain"), &DataFolder, &writable_);
+    // A save another PC left cut is finished before the rows are shown (PersonSaveUnit.h).
+    if (QString cut; dqm_->isOpen() && writable_ && !PersonSaveUnit::finishCutSaves(*dqm_, *events_, DataFolder, sideTables(), &cut))
+        xMessage(cut);
     ApplyScreenSettings();
     ShowCustomer();
     EnterViewMode();
