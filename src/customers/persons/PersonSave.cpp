@@ -539,16 +539,20 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                                           plan.recno, 0, QByteArray(), plan.encode(), toDisk);
         !st)
         return takeBack(st.userMessage());
-    if (!dqm.commit()) {
+    if (insert) {
+        // A new row is stored as the table lock is let go, and the row's own lock is taken
+        // again at once (the row is stored: a lock not had now only leaves the rest of the
+        // unit unguarded, it does not stop it).
+        if (!dqm.unlockTable()) {
+            log->clear();
+            return fail(engineText(dqm));
+        }
+        dqm.lockRecord();
+    } else if (!dqm.commit()) {
         const QString text = engineText(dqm);
         log->clear();
         return takeBack(text);
     }
-    // A new row was stored under the table lock: the lock is let go and the row's own lock
-    // taken again at once (the row is stored: a lock not had now only leaves the rest of the
-    // unit unguarded, it does not stop it).
-    if (insert && dqm.unlockTable())
-        dqm.lockRecord();
     const uint32_t row = dqm.recNo();
     dq::xbase::crashPoint("person-row-written");
 
