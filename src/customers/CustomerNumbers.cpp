@@ -1,7 +1,9 @@
 #include "customers/CustomerNumbers.h"
 
 #include "Dataset.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
+#include "WriteIntent.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 
@@ -51,6 +53,20 @@ CustomerNumbers::SideTables::SideTables(QString folder)
 }
 
 CustomerNumbers::SideTables::~SideTables() { close(); }
+
+dq::xbase::IntentLog *CustomerNumbers::SideTables::saveLog(QString *error)
+{
+    if (!saveLog_) {
+        auto log = PersonSaveUnit::openLog(folder_);
+        if (!log) {
+            if (error)
+                *error = log.status().userMessage();
+            return nullptr;
+        }
+        saveLog_ = std::move(*log);
+    }
+    return saveLog_.get();
+}
 
 void CustomerNumbers::SideTables::close()
 {

@@ -17,6 +17,7 @@
 
 namespace dq::xbase {
 class Dataset;
+class IntentLog;
 }
 
 class CustomerNumbers {
@@ -49,12 +50,18 @@ public:
         // With create the opener makes a missing table.
         dq::xbase::Dataset *table(const char *file, Opener open, const char *tag, bool create, bool *failed,
                                   QString *error);
-        // Closes every table (another program may need one alone).
+        // Closes every table (another program may need one alone). The save log stays open.
         void close();
+
+        // The unit log of the folder's person saves (PersonSaveUnit.h), opened on first use and
+        // kept open with this object, so the program keeps its slot in it. Null when it cannot
+        // be opened (the reason in *error).
+        dq::xbase::IntentLog *saveLog(QString *error);
 
     private:
         QString folder_;
         std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
+        std::unique_ptr<dq::xbase::IntentLog> saveLog_;
     };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The

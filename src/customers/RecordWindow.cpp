@@ -578,6 +578,7 @@ void TRecordWindow::showEvent(QShowEvent *event)
         // The order kept under [section] SORT, standing on the last row.
         if (!table_->setOrder(xReadString(design_.orderSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()))
             table_->setOrder(1);
+        tablesOpened();
         table_->last();
     }
     ApplyScreenSettings();

@@ -224,6 +224,7 @@ protected:
     virtual bool captionAid(const QString &) { return false; }
     virtual bool enterAid(const QString &, const QString &) { return false; }
     virtual void exitAid(const QString &) {}
+    virtual void tablesOpened() {} // the tables are open, nothing shown yet
     virtual void opened() {}  // after the tables opened and the row is shown
     virtual void closing() {} // after the tables closed
 

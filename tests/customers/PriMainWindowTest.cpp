@@ -14,6 +14,7 @@
 #include "customers/persons/uPriMainSet.h"
 #include "customers/persons/uPriSort.h"
 
+#include "CrashPoint.h"
 #include "Cp949.h"
 #include "Dataset.h"
 #include "IniFile.h"
@@ -36,6 +37,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +192,52 @@ TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)
     EXPECT_EQ(e("DQCCM12")->GetText(), "12가3456");
     EXPECT_TRUE(window->CheckBoxDM21->isChecked());
     window->grab().save(dqtest::buildOutputFolder() + "/uPriMain-saved.png");
+}
+
+// Another PC was killed right after it stored a new person's row: opening the window
+// finishes that save (audit row, insurance row, anniversary copies, memo) before it shows
+// the person.
+TEST_F(PriMainWindowTest, OpeningTheWindowFinishesASaveAKilledPcLeftHalfWay)
+{
+    const QString code = "         1";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Dataset dqm, events;
+        events.setTableName("DQEVENT.DBF");
+        if (!OpenTableDQM(folder.path(), dqm, true, false) || !dq::openerByName("xEventOpen")(folder.path(), events, true, false))
+            _exit(11);
+        PersonEntry entry;
+        entry.person = {{"DQM05", code}, {"DQM01", "홍길동"}, {"DQM24", "길동상사"}};
+        entry.insurance = {{"DQCCM11", "11-22-333"}};
+        entry.memo = "끊긴 저장의 메모";
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Insert;
+        dq::xbase::armCrashPoint("person-row-written");
+        PersonSave::save(dqm, events, entry, c);
+        _exit(12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 0); // only the person's row reached the folder
+    ASSERT_EQ(rowCount(folder.path(), "DQCCM.DBF"), 0);
+
+    show();
+    EXPECT_EQ(e("DQM05")->GetText(), code);
+    EXPECT_EQ(e("DQM01")->GetText().trimmed(), "홍길동");
+    EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM11").trimmed(), "11-22-333");
+    EXPECT_EQ(rowOf(folder.path(), "DQEVENT.DBF", "DQEVENT05", code).value("DQEVENT04").trimmed(), "입력");
+    EXPECT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 1);
+    EXPECT_EQ(rowOf(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "길동상사");
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "끊긴 저장의 메모");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
 }
 
 TEST_F(PriMainWindowTest, GotoCustomerSavesTheEntryFirstAndColoursTheCallersNumber)

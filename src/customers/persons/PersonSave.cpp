@@ -2,13 +2,16 @@
 
 #include "Condition.h"
 #include "Cp949.h"
+#include "CrashPoint.h"
 #include "customers/CustomerNumbers.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/siderecords/DQDaysLogic.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "customers/persons/uLibDQPrt.h"
 #include "WinPath.h"
+#include "WriteIntent.h"
 #include "xModule.h"
 #include "xMemoText.h"
 
@@ -433,6 +436,13 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         return fail(kBlankCodeText);
     if (const QString bad = unstorableText({&entry.person, &entry.insurance}, entry.memo); !bad.isEmpty())
         return fail(bad);
+    // Saves other PCs left cut are finished first: a number or row they hold shows then.
+    const PersonSaveUnit::Log unitLog(context.dataFolder, context.sides);
+    dq::xbase::IntentLog *log = unitLog.get();
+    if (!log)
+        return fail(unitLog.error());
+    if (QString cut; !PersonSaveUnit::finishCutSaves(*log, dqm, events, context.dataFolder, context.sides, &cut))
+        return fail(cut);
 
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
@@ -482,31 +492,88 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             stored.insert(c, dqm.field(c));
         previousName = dqm.field(QStringLiteral("DQM01"));
     }
-    if (const Result r = writeRow(dqm, events, kAuditKind, context.mode, code, rowValues(entry, stored), message);
-        r != Result::Saved)
-        return r;
+    // The unit (PersonSaveUnit.h): the row, then its plan in the log, then the row stored with
+    // its record lock kept until the last of the unit is written.
+    auto release = [&] {
+        if (insert)
+            dqm.unlockTable();
+        else
+            dqm.unlockRecord();
+    };
+    auto refuse = [&](const QString &text) {
+        release();
+        return fail(text);
+    };
+    if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
+        return refuse(engineText(dqm));
+    // Takes back what this save changed of the row, and refuses the save.
+    auto takeBack = [&](const QString &text) {
+        if (insert)
+            dqm.deleteRecord(); // no half-written person is left behind
+        else
+            dqm.cancelChanges();
+        return refuse(text);
+    };
+    const PersonFields values = rowValues(entry, stored);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!dqm.setField(it.key(), it.value()))
+            return takeBack(engineText(dqm));
+    PersonSavePlan plan;
+    plan.insert = insert;
+    plan.code = code;
+    plan.recno = dqm.recNo();
+    plan.image = dqm.recordBytes();
+    plan.columns = values.keys();
+    plan.columns << QStringLiteral("DQM05");
+    plan.caption = personModeCaption(context.mode);
+    plan.eventsBefore = events.recordCount();
+    plan.person = entry.person;
+    plan.insurance = entry.insurance;
+    plan.dmWork = entry.dmWork;
+    plan.dmHome = entry.dmHome;
+    plan.sms = entry.sms;
+    plan.memo = entry.memo;
+    plan.memoChanged = context.memoChanged;
+    const bool toDisk = dqm.commitLevel() == dq::xbase::CommitLevel::Full;
+    if (dq::xbase::Status st = log->begin(insert ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
+                                          plan.recno, 0, QByteArray(), plan.encode(), toDisk);
+        !st)
+        return takeBack(st.userMessage());
+    if (insert) {
+        // A new row is stored as the table lock is let go, and the row's own lock is taken
+        // again at once (the row is stored: a lock not had now only leaves the rest of the
+        // unit unguarded, it does not stop it).
+        if (!dqm.unlockTable()) {
+            log->clear();
+            return fail(engineText(dqm));
+        }
+        dqm.lockRecord();
+    } else if (!dqm.commit()) {
+        const QString text = engineText(dqm);
+        log->clear();
+        return takeBack(text);
+    }
     const uint32_t row = dqm.recNo();
+    dq::xbase::crashPoint("person-row-written");
 
     // From here on the person's row is written; a failure leaves it and stops the rest.
     auto stop = [&](const QString &text) {
+        log->clear();
+        dqm.unlockRecord();
         *message = text;
         dqm.go(row);
         return Result::FailedAfterRow;
     };
     QString error;
     const QString folder = context.dataFolder;
-    if (!writeInsurance(folder, code, entry, context.sides, &error))
+    if (!dq::DQEventLogic::append(events, kAuditKind, plan.caption, code, QString(), &error))
         return stop(error);
-    if (context.sides && context.sides->folder() == folder) {
-        bool failed = false;
-        Dataset *dqms = context.sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, &error);
-        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
-            context.sides->close();
-            return stop(error);
-        }
-    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, &error)) {
+    dq::xbase::crashPoint("person-audit-written");
+    if (!writeSides(folder, code, entry, context.memoChanged, context.sides, &error))
         return stop(error);
-    }
+    log->clear();
+    dqm.unlockRecord();
+
     if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
         const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
                                   callLogAddress(entry)};
@@ -515,14 +582,32 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     }
     if (!insert && !renameCalls(folder, QStringLiteral("P"), code, previousName, entry.person.value("DQM01"), &error))
         return stop(error);
-    if (!writeMemo(entry.memo, context.memoChanged, PersonTable::memoPath(folder, code), &error))
-        return stop(error);
     xWriteFound(QStringLiteral("DQM39"), mailingChoice(entry.dmWork, entry.dmHome).toInt());
     if (context.syncMode != QLatin1String("N")
         && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))
         return stop(error);
     dqm.go(row);
     return Result::Saved;
+}
+
+bool PersonSave::writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
+                            CustomerNumbers::SideTables *sides, QString *error)
+{
+    if (!writeInsurance(folder, code, entry, sides, error))
+        return false;
+    dq::xbase::crashPoint("person-insurance-written");
+    if (sides && sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
+        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
+            sides->close();
+            return false;
+        }
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
+        return false;
+    }
+    dq::xbase::crashPoint("person-copies-written");
+    return writeMemo(entry.memo, memoChanged, PersonTable::memoPath(folder, code), error);
 }
 
 bool PersonSave::renameCalls(const QString &dataFolder, const QString &kind, const QString &code,

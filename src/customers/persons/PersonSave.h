@@ -3,17 +3,26 @@
 // and the save of one person with everything that mirrors the person elsewhere.
 //
 // A save writes, in this order, each table committed on its own:
-//   1. the audit row (DQEVENT.DBF, the window's open table): "DQM", the mode caption, the number
-//   2. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
+//   1. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
+//   2. the audit row (DQEVENT.DBF, the window's open table): "DQM", the mode caption, the number
 //   3. the vehicle and insurance row of DQCCM.DBF (created when missing)
 //   4. the mailing-data copies in the anniversary table DQMS.DBF
-//   5. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
+//   5. the memo file <data folder>/MEMO/DQM-<number>.TXT
+//   6. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
 //      corrected name carried into the calls linked to the person (renameCalls)
-//   6. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   7. the PC's last mailing choice (DQFOUND.INI [SET] DQM39)
 //   8. the app-server queue DQSYNC.DBF, unless the sync mode is "N"
-// The writes are not one transaction: a failure stops the save where it happens, its reason
-// comes back for the window to show, and the steps before it stay written.
+// Steps 1 to 5 are one unit (PersonSaveUnit.h), written under the person's record lock: a PC
+// killed among them leaves all of them or, when the person's row was not stored, none; the
+// next save on any PC, or the next opening of the record window, finishes the rest. A failure
+// the save meets itself stops it where it happens, its reason comes back for the window to
+// show, and the steps before it stay written.
+//
+// Crash points (DQ_CRASH_AT, see CrashPoint.h) inside the unit:
+//   person-row-written        the person's row is stored, nothing else of the unit
+//   person-audit-written      and the audit row
+//   person-insurance-written  and the vehicle and insurance row
+//   person-copies-written     and the anniversary copies, not the memo file
 //
 // Two PCs and new numbers. A new person is stored only under a number that is free by
 // CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
@@ -201,6 +210,11 @@ public:
     // The memo file after a saved row: a text is written; an emptied memo (changed) over an
     // existing file is stored empty, so the old text does not come back. False with *error.
     static bool writeMemo(const QString &text, bool changed, const QString &path, QString *error);
+    // The rest of a person's unit after its row and audit row: the vehicle and insurance row,
+    // the anniversary copies and the memo file, each set to what entry holds (so writing them
+    // again finishes a cut save). sides as in PersonSaveContext. False with *error.
+    static bool writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
+                           CustomerNumbers::SideTables *sides, QString *error);
 
     // The writer of the call-log link (the caller-ID program installs it); returns the previous
     // one. With none installed a save from a call writes no link.

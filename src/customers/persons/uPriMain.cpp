@@ -3,6 +3,7 @@
 #include "customers/persons/uPriMain.h"
 
 #include "Dataset.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
 #include "uLibDQ.h"
@@ -268,6 +269,13 @@ void TFormPriMain::ApplyScreenSettings()
         edit("DQM08")->setMaxLength(14);
     edit("DQM02")->setInputMethodHints(Settings.han02 ? Qt::ImhNone : latin);
     SyncMode = Settings.syncMode;
+}
+
+void TFormPriMain::tablesOpened()
+{
+    // A save another PC left cut is finished before the rows are shown (PersonSaveUnit.h).
+    if (QString cut; writable_ && !PersonSaveUnit::finishCutSaves(table(), eventTable(), DataFolder, sideTables(), &cut))
+        xMessage(cut);
 }
 
 void TFormPriMain::opened()

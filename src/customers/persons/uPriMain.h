@@ -56,6 +56,7 @@ private:
     recordwindow::SaveSteps saveSteps(PersonMode mode) override;
     bool removeRow() override;
     bool runSettingsDialog() override;
+    void tablesOpened() override;
     void opened() override;
     void closing() override;
 

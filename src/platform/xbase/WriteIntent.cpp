@@ -80,7 +80,11 @@ QString IntentLog::pathFor(const QString &dbfPath)
 
 Result<std::unique_ptr<IntentLog>> IntentLog::open(const QString &dbfPath, uint32_t recordLength, bool create)
 {
-    const QString p = pathFor(dbfPath);
+    return openAt(pathFor(dbfPath), recordLength, create);
+}
+
+Result<std::unique_ptr<IntentLog>> IntentLog::openAt(const QString &p, uint32_t recordLength, bool create)
+{
     auto f = DiskFile::open(p, DiskFile::Access::ReadWrite);
     if (!f && f.status().code() == Status::Code::NotFound && create) {
         f = DiskFile::create(p, true);

@@ -84,6 +84,9 @@ public:
     static QString pathFor(const QString &dbfPath);
     // Opens the side file; with create it is made when missing, otherwise NotFound.
     static Result<std::unique_ptr<IntentLog>> open(const QString &dbfPath, uint32_t recordLength, bool create);
+    // The same for a log at logPath that belongs to no one table: the unit of a save that
+    // writes several tables (the caller gives the intent blocks their meaning).
+    static Result<std::unique_ptr<IntentLog>> openAt(const QString &logPath, uint32_t recordLength, bool create);
 
     const QString &path() const { return file_.path(); }
 
