@@ -190,6 +190,9 @@ public:
     QByteArray original; // current row as last read or stored
     bool dirty = false;
     bool isNew = false; // appended and not yet stored through storeRecord()
+    // A store of the current row failed and its changes stay pending: the file may hold
+    // something else than `original` by the time they are stored again.
+    bool storeFailed = false;
     // An appended row of a table without an index that is not in the file yet (recno 0): it
     // is appended whole, values and all, when it is first stored, or as a reserved row when
     // its number is asked for first (settleAppend()).
@@ -276,6 +279,7 @@ public:
         buffer = layout().blankRecord();
         original = buffer;
         dirty = false;
+        storeFailed = false;
         isNew = false;
         appendDeferred = false;
         pendingMemos.clear();
@@ -289,6 +293,7 @@ public:
         entryRec = 0;
         buffer = rec;
         original = rec;
+        storeFailed = false;
         recno = r;
         dirty = false;
         isNew = false;
@@ -888,6 +893,12 @@ public:
             return Status::ok();
         if (!mayChangeRow())
             return Status::notLocked(dbf->path(), QStringLiteral("record %1 is not locked").arg(recno));
+        // Values set to what the row holds: the row was read under the lock that allows the
+        // change, so the file and its keys hold these bytes already. Nothing is written.
+        if (!isNew && !appendDeferred && !storeFailed && pendingMemos.empty() && buffer == original) {
+            dirty = false;
+            return Status::ok();
+        }
         std::vector<MemoPointer> written, oldBlocks;
         auto undoMemos = [&] {
             for (const MemoPointer &p : written)
@@ -912,6 +923,7 @@ public:
         }
         const Status stored = appendDeferred ? storeDeferredAppend(releasing) : storeRecord(recno, isNew ? QByteArray() : original, buffer);
         if (Status st = stored; !st) {
+            storeFailed = true;
             undoMemos();
             for (const auto &[index, value] : pendingMemos) {
                 const FieldInfo &f = layout().fields[size_t(index)];
@@ -926,6 +938,7 @@ public:
         original = buffer;
         dirty = false;
         isNew = false;
+        storeFailed = false;
         pendingMemos.clear();
         return Status::ok();
     }
@@ -1050,6 +1063,7 @@ public:
                 original = rec;
                 recno = *r;
                 dirty = false;
+                storeFailed = false;
                 isNew = false;
                 appendDeferred = false;
                 pendingMemos.clear();
@@ -1223,6 +1237,7 @@ public:
     {
         buffer = rec;
         original = rec;
+        storeFailed = false;
         recno = r;
         dirty = false;
         isNew = false;
@@ -1712,7 +1727,11 @@ bool Dataset::go(uint32_t recno)
         return false;
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
-    auto count = d_->dbf->recordCount();
+    // A row within the count already learned exists: in shared use rows are never taken out
+    // (pack and zap need the table alone), so only a row beyond it asks the file.
+    Result<uint32_t> count = d_->dbf->knownCount();
+    if (recno == 0 || recno > *count)
+        count = d_->dbf->recordCount();
     if (!count)
         return d_->fail(count.status());
     if (recno == 0 || recno > *count) {

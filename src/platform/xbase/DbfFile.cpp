@@ -420,7 +420,9 @@ Status DbfFile::lockRecord(uint32_t recno, int timeoutMs)
 
 void DbfFile::unlockRecord(uint32_t recno)
 {
-    if (!exclusive_)
+    // Under the file lock the record byte is part of the locked range: letting it go would
+    // open a hole in the file lock. It goes with unlockFile().
+    if (!exclusive_ && !fileLocked_)
         locker_.unlockRecord(file_, recno);
 }
 
