@@ -57,6 +57,18 @@ void CustomerNumbers::SideTables::close()
     for (auto &[name, table] : open_)
         table->close();
     open_.clear();
+    freeKey_.clear();
+}
+
+bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
+{
+    return !freeKey_.isEmpty() && freeKey_ == kind + code && freeSince_.isValid() && freeSince_.elapsed() < kFreeKeptMs;
+}
+
+void CustomerNumbers::SideTables::noteFree(const QString &kind, const QString &code)
+{
+    freeKey_ = kind + code;
+    freeSince_.start();
 }
 
 Dataset *CustomerNumbers::SideTables::table(const char *file, Opener open, const char *tag, bool create, bool *failed,
@@ -124,7 +136,7 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         if (found)
             return Use::Taken;
     }
-    if (scope == Scope::CustomerTable)
+    if (scope == Scope::CustomerTable || (tables && tables->folder() == folder && tables->knownFree(kind, padded)))
         return Use::Free;
     for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
         if (!dq::findExisting(folder, relative).isEmpty())
@@ -153,6 +165,8 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         if (u != Use::Free)
             return u;
     }
+    if (tables)
+        tables->noteFree(kind, padded);
     return Use::Free;
 }
 

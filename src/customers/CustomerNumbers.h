@@ -10,6 +10,7 @@
 //   - the memo file and the picture file of the number.
 // A side table that does not exist in the data folder holds nothing.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -52,9 +53,20 @@ public:
         // Closes every table (another program may need one alone).
         void close();
 
+        // The number last found free of side rows and files (use() with Scope::All), which a
+        // check of the same number within kFreeKeptMs does not look up again: side rows and
+        // files of a number are written only after its customer row, and the customer table
+        // itself is read at every check. The proposal, the check of the entry and the save
+        // ask about one number within moments.
+        static constexpr qint64 kFreeKeptMs = 60000;
+        bool knownFree(const QString &kind, const QString &code) const;
+        void noteFree(const QString &kind, const QString &code);
+
     private:
         QString folder_;
         std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
+        QString freeKey_;
+        QElapsedTimer freeSince_;
     };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
