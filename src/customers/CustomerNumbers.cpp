@@ -116,23 +116,14 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     if (padded.trimmed().isEmpty())
         return Use::Taken;
     {
-        // The customer table itself, deleted rows included.
-        const int order = customers.order();
-        const uint32_t row = customers.recNo();
-        const bool shown = customers.showDeleted();
-        customers.setShowDeleted(true);
-        bool ok = customers.setOrder(QStringLiteral("DQM05"));
-        const bool found = ok && customers.seekExact(padded);
-        if (ok && !found && !customers.lastError().isOk())
-            ok = false;
-        if (!ok && error)
-            *error = customerNumbersEngineText(customers);
-        customers.setShowDeleted(shown);
-        customers.setOrder(order);
-        if (row != 0)
-            customers.go(row);
-        if (!ok)
+        // The customer table itself: every row, deleted ones and those the window's query
+        // hides included. Its index answers; the window's row stays where it is.
+        bool found = false;
+        if (!customers.holdsKey(QStringLiteral("DQM05"), padded, &found)) {
+            if (error)
+                *error = customerNumbersEngineText(customers);
             return Use::Failed;
+        }
         if (found)
             return Use::Taken;
     }

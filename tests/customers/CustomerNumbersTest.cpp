@@ -6,6 +6,7 @@
 #include "customers/CustomerNumbers.h"
 #include "customers/persons/PersonTable.h"
 
+#include "Condition.h"
 #include "Dataset.h"
 #include "DiskFile.h"
 #include "uLibDQ.h"
@@ -88,6 +89,38 @@ TEST(CustomerNumbersTest, ANumberFreeOfSideRowsIsLookedUpOnceTheCustomerTableAtE
         customerNumbersOtherPc(folder.path(), c.table, c.code, c.deleted);
         EXPECT_EQ(use(c.code), CustomerNumbers::Use::Taken);
     }
+}
+
+// The record window may stand in a query and an order of its own: a number a hidden person
+// holds is taken all the same, and the check neither moves the window nor reads a row.
+TEST(CustomerNumbersTest, ANumberAPersonOutsideTheWindowsQueryHoldsIsTakenAndTheWindowStays)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"});
+    customerNumbersOtherPc(folder.path(), "DQM.DBF", "1", false);
+    customerNumbersOtherPc(folder.path(), "DQM.DBF", "2", false);
+    customerNumbersOtherPc(folder.path(), "DQM.DBF", "3", true);
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false));
+    ASSERT_TRUE(dqm.setOrder("DQM01"));
+    ASSERT_TRUE(dqm.setCondition(dq::xbase::Field("DQM05").equals(PersonTable::padCode("1"))));
+    ASSERT_EQ(dqm.field("DQM05"), PersonTable::padCode("1"));
+    const uint32_t row = dqm.recNo();
+    const uint64_t rowsRead = dqm.recordsRead();
+    CustomerNumbers::SideTables sides(folder.path());
+    const struct {
+        const char *code;
+        CustomerNumbers::Use use;
+    } cases[] = {{"2", CustomerNumbers::Use::Taken}, {"3", CustomerNumbers::Use::Taken}, {"4", CustomerNumbers::Use::Free}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        for (const auto scope : {CustomerNumbers::Scope::CustomerTable, CustomerNumbers::Scope::All})
+            EXPECT_EQ(CustomerNumbers::use(dqm, folder.path(), "M", c.code, nullptr, scope, &sides), c.use);
+    }
+    EXPECT_EQ(dqm.recNo(), row);
+    EXPECT_EQ(dqm.orderName(), QString("DQM01"));
+    EXPECT_TRUE(dqm.hasQuery());
+    EXPECT_EQ(dqm.recordsRead(), rowsRead) << "the index answers";
 }
 
 } // namespace

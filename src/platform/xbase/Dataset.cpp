@@ -824,9 +824,9 @@ public:
 
     // The bytes a seek compares for the current tag: code page 949 text for character keys,
     // the key encodings of numbers, dates (YYYYMMDD) and logicals (T/F).
-    Result<QByteArray> seekBytes(const QString &text)
+    Result<QByteArray> seekBytes(const QString &text, int tag = -1)
     {
-        const NsxTagInfo info = nsx->tagInfo(order - 1);
+        const NsxTagInfo info = nsx->tagInfo(tag >= 0 ? tag : order - 1);
         switch (info.keyType) {
         case NsxKeyType::Character: {
             qsizetype bad = -1;
@@ -1937,6 +1937,40 @@ bool Dataset::seek(const QString &keyText) { return d_->seekKey(keyText, false);
 bool Dataset::seekExact(const QString &keyText) { return d_->seekKey(keyText, true); }
 bool Dataset::found() const { return d_->found; }
 
+bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
+{
+    *held = false;
+    d_->lastError = Status::ok();
+    if (!d_->requireOpen())
+        return false;
+    int t = -1;
+    for (int i = 0; i < tagCount() && t < 0; ++i)
+        if (d_->nsx->tagInfo(i).name.compare(tag, Qt::CaseInsensitive) == 0)
+            t = i;
+    if (t < 0)
+        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    // A row a dead writer stored without its keys gets them first.
+    if (Status st = d_->lookAtIntents(); !st)
+        return d_->fail(st);
+    auto bytes = d_->seekBytes(keyText, t);
+    if (!bytes)
+        return d_->fail(bytes.status());
+    const NsxTagInfo info = d_->nsx->tagInfo(t);
+    QByteArray wanted = *bytes;
+    if (wanted.size() < info.keyLength)
+        wanted.append(QByteArray(info.keyLength - wanted.size(), char(nsxTrailByte(info.keyType))));
+    NsxReadScope hold(*d_->nsx);
+    if (!hold.status())
+        return d_->fail(hold.status());
+    NsxCursor probe(*d_->nsx, t);
+    if (NsxStatus s = probe.seekExact(wanted, true); !s)
+        return d_->fail(s);
+    *held = probe.valid() && sameKey(probe.key(), wanted);
+    return true;
+}
+
 bool Dataset::setScope(const QString &prefix) { return setScope(prefix, prefix); }
 
 bool Dataset::setScope(const QString &low, const QString &high)
@@ -2356,14 +2390,11 @@ bool Dataset::appendBlank()
             d_->intents->clear();
         return d_->fail(recno.status());
     }
-    if (journal) {
-        // With an index the intent learns the row, so a repair puts exactly its keys in;
-        // without one the row count from before is all a repair needs (it looks at the
-        // blanks after it that nobody holds).
-        if (d_->hasTags())
-            d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
+    // The intent keeps the row count from before: a repair finds the blank after it that
+    // nobody holds, marks it deleted and gives it its keys. The row's own number reaches the
+    // intent with its values (storeRecord()), before anything else of the row is written.
+    if (journal)
         crashPoint("blank-appended");
-    }
     if (!d_->dbf->exclusive())
         d_->lockedRecords.insert(*recno);
     d_->recno = *recno;

@@ -161,6 +161,12 @@ public:
     bool seekExact(const QString &keyText);
     // Whether the last seek found a matching row (moves do not change it).
     bool found() const;
+    // Whether tag `tag` (by name, without regard to case) holds an entry whose whole key is
+    // keyText (padded as seekExact() pads it), for any row: deleted rows and rows outside the
+    // query count. Nothing moves: the current row, order, scope and query stay, and no row is
+    // read (an entry counts even while its row is being changed elsewhere). For uniqueness
+    // tests. False when the engine failed (the reason in lastError()); the answer in *held.
+    bool holdsKey(const QString &tag, const QString &keyText, bool *held);
     // Limits moves, counts and seeks of the current order to keys between low and high, each
     // compared as a prefix (an empty bound is open), and goes to the first row of the scope.
     bool setScope(const QString &prefix);
