@@ -347,6 +347,15 @@ public:
         }
         crashPoint("record-written");
         ++writes;
+        return storeKeys(r, before, after, journal);
+    }
+
+    // The second half of a store: record r holds `after` in the file; every tag's keys change
+    // from `before` (empty: the indexes have not seen the row) in one write batch, and the
+    // row's intent ends. When the index takes nothing the record is written back as
+    // `original` and the change stays pending.
+    Status storeKeys(uint32_t r, const QByteArray &before, const QByteArray &after, bool journal)
+    {
         if (!nsx || nsx->tagCount() == 0) {
             endIntent(r, before, true);
             return Status::ok();
@@ -390,18 +399,45 @@ public:
     // lock, the new record locked (and, when the caller lets it go next, unlocked with the
     // header lock), as any append. With no blank in the file at any moment, no intent is
     // needed: a writer that dies before this leaves nothing, after it a complete row.
+    //
+    // With an index the row's intent (its number and values) is written under the header
+    // lock, once the number is final and before the row: a writer that dies after the append
+    // leaves a row the next user gives its keys (or, a blank, marks deleted). The row stays
+    // locked until its keys are in.
     Status storeDeferredAppend(bool releasing)
     {
-        const bool keepLocked = !releasing || dbf->exclusive() || fullCommit();
-        auto r = dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
-        if (!r)
+        const bool withIndex = hasTags();
+        const bool journal = journaling() && withIndex;
+        const bool keepLocked = withIndex || !releasing || dbf->exclusive() || fullCommit();
+        if (journal)
+            if (Status st = useIntentLog(); !st)
+                return st;
+        bool intentWritten = false;
+        const auto intent = [&](uint32_t r) -> Status {
+            Status st = intents->begin(IntentLog::Kind::StoreNew, r, 0, {}, buffer, fullCommit());
+            intentWritten = st.isOk();
+            if (st)
+                crashPoint("intent-written");
+            return st;
+        };
+        auto r = journal ? dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked, intent)
+                         : dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
+        if (!r) {
+            if (intentWritten)
+                intents->clear();
             return r.status();
+        }
         appendDeferred = false;
         recno = *r;
         if (keepLocked && !dbf->exclusive())
             lockedRecords.insert(*r);
         ++writes;
-        return Status::ok();
+        if (!withIndex)
+            return Status::ok();
+        // The append is the row's arrival and its record's write at once.
+        crashPoint("blank-appended");
+        crashPoint("record-written");
+        return storeKeys(*r, QByteArray(), buffer, journal);
     }
 
     // Gives a deferred append its row number: a reserved row is appended, marked deleted so
@@ -411,11 +447,27 @@ public:
     {
         if (!appendDeferred)
             return Status::ok();
+        // With an index the reserved row is a plain blank under an intent of its own, as any
+        // blank appended ahead of its values: a writer that dies leaves a blank the next user
+        // marks deleted and gives its keys.
         QByteArray reserved = layout().blankRecord();
-        reserved[0] = '*';
+        const bool journal = journaling() && hasTags();
+        if (journal) {
+            auto count = dbf->recordCount();
+            Status st = count ? useIntentLog() : count.status();
+            if (st)
+                st = intents->begin(IntentLog::Kind::Append, 0, *count, {}, {}, fullCommit());
+            if (!st)
+                return st;
+        } else {
+            reserved[0] = '*';
+        }
         auto r = dbf->appendRecord(reserved, env->lockTimeoutMs);
-        if (!r)
+        if (!r) {
+            if (journal)
+                intents->clear();
             return r.status();
+        }
         appendDeferred = false;
         recno = *r;
         original = reserved;
@@ -2360,9 +2412,9 @@ bool Dataset::appendBlank()
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     const QByteArray blank = d_->layout().blankRecord();
-    if (d_->journaling() && !d_->hasTags()) {
-        // Without an index nothing has to learn the row before its values: it reaches the
-        // file whole when it is first stored (or reserved once its number is asked for).
+    if (d_->journaling()) {
+        // The row reaches the file whole when it is first stored, its keys right after (or it
+        // is reserved once its number is asked for): one append, no blank written first.
         d_->recno = 0;
         d_->buffer = blank;
         d_->original = blank;

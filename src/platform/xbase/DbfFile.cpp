@@ -223,7 +223,8 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
     return file_.write(recordOffset(recno), data, layout_.recordLength);
 }
 
-Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked)
+Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked,
+                                       const std::function<Status(uint32_t)> &beforeWrite)
 {
     if (readOnly())
         return Status::readOnly(path());
@@ -238,6 +239,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
 
     if (exclusive_) {
         const uint32_t recno = count_ + 1;
+        if (beforeWrite)
+            if (Status st = beforeWrite(recno); !st)
+                return st;
         if (writeBehind_) {
             if (pending_.isEmpty())
                 pendingFirst_ = recno;
@@ -289,7 +293,15 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
             return st;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
-    Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+    Status st = beforeWrite ? beforeWrite(recno) : Status::ok();
+    if (!st) {
+        if (fileLocked_)
+            locker_.unlockHeader(file_);
+        else
+            file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
+        return st;
+    }
+    st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
         st = writeHeaderShared();

@@ -26,6 +26,7 @@
 #include "SixCipher.h"
 #include "TableLayout.h"
 
+#include <functional>
 #include <memory>
 
 namespace dq::xbase {
@@ -82,7 +83,11 @@ public:
     // Appends a record. Shared use: under the header lock, leaving the new record locked;
     // with keepLocked false (a record written whole, its values final) the record lock is
     // let go together with the header lock.
-    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true);
+    // beforeWrite, when given, learns the new record's number once it is final (shared use:
+    // under the header lock, the record locked) and before a byte of it is written; when it
+    // fails nothing is appended and its status comes back.
+    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true,
+                                  const std::function<Status(uint32_t)> &beforeWrite = {});
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.
