@@ -115,7 +115,7 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
         return Use::Taken;
-    {
+    if (scope != Scope::SideRows) {
         // The customer table itself: every row, deleted ones and those the window's query
         // hides included. Its index answers; the window's row stays where it is.
         bool found = false;

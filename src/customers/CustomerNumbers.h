@@ -27,7 +27,9 @@ public:
     // first and then, under the table lock that covers its append, the customer table once
     // more: side rows and files of a number only come after its customer row, so the side
     // tables need not be opened while every other PC waits for the lock.
-    enum class Scope { All, CustomerTable };
+    // SideRows: the side rows and files alone, for a caller that reads the customer table
+    // under its lock right after.
+    enum class Scope { All, CustomerTable, SideRows };
 
     // The side tables of one data folder, opened shared on first use and kept open until
     // close() or destruction. A check opens none of them again: on a network folder every
