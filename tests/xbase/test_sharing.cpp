@@ -363,6 +363,33 @@ TEST_F(SharingTest, ValuesEqualToTheRowAsReadUnderItsLockWriteNothingOthersAreWr
     EXPECT_EQ(ds.field("NAME").trimmed(), QString("fromB"));
 }
 
+// Under our table lock nobody else can append, so our appends take no header lock; another
+// process's append waits for the table lock and lands after ours, overwriting none of them.
+TEST_F(SharingTest, AppendsUnderOurTableLockTakeNoHeaderLockAndAnotherWaitsBehindThem)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.lockTable());
+    Agent other(folder(), "T.DBF", "append fromB", 10000);
+    QThread::msleep(300); // the other process is waiting for its record lock by now
+    for (const char *name : {"mine1", "mine2"}) {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.setField("NAME", name));
+        resetIoCounts();
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+        EXPECT_EQ(ioCounts().locks, 0u) << name;
+    }
+    ASSERT_TRUE(ds.unlockTable());
+    EXPECT_EQ(other.report(), QString("APPENDED 6")) << other.output().toStdString();
+    EXPECT_TRUE(other.finish()) << other.output().toStdString();
+    Dataset reader(&env);
+    openOn(reader);
+    QStringList names;
+    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
+        names << reader.field("NAME").trimmed();
+    EXPECT_EQ(names, (QStringList{"one", "two", "three", "mine1", "mine2", "fromB"}));
+}
+
 TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)
 {
     Dataset ds(&env);

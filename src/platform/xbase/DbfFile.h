@@ -9,7 +9,8 @@
 //   - appendRecord() runs under the header lock: count from the file size and, on a network
 //     folder, the header read afresh (the larger), lock the new record, write it at the end,
 //     rewrite the 32-byte header, release the header lock. The new record stays locked for
-//     the caller;
+//     the caller. Under this file's own file lock the header lock is not taken: nobody else
+//     can append then (every append locks its new record, which lies inside the range);
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
