@@ -73,6 +73,18 @@ void CustomerNumbers::SideTables::close()
     for (auto &[name, table] : open_)
         table->close();
     open_.clear();
+    freeKey_.clear();
+}
+
+bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
+{
+    return !freeKey_.isEmpty() && freeKey_ == kind + code && freeSince_.isValid() && freeSince_.elapsed() < kFreeKeptMs;
+}
+
+void CustomerNumbers::SideTables::noteFree(const QString &kind, const QString &code)
+{
+    freeKey_ = kind + code;
+    freeSince_.start();
 }
 
 Dataset *CustomerNumbers::SideTables::table(const char *file, Opener open, const char *tag, bool create, bool *failed,
@@ -119,28 +131,19 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
         return Use::Taken;
-    {
-        // The customer table itself, deleted rows included.
-        const int order = customers.order();
-        const uint32_t row = customers.recNo();
-        const bool shown = customers.showDeleted();
-        customers.setShowDeleted(true);
-        bool ok = customers.setOrder(QStringLiteral("DQM05"));
-        const bool found = ok && customers.seekExact(padded);
-        if (ok && !found && !customers.lastError().isOk())
-            ok = false;
-        if (!ok && error)
-            *error = customerNumbersEngineText(customers);
-        customers.setShowDeleted(shown);
-        customers.setOrder(order);
-        if (row != 0)
-            customers.go(row);
-        if (!ok)
+    if (scope != Scope::SideRows) {
+        // The customer table itself: every row, deleted ones and those the window's query
+        // hides included. Its index answers; the window's row stays where it is.
+        bool found = false;
+        if (!customers.holdsKey(QStringLiteral("DQM05"), padded, &found)) {
+            if (error)
+                *error = customerNumbersEngineText(customers);
             return Use::Failed;
+        }
         if (found)
             return Use::Taken;
     }
-    if (scope == Scope::CustomerTable)
+    if (scope == Scope::CustomerTable || (tables && tables->folder() == folder && tables->knownFree(kind, padded)))
         return Use::Free;
     for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
         if (!dq::findExisting(folder, relative).isEmpty())
@@ -169,6 +172,8 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         if (u != Use::Free)
             return u;
     }
+    if (tables)
+        tables->noteFree(kind, padded);
     return Use::Free;
 }
 

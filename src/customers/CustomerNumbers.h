@@ -10,6 +10,7 @@
 //   - the memo file and the picture file of the number.
 // A side table that does not exist in the data folder holds nothing.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -27,7 +28,9 @@ public:
     // first and then, under the table lock that covers its append, the customer table once
     // more: side rows and files of a number only come after its customer row, so the side
     // tables need not be opened while every other PC waits for the lock.
-    enum class Scope { All, CustomerTable };
+    // SideRows: the side rows and files alone, for a caller that reads the customer table
+    // under its lock right after.
+    enum class Scope { All, CustomerTable, SideRows };
 
     // The side tables of one data folder, opened shared on first use and kept open until
     // close() or destruction. A check opens none of them again: on a network folder every
@@ -58,10 +61,21 @@ public:
         // be opened (the reason in *error).
         dq::xbase::IntentLog *saveLog(QString *error);
 
+        // The number last found free of side rows and files (use() with Scope::All), which a
+        // check of the same number within kFreeKeptMs does not look up again: side rows and
+        // files of a number are written only after its customer row, and the customer table
+        // itself is read at every check. The proposal, the check of the entry and the save
+        // ask about one number within moments.
+        static constexpr qint64 kFreeKeptMs = 60000;
+        bool knownFree(const QString &kind, const QString &code) const;
+        void noteFree(const QString &kind, const QString &code);
+
     private:
         QString folder_;
         std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
         std::unique_ptr<dq::xbase::IntentLog> saveLog_;
+        QString freeKey_;
+        QElapsedTimer freeSince_;
     };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The

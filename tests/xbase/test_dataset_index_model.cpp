@@ -264,6 +264,7 @@ TEST_F(DatasetModelTest, RecordCountStandsInForTheIndexCountWhereEveryRowHasAnEn
     model.setColumns({"NAME"});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     ASSERT_TRUE(other.appendBlank());
+    ASSERT_NE(other.recNo(), 0u); // the row's number asked for: in the table ahead of its values
     model.refresh();
     EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(cell(model, 4), QString("d"));

@@ -91,6 +91,12 @@ TEST(XbaseAgent, DISABLED_Run)
         ASSERT_TRUE(ds.unlockRecord());
         ASSERT_TRUE(ds.commit());
         sharingSay("APPENDED " + QString::number(ds.recNo()));
+    } else if (what == "write-name") {
+        ASSERT_TRUE(ds.go(cmd.value(1).toUInt()));
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", cmd.value(2)));
+        ASSERT_TRUE(ds.unlockRecord());
+        sharingSay("WRITTEN");
     } else if (what == "append-many") {
         const int n = cmd.value(1).toInt();
         const QString tag = cmd.value(2);
@@ -294,6 +300,94 @@ TEST_F(SharingTest, OurLocksStopTheOtherProcess)
     Agent other3(folder(), "T.DBF", "try-lock 3", 200);
     EXPECT_EQ(other3.report(), QString("LOCKED"));
     EXPECT_TRUE(other3.finish());
+}
+
+// A row lock taken before the table lock lies inside the table's range: letting the row go
+// while the table stays locked must not open a hole in the table lock.
+TEST_F(SharingTest, ARowLetGoUnderTheTableLockStaysLockedUntilTheTableIs)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(2));
+    ASSERT_TRUE(ds.lockRecord());
+    ASSERT_TRUE(ds.lockTable());
+    ASSERT_TRUE(ds.unlockRecord());
+    Agent other(folder(), "T.DBF", "try-lock 2", 200);
+    EXPECT_EQ(other.report(), QString("TIMEOUT")) << other.output().toStdString();
+    EXPECT_TRUE(other.finish());
+    ASSERT_TRUE(ds.unlockTable());
+    Agent after(folder(), "T.DBF", "try-lock 2", 200);
+    EXPECT_EQ(after.report(), QString("LOCKED"));
+    EXPECT_TRUE(after.finish());
+}
+
+// A row is read afresh under its lock: values set to what it holds then write nothing (and
+// keep what another user stored), values that differ from it are written. A move to a row
+// within the count already known asks no file size; a row appended elsewhere is still found.
+TEST_F(SharingTest, ValuesEqualToTheRowAsReadUnderItsLockWriteNothingOthersAreWritten)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.go(2));
+    ASSERT_EQ(ds.field("NAME").trimmed(), QString("two"));
+    {
+        Agent other(folder(), "T.DBF", "write-name 2 theirs");
+        ASSERT_EQ(other.report(), QString("WRITTEN")) << other.output().toStdString();
+        ASSERT_TRUE(other.finish());
+    }
+    const struct {
+        const char *value;
+        bool written;
+    } cases[] = {{"theirs", false}, {"two", true}, {"two", false}, {"theirs", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", c.value));
+        resetIoCounts();
+        ASSERT_TRUE(ds.unlockRecord());
+        EXPECT_EQ(ioCounts().writes > 0, c.written);
+        Dataset reader(&env);
+        openOn(reader);
+        ASSERT_TRUE(reader.go(2));
+        EXPECT_EQ(reader.field("NAME").trimmed(), QString(c.value));
+    }
+
+    resetIoCounts();
+    ASSERT_TRUE(ds.go(3));
+    EXPECT_EQ(ioCounts().stats, 0u);
+    EXPECT_EQ(ioCounts().reads, 1u);
+    Agent appender(folder(), "T.DBF", "append fromB");
+    ASSERT_EQ(appender.report(), QString("APPENDED 4")) << appender.output().toStdString();
+    ASSERT_TRUE(appender.finish());
+    ASSERT_TRUE(ds.go(4)) << ds.lastError().message().toStdString();
+    EXPECT_EQ(ds.field("NAME").trimmed(), QString("fromB"));
+}
+
+// Under our table lock nobody else can append, so our appends take no header lock; another
+// process's append waits for the table lock and lands after ours, overwriting none of them.
+TEST_F(SharingTest, AppendsUnderOurTableLockTakeNoHeaderLockAndAnotherWaitsBehindThem)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.lockTable());
+    Agent other(folder(), "T.DBF", "append fromB", 10000);
+    QThread::msleep(300); // the other process is waiting for its record lock by now
+    for (const char *name : {"mine1", "mine2"}) {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.setField("NAME", name));
+        resetIoCounts();
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+        EXPECT_EQ(ioCounts().locks, 0u) << name;
+    }
+    ASSERT_TRUE(ds.unlockTable());
+    EXPECT_EQ(other.report(), QString("APPENDED 6")) << other.output().toStdString();
+    EXPECT_TRUE(other.finish()) << other.output().toStdString();
+    Dataset reader(&env);
+    openOn(reader);
+    QStringList names;
+    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
+        names << reader.field("NAME").trimmed();
+    EXPECT_EQ(names, (QStringList{"one", "two", "three", "mine1", "mine2", "fromB"}));
 }
 
 TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)

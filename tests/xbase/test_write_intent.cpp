@@ -194,8 +194,10 @@ TEST_F(WriteIntentTest, ReaderLeavesALiveWritersIntentAlone)
     openOn(writer);
     ASSERT_TRUE(reader.setOrder("NAME"));
     // The writer's slot stands in the log with an intent while the writer lives: the reader
-    // must neither repair it nor stop reading.
+    // must neither repair it nor stop reading. (Asking the new row's number puts it into the
+    // table ahead of its values.)
     ASSERT_TRUE(writer.appendBlank());
+    ASSERT_EQ(writer.recNo(), 31u);
     EXPECT_EQ(openIntents(), 1);
     int rows = 0;
     for (bool ok = reader.first(); ok; ok = reader.next())

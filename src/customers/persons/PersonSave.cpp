@@ -455,7 +455,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         };
         bool ok = true;
         QString error;
-        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::All, context.sides);
+        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::SideRows, context.sides);
         if (taken && !proposed)
             return Result::CodeTaken;
         if (!ok)

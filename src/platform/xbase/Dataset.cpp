@@ -190,6 +190,9 @@ public:
     QByteArray original; // current row as last read or stored
     bool dirty = false;
     bool isNew = false; // appended and not yet stored through storeRecord()
+    // A store of the current row failed and its changes stay pending: the file may hold
+    // something else than `original` by the time they are stored again.
+    bool storeFailed = false;
     // An appended row of a table without an index that is not in the file yet (recno 0): it
     // is appended whole, values and all, when it is first stored, or as a reserved row when
     // its number is asked for first (settleAppend()).
@@ -276,6 +279,7 @@ public:
         buffer = layout().blankRecord();
         original = buffer;
         dirty = false;
+        storeFailed = false;
         isNew = false;
         appendDeferred = false;
         pendingMemos.clear();
@@ -289,6 +293,7 @@ public:
         entryRec = 0;
         buffer = rec;
         original = rec;
+        storeFailed = false;
         recno = r;
         dirty = false;
         isNew = false;
@@ -342,6 +347,15 @@ public:
         }
         crashPoint("record-written");
         ++writes;
+        return storeKeys(r, before, after, journal);
+    }
+
+    // The second half of a store: record r holds `after` in the file; every tag's keys change
+    // from `before` (empty: the indexes have not seen the row) in one write batch, and the
+    // row's intent ends. When the index takes nothing the record is written back as
+    // `original` and the change stays pending.
+    Status storeKeys(uint32_t r, const QByteArray &before, const QByteArray &after, bool journal)
+    {
         if (!nsx || nsx->tagCount() == 0) {
             endIntent(r, before, true);
             return Status::ok();
@@ -385,18 +399,45 @@ public:
     // lock, the new record locked (and, when the caller lets it go next, unlocked with the
     // header lock), as any append. With no blank in the file at any moment, no intent is
     // needed: a writer that dies before this leaves nothing, after it a complete row.
+    //
+    // With an index the row's intent (its number and values) is written under the header
+    // lock, once the number is final and before the row: a writer that dies after the append
+    // leaves a row the next user gives its keys (or, a blank, marks deleted). The row stays
+    // locked until its keys are in.
     Status storeDeferredAppend(bool releasing)
     {
-        const bool keepLocked = !releasing || dbf->exclusive() || fullCommit();
-        auto r = dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
-        if (!r)
+        const bool withIndex = hasTags();
+        const bool journal = journaling() && withIndex;
+        const bool keepLocked = withIndex || !releasing || dbf->exclusive() || fullCommit();
+        if (journal)
+            if (Status st = useIntentLog(); !st)
+                return st;
+        bool intentWritten = false;
+        const auto intent = [&](uint32_t r) -> Status {
+            Status st = intents->begin(IntentLog::Kind::StoreNew, r, 0, {}, buffer, fullCommit());
+            intentWritten = st.isOk();
+            if (st)
+                crashPoint("intent-written");
+            return st;
+        };
+        auto r = journal ? dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked, intent)
+                         : dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
+        if (!r) {
+            if (intentWritten)
+                intents->clear();
             return r.status();
+        }
         appendDeferred = false;
         recno = *r;
         if (keepLocked && !dbf->exclusive())
             lockedRecords.insert(*r);
         ++writes;
-        return Status::ok();
+        if (!withIndex)
+            return Status::ok();
+        // The append is the row's arrival and its record's write at once.
+        crashPoint("blank-appended");
+        crashPoint("record-written");
+        return storeKeys(*r, QByteArray(), buffer, journal);
     }
 
     // Gives a deferred append its row number: a reserved row is appended, marked deleted so
@@ -406,11 +447,27 @@ public:
     {
         if (!appendDeferred)
             return Status::ok();
+        // With an index the reserved row is a plain blank under an intent of its own, as any
+        // blank appended ahead of its values: a writer that dies leaves a blank the next user
+        // marks deleted and gives its keys.
         QByteArray reserved = layout().blankRecord();
-        reserved[0] = '*';
+        const bool journal = journaling() && hasTags();
+        if (journal) {
+            auto count = dbf->recordCount();
+            Status st = count ? useIntentLog() : count.status();
+            if (st)
+                st = intents->begin(IntentLog::Kind::Append, 0, *count, {}, {}, fullCommit());
+            if (!st)
+                return st;
+        } else {
+            reserved[0] = '*';
+        }
         auto r = dbf->appendRecord(reserved, env->lockTimeoutMs);
-        if (!r)
+        if (!r) {
+            if (journal)
+                intents->clear();
             return r.status();
+        }
         appendDeferred = false;
         recno = *r;
         original = reserved;
@@ -819,9 +876,9 @@ public:
 
     // The bytes a seek compares for the current tag: code page 949 text for character keys,
     // the key encodings of numbers, dates (YYYYMMDD) and logicals (T/F).
-    Result<QByteArray> seekBytes(const QString &text)
+    Result<QByteArray> seekBytes(const QString &text, int tag = -1)
     {
-        const NsxTagInfo info = nsx->tagInfo(order - 1);
+        const NsxTagInfo info = nsx->tagInfo(tag >= 0 ? tag : order - 1);
         switch (info.keyType) {
         case NsxKeyType::Character: {
             qsizetype bad = -1;
@@ -888,6 +945,12 @@ public:
             return Status::ok();
         if (!mayChangeRow())
             return Status::notLocked(dbf->path(), QStringLiteral("record %1 is not locked").arg(recno));
+        // Values set to what the row holds: the row was read under the lock that allows the
+        // change, so the file and its keys hold these bytes already. Nothing is written.
+        if (!isNew && !appendDeferred && !storeFailed && pendingMemos.empty() && buffer == original) {
+            dirty = false;
+            return Status::ok();
+        }
         std::vector<MemoPointer> written, oldBlocks;
         auto undoMemos = [&] {
             for (const MemoPointer &p : written)
@@ -912,6 +975,7 @@ public:
         }
         const Status stored = appendDeferred ? storeDeferredAppend(releasing) : storeRecord(recno, isNew ? QByteArray() : original, buffer);
         if (Status st = stored; !st) {
+            storeFailed = true;
             undoMemos();
             for (const auto &[index, value] : pendingMemos) {
                 const FieldInfo &f = layout().fields[size_t(index)];
@@ -926,6 +990,7 @@ public:
         original = buffer;
         dirty = false;
         isNew = false;
+        storeFailed = false;
         pendingMemos.clear();
         return Status::ok();
     }
@@ -1050,6 +1115,7 @@ public:
                 original = rec;
                 recno = *r;
                 dirty = false;
+                storeFailed = false;
                 isNew = false;
                 appendDeferred = false;
                 pendingMemos.clear();
@@ -1223,6 +1289,7 @@ public:
     {
         buffer = rec;
         original = rec;
+        storeFailed = false;
         recno = r;
         dirty = false;
         isNew = false;
@@ -1712,7 +1779,11 @@ bool Dataset::go(uint32_t recno)
         return false;
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
-    auto count = d_->dbf->recordCount();
+    // A row within the count already learned exists: in shared use rows are never taken out
+    // (pack and zap need the table alone), so only a row beyond it asks the file.
+    Result<uint32_t> count = d_->dbf->knownCount();
+    if (recno == 0 || recno > *count)
+        count = d_->dbf->recordCount();
     if (!count)
         return d_->fail(count.status());
     if (recno == 0 || recno > *count) {
@@ -1917,6 +1988,40 @@ bool Dataset::reindex()
 bool Dataset::seek(const QString &keyText) { return d_->seekKey(keyText, false); }
 bool Dataset::seekExact(const QString &keyText) { return d_->seekKey(keyText, true); }
 bool Dataset::found() const { return d_->found; }
+
+bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
+{
+    *held = false;
+    d_->lastError = Status::ok();
+    if (!d_->requireOpen())
+        return false;
+    int t = -1;
+    for (int i = 0; i < tagCount() && t < 0; ++i)
+        if (d_->nsx->tagInfo(i).name.compare(tag, Qt::CaseInsensitive) == 0)
+            t = i;
+    if (t < 0)
+        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    // A row a dead writer stored without its keys gets them first.
+    if (Status st = d_->lookAtIntents(); !st)
+        return d_->fail(st);
+    auto bytes = d_->seekBytes(keyText, t);
+    if (!bytes)
+        return d_->fail(bytes.status());
+    const NsxTagInfo info = d_->nsx->tagInfo(t);
+    QByteArray wanted = *bytes;
+    if (wanted.size() < info.keyLength)
+        wanted.append(QByteArray(info.keyLength - wanted.size(), char(nsxTrailByte(info.keyType))));
+    NsxReadScope hold(*d_->nsx);
+    if (!hold.status())
+        return d_->fail(hold.status());
+    NsxCursor probe(*d_->nsx, t);
+    if (NsxStatus s = probe.seekExact(wanted, true); !s)
+        return d_->fail(s);
+    *held = probe.valid() && sameKey(probe.key(), wanted);
+    return true;
+}
 
 bool Dataset::setScope(const QString &prefix) { return setScope(prefix, prefix); }
 
@@ -2307,9 +2412,9 @@ bool Dataset::appendBlank()
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
     const QByteArray blank = d_->layout().blankRecord();
-    if (d_->journaling() && !d_->hasTags()) {
-        // Without an index nothing has to learn the row before its values: it reaches the
-        // file whole when it is first stored (or reserved once its number is asked for).
+    if (d_->journaling()) {
+        // The row reaches the file whole when it is first stored, its keys right after (or it
+        // is reserved once its number is asked for): one append, no blank written first.
         d_->recno = 0;
         d_->buffer = blank;
         d_->original = blank;
@@ -2337,14 +2442,11 @@ bool Dataset::appendBlank()
             d_->intents->clear();
         return d_->fail(recno.status());
     }
-    if (journal) {
-        // With an index the intent learns the row, so a repair puts exactly its keys in;
-        // without one the row count from before is all a repair needs (it looks at the
-        // blanks after it that nobody holds).
-        if (d_->hasTags())
-            d_->intents->begin(IntentLog::Kind::Append, *recno, 0, {}, {}, d_->fullCommit());
+    // The intent keeps the row count from before: a repair finds the blank after it that
+    // nobody holds, marks it deleted and gives it its keys. The row's own number reaches the
+    // intent with its values (storeRecord()), before anything else of the row is written.
+    if (journal)
         crashPoint("blank-appended");
-    }
     if (!d_->dbf->exclusive())
         d_->lockedRecords.insert(*recno);
     d_->recno = *recno;

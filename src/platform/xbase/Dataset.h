@@ -36,8 +36,9 @@
 // step. A damaged index fails open() (each tag's first and last entry are reached there) or
 // the move that meets the damage, with a Corruption status naming the index file.
 // Key order is bytewise over the code page 949 bytes of the key (nsxCompareKeys()). An
-// appended row reaches the index when it is first stored (unlock, commit, move), as in other
-// xBase engines: until then other users see it in record order only.
+// appended row reaches the table and then the index when it is first stored (unlock, commit,
+// move); a row whose number was asked for before is in the table already, and other users
+// see it in record order only until then, as in other xBase engines.
 //
 // Ownership: a Dataset owns its files; the Environment passed in (or the global one) must
 // outlive it. One thread (the GUI thread) per Dataset.
@@ -161,6 +162,12 @@ public:
     bool seekExact(const QString &keyText);
     // Whether the last seek found a matching row (moves do not change it).
     bool found() const;
+    // Whether tag `tag` (by name, without regard to case) holds an entry whose whole key is
+    // keyText (padded as seekExact() pads it), for any row: deleted rows and rows outside the
+    // query count. Nothing moves: the current row, order, scope and query stay, and no row is
+    // read (an entry counts even while its row is being changed elsewhere). For uniqueness
+    // tests. False when the engine failed (the reason in lastError()); the answer in *held.
+    bool holdsKey(const QString &tag, const QString &keyText, bool *held);
     // Limits moves, counts and seeks of the current order to keys between low and high, each
     // compared as a prefix (an empty bound is open), and goes to the first row of the scope.
     bool setScope(const QString &prefix);
@@ -262,12 +269,12 @@ public:
 
     // ---- Writing ---------------------------------------------------------------------------
     // Appends a blank row and makes it current, locked (shared use) for the values to come.
-    // In a table without an index the row reaches the file at its first store (unlock,
-    // commit, move, close), whole, in one append under the header lock: until then other
-    // users do not count it, and waiting for the header lock (or a table lock held
-    // elsewhere) happens, and may time out, there. Asking its number (recNo(), or anything
-    // that reads rows or counts them) first appends it as a reserved row, marked deleted
-    // until its values are stored.
+    // The row reaches the file at its first store (unlock, commit, move, close), whole, in one
+    // append under the header lock, and its keys right after it: until then other users do
+    // not count it, and waiting for the header lock (or a table lock held elsewhere) happens,
+    // and may time out, there. Asking its number (recNo(), or anything that reads rows or
+    // counts them) first appends it as a reserved row (without an index marked deleted until
+    // its values are stored; with one a blank the indexes learn at its store).
     bool appendBlank();
     // Locks the current row (retrying up to the lock time-out) and re-reads it.
     bool lockRecord();

@@ -223,7 +223,8 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
     return file_.write(recordOffset(recno), data, layout_.recordLength);
 }
 
-Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked)
+Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked,
+                                       const std::function<Status(uint32_t)> &beforeWrite)
 {
     if (readOnly())
         return Status::readOnly(path());
@@ -238,6 +239,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
 
     if (exclusive_) {
         const uint32_t recno = count_ + 1;
+        if (beforeWrite)
+            if (Status st = beforeWrite(recno); !st)
+                return st;
         if (writeBehind_) {
             if (pending_.isEmpty())
                 pendingFirst_ = recno;
@@ -264,22 +268,30 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
     io::RetryPause pause;
     uint32_t recno = 0;
-    for (;;) {
+    // The header's count tells more than the file size only where this PC may hold an old
+    // size of a file another PC wrote: on a network folder.
+    const auto countNow = [this] { return file_.onLocalDisk() ? recordCount() : recordCountFromServer(true); };
+    // Under our file lock nobody else appends: every append locks its new record before it
+    // writes a byte, and every record lies inside our range. The header lock would guard
+    // against no one, so the append goes without it (and the record byte is not locked again:
+    // an SMB server refuses a lock that overlaps one of the same handle).
+    const bool headerLock = !fileLocked_;
+    if (!headerLock) {
+        auto count = countNow();
+        if (!count)
+            return count.status();
+        recno = *count + 1;
+    }
+    while (headerLock) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        // The header's count tells more than the file size only where this PC may hold an
-        // old size of a file another PC wrote: on a network folder.
-        auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
+        auto count = countNow();
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();
         }
         recno = *count + 1;
-        // Under the file lock the record byte is not locked again: it lies inside the locked
-        // range, and an SMB server refuses a lock that overlaps one of the same handle.
-        if (fileLocked_)
-            break;
         Status st = locker_.lockRecord(file_, recno, 0);
         if (st)
             break;
@@ -289,18 +301,25 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
             return st;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
     }
-    Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+    const auto release = [&](bool keepRecord) {
+        if (!headerLock)
+            return;
+        if (keepRecord)
+            locker_.unlockHeader(file_);
+        else // the header and the new record's lock in one release where nothing else of ours lies between them
+            file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
+    };
+    Status st = beforeWrite ? beforeWrite(recno) : Status::ok();
+    if (!st) {
+        release(false);
+        return st;
+    }
+    st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
         st = writeHeaderShared();
     }
-    if (fileLocked_ || (st && keepLocked)) {
-        locker_.unlockHeader(file_);
-    } else {
-        // The header and the new record's lock in one release where nothing else of ours
-        // lies between them.
-        file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
-    }
+    release(st && keepLocked);
     if (!st)
         return st;
     return recno;
@@ -420,7 +439,9 @@ Status DbfFile::lockRecord(uint32_t recno, int timeoutMs)
 
 void DbfFile::unlockRecord(uint32_t recno)
 {
-    if (!exclusive_)
+    // Under the file lock the record byte is part of the locked range: letting it go would
+    // open a hole in the file lock. It goes with unlockFile().
+    if (!exclusive_ && !fileLocked_)
         locker_.unlockRecord(file_, recno);
 }
 

@@ -9,7 +9,8 @@
 //   - appendRecord() runs under the header lock: count from the file size and, on a network
 //     folder, the header read afresh (the larger), lock the new record, write it at the end,
 //     rewrite the 32-byte header, release the header lock. The new record stays locked for
-//     the caller;
+//     the caller. Under this file's own file lock the header lock is not taken: nobody else
+//     can append then (every append locks its new record, which lies inside the range);
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
@@ -26,6 +27,7 @@
 #include "SixCipher.h"
 #include "TableLayout.h"
 
+#include <functional>
 #include <memory>
 
 namespace dq::xbase {
@@ -82,7 +84,11 @@ public:
     // Appends a record. Shared use: under the header lock, leaving the new record locked;
     // with keepLocked false (a record written whole, its values final) the record lock is
     // let go together with the header lock.
-    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true);
+    // beforeWrite, when given, learns the new record's number once it is final (shared use:
+    // under the header lock, the record locked) and before a byte of it is written; when it
+    // fails nothing is appended and its status comes back.
+    Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true,
+                                  const std::function<Status(uint32_t)> &beforeWrite = {});
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.

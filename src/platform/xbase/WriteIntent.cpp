@@ -181,8 +181,11 @@ Status IntentLog::begin(Kind kind, uint32_t recno, uint32_t countBefore, const Q
     const int64_t base = slotBase(own_);
     if (Status st = file_.write(base, block); !st)
         return st;
-    if (Status st = setState(own_, kIntent); !st)
-        return st;
+    // An intent that follows one of our own finds the directory byte saying so already: only
+    // clear() changes it back.
+    if (active_ == Kind::None)
+        if (Status st = setState(own_, kIntent); !st)
+            return st;
     if (toDisk)
         if (Status st = file_.sync(); !st)
             return st;
