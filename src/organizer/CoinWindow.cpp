@@ -37,9 +37,9 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kView = QStringLiteral("자료조회");
-const QString kInsert = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
+using BookMode::kEdit;
+using BookMode::kInsert;
+using BookMode::kView;
 const QColor kBalanceBlue(218, 235, 250);
 
 struct GridColumn {
@@ -87,13 +87,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     list_->addExcelExport(QStringLiteral("CoinMain"), {{"DQB01", "일자"}, {"DQB02", "적요"}, {"DQB03", "비고"},
                                                        {"DQB12", "지출"}, {"DQB11", "수입"}, {"DQB13", "잔액"},
                                                        {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB09", "메 모 장"}});
-    list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
-        list_->grid()->setDataset(nullptr);
-        TDQCoinImport importer(table_.get());
-        importer.Execute(this);
-        list_->grid()->setDataset(table_.get());
-        refreshList();
-    });
+    list_->addExcelImport(table_.get(), [this](QWidget *parent) { TDQCoinImport(table_.get()).Execute(parent); });
 
     labelYY_ = new QLabel;
     labelYY_->setObjectName("LabelYY");
@@ -156,13 +150,12 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         ++n;
     }
     auto *before = list_->addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0, QString(), true, Qt::Key_F11);
-    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons entry =
+        list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); }, [this] { EndEntry(); });
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(before);
-    entryButtons->addWidget(save);
-    entryButtons->addWidget(cancel);
+    entryButtons->addWidget(entry.save);
+    entryButtons->addWidget(entry.cancel);
 
     auto *side = new QVBoxLayout;
     side->addLayout(months);
@@ -172,7 +165,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     side->addWidget(position_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(entry.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
@@ -248,12 +241,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         if (picker.exec() == QDialog::Accepted)
             takeRow(picker.Row);
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, &TFormCoinMain::EndEntry);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(fields_["DQB01"], &QLineEdit::editingFinished, this, [this] {
         if (mode() != kView)
             fields_["DQB01"]->SetText(CoinLogic::padDay(fields_["DQB01"]->GetText()));
@@ -322,18 +309,12 @@ void TFormCoinMain::showEvent(QShowEvent *event)
     OpenMonth(CoinMonth::of(QDate::currentDate()));
     EndEntry();
     setOpeningWidths(grid_);
-    list_->grid()->loadLayout();
-    xReadPosition(this, "CoinMain", 120, 12);
+    list_->restore(120, 12);
 }
 
 void TFormCoinMain::closeEvent(QCloseEvent *event)
 {
-    if (table_->isOpen()) {
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, "CoinMain", y(), x());
+    list_->close(*table_);
     QWidget::closeEvent(event);
 }
 
@@ -395,12 +376,7 @@ void TFormCoinMain::BeginEntry()
 void TFormCoinMain::EndEntry()
 {
     mode_->setText(kView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    for (const char *n : {"report91", "report92", "report97"})
-        button(n)->setEnabled(xRightPrint());
+    list_->endEntry({"report91", "report92", "report97"});
     for (TxEdit *e : fields_) {
         e->setEnabled(false);
         e->setStyleSheet("background: #ebebeb");

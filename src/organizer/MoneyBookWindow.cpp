@@ -36,12 +36,10 @@
 using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
-namespace {
-const QString kMoneyBookWindowView = QStringLiteral("자료조회");
-const QString kMoneyBookWindowInsert = QStringLiteral("신규입력");
-const QString kMoneyBookWindowEdit = QStringLiteral("자료수정");
-const QString kFind = QStringLiteral("자료찾기");
-} // namespace
+using BookMode::kEdit;
+using BookMode::kFind;
+using BookMode::kInsert;
+using BookMode::kView;
 
 MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     : QWidget(parent, dq::stayOnTop(Qt::Window)), facts_(moneyBookSpec(book)), logic_(facts_),
@@ -59,7 +57,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     if (facts_.balanceListColumn >= 0)
         list_->grid()->setColumnColor(facts_.list[size_t(facts_.balanceListColumn)].field, QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
-        if (mode() == kMoneyBookWindowView)
+        if (mode() == kView)
             ShowEntry();
         else
             position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
@@ -68,16 +66,10 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         list_->addExcelExport(QStringLiteral("BankMain"), {{"DQB01", "적요일"}, {"DQB02", "적요"}, {"DQB03", "거래은행"},
                                                            {"DQB12", "출금액"}, {"DQB11", "입금액"}, {"DQB13", "잔액"},
                                                            {"DQB04", "비고"}, {"DQB05", "기타사항"}, {"DQB09", "참고사항"}});
-        list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
-            list_->grid()->setDataset(nullptr);
-            TDQBankimport importer(table_.get());
-            importer.Execute(this);
-            list_->grid()->setDataset(table_.get());
-            refreshList();
-        });
+        list_->addExcelImport(table_.get(), [this](QWidget *parent) { TDQBankimport(table_.get()).Execute(parent); });
     }
     panel_ = new EntryPanel(facts_.panel);
-    mode_ = new QLabel(kMoneyBookWindowView);
+    mode_ = new QLabel(kView);
     mode_->setObjectName("PanelMode");
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
@@ -106,12 +98,16 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     if (book == MoneyBook::Bank)
         place(list_->addButton("settings", QStringLiteral("환경설정"), 0));
     place(list_->addButton("accounts", facts_.accountButton, 0));
-    auto *save = list_->addButton("save", facts_.saveButton, 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", facts_.cancelButton, 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons entry = list_->addEntryButtons(
+        [this] { return SaveEntry(); }, [this] { EndEntry(); },
+        [this] {
+            ShowEntry();
+            EndEntry();
+        },
+        facts_.saveButton, facts_.cancelButton);
     auto *entryButtons = new QHBoxLayout;
-    entryButtons->addWidget(save);
-    entryButtons->addWidget(cancel);
+    entryButtons->addWidget(entry.save);
+    entryButtons->addWidget(entry.cancel);
 
     auto *side = new QVBoxLayout;
     side->addWidget(mode_);
@@ -124,14 +120,14 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     side->addWidget(position_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(entry.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
     resize(1000, 640);
 
     connect(button("new"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kMoneyBookWindowInsert);
+        mode_->setText(kInsert);
         QHash<QString, QString> defaults{{"DQB01", xDateToText(QDate::currentDate())}};
         panel_->clear(defaults);
         BeginEntry();
@@ -139,7 +135,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     connect(button("edit"), &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
-        mode_->setText(kMoneyBookWindowEdit);
+        mode_->setText(kEdit);
         ShowEntry();
         BeginEntry();
     });
@@ -185,15 +181,6 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         AccountListWindow list(facts_, this);
         list.exec();
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        ShowEntry();
-        EndEntry();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
         for (const BookField &f : facts_.panel)
             if (f.column == column)
@@ -232,27 +219,21 @@ void MoneyBookWindow::showEvent(QShowEvent *event)
     list_->grid()->setDataset(table_.get());
     ShowEntry();
     EndEntry();
-    list_->grid()->loadLayout();
-    xReadPosition(this, facts_.windowKey, facts_.defaultTop, facts_.defaultLeft);
+    list_->restore(facts_.defaultTop, facts_.defaultLeft);
     MarkSortColumn();
 }
 
 void MoneyBookWindow::closeEvent(QCloseEvent *event)
 {
-    if (table_->isOpen()) {
-        if (facts_.keepsOrder)
-            BankSettings::writeSort(facts_.windowKey, table_->order());
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, facts_.windowKey, y(), x());
+    if (table_->isOpen() && facts_.keepsOrder)
+        BankSettings::writeSort(facts_.windowKey, table_->order());
+    list_->close(*table_);
     QWidget::closeEvent(event);
 }
 
 void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (!list_->press(event->key(), mode() == kMoneyBookWindowInsert || mode() == kMoneyBookWindowEdit))
+    if (!list_->press(event->key(), mode() == kInsert || mode() == kEdit))
         QWidget::keyPressEvent(event);
 }
 
@@ -282,14 +263,8 @@ void MoneyBookWindow::BeginEntry()
 
 void MoneyBookWindow::EndEntry()
 {
-    mode_->setText(kMoneyBookWindowView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    for (const char *r : {"report93", "report94", "report96"})
-        if (QPushButton *b = button(r))
-            b->setEnabled(xRightPrint());
+    mode_->setText(kView);
+    list_->endEntry({"report93", "report94", "report96"});
     if (QPushButton *b = button("settings"))
         b->setEnabled(xRightSupervisor());
     if (QPushButton *b = button("balance"))
@@ -303,7 +278,7 @@ bool MoneyBookWindow::SaveEntry()
     if (!commitFocusedEntry(this))
         return false;
     BookChange change;
-    const QString error = logic_.save(*table_, mode() == kMoneyBookWindowInsert, panel_->values(), &change);
+    const QString error = logic_.save(*table_, mode() == kInsert, panel_->values(), &change);
     if (!error.isEmpty()) {
         xMessage(error);
         return false;

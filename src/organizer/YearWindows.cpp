@@ -35,10 +35,10 @@ using dq::xbase::DatasetTableModel;
 
 namespace {
 
-const QString kYearWindowsView = QStringLiteral("자료조회");
-const QString kYearWindowsInsert = QStringLiteral("신규입력");
-const QString kYearWindowsEdit = QStringLiteral("자료수정");
-const QString kYearWindowsFind = QStringLiteral("자료찾기");
+using BookMode::kEdit;
+using BookMode::kFind;
+using BookMode::kInsert;
+using BookMode::kView;
 
 QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &name, const QString &caption,
                         const QString &hint = QString())
@@ -70,7 +70,7 @@ TFormYearData::TFormYearData(QWidget *parent)
     model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQMS04"), QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
-        if (mode() == kYearWindowsView)
+        if (mode() == kView)
             ShowEntry();
     });
     using P = BookField::Picker;
@@ -79,7 +79,7 @@ TFormYearData::TFormYearData(QWidget *parent)
                              {QStringLiteral("기념내용"), "DQMS04", QString(), 20, P::None, false, true},
                              {QStringLiteral("비    고"), "DQMS06", QString(), 10, P::None, false, true},
                              {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
-    mode_ = new QLabel(kYearWindowsView);
+    mode_ = new QLabel(kView);
     count_ = new QLabel;
     count_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -93,12 +93,14 @@ TFormYearData::TFormYearData(QWidget *parent)
         bar->addWidget(list_->addButton(name, QString::fromUtf8(caption), key, QString::fromUtf8(hint)), n / 2, n % 2);
         ++n;
     }
-    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons buttons = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); },
+                                                                  [this] {
+                                                                      ShowEntry();
+                                                                      EndEntry();
+                                                                  });
     auto *entry = new QHBoxLayout;
-    entry->addWidget(save);
-    entry->addWidget(cancel);
+    entry->addWidget(buttons.save);
+    entry->addWidget(buttons.cancel);
     auto *side = new QVBoxLayout;
     side->addWidget(mode_);
     side->addWidget(panel_);
@@ -106,27 +108,27 @@ TFormYearData::TFormYearData(QWidget *parent)
     side->addWidget(count_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(buttons.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
     resize(900, 560);
 
     connect(button("new"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kYearWindowsInsert);
+        mode_->setText(kInsert);
         panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
         BeginEntry();
     });
     connect(button("edit"), &QPushButton::clicked, this, [this] {
         if (table_->recNo() == 0 || model_->rowCount() == 0)
             return;
-        mode_->setText(kYearWindowsEdit);
+        mode_->setText(kEdit);
         ShowEntry();
         BeginEntry();
     });
     connect(button("delete"), &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
     connect(button("find"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kYearWindowsFind);
+        mode_->setText(kFind);
         BeginEntry();
         BookFindDialog find(table_.get(),
                             BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
@@ -145,15 +147,6 @@ TFormYearData::TFormYearData(QWidget *parent)
         if (!report.Print(QStringLiteral("연중행사내역 ")) && !report.Error.isEmpty())
             xMessage(report.Error);
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        ShowEntry();
-        EndEntry();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
         TFormDQStatYang pick(this);
         if (pick.exec() == QDialog::Accepted)
@@ -185,18 +178,12 @@ void TFormYearData::showEvent(QShowEvent *event)
     count_->setText(QString::number(table_->queryCount()));
     ShowEntry();
     EndEntry();
-    list_->grid()->loadLayout();
-    xReadPosition(this, "YearData", 120, 12);
+    list_->restore(120, 12);
 }
 
 void TFormYearData::closeEvent(QCloseEvent *event)
 {
-    if (table_->isOpen()) {
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, "YearData", y(), x());
+    list_->close(*table_);
     QWidget::closeEvent(event);
 }
 
@@ -213,8 +200,8 @@ void TFormYearData::ShowEntry()
 
 void TFormYearData::BeginEntry()
 {
-    list_->setEntry(true, mode() != kYearWindowsFind);
-    panel_->setEditable(mode() != kYearWindowsFind);
+    list_->setEntry(true, mode() != kFind);
+    panel_->setEditable(mode() != kFind);
     if (TxEdit *e = panel_->edit("DQMS02M")) {
         e->setFocus();
         e->selectAll();
@@ -223,12 +210,8 @@ void TFormYearData::BeginEntry()
 
 void TFormYearData::EndEntry()
 {
-    mode_->setText(kYearWindowsView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    button("report")->setEnabled(xRightPrint());
+    mode_->setText(kView);
+    list_->endEntry({"report"});
     panel_->setEditable(false);
     grid_->setFocus();
 }
@@ -237,7 +220,7 @@ bool TFormYearData::SaveEntry()
 {
     if (!commitFocusedEntry(this))
         return false;
-    const QString error = YearDataLogic::save(*table_, mode() == kYearWindowsInsert, panel_->values());
+    const QString error = YearDataLogic::save(*table_, mode() == kInsert, panel_->values());
     if (!error.isEmpty()) {
         xMessage(error);
         return false;
@@ -261,7 +244,7 @@ void TFormYearData::DeleteEntry()
 
 void TFormYearData::keyPressEvent(QKeyEvent *event)
 {
-    if (!list_->press(event->key(), mode() != kYearWindowsView))
+    if (!list_->press(event->key(), mode() != kView))
         QWidget::keyPressEvent(event);
 }
 
