@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "MoneyBookLogic.h"
 #include "TFormDBF2Excel.h"
 #include "xModule.h"
@@ -62,7 +63,7 @@ void BookList::setEntry(bool entry, bool entryButtonsOn)
 }
 
 BookList::EntryButtons BookList::addEntryButtons(const std::function<bool()> &save, const std::function<void()> &end,
-                                                 const std::function<void()> &cancel, const QString &saveCaption,
+                                                 const std::function<void()> &show, const QString &saveCaption,
                                                  const QString &cancelCaption)
 {
     EntryButtons b;
@@ -73,7 +74,11 @@ BookList::EntryButtons BookList::addEntryButtons(const std::function<bool()> &sa
         if (save())
             end();
     });
-    connect(b.cancel, &QPushButton::clicked, this, cancel);
+    connect(b.cancel, &QPushButton::clicked, this, [show, end] {
+        if (show)
+            show();
+        end();
+    });
     connect(b.close, &QPushButton::clicked, window_, &QWidget::close);
     return b;
 }
@@ -113,6 +118,30 @@ bool BookList::confirmDelete(const std::function<QString()> &question) const
         return false;
     }
     return xMessageYN(question());
+}
+
+bool BookList::save(const std::function<QString()> &write)
+{
+    if (!commitFocusedEntry(window_))
+        return false;
+    const QString error = write();
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool BookList::remove(const std::function<QString()> &question, const std::function<QString()> &remove)
+{
+    if (!confirmDelete(question))
+        return false;
+    const QString error = remove();
+    if (!error.isEmpty())
+        xMessage(error);
+    refresh();
+    return true;
 }
 
 void BookList::refresh()

@@ -51,15 +51,21 @@ public:
     // off. View: the reverse. The window applies its rights after.
     void setEntry(bool entry, bool entryButtonsOn = true);
     // The entry's buttons, laid out by the window: "save" (F12 in an entry) runs save and, when
-    // it succeeds, end; "cancel" ([Esc] in an entry) runs cancel; "close" ("작업완료[Esc]")
-    // closes the window.
+    // it succeeds, end; "cancel" ([Esc] in an entry) runs show (if given: the row again) and
+    // end; "close" ("작업완료[Esc]") closes the window.
     struct EntryButtons {
         QPushButton *save, *cancel, *close;
     };
     EntryButtons addEntryButtons(const std::function<bool()> &save, const std::function<void()> &end,
-                                 const std::function<void()> &cancel,
+                                 const std::function<void()> &show = {},
                                  const QString &saveCaption = QStringLiteral("저장[F12]"),
                                  const QString &cancelCaption = QStringLiteral("취소[Esc]"));
+    // An entry saved: the focused box committed, then write; false after showing what went
+    // wrong, else the rows read again.
+    bool save(const std::function<QString()> &write);
+    // A row deleted after confirmDelete: remove's failure shown, the rows read again; false
+    // when the user said no.
+    bool remove(const std::function<QString()> &question, const std::function<QString()> &remove);
     // Back to view: setEntry(false), then "new", "edit" and "delete" by the user's rights and
     // printButtons by the print right.
     void endEntry(const QStringList &printButtons);

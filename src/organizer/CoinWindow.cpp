@@ -150,8 +150,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         ++n;
     }
     auto *before = list_->addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0, QString(), true, Qt::Key_F11);
-    const BookList::EntryButtons entry =
-        list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); }, [this] { EndEntry(); });
+    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); });
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(before);
     entryButtons->addWidget(entry.save);
@@ -403,27 +402,16 @@ CoinEntry TFormCoinMain::entry() const
 
 bool TFormCoinMain::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return CoinLogic::save(*table_, month_, mode() == kInsert, entry()); }))
         return false;
-    const QString error = CoinLogic::save(*table_, month_, mode() == kInsert, entry());
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    refreshList();
     ShowEntry();
     return true;
 }
 
 void TFormCoinMain::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return CoinLogic::deleteQuestion(*table_); }))
-        return;
-    const QString error = CoinLogic::remove(*table_);
-    if (!error.isEmpty())
-        xMessage(error);
-    refreshList();
-    ShowEntry();
+    if (list_->remove([this] { return CoinLogic::deleteQuestion(*table_); }, [this] { return CoinLogic::remove(*table_); }))
+        ShowEntry();
 }
 
 void TFormCoinMain::RecalcMonth()

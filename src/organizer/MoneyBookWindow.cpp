@@ -98,13 +98,8 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     if (book == MoneyBook::Bank)
         place(list_->addButton("settings", QStringLiteral("환경설정"), 0));
     place(list_->addButton("accounts", facts_.accountButton, 0));
-    const BookList::EntryButtons entry = list_->addEntryButtons(
-        [this] { return SaveEntry(); }, [this] { EndEntry(); },
-        [this] {
-            ShowEntry();
-            EndEntry();
-        },
-        facts_.saveButton, facts_.cancelButton);
+    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); },
+                                                                [this] { ShowEntry(); }, facts_.saveButton, facts_.cancelButton);
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(entry.save);
     entryButtons->addWidget(entry.cancel);
@@ -275,46 +270,33 @@ void MoneyBookWindow::EndEntry()
 
 bool MoneyBookWindow::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return afterWrite(logic_.save(*table_, mode() == kInsert, panel_->values(), &change_)); }))
         return false;
-    BookChange change;
-    const QString error = logic_.save(*table_, mode() == kInsert, panel_->values(), &change);
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    afterWrite(change);
+    ShowEntry();
     return true;
 }
 
-void MoneyBookWindow::afterWrite(const BookChange &change)
+QString MoneyBookWindow::afterWrite(const QString &error)
 {
-    if (facts_.book == MoneyBook::Bank && autoBalance_) {
+    if (error.isEmpty() && facts_.book == MoneyBook::Bank && autoBalance_) {
         Dataset walk;
         walk.setTableName(facts_.tableFile);
         if (dq::openerByName(facts_.opener)(xDataFolder(), walk, true, false)) {
-            const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change);
+            const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change_);
             if (!r.ok)
                 xMessage(r.error);
         } else {
             xMessage(xOpenTableMessage(walk));
         }
     }
-    refreshList();
-    ShowEntry();
+    return error;
 }
 
 void MoneyBookWindow::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return logic_.deleteQuestion(*table_); }))
+    if (!list_->remove([this] { return logic_.deleteQuestion(*table_); },
+                       [this] { return afterWrite(logic_.remove(*table_, &change_)); }))
         return;
-    BookChange change;
-    const QString error = logic_.remove(*table_, &change);
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return;
-    }
-    afterWrite(change);
     EndEntry();
     ShowEntry();
 }

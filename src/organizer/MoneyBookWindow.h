@@ -58,7 +58,9 @@ protected:
 
 private:
     void refreshList();
-    void afterWrite(const BookChange &change);
+    // After a save or delete that went well (error empty): the deposit book's balances walked
+    // when it keeps them itself. Returns error.
+    QString afterWrite(const QString &error);
     void MarkSortColumn();
 
     const MoneyBookSpec &facts_;
@@ -72,6 +74,7 @@ private:
     QLabel *position_ = nullptr;
     bool perBank_ = true;
     bool autoBalance_ = true;
+    BookChange change_; // what the last save or delete changed
 };
 
 class TFormBankMain : public MoneyBookWindow {

@@ -93,11 +93,8 @@ TFormYearData::TFormYearData(QWidget *parent)
         bar->addWidget(list_->addButton(name, QString::fromUtf8(caption), key, QString::fromUtf8(hint)), n / 2, n % 2);
         ++n;
     }
-    const BookList::EntryButtons buttons = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); },
-                                                                  [this] {
-                                                                      ShowEntry();
-                                                                      EndEntry();
-                                                                  });
+    const BookList::EntryButtons buttons =
+        list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); }, [this] { ShowEntry(); });
     auto *entry = new QHBoxLayout;
     entry->addWidget(buttons.save);
     entry->addWidget(buttons.cancel);
@@ -218,26 +215,17 @@ void TFormYearData::EndEntry()
 
 bool TFormYearData::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return YearDataLogic::save(*table_, mode() == kInsert, panel_->values()); }))
         return false;
-    const QString error = YearDataLogic::save(*table_, mode() == kInsert, panel_->values());
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    refreshList();
     ShowEntry();
     return true;
 }
 
 void TFormYearData::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return YearDataLogic::deleteQuestion(*table_); }))
+    if (!list_->remove([this] { return YearDataLogic::deleteQuestion(*table_); },
+                       [this] { return YearDataLogic::remove(*table_); }))
         return;
-    const QString error = YearDataLogic::remove(*table_);
-    if (!error.isEmpty())
-        xMessage(error);
-    refreshList();
     EndEntry();
     ShowEntry();
 }
