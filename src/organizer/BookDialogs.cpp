@@ -31,6 +31,17 @@
 using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
+BookDialog::BookDialog(QWidget *parent, QList<int> confirmKeys) : QDialog(parent), confirmKeys_(std::move(confirmKeys)) {}
+
+void BookDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (confirmKeys_.contains(event->key())) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void BookLabel::mousePressEvent(QMouseEvent *event)
 {
     emit clicked();
@@ -350,7 +361,7 @@ void BookFindDialog::done(int result)
 // ---- AccountPicker -------------------------------------------------------------------------
 
 AccountPicker::AccountPicker(const MoneyBookSpec &facts, QWidget *parent)
-    : QDialog(parent), facts_(facts), table_(std::make_unique<Dataset>())
+    : BookDialog(parent, {Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter}), facts_(facts), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(facts.accountPickerCaption);
     table_->setTableName(facts.accountTable);
@@ -387,15 +398,6 @@ AccountPicker::~AccountPicker()
 {
     grid_->setModel(nullptr);
     model_->setDataset(nullptr);
-}
-
-void AccountPicker::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void AccountPicker::done(int result)

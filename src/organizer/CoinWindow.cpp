@@ -455,7 +455,8 @@ void TFormCoinMain::keyPressEvent(QKeyEvent *event)
 
 // ---- TFormCoinBefore -----------------------------------------------------------------------
 
-TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
+TFormCoinBefore::TFormCoinBefore(QWidget *parent)
+    : BookDialog(parent, {Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter}), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
     grid_ = new QTableView;
@@ -505,15 +506,6 @@ void TFormCoinBefore::showEvent(QShowEvent *event)
     xReadPosition(this, "CoinBefore", 200, 20);
 }
 
-void TFormCoinBefore::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TFormCoinBefore::done(int result)
 {
     if (table_->isOpen()) {
@@ -537,7 +529,7 @@ void TFormCoinBefore::done(int result)
 
 // ---- TFormDQScope93 ------------------------------------------------------------------------
 
-TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
+TFormDQScope93::TFormDQScope93(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 금전관리 범위설정"));
     const CoinScope93 saved = CoinScope93Settings::read();
@@ -640,15 +632,6 @@ void TFormDQScope93::confirm()
     Scope.summary = filter(EditSummary->GetText());
     Scope.remark = filter(EditRemark->GetText());
     accept();
-}
-
-void TFormDQScope93::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQScope93::done(int result)

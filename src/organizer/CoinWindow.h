@@ -4,6 +4,7 @@
 // TFormDQScope93. Rules live in CoinLogic and CoinReport.
 
 #include "CoinLogic.h"
+#include "BookDialogs.h"
 #include "CoinReport.h"
 
 #include <QDialog>
@@ -77,7 +78,7 @@ private:
     CoinMonth month_;
 };
 
-class TFormCoinBefore : public QDialog {
+class TFormCoinBefore : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormCoinBefore(QWidget *parent = nullptr);
@@ -90,7 +91,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:
@@ -101,7 +101,7 @@ private:
 };
 
 // " 금전관리 범위설정": the period report's range and options; settings written on every close.
-class TFormDQScope93 : public QDialog {
+class TFormDQScope93 : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDQScope93(QWidget *parent = nullptr);
@@ -111,9 +111,8 @@ public:
     QRadioButton *Radio[3] = {};
     QCheckBox *CheckNoSummary = nullptr, *CheckNoRemark = nullptr, *CheckNoBalance = nullptr;
     void setDates(const QString &from, const QString &to);
-    void confirm(); // "설정[F12]"
+    void confirm() override; // "설정[F12]"
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };

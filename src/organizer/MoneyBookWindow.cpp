@@ -380,7 +380,8 @@ void MoneyBookWindow::runReport(int id)
 
 // ---- TFormBankStat -------------------------------------------------------------------------
 
-TFormBankStat::TFormBankStat(QWidget *parent) : QDialog(parent)
+TFormBankStat::TFormBankStat(QWidget *parent)
+    : BookDialog(parent, {Qt::Key_Escape, Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter})
 {
     setWindowTitle(QStringLiteral(" 예금관리(환경설정)"));
     const BankSettings s(xDataFolder());
@@ -413,19 +414,9 @@ void TFormBankStat::confirm()
     accept();
 }
 
-void TFormBankStat::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 // ---- TFormDQScope91 ------------------------------------------------------------------------
 
-TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : QDialog(parent)
+TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 예금관리 범위설정"));
     auto *range = new QGroupBox(QStringLiteral("해당일자 범위지정"));
@@ -505,15 +496,6 @@ void TFormDQScope91::confirm()
     ToDate = to;
     Summary = EditSummary->GetText();
     accept();
-}
-
-void TFormDQScope91::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQScope91::done(int result)

@@ -5,6 +5,7 @@
 // Modes, held as the entry panel's caption: "자료조회", "신규입력", "자료수정", "자료찾기".
 // The table is open only while the window is shown.
 
+#include "BookDialogs.h"
 #include "MoneyBookLogic.h"
 
 #include <QDialog>
@@ -94,23 +95,18 @@ public:
 };
 
 // " 예금관리(환경설정)": BANKSTAT and BANKAUTO, written by its one button.
-class TFormBankStat : public QDialog {
+class TFormBankStat : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormBankStat(QWidget *parent = nullptr);
     class QRadioButton *RadioPerBank = nullptr;
     class QRadioButton *RadioOverall = nullptr;
     class QCheckBox *CheckAuto = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void confirm();
+    void confirm() override; // "확인[Esc]"
 };
 
 // " 예금관리 범위설정": a day, month or period and a summary. Impossible dates are refused.
-class TFormDQScope91 : public QDialog {
+class TFormDQScope91 : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDQScope91(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
@@ -118,9 +114,8 @@ public:
     QString FromDate, ToDate, Summary;
     class QRadioButton *RadioDay = nullptr, *RadioMonth = nullptr, *RadioPeriod = nullptr;
     class TxEdit *EditDay = nullptr, *EditMonth = nullptr, *EditFrom = nullptr, *EditTo = nullptr, *EditSummary = nullptr;
-    void confirm(); // "설정[F12]"
+    void confirm() override; // "설정[F12]"
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };

@@ -610,7 +610,7 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
 
 // ---- TFormDateAdd --------------------------------------------------------------------------
 
-TFormDateAdd::TFormDateAdd(QWidget *parent) : QDialog(parent)
+TFormDateAdd::TFormDateAdd(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 날짜추가"));
     EditMM = new TxEdit;
@@ -630,27 +630,20 @@ TFormDateAdd::TFormDateAdd(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("일")), 0, 3);
     layout->addWidget(ok, 1, 0, 1, 2);
     layout->addWidget(cancel, 1, 2, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &TFormDateAdd::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     EditMM->setFocus();
 }
 
-void TFormDateAdd::keyPressEvent(QKeyEvent *event)
+void TFormDateAdd::confirm()
 {
-    if (event->key() == Qt::Key_F12) {
-        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
+    accept();
 }
 
 // ---- TFormYearMonth ------------------------------------------------------------------------
 
-TFormYearMonth::TFormYearMonth(QWidget *parent) : QDialog(parent)
+TFormYearMonth::TFormYearMonth(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 월간행사등록"));
     EditDay = new TxEdit;
@@ -671,16 +664,13 @@ TFormYearMonth::TFormYearMonth(QWidget *parent) : QDialog(parent)
         layout->addWidget(new QLabel(QString::fromUtf8(t)), row++, 0, 1, 3);
     layout->addWidget(ok, row, 1);
     layout->addWidget(cancel, row, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (confirm())
-            accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &TFormYearMonth::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "YearMonth", 300, 360);
 }
 
-bool TFormYearMonth::confirm()
+bool TFormYearMonth::write()
 {
     if (!Table)
         return false;
@@ -692,14 +682,10 @@ bool TFormYearMonth::confirm()
     return r.ok;
 }
 
-void TFormYearMonth::keyPressEvent(QKeyEvent *event)
+void TFormYearMonth::confirm()
 {
-    if (event->key() == Qt::Key_F12) {
-        if (confirm())
-            accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (write())
+        accept();
 }
 
 void TFormYearMonth::done(int result)

@@ -3,6 +3,7 @@
 // (the year planner over TIME\DQ<yyyy>.DBF) with the planner's dialogs TFormDateAdd and
 // TFormYearMonth. Long-lived, on top; rules live in YearDataLogic and PlannerLogic.
 
+#include "BookDialogs.h"
 #include "PlannerLogic.h"
 
 #include <QDialog>
@@ -104,27 +105,26 @@ private:
     bool memoEditing_ = false;
 };
 
-class TFormDateAdd : public QDialog {
+class TFormDateAdd : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDateAdd(QWidget *parent = nullptr);
     QString MonthDay;
     TxEdit *EditMM = nullptr, *EditDD = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void confirm() override; // "확인[F12]"
 };
 
-class TFormYearMonth : public QDialog {
+class TFormYearMonth : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormYearMonth(QWidget *parent = nullptr);
     QString Year;
     dq::xbase::Dataset *Table = nullptr;
     TxEdit *EditDay = nullptr, *EditCont = nullptr;
-    bool confirm(); // "확인[F12]": writes the event; false (message shown) when refused
+    // Writes the event; false (message shown) when refused.
+    bool write();
+    void confirm() override; // "확인[F12]": closes when written
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };
