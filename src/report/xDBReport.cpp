@@ -15,11 +15,6 @@ void call(const TReportEvent &e)
         e();
 }
 
-bool isOutputTarget(const QString &t)
-{
-    return t == QLatin1String("PRT") || t == QLatin1String("SCR") || t == QLatin1String("TXT") || t == QLatin1String("EXC");
-}
-
 } // namespace
 
 TxDBReport::TxDBReport() = default;
@@ -39,30 +34,14 @@ void TxDBReport::Run()
     Prt->FromStart = FromStart;
     Prt->ExcelAllowed = true;
 
-    for (;;) {
-        xPrtSetup(*Prt, ReportName, Title);
-        const QString target = Prt->Target;
-        if (target == QLatin1String("LOOP"))
-            continue;
-        if (target == QLatin1String("EXIT"))
-            break;
-        if (isOutputTarget(target)) {
-            bool ok = true;
-            if (Prt->Range == kRangeFromStart) {
-                table.first();
-                ok = Print(table.position());
-            } else if (Prt->Range == kRangeFromCurrent) {
-                ok = Print(remembered);
-            }
-            // "현재위치" prints nothing for a list report.
-            if (!ok || Prt->LoopMenu == QLatin1String("N"))
-                break;
-        } else {
-            if (Prt->LoopMenu == QLatin1String("N"))
-                break;
-            QApplication::processEvents();
+    xReportSetupLoop(*Prt, ReportName, Title, {"PRT", "SCR", "TXT", "EXC"}, [&] {
+        if (Prt->Range == kRangeFromStart) {
+            table.first();
+            return Print(table.position());
         }
-    }
+        // "현재위치" prints nothing for a list report.
+        return Prt->Range == kRangeFromCurrent ? Print(remembered) : true;
+    });
 
     Prt.reset();
     table.enableControls();

@@ -39,36 +39,18 @@ void TxDBReport2::Run()
     Prt->AutoPrint = AutoPrint;
     Prt->ExcelAllowed = false;
 
-    for (;;) {
-        QApplication::processEvents();
-        xPrtSetup(*Prt, ReportName, Title);
-        const QString target = Prt->Target;
-        if (target == QLatin1String("LOOP"))
-            continue;
-        if (target == QLatin1String("EXIT"))
-            break;
-        if (target == QLatin1String("PRT") || target == QLatin1String("SCR") || target == QLatin1String("TXT")) {
-            bool all = true;
-            if (Prt->Range == kRangeFromStart) {
-                table.first();
-            } else if (Prt->Range == kRangeCurrent) {
-                table.setPosition(remembered);
-                all = false;
-            } else {
-                table.setPosition(remembered);
-            }
-            bool ok = true;
-            if (DirectOutput || RawMode)
-                PrintDirect(all);
-            else
-                ok = Print(all);
-            if (!ok || Prt->LoopMenu == QLatin1String("N"))
-                break;
-        } else if (Prt->LoopMenu == QLatin1String("N")) {
-            break;
+    xReportSetupLoop(*Prt, ReportName, Title, {"PRT", "SCR", "TXT"}, [&] {
+        if (Prt->Range == kRangeFromStart)
+            table.first();
+        else
+            table.setPosition(remembered);
+        const bool all = Prt->Range != kRangeCurrent;
+        if (DirectOutput || RawMode) {
+            PrintDirect(all);
+            return true;
         }
-        QApplication::processEvents();
-    }
+        return Print(all);
+    });
 
     Prt.reset();
     table.enableControls();
