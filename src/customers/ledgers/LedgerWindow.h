@@ -66,6 +66,40 @@ struct LedgerDesign {
     bool syncItem = false;
 };
 
+// The design's windows made by type: a dialog over the table (Dialog(parent), .Table, exec),
+// the card print (.Table, .RangeFree, .FromStart, Run(title)), the importer (.Table,
+// Run(parent)) and a plain dialog.
+template <class Dialog> std::function<void(QWidget *, dq::xbase::Dataset *)> ledgerTableDialog()
+{
+    return [](QWidget *parent, dq::xbase::Dataset *table) {
+        Dialog dialog(parent);
+        dialog.Table = table;
+        dialog.exec();
+    };
+}
+template <class Print> std::function<void(dq::xbase::Dataset *, bool)> ledgerCardPrint(const QString &title)
+{
+    return [title](dq::xbase::Dataset *table, bool marked) {
+        Print card;
+        card.Table = table;
+        card.RangeFree = true;
+        card.FromStart = marked;
+        card.Run(title);
+    };
+}
+template <class Import> std::function<void(QWidget *, dq::xbase::Dataset *)> ledgerImport()
+{
+    return [](QWidget *parent, dq::xbase::Dataset *table) {
+        Import import;
+        import.Table = table;
+        import.Run(parent);
+    };
+}
+template <class Dialog> std::function<void(QWidget *)> ledgerDialog()
+{
+    return [](QWidget *parent) { Dialog(parent).exec(); };
+}
+
 // What a ledger hands to an action installed by another library (labels, SMS, e-mail, the memo
 // search); the ledger's own services add its data folder.
 struct LedgerRequest {

@@ -116,32 +116,15 @@ LedgerDesign corpRepDesign()
     d.smsText = [](const QString &) { return QString(); };
     d.userOrders = CompanyTable::kUserOrders;
     d.openTable = OpenTableDQC;
-    d.sortDialog = [](QWidget *parent, Dataset *table) {
-        TFormCorpSort dialog(parent);
-        dialog.Table = table;
-        dialog.exec();
-    };
-    d.printCards = [](Dataset *table, bool marked) {
-        TDQPrt21 card;
-        card.Table = table;
-        card.RangeFree = true;
-        card.FromStart = marked;
-        card.Run(kCompanyCardTitle);
-    };
-    d.importExcel = [](QWidget *parent, Dataset *table) {
-        TDQCimport import;
-        import.Table = table;
-        import.Run(parent);
-    };
+    d.sortDialog = ledgerTableDialog<TFormCorpSort>();
+    d.printCards = ledgerCardPrint<TDQPrt21>(kCompanyCardTitle);
+    d.importExcel = ledgerImport<TDQCimport>();
     size_t i = 0;
     for (const auto &[field, title] : TFormCorpRep::excelPairs()) {
         d.excelColumns[i++] = field;
         d.excelColumns[i++] = title;
     }
-    d.formChoice = [](QWidget *parent) {
-        TFormCorpRepForm dialog(parent);
-        dialog.exec();
-    };
+    d.formChoice = ledgerDialog<TFormCorpRepForm>();
     d.deleteQuestion = kDeleteQuestion;
     return d;
 }

@@ -68,31 +68,14 @@ LedgerDesign priRepDesign()
     d.smsText = PriRepLogic::smsText;
     d.userOrders = PersonTable::kUserOrders;
     d.openTable = OpenTableDQM;
-    d.sortDialog = [](QWidget *parent, Dataset *table) {
-        TFormPriSort dialog(parent);
-        dialog.Table = table;
-        dialog.exec();
-    };
-    d.printCards = [](Dataset *table, bool marked) {
-        TDQPrt11 card;
-        card.Table = table;
-        card.RangeFree = true;
-        card.FromStart = marked;
-        card.Run(kDataCardTitle);
-    };
-    d.importExcel = [](QWidget *parent, Dataset *table) {
-        TDQMimport import;
-        import.Table = table;
-        import.Run(parent);
-    };
+    d.sortDialog = ledgerTableDialog<TFormPriSort>();
+    d.printCards = ledgerCardPrint<TDQPrt11>(kDataCardTitle);
+    d.importExcel = ledgerImport<TDQMimport>();
     d.excelColumns = PriRepLogic::excelColumns();
     d.excelExtra = [](const QString &folder, Dataset &table) {
         return PriRepLogic::memoText(folder, table.field(QStringLiteral("DQM05")));
     };
-    d.formChoice = [](QWidget *parent) {
-        TFormPriRepForm dialog(parent);
-        dialog.exec();
-    };
+    d.formChoice = ledgerDialog<TFormPriRepForm>();
     d.deleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?");
     d.deleteNeedsNumber = true;
     d.syncItem = true;
