@@ -72,13 +72,10 @@ void setOpeningWidths(QTableView *grid)
 } // namespace
 
 TFormCoinMain::TFormCoinMain(QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
+    : BookWindow(parent, QStringLiteral("CoinMain"), coinColumns())
 {
     setObjectName("FormCoinMain");
     setWindowTitle(QStringLiteral(" 금전관리"));
-    list_ = new BookList(this, QStringLiteral("CoinMain"), coinColumns());
-    grid_ = list_->view();
-    model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
         if (mode() == kView)
@@ -135,7 +132,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     memo_->setObjectName("Memo09");
     form->addRow(memo_);
 
-    mode_ = new QLabel(kView);
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -265,13 +261,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     month_ = CoinMonth::of(QDate::currentDate());
 }
 
-TFormCoinMain::~TFormCoinMain()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *TFormCoinMain::button(const QString &name) const { return list_->button(name); }
-
 void TFormCoinMain::pickSummary()
 {
     if (mode() == kView)
@@ -297,8 +286,6 @@ bool TFormCoinMain::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QString TFormCoinMain::mode() const { return mode_->text(); }
-
 void TFormCoinMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -309,12 +296,6 @@ void TFormCoinMain::showEvent(QShowEvent *event)
     EndEntry();
     setOpeningWidths(grid_);
     list_->restore(120, 12);
-}
-
-void TFormCoinMain::closeEvent(QCloseEvent *event)
-{
-    list_->close(*table_);
-    QWidget::closeEvent(event);
 }
 
 void TFormCoinMain::OpenMonth(const CoinMonth &month)
@@ -336,11 +317,6 @@ void TFormCoinMain::OpenMonth(const CoinMonth &month)
     list_->grid()->setDataset(table_.get());
     ShowEntry();
     QApplication::restoreOverrideCursor();
-}
-
-void TFormCoinMain::refreshList()
-{
-    list_->refresh();
 }
 
 void TFormCoinMain::ShowEntry()
@@ -445,12 +421,6 @@ void TFormCoinMain::takeRow(const CoinEntry &row)
     fields_["DQB03"]->SetText(row.remark);
     fields_["DQB04"]->SetText(row.other);
     memo_->setPlainText(QString(row.memo).replace("\r\n", "\n"));
-}
-
-void TFormCoinMain::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() != kView))
-        QWidget::keyPressEvent(event);
 }
 
 // ---- TFormCoinBefore -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "CoinLogic.h"
 #include "BookDialogs.h"
+#include "BookWindow.h"
 #include "CoinReport.h"
 
 #include <QDialog>
@@ -30,18 +31,13 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class TFormCoinMain : public QWidget {
+class TFormCoinMain : public BookWindow {
     Q_OBJECT
 public:
     explicit TFormCoinMain(QWidget *parent = nullptr);
-    ~TFormCoinMain() override;
 
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
-    QPushButton *button(const QString &name) const;
     TxEdit *field(const QString &column) const { return fields_.value(column); }
     QCheckBox *vatBox() const { return vat_; }
-    QString mode() const;
     CoinMonth shownMonth() const { return month_; }
 
     void OpenMonth(const CoinMonth &month);
@@ -57,24 +53,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pickSummary();
-    void refreshList();
     CoinEntry entry() const;
 
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    BookList *list_ = nullptr;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
     QHash<QString, TxEdit *> fields_;
     QCheckBox *vat_ = nullptr;
     TxEdit *kind_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
-    QLabel *mode_ = nullptr, *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
+    QLabel *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
     CoinMonth month_;
 };
 

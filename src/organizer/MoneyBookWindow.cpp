@@ -41,19 +41,23 @@ using BookMode::kFind;
 using BookMode::kInsert;
 using BookMode::kView;
 
+namespace {
+std::vector<dq::ListColumn> moneyBookColumns(const MoneyBookSpec &facts)
+{
+    std::vector<dq::ListColumn> columns;
+    for (const BookColumn &c : facts.list)
+        columns.push_back({c.field, c.caption, c.field >= QLatin1String("DQB11") && c.field <= QLatin1String("DQB14")});
+    return columns;
+}
+} // namespace
+
 MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), facts_(moneyBookSpec(book)), logic_(facts_),
-      table_(std::make_unique<Dataset>())
+    : BookWindow(parent, moneyBookSpec(book).windowKey, moneyBookColumns(moneyBookSpec(book))),
+      facts_(moneyBookSpec(book)), logic_(facts_)
 {
     setObjectName(facts_.instance);
     setWindowTitle(facts_.caption);
     table_->setTableName(facts_.tableFile);
-    std::vector<dq::ListColumn> columns;
-    for (const BookColumn &c : facts_.list)
-        columns.push_back({c.field, c.caption, c.field >= QLatin1String("DQB11") && c.field <= QLatin1String("DQB14")});
-    list_ = new BookList(this, facts_.windowKey, columns);
-    grid_ = list_->view();
-    model_ = list_->model();
     if (facts_.balanceListColumn >= 0)
         list_->grid()->setColumnColor(facts_.list[size_t(facts_.balanceListColumn)].field, QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
@@ -69,8 +73,6 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         list_->addExcelImport(table_.get(), [this](QWidget *parent) { TDQBankimport(table_.get()).Execute(parent); });
     }
     panel_ = new EntryPanel(facts_.panel);
-    mode_ = new QLabel(kView);
-    mode_->setObjectName("PanelMode");
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
 
@@ -183,15 +185,6 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     });
 }
 
-MoneyBookWindow::~MoneyBookWindow()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *MoneyBookWindow::button(const QString &name) const { return list_->button(name); }
-
-QString MoneyBookWindow::mode() const { return mode_->text(); }
-
 void MoneyBookWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -222,19 +215,7 @@ void MoneyBookWindow::closeEvent(QCloseEvent *event)
 {
     if (table_->isOpen() && facts_.keepsOrder)
         BankSettings::writeSort(facts_.windowKey, table_->order());
-    list_->close(*table_);
-    QWidget::closeEvent(event);
-}
-
-void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() == kInsert || mode() == kEdit))
-        QWidget::keyPressEvent(event);
-}
-
-void MoneyBookWindow::refreshList()
-{
-    list_->refresh();
+    BookWindow::closeEvent(event);
 }
 
 void MoneyBookWindow::ShowEntry()

@@ -6,6 +6,7 @@
 // The table is open only while the window is shown.
 
 #include "BookDialogs.h"
+#include "BookWindow.h"
 #include "MoneyBookLogic.h"
 
 #include <QDialog>
@@ -26,18 +27,12 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class MoneyBookWindow : public QWidget {
+class MoneyBookWindow : public BookWindow {
     Q_OBJECT
 public:
     MoneyBookWindow(MoneyBook book, QWidget *parent = nullptr);
-    ~MoneyBookWindow() override;
 
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
-    QTableView *grid() const { return grid_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const;
-    QString mode() const;
     QString AccountFilter; // the name last chosen with the filter button
 
     void BeginEntry();
@@ -55,10 +50,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void refreshList();
     // After a save or delete that went well (error empty): the deposit book's balances walked
     // when it keeps them itself. Returns error.
     QString afterWrite(const QString &error);
@@ -66,12 +59,7 @@ private:
 
     const MoneyBookSpec &facts_;
     MoneyBookLogic logic_;
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
-    BookList *list_ = nullptr;
     EntryPanel *panel_ = nullptr;
-    QLabel *mode_ = nullptr;
     QLabel *position_ = nullptr;
     bool perBank_ = true;
     bool autoBalance_ = true;

@@ -56,18 +56,15 @@ QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &n
 // ---- TFormYearData -------------------------------------------------------------------------
 
 TFormYearData::TFormYearData(QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
+    : BookWindow(parent, QStringLiteral("YearData"),
+                 {{"DQMS02M", QStringLiteral("일자")},
+                  {"DQMS03", QStringLiteral("음")},
+                  {"DQMS04", QStringLiteral("기념내용")},
+                  {"DQMS06", QStringLiteral("비고")},
+                  {"DQMS08", QStringLiteral("참고사항")}})
 {
     setObjectName("FormYearData");
     setWindowTitle(QStringLiteral(" 연중행사"));
-    list_ = new BookList(this, QStringLiteral("YearData"),
-                         {{"DQMS02M", QStringLiteral("일자")},
-                          {"DQMS03", QStringLiteral("음")},
-                          {"DQMS04", QStringLiteral("기념내용")},
-                          {"DQMS06", QStringLiteral("비고")},
-                          {"DQMS08", QStringLiteral("참고사항")}});
-    grid_ = list_->view();
-    model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQMS04"), QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
         if (mode() == kView)
@@ -79,7 +76,6 @@ TFormYearData::TFormYearData(QWidget *parent)
                              {QStringLiteral("기념내용"), "DQMS04", QString(), 20, P::None, false, true},
                              {QStringLiteral("비    고"), "DQMS06", QString(), 10, P::None, false, true},
                              {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
-    mode_ = new QLabel(kView);
     count_ = new QLabel;
     count_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -151,15 +147,6 @@ TFormYearData::TFormYearData(QWidget *parent)
     });
 }
 
-TFormYearData::~TFormYearData()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *TFormYearData::button(const QString &name) const { return list_->button(name); }
-
-QString TFormYearData::mode() const { return mode_->text(); }
-
 void TFormYearData::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -176,17 +163,6 @@ void TFormYearData::showEvent(QShowEvent *event)
     ShowEntry();
     EndEntry();
     list_->restore(120, 12);
-}
-
-void TFormYearData::closeEvent(QCloseEvent *event)
-{
-    list_->close(*table_);
-    QWidget::closeEvent(event);
-}
-
-void TFormYearData::refreshList()
-{
-    list_->refresh();
 }
 
 void TFormYearData::ShowEntry()
@@ -228,12 +204,6 @@ void TFormYearData::DeleteEntry()
         return;
     EndEntry();
     ShowEntry();
-}
-
-void TFormYearData::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() != kView))
-        QWidget::keyPressEvent(event);
 }
 
 // ---- TFormYearMain -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // TFormYearMonth. Long-lived, on top; rules live in YearDataLogic and PlannerLogic.
 
 #include "BookDialogs.h"
+#include "BookWindow.h"
 #include "PlannerLogic.h"
 
 #include <QDialog>
@@ -28,16 +29,11 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class TFormYearData : public QWidget {
+class TFormYearData : public BookWindow {
     Q_OBJECT
 public:
     explicit TFormYearData(QWidget *parent = nullptr);
-    ~TFormYearData() override;
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const;
-    QString mode() const;
     void BeginEntry();
     void EndEntry();
     void ShowEntry();
@@ -46,18 +42,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void refreshList();
-
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
     EntryPanel *panel_ = nullptr;
-    QLabel *mode_ = nullptr, *count_ = nullptr;
-    BookList *list_ = nullptr;
+    QLabel *count_ = nullptr;
 };
 
 class TFormYearMain : public QWidget {

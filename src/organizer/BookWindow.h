@@ -1,0 +1,39 @@
+#pragma once
+// The frame of the organizer's book windows (the coin book; the deposit, loan and card books;
+// the annual events): a long-lived window over one table, its list side (BookList) and the
+// mode line ("자료조회", "신규입력", "자료수정", "자료찾기"). In an entry (new or edit) the keys go
+// to the entry's buttons, else to the list's. Closing keeps the layout and place and closes
+// the table.
+
+#include "BookList.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+class BookWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~BookWindow() override;
+
+    dq::xbase::Dataset &table() { return *table_; }
+    dq::xbase::DatasetTableModel *model() const { return model_; }
+    QTableView *grid() const { return grid_; }
+    QPushButton *button(const QString &name) const { return list_->button(name); }
+    QString mode() const;
+
+protected:
+    // key: the grid layout and window place.
+    BookWindow(QWidget *parent, const QString &key, const std::vector<dq::ListColumn> &columns);
+    void refreshList() { list_->refresh(); }
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    std::unique_ptr<dq::xbase::Dataset> table_;
+    BookList *list_ = nullptr;
+    QTableView *grid_ = nullptr;
+    dq::xbase::DatasetTableModel *model_ = nullptr;
+    QLabel *mode_ = nullptr; // "PanelMode"
+};
