@@ -1,6 +1,8 @@
 #include "BookWindow.h"
 
+#include "BookDialogs.h"
 #include "Dataset.h"
+#include "DatasetTableModel.h"
 #include "WindowRule.h"
 
 #include <QCloseEvent>
@@ -34,4 +36,24 @@ void BookWindow::closeEvent(QCloseEvent *event)
 {
     list_->close(*table_);
     QWidget::closeEvent(event);
+}
+
+void BookWindow::editEntry()
+{
+    if (table_->recNo() == 0 || model_->rowCount() == 0)
+        return;
+    mode_->setText(BookMode::kEdit);
+    ShowEntry();
+    BeginEntry();
+}
+
+void BookWindow::findEntry(const BookFinder &finder, const QStringList &hints, const QString &key)
+{
+    mode_->setText(BookMode::kFind);
+    BeginEntry();
+    BookFindDialog find(table_.get(), finder, hints, key, this);
+    find.exec();
+    EndEntry();
+    refreshList();
+    ShowEntry();
 }

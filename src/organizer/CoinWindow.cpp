@@ -37,7 +37,6 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-using BookMode::kEdit;
 using BookMode::kInsert;
 using BookMode::kView;
 const QColor kBalanceBlue(218, 235, 250);
@@ -186,12 +185,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         kind_->SetText(QString());
         fields_["DQB01"]->selectAll();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kEdit);
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &TFormCoinMain::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
     connect(button("find"), &QPushButton::clicked, this, [this] {
         BookFindDialog find(table_.get(), BookFinder({"DQB02", "DQB03"}),

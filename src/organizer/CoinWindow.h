@@ -41,9 +41,9 @@ public:
     CoinMonth shownMonth() const { return month_; }
 
     void OpenMonth(const CoinMonth &month);
-    void ShowEntry();
-    void BeginEntry();
-    void EndEntry();
+    void ShowEntry() override;
+    void BeginEntry() override;
+    void EndEntry() override;
     bool SaveEntry();
     void DeleteEntry();
     void RecalcMonth();

@@ -36,7 +36,6 @@
 using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
-using BookMode::kEdit;
 using BookMode::kFind;
 using BookMode::kInsert;
 using BookMode::kView;
@@ -129,26 +128,10 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         panel_->clear(defaults);
         BeginEntry();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kEdit);
-        ShowEntry();
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &MoneyBookWindow::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &MoneyBookWindow::DeleteEntry);
-    connect(button("find"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kFind);
-        BeginEntry();
-        BookFindDialog find(table_.get(), BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey, this);
-        find.exec();
-        EndEntry();
-        const uint32_t at = table_->recNo();
-        refreshList();
-        if (at > 0 && !table_->eof())
-            table_->go(at);
-        ShowEntry();
-    });
+    connect(button("find"), &QPushButton::clicked, this,
+            [this] { findEntry(BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey); });
     connect(button("sort"), &QPushButton::clicked, this, [this] {
         BookSortDialog sort(table_.get(), facts_.sortItems, facts_.sortKey, this);
         sort.exec();

@@ -35,9 +35,9 @@ public:
     EntryPanel *panel() const { return panel_; }
     QString AccountFilter; // the name last chosen with the filter button
 
-    void BeginEntry();
-    void EndEntry();
-    void ShowEntry();
+    void BeginEntry() override;
+    void EndEntry() override;
+    void ShowEntry() override;
     bool SaveEntry();
     void DeleteEntry();
     void RecalcBalance();   // "잔액계산[F7]"

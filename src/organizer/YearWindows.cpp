@@ -35,7 +35,6 @@ using dq::xbase::DatasetTableModel;
 
 namespace {
 
-using BookMode::kEdit;
 using BookMode::kFind;
 using BookMode::kInsert;
 using BookMode::kView;
@@ -112,27 +111,14 @@ TFormYearData::TFormYearData(QWidget *parent)
         panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
         BeginEntry();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kEdit);
-        ShowEntry();
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &TFormYearData::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
     connect(button("find"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kFind);
-        BeginEntry();
-        BookFindDialog find(table_.get(),
-                            BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
-                                       [](const QStringList &v) { return v[0].trimmed() + " (" + v[1].trimmed() + ")"; }),
-                            {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"),
-                             QStringLiteral("행사일자,기념내용,비고,참고사항중 한가지로 검색할 수 있습니다")},
-                            "YearFound", this);
-        find.exec();
-        EndEntry();
-        refreshList();
-        ShowEntry();
+        findEntry(BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
+                             [](const QStringList &v) { return v[0].trimmed() + " (" + v[1].trimmed() + ")"; }),
+                  {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"),
+                   QStringLiteral("행사일자,기념내용,비고,참고사항중 한가지로 검색할 수 있습니다")},
+                  "YearFound");
     });
     connect(button("report"), &QPushButton::clicked, this, [this] {
         TDQPrt31 report;

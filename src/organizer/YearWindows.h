@@ -34,9 +34,9 @@ class TFormYearData : public BookWindow {
 public:
     explicit TFormYearData(QWidget *parent = nullptr);
     EntryPanel *panel() const { return panel_; }
-    void BeginEntry();
-    void EndEntry();
-    void ShowEntry();
+    void BeginEntry() override;
+    void EndEntry() override;
+    void ShowEntry() override;
     bool SaveEntry();
     void DeleteEntry();
 
