@@ -7,16 +7,6 @@
 
 #include <QApplication>
 
-namespace {
-
-void call(const TReportEvent &e)
-{
-    if (e)
-        e();
-}
-
-} // namespace
-
 TxDBReport::TxDBReport() = default;
 TxDBReport::~TxDBReport() = default;
 
@@ -62,8 +52,8 @@ bool TxDBReport::Print(qint64 start)
     const int copies = std::max(prt.Copies, 1);
     for (int copy = 1; copy <= copies; ++copy) {
         table.setPosition(start);
-        call(OnStart);
-        call(OnPageHead);
+        callReportEvent(OnStart);
+        callReportEvent(OnPageHead);
         while (!status_->Cancelled && !xReportPassFailed(prt)) {
             if (table.eof()) {
                 if (OnNextPass) {
@@ -75,18 +65,18 @@ bool TxDBReport::Print(qint64 start)
                     if (table.eof())
                         continue;
                 } else {
-                    call(OnPageFoot);
+                    callReportEvent(OnPageFoot);
                     break;
                 }
             }
             if (xPrtLine(prt) > prt.LastLine - FooterLines) {
-                call(OnPageFoot);
+                callReportEvent(OnPageFoot);
                 xPrtNewPage(prt);
-                call(OnPageHead);
+                callReportEvent(OnPageHead);
             }
             status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
             QApplication::processEvents();
-            call(OnRecord);
+            callReportEvent(OnRecord);
             table.next();
         }
         if (status_->Cancelled || xReportPassFailed(prt))

@@ -7,16 +7,6 @@
 
 #include <QApplication>
 
-namespace {
-
-void callEvent(const TReportEvent &e)
-{
-    if (e)
-        e();
-}
-
-} // namespace
-
 TxDBReport2::TxDBReport2() = default;
 TxDBReport2::~TxDBReport2() = default;
 
@@ -79,11 +69,11 @@ bool TxDBReport2::Print(bool allRecords)
             while (!table.eof() && !status_->Cancelled && !xReportPassFailed(prt)) {
                 status_->SetStatus(statusText + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    callEvent(OnBeforeRecord);
+                    callReportEvent(OnBeforeRecord);
                     if (!firstOfPass)
                         xPrtNewPage(prt);
                     firstOfPass = false;
-                    callEvent(OnPrintRecord);
+                    callReportEvent(OnPrintRecord);
                 }
                 table.next();
             }
@@ -92,8 +82,8 @@ bool TxDBReport2::Print(bool allRecords)
         for (int copy = 1; copy <= copies && !status_->Cancelled && !xReportPassFailed(prt); ++copy) {
             status_->SetStatus(statusText + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                callEvent(OnBeforeRecord);
-                callEvent(OnPrintRecord);
+                callReportEvent(OnBeforeRecord);
+                callReportEvent(OnPrintRecord);
             }
             if (copies > 1 && copy < copies && !status_->Cancelled)
                 xPrtNewPage(prt);
@@ -123,16 +113,16 @@ void TxDBReport2::PrintDirect(bool allRecords)
             while (!table.eof() && !status_->Cancelled) {
                 status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    callEvent(OnBeforeRecord);
-                    callEvent(OnPrintRecord);
+                    callReportEvent(OnBeforeRecord);
+                    callReportEvent(OnPrintRecord);
                 }
                 table.next();
             }
         } else {
             status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                callEvent(OnBeforeRecord);
-                callEvent(OnPrintRecord);
+                callReportEvent(OnBeforeRecord);
+                callReportEvent(OnPrintRecord);
             }
         }
     }
