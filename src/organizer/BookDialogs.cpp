@@ -33,6 +33,19 @@ using dq::xbase::DatasetTableModel;
 
 BookDialog::BookDialog(QWidget *parent, QList<int> confirmKeys) : QDialog(parent), confirmKeys_(std::move(confirmKeys)) {}
 
+QHBoxLayout *BookDialog::confirmButtons(const QString &okText, const QString &cancelText)
+{
+    auto *ok = new QPushButton(okText);
+    auto *cancel = new QPushButton(cancelText);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
+}
+
 void BookDialog::keyPressEvent(QKeyEvent *event)
 {
     if (confirmKeys_.contains(event->key())) {
@@ -376,17 +389,9 @@ AccountPicker::AccountPicker(const MoneyBookSpec &facts, QWidget *parent)
     grid_->setModel(model_);
     if (model_->rowCount() > 0)
         grid_->selectRow(0);
-    auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("작업취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(QStringLiteral("자료선택[F12]"), QStringLiteral("작업취소[Esc]")));
     connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
     resize(460, 360);
     xApplyFormColor(this);

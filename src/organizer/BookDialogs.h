@@ -14,6 +14,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -34,6 +35,8 @@ public:
     virtual void confirm() { accept(); }
 
 protected:
+    // The row of the dialog's two buttons, right-aligned: ok confirms, cancel rejects.
+    QHBoxLayout *confirmButtons(const QString &okText, const QString &cancelText);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

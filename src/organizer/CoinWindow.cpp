@@ -429,17 +429,9 @@ TFormCoinBefore::TFormCoinBefore(QWidget *parent)
     list_->setColumns(coinColumns());
     list_->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
     model_ = list_->model();
-    auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(QStringLiteral("자료선택[F12]"), QStringLiteral("선택취소[Esc]")));
     connect(list_, &dq::ListGrid::doubleClicked, this, &QDialog::accept);
     resize(760, 400);
 }
@@ -543,12 +535,6 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : BookDialog(parent)
     CheckNoSummary->setChecked(saved.noSummaryTotals == "Y");
     CheckNoRemark->setChecked(saved.noRemarkTotals == "Y");
     CheckNoBalance->setChecked(saved.noBalance == "Y");
-    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(dates);
     layout->addWidget(vat);
@@ -556,7 +542,7 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : BookDialog(parent)
     layout->addWidget(CheckNoSummary);
     layout->addWidget(CheckNoRemark);
     layout->addWidget(CheckNoBalance);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(QStringLiteral("설정[F12]"), QStringLiteral("취소[Esc]")));
     connect(table, &QPushButton::clicked, this, [this] {
         TxTable pick;
         if (pick.Execute("DQB021", this))
@@ -566,8 +552,6 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : BookDialog(parent)
         EditSummary->SetText(QString());
         EditRemark->SetText(QString());
     });
-    connect(ok, &QPushButton::clicked, this, &TFormDQScope93::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "DQScope93", 330, 360);
 }

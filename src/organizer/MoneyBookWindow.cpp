@@ -415,16 +415,10 @@ TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : BookDialog
     EditSummary->setMaxLength(12);
     sv->addWidget(slabel, 1, 0);
     sv->addWidget(EditSummary, 1, 1);
-    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(range);
     layout->addWidget(sbox);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(QStringLiteral("설정[F12]"), QStringLiteral("취소[Esc]")));
     auto showFields = [this] {
         EditDay->setVisible(RadioDay->isChecked());
         EditMonth->setVisible(RadioMonth->isChecked());
@@ -439,8 +433,6 @@ TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : BookDialog
         if (pick.Execute("DQB022", this))
             EditSummary->SetText(pick.Value);
     });
-    connect(ok, &QPushButton::clicked, this, &TFormDQScope91::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "DQScope91", 330, 360);
 }
