@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
 #include "uZipSeek.h"
@@ -41,6 +42,7 @@ AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectNam
                                        const QString &layoutKey)
     : QDialog(parent, Qt::Tool)
     , table_(std::make_unique<dq::xbase::Dataset>())
+    , layoutKey_(layoutKey)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -68,6 +70,7 @@ AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectNam
             showCurrentRow();
     });
     connect(grid_, &dq::ListGrid::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(SpeedButtonFnd, &QPushButton::clicked, this, &AddressTableWindow::SpeedButtonFndClick);
     PopupMenu = grid_->menu();
     PopUpFont = grid_->fontAction();
     PopUpReset = grid_->resetAction();
@@ -96,6 +99,7 @@ AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectNam
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName("StaticTextRec");
     BitBtnSaveOK = button("BitBtnSaveOK", QStringLiteral("자료저장[F12]"));
+    connect(BitBtnSaveOK, &QPushButton::clicked, this, [this] { BitBtnSaveOKClick(); });
     BitBtnSaveCancel = button("BitBtnSaveCancel", QStringLiteral("저장취소[Esc]"));
     BitBtnExt = button("BitBtnExt", QStringLiteral("완료[Esc]"));
     keyButtons_.insert(Qt::Key_F12, BitBtnSaveOK);
@@ -331,5 +335,64 @@ void AddressTableWindow::showEvent(QShowEvent *event)
     for (QWidget *w : findChildren<QWidget *>())
         if (!qobject_cast<QMenu *>(w))
             w->installEventFilter(this);
+    applyFormColor();
     FormShow();
+    grid_->loadLayout();
+    xReadPosition(this, layoutKey_, 120, 12);
+}
+
+void AddressTableWindow::done(int result)
+{
+    if (tableOpen())
+        grid_->saveLayout();
+    closeTable();
+    xWritePosition(this, layoutKey_, y(), x());
+    QDialog::done(result);
+}
+
+QPushButton *AddressTableWindow::addExtraButton(const QString &name, const QString &text, int key)
+{
+    QPushButton *b = button(name, text);
+    toolLayout_->addWidget(b);
+    keyButtons_.insert(key, b);
+    return b;
+}
+
+TxEdit *AddressTableWindow::recordField(const QString &name, int bytes, bool latin)
+{
+    auto *e = new TxEdit;
+    e->setObjectName(name);
+    if (bytes > 0)
+        e->setMaxLength(bytes);
+    if (latin)
+        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferUppercase);
+    return e;
+}
+
+void AddressTableWindow::SpeedButtonFndClick()
+{
+    if (!SpeedButtonFnd->isEnabled())
+        return;
+    setMode(AddressMode::Find);
+    TxZipCode zip(this);
+    const int recno = zip.PickRecord(searchRoads_);
+    setMode(AddressMode::Browse);
+    goToRecord(recno > 0 ? uint32_t(recno) : table().recNo());
+}
+
+bool AddressTableWindow::BitBtnSaveOKClick()
+{
+    const AddressMode m = mode();
+    if (m != AddressMode::New && m != AddressMode::Change)
+        return false;
+    if (!commitFocusedEntry(this))
+        return false;
+    QString error;
+    if (!saveRecord(m, &error)) {
+        xMessage(error);
+        return false;
+    }
+    setMode(AddressMode::Browse);
+    refreshGrid();
+    return true;
 }

@@ -72,6 +72,9 @@ public:
     void BitBtnExtClick();          // closes
     void DBGrid1DblClick();         // as "수정[F3]"
     void PopUpFontClick();
+    void SpeedButtonFndClick();     // the address search; the row picked becomes current
+    // Saves the record box; false (after a message, edit mode kept) when it cannot.
+    bool BitBtnSaveOKClick();
 
     // Makes record recno current and the grid show it.
     void goToRecord(uint32_t recno);
@@ -88,6 +91,14 @@ protected:
     // supervisor right.
     virtual QPushButton *extraButton() const = 0;
     virtual bool extraNeedsSupervisor() const = 0;
+    // Saves the record box in mode (new or change); false with the reason in error.
+    virtual bool saveRecord(dq::AddressMode mode, QString *error) = 0;
+    // The extra tool button, laid out after the others and pressed by key.
+    QPushButton *addExtraButton(const QString &name, const QString &text, int key);
+    // A field of the record box; bytes 0: no limit; latin: typed in Latin capitals.
+    static TxEdit *recordField(const QString &name, int bytes, bool latin);
+    // The search runs over road-name addresses (else lot-number ones).
+    bool searchRoads_ = false;
     // Buttons pressed by function keys (when enabled).
     QMap<int, QPushButton *> keyButtons_;
 
@@ -119,6 +130,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Keeps the grid layout and the window place, and closes the table.
+    void done(int result) override;
 
 private:
     bool handleKey(int key);
@@ -128,5 +141,6 @@ private:
     dq::xbase::DatasetTableModel *model_ = nullptr;
     dq::AddressMode mode_ = dq::AddressMode::Browse;
     QStringList gridFields_;
+    const QString layoutKey_;
     bool shown_ = false;
 };

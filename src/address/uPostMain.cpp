@@ -11,7 +11,6 @@
 #include "uZipSeek.h"
 #include "xEdit.h"
 #include "xModule.h"
-#include "EntryCommit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,36 +32,21 @@ namespace {
 
 const QString kPlaceKey = QStringLiteral("PostMain");
 
-TxEdit *field(const QString &name, int bytes, bool latin)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    e->setMaxLength(bytes);
-    e->setKeyEnter(true);
-    if (latin)
-        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferUppercase);
-    return e;
-}
 
 } // namespace
 
 TFormPostMain::TFormPostMain(QWidget *parent)
     : AddressTableWindow(parent, QStringLiteral("FormPostMain"), QStringLiteral(" 전국우편번호"), kPlaceKey)
 {
-    SpeedButtonAll = new QPushButton(QStringLiteral("자료구성[F7]"));
-    SpeedButtonAll->setObjectName("SpeedButtonAll");
-    SpeedButtonAll->setAutoDefault(false);
-    SpeedButtonAll->setFocusPolicy(Qt::NoFocus);
-    toolLayout_->addWidget(SpeedButtonAll);
+    SpeedButtonAll = addExtraButton(QStringLiteral("SpeedButtonAll"), QStringLiteral("자료구성[F7]"), Qt::Key_F7);
     toolLayout_->addStretch();
-    keyButtons_.insert(Qt::Key_F7, SpeedButtonAll);
 
-    xEditCODE = field("xEditCODE", 7, true);
-    xEditSIDO = field("xEditSIDO", 4, false);
-    xEditGUGUN = field("xEditGUGUN", 17, false);
-    xEditDONG = field("xEditDONG", 43, false);
-    xEditBUNJI = field("xEditBUNJI", 17, false);
-    xEditDDD = field("xEditDDD", 4, true);
+    xEditCODE = recordField("xEditCODE", 7, true);
+    xEditSIDO = recordField("xEditSIDO", 4, false);
+    xEditGUGUN = recordField("xEditGUGUN", 17, false);
+    xEditDONG = recordField("xEditDONG", 43, false);
+    xEditBUNJI = recordField("xEditBUNJI", 17, false);
+    xEditDDD = recordField("xEditDDD", 4, true);
     recordLayout_->addWidget(new QLabel(QStringLiteral("우편번호")), 0, 0);
     recordLayout_->addWidget(xEditCODE, 0, 1);
     recordLayout_->addWidget(new QLabel(QStringLiteral("D.D.D")), 0, 2);
@@ -94,9 +78,7 @@ TFormPostMain::TFormPostMain(QWidget *parent)
                                     [this] { PopUpExcelClick(); });
 
     connect(SpeedButtonADD, &QPushButton::clicked, this, &TFormPostMain::SpeedButtonADDClick);
-    connect(SpeedButtonFnd, &QPushButton::clicked, this, &TFormPostMain::SpeedButtonFndClick);
     connect(SpeedButtonAll, &QPushButton::clicked, this, &TFormPostMain::SpeedButtonAllClick);
-    connect(BitBtnSaveOK, &QPushButton::clicked, this, [this] { BitBtnSaveOKClick(); });
     connect(RadioSortZip, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioGroupSORTClick();
@@ -121,7 +103,6 @@ QList<TxEdit *> TFormPostMain::recordFields() const
 
 void TFormPostMain::FormShow()
 {
-    applyFormColor();
     CheckBoxAuto->setChecked(xReadFound(PostMainLogic::kAutoInputKey) == 1);
     CheckBoxModi->setChecked(xReadFound(PostMainLogic::kAutoModifyKey) == 1);
     openTable([](dq::xbase::Dataset &t) { return OpenTablePOSTCODE(xDataFolder(), t, false, false); },
@@ -134,8 +115,6 @@ void TFormPostMain::FormShow()
         table().first();
     setMode(AddressMode::Browse);
     RadioGroupSORTClick();
-    grid_->loadLayout();
-    xReadPosition(this, kPlaceKey, 120, 12);
 }
 
 dq::PostRecord TFormPostMain::screenRecord() const
@@ -171,32 +150,9 @@ void TFormPostMain::SpeedButtonADDClick()
         xEditCODE->setSelection(start.selStart, start.selLength);
 }
 
-bool TFormPostMain::BitBtnSaveOKClick()
+bool TFormPostMain::saveRecord(AddressMode mode, QString *error)
 {
-    const AddressMode m = mode();
-    if (m != AddressMode::New && m != AddressMode::Change)
-        return false;
-    if (!commitFocusedEntry(this))
-        return false;
-    QString error;
-    if (!PostMainLogic::save(table(), m, screenRecord(), CheckBoxModi->isChecked(), &error)) {
-        xMessage(error);
-        return false;
-    }
-    setMode(AddressMode::Browse);
-    refreshGrid();
-    return true;
-}
-
-void TFormPostMain::SpeedButtonFndClick()
-{
-    if (!SpeedButtonFnd->isEnabled())
-        return;
-    setMode(AddressMode::Find);
-    TxZipCode zip(this);
-    const int recno = zip.PickRecord(false);
-    setMode(AddressMode::Browse);
-    goToRecord(recno > 0 ? uint32_t(recno) : table().recNo());
+    return PostMainLogic::save(table(), mode, screenRecord(), CheckBoxModi->isChecked(), error);
 }
 
 void TFormPostMain::SpeedButtonAllClick()
@@ -254,11 +210,7 @@ void TFormPostMain::PopUpExcelClick()
 
 void TFormPostMain::done(int result)
 {
-    if (tableOpen())
-        grid_->saveLayout();
-    closeTable();
     xWriteFound(PostMainLogic::kAutoInputKey, CheckBoxAuto->isChecked() ? 1 : 0);
     xWriteFound(PostMainLogic::kAutoModifyKey, CheckBoxModi->isChecked() ? 1 : 0);
-    xWritePosition(this, kPlaceKey, y(), x());
     AddressTableWindow::done(result);
 }

@@ -34,10 +34,7 @@ public:
 
     void FormShow() override;
     void SpeedButtonADDClick();
-    void SpeedButtonFndClick();
     void SpeedButtonAllClick();
-    // Saves the record box; false (after a message, edit mode kept) when it cannot.
-    bool BitBtnSaveOKClick();
     void RadioGroupSORTClick();
     void PopUpExcelClick();
 
@@ -47,6 +44,7 @@ public:
 protected:
     QList<TxEdit *> recordFields() const override;
     void showRecord() override;
+    bool saveRecord(dq::AddressMode mode, QString *error) override;
     QPushButton *extraButton() const override { return SpeedButtonAll; }
     bool extraNeedsSupervisor() const override { return true; }
     void done(int result) override;

@@ -5,7 +5,6 @@
 #include "AddressAreaCode.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "EntryCommit.h"
 #include "ZipImport.h"
 #include "ZipImportSettings.h"
 #include "uLibDQ.h"
@@ -34,17 +33,6 @@ using dq::ZipRecord;
 namespace {
 
 constexpr int kPumpEvery = 64;
-
-TxEdit *zipMainField(const QString &name, int bytes, bool latin)
-{
-    auto *e = new TxEdit;
-    e->setObjectName(name);
-    if (bytes > 0)
-        e->setMaxLength(bytes);
-    if (latin)
-        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferUppercase);
-    return e;
-}
 
 QByteArray readWhole(const QString &path, bool *ok)
 {
@@ -77,24 +65,20 @@ TFormZipMain::TFormZipMain(QWidget *parent)
     : AddressTableWindow(parent, QStringLiteral("FormZipMain"), QStringLiteral(" 전국도로명주소"),
                          ZipMainLogic::kLayoutKey)
 {
-    SpeedButtonSrt = new QPushButton(QStringLiteral("정렬[F6]"));
-    SpeedButtonSrt->setObjectName("SpeedButtonSrt");
-    SpeedButtonSrt->setAutoDefault(false);
-    SpeedButtonSrt->setFocusPolicy(Qt::NoFocus);
-    toolLayout_->addWidget(SpeedButtonSrt);
+    SpeedButtonSrt = addExtraButton(QStringLiteral("SpeedButtonSrt"), QStringLiteral("정렬[F6]"), Qt::Key_F6);
+    searchRoads_ = true;
     toolLayout_->addStretch();
-    keyButtons_.insert(Qt::Key_F6, SpeedButtonSrt);
 
-    xEditZipCode = zipMainField("xEditZipCode", 0, true);
+    xEditZipCode = recordField("xEditZipCode", 0, true);
     xEditZipCode->SetTextFormat(QStringLiteral("999-999"));
-    xEditSido = zipMainField("xEditSido", 14, false);
-    xEditGugun = zipMainField("xEditGugun", 18, false);
-    xEditDong = zipMainField("xEditDong", 8, false);
-    xEditDCode = zipMainField("xEditDCode", 12, true);
-    xEditDName = zipMainField("xEditDName", 22, false);
-    xEditDR = zipMainField("xEditDR", 40, false);
-    xEditBName = zipMainField("xEditBName", 12, false);
-    xEditDDD = zipMainField("xEditDDD", 5, true);
+    xEditSido = recordField("xEditSido", 14, false);
+    xEditGugun = recordField("xEditGugun", 18, false);
+    xEditDong = recordField("xEditDong", 8, false);
+    xEditDCode = recordField("xEditDCode", 12, true);
+    xEditDName = recordField("xEditDName", 22, false);
+    xEditDR = recordField("xEditDR", 40, false);
+    xEditBName = recordField("xEditBName", 12, false);
+    xEditDDD = recordField("xEditDDD", 5, true);
     const QList<std::pair<const char16_t *, TxEdit *>> rows = {
         {u"우편번호", xEditZipCode}, {u"시도", xEditSido},       {u"시군구", xEditGugun},
         {u"읍면", xEditDong},        {u"도로명코드", xEditDCode}, {u"도로명", xEditDName},
@@ -115,9 +99,7 @@ TFormZipMain::TFormZipMain(QWidget *parent)
                                       [this] { PopUpGetDataClick(); });
 
     connect(SpeedButtonADD, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonADDClick);
-    connect(SpeedButtonFnd, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonFndClick);
     connect(SpeedButtonSrt, &QPushButton::clicked, this, &TFormZipMain::SpeedButtonSrtClick);
-    connect(BitBtnSaveOK, &QPushButton::clicked, this, [this] { BitBtnSaveOKClick(); });
 }
 
 TFormZipMain::~TFormZipMain() = default;
@@ -134,7 +116,6 @@ QList<TxEdit *> TFormZipMain::recordFields() const
 
 void TFormZipMain::FormShow()
 {
-    applyFormColor();
     StaticTextHead->clear();
     openTable([](dq::xbase::Dataset &t) { return OpenTableZIPCODE(dq::programFolder(), t, false, false); },
               ZipMainLogic::gridColumns(), ZipMainLogic::gridTitles());
@@ -146,8 +127,6 @@ void TFormZipMain::FormShow()
     const int widths[] = {70, 300, 100, 110, 70, 110, 140, 180, 90, 45};
     for (int c = 0; c < int(std::size(widths)); ++c)
         DBGrid1->setColumnWidth(c, widths[c]);
-    grid_->loadLayout();
-    xReadPosition(this, ZipMainLogic::kLayoutKey, 120, 12);
 }
 
 ZipRecord TFormZipMain::screenRecord() const
@@ -177,32 +156,9 @@ void TFormZipMain::SpeedButtonADDClick()
         setMode(AddressMode::New); // the fields keep the current row as a start
 }
 
-bool TFormZipMain::BitBtnSaveOKClick()
+bool TFormZipMain::saveRecord(AddressMode mode, QString *error)
 {
-    const AddressMode m = mode();
-    if (m != AddressMode::New && m != AddressMode::Change)
-        return false;
-    if (!commitFocusedEntry(this))
-        return false;
-    QString error;
-    if (!ZipMainLogic::save(table(), m, screenRecord(), &error)) {
-        xMessage(error);
-        return false;
-    }
-    setMode(AddressMode::Browse);
-    refreshGrid();
-    return true;
-}
-
-void TFormZipMain::SpeedButtonFndClick()
-{
-    if (!SpeedButtonFnd->isEnabled())
-        return;
-    setMode(AddressMode::Find);
-    TxZipCode zip(this);
-    const int recno = zip.PickRecord(true);
-    setMode(AddressMode::Browse);
-    goToRecord(recno > 0 ? uint32_t(recno) : table().recNo());
+    return ZipMainLogic::save(table(), mode, screenRecord(), error);
 }
 
 void TFormZipMain::SpeedButtonSrtClick()
@@ -316,14 +272,4 @@ bool TFormZipMain::PopUpGetDataClick()
     if (!ok)
         xMessage(error);
     return ok;
-}
-
-void TFormZipMain::done(int result)
-{
-    if (tableOpen()) {
-        grid_->saveLayout();
-        closeTable();
-    }
-    xWritePosition(this, ZipMainLogic::kLayoutKey, y(), x());
-    AddressTableWindow::done(result);
 }

@@ -43,9 +43,7 @@ public:
 
     void FormShow() override;
     void SpeedButtonADDClick();
-    void SpeedButtonFndClick();
     void SpeedButtonSrtClick();
-    bool BitBtnSaveOKClick();
     void PopUpResetClick();
     // The two imports; false when they did not run to the end (a message says why).
     bool PopUpGetTextClick();
@@ -56,9 +54,9 @@ public:
 protected:
     QList<TxEdit *> recordFields() const override;
     void showRecord() override;
+    bool saveRecord(dq::AddressMode mode, QString *error) override;
     QPushButton *extraButton() const override { return SpeedButtonSrt; }
     bool extraNeedsSupervisor() const override { return false; }
-    void done(int result) override;
 
 private:
     QString sourceFolder();

@@ -1,4 +1,8 @@
 #pragma once
+// TFormNumberEntry: the frame of the two renumbering dialogs: "변경전" (the current number,
+// read-only), "변경후", a result line in red and "확인[F12]" / "취소[Esc]"; it comes back where
+// it was last closed (placeKey).
+//
 // TFormChangeNo: the dialog that asks for one customer's new number. It refuses a blank
 // number and one that a live row holds already (the result label says which) and stays
 // open for a correction. The change itself is made by xChangeNumber.
@@ -17,7 +21,34 @@ namespace dq::xbase {
 class Dataset;
 }
 
-class TFormChangeNo : public QDialog {
+class TFormNumberEntry : public QDialog {
+    Q_OBJECT
+public:
+    QString OldNo; // set by the caller: the current row's number
+
+    TxEdit *xEditBNo = nullptr;
+    TxEdit *xEditANo = nullptr;
+    QLabel *LabelResult = nullptr;
+    QPushButton *BitBtnOK = nullptr;
+    QPushButton *BitBtnCancel = nullptr;
+
+    // "확인[F12]": closes with Accepted when the new number may be used.
+    virtual bool TryAccept() = 0;
+
+protected:
+    TFormNumberEntry(const QString &placeKey, QWidget *parent);
+    // Lays the dialog out: the notes above the boxes, extra (if any) under them.
+    void layOut(const QStringList &notes, QWidget *extra);
+    // False with the result line telling when the number typed is too wide; else the number
+    // typed, 10 bytes right-aligned (empty when blank).
+    bool enteredNumber(QString *number);
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+    const QString placeKey_;
+};
+
+class TFormChangeNo : public TFormNumberEntry {
     Q_OBJECT
 public:
     explicit TFormChangeNo(QWidget *parent = nullptr);
@@ -25,7 +56,6 @@ public:
     // Set by the caller before showing.
     dq::xbase::Dataset *Table = nullptr;
     QString KeyField;
-    QString OldNo;
 
     // Read by the caller after "OK": the row to change, the row that followed it in the
     // present order (the row itself when it is the last), whether to move there afterwards,
@@ -35,15 +65,9 @@ public:
     bool MoveToNext = false;
     QString NewNo;
 
-    TxEdit *xEditBNo = nullptr;
-    TxEdit *xEditANo = nullptr;
     QCheckBox *CheckBoxPos = nullptr;
-    QLabel *LabelResult = nullptr;
-    QPushButton *BitBtnOK = nullptr;
-    QPushButton *BitBtnCancel = nullptr;
 
-    // "확인[F12]": closes with Accepted when the new number may be used.
-    bool TryAccept();
+    bool TryAccept() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

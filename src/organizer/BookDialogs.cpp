@@ -31,6 +31,30 @@
 using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
+BookDialog::BookDialog(QWidget *parent, QList<int> confirmKeys) : QDialog(parent), confirmKeys_(std::move(confirmKeys)) {}
+
+QHBoxLayout *BookDialog::confirmButtons(const QString &okText, const QString &cancelText)
+{
+    auto *ok = new QPushButton(okText);
+    auto *cancel = new QPushButton(cancelText);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
+}
+
+void BookDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (confirmKeys_.contains(event->key())) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void BookLabel::mousePressEvent(QMouseEvent *event)
 {
     emit clicked();
@@ -350,7 +374,7 @@ void BookFindDialog::done(int result)
 // ---- AccountPicker -------------------------------------------------------------------------
 
 AccountPicker::AccountPicker(const MoneyBookSpec &facts, QWidget *parent)
-    : QDialog(parent), facts_(facts), table_(std::make_unique<Dataset>())
+    : BookDialog(parent, {Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter}), facts_(facts), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(facts.accountPickerCaption);
     table_->setTableName(facts.accountTable);
@@ -365,17 +389,9 @@ AccountPicker::AccountPicker(const MoneyBookSpec &facts, QWidget *parent)
     grid_->setModel(model_);
     if (model_->rowCount() > 0)
         grid_->selectRow(0);
-    auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("작업취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(QStringLiteral("자료선택[F12]"), QStringLiteral("작업취소[Esc]")));
     connect(grid_, &QTableView::doubleClicked, this, &QDialog::accept);
     resize(460, 360);
     xApplyFormColor(this);
@@ -387,15 +403,6 @@ AccountPicker::~AccountPicker()
 {
     grid_->setModel(nullptr);
     model_->setDataset(nullptr);
-}
-
-void AccountPicker::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void AccountPicker::done(int result)

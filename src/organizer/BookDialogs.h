@@ -14,6 +14,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,23 @@ namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
+
+// A small dialog of the books: its keys (F12, and where given Enter or Esc) confirm it; by
+// default confirming accepts.
+class BookDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit BookDialog(QWidget *parent, QList<int> confirmKeys = {Qt::Key_F12});
+    virtual void confirm() { accept(); }
+
+protected:
+    // The row of the dialog's two buttons, right-aligned: ok confirms, cancel rejects.
+    QHBoxLayout *confirmButtons(const QString &okText, const QString &cancelText);
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QList<int> confirmKeys_;
+};
 
 // A caption that answers a click (the pickers of starred labels).
 class BookLabel : public QLabel {
@@ -115,7 +133,7 @@ private:
 };
 
 // TFormBankSeek / TFormLentSeek / TFormCardSeek.
-class AccountPicker : public QDialog {
+class AccountPicker : public BookDialog {
     Q_OBJECT
 public:
     explicit AccountPicker(const MoneyBookSpec &facts, QWidget *parent = nullptr);
@@ -126,7 +144,6 @@ public:
 
 protected:
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     const MoneyBookSpec &facts_;

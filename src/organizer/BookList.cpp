@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryCommit.h"
 #include "MoneyBookLogic.h"
 #include "TFormDBF2Excel.h"
 #include "xModule.h"
@@ -12,7 +13,7 @@
 #include <QTableView>
 
 BookList::BookList(QWidget *window, const QString &key, const std::vector<dq::ListColumn> &columns)
-    : QObject(window), window_(window), view_(new QTableView)
+    : QObject(window), window_(window), key_(key), view_(new QTableView)
 {
     view_->setObjectName(QStringLiteral("DBGrid1"));
     view_->verticalHeader()->setDefaultSectionSize(20);
@@ -61,6 +62,54 @@ void BookList::setEntry(bool entry, bool entryButtonsOn)
     view_->setEnabled(!entry);
 }
 
+BookList::EntryButtons BookList::addEntryButtons(const std::function<bool()> &save, const std::function<void()> &end,
+                                                 const std::function<void()> &show, const QString &saveCaption,
+                                                 const QString &cancelCaption)
+{
+    EntryButtons b;
+    b.save = addButton(QStringLiteral("save"), saveCaption, 0, QString(), true, Qt::Key_F12);
+    b.cancel = addButton(QStringLiteral("cancel"), cancelCaption, 0, QString(), true);
+    b.close = addButton(QStringLiteral("close"), QStringLiteral("작업완료[Esc]"));
+    connect(b.save, &QPushButton::clicked, this, [save, end] {
+        if (save())
+            end();
+    });
+    connect(b.cancel, &QPushButton::clicked, this, [show, end] {
+        if (show)
+            show();
+        end();
+    });
+    connect(b.close, &QPushButton::clicked, window_, &QWidget::close);
+    return b;
+}
+
+void BookList::endEntry(const QStringList &printButtons)
+{
+    setEntry(false);
+    buttons_.value(QStringLiteral("new"))->setEnabled(xRightAdd());
+    buttons_.value(QStringLiteral("edit"))->setEnabled(xRightEdit());
+    buttons_.value(QStringLiteral("delete"))->setEnabled(xRightDelete());
+    for (const QString &name : printButtons)
+        if (QPushButton *b = buttons_.value(name))
+            b->setEnabled(xRightPrint());
+}
+
+void BookList::restore(int top, int left)
+{
+    grid_->loadLayout();
+    xReadPosition(window_, key_, top, left);
+}
+
+void BookList::close(dq::xbase::Dataset &table)
+{
+    if (table.isOpen()) {
+        grid_->saveLayout();
+        grid_->setDataset(nullptr);
+        table.close();
+    }
+    xWritePosition(window_, key_, window_->y(), window_->x());
+}
+
 bool BookList::confirmDelete(const std::function<QString()> &question) const
 {
     dq::xbase::Dataset *table = grid_->dataset();
@@ -69,6 +118,30 @@ bool BookList::confirmDelete(const std::function<QString()> &question) const
         return false;
     }
     return xMessageYN(question());
+}
+
+bool BookList::save(const std::function<QString()> &write)
+{
+    if (!commitFocusedEntry(window_))
+        return false;
+    const QString error = write();
+    if (!error.isEmpty()) {
+        xMessage(error);
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool BookList::remove(const std::function<QString()> &question, const std::function<QString()> &remove)
+{
+    if (!confirmDelete(question))
+        return false;
+    const QString error = remove();
+    if (!error.isEmpty())
+        xMessage(error);
+    refresh();
+    return true;
 }
 
 void BookList::refresh()
@@ -94,5 +167,15 @@ void BookList::addExcelExport(const QString &name, const std::vector<std::pair<c
             form.Columns[size_t(2 * i + 1)] = QString::fromUtf8(columns[size_t(i)].second);
         }
         form.exec();
+    });
+}
+
+void BookList::addExcelImport(dq::xbase::Dataset *table, const std::function<void(QWidget *parent)> &import)
+{
+    grid_->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this, table, import] {
+        grid_->setDataset(nullptr);
+        import(window_);
+        grid_->setDataset(table);
+        refresh();
     });
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -21,6 +22,14 @@ namespace dq::xbase {
 class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
+
+// What the mode line of an entry panel shows.
+namespace BookMode {
+inline const QString kView = QStringLiteral("자료조회");
+inline const QString kInsert = QStringLiteral("신규입력");
+inline const QString kEdit = QStringLiteral("자료수정");
+inline const QString kFind = QStringLiteral("자료찾기");
+} // namespace BookMode
 
 class BookList : public QObject {
 public:
@@ -41,6 +50,30 @@ public:
     // Entry: the entry buttons on (unless entryButtonsOn is false), the others and the grid
     // off. View: the reverse. The window applies its rights after.
     void setEntry(bool entry, bool entryButtonsOn = true);
+    // The entry's buttons, laid out by the window: "save" (F12 in an entry) runs save and, when
+    // it succeeds, end; "cancel" ([Esc] in an entry) runs show (if given: the row again) and
+    // end; "close" ("작업완료[Esc]") closes the window.
+    struct EntryButtons {
+        QPushButton *save, *cancel, *close;
+    };
+    EntryButtons addEntryButtons(const std::function<bool()> &save, const std::function<void()> &end,
+                                 const std::function<void()> &show = {},
+                                 const QString &saveCaption = QStringLiteral("저장[F12]"),
+                                 const QString &cancelCaption = QStringLiteral("취소[Esc]"));
+    // An entry saved: the focused box committed, then write; false after showing what went
+    // wrong, else the rows read again.
+    bool save(const std::function<QString()> &write);
+    // A row deleted after confirmDelete: remove's failure shown, the rows read again; false
+    // when the user said no.
+    bool remove(const std::function<QString()> &question, const std::function<QString()> &remove);
+    // Back to view: setEntry(false), then "new", "edit" and "delete" by the user's rights and
+    // printButtons by the print right.
+    void endEntry(const QStringList &printButtons);
+    // On showing: the grid layout and the window place kept under the key (top, left when none).
+    void restore(int top, int left);
+    // On closing: when table is open, the layout kept, the grid off the table and the table
+    // closed; the window place kept.
+    void close(dq::xbase::Dataset &table);
     // Before a delete: "삭제할 자료가 없습니다." off any row, else the question (asked only then);
     // true when the user answered yes.
     bool confirmDelete(const std::function<QString()> &question) const;
@@ -48,9 +81,12 @@ public:
     void refresh();
     // A menu item "엑셀로 저장하기" writing the dataset's rows with columns (field, title).
     void addExcelExport(const QString &name, const std::vector<std::pair<const char *, const char *>> &columns);
+    // A menu item "엑셀을 붙여넣기" running import (parent: the window) with the grid off table.
+    void addExcelImport(dq::xbase::Dataset *table, const std::function<void(QWidget *parent)> &import);
 
 private:
     QWidget *window_;
+    QString key_;
     QTableView *view_;
     dq::ListGrid *grid_;
     QHash<QString, QPushButton *> buttons_;

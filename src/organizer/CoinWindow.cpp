@@ -37,9 +37,8 @@ using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
 namespace {
-const QString kView = QStringLiteral("자료조회");
-const QString kInsert = QStringLiteral("신규입력");
-const QString kEdit = QStringLiteral("자료수정");
+using BookMode::kInsert;
+using BookMode::kView;
 const QColor kBalanceBlue(218, 235, 250);
 
 struct GridColumn {
@@ -72,13 +71,10 @@ void setOpeningWidths(QTableView *grid)
 } // namespace
 
 TFormCoinMain::TFormCoinMain(QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
+    : BookWindow(parent, QStringLiteral("CoinMain"), coinColumns())
 {
     setObjectName("FormCoinMain");
     setWindowTitle(QStringLiteral(" 금전관리"));
-    list_ = new BookList(this, QStringLiteral("CoinMain"), coinColumns());
-    grid_ = list_->view();
-    model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
         if (mode() == kView)
@@ -87,13 +83,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     list_->addExcelExport(QStringLiteral("CoinMain"), {{"DQB01", "일자"}, {"DQB02", "적요"}, {"DQB03", "비고"},
                                                        {"DQB12", "지출"}, {"DQB11", "수입"}, {"DQB13", "잔액"},
                                                        {"DQB14", "부가세"}, {"DQB04", "기타사항"}, {"DQB09", "메 모 장"}});
-    list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
-        list_->grid()->setDataset(nullptr);
-        TDQCoinImport importer(table_.get());
-        importer.Execute(this);
-        list_->grid()->setDataset(table_.get());
-        refreshList();
-    });
+    list_->addExcelImport(table_.get(), [this](QWidget *parent) { TDQCoinImport(table_.get()).Execute(parent); });
 
     labelYY_ = new QLabel;
     labelYY_->setObjectName("LabelYY");
@@ -141,7 +131,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     memo_->setObjectName("Memo09");
     form->addRow(memo_);
 
-    mode_ = new QLabel(kView);
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -156,13 +145,11 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         ++n;
     }
     auto *before = list_->addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0, QString(), true, Qt::Key_F11);
-    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); });
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(before);
-    entryButtons->addWidget(save);
-    entryButtons->addWidget(cancel);
+    entryButtons->addWidget(entry.save);
+    entryButtons->addWidget(entry.cancel);
 
     auto *side = new QVBoxLayout;
     side->addLayout(months);
@@ -172,7 +159,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     side->addWidget(position_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(entry.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
@@ -198,12 +185,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         kind_->SetText(QString());
         fields_["DQB01"]->selectAll();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kEdit);
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &TFormCoinMain::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &TFormCoinMain::DeleteEntry);
     connect(button("find"), &QPushButton::clicked, this, [this] {
         BookFindDialog find(table_.get(), BookFinder({"DQB02", "DQB03"}),
@@ -248,12 +230,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         if (picker.exec() == QDialog::Accepted)
             takeRow(picker.Row);
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, &TFormCoinMain::EndEntry);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(fields_["DQB01"], &QLineEdit::editingFinished, this, [this] {
         if (mode() != kView)
             fields_["DQB01"]->SetText(CoinLogic::padDay(fields_["DQB01"]->GetText()));
@@ -278,13 +254,6 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
     fields_["DQB02"]->installEventFilter(this);
     month_ = CoinMonth::of(QDate::currentDate());
 }
-
-TFormCoinMain::~TFormCoinMain()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *TFormCoinMain::button(const QString &name) const { return list_->button(name); }
 
 void TFormCoinMain::pickSummary()
 {
@@ -311,8 +280,6 @@ bool TFormCoinMain::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QString TFormCoinMain::mode() const { return mode_->text(); }
-
 void TFormCoinMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -322,19 +289,7 @@ void TFormCoinMain::showEvent(QShowEvent *event)
     OpenMonth(CoinMonth::of(QDate::currentDate()));
     EndEntry();
     setOpeningWidths(grid_);
-    list_->grid()->loadLayout();
-    xReadPosition(this, "CoinMain", 120, 12);
-}
-
-void TFormCoinMain::closeEvent(QCloseEvent *event)
-{
-    if (table_->isOpen()) {
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, "CoinMain", y(), x());
-    QWidget::closeEvent(event);
+    list_->restore(120, 12);
 }
 
 void TFormCoinMain::OpenMonth(const CoinMonth &month)
@@ -356,11 +311,6 @@ void TFormCoinMain::OpenMonth(const CoinMonth &month)
     list_->grid()->setDataset(table_.get());
     ShowEntry();
     QApplication::restoreOverrideCursor();
-}
-
-void TFormCoinMain::refreshList()
-{
-    list_->refresh();
 }
 
 void TFormCoinMain::ShowEntry()
@@ -395,12 +345,7 @@ void TFormCoinMain::BeginEntry()
 void TFormCoinMain::EndEntry()
 {
     mode_->setText(kView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    for (const char *n : {"report91", "report92", "report97"})
-        button(n)->setEnabled(xRightPrint());
+    list_->endEntry({"report91", "report92", "report97"});
     for (TxEdit *e : fields_) {
         e->setEnabled(false);
         e->setStyleSheet("background: #ebebeb");
@@ -427,27 +372,16 @@ CoinEntry TFormCoinMain::entry() const
 
 bool TFormCoinMain::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return CoinLogic::save(*table_, month_, mode() == kInsert, entry()); }))
         return false;
-    const QString error = CoinLogic::save(*table_, month_, mode() == kInsert, entry());
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    refreshList();
     ShowEntry();
     return true;
 }
 
 void TFormCoinMain::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return CoinLogic::deleteQuestion(*table_); }))
-        return;
-    const QString error = CoinLogic::remove(*table_);
-    if (!error.isEmpty())
-        xMessage(error);
-    refreshList();
-    ShowEntry();
+    if (list_->remove([this] { return CoinLogic::deleteQuestion(*table_); }, [this] { return CoinLogic::remove(*table_); }))
+        ShowEntry();
 }
 
 void TFormCoinMain::RecalcMonth()
@@ -483,15 +417,10 @@ void TFormCoinMain::takeRow(const CoinEntry &row)
     memo_->setPlainText(QString(row.memo).replace("\r\n", "\n"));
 }
 
-void TFormCoinMain::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() != kView))
-        QWidget::keyPressEvent(event);
-}
-
 // ---- TFormCoinBefore -----------------------------------------------------------------------
 
-TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std::make_unique<Dataset>())
+TFormCoinBefore::TFormCoinBefore(QWidget *parent)
+    : BookDialog(parent, {Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter}), table_(std::make_unique<Dataset>())
 {
     setWindowTitle(QStringLiteral(" 이전달 자료에서 가져오기"));
     grid_ = new QTableView;
@@ -500,17 +429,9 @@ TFormCoinBefore::TFormCoinBefore(QWidget *parent) : QDialog(parent), table_(std:
     list_->setColumns(coinColumns());
     list_->setColumnColor(QStringLiteral("DQB13"), kBalanceBlue);
     model_ = list_->model();
-    auto *ok = new QPushButton(QStringLiteral("자료선택[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("선택취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(confirmButtons(QStringLiteral("자료선택[F12]"), QStringLiteral("선택취소[Esc]")));
     connect(list_, &dq::ListGrid::doubleClicked, this, &QDialog::accept);
     resize(760, 400);
 }
@@ -541,15 +462,6 @@ void TFormCoinBefore::showEvent(QShowEvent *event)
     xReadPosition(this, "CoinBefore", 200, 20);
 }
 
-void TFormCoinBefore::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TFormCoinBefore::done(int result)
 {
     if (table_->isOpen()) {
@@ -573,7 +485,7 @@ void TFormCoinBefore::done(int result)
 
 // ---- TFormDQScope93 ------------------------------------------------------------------------
 
-TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
+TFormDQScope93::TFormDQScope93(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 금전관리 범위설정"));
     const CoinScope93 saved = CoinScope93Settings::read();
@@ -623,12 +535,6 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
     CheckNoSummary->setChecked(saved.noSummaryTotals == "Y");
     CheckNoRemark->setChecked(saved.noRemarkTotals == "Y");
     CheckNoBalance->setChecked(saved.noBalance == "Y");
-    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(dates);
     layout->addWidget(vat);
@@ -636,7 +542,7 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
     layout->addWidget(CheckNoSummary);
     layout->addWidget(CheckNoRemark);
     layout->addWidget(CheckNoBalance);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(QStringLiteral("설정[F12]"), QStringLiteral("취소[Esc]")));
     connect(table, &QPushButton::clicked, this, [this] {
         TxTable pick;
         if (pick.Execute("DQB021", this))
@@ -646,8 +552,6 @@ TFormDQScope93::TFormDQScope93(QWidget *parent) : QDialog(parent)
         EditSummary->SetText(QString());
         EditRemark->SetText(QString());
     });
-    connect(ok, &QPushButton::clicked, this, &TFormDQScope93::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "DQScope93", 330, 360);
 }
@@ -676,15 +580,6 @@ void TFormDQScope93::confirm()
     Scope.summary = filter(EditSummary->GetText());
     Scope.remark = filter(EditRemark->GetText());
     accept();
-}
-
-void TFormDQScope93::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQScope93::done(int result)

@@ -4,6 +4,8 @@
 // TFormDQScope93. Rules live in CoinLogic and CoinReport.
 
 #include "CoinLogic.h"
+#include "BookDialogs.h"
+#include "BookWindow.h"
 #include "CoinReport.h"
 
 #include <QDialog>
@@ -29,24 +31,19 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class TFormCoinMain : public QWidget {
+class TFormCoinMain : public BookWindow {
     Q_OBJECT
 public:
     explicit TFormCoinMain(QWidget *parent = nullptr);
-    ~TFormCoinMain() override;
 
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
-    QPushButton *button(const QString &name) const;
     TxEdit *field(const QString &column) const { return fields_.value(column); }
     QCheckBox *vatBox() const { return vat_; }
-    QString mode() const;
     CoinMonth shownMonth() const { return month_; }
 
     void OpenMonth(const CoinMonth &month);
-    void ShowEntry();
-    void BeginEntry();
-    void EndEntry();
+    void ShowEntry() override;
+    void BeginEntry() override;
+    void EndEntry() override;
     bool SaveEntry();
     void DeleteEntry();
     void RecalcMonth();
@@ -56,28 +53,21 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pickSummary();
-    void refreshList();
     CoinEntry entry() const;
 
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    BookList *list_ = nullptr;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
     QHash<QString, TxEdit *> fields_;
     QCheckBox *vat_ = nullptr;
     TxEdit *kind_ = nullptr;
     QPlainTextEdit *memo_ = nullptr;
-    QLabel *mode_ = nullptr, *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
+    QLabel *position_ = nullptr, *labelYY_ = nullptr, *labelMM_ = nullptr;
     CoinMonth month_;
 };
 
-class TFormCoinBefore : public QDialog {
+class TFormCoinBefore : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormCoinBefore(QWidget *parent = nullptr);
@@ -90,7 +80,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:
@@ -101,7 +90,7 @@ private:
 };
 
 // " 금전관리 범위설정": the period report's range and options; settings written on every close.
-class TFormDQScope93 : public QDialog {
+class TFormDQScope93 : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDQScope93(QWidget *parent = nullptr);
@@ -111,9 +100,8 @@ public:
     QRadioButton *Radio[3] = {};
     QCheckBox *CheckNoSummary = nullptr, *CheckNoRemark = nullptr, *CheckNoBalance = nullptr;
     void setDates(const QString &from, const QString &to);
-    void confirm(); // "설정[F12]"
+    void confirm() override; // "설정[F12]"
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };

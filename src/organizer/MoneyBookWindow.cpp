@@ -36,30 +36,31 @@
 using dq::xbase::Dataset;
 using dq::xbase::DatasetTableModel;
 
+using BookMode::kFind;
+using BookMode::kInsert;
+using BookMode::kView;
+
 namespace {
-const QString kMoneyBookWindowView = QStringLiteral("자료조회");
-const QString kMoneyBookWindowInsert = QStringLiteral("신규입력");
-const QString kMoneyBookWindowEdit = QStringLiteral("자료수정");
-const QString kFind = QStringLiteral("자료찾기");
+std::vector<dq::ListColumn> moneyBookColumns(const MoneyBookSpec &facts)
+{
+    std::vector<dq::ListColumn> columns;
+    for (const BookColumn &c : facts.list)
+        columns.push_back({c.field, c.caption, c.field >= QLatin1String("DQB11") && c.field <= QLatin1String("DQB14")});
+    return columns;
+}
 } // namespace
 
 MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), facts_(moneyBookSpec(book)), logic_(facts_),
-      table_(std::make_unique<Dataset>())
+    : BookWindow(parent, moneyBookSpec(book).windowKey, moneyBookColumns(moneyBookSpec(book))),
+      facts_(moneyBookSpec(book)), logic_(facts_)
 {
     setObjectName(facts_.instance);
     setWindowTitle(facts_.caption);
     table_->setTableName(facts_.tableFile);
-    std::vector<dq::ListColumn> columns;
-    for (const BookColumn &c : facts_.list)
-        columns.push_back({c.field, c.caption, c.field >= QLatin1String("DQB11") && c.field <= QLatin1String("DQB14")});
-    list_ = new BookList(this, facts_.windowKey, columns);
-    grid_ = list_->view();
-    model_ = list_->model();
     if (facts_.balanceListColumn >= 0)
         list_->grid()->setColumnColor(facts_.list[size_t(facts_.balanceListColumn)].field, QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
-        if (mode() == kMoneyBookWindowView)
+        if (mode() == kView)
             ShowEntry();
         else
             position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
@@ -68,17 +69,9 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         list_->addExcelExport(QStringLiteral("BankMain"), {{"DQB01", "적요일"}, {"DQB02", "적요"}, {"DQB03", "거래은행"},
                                                            {"DQB12", "출금액"}, {"DQB11", "입금액"}, {"DQB13", "잔액"},
                                                            {"DQB04", "비고"}, {"DQB05", "기타사항"}, {"DQB09", "참고사항"}});
-        list_->grid()->addMenuItem(QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] {
-            list_->grid()->setDataset(nullptr);
-            TDQBankimport importer(table_.get());
-            importer.Execute(this);
-            list_->grid()->setDataset(table_.get());
-            refreshList();
-        });
+        list_->addExcelImport(table_.get(), [this](QWidget *parent) { TDQBankimport(table_.get()).Execute(parent); });
     }
     panel_ = new EntryPanel(facts_.panel);
-    mode_ = new QLabel(kMoneyBookWindowView);
-    mode_->setObjectName("PanelMode");
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
 
@@ -106,12 +99,11 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     if (book == MoneyBook::Bank)
         place(list_->addButton("settings", QStringLiteral("환경설정"), 0));
     place(list_->addButton("accounts", facts_.accountButton, 0));
-    auto *save = list_->addButton("save", facts_.saveButton, 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", facts_.cancelButton, 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); },
+                                                                [this] { ShowEntry(); }, facts_.saveButton, facts_.cancelButton);
     auto *entryButtons = new QHBoxLayout;
-    entryButtons->addWidget(save);
-    entryButtons->addWidget(cancel);
+    entryButtons->addWidget(entry.save);
+    entryButtons->addWidget(entry.cancel);
 
     auto *side = new QVBoxLayout;
     side->addWidget(mode_);
@@ -124,38 +116,22 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     side->addWidget(position_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(entry.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
     resize(1000, 640);
 
     connect(button("new"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kMoneyBookWindowInsert);
+        mode_->setText(kInsert);
         QHash<QString, QString> defaults{{"DQB01", xDateToText(QDate::currentDate())}};
         panel_->clear(defaults);
         BeginEntry();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kMoneyBookWindowEdit);
-        ShowEntry();
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &MoneyBookWindow::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &MoneyBookWindow::DeleteEntry);
-    connect(button("find"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kFind);
-        BeginEntry();
-        BookFindDialog find(table_.get(), BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey, this);
-        find.exec();
-        EndEntry();
-        const uint32_t at = table_->recNo();
-        refreshList();
-        if (at > 0 && !table_->eof())
-            table_->go(at);
-        ShowEntry();
-    });
+    connect(button("find"), &QPushButton::clicked, this,
+            [this] { findEntry(BookFinder(facts_.findColumns), facts_.findHints, facts_.findKey); });
     connect(button("sort"), &QPushButton::clicked, this, [this] {
         BookSortDialog sort(table_.get(), facts_.sortItems, facts_.sortKey, this);
         sort.exec();
@@ -185,30 +161,12 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         AccountListWindow list(facts_, this);
         list.exec();
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        ShowEntry();
-        EndEntry();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
         for (const BookField &f : facts_.panel)
             if (f.column == column)
                 pickIntoField(this, panel_, column, f.picker, &facts_);
     });
 }
-
-MoneyBookWindow::~MoneyBookWindow()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *MoneyBookWindow::button(const QString &name) const { return list_->button(name); }
-
-QString MoneyBookWindow::mode() const { return mode_->text(); }
 
 void MoneyBookWindow::showEvent(QShowEvent *event)
 {
@@ -232,33 +190,15 @@ void MoneyBookWindow::showEvent(QShowEvent *event)
     list_->grid()->setDataset(table_.get());
     ShowEntry();
     EndEntry();
-    list_->grid()->loadLayout();
-    xReadPosition(this, facts_.windowKey, facts_.defaultTop, facts_.defaultLeft);
+    list_->restore(facts_.defaultTop, facts_.defaultLeft);
     MarkSortColumn();
 }
 
 void MoneyBookWindow::closeEvent(QCloseEvent *event)
 {
-    if (table_->isOpen()) {
-        if (facts_.keepsOrder)
-            BankSettings::writeSort(facts_.windowKey, table_->order());
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, facts_.windowKey, y(), x());
-    QWidget::closeEvent(event);
-}
-
-void MoneyBookWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() == kMoneyBookWindowInsert || mode() == kMoneyBookWindowEdit))
-        QWidget::keyPressEvent(event);
-}
-
-void MoneyBookWindow::refreshList()
-{
-    list_->refresh();
+    if (table_->isOpen() && facts_.keepsOrder)
+        BankSettings::writeSort(facts_.windowKey, table_->order());
+    BookWindow::closeEvent(event);
 }
 
 void MoneyBookWindow::ShowEntry()
@@ -282,14 +222,8 @@ void MoneyBookWindow::BeginEntry()
 
 void MoneyBookWindow::EndEntry()
 {
-    mode_->setText(kMoneyBookWindowView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    for (const char *r : {"report93", "report94", "report96"})
-        if (QPushButton *b = button(r))
-            b->setEnabled(xRightPrint());
+    mode_->setText(kView);
+    list_->endEntry({"report93", "report94", "report96"});
     if (QPushButton *b = button("settings"))
         b->setEnabled(xRightSupervisor());
     if (QPushButton *b = button("balance"))
@@ -300,46 +234,33 @@ void MoneyBookWindow::EndEntry()
 
 bool MoneyBookWindow::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return afterWrite(logic_.save(*table_, mode() == kInsert, panel_->values(), &change_)); }))
         return false;
-    BookChange change;
-    const QString error = logic_.save(*table_, mode() == kMoneyBookWindowInsert, panel_->values(), &change);
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    afterWrite(change);
+    ShowEntry();
     return true;
 }
 
-void MoneyBookWindow::afterWrite(const BookChange &change)
+QString MoneyBookWindow::afterWrite(const QString &error)
 {
-    if (facts_.book == MoneyBook::Bank && autoBalance_) {
+    if (error.isEmpty() && facts_.book == MoneyBook::Bank && autoBalance_) {
         Dataset walk;
         walk.setTableName(facts_.tableFile);
         if (dq::openerByName(facts_.opener)(xDataFolder(), walk, true, false)) {
-            const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change);
+            const BalanceWalkResult r = BankBalance::afterChange(walk, perBank_, change_);
             if (!r.ok)
                 xMessage(r.error);
         } else {
             xMessage(xOpenTableMessage(walk));
         }
     }
-    refreshList();
-    ShowEntry();
+    return error;
 }
 
 void MoneyBookWindow::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return logic_.deleteQuestion(*table_); }))
+    if (!list_->remove([this] { return logic_.deleteQuestion(*table_); },
+                       [this] { return afterWrite(logic_.remove(*table_, &change_)); }))
         return;
-    BookChange change;
-    const QString error = logic_.remove(*table_, &change);
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return;
-    }
-    afterWrite(change);
     EndEntry();
     ShowEntry();
 }
@@ -423,7 +344,8 @@ void MoneyBookWindow::runReport(int id)
 
 // ---- TFormBankStat -------------------------------------------------------------------------
 
-TFormBankStat::TFormBankStat(QWidget *parent) : QDialog(parent)
+TFormBankStat::TFormBankStat(QWidget *parent)
+    : BookDialog(parent, {Qt::Key_Escape, Qt::Key_F12, Qt::Key_Return, Qt::Key_Enter})
 {
     setWindowTitle(QStringLiteral(" 예금관리(환경설정)"));
     const BankSettings s(xDataFolder());
@@ -456,19 +378,9 @@ void TFormBankStat::confirm()
     accept();
 }
 
-void TFormBankStat::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12 || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 // ---- TFormDQScope91 ------------------------------------------------------------------------
 
-TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : QDialog(parent)
+TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 예금관리 범위설정"));
     auto *range = new QGroupBox(QStringLiteral("해당일자 범위지정"));
@@ -503,16 +415,10 @@ TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : QDialog(pa
     EditSummary->setMaxLength(12);
     sv->addWidget(slabel, 1, 0);
     sv->addWidget(EditSummary, 1, 1);
-    auto *ok = new QPushButton(QStringLiteral("설정[F12]"));
-    auto *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(range);
     layout->addWidget(sbox);
-    layout->addLayout(buttons);
+    layout->addLayout(confirmButtons(QStringLiteral("설정[F12]"), QStringLiteral("취소[Esc]")));
     auto showFields = [this] {
         EditDay->setVisible(RadioDay->isChecked());
         EditMonth->setVisible(RadioMonth->isChecked());
@@ -527,8 +433,6 @@ TFormDQScope91::TFormDQScope91(QWidget *parent, const QDate &today) : QDialog(pa
         if (pick.Execute("DQB022", this))
             EditSummary->SetText(pick.Value);
     });
-    connect(ok, &QPushButton::clicked, this, &TFormDQScope91::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "DQScope91", 330, 360);
 }
@@ -548,15 +452,6 @@ void TFormDQScope91::confirm()
     ToDate = to;
     Summary = EditSummary->GetText();
     accept();
-}
-
-void TFormDQScope91::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFormDQScope91::done(int result)

@@ -5,6 +5,8 @@
 // Modes, held as the entry panel's caption: "자료조회", "신규입력", "자료수정", "자료찾기".
 // The table is open only while the window is shown.
 
+#include "BookDialogs.h"
+#include "BookWindow.h"
 #include "MoneyBookLogic.h"
 
 #include <QDialog>
@@ -25,23 +27,17 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class MoneyBookWindow : public QWidget {
+class MoneyBookWindow : public BookWindow {
     Q_OBJECT
 public:
     MoneyBookWindow(MoneyBook book, QWidget *parent = nullptr);
-    ~MoneyBookWindow() override;
 
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
-    QTableView *grid() const { return grid_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const;
-    QString mode() const;
     QString AccountFilter; // the name last chosen with the filter button
 
-    void BeginEntry();
-    void EndEntry();
-    void ShowEntry();
+    void BeginEntry() override;
+    void EndEntry() override;
+    void ShowEntry() override;
     bool SaveEntry();
     void DeleteEntry();
     void RecalcBalance();   // "잔액계산[F7]"
@@ -54,24 +50,20 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void refreshList();
-    void afterWrite(const BookChange &change);
+    // After a save or delete that went well (error empty): the deposit book's balances walked
+    // when it keeps them itself. Returns error.
+    QString afterWrite(const QString &error);
     void MarkSortColumn();
 
     const MoneyBookSpec &facts_;
     MoneyBookLogic logic_;
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
-    BookList *list_ = nullptr;
     EntryPanel *panel_ = nullptr;
-    QLabel *mode_ = nullptr;
     QLabel *position_ = nullptr;
     bool perBank_ = true;
     bool autoBalance_ = true;
+    BookChange change_; // what the last save or delete changed
 };
 
 class TFormBankMain : public MoneyBookWindow {
@@ -91,23 +83,18 @@ public:
 };
 
 // " 예금관리(환경설정)": BANKSTAT and BANKAUTO, written by its one button.
-class TFormBankStat : public QDialog {
+class TFormBankStat : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormBankStat(QWidget *parent = nullptr);
     class QRadioButton *RadioPerBank = nullptr;
     class QRadioButton *RadioOverall = nullptr;
     class QCheckBox *CheckAuto = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void confirm();
+    void confirm() override; // "확인[Esc]"
 };
 
 // " 예금관리 범위설정": a day, month or period and a summary. Impossible dates are refused.
-class TFormDQScope91 : public QDialog {
+class TFormDQScope91 : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDQScope91(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
@@ -115,9 +102,8 @@ public:
     QString FromDate, ToDate, Summary;
     class QRadioButton *RadioDay = nullptr, *RadioMonth = nullptr, *RadioPeriod = nullptr;
     class TxEdit *EditDay = nullptr, *EditMonth = nullptr, *EditFrom = nullptr, *EditTo = nullptr, *EditSummary = nullptr;
-    void confirm(); // "설정[F12]"
+    void confirm() override; // "설정[F12]"
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };

@@ -35,10 +35,9 @@ using dq::xbase::DatasetTableModel;
 
 namespace {
 
-const QString kYearWindowsView = QStringLiteral("자료조회");
-const QString kYearWindowsInsert = QStringLiteral("신규입력");
-const QString kYearWindowsEdit = QStringLiteral("자료수정");
-const QString kYearWindowsFind = QStringLiteral("자료찾기");
+using BookMode::kFind;
+using BookMode::kInsert;
+using BookMode::kView;
 
 QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &name, const QString &caption,
                         const QString &hint = QString())
@@ -56,21 +55,18 @@ QPushButton *makeButton(QHash<QString, QPushButton *> &buttons, const QString &n
 // ---- TFormYearData -------------------------------------------------------------------------
 
 TFormYearData::TFormYearData(QWidget *parent)
-    : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
+    : BookWindow(parent, QStringLiteral("YearData"),
+                 {{"DQMS02M", QStringLiteral("일자")},
+                  {"DQMS03", QStringLiteral("음")},
+                  {"DQMS04", QStringLiteral("기념내용")},
+                  {"DQMS06", QStringLiteral("비고")},
+                  {"DQMS08", QStringLiteral("참고사항")}})
 {
     setObjectName("FormYearData");
     setWindowTitle(QStringLiteral(" 연중행사"));
-    list_ = new BookList(this, QStringLiteral("YearData"),
-                         {{"DQMS02M", QStringLiteral("일자")},
-                          {"DQMS03", QStringLiteral("음")},
-                          {"DQMS04", QStringLiteral("기념내용")},
-                          {"DQMS06", QStringLiteral("비고")},
-                          {"DQMS08", QStringLiteral("참고사항")}});
-    grid_ = list_->view();
-    model_ = list_->model();
     list_->grid()->setColumnColor(QStringLiteral("DQMS04"), QColor(218, 235, 250));
     connect(list_->grid(), &dq::ListGrid::rowChanged, this, [this] {
-        if (mode() == kYearWindowsView)
+        if (mode() == kView)
             ShowEntry();
     });
     using P = BookField::Picker;
@@ -79,7 +75,6 @@ TFormYearData::TFormYearData(QWidget *parent)
                              {QStringLiteral("기념내용"), "DQMS04", QString(), 20, P::None, false, true},
                              {QStringLiteral("비    고"), "DQMS06", QString(), 10, P::None, false, true},
                              {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
-    mode_ = new QLabel(kYearWindowsView);
     count_ = new QLabel;
     count_->setObjectName("StaticTextRec");
     auto *bar = new QGridLayout;
@@ -93,12 +88,11 @@ TFormYearData::TFormYearData(QWidget *parent)
         bar->addWidget(list_->addButton(name, QString::fromUtf8(caption), key, QString::fromUtf8(hint)), n / 2, n % 2);
         ++n;
     }
-    auto *save = list_->addButton("save", QStringLiteral("저장[F12]"), 0, QString(), true, Qt::Key_F12);
-    auto *cancel = list_->addButton("cancel", QStringLiteral("취소[Esc]"), 0, QString(), true);
-    auto *close = list_->addButton("close", QStringLiteral("작업완료[Esc]"));
+    const BookList::EntryButtons buttons =
+        list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); }, [this] { ShowEntry(); });
     auto *entry = new QHBoxLayout;
-    entry->addWidget(save);
-    entry->addWidget(cancel);
+    entry->addWidget(buttons.save);
+    entry->addWidget(buttons.cancel);
     auto *side = new QVBoxLayout;
     side->addWidget(mode_);
     side->addWidget(panel_);
@@ -106,38 +100,25 @@ TFormYearData::TFormYearData(QWidget *parent)
     side->addWidget(count_);
     side->addLayout(bar);
     side->addStretch();
-    side->addWidget(close);
+    side->addWidget(buttons.close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(grid_, 1);
     resize(900, 560);
 
     connect(button("new"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kYearWindowsInsert);
+        mode_->setText(kInsert);
         panel_->clear({{"DQMS02M", " "}, {"DQMS03", " "}, {"DQMS04", " "}, {"DQMS06", " "}, {"DQMS08", " "}});
         BeginEntry();
     });
-    connect(button("edit"), &QPushButton::clicked, this, [this] {
-        if (table_->recNo() == 0 || model_->rowCount() == 0)
-            return;
-        mode_->setText(kYearWindowsEdit);
-        ShowEntry();
-        BeginEntry();
-    });
+    connect(button("edit"), &QPushButton::clicked, this, &TFormYearData::editEntry);
     connect(button("delete"), &QPushButton::clicked, this, &TFormYearData::DeleteEntry);
     connect(button("find"), &QPushButton::clicked, this, [this] {
-        mode_->setText(kYearWindowsFind);
-        BeginEntry();
-        BookFindDialog find(table_.get(),
-                            BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
-                                       [](const QStringList &v) { return v[0].trimmed() + " (" + v[1].trimmed() + ")"; }),
-                            {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"),
-                             QStringLiteral("행사일자,기념내용,비고,참고사항중 한가지로 검색할 수 있습니다")},
-                            "YearFound", this);
-        find.exec();
-        EndEntry();
-        refreshList();
-        ShowEntry();
+        findEntry(BookFinder({"DQMS02M", "DQMS04", "DQMS06", "DQMS08"},
+                             [](const QStringList &v) { return v[0].trimmed() + " (" + v[1].trimmed() + ")"; }),
+                  {QStringLiteral("찾을 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"),
+                   QStringLiteral("행사일자,기념내용,비고,참고사항중 한가지로 검색할 수 있습니다")},
+                  "YearFound");
     });
     connect(button("report"), &QPushButton::clicked, this, [this] {
         TDQPrt31 report;
@@ -145,30 +126,12 @@ TFormYearData::TFormYearData(QWidget *parent)
         if (!report.Print(QStringLiteral("연중행사내역 ")) && !report.Error.isEmpty())
             xMessage(report.Error);
     });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (SaveEntry())
-            EndEntry();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        ShowEntry();
-        EndEntry();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &EntryPanel::picked, this, [this](const QString &column) {
         TFormDQStatYang pick(this);
         if (pick.exec() == QDialog::Accepted)
             panel_->edit(column)->SetText(pick.Choice);
     });
 }
-
-TFormYearData::~TFormYearData()
-{
-    list_->grid()->setDataset(nullptr);
-}
-
-QPushButton *TFormYearData::button(const QString &name) const { return list_->button(name); }
-
-QString TFormYearData::mode() const { return mode_->text(); }
 
 void TFormYearData::showEvent(QShowEvent *event)
 {
@@ -185,24 +148,7 @@ void TFormYearData::showEvent(QShowEvent *event)
     count_->setText(QString::number(table_->queryCount()));
     ShowEntry();
     EndEntry();
-    list_->grid()->loadLayout();
-    xReadPosition(this, "YearData", 120, 12);
-}
-
-void TFormYearData::closeEvent(QCloseEvent *event)
-{
-    if (table_->isOpen()) {
-        list_->grid()->saveLayout();
-        list_->grid()->setDataset(nullptr);
-        table_->close();
-    }
-    xWritePosition(this, "YearData", y(), x());
-    QWidget::closeEvent(event);
-}
-
-void TFormYearData::refreshList()
-{
-    list_->refresh();
+    list_->restore(120, 12);
 }
 
 void TFormYearData::ShowEntry()
@@ -213,8 +159,8 @@ void TFormYearData::ShowEntry()
 
 void TFormYearData::BeginEntry()
 {
-    list_->setEntry(true, mode() != kYearWindowsFind);
-    panel_->setEditable(mode() != kYearWindowsFind);
+    list_->setEntry(true, mode() != kFind);
+    panel_->setEditable(mode() != kFind);
     if (TxEdit *e = panel_->edit("DQMS02M")) {
         e->setFocus();
         e->selectAll();
@@ -223,46 +169,27 @@ void TFormYearData::BeginEntry()
 
 void TFormYearData::EndEntry()
 {
-    mode_->setText(kYearWindowsView);
-    list_->setEntry(false);
-    button("new")->setEnabled(xRightAdd());
-    button("edit")->setEnabled(xRightEdit());
-    button("delete")->setEnabled(xRightDelete());
-    button("report")->setEnabled(xRightPrint());
+    mode_->setText(kView);
+    list_->endEntry({"report"});
     panel_->setEditable(false);
     grid_->setFocus();
 }
 
 bool TFormYearData::SaveEntry()
 {
-    if (!commitFocusedEntry(this))
+    if (!list_->save([this] { return YearDataLogic::save(*table_, mode() == kInsert, panel_->values()); }))
         return false;
-    const QString error = YearDataLogic::save(*table_, mode() == kYearWindowsInsert, panel_->values());
-    if (!error.isEmpty()) {
-        xMessage(error);
-        return false;
-    }
-    refreshList();
     ShowEntry();
     return true;
 }
 
 void TFormYearData::DeleteEntry()
 {
-    if (!list_->confirmDelete([this] { return YearDataLogic::deleteQuestion(*table_); }))
+    if (!list_->remove([this] { return YearDataLogic::deleteQuestion(*table_); },
+                       [this] { return YearDataLogic::remove(*table_); }))
         return;
-    const QString error = YearDataLogic::remove(*table_);
-    if (!error.isEmpty())
-        xMessage(error);
-    refreshList();
     EndEntry();
     ShowEntry();
-}
-
-void TFormYearData::keyPressEvent(QKeyEvent *event)
-{
-    if (!list_->press(event->key(), mode() != kYearWindowsView))
-        QWidget::keyPressEvent(event);
 }
 
 // ---- TFormYearMain -------------------------------------------------------------------------
@@ -639,7 +566,7 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
 
 // ---- TFormDateAdd --------------------------------------------------------------------------
 
-TFormDateAdd::TFormDateAdd(QWidget *parent) : QDialog(parent)
+TFormDateAdd::TFormDateAdd(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 날짜추가"));
     EditMM = new TxEdit;
@@ -659,27 +586,20 @@ TFormDateAdd::TFormDateAdd(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("일")), 0, 3);
     layout->addWidget(ok, 1, 0, 1, 2);
     layout->addWidget(cancel, 1, 2, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &TFormDateAdd::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     EditMM->setFocus();
 }
 
-void TFormDateAdd::keyPressEvent(QKeyEvent *event)
+void TFormDateAdd::confirm()
 {
-    if (event->key() == Qt::Key_F12) {
-        MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    MonthDay = xPadLeft(EditMM->GetText().trimmed(), 2, '0') + "." + xPadLeft(EditDD->GetText().trimmed(), 2, '0');
+    accept();
 }
 
 // ---- TFormYearMonth ------------------------------------------------------------------------
 
-TFormYearMonth::TFormYearMonth(QWidget *parent) : QDialog(parent)
+TFormYearMonth::TFormYearMonth(QWidget *parent) : BookDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 월간행사등록"));
     EditDay = new TxEdit;
@@ -700,16 +620,13 @@ TFormYearMonth::TFormYearMonth(QWidget *parent) : QDialog(parent)
         layout->addWidget(new QLabel(QString::fromUtf8(t)), row++, 0, 1, 3);
     layout->addWidget(ok, row, 1);
     layout->addWidget(cancel, row, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (confirm())
-            accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &TFormYearMonth::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     xApplyFormColor(this);
     xReadPosition(this, "YearMonth", 300, 360);
 }
 
-bool TFormYearMonth::confirm()
+bool TFormYearMonth::write()
 {
     if (!Table)
         return false;
@@ -721,14 +638,10 @@ bool TFormYearMonth::confirm()
     return r.ok;
 }
 
-void TFormYearMonth::keyPressEvent(QKeyEvent *event)
+void TFormYearMonth::confirm()
 {
-    if (event->key() == Qt::Key_F12) {
-        if (confirm())
-            accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (write())
+        accept();
 }
 
 void TFormYearMonth::done(int result)

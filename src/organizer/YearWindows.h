@@ -3,6 +3,8 @@
 // (the year planner over TIME\DQ<yyyy>.DBF) with the planner's dialogs TFormDateAdd and
 // TFormYearMonth. Long-lived, on top; rules live in YearDataLogic and PlannerLogic.
 
+#include "BookDialogs.h"
+#include "BookWindow.h"
 #include "PlannerLogic.h"
 
 #include <QDialog>
@@ -27,36 +29,23 @@ class Dataset;
 class DatasetTableModel;
 } // namespace dq::xbase
 
-class TFormYearData : public QWidget {
+class TFormYearData : public BookWindow {
     Q_OBJECT
 public:
     explicit TFormYearData(QWidget *parent = nullptr);
-    ~TFormYearData() override;
-    dq::xbase::Dataset &table() { return *table_; }
-    dq::xbase::DatasetTableModel *model() const { return model_; }
     EntryPanel *panel() const { return panel_; }
-    QPushButton *button(const QString &name) const;
-    QString mode() const;
-    void BeginEntry();
-    void EndEntry();
-    void ShowEntry();
+    void BeginEntry() override;
+    void EndEntry() override;
+    void ShowEntry() override;
     bool SaveEntry();
     void DeleteEntry();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void refreshList();
-
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
-    QTableView *grid_ = nullptr;
     EntryPanel *panel_ = nullptr;
-    QLabel *mode_ = nullptr, *count_ = nullptr;
-    BookList *list_ = nullptr;
+    QLabel *count_ = nullptr;
 };
 
 class TFormYearMain : public QWidget {
@@ -104,27 +93,26 @@ private:
     bool memoEditing_ = false;
 };
 
-class TFormDateAdd : public QDialog {
+class TFormDateAdd : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormDateAdd(QWidget *parent = nullptr);
     QString MonthDay;
     TxEdit *EditMM = nullptr, *EditDD = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void confirm() override; // "확인[F12]"
 };
 
-class TFormYearMonth : public QDialog {
+class TFormYearMonth : public BookDialog {
     Q_OBJECT
 public:
     explicit TFormYearMonth(QWidget *parent = nullptr);
     QString Year;
     dq::xbase::Dataset *Table = nullptr;
     TxEdit *EditDay = nullptr, *EditCont = nullptr;
-    bool confirm(); // "확인[F12]": writes the event; false (message shown) when refused
+    // Writes the event; false (message shown) when refused.
+    bool write();
+    void confirm() override; // "확인[F12]": closes when written
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };

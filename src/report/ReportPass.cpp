@@ -7,6 +7,8 @@
 #include "xPrtBoard.h"
 #include "xPrtOn.h"
 
+#include <QApplication>
+
 namespace {
 QString failureMessage(const QString &why)
 {
@@ -58,4 +60,20 @@ bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName)
         xShowPrtBoard(xScratchFilePath(), Prt.PageCount);
     }
     return true;
+}
+
+void xReportSetupLoop(TxPrtOn &Prt, const QString &reportName, const QString &title, const QStringList &targets,
+                      const std::function<bool()> &print)
+{
+    for (;;) {
+        QApplication::processEvents();
+        xPrtSetup(Prt, reportName, title);
+        const QString target = Prt.Target;
+        if (target == QLatin1String("LOOP"))
+            continue;
+        if (target == QLatin1String("EXIT"))
+            return;
+        if ((targets.contains(target) && !print()) || Prt.LoopMenu == QLatin1String("N"))
+            return;
+    }
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TxPrtOn;
 
 // Opens Prt's target for a pass titled title (the scratch file is xScratchFilePath()).
@@ -24,6 +26,12 @@ bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName);
 // The message before the Excel step when rows of an Excel pass were too long for their
 // record (ScratchFile.h): which column titles were left out and in how many rows.
 QString xReportDroppedItemsText(const QStringList &titles, int rows);
+
+// The print-setup dialog of a runner, again and again until the user leaves it ("EXIT"): an
+// output target (one of targets) runs print, which ends the loop when it fails or when the menu
+// does not come back (LoopMenu "N"); any other target ends it only in the latter case.
+void xReportSetupLoop(TxPrtOn &Prt, const QString &reportName, const QString &title, const QStringList &targets,
+                      const std::function<bool()> &print);
 
 // Texts of the runners.
 inline const QString kPrintingPageStatus = QStringLiteral("현재 인쇄중인 페이지 : ");

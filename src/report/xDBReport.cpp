@@ -7,21 +7,6 @@
 
 #include <QApplication>
 
-namespace {
-
-void call(const TReportEvent &e)
-{
-    if (e)
-        e();
-}
-
-bool isOutputTarget(const QString &t)
-{
-    return t == QLatin1String("PRT") || t == QLatin1String("SCR") || t == QLatin1String("TXT") || t == QLatin1String("EXC");
-}
-
-} // namespace
-
 TxDBReport::TxDBReport() = default;
 TxDBReport::~TxDBReport() = default;
 
@@ -39,30 +24,14 @@ void TxDBReport::Run()
     Prt->FromStart = FromStart;
     Prt->ExcelAllowed = true;
 
-    for (;;) {
-        xPrtSetup(*Prt, ReportName, Title);
-        const QString target = Prt->Target;
-        if (target == QLatin1String("LOOP"))
-            continue;
-        if (target == QLatin1String("EXIT"))
-            break;
-        if (isOutputTarget(target)) {
-            bool ok = true;
-            if (Prt->Range == kRangeFromStart) {
-                table.first();
-                ok = Print(table.position());
-            } else if (Prt->Range == kRangeFromCurrent) {
-                ok = Print(remembered);
-            }
-            // "현재위치" prints nothing for a list report.
-            if (!ok || Prt->LoopMenu == QLatin1String("N"))
-                break;
-        } else {
-            if (Prt->LoopMenu == QLatin1String("N"))
-                break;
-            QApplication::processEvents();
+    xReportSetupLoop(*Prt, ReportName, Title, {"PRT", "SCR", "TXT", "EXC"}, [&] {
+        if (Prt->Range == kRangeFromStart) {
+            table.first();
+            return Print(table.position());
         }
-    }
+        // "현재위치" prints nothing for a list report.
+        return Prt->Range == kRangeFromCurrent ? Print(remembered) : true;
+    });
 
     Prt.reset();
     table.enableControls();
@@ -83,8 +52,8 @@ bool TxDBReport::Print(qint64 start)
     const int copies = std::max(prt.Copies, 1);
     for (int copy = 1; copy <= copies; ++copy) {
         table.setPosition(start);
-        call(OnStart);
-        call(OnPageHead);
+        callReportEvent(OnStart);
+        callReportEvent(OnPageHead);
         while (!status_->Cancelled && !xReportPassFailed(prt)) {
             if (table.eof()) {
                 if (OnNextPass) {
@@ -96,18 +65,18 @@ bool TxDBReport::Print(qint64 start)
                     if (table.eof())
                         continue;
                 } else {
-                    call(OnPageFoot);
+                    callReportEvent(OnPageFoot);
                     break;
                 }
             }
             if (xPrtLine(prt) > prt.LastLine - FooterLines) {
-                call(OnPageFoot);
+                callReportEvent(OnPageFoot);
                 xPrtNewPage(prt);
-                call(OnPageHead);
+                callReportEvent(OnPageHead);
             }
             status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
             QApplication::processEvents();
-            call(OnRecord);
+            callReportEvent(OnRecord);
             table.next();
         }
         if (status_->Cancelled || xReportPassFailed(prt))

@@ -17,6 +17,12 @@ class TFormPrtStat;
 
 // A report callback without parameters.
 using TReportEvent = std::function<void()>;
+// Runs e when it is set.
+inline void callReportEvent(const TReportEvent &e)
+{
+    if (e)
+        e();
+}
 // A report callback answering a Boolean.
 using TReportTest = std::function<bool()>;
 

@@ -7,16 +7,6 @@
 
 #include <QApplication>
 
-namespace {
-
-void callEvent(const TReportEvent &e)
-{
-    if (e)
-        e();
-}
-
-} // namespace
-
 TxDBReport2::TxDBReport2() = default;
 TxDBReport2::~TxDBReport2() = default;
 
@@ -39,36 +29,18 @@ void TxDBReport2::Run()
     Prt->AutoPrint = AutoPrint;
     Prt->ExcelAllowed = false;
 
-    for (;;) {
-        QApplication::processEvents();
-        xPrtSetup(*Prt, ReportName, Title);
-        const QString target = Prt->Target;
-        if (target == QLatin1String("LOOP"))
-            continue;
-        if (target == QLatin1String("EXIT"))
-            break;
-        if (target == QLatin1String("PRT") || target == QLatin1String("SCR") || target == QLatin1String("TXT")) {
-            bool all = true;
-            if (Prt->Range == kRangeFromStart) {
-                table.first();
-            } else if (Prt->Range == kRangeCurrent) {
-                table.setPosition(remembered);
-                all = false;
-            } else {
-                table.setPosition(remembered);
-            }
-            bool ok = true;
-            if (DirectOutput || RawMode)
-                PrintDirect(all);
-            else
-                ok = Print(all);
-            if (!ok || Prt->LoopMenu == QLatin1String("N"))
-                break;
-        } else if (Prt->LoopMenu == QLatin1String("N")) {
-            break;
+    xReportSetupLoop(*Prt, ReportName, Title, {"PRT", "SCR", "TXT"}, [&] {
+        if (Prt->Range == kRangeFromStart)
+            table.first();
+        else
+            table.setPosition(remembered);
+        const bool all = Prt->Range != kRangeCurrent;
+        if (DirectOutput || RawMode) {
+            PrintDirect(all);
+            return true;
         }
-        QApplication::processEvents();
-    }
+        return Print(all);
+    });
 
     Prt.reset();
     table.enableControls();
@@ -97,11 +69,11 @@ bool TxDBReport2::Print(bool allRecords)
             while (!table.eof() && !status_->Cancelled && !xReportPassFailed(prt)) {
                 status_->SetStatus(statusText + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    callEvent(OnBeforeRecord);
+                    callReportEvent(OnBeforeRecord);
                     if (!firstOfPass)
                         xPrtNewPage(prt);
                     firstOfPass = false;
-                    callEvent(OnPrintRecord);
+                    callReportEvent(OnPrintRecord);
                 }
                 table.next();
             }
@@ -110,8 +82,8 @@ bool TxDBReport2::Print(bool allRecords)
         for (int copy = 1; copy <= copies && !status_->Cancelled && !xReportPassFailed(prt); ++copy) {
             status_->SetStatus(statusText + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                callEvent(OnBeforeRecord);
-                callEvent(OnPrintRecord);
+                callReportEvent(OnBeforeRecord);
+                callReportEvent(OnPrintRecord);
             }
             if (copies > 1 && copy < copies && !status_->Cancelled)
                 xPrtNewPage(prt);
@@ -141,16 +113,16 @@ void TxDBReport2::PrintDirect(bool allRecords)
             while (!table.eof() && !status_->Cancelled) {
                 status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
                 if (!status_->Cancelled) {
-                    callEvent(OnBeforeRecord);
-                    callEvent(OnPrintRecord);
+                    callReportEvent(OnBeforeRecord);
+                    callReportEvent(OnPrintRecord);
                 }
                 table.next();
             }
         } else {
             status_->SetStatus(kPrintingPageStatus + QString::number(prt.PageCount));
             if (!status_->Cancelled) {
-                callEvent(OnBeforeRecord);
-                callEvent(OnPrintRecord);
+                callReportEvent(OnBeforeRecord);
+                callReportEvent(OnPrintRecord);
             }
         }
     }

@@ -1,15 +1,21 @@
 #include "customers/ledgers/LedgerWindow.h"
 
 #include "Dataset.h"
+#include "DatasetExcelTable.h"
 #include "customers/companies/CompanyNumberCarry.h"
+#include "customers/companies/uCorpMain.h"
+#include "customers/ledgers/PriRepLogic.h"
 #include "customers/persons/PersonNumberCarry.h"
+#include "customers/persons/uPriMain.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
+#include "TFormDBF2Excel.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WindowRule.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,8 +102,21 @@ TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
     BitBtnMail = ledgerButton("BitBtnMail", QStringLiteral(" e-메일전송"));
     BitBtnSet = ledgerButton("BitBtnSet", QStringLiteral("환경설정"));
     connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtnScopeClear, &QPushButton::clicked, this, &TLedgerWindow::ClearScope);
+    connect(BitBtnSeq, &QPushButton::clicked, this, [this] { Renumber(false); });
+    connect(BitBtnAuto, &QPushButton::clicked, this, [this] { Renumber(true); });
+    connect(BitBtnDel, &QPushButton::clicked, this, &TLedgerWindow::DeleteCurrent);
+    connect(BitBtnSeek, &QPushButton::clicked, this, [this] { Seek(); });
     connect(BitBtnSrt, &QPushButton::clicked, this, &TLedgerWindow::SortDialog);
+    connect(BitBtnInfo, &QPushButton::clicked, this, [this] { OpenRecordWindow(); });
+    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] { OpenRecordWindow(); });
+    connect(BitBtnCard, &QPushButton::clicked, this, &TLedgerWindow::PrintCards);
+    connect(BitBtnReport, &QPushButton::clicked, this, [this] { PrintReport(); });
+    connect(BitBtnMulti, &QPushButton::clicked, this, [this] { MultiSelect(); });
+    connect(BitBtnScopeClear, &QPushButton::clicked, this, &TLedgerWindow::ClearScope);
+    connect(BitBtnPrtDM, &QPushButton::clicked, this, &TLedgerWindow::PrintLabels);
+    connect(BitBtnSMS, &QPushButton::clicked, this, &TLedgerWindow::SendSms);
+    connect(BitBtnMail, &QPushButton::clicked, this, &TLedgerWindow::SendMail);
+    connect(BitBtnSet, &QPushButton::clicked, this, &TLedgerWindow::FormChoice);
     const std::pair<int, QPushButton *> keys[] = {
         {Qt::Key_F2, BitBtnSeq},    {Qt::Key_F3, BitBtnAuto},   {Qt::Key_F4, BitBtnDel},         {Qt::Key_F5, BitBtnSeek},
         {Qt::Key_F6, BitBtnSrt},    {Qt::Key_F7, BitBtnInfo},   {Qt::Key_F8, BitBtnCard},        {Qt::Key_F9, BitBtnReport},
@@ -107,6 +126,15 @@ TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
     PopupMenu = grid_->menu();
     PopUpFont = grid_->fontAction();
     PopUpReset = grid_->resetAction();
+    PopUpMemoScan = menuItem("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"),
+                             [this] { MemoScan(); });
+    if (design_.syncItem)
+        menuItem("PopUpSync", QStringLiteral("앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
+                 [this] { QueueAllForSync(); });
+    grid_->addMenuSeparator();
+    PopUpExcel = menuItem("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+                          [this] { ExportExcel(); });
+    PopUpImport = menuItem("PopUpImport", QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] { ImportExcel(); });
 
     auto *row1 = new QHBoxLayout;
     for (QPushButton *b : {BitBtnSeq, BitBtnAuto, BitBtnDel, BitBtnSeek, BitBtnSrt, BitBtnInfo, BitBtnCard, BitBtnReport})
@@ -217,6 +245,9 @@ void TLedgerWindow::ApplyRights()
     BitBtnCard->setEnabled(open && xRightPrint());
     PopUpImport->setEnabled(open && xRightEdit());
     PopUpExcel->setEnabled(open && xRightEdit());
+    BitBtnSMS->setEnabled(open && bool(service(LedgerService::Sms)));
+    BitBtnMail->setEnabled(open && bool(service(LedgerService::Mail)));
+    PopUpMemoScan->setEnabled(bool(service(LedgerService::MemoScan)));
 }
 
 // ---- The grid ----------------------------------------------------------------------------------
@@ -293,7 +324,128 @@ template <class Carry> void TLedgerWindow::renumber(bool run)
 template void TLedgerWindow::renumber<PersonNumberCarry>(bool run);
 template void TLedgerWindow::renumber<CompanyNumberCarry>(bool run);
 
+// ---- Rows ---------------------------------------------------------------------------------------
+
+void TLedgerWindow::DeleteCurrent()
+{
+    if (!table_->isOpen())
+        return;
+    if (table_->recNo() == 0 || (table_->eof() && table_->bof()) || table_->isDeleted()
+        || (design_.deleteNeedsNumber && table_->field(QStringLiteral("DQM05")).trimmed().isEmpty())) {
+        xMessage(PriRepLogic::kNothingToDelete);
+        return;
+    }
+    if (!xMessageYN(design_.deleteQuestion))
+        return;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool removed = removeCurrent(&error);
+    if (removed && (!table_->next() || table_->eof()))
+        table_->last();
+    QApplication::restoreOverrideCursor();
+    if (!removed && !error.isEmpty())
+        xMessage(error);
+    refreshGrid();
+}
+
+// ---- Other windows -------------------------------------------------------------------------------
+
+template <class Record>
+void TLedgerWindow::openRecordOf(bool Record::*openedBy, const QString &busy, const QString &kind)
+{
+    if (!table_->isOpen() || table_->recNo() == 0)
+        return;
+    Record *record = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if ((record = qobject_cast<Record *>(w)))
+            break;
+    if (!record)
+        return;
+    if (record->isVisible() && !(record->*openedBy)) {
+        xMessage(busy);
+        return;
+    }
+    if (OnOpenCustomer) {
+        OnOpenCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), kind, QString(), QString());
+        return;
+    }
+    dq::showFromCaller(record, this);
+    record->GotoCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QString());
+}
+
+template void TLedgerWindow::openRecordOf<TFormPriMain>(bool TFormPriMain::*, const QString &, const QString &);
+template void TLedgerWindow::openRecordOf<TFormCorpMain>(bool TFormCorpMain::*, const QString &, const QString &);
+
+void TLedgerWindow::FormChoice()
+{
+    design_.formChoice(this);
+}
+
+void TLedgerWindow::MemoScan()
+{
+    if (const LedgerAction scan = service(LedgerService::MemoScan)) {
+        LedgerRequest request;
+        request.openCustomer = OnOpenCustomer;
+        scan(request);
+    }
+}
+
+// ---- Excel ---------------------------------------------------------------------------------------
+
+void TLedgerWindow::ExportExcel()
+{
+    if (!table_->isOpen())
+        return;
+    OnSelection([this](bool) {
+        dq::DatasetExcelTable source(table_.get());
+        TFormDBF2Excel window(this);
+        window.Source = QStringLiteral("DBF");
+        window.Name = design_.key;
+        window.Table = &source;
+        window.Columns = design_.excelColumns;
+        if (design_.excelExtra)
+            window.OnExtraValue = [this](int, dq::ExcelRowSource &, QString &value) {
+                value = design_.excelExtra(DataFolder, *table_);
+            };
+        window.exec();
+    });
+}
+
+void TLedgerWindow::ImportExcel()
+{
+    if (!table_->isOpen())
+        return;
+    detached([this] { design_.importExcel(this, table_.get()); });
+}
+
 // ---- The selection ------------------------------------------------------------------------------
+
+void TLedgerWindow::PrintCards()
+{
+    OnSelection([this](bool marked) { design_.printCards(table_.get(), marked); });
+}
+
+void TLedgerWindow::SendSms()
+{
+    if (const LedgerAction sms = service(LedgerService::Sms))
+        OnSelection([&](bool marked) { sms({table_.get(), QString(), marked}); });
+}
+
+void TLedgerWindow::SendMail()
+{
+    if (const LedgerAction mail = service(LedgerService::Mail))
+        OnSelection([&](bool marked) { mail({table_.get(), QString(), marked}); });
+}
+
+void TLedgerWindow::PrintLabels()
+{
+    const LedgerAction labels = service(LedgerService::Labels);
+    if (!labels || !table_->isOpen() || !selectionHolds())
+        return;
+    const dq::xbase::Condition marked = xMarkCondition(QStringLiteral("DQM99"), SelectMark);
+    labels({table_.get(), marked.text(), SelectCount > 0, SelectCount > 0 ? marked : dq::xbase::Condition()});
+    refreshGrid();
+}
 
 void TLedgerWindow::ClearScope()
 {

@@ -7,10 +7,13 @@
 // binds F2 .. F12 and Esc to them, lets Space mark a row (DQM99 = SelectMark, a new mark at
 // every showing), keeps the grid layout, place and order under the design's key, and runs
 // actions over the selection between xFilterMarked and xFilterRestore: the marked rows within
-// the selection in force, or every shown row when none is marked. A ledger declares its table,
-// columns and texts (LedgerDesign), wires its buttons and menu items, and makes its own
-// selection (ScopeFilter, ScopeCount) from its multi-condition dialog.
+// the selection in force, or every shown row when none is marked. It wires every button and the
+// pop-up items both ledgers have. A ledger declares its table, columns, texts and the windows
+// behind its buttons (LedgerDesign), does its own work behind F2 .. F11 (the virtual operations)
+// and makes its own selection (ScopeFilter, ScopeCount) from its multi-condition dialog.
 
+#include "Condition.h"
+#include "ExcelTypes.h"
 #include "customers/CustomerOpenEvent.h"
 
 #include <QDialog>
@@ -46,7 +49,68 @@ struct LedgerDesign {
     bool (*openTable)(const QString &folder, dq::xbase::Dataset &table, bool fullCommit, bool rebuild) = nullptr;
     // The sort dialog over the table ("정렬순서[F6]").
     std::function<void(QWidget *parent, dq::xbase::Dataset *table)> sortDialog;
+    // The card print over the selection (F8); marked: rows were marked, the range starts at the top.
+    std::function<void(dq::xbase::Dataset *table, bool marked)> printCards;
+    // "엑셀을 붙여넣기": the importer over the table.
+    std::function<void(QWidget *parent, dq::xbase::Dataset *table)> importExcel;
+    // "엑셀로 저장하기": the field and title pairs; excelExtra, when set, fills the export's
+    // computed column for the current row.
+    TCellArray excelColumns;
+    std::function<QString(const QString &folder, dq::xbase::Dataset &table)> excelExtra;
+    // "환경설정": the ledger's choice of print forms.
+    std::function<void(QWidget *parent)> formChoice;
+    // F4's question, and whether a row without a number (DQM05) is "nothing to delete".
+    QString deleteQuestion;
+    bool deleteNeedsNumber = false;
+    // The pop-up item "앱서버 연동작업" after the memo search (QueueAllForSync).
+    bool syncItem = false;
 };
+
+// The design's windows made by type: a dialog over the table (Dialog(parent), .Table, exec),
+// the card print (.Table, .RangeFree, .FromStart, Run(title)), the importer (.Table,
+// Run(parent)) and a plain dialog.
+template <class Dialog> std::function<void(QWidget *, dq::xbase::Dataset *)> ledgerTableDialog()
+{
+    return [](QWidget *parent, dq::xbase::Dataset *table) {
+        Dialog dialog(parent);
+        dialog.Table = table;
+        dialog.exec();
+    };
+}
+template <class Print> std::function<void(dq::xbase::Dataset *, bool)> ledgerCardPrint(const QString &title)
+{
+    return [title](dq::xbase::Dataset *table, bool marked) {
+        Print card;
+        card.Table = table;
+        card.RangeFree = true;
+        card.FromStart = marked;
+        card.Run(title);
+    };
+}
+template <class Import> std::function<void(QWidget *, dq::xbase::Dataset *)> ledgerImport()
+{
+    return [](QWidget *parent, dq::xbase::Dataset *table) {
+        Import import;
+        import.Table = table;
+        import.Run(parent);
+    };
+}
+template <class Dialog> std::function<void(QWidget *)> ledgerDialog()
+{
+    return [](QWidget *parent) { Dialog(parent).exec(); };
+}
+
+// What a ledger hands to an action installed by another library (labels, SMS, e-mail, the memo
+// search); the ledger's own services add its data folder.
+struct LedgerRequest {
+    dq::xbase::Dataset *table = nullptr; // narrowed to the selection for SMS and e-mail
+    QString selectedFilter;              // labels: DQM99 = "<mark>" (the table itself is not narrowed)
+    bool fromStart = false;              // rows were marked
+    dq::xbase::Condition selected;       // labels: the marked rows, or no condition (every row shown)
+    TCustomerOpenEvent openCustomer;     // memo search: the ledger's jump to a record window
+};
+enum class LedgerService { Labels, Sms, Mail, MemoScan };
+using LedgerAction = std::function<void(const LedgerRequest &request)>;
 
 class TLedgerWindow : public QDialog {
     Q_OBJECT
@@ -85,6 +149,23 @@ public:
     virtual void ApplyRights();
     void SortDialog(); // F6
     void ClearScope(); // F12
+    void DeleteCurrent();   // F4
+    void PrintCards();      // F8
+    void PrintLabels();
+    void SendSms();
+    void SendMail();
+    void MemoScan();
+    void ExportExcel();
+    void ImportExcel();
+    void FormChoice();
+    // The ledger's own work behind F2/F3 (run false: the current row, true: every row), F5, F7,
+    // F9, F11 and the pop-up item "앱서버 연동작업" (LedgerDesign::syncItem).
+    virtual void Renumber(bool run) = 0;
+    virtual void Seek() = 0;
+    virtual void OpenRecordWindow() = 0; // F7, a double click
+    virtual void PrintReport() = 0;
+    virtual void MultiSelect() = 0;
+    virtual void QueueAllForSync() {}
     // Runs action over the selection (xFilterMarked .. xFilterRestore). False when it did not
     // run (the selection changed on another PC, nothing to act on).
     bool OnSelection(const std::function<void(bool marked)> &action);
@@ -96,6 +177,14 @@ protected:
 
     // False (the user told) when the selection in force is no longer this window's.
     virtual bool selectionHolds() { return true; }
+    // The action another library installed for which, empty when none is.
+    virtual LedgerAction service(LedgerService which) = 0;
+    // Removes the current row (F4, confirmed); false with the error told in error, if any.
+    virtual bool removeCurrent(QString *error) = 0;
+    // Opens the record window (TFormPriMain, TFormCorpMain) on the current row: refused with busy
+    // while the user has it open (openedBy false); kind goes with the jump ("C": a company).
+    template <class Record>
+    void openRecordOf(bool Record::*openedBy, const QString &busy, const QString &kind);
     // A pop-up item of the ledger's own, before the font and reset items (after them when
     // trailing).
     QAction *menuItem(const QString &name, const QString &text, std::function<void()> run, bool trailing = false);

@@ -6,11 +6,8 @@
 #include "Condition.h"
 #include "customers/ledgers/CorpRepServices.h"
 #include "Dataset.h"
-#include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
-#include "customers/ledgers/PriRepLogic.h"
-#include "TFormDBF2Excel.h"
 #include "customers/companies/uCorpMain.h"
 #include "customers/ledgers/uCorpRepForm.h"
 #include "customers/ledgers/uCorpScope.h"
@@ -24,7 +21,6 @@
 #include "WindowRule.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -120,11 +116,16 @@ LedgerDesign corpRepDesign()
     d.smsText = [](const QString &) { return QString(); };
     d.userOrders = CompanyTable::kUserOrders;
     d.openTable = OpenTableDQC;
-    d.sortDialog = [](QWidget *parent, Dataset *table) {
-        TFormCorpSort dialog(parent);
-        dialog.Table = table;
-        dialog.exec();
-    };
+    d.sortDialog = ledgerTableDialog<TFormCorpSort>();
+    d.printCards = ledgerCardPrint<TDQPrt21>(kCompanyCardTitle);
+    d.importExcel = ledgerImport<TDQCimport>();
+    size_t i = 0;
+    for (const auto &[field, title] : TFormCorpRep::excelPairs()) {
+        d.excelColumns[i++] = field;
+        d.excelColumns[i++] = title;
+    }
+    d.formChoice = ledgerDialog<TFormCorpRepForm>();
+    d.deleteQuestion = kDeleteQuestion;
     return d;
 }
 
@@ -136,26 +137,6 @@ TFormCorpRep::TFormCorpRep(QWidget *parent)
     setObjectName(QStringLiteral("FormCorpRep"));
     // While a selection is in force the counter shows its row count.
     grid_->setCounter(StaticTextRec, [this] { return ScopeCount > 0 ? QString::number(ScopeCount) : grid_->positionText(); });
-    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] { OpenRecordWindow(); });
-    connect(BitBtnSeq, &QPushButton::clicked, this, [this] { RenumberCompanies(false); });
-    connect(BitBtnAuto, &QPushButton::clicked, this, [this] { RenumberCompanies(true); });
-    connect(BitBtnDel, &QPushButton::clicked, this, &TFormCorpRep::DeleteCurrent);
-    connect(BitBtnSeek, &QPushButton::clicked, this, &TFormCorpRep::SeekDialog);
-    connect(BitBtnInfo, &QPushButton::clicked, this, &TFormCorpRep::OpenRecordWindow);
-    connect(BitBtnCard, &QPushButton::clicked, this, &TFormCorpRep::PrintCards);
-    connect(BitBtnReport, &QPushButton::clicked, this, &TFormCorpRep::PrintList);
-    connect(BitBtnMulti, &QPushButton::clicked, this, &TFormCorpRep::MultiSelect);
-    connect(BitBtnPrtDM, &QPushButton::clicked, this, &TFormCorpRep::PrintLabels);
-    connect(BitBtnSMS, &QPushButton::clicked, this, &TFormCorpRep::SendSms);
-    connect(BitBtnMail, &QPushButton::clicked, this, &TFormCorpRep::SendMail);
-    connect(BitBtnSet, &QPushButton::clicked, this, &TFormCorpRep::FormChoice);
-
-    PopUpMemoScan = menuItem("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"),
-                             [this] { MemoScan(); });
-    grid_->addMenuSeparator();
-    PopUpExcel = menuItem("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
-                          [this] { ExportExcel(); });
-    PopUpImport = menuItem("PopUpImport", QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] { ImportExcel(); });
 }
 
 void TFormCorpRep::ApplyRights()
@@ -164,12 +145,21 @@ void TFormCorpRep::ApplyRights()
     const bool open = table_->isOpen();
     BitBtnReport->setEnabled(open && xRightPrint());
     BitBtnPrtDM->setEnabled(open && bool(CorpRepServices::action(CorpRepServices::kLabels)));
-    BitBtnSMS->setEnabled(open && bool(CorpRepServices::action(CorpRepServices::kSms)));
-    BitBtnMail->setEnabled(open && bool(CorpRepServices::action(CorpRepServices::kMail)));
-    PopUpMemoScan->setEnabled(bool(CorpRepServices::action(CorpRepServices::kMemoScan)));
 }
 
-// ---- The grid ----------------------------------------------------------------------------------
+LedgerAction TFormCorpRep::service(LedgerService which)
+{
+    static const QString names[] = {CorpRepServices::kLabels, CorpRepServices::kSms, CorpRepServices::kMail,
+                                    CorpRepServices::kMemoScan};
+    const CorpRepServices::Action action = CorpRepServices::action(names[int(which)]);
+    if (!action)
+        return {};
+    // SMS and e-mail go to every row the table shows (mode "A").
+    const QString mode = which == LedgerService::Sms || which == LedgerService::Mail ? QStringLiteral("A") : QString();
+    return [this, action, mode](const LedgerRequest &r) {
+        action(this, {r.table, mode, r.selectedFilter, r.fromStart, DataFolder, r.selected, r.openCustomer});
+    };
+}
 
 // ---- The selection ------------------------------------------------------------------------------
 
@@ -193,119 +183,30 @@ void TFormCorpRep::MultiSelect()
     });
 }
 
-void TFormCorpRep::PrintCards()
-{
-    OnSelection([this](bool marked) {
-        TDQPrt21 card;
-        card.Table = table_.get();
-        card.RangeFree = true;
-        card.FromStart = marked;
-        card.Run(kCompanyCardTitle);
-    });
-}
-
-void TFormCorpRep::PrintList()
+void TFormCorpRep::PrintReport()
 {
     OnSelection([this](bool marked) { PrintCorpList(true, marked, table_.get()); });
 }
 
-void TFormCorpRep::SendSms()
-{
-    const CorpRepServices::Action sms = CorpRepServices::action(CorpRepServices::kSms);
-    if (sms)
-        OnSelection([&](bool marked) { sms(this, {table_.get(), QStringLiteral("A"), QString(), marked, DataFolder}); });
-}
-
-void TFormCorpRep::SendMail()
-{
-    const CorpRepServices::Action mail = CorpRepServices::action(CorpRepServices::kMail);
-    if (mail)
-        OnSelection([&](bool marked) { mail(this, {table_.get(), QStringLiteral("A"), QString(), marked, DataFolder}); });
-}
-
-void TFormCorpRep::PrintLabels()
-{
-    const CorpRepServices::Action labels = CorpRepServices::action(CorpRepServices::kLabels);
-    if (!labels || !table_->isOpen())
-        return;
-    const dq::xbase::Condition marked = xMarkCondition(QStringLiteral("DQM99"), SelectMark);
-    labels(this, {table_.get(), QString(), marked.text(), SelectCount > 0, DataFolder,
-                  SelectCount > 0 ? marked : dq::xbase::Condition()});
-    refreshGrid();
-}
-
-void TFormCorpRep::MemoScan()
-{
-    if (const CorpRepServices::Action scan = CorpRepServices::action(CorpRepServices::kMemoScan))
-        scan(this, {nullptr, QString(), QString(), false, DataFolder, dq::xbase::Condition(), OnOpenCustomer});
-}
-
-void TFormCorpRep::ExportExcel()
-{
-    if (!table_->isOpen())
-        return;
-    OnSelection([this](bool) {
-        dq::DatasetExcelTable source(table_.get());
-        TFormDBF2Excel window(this);
-        window.Source = QStringLiteral("DBF");
-        window.Name = kKey;
-        window.Table = &source;
-        TCellArray cells;
-        size_t i = 0;
-        for (const auto &[field, title] : excelPairs()) {
-            cells[i++] = field;
-            cells[i++] = title;
-        }
-        window.Columns = cells;
-        window.exec();
-    });
-}
-
-void TFormCorpRep::ImportExcel()
-{
-    if (!table_->isOpen())
-        return;
-    detached([this] {
-        TDQCimport import;
-        import.Table = table_.get();
-        import.Run(this);
-    });
-}
-
 // ---- Rows ---------------------------------------------------------------------------------------
 
-void TFormCorpRep::DeleteCurrent()
+// The audit row goes first, as the record window's delete writes it, so the company can be
+// recalled from the audit viewer.
+bool TFormCorpRep::removeCurrent(QString *error)
 {
-    if (!table_->isOpen())
-        return;
-    if (table_->recNo() == 0 || (table_->eof() && table_->bof()) || table_->isDeleted()) {
-        xMessage(PriRepLogic::kNothingToDelete);
-        return;
-    }
-    if (!xMessageYN(kDeleteQuestion))
-        return;
-    // The audit row goes first, as the record window's delete writes it, so the company can be
-    // recalled from the audit viewer.
-    QString error;
-    if (!CompanySave::remove(*table_, *events_, &error)) {
-        if (!error.isEmpty())
-            xMessage(error);
-    } else if (!table_->next() || table_->eof()) {
-        table_->last();
-    }
-    refreshGrid();
+    return CompanySave::remove(*table_, *events_, error);
 }
 
 // ---- Codes --------------------------------------------------------------------------------------
 
-void TFormCorpRep::RenumberCompanies(bool run)
+void TFormCorpRep::Renumber(bool run)
 {
     renumber<CompanyNumberCarry>(run);
 }
 
 // ---- Other windows -------------------------------------------------------------------------------
 
-void TFormCorpRep::SeekDialog()
+void TFormCorpRep::Seek()
 {
     if (!table_->isOpen())
         return;
@@ -318,29 +219,5 @@ void TFormCorpRep::SeekDialog()
 
 void TFormCorpRep::OpenRecordWindow()
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
-        return;
-    TFormCorpMain *record = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if ((record = qobject_cast<TFormCorpMain *>(w)))
-            break;
-    if (!record)
-        return;
-    if (record->isVisible() && !record->OpenedByGoto) {
-        xMessage(kRecordWindowBusy);
-        return;
-    }
-    if (OnOpenCustomer) {
-        OnOpenCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QStringLiteral("C"), QString(), QString());
-        return;
-    }
-    dq::showFromCaller(record, this);
-    record->GotoCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QString());
+    openRecordOf<TFormCorpMain>(&TFormCorpMain::OpenedByGoto, kRecordWindowBusy, QStringLiteral("C"));
 }
-
-void TFormCorpRep::FormChoice()
-{
-    TFormCorpRepForm dialog(this);
-    dialog.exec();
-}
-

@@ -25,23 +25,18 @@ public:
 
     // ---- Operations -------------------------------------------------------------------------
     void ApplyRights() override;
-    void RenumberCompanies(bool run); // F2 (false), F3 (true)
-    void DeleteCurrent();             // F4
-    void SeekDialog();                // F5
-    void OpenRecordWindow();          // F7
-    void PrintCards();                // F8
-    void PrintList();                 // F9
-    void MultiSelect();               // F11
-    void PrintLabels();
-    void SendSms();
-    void SendMail();
-    void FormChoice();
-    void MemoScan();
-    void ExportExcel();
-    void ImportExcel();
+    void Renumber(bool run) override;
+    void Seek() override; // the company search
+    void OpenRecordWindow() override;
+    void PrintReport() override; // the company list
+    void MultiSelect() override;
 
     // The 33 column and title pairs of the Excel export.
     static const QList<std::pair<QString, QString>> &excelPairs();
     // The mailing-choice column's text for a DQM39 value.
     static QString mailingText(const QString &value);
+
+protected:
+    LedgerAction service(LedgerService which) override;
+    bool removeCurrent(QString *error) override;
 };

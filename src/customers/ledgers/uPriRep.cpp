@@ -1,7 +1,6 @@
 #include "customers/ledgers/uPriRep.h"
 
 #include "Dataset.h"
-#include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "customers/persons/PersonNumberCarry.h"
@@ -9,7 +8,6 @@
 #include "customers/persons/PriMainServices.h"
 #include "customers/ledgers/PriRepLogic.h"
 #include "customers/ledgers/PriRepServices.h"
-#include "TFormDBF2Excel.h"
 #include "uDQEvent.h"
 #include "customers/persons/uDQMimport.h"
 #include "customers/prints/uDQPrt11.h"
@@ -70,11 +68,17 @@ LedgerDesign priRepDesign()
     d.smsText = PriRepLogic::smsText;
     d.userOrders = PersonTable::kUserOrders;
     d.openTable = OpenTableDQM;
-    d.sortDialog = [](QWidget *parent, Dataset *table) {
-        TFormPriSort dialog(parent);
-        dialog.Table = table;
-        dialog.exec();
+    d.sortDialog = ledgerTableDialog<TFormPriSort>();
+    d.printCards = ledgerCardPrint<TDQPrt11>(kDataCardTitle);
+    d.importExcel = ledgerImport<TDQMimport>();
+    d.excelColumns = PriRepLogic::excelColumns();
+    d.excelExtra = [](const QString &folder, Dataset &table) {
+        return PriRepLogic::memoText(folder, table.field(QStringLiteral("DQM05")));
     };
+    d.formChoice = ledgerDialog<TFormPriRepForm>();
+    d.deleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?");
+    d.deleteNeedsNumber = true;
+    d.syncItem = true;
     return d;
 }
 
@@ -90,28 +94,6 @@ TFormPriRep::TFormPriRep(QWidget *parent)
     : TLedgerWindow(priRepDesign(), parent)
 {
     setObjectName(QStringLiteral("FormPriRep"));
-    connect(grid_, &dq::ListGrid::doubleClicked, this, [this] { OpenRecordWindow(); });
-    connect(BitBtnSeq, &QPushButton::clicked, this, [this] { RenumberCustomers(false); });
-    connect(BitBtnAuto, &QPushButton::clicked, this, [this] { RenumberCustomers(true); });
-    connect(BitBtnDel, &QPushButton::clicked, this, &TFormPriRep::DeleteCurrent);
-    connect(BitBtnSeek, &QPushButton::clicked, this, &TFormPriRep::QuickSeek);
-    connect(BitBtnInfo, &QPushButton::clicked, this, &TFormPriRep::OpenRecordWindow);
-    connect(BitBtnCard, &QPushButton::clicked, this, &TFormPriRep::PrintCards);
-    connect(BitBtnReport, &QPushButton::clicked, this, &TFormPriRep::PrintLedger);
-    connect(BitBtnMulti, &QPushButton::clicked, this, &TFormPriRep::MultiSelect);
-    connect(BitBtnPrtDM, &QPushButton::clicked, this, &TFormPriRep::PrintLabels);
-    connect(BitBtnSMS, &QPushButton::clicked, this, &TFormPriRep::SendSms);
-    connect(BitBtnMail, &QPushButton::clicked, this, &TFormPriRep::SendMail);
-    connect(BitBtnSet, &QPushButton::clicked, this, &TFormPriRep::FormChoice);
-
-    PopUpMemoScan = menuItem("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"),
-                             [this] { MemoScan(); });
-    PopUpSync = menuItem("PopUpSync", QStringLiteral("앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
-                         [this] { QueueAllForSync(); });
-    grid_->addMenuSeparator();
-    PopUpExcel = menuItem("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
-                          [this] { ExportExcel(); });
-    PopUpImport = menuItem("PopUpImport", QStringLiteral("엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), [this] { ImportExcel(); });
     grid_->addMenuSeparator();
     PopUpClear = menuItem("PopUpClear", QStringLiteral("모든자료삭제 - 선택된 모든 자료를 삭제합니다 ( 주의 )"),
                           [this] { BulkDelete(); });
@@ -135,11 +117,20 @@ void TFormPriRep::ApplyRights()
     const bool open = table_->isOpen();
     BitBtnReport->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLedgerReport)));
     BitBtnPrtDM->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLabels)));
-    BitBtnSMS->setEnabled(open && bool(PriRepServices::action(PriRepServices::kSms)));
-    BitBtnMail->setEnabled(open && bool(PriRepServices::action(PriRepServices::kMail)));
-    PopUpMemoScan->setEnabled(bool(PriRepServices::action(PriRepServices::kMemoScan)));
     // Deleting every shown row deletes each the way F4 does: it needs the delete right.
     PopUpClear->setEnabled(open && xRightDelete());
+}
+
+LedgerAction TFormPriRep::service(LedgerService which)
+{
+    static const QString names[] = {PriRepServices::kLabels, PriRepServices::kSms, PriRepServices::kMail,
+                                    PriRepServices::kMemoScan};
+    const PriRepServices::Action action = PriRepServices::action(names[int(which)]);
+    if (!action)
+        return {};
+    return [this, action](const LedgerRequest &r) {
+        action(this, {r.table, r.selectedFilter, r.fromStart, DataFolder, r.selected, r.openCustomer});
+    };
 }
 
 bool TFormPriRep::selectionHolds()
@@ -188,37 +179,12 @@ void TFormPriRep::MultiSelect()
         ApplyScope(result);
 }
 
-void TFormPriRep::PrintCards()
-{
-    OnSelection([this](bool marked) {
-        TDQPrt11 card;
-        card.Table = table_.get();
-        card.RangeFree = true;
-        card.FromStart = marked;
-        card.Run(kDataCardTitle);
-    });
-}
-
-void TFormPriRep::PrintLedger()
+void TFormPriRep::PrintReport()
 {
     const PriRepServices::Action print = PriRepServices::action(PriRepServices::kLedgerReport);
     if (!print)
         return;
     OnSelection([&](bool marked) { print(this, {table_.get(), QString(), marked, DataFolder}); });
-}
-
-void TFormPriRep::SendSms()
-{
-    const PriRepServices::Action sms = PriRepServices::action(PriRepServices::kSms);
-    if (sms)
-        OnSelection([&](bool marked) { sms(this, {table_.get(), QString(), marked, DataFolder}); });
-}
-
-void TFormPriRep::SendMail()
-{
-    const PriRepServices::Action mail = PriRepServices::action(PriRepServices::kMail);
-    if (mail)
-        OnSelection([&](bool marked) { mail(this, {table_.get(), QString(), marked, DataFolder}); });
 }
 
 void TFormPriRep::PrintSenderLabels()
@@ -230,69 +196,11 @@ void TFormPriRep::PrintSenderLabels()
     });
 }
 
-void TFormPriRep::PrintLabels()
-{
-    const PriRepServices::Action labels = PriRepServices::action(PriRepServices::kLabels);
-    if (!labels || !table_->isOpen())
-        return;
-    if (!selectionHolds())
-        return;
-    const dq::xbase::Condition marked = xMarkCondition(QStringLiteral("DQM99"), SelectMark);
-    labels(this, {table_.get(), marked.text(), SelectCount > 0, DataFolder,
-                  SelectCount > 0 ? marked : dq::xbase::Condition()});
-    refreshGrid();
-}
-
-void TFormPriRep::MemoScan()
-{
-    if (const PriRepServices::Action scan = PriRepServices::action(PriRepServices::kMemoScan))
-        scan(this, {nullptr, QString(), false, DataFolder, dq::xbase::Condition(), OnOpenCustomer});
-}
-
-void TFormPriRep::ExportExcel()
-{
-    if (!table_->isOpen())
-        return;
-    OnSelection([this](bool) {
-        dq::DatasetExcelTable source(table_.get());
-        TFormDBF2Excel window(this);
-        window.Source = QStringLiteral("DBF");
-        window.Name = QStringLiteral("PriRep");
-        window.Table = &source;
-        window.Columns = PriRepLogic::excelColumns();
-        window.OnExtraValue = [this](int, dq::ExcelRowSource &, QString &value) {
-            value = PriRepLogic::memoText(DataFolder, table_->field(QStringLiteral("DQM05")));
-        };
-        window.exec();
-    });
-}
-
 // ---- Rows ---------------------------------------------------------------------------------------
 
-void TFormPriRep::DeleteCurrent()
+bool TFormPriRep::removeCurrent(QString *error)
 {
-    if (!table_->isOpen())
-        return;
-    if (table_->recNo() == 0 || (table_->eof() && table_->bof()) || table_->isDeleted()
-        || table_->field(QStringLiteral("DQM05")).trimmed().isEmpty()) {
-        xMessage(PriRepLogic::kNothingToDelete);
-        return;
-    }
-    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?")))
-        return;
-    QString error;
-    {
-        PriRepWaitCursor wait;
-        if (!PriRepLogic::deletePerson(*table_, *events_, SyncMode, DataFolder, &error)) {
-            if (!error.isEmpty())
-                xMessage(error);
-        } else if (!table_->next() || table_->eof()) {
-            table_->last();
-        }
-    }
-    const uint32_t rec = table_->recNo();
-    model()->refresh();
-    goToRecord(rec);
+    return PriRepLogic::deletePerson(*table_, *events_, SyncMode, DataFolder, error);
 }
 
 void TFormPriRep::BulkDelete()
@@ -333,27 +241,16 @@ void TFormPriRep::QueueAllForSync()
     goToRecord(table_->recNo());
 }
 
-void TFormPriRep::ImportExcel()
-{
-    if (!table_->isOpen())
-        return;
-    detached([this] {
-        TDQMimport import;
-        import.Table = table_.get();
-        import.Run(this);
-    });
-}
-
 // ---- Numbers ------------------------------------------------------------------------------------
 
-void TFormPriRep::RenumberCustomers(bool run)
+void TFormPriRep::Renumber(bool run)
 {
     renumber<PersonNumberCarry>(run);
 }
 
 // ---- Other windows -------------------------------------------------------------------------------
 
-void TFormPriRep::QuickSeek()
+void TFormPriRep::Seek()
 {
     auto seek = PriMainServices::quickSeek();
     if (!seek || !table_->isOpen())
@@ -365,28 +262,5 @@ void TFormPriRep::QuickSeek()
 
 void TFormPriRep::OpenRecordWindow()
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
-        return;
-    TFormPriMain *record = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if ((record = qobject_cast<TFormPriMain *>(w)))
-            break;
-    if (!record)
-        return;
-    if (record->isVisible() && !record->OpenedByGoto) {
-        xMessage(kPriRepRecordWindowBusy);
-        return;
-    }
-    if (OnOpenCustomer) {
-        OnOpenCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QString(), QString(), QString());
-        return;
-    }
-    dq::showFromCaller(record, this);
-    record->GotoCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QString());
-}
-
-void TFormPriRep::FormChoice()
-{
-    TFormPriRepForm dialog(this);
-    dialog.exec();
+    openRecordOf<TFormPriMain>(&TFormPriMain::OpenedByGoto, kPriRepRecordWindowBusy, QString());
 }

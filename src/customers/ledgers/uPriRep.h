@@ -25,25 +25,16 @@ public:
     std::function<bool(TFormPriRep *self, TPriScopeData &result)> RunScopeDialog;
 
     // ---- Controls ---------------------------------------------------------------------------
-    QAction *PopUpSync = nullptr, *PopUpClear = nullptr, *PopUpSenderLabel = nullptr;
+    QAction *PopUpClear = nullptr, *PopUpSenderLabel = nullptr;
 
     // ---- Operations -------------------------------------------------------------------------
     void ApplyRights() override;
-    void RenumberCustomers(bool run);            // F2 (false), F3 (true)
-    void DeleteCurrent();                        // F4
-    void QuickSeek();                            // F5
-    void OpenRecordWindow();                     // F7
-    void PrintCards();                           // F8
-    void PrintLedger();                          // F9
-    void MultiSelect();                          // F11
-    void PrintLabels();
-    void SendSms();
-    void SendMail();
-    void FormChoice();
-    void MemoScan();
-    void QueueAllForSync();
-    void ExportExcel();
-    void ImportExcel();
+    void Renumber(bool run) override;
+    void Seek() override; // the quick search
+    void OpenRecordWindow() override;
+    void PrintReport() override; // the ledger report
+    void MultiSelect() override;
+    void QueueAllForSync() override;
     void BulkDelete();
     void PrintSenderLabels();
 
@@ -53,4 +44,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool selectionHolds() override;
+    LedgerAction service(LedgerService which) override;
+    bool removeCurrent(QString *error) override;
 };

@@ -15,4 +15,7 @@ public:
 
     static CustomerListLayout layout();
     static TPrtFields rowFields(dq::xbase::Dataset &table, int seq);
+    // A row of either form: form 2 (TDQPrtC2) calls the number "관리번호", takes the second
+    // and third other details the other way round and adds the e-mail and the home page.
+    static TPrtFields formFields(dq::xbase::Dataset &table, int seq, int form);
 };

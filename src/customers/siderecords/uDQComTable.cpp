@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "EntryModes.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -40,19 +41,13 @@ TFormDQComTable::TFormDQComTable(QWidget *parent)
     auto *g = new QHBoxLayout(GroupBoxEdit);
     g->addWidget(new QLabel(QStringLiteral("내 용")));
     g->addWidget(xEditValue);
-    auto button = [](const QString &text, const char *name) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtnNew = button(QStringLiteral("신규입력[F2]"), "BitBtnNew");
-    BitBtnEdit = button(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
-    BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
-    BitBtnBlank = button(QStringLiteral("빈칸추가[F5] "), "BitBtnBlank");
-    BitBtnClose = button(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
-    BitBtnSave = button(QStringLiteral("저장[F12]"), "BitBtnSave");
-    BitBtnCancel = button(QStringLiteral("취소[Esc]"), "BitBtnCancel");
+    BitBtnNew = entryButton(QStringLiteral("신규입력[F2]"), "BitBtnNew");
+    BitBtnEdit = entryButton(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
+    BitBtnDelete = entryButton(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
+    BitBtnBlank = entryButton(QStringLiteral("빈칸추가[F5] "), "BitBtnBlank");
+    BitBtnClose = entryButton(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
+    BitBtnSave = entryButton(QStringLiteral("저장[F12]"), "BitBtnSave");
+    BitBtnCancel = entryButton(QStringLiteral("취소[Esc]"), "BitBtnCancel");
     auto *top = new QHBoxLayout;
     for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnBlank, BitBtnClose})
         top->addWidget(b);
@@ -132,12 +127,7 @@ void TFormDQComTable::GoRow(uint32_t recNo)
 
 void TFormDQComTable::syncCurrent()
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (i.isValid() && table_->isOpen()) {
-        const uint32_t rec = model_->recNoAt(i.row());
-        if (rec != 0)
-            table_->go(rec);
-    }
+    goToGridRow(DBGrid1, model_, *table_);
     ShowValue();
 }
 
@@ -150,42 +140,30 @@ void TFormDQComTable::ShowValue()
 
 void TFormDQComTable::ViewMode()
 {
-    GroupBoxEdit->setTitle(QStringLiteral("자료조회"));
-    DBGrid1->setEnabled(true);
+    EditMode(EntryMode::View);
     model_->refresh();
-    BitBtnNew->setEnabled(xRightAdd());
-    BitBtnEdit->setEnabled(xRightEdit());
-    BitBtnBlank->setEnabled(xRightEdit());
-    BitBtnDelete->setEnabled(xRightDelete());
-    BitBtnClose->setEnabled(true);
-    xEditValue->setColor(QColor(235, 235, 235));
-    GroupBoxEdit->setEnabled(false);
-    BitBtnSave->setEnabled(false);
-    BitBtnCancel->setEnabled(false);
     DBGrid1->setFocus();
 }
 
-void TFormDQComTable::EditMode()
+void TFormDQComTable::EditMode(EntryMode mode)
 {
-    DBGrid1->setEnabled(false);
-    for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnBlank, BitBtnDelete, BitBtnClose})
-        b->setEnabled(false);
-    xEditValue->setColor(Qt::white);
-    GroupBoxEdit->setEnabled(true);
-    BitBtnSave->setEnabled(true);
-    BitBtnCancel->setEnabled(true);
-    xEditValue->setFocus();
-    xEditValue->selectAll();
+    const bool view = mode == EntryMode::View;
+    applyEntryMode({DBGrid1, GroupBoxEdit, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave, BitBtnCancel, BitBtnClose},
+                   mode);
+    BitBtnBlank->setEnabled(view && xRightEdit());
+    GroupBoxEdit->setEnabled(!view);
+    if (!view) {
+        xEditValue->setFocus();
+        xEditValue->selectAll();
+    }
 }
 
 void TFormDQComTable::NewValue()
 {
     if (editing() || !BitBtnNew->isEnabled())
         return;
-    GroupBoxEdit->setTitle(QStringLiteral("신규입력"));
     xEditValue->SetText(QString());
-    EditMode();
-    GroupBoxEdit->setTitle(QStringLiteral("신규입력"));
+    EditMode(EntryMode::New);
 }
 
 void TFormDQComTable::EditValue()
@@ -195,8 +173,7 @@ void TFormDQComTable::EditValue()
     syncCurrent();
     if (table_->recordCount() == 0)
         return;
-    EditMode();
-    GroupBoxEdit->setTitle(QStringLiteral("자료수정"));
+    EditMode(EntryMode::Edit);
 }
 
 void TFormDQComTable::SaveValue()
@@ -255,8 +232,7 @@ void TFormDQComTable::InsertBlank()
     }
     model_->reload();
     GoRow(empty);
-    EditMode();
-    GroupBoxEdit->setTitle(QStringLiteral("자료수정"));
+    EditMode(EntryMode::Edit);
 }
 
 void TFormDQComTable::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 // (the cells below move up) and "빈칸추가" (an empty cell opens below the current one). The
 // shifts rewrite the whole column under the table lock (DQComLogic).
 
+#include "EntryModes.h"
 #include <QDialog>
 
 #include <memory>
@@ -62,7 +63,8 @@ protected:
 private:
     void ShowValue();
     void ViewMode();
-    void EditMode();
+    // View, or an entry (New, Edit): the buttons, the box and its title, the focus.
+    void EditMode(EntryMode mode);
     void syncCurrent();
     bool editing() const;
 

@@ -6,6 +6,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "EntryCommit.h"
+#include "EntryModes.h"
 #include "IniFile.h"
 #include "TxTable.h"
 #include "xEdit.h"
@@ -27,14 +28,6 @@
 namespace {
 
 QString stringsIni() { return xProgramLogPath(QStringLiteral("DQSTRING.INI")); }
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -102,12 +95,12 @@ TFormDQDays::TFormDQDays(QWidget *parent)
                                             "일괄 조회를 할 수 있습니다."));
     g->addWidget(notes, 6, 0, 1, 2);
 
-    BitBtnNew = button(QStringLiteral("신규입력[F2]"), "BitBtnNew");
-    BitBtnEdit = button(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
-    BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
-    BitBtnClose = button(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
-    BitBtnSave = button(QStringLiteral("자료저장[F12]"), "BitBtnSave");
-    BitBtnCancel = button(QStringLiteral("저장취소[Esc]"), "BitBtnCancel");
+    BitBtnNew = entryButton(QStringLiteral("신규입력[F2]"), "BitBtnNew");
+    BitBtnEdit = entryButton(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
+    BitBtnDelete = entryButton(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
+    BitBtnClose = entryButton(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
+    BitBtnSave = entryButton(QStringLiteral("자료저장[F12]"), "BitBtnSave");
+    BitBtnCancel = entryButton(QStringLiteral("저장취소[Esc]"), "BitBtnCancel");
     CheckBoxDataA = new QCheckBox(QStringLiteral("일회행사를 초기값으로 지정"));
     CheckBoxDataA->setObjectName("CheckBoxDataA");
 
@@ -214,12 +207,7 @@ void TFormDQDays::recount()
 // The grid's row becomes the dataset's current row.
 void TFormDQDays::syncCurrent()
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (i.isValid() && dqms_->isOpen()) {
-        const uint32_t rec = model_->recNoAt(i.row());
-        if (rec != 0)
-            dqms_->go(rec);
-    }
+    goToGridRow(DBGrid1, model_, *dqms_);
     showRow();
 }
 
@@ -238,19 +226,10 @@ void TFormDQDays::setMode(Mode mode)
 {
     mode_ = mode;
     const bool view = mode == Mode::View;
-    GroupBoxEdit->setTitle(view ? QStringLiteral("자료조회")
-                                : mode == Mode::New ? QStringLiteral("신규입력") : QStringLiteral("자료수정"));
-    DBGrid1->setEnabled(view);
-    BitBtnNew->setEnabled(view && xRightAdd());
-    BitBtnEdit->setEnabled(view && xRightEdit());
-    BitBtnDelete->setEnabled(view && xRightDelete());
-    BitBtnClose->setEnabled(view);
-    BitBtnSave->setEnabled(!view);
-    BitBtnCancel->setEnabled(!view);
-    for (TxEdit *e : {xEditDQMS02, xEditDQMS03, xEditDQMS04, xEditDQMS08}) {
+    applyEntryMode({DBGrid1, GroupBoxEdit, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave, BitBtnCancel, BitBtnClose},
+                   mode);
+    for (TxEdit *e : {xEditDQMS02, xEditDQMS03, xEditDQMS04, xEditDQMS08})
         e->setEnabled(!view);
-        e->setColor(view ? xWinColor(15461355) : QColor(Qt::white));
-    }
     RadioButtonA1->setEnabled(!view);
     RadioButtonA2->setEnabled(!view);
     if (view) {
@@ -289,11 +268,8 @@ void TFormDQDays::SaveRecord()
         return;
     if (!commitFocusedEntry(this))
         return;
-    if (mode_ == Mode::Edit) {
-        const QModelIndex i = DBGrid1->currentIndex();
-        if (i.isValid() && model_->recNoAt(i.row()) != 0)
-            dqms_->go(model_->recNoAt(i.row()));
-    }
+    if (mode_ == Mode::Edit)
+        goToGridRow(DBGrid1, model_, *dqms_);
     const QString code = CustomerKey.mid(1, 10);
     const aDMRecord copy = master_->isOpen() ? ReadDM(*master_, code) : aDMRecord{};
     DQDaysLogic::Entry entry{xEditDQMS02->GetText(), xEditDQMS03->GetText(), xEditDQMS04->GetText(),
@@ -310,9 +286,7 @@ void TFormDQDays::SaveRecord()
     const uint32_t rec = dqms_->recNo();
     model_->refresh();
     setMode(Mode::View);
-    const int row = model_->rowOfRecNo(rec);
-    if (row >= 0)
-        DBGrid1->selectRow(row);
+    selectGridRecord(DBGrid1, model_, rec);
     dqms_->go(rec);
     showRow();
 }

@@ -3,6 +3,7 @@
 // record window's "기념관리" button; the rules live in DQDaysLogic. UpdatePlannerLine is also
 // used without showing the window (it needs only DataFolder).
 
+#include "EntryModes.h"
 #include "customers/siderecords/DQDaysLogic.h"
 #include "uLibDQ.h"
 
@@ -43,7 +44,7 @@ public:
     QString DataFolder;
     int Count = 0;
 
-    enum class Mode { View, New, Edit };
+    using Mode = EntryMode;
     Mode mode() const { return mode_; }
 
     bool UpdatePlannerLine(const QString &action, const QString &date, const QString &title, const QString &note,

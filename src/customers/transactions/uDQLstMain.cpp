@@ -5,6 +5,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "EntryCommit.h"
+#include "EntryModes.h"
 #include "XlsxWorkbookWriter.h"
 #include "WinPath.h"
 #include "TxTable.h"
@@ -128,21 +129,15 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     g->addWidget(CheckBoxLST02, rows.size() + 2, 0, 1, 2);
     g->addWidget(MemoLST88, 0, 2, rows.size() + 3, 1);
 
-    auto button = [](const QString &text, const char *name) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtnNew = button(QStringLiteral("신규입력[F2]"), "BitBtnNew");
-    BitBtnEdit = button(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
-    BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
-    BitBtnBalance = button(QStringLiteral("잔액계산[F7]"), "BitBtnBalance");
-    BitBtnReport = button(QStringLiteral("보 고 서[F9]"), "BitBtnReport");
-    BitBtnSet = button(QStringLiteral("환경설정"), "BitBtnSet");
-    BitBtnClose = button(QStringLiteral("완료[Esc]"), "BitBtnClose");
-    BitBtnSave = button(QStringLiteral("자료저장[F12]"), "BitBtnSave");
-    BitBtnCancel = button(QStringLiteral("취소[Esc]"), "BitBtnCancel");
+    BitBtnNew = entryButton(QStringLiteral("신규입력[F2]"), "BitBtnNew");
+    BitBtnEdit = entryButton(QStringLiteral("자료수정[F3]"), "BitBtnEdit");
+    BitBtnDelete = entryButton(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
+    BitBtnBalance = entryButton(QStringLiteral("잔액계산[F7]"), "BitBtnBalance");
+    BitBtnReport = entryButton(QStringLiteral("보 고 서[F9]"), "BitBtnReport");
+    BitBtnSet = entryButton(QStringLiteral("환경설정"), "BitBtnSet");
+    BitBtnClose = entryButton(QStringLiteral("완료[Esc]"), "BitBtnClose");
+    BitBtnSave = entryButton(QStringLiteral("자료저장[F12]"), "BitBtnSave");
+    BitBtnCancel = entryButton(QStringLiteral("취소[Esc]"), "BitBtnCancel");
 
     auto *page = new QWidget;
     auto *top = new QHBoxLayout;
@@ -164,10 +159,10 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     PageControl->setObjectName("PageControl");
     PageControl->addTab(page, QStringLiteral(" 자료관리 "));
 
-    auto overviewButtons = [this, &button](QBoxLayout *row, void (TFormDQLstMain::*fill)()) {
-        QPushButton *refresh = button(QStringLiteral(" 화면갱신[F4]"), "BitBtnRefresh");
-        QPushButton *excel = button(QStringLiteral(" 엑셀로 저장[F5] "), "BitBtnExcel");
-        QPushButton *close = button(QStringLiteral(" 닫기[Esc]"), "BitBtnClose2");
+    auto overviewButtons = [this](QBoxLayout *row, void (TFormDQLstMain::*fill)()) {
+        QPushButton *refresh = entryButton(QStringLiteral(" 화면갱신[F4]"), "BitBtnRefresh");
+        QPushButton *excel = entryButton(QStringLiteral(" 엑셀로 저장[F5] "), "BitBtnExcel");
+        QPushButton *close = entryButton(QStringLiteral(" 닫기[Esc]"), "BitBtnClose2");
         row->addStretch();
         for (QPushButton *b : {refresh, excel, close})
             row->addWidget(b);
@@ -191,8 +186,8 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     xEditEDate = new TxEdit;
     xEditEDate->setObjectName("xEditEDate");
     xEditEDate->SetTextFormat(QStringLiteral("9999.99.99"));
-    QPushButton *fromButton = button(QStringLiteral("부터"), "BitBtnFrom");
-    QPushButton *toButton = button(QStringLiteral("까지"), "BitBtnTo");
+    QPushButton *fromButton = entryButton(QStringLiteral("부터"), "BitBtnFrom");
+    QPushButton *toButton = entryButton(QStringLiteral("까지"), "BitBtnTo");
     connect(fromButton, &QPushButton::clicked, this, [this] {
         QString d;
         if (xPickDate(d))
@@ -296,19 +291,12 @@ void TFormDQLstMain::done(int result)
 
 void TFormDQLstMain::selectCurrent()
 {
-    const int row = table_->isOpen() && table_->recNo() != 0 ? model_->rowOfRecNo(table_->recNo()) : -1;
-    if (row >= 0)
-        DBGrid1->selectRow(row);
+    selectGridRecord(DBGrid1, model_, table_->isOpen() ? table_->recNo() : 0);
 }
 
 void TFormDQLstMain::syncCurrent()
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (i.isValid() && table_->isOpen()) {
-        const uint32_t rec = model_->recNoAt(i.row());
-        if (rec != 0)
-            table_->go(rec);
-    }
+    goToGridRow(DBGrid1, model_, *table_);
     ShowRow();
 }
 
@@ -336,22 +324,13 @@ void TFormDQLstMain::setMode(Mode mode)
 {
     mode_ = mode;
     const bool view = mode == Mode::View;
-    GroupBoxEntry->setTitle(view ? QStringLiteral("자료조회")
-                                 : mode == Mode::New ? QStringLiteral("신규입력") : QStringLiteral("자료수정"));
-    DBGrid1->setEnabled(view);
-    BitBtnNew->setEnabled(view && xRightAdd());
-    BitBtnEdit->setEnabled(view && xRightEdit());
-    BitBtnDelete->setEnabled(view && xRightDelete());
+    applyEntryMode({DBGrid1, GroupBoxEntry, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave, BitBtnCancel, BitBtnClose},
+                   mode);
     BitBtnBalance->setEnabled(view);
     BitBtnReport->setEnabled(view && xRightPrint());
     BitBtnSet->setEnabled(view && xRightSupervisor());
-    BitBtnClose->setEnabled(view);
-    BitBtnSave->setEnabled(!view);
-    BitBtnCancel->setEnabled(!view);
     GroupBoxEntry->setEnabled(!view);
     MemoLST88->setReadOnly(view);
-    for (TxEdit *e : GroupBoxEntry->findChildren<TxEdit *>())
-        e->setColor(view ? QColor(235, 235, 235) : QColor(Qt::white));
     if (view) {
         model_->refresh();
         DBGrid1->setFocus();

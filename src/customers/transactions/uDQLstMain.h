@@ -4,6 +4,7 @@
 // wires the grid, the entry group and its modes to them. Only the data tab " 자료관리 " is
 // built here.
 
+#include "EntryModes.h"
 #include "customers/transactions/DQLstLogic.h"
 #include "customers/prints/uDQPrtR0.h"
 
@@ -40,7 +41,7 @@ public:
     QString CustomerName;
     QString CustomerKind = QStringLiteral("M");
 
-    enum class Mode { View, New, Edit };
+    using Mode = EntryMode;
     Mode mode() const { return mode_; }
     dq::xbase::Dataset &table() { return *table_; }
 

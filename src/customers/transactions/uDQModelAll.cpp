@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
+#include "EntryModes.h"
 #include "ListGrid.h"
 #include "TFormDBF2Excel.h"
 #include "uLibDQ.h"
@@ -45,18 +46,12 @@ TFormDQModelAll::TFormDQModelAll(QWidget *parent) : QDialog(parent), table_(std:
     grid_->setColumnColor(kColumns[3], QColor(218, 237, 250));
     LabelPosition = new QLabel;
     LabelPosition->setObjectName(QStringLiteral("LabelPosition"));
-    auto button = [](const QString &text, const char *name) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtnDelete = button(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
-    BitBtnSeek = button(QStringLiteral("자료검색[F5]"), "BitBtnSeek");
-    BitBtnSort = button(QStringLiteral("정렬순서[F6]"), "BitBtnSort");
-    BitBtnExcel = button(QStringLiteral("엑셀로 저장하기[F7]"), "BitBtnExcel");
-    BitBtnImport = button(QStringLiteral("엑셀을 붙여넣기[F8]"), "BitBtnImport");
-    BitBtnClose = button(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
+    BitBtnDelete = entryButton(QStringLiteral("자료삭제[F4]"), "BitBtnDelete");
+    BitBtnSeek = entryButton(QStringLiteral("자료검색[F5]"), "BitBtnSeek");
+    BitBtnSort = entryButton(QStringLiteral("정렬순서[F6]"), "BitBtnSort");
+    BitBtnExcel = entryButton(QStringLiteral("엑셀로 저장하기[F7]"), "BitBtnExcel");
+    BitBtnImport = entryButton(QStringLiteral("엑셀을 붙여넣기[F8]"), "BitBtnImport");
+    BitBtnClose = entryButton(QStringLiteral("작업완료[Esc]"), "BitBtnClose");
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormDQModelAll::DeleteRow);
     connect(BitBtnSeek, &QPushButton::clicked, this, &TFormDQModelAll::SeekRow);
     connect(BitBtnSort, &QPushButton::clicked, this, &TFormDQModelAll::SortRows);
@@ -128,20 +123,13 @@ void TFormDQModelAll::Reload(uint32_t rec)
     model_->reload();
     if (rec != 0 && table_->isOpen())
         table_->go(rec);
-    const int row = rec != 0 ? model_->rowOfRecNo(rec) : -1;
-    if (row >= 0)
-        DBGrid1->selectRow(row);
+    selectGridRecord(DBGrid1, model_, rec);
     ShowPosition();
 }
 
 void TFormDQModelAll::syncCurrent()
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (i.isValid() && table_->isOpen()) {
-        const uint32_t rec = model_->recNoAt(i.row());
-        if (rec != 0)
-            table_->go(rec);
-    }
+    goToGridRow(DBGrid1, model_, *table_);
     ShowPosition();
 }
 

@@ -14,6 +14,7 @@
 #include "xEdit.h"
 #include "xModule.h"
 #include "EntryCommit.h"
+#include "EntryModes.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -92,23 +93,17 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
         g->addWidget(rows[i].first, i % 5, (i / 5) * 2);
         g->addWidget(rows[i].second, i % 5, (i / 5) * 2 + 1);
     }
-    auto button = [](const QString &text, const char *name) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtnNew = button(QStringLiteral("신규[F2]"), "BitBtnNew");
-    BitBtnEdit = button(QStringLiteral("수정[F3]"), "BitBtnEdit");
-    BitBtnDelete = button(QStringLiteral("삭제[F4]"), "BitBtnDelete");
-    BitBtnSave = button(QStringLiteral("저장[F12]"), "BitBtnSave");
-    BitBtnClose = button(QStringLiteral("취소/종료[Esc]"), "BitBtnClose");
-    BitBtnCorp = button(QStringLiteral("업체관리에서 검색"), "BitBtnCorp");
-    BitBtnSeek = button(QStringLiteral("검색[F5]"), "BitBtnSeek");
-    BitBtnSort = button(QStringLiteral("정렬[F6]"), "BitBtnSort");
-    BitBtnAll = button(QStringLiteral("전체자료[F7]"), "BitBtnAll");
-    BitBtnReport = button(QStringLiteral("보고서[F9]"), "BitBtnReport");
-    BitBtnSet = button(QStringLiteral("환경설정"), "BitBtnSet");
+    BitBtnNew = entryButton(QStringLiteral("신규[F2]"), "BitBtnNew");
+    BitBtnEdit = entryButton(QStringLiteral("수정[F3]"), "BitBtnEdit");
+    BitBtnDelete = entryButton(QStringLiteral("삭제[F4]"), "BitBtnDelete");
+    BitBtnSave = entryButton(QStringLiteral("저장[F12]"), "BitBtnSave");
+    BitBtnClose = entryButton(QStringLiteral("취소/종료[Esc]"), "BitBtnClose");
+    BitBtnCorp = entryButton(QStringLiteral("업체관리에서 검색"), "BitBtnCorp");
+    BitBtnSeek = entryButton(QStringLiteral("검색[F5]"), "BitBtnSeek");
+    BitBtnSort = entryButton(QStringLiteral("정렬[F6]"), "BitBtnSort");
+    BitBtnAll = entryButton(QStringLiteral("전체자료[F7]"), "BitBtnAll");
+    BitBtnReport = entryButton(QStringLiteral("보고서[F9]"), "BitBtnReport");
+    BitBtnSet = entryButton(QStringLiteral("환경설정"), "BitBtnSet");
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSeek, BitBtnSort, BitBtnAll, BitBtnReport, BitBtnSet, BitBtnCorp})
         buttons->addWidget(b);
@@ -203,19 +198,12 @@ void TFormDQModelMain::LoadScreenSettings()
 
 void TFormDQModelMain::select(uint32_t rec)
 {
-    const int row = rec != 0 ? model_->rowOfRecNo(rec) : -1;
-    if (row >= 0)
-        DBGrid1->selectRow(row);
+    selectGridRecord(DBGrid1, model_, rec);
 }
 
 void TFormDQModelMain::syncCurrent()
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    if (i.isValid() && table_->isOpen()) {
-        const uint32_t rec = model_->recNoAt(i.row());
-        if (rec != 0)
-            table_->go(rec);
-    }
+    goToGridRow(DBGrid1, model_, *table_);
     ShowRow();
 }
 
@@ -240,20 +228,12 @@ void TFormDQModelMain::setMode(Mode mode)
 {
     mode_ = mode;
     const bool view = mode == Mode::View;
-    GroupBoxEntry->setTitle(view ? QStringLiteral("자료조회")
-                                 : mode == Mode::New ? QStringLiteral("신규입력") : QStringLiteral("자료수정"));
-    DBGrid1->setEnabled(view);
-    BitBtnNew->setEnabled(view && xRightAdd());
-    BitBtnEdit->setEnabled(view && xRightEdit());
-    BitBtnDelete->setEnabled(view && xRightDelete());
-    BitBtnSave->setEnabled(!view);
+    applyEntryMode({DBGrid1, GroupBoxEntry, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave}, mode);
     BitBtnSort->setEnabled(view);
     BitBtnAll->setEnabled(view);
     BitBtnReport->setEnabled(view && xRightPrint());
     BitBtnSet->setEnabled(view && xRightSupervisor());
     GroupBoxEntry->setEnabled(!view);
-    for (TxEdit *e : GroupBoxEntry->findChildren<TxEdit *>())
-        e->setColor(view ? QColor(235, 235, 235) : QColor(Qt::white));
     if (view) {
         model_->refresh();
         DBGrid1->setFocus();

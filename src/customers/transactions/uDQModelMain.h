@@ -4,6 +4,7 @@
 // DQModelLogic. "업체관리에서 검색" asks the company search installed with SetCorpSeek (the
 // company library's TFormCorpSeek); without one the button is disabled.
 
+#include "EntryModes.h"
 #include "customers/transactions/DQModelLogic.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ public:
     QString DataFolder;
     int RowCount = 0;
 
-    enum class Mode { View, New, Edit };
+    using Mode = EntryMode;
     Mode mode() const { return mode_; }
     dq::xbase::Dataset &table() { return *table_; }
 

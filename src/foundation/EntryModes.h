@@ -1,0 +1,38 @@
+#pragma once
+// The three modes of a list window whose current row shows in an entry box beside the grid:
+// "자료조회" (view: the grid on, the box shows the grid's row), "신규입력" and "자료수정" (the box
+// open for typing, the grid off). The window keeps its own further buttons and its focus.
+
+#include <cstdint>
+
+class QGroupBox;
+class QPushButton;
+class QString;
+class QTableView;
+
+namespace dq::xbase {
+class Dataset;
+class DatasetTableModel;
+} // namespace dq::xbase
+
+enum class EntryMode { View, New, Edit };
+
+struct EntryModeParts {
+    QTableView *grid = nullptr;
+    QGroupBox *box = nullptr; // its title tells the mode; its TxEdits are the entry's fields
+    QPushButton *add = nullptr, *edit = nullptr, *remove = nullptr, *save = nullptr;
+    QPushButton *cancel = nullptr, *close = nullptr; // a window may lack them
+};
+
+// The box title, the grid on only in view, add / edit / remove in view by the user's rights,
+// save and cancel only in an entry, close only in view, and the box's TxEdits grey in view and
+// white in an entry.
+void applyEntryMode(const EntryModeParts &parts, EntryMode mode);
+
+// A button of such a window: text, object name, not the dialog's default.
+QPushButton *entryButton(const QString &text, const char *name);
+
+// The grid's current row becomes table's current row (a grid off any row leaves it).
+void goToGridRow(QTableView *grid, dq::xbase::DatasetTableModel *model, dq::xbase::Dataset &table);
+// The grid selects the row of record recno (0, or a record the grid lacks: unchanged).
+void selectGridRecord(QTableView *grid, dq::xbase::DatasetTableModel *model, uint32_t recno);
