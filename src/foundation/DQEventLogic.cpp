@@ -73,6 +73,8 @@ bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &ac
     }
     if (!table.unlockRecord() || !table.commit()) {
         setError(error, cannotWriteText(table));
+        // An action told as not recorded is not recorded later by the next store either.
+        table.cancelChanges();
         return false;
     }
     return true;

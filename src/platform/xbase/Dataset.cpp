@@ -2372,8 +2372,16 @@ bool Dataset::cancelChanges()
     if (!d_->dirty)
         return true;
     if (d_->isNew) {
-        if (!d_->settled())
-            return false;
+        if (!d_->settled()) {
+            if (!d_->appendDeferred)
+                return false;
+            // The row cannot be reserved now (another user holds the table) and never reached
+            // the file: it is dropped, so that no later store writes what was taken back. The
+            // cursor goes to the last row.
+            d_->setNoRow(true, false);
+            last();
+            return true;
+        }
         // The appended row is in the table file already (other users count it). Taken back,
         // it is stored blank and marked deleted, so nothing of it shows, and its intent ends.
         d_->buffer = d_->layout().blankRecord();

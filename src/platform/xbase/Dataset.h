@@ -264,7 +264,9 @@ public:
     // Drops pending changes of the current row (re-reads it). A row appended and not yet
     // stored cannot be taken out of the file (other users count it): it is stored blank and
     // marked deleted, so it shows nowhere, and stays current; its lock stays as it was (a
-    // lock already let go is taken again for this write). False when that write failed.
+    // lock already let go is taken again for this write). False when that write failed; a row
+    // that never reached the file and cannot be reserved now (the table held elsewhere) is
+    // dropped instead, and the last row becomes current.
     bool cancelChanges();
 
     // ---- Writing ---------------------------------------------------------------------------
