@@ -29,15 +29,7 @@ namespace {
 
 const QString kSGItemWindowKey = QStringLiteral("SGItem");
 
-TFormSGItem::ScopeHook &scopeHook()
-{
-    static TFormSGItem::ScopeHook h;
-    return h;
-}
-
 } // namespace
-
-void TFormSGItem::setScopeHook(ScopeHook hook) { scopeHook() = std::move(hook); }
 
 TFormSGItem::TFormSGItem(QWidget *parent) : QDialog(parent), lines_(std::make_unique<Dataset>())
 {
@@ -371,7 +363,7 @@ void TFormSGItem::print(SGDocKind kind)
 {
     TFormDQScope41 scope(this);
     scope.DocName = lines_->recNo() != 0 && !lines_->eof() ? lines_->field(QStringLiteral("LST02")).trimmed() : QString();
-    const bool accepted = scopeHook() ? scopeHook()(scope) : (scope.exec(), scope.Accepted);
+    const bool accepted = scopeHook_ ? scopeHook_(scope) : (scope.exec(), scope.Accepted);
     if (!accepted || !scope.Accepted)
         return;
     const uint32_t remembered = lines_->recNo();

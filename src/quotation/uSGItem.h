@@ -73,7 +73,7 @@ public:
 
     // Tests answer the document dialog and the settings window here (null: shown modally).
     using ScopeHook = std::function<bool(TFormDQScope41 &)>;
-    static void setScopeHook(ScopeHook hook);
+    static void setScopeHook(ScopeHook hook) { scopeHook_ = std::move(hook); }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -81,6 +81,7 @@ protected:
     void done(int result) override;
 
 private:
+    static inline ScopeHook scopeHook_;
     void setMode(Mode mode);
     void showRow();
     void showCount();

@@ -29,27 +29,7 @@ namespace {
 
 const QString kSGMainWindowKey = QStringLiteral("SGMain");
 
-TFormSGMain::CompanyPicker &picker()
-{
-    static TFormSGMain::CompanyPicker p;
-    return p;
-}
-TFormSGMain::ItemHook &itemHook()
-{
-    static TFormSGMain::ItemHook h;
-    return h;
-}
-TFormSGMain::HistoryOpener &historyOpener()
-{
-    static TFormSGMain::HistoryOpener h;
-    return h;
-}
-
 } // namespace
-
-void TFormSGMain::setCompanyPicker(CompanyPicker p) { picker() = std::move(p); }
-void TFormSGMain::setItemHook(ItemHook hook) { itemHook() = std::move(hook); }
-void TFormSGMain::setHistoryOpener(HistoryOpener opener) { historyOpener() = std::move(opener); }
 
 TFormSGMain::TFormSGMain(QWidget *parent)
     : QWidget(parent, dq::stayOnTop(Qt::Window)), table_(std::make_unique<Dataset>())
@@ -247,7 +227,7 @@ void TFormSGMain::setMode(Mode mode)
     SpeedButtonSort->setEnabled(view && open);
     SpeedButtonList->setEnabled(view && open);
     SpeedButtonPrt->setEnabled(view && open);
-    SpeedButtonCorp->setEnabled(view && open && xRightAdd() && FromMenu && bool(picker()));
+    SpeedButtonCorp->setEnabled(view && open && xRightAdd() && FromMenu && bool(picker_));
     BitBtnExit->setEnabled(view);
     GroupBoxItem->setEnabled(!view);
     BitBtnSaveOk->setEnabled(!view);
@@ -371,9 +351,9 @@ void TFormSGMain::SpeedButtonSortClick()
 
 void TFormSGMain::SpeedButtonListClick()
 {
-    if (!SpeedButtonList->isEnabled() || !historyOpener())
+    if (!SpeedButtonList->isEnabled() || !historyOpener_)
         return;
-    historyOpener()(this);
+    historyOpener_(this);
     Grid->refresh();
 }
 
@@ -385,18 +365,18 @@ void TFormSGMain::SpeedButtonPrtClick()
     item.CompanyCode = table_->field(QStringLiteral("YQDOC01"));
     item.CompanyName = table_->field(QStringLiteral("YQDOC03"));
     item.CompanyTable = table_.get();
-    if (itemHook())
-        itemHook()(item);
+    if (itemHook_)
+        itemHook_(item);
     else
         item.exec();
 }
 
 void TFormSGMain::SpeedButtonCorpClick()
 {
-    if (!SpeedButtonCorp->isEnabled() || !picker())
+    if (!SpeedButtonCorp->isEnabled() || !picker_)
         return;
     SGCompany found;
-    if (!picker()(this, found))
+    if (!picker_(this, found))
         return;
     // Every box is set from the import: boxes it does not fill are emptied, so nothing of the
     // company shown before is saved under the imported one.

@@ -67,12 +67,12 @@ public:
     // The company picker of the customer records (F9): fills the company and returns true on
     // OK. Until one is installed F9 stays disabled.
     using CompanyPicker = std::function<bool(QWidget *parent, SGCompany &found)>;
-    static void setCompanyPicker(CompanyPicker picker);
+    static void setCompanyPicker(CompanyPicker picker) { picker_ = std::move(picker); }
     // The modal windows this list opens; tests drive them here (null: shown with exec()).
     using ItemHook = std::function<void(class TFormSGItem &)>;
-    static void setItemHook(ItemHook hook);
+    static void setItemHook(ItemHook hook) { itemHook_ = std::move(hook); }
     using HistoryOpener = std::function<void(QWidget *parent)>;
-    static void setHistoryOpener(HistoryOpener opener);
+    static void setHistoryOpener(HistoryOpener opener) { historyOpener_ = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -80,6 +80,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    static inline CompanyPicker picker_;
+    static inline ItemHook itemHook_;
+    static inline HistoryOpener historyOpener_;
     // The button a function key clicks (null: none).
     QPushButton *keyButton(int key) const;
     enum class Mode { View, New, Edit };

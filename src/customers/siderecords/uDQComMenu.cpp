@@ -1,15 +1,11 @@
 #include "customers/siderecords/uDQComMenu.h"
 
-#include "customers/siderecords/uDQComTable.h"
-
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -17,16 +13,11 @@
 
 TFormDQComMenu::TFormDQComMenu(QWidget *parent)
     : QDialog(parent)
-    , table_(std::make_unique<dq::xbase::Dataset>())
+    , col_(this, QStringLiteral("DQComMenu"))
 {
     setObjectName("FormDQComMenu");
     setWindowTitle(QStringLiteral(" 테이블선택"));
-    DBGrid1 = new QTableView;
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
-    DBGrid1->setModel(model_);
-    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQComMenu"), model_);
+    DBGrid1 = col_.view;
     BitBtnSelect = new QPushButton(QStringLiteral("선택[F12]"));
     BitBtnSelect->setObjectName("BitBtnSelect");
     BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
@@ -51,24 +42,13 @@ TFormDQComMenu::TFormDQComMenu(QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFormDQComMenu::Choose);
 }
 
-TFormDQComMenu::~TFormDQComMenu()
-{
-    DBGrid1->setModel(nullptr);
-    model_->setDataset(nullptr);
-}
-
 void TFormDQComMenu::showEvent(QShowEvent *event)
 {
     if (!opened_) {
         opened_ = true;
         xApplyFormColor(this);
-        table_->setTableName(QStringLiteral("DQCOMT.DBF"));
-        if (!OpenTableNamedShared(xDataFolder(), *table_, true, false))
-            xMessage(xOpenTableMessage(*table_));
-        model_->setColumns({FieldName}, {Title});
-        model_->reload();
-        grid_->loadLayout();
-        if (model_->rowCount() > 0)
+        col_.open(FieldName, Title);
+        if (col_.model->rowCount() > 0)
             DBGrid1->selectRow(0);
         DBGrid1->setFocus();
         xReadPosition(this, QStringLiteral("DQComMenu"), 180, 320);
@@ -79,12 +59,12 @@ void TFormDQComMenu::showEvent(QShowEvent *event)
 void TFormDQComMenu::Choose()
 {
     const QModelIndex i = DBGrid1->currentIndex();
-    if (!i.isValid() || !table_->isOpen())
+    if (!i.isValid() || !col_.table->isOpen())
         return;
-    const uint32_t rec = model_->recNoAt(i.row());
-    if (rec == 0 || !table_->go(rec))
+    const uint32_t rec = col_.model->recNoAt(i.row());
+    if (rec == 0 || !col_.table->go(rec))
         return;
-    Value = table_->field(FieldName);
+    Value = col_.table->field(FieldName);
     accept();
 }
 
@@ -94,15 +74,12 @@ void TFormDQComMenu::ManageTable()
     editor.FieldName = FieldName;
     editor.Title = Title;
     editor.exec();
-    model_->reload();
+    col_.model->reload();
 }
 
 void TFormDQComMenu::done(int result)
 {
-    if (table_->isOpen()) {
-        grid_->saveLayout();
-        table_->close();
-    }
+    col_.close();
     xWritePosition(this, QStringLiteral("DQComMenu"), y(), x());
     QDialog::done(result);
 }

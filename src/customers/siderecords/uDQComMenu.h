@@ -2,26 +2,16 @@
 // TFormDQComMenu: " 테이블선택", one pick list of DQCOMT.DBF (FieldName, shown under Title).
 // Accepted with Value holding the chosen cell as stored. "테이블관리" opens TFormDQComTable.
 
+#include "customers/siderecords/uDQComTable.h"
+
 #include <QDialog>
 
-#include <memory>
-
 class QPushButton;
-class QTableView;
-
-namespace dq {
-class ListGrid;
-}
-namespace dq::xbase {
-class Dataset;
-class DatasetTableModel;
-}
 
 class TFormDQComMenu : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQComMenu(QWidget *parent = nullptr);
-    ~TFormDQComMenu() override;
 
     QString FieldName;
     QString Title;
@@ -42,8 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::ListGrid *grid_ = nullptr;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
+    DQComColumnGrid col_;
     bool opened_ = false;
 };

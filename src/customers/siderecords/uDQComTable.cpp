@@ -4,34 +4,64 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
-#include "EntryModes.h"
 #include "ListGrid.h"
+#include "EntryModes.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
 #include "WindowRule.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
+DQComColumnGrid::DQComColumnGrid(QObject *owner, const QString &windowKey)
+    : table(std::make_unique<dq::xbase::Dataset>())
+{
+    view = new QTableView;
+    view->setObjectName("DBGrid1");
+    view->horizontalHeader()->setStretchLastSection(true);
+    model = new dq::xbase::DatasetTableModel(table.get(), owner);
+    view->setModel(model);
+    grid = new dq::ListGrid(view, windowKey, model);
+}
+
+DQComColumnGrid::~DQComColumnGrid()
+{
+    view->setModel(nullptr);
+    model->setDataset(nullptr);
+}
+
+void DQComColumnGrid::open(const QString &field, const QString &title)
+{
+    table->setTableName(QStringLiteral("DQCOMT.DBF"));
+    if (!OpenTableNamedShared(xDataFolder(), *table, true, false))
+        xMessage(xOpenTableMessage(*table));
+    model->setColumns({field}, {title});
+    model->reload();
+    grid->loadLayout();
+}
+
+void DQComColumnGrid::close()
+{
+    if (table->isOpen()) {
+        grid->saveLayout();
+        table->close();
+    }
+}
+
 TFormDQComTable::TFormDQComTable(QWidget *parent)
     : QDialog(parent, dq::stayOnTop(Qt::Dialog))
-    , table_(std::make_unique<dq::xbase::Dataset>())
+    , col_(this, QStringLiteral("DQComTable"))
 {
     setObjectName("FormDQComTable");
     setWindowTitle(QStringLiteral(" 테이블관리"));
-    DBGrid1 = new QTableView;
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
-    DBGrid1->setModel(model_);
-    grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQComTable"), model_);
+    DBGrid1 = col_.view;
     LabelPosition = new QLabel;
     LabelPosition->setObjectName("LabelPosition");
     xEditValue = new TxEdit;
@@ -75,12 +105,6 @@ TFormDQComTable::TFormDQComTable(QWidget *parent)
     });
 }
 
-TFormDQComTable::~TFormDQComTable()
-{
-    DBGrid1->setModel(nullptr);
-    model_->setDataset(nullptr);
-}
-
 bool TFormDQComTable::editing() const { return BitBtnSave->isEnabled(); }
 
 void TFormDQComTable::showEvent(QShowEvent *event)
@@ -88,12 +112,7 @@ void TFormDQComTable::showEvent(QShowEvent *event)
     if (!opened_) {
         opened_ = true;
         xApplyFormColor(this);
-        table_->setTableName(QStringLiteral("DQCOMT.DBF"));
-        if (!OpenTableNamedShared(xDataFolder(), *table_, true, false))
-            xMessage(xOpenTableMessage(*table_));
-        model_->setColumns({FieldName}, {Title});
-        model_->reload();
-        grid_->loadLayout();
+        col_.open(FieldName, Title);
         GoRow(1);
         ViewMode();
         xReadPosition(this, QStringLiteral("DQComTable"), 280, 320);
@@ -107,41 +126,38 @@ void TFormDQComTable::done(int result)
         CancelEdit();
         return;
     }
-    if (table_->isOpen()) {
-        grid_->saveLayout();
-        table_->close();
-    }
+    col_.close();
     xWritePosition(this, QStringLiteral("DQComTable"), y(), x());
     QDialog::done(result);
 }
 
 void TFormDQComTable::GoRow(uint32_t recNo)
 {
-    const int row = model_->rowOfRecNo(recNo);
+    const int row = col_.model->rowOfRecNo(recNo);
     if (row >= 0)
         DBGrid1->selectRow(row);
-    if (table_->isOpen() && recNo != 0)
-        table_->go(recNo);
+    if (col_.table->isOpen() && recNo != 0)
+        col_.table->go(recNo);
     ShowValue();
 }
 
 void TFormDQComTable::syncCurrent()
 {
-    goToGridRow(DBGrid1, model_, *table_);
+    goToGridRow(DBGrid1, col_.model, *col_.table);
     ShowValue();
 }
 
 void TFormDQComTable::ShowValue()
 {
-    const bool any = table_->isOpen() && table_->recordCount() > 0 && table_->recNo() != 0;
-    LabelPosition->setText(QStringLiteral("%1 / %2").arg(any ? table_->recNo() : 0).arg(table_->isOpen() ? table_->recordCount() : 0));
-    xEditValue->SetText(any ? table_->field(FieldName).trimmed() : QString());
+    const bool any = col_.table->isOpen() && col_.table->recordCount() > 0 && col_.table->recNo() != 0;
+    LabelPosition->setText(QStringLiteral("%1 / %2").arg(any ? col_.table->recNo() : 0).arg(col_.table->isOpen() ? col_.table->recordCount() : 0));
+    xEditValue->SetText(any ? col_.table->field(FieldName).trimmed() : QString());
 }
 
 void TFormDQComTable::ViewMode()
 {
     EditMode(EntryMode::View);
-    model_->refresh();
+    col_.model->refresh();
     DBGrid1->setFocus();
 }
 
@@ -171,7 +187,7 @@ void TFormDQComTable::EditValue()
     if (editing() || !BitBtnEdit->isEnabled())
         return;
     syncCurrent();
-    if (table_->recordCount() == 0)
+    if (col_.table->recordCount() == 0)
         return;
     EditMode(EntryMode::Edit);
 }
@@ -181,14 +197,14 @@ void TFormDQComTable::SaveValue()
     if (!editing())
         return;
     const bool isNew = GroupBoxEdit->title() == QLatin1String("신규입력");
-    const bool ok = (isNew ? table_->appendBlank() : table_->lockRecord())
-                    && table_->setField(FieldName, xEditValue->GetText()) && table_->unlockRecord() && table_->commit();
+    const bool ok = (isNew ? col_.table->appendBlank() : col_.table->lockRecord())
+                    && col_.table->setField(FieldName, xEditValue->GetText()) && col_.table->unlockRecord() && col_.table->commit();
     if (!ok) {
-        xMessage(table_->errorText());
-        table_->cancelChanges();
-        table_->unlockRecord();
+        xMessage(col_.table->errorText());
+        col_.table->cancelChanges();
+        col_.table->unlockRecord();
     }
-    const uint32_t rec = table_->recNo();
+    const uint32_t rec = col_.table->recNo();
     ViewMode();
     GoRow(rec);
 }
@@ -204,18 +220,18 @@ void TFormDQComTable::DeleteValue()
     if (editing() || !BitBtnDelete->isEnabled())
         return;
     syncCurrent();
-    if (!table_->isOpen() || table_->recordCount() == 0 || table_->recNo() == 0) {
+    if (!col_.table->isOpen() || col_.table->recordCount() == 0 || col_.table->recNo() == 0) {
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!xMessageYN(table_->field(FieldName) + QStringLiteral("\r\r") + QStringLiteral("확실히 삭제하겠습니까 ?")))
+    if (!xMessageYN(col_.table->field(FieldName) + QStringLiteral("\r\r") + QStringLiteral("확실히 삭제하겠습니까 ?")))
         return;
-    const uint32_t rec = table_->recNo();
+    const uint32_t rec = col_.table->recNo();
     QString error;
-    if (!DQComLogic::deleteShift(*table_, FieldName, rec, &error))
+    if (!DQComLogic::deleteShift(*col_.table, FieldName, rec, &error))
         xMessage(error);
     ViewMode();
-    model_->reload();
+    col_.model->reload();
     GoRow(rec);
 }
 
@@ -226,11 +242,11 @@ void TFormDQComTable::InsertBlank()
     syncCurrent();
     uint32_t empty = 0;
     QString error;
-    if (!DQComLogic::insertBlank(*table_, FieldName, table_->recNo(), &empty, &error)) {
+    if (!DQComLogic::insertBlank(*col_.table, FieldName, col_.table->recNo(), &empty, &error)) {
         xMessage(error);
         return;
     }
-    model_->reload();
+    col_.model->reload();
     GoRow(empty);
     EditMode(EntryMode::Edit);
 }

@@ -4,6 +4,7 @@
 // shifts rewrite the whole column under the table lock (DQComLogic).
 
 #include "EntryModes.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -22,11 +23,24 @@ class Dataset;
 class DatasetTableModel;
 }
 
+// The grid of one DQCOMT.DBF column with its table, shared with the picker (TFormDQComMenu):
+// opened shared when the window first shows, closed (layout kept) when it closes.
+struct DQComColumnGrid {
+    DQComColumnGrid(QObject *owner, const QString &windowKey);
+    ~DQComColumnGrid();
+    void open(const QString &field, const QString &title); // tells when it cannot
+    void close();
+
+    std::unique_ptr<dq::xbase::Dataset> table;
+    QTableView *view = nullptr;
+    dq::xbase::DatasetTableModel *model = nullptr;
+    dq::ListGrid *grid = nullptr;
+};
+
 class TFormDQComTable : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQComTable(QWidget *parent = nullptr);
-    ~TFormDQComTable() override;
 
     QString FieldName;
     QString Title;
@@ -43,7 +57,7 @@ public:
     QPushButton *BitBtnSave = nullptr;
     QPushButton *BitBtnCancel = nullptr;
 
-    dq::xbase::Dataset &table() { return *table_; }
+    dq::xbase::Dataset &table() { return *col_.table; }
     // Makes row recNo current (grid and table).
     void GoRow(uint32_t recNo);
 
@@ -68,8 +82,6 @@ private:
     void syncCurrent();
     bool editing() const;
 
-    std::unique_ptr<dq::xbase::Dataset> table_;
-    dq::ListGrid *grid_ = nullptr;
-    dq::xbase::DatasetTableModel *model_ = nullptr;
+    DQComColumnGrid col_;
     bool opened_ = false;
 };
