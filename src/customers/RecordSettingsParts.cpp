@@ -37,11 +37,11 @@ void addCommonBoxes(QVBoxLayout *sheet, QCheckBox **noZip, QCheckBox **goMemo, Q
     sheet->addWidget(*addPic);
 }
 
-void finishSettingsDialog(QDialog *dialog, QTabWidget *pages, QPushButton **ok, QPushButton **cancel,
-                          const std::function<void()> &save)
+void addSaveCancel(QDialog *dialog, QWidget *pages, QPushButton **ok, QPushButton **cancel,
+                   const std::function<void()> &save, const QString &okName)
 {
     *ok = new QPushButton(QStringLiteral("저장[F12]"));
-    (*ok)->setObjectName("BitBtnOk");
+    (*ok)->setObjectName(okName);
     *cancel = new QPushButton(QStringLiteral("취소[Esc]"));
     (*cancel)->setObjectName("BitBtnCancel");
     auto *buttons = new QHBoxLayout;
@@ -55,6 +55,12 @@ void finishSettingsDialog(QDialog *dialog, QTabWidget *pages, QPushButton **ok, 
     layout->addLayout(buttons);
     QObject::connect(*ok, &QPushButton::clicked, dialog, save);
     QObject::connect(*cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void finishSettingsDialog(QDialog *dialog, QWidget *pages, QPushButton **ok, QPushButton **cancel,
+                          const std::function<void()> &save, const QString &okName)
+{
+    addSaveCancel(dialog, pages, ok, cancel, save, okName);
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F12), dialog), &QShortcut::activated, dialog, save);
 }
 

@@ -14,7 +14,6 @@
 
 class QDialog;
 class QPushButton;
-class QTabWidget;
 class QVBoxLayout;
 
 namespace recordwindow {
@@ -25,9 +24,13 @@ TxEdit *settingsEdit(const QString &name); // eight characters
 // "1. 우편번호 ...", "2. ... ALT+M ..." with its note, "3. 그림참조 ..." into the first sheet.
 void addCommonBoxes(QVBoxLayout *sheet, QCheckBox **noZip, QCheckBox **goMemo, QCheckBox **addPic);
 
-// The pages above "저장[F12]" and "취소[Esc]"; the save button and F12 call save, cancel rejects.
-void finishSettingsDialog(QDialog *dialog, QTabWidget *pages, QPushButton **ok, QPushButton **cancel,
-                          const std::function<void()> &save);
+// The pages above "저장[F12]" (named okName) and "취소[Esc]" on the right; the save button calls
+// save, cancel rejects.
+void addSaveCancel(QDialog *dialog, QWidget *pages, QPushButton **ok, QPushButton **cancel,
+                   const std::function<void()> &save, const QString &okName = QStringLiteral("BitBtnOk"));
+// The same, and F12 anywhere in the dialog calls save.
+void finishSettingsDialog(QDialog *dialog, QWidget *pages, QPushButton **ok, QPushButton **cancel,
+                          const std::function<void()> &save, const QString &okName = QStringLiteral("BitBtnOk"));
 
 template <class Dialog, class Settings>
 void showCommonSettings(const Dialog &d, const Settings &s)

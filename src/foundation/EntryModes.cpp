@@ -35,6 +35,14 @@ QPushButton *entryButton(const QString &text, const char *name)
     return b;
 }
 
+TxEdit *entryField(const char *name, int length)
+{
+    auto *e = new TxEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(length);
+    return e;
+}
+
 void goToGridRow(QTableView *grid, dq::xbase::DatasetTableModel *model, dq::xbase::Dataset &table)
 {
     const QModelIndex i = grid->currentIndex();

@@ -9,6 +9,7 @@ class QGroupBox;
 class QPushButton;
 class QString;
 class QTableView;
+class TxEdit;
 
 namespace dq::xbase {
 class Dataset;
@@ -31,6 +32,8 @@ void applyEntryMode(const EntryModeParts &parts, EntryMode mode);
 
 // A button of such a window: text, object name, not the dialog's default.
 QPushButton *entryButton(const QString &text, const char *name);
+// An entry field of the box: object name and longest text.
+TxEdit *entryField(const char *name, int length);
 
 // The grid's current row becomes table's current row (a grid off any row leaves it).
 void goToGridRow(QTableView *grid, dq::xbase::DatasetTableModel *model, dq::xbase::Dataset &table);

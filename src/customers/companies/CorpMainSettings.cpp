@@ -1,5 +1,6 @@
 #include "customers/companies/CorpMainSettings.h"
 
+#include "customers/RenamableCaptions.h"
 #include "IniFile.h"
 #include "WinPath.h"
 #include "xModule.h"
@@ -113,36 +114,17 @@ bool CorpMainSettings::save(QString *error) const
     put("CCorpMode", flag(corpMode));
     put("FCorpMode", corpName);
     dq::IniFile ini = setFile();
-    if (!ini.writeStrings(v)) {
-        if (error)
-            *error = ini.lastError();
-        return false;
-    }
-    return true;
+    return recordwindow::writeSettings(ini, v, error);
 }
 
 QString CorpMainSettings::caption(const QString &key) const
 {
-    for (qsizetype i = 0; i < captions().size(); ++i) {
-        const Caption &c = captions()[i];
-        if (c.key != key)
-            continue;
-        if (!chk.value(i))
-            return c.standard;
-        const QString text = fld.value(i).trimmed();
-        return c.standard.startsWith(QLatin1Char('*')) ? QLatin1Char('*') + text : text;
-    }
-    return QString();
+    return recordwindow::renamedCaption(captions(), chk, fld, key, true);
 }
 
 bool CorpMainSettings::duplicateCheck(const QString &key) const
 {
-    const qsizetype i = duplicateKeys().indexOf(key);
-    return i >= 0 && dup.value(i);
+    return recordwindow::switchOf(duplicateKeys(), dup, key, false);
 }
 
-bool CorpMainSettings::hangul(const QString &key) const
-{
-    const qsizetype i = hangulKeys().indexOf(key);
-    return i < 0 || han.value(i);
-}
+bool CorpMainSettings::hangul(const QString &key) const { return recordwindow::switchOf(hangulKeys(), han, key, true); }

@@ -1,11 +1,8 @@
 #include "customers/ledgers/CorpScopeLogic.h"
 
 #include "Condition.h"
-#include "IniFile.h"
 #include "customers/persons/PersonTable.h"
-#include "xModule.h"
-
-#include <QDir>
+#include "customers/ledgers/ScopeItems.h"
 
 using dq::xbase::Condition;
 using dq::xbase::Field;
@@ -26,15 +23,7 @@ const QList<CorpScopeLogic::Definition> &CorpScopeLogic::definitions()
 
 CorpScopeLogic::CorpScopeLogic() : items(definitions().size()) {}
 
-CorpScopeLogic::Item &CorpScopeLogic::item(const QString &name)
-{
-    for (int i = 0; i < definitions().size(); ++i)
-        if (definitions()[i].name == name)
-            return items[i];
-    static Item none;
-    none = {};
-    return none;
-}
+CorpScopeLogic::Item &CorpScopeLogic::item(const QString &name) { return scopeItem(definitions(), items, name); }
 
 QString CorpScopeLogic::prepared(const QString &name, const QString &text)
 {
@@ -46,38 +35,10 @@ QString CorpScopeLogic::prepared(const QString &name, const QString &text)
     return text;
 }
 
-void CorpScopeLogic::load()
-{
-    QDir().mkpath(xProgramLogPath(QString()));
-    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQSCOPE.INI")));
-    auto read = [&](const QString &key) {
-        const QString v = ini.readString(kSection, key, QStringLiteral("_"));
-        return v == QLatin1String("_") ? QString() : v;
-    };
-    for (int i = 0; i < definitions().size(); ++i) {
-        const Definition &d = definitions()[i];
-        items[i].checked = ini.readString(kSection, QLatin1Char('C') + d.name, QStringLiteral("N")) == QLatin1String("Y");
-        // Codes come back right-aligned (the INI reader trims values).
-        items[i].from = prepared(d.name, read(QLatin1Char('F') + d.name));
-        items[i].to = d.kind == Range ? prepared(d.name, read(QLatin1Char('T') + d.name)) : QString();
-    }
-}
+// Codes come back right-aligned (the INI reader trims values).
+void CorpScopeLogic::load() { loadScopeItems(kSection, definitions(), Range, items, prepared); }
 
-bool CorpScopeLogic::save() const
-{
-    QDir().mkpath(xProgramLogPath(QString()));
-    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQSCOPE.INI")));
-    QList<dq::IniFile::Value> values;
-    auto entry = [](const QString &v) { return v.isEmpty() ? QStringLiteral("_") : v; };
-    for (int i = 0; i < definitions().size(); ++i) {
-        const Definition &d = definitions()[i];
-        values.append({kSection, QLatin1Char('C') + d.name, items[i].checked ? QStringLiteral("Y") : QStringLiteral("N")});
-        values.append({kSection, QLatin1Char('F') + d.name, entry(prepared(d.name, items[i].from))});
-        if (d.kind == Range)
-            values.append({kSection, QLatin1Char('T') + d.name, entry(prepared(d.name, items[i].to))});
-    }
-    return ini.writeStrings(values);
-}
+bool CorpScopeLogic::save() const { return saveScopeItems(kSection, definitions(), Range, items, prepared); }
 
 Condition CorpScopeLogic::filter() const
 {

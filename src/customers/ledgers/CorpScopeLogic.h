@@ -11,6 +11,8 @@
 // The filter holds every ticked condition; with none ticked it keeps every row. It is built
 // with the bound-value builder, so a quote or an operator typed into an entry stays text.
 
+#include "customers/ledgers/ScopeItems.h"
+
 #include <QList>
 #include <QString>
 
@@ -27,11 +29,7 @@ public:
     };
     static const QList<Definition> &definitions();
 
-    struct Item {
-        bool checked = false;
-        QString from;
-        QString to; // ranges only
-    };
+    using Item = ScopeItem;
     QList<Item> items; // one per definition, in that order
 
     CorpScopeLogic();

@@ -3,12 +3,10 @@
 #include "Condition.h"
 #include "Cp949.h"
 #include "Dataset.h"
-#include "IniFile.h"
+#include "customers/ledgers/ScopeItems.h"
 #include "customers/persons/PersonTable.h"
 #include "uLibDQ.h"
 #include "xModule.h"
-
-#include <QDir>
 
 using dq::xbase::Dataset;
 
@@ -70,15 +68,7 @@ const QList<PriScopeLogic::Definition> &PriScopeLogic::definitions()
 
 PriScopeLogic::PriScopeLogic() : items(definitions().size()) {}
 
-PriScopeLogic::Item &PriScopeLogic::item(const QString &name)
-{
-    for (int i = 0; i < definitions().size(); ++i)
-        if (definitions()[i].name == name)
-            return items[i];
-    static Item none;
-    none = Item();
-    return none;
-}
+PriScopeLogic::Item &PriScopeLogic::item(const QString &name) { return scopeItem(definitions(), items, name); }
 
 const PriScopeLogic::Item &PriScopeLogic::item(const QString &name) const
 {
@@ -102,42 +92,18 @@ QString PriScopeLogic::prepared(const QString &name, const QString &text, bool s
     return text.trimmed();
 }
 
+// Only the management numbers come back prepared (right-aligned again); the rest as read.
 void PriScopeLogic::load()
 {
-    QDir().mkpath(xProgramLogPath(QString()));
-    const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQSCOPE.INI")));
-    auto read = [&](const QString &key) {
-        const QString v = ini.readString(kPriScopeSection, key, QStringLiteral("_"));
-        return v == QLatin1String("_") ? QString() : v;
-    };
-    for (int i = 0; i < definitions().size(); ++i) {
-        const Definition &d = definitions()[i];
-        Item &it = items[i];
-        it.checked = ini.readString(kPriScopeSection, QLatin1Char('C') + d.name, QStringLiteral("N")) == QLatin1String("Y");
-        it.from = read(QLatin1Char('F') + d.name);
-        it.to = d.kind == Range ? read(QLatin1Char('T') + d.name) : QString();
-        if (d.name == QLatin1String("DQM05")) {
-            it.from = prepared(d.name, it.from);
-            it.to = prepared(d.name, it.to);
-        }
-    }
+    loadScopeItems(kPriScopeSection, definitions(), Range, items, [](const QString &name, const QString &text) {
+        return name == QLatin1String("DQM05") ? prepared(name, text) : text;
+    });
 }
 
 bool PriScopeLogic::save() const
 {
-    QDir().mkpath(xProgramLogPath(QString()));
-    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQSCOPE.INI")));
-    QList<dq::IniFile::Value> values;
-    auto entry = [](const QString &v) { return v.isEmpty() ? QStringLiteral("_") : v; };
-    for (int i = 0; i < definitions().size(); ++i) {
-        const Definition &d = definitions()[i];
-        const Item &it = items[i];
-        values.append({kPriScopeSection, QLatin1Char('C') + d.name, it.checked ? QStringLiteral("Y") : QStringLiteral("N")});
-        values.append({kPriScopeSection, QLatin1Char('F') + d.name, entry(prepared(d.name, it.from))});
-        if (d.kind == Range)
-            values.append({kPriScopeSection, QLatin1Char('T') + d.name, entry(prepared(d.name, it.to, true))});
-    }
-    return ini.writeStrings(values);
+    return saveScopeItems(kPriScopeSection, definitions(), Range, items,
+                          [](const QString &name, const QString &text) { return prepared(name, text); });
 }
 
 bool PriScopeLogic::matches(Dataset &dqm, const QString &dataFolder) const

@@ -10,6 +10,8 @@
 // trailing blanks included; an address entry's "b" stands for a blank; a "contains" condition
 // with an empty entry selects nothing.
 
+#include "customers/ledgers/ScopeItems.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,11 +42,7 @@ public:
     };
     static const QList<Definition> &definitions();
 
-    struct Item {
-        bool checked = false;
-        QString from; // the (first) entry as typed
-        QString to;   // the second entry of a range
-    };
+    using Item = ScopeItem;
     QList<Item> items; // one per definition, in that order
 
     PriScopeLogic();

@@ -1,5 +1,6 @@
 #include "customers/persons/PriMainSettings.h"
 
+#include "customers/RenamableCaptions.h"
 #include "IniFile.h"
 #include "WinPath.h"
 #include "xModule.h"
@@ -101,31 +102,17 @@ bool PriMainSettings::save(QString *error) const
     for (qsizetype i = 0; i < duplicateKeys().size(); ++i)
         put("DUP" + duplicateKeys()[i], priMainSettingsFlag(dup.value(i)));
     dq::IniFile ini = formFile();
-    if (!ini.writeStrings(v)) {
-        if (error)
-            *error = ini.lastError();
-        return false;
-    }
-    return true;
+    return recordwindow::writeSettings(ini, v, error);
 }
 
 QString PriMainSettings::caption(const QString &key) const
 {
-    for (qsizetype i = 0; i < captions().size(); ++i) {
-        const Caption &c = captions()[i];
-        if (c.key != key)
-            continue;
-        if (!chk.value(i))
-            return c.standard;
-        return c.standard.startsWith(QLatin1Char('*')) ? QLatin1Char('*') + fld.value(i) : fld.value(i);
-    }
-    return QString();
+    return recordwindow::renamedCaption(captions(), chk, fld, key, false);
 }
 
 bool PriMainSettings::duplicateCheck(const QString &key) const
 {
-    const qsizetype i = duplicateKeys().indexOf(key);
-    return i >= 0 && dup.value(i);
+    return recordwindow::switchOf(duplicateKeys(), dup, key, false);
 }
 
 QString PriMainSettings::tabS1Caption() const { return cGita ? fGita : QStringLiteral("기타사항"); }

@@ -41,8 +41,6 @@ TFormDQDays::TFormDQDays(QWidget *parent)
 
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(dqms_.get(), this);
     model_->addColumn("DQMS02", QStringLiteral("기념일자"));
@@ -57,17 +55,11 @@ TFormDQDays::TFormDQDays(QWidget *parent)
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
 
-    auto field = [](const char *name, int length) {
-        auto *e = new TxEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    xEditDQMS02 = field("xEditDQMS02", 10);
+    xEditDQMS02 = entryField("xEditDQMS02", 10);
     xEditDQMS02->SetTextFormat(QStringLiteral("9999.99.99"));
-    xEditDQMS03 = field("xEditDQMS03", 16);
-    xEditDQMS04 = field("xEditDQMS04", 20);
-    xEditDQMS08 = field("xEditDQMS08", 16);
+    xEditDQMS03 = entryField("xEditDQMS03", 16);
+    xEditDQMS04 = entryField("xEditDQMS04", 20);
+    xEditDQMS08 = entryField("xEditDQMS08", 16);
     LabelDQMS03 = new QLabel(QStringLiteral("*양음구분 "));
     LabelDQMS04 = new QLabel(QStringLiteral("*기념내용 "));
     for (QLabel *l : {LabelDQMS03, LabelDQMS04})

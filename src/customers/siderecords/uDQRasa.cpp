@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "EntryCommit.h"
+#include "customers/RecordSettingsParts.h"
 #include "customers/siderecords/RasaSheet.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -160,21 +161,13 @@ TFormDQRasaSet::TFormDQRasaSet(QWidget *parent) : QDialog(parent)
         grid->addWidget(e, i % 16, (i / 16) * 2 + 1);
         ++i;
     }
-    BitBtnSave = rasaButton(QStringLiteral("BitBtnSave"), QStringLiteral("저장[F12]"));
-    BitBtnCancel = rasaButton(QStringLiteral("BitBtnCancel"), QStringLiteral("취소[Esc]"));
-    connect(BitBtnSave, &QPushButton::clicked, this, [this] {
-        Save();
-        accept();
-    });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(Qt::Key_F12, this), &QShortcut::activated, BitBtnSave, &QPushButton::click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    recordwindow::finishSettingsDialog(
+        this, group, &BitBtnSave, &BitBtnCancel,
+        [this] {
+            Save();
+            accept();
+        },
+        QStringLiteral("BitBtnSave"));
 }
 
 void TFormDQRasaSet::showEvent(QShowEvent *event)

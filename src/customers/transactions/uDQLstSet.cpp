@@ -1,6 +1,7 @@
 #include "customers/transactions/uDQLstSet.h"
 
 #include "PrtTemplateEditor.h"
+#include "customers/RecordSettingsParts.h"
 #include "customers/prints/uDQPrtR0.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
@@ -32,15 +33,8 @@ TFormDQLstSet::TFormDQLstSet(QWidget *parent) : QDialog(parent)
     EditLine->setObjectName(QStringLiteral("EditLine"));
     BitBtnEditForm = new QPushButton(QStringLiteral("양식변경"));
     BitBtnEditForm->setObjectName(QStringLiteral("BitBtnEditForm"));
-    BitBtnSave = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnSave->setObjectName(QStringLiteral("BitBtnSave"));
-    BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    for (QPushButton *b : {BitBtnEditForm, BitBtnSave, BitBtnCancel})
-        b->setAutoDefault(false);
+    BitBtnEditForm->setAutoDefault(false);
     connect(BitBtnEditForm, &QPushButton::clicked, this, &TFormDQLstSet::EditForm);
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQLstSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *group = new QGroupBox(QStringLiteral(" 양식을 다음과 같이 설정합니다. "));
     auto *gl = new QVBoxLayout(group);
@@ -51,13 +45,7 @@ TFormDQLstSet::TFormDQLstSet(QWidget *parent) : QDialog(parent)
     gl->addLayout(formRow);
     gl->addWidget(CheckLine);
     gl->addWidget(EditLine);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    recordwindow::addSaveCancel(this, group, &BitBtnSave, &BitBtnCancel, [this] { Save(); }, QStringLiteral("BitBtnSave"));
 }
 
 void TFormDQLstSet::showEvent(QShowEvent *event)

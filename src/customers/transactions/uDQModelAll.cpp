@@ -36,8 +36,6 @@ TFormDQModelAll::TFormDQModelAll(QWidget *parent) : QDialog(parent), table_(std:
     setWindowTitle(QStringLiteral(" 전체 일련번호 출고현황 "));
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);

@@ -51,8 +51,6 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     setObjectName("FormDQModelMain");
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     model_ = new dq::xbase::DatasetTableModel(table_.get(), this);
     DBGrid1->setModel(model_);
@@ -62,22 +60,16 @@ TFormDQModelMain::TFormDQModelMain(QWidget *parent)
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
 
-    auto field = [](const char *name, int length) {
-        auto *e = new TxEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    xEditDQMODEL01 = field("xEditDQMODEL01", 22);
-    xEditDQMODEL02 = field("xEditDQMODEL02", 22);
-    xEditDQMODEL03 = field("xEditDQMODEL03", 10);
+    xEditDQMODEL01 = entryField("xEditDQMODEL01", 22);
+    xEditDQMODEL02 = entryField("xEditDQMODEL02", 22);
+    xEditDQMODEL03 = entryField("xEditDQMODEL03", 10);
     xEditDQMODEL03->SetTextFormat(QStringLiteral("9999.99.99"));
-    xEditDQMODEL04 = field("xEditDQMODEL04", 44);
-    xEditDQMODEL05 = field("xEditDQMODEL05", 22);
-    xEditDQMODEL06 = field("xEditDQMODEL06", 22);
-    xEditDQMODEL07 = field("xEditDQMODEL07", 10);
-    xEditDQMODEL08 = field("xEditDQMODEL08", 40);
-    xEditDQMODEL09 = field("xEditDQMODEL09", 22);
+    xEditDQMODEL04 = entryField("xEditDQMODEL04", 44);
+    xEditDQMODEL05 = entryField("xEditDQMODEL05", 22);
+    xEditDQMODEL06 = entryField("xEditDQMODEL06", 22);
+    xEditDQMODEL07 = entryField("xEditDQMODEL07", 10);
+    xEditDQMODEL08 = entryField("xEditDQMODEL08", 40);
+    xEditDQMODEL09 = entryField("xEditDQMODEL09", 22);
     LabelModel = new QLabel;
     LabelStandard = new QLabel;
     LabelImporter = new QLabel;

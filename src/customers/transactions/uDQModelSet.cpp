@@ -1,16 +1,14 @@
 #include "customers/transactions/uDQModelSet.h"
 
 #include "IniFile.h"
+#include "customers/RecordSettingsParts.h"
 #include "xModule.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,21 +38,7 @@ TFormDQModelSet::TFormDQModelSet(QWidget *parent) : QDialog(parent)
         g->addWidget(EditTitle[i], i, 1);
         g->addWidget(CheckEnglish[i], i, 2);
     }
-    BitBtnSave = new QPushButton(QStringLiteral("저장[F12]"));
-    BitBtnSave->setObjectName(QStringLiteral("BitBtnSave"));
-    BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
-    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    BitBtnSave->setAutoDefault(false);
-    BitBtnCancel->setAutoDefault(false);
-    connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQModelSet::Save);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnSave);
-    buttons->addWidget(BitBtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    recordwindow::addSaveCancel(this, group, &BitBtnSave, &BitBtnCancel, [this] { Save(); }, QStringLiteral("BitBtnSave"));
 }
 
 void TFormDQModelSet::showEvent(QShowEvent *event)
