@@ -5,6 +5,7 @@
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "IniFile.h"
+#include "TestSupport.h"
 #include "ZipImport.h"
 #include "ZipSeekLogic.h"
 #include "uPostMain.h"
@@ -307,25 +308,6 @@ TEST_F(AddressWindows, ASearchThatFindsNothingSaysSoAndAnEmptyTableSaysWhereRows
 
 // ---- TFormPostMain -------------------------------------------------------------------------------
 
-// The items of the pop-up menu a right click on the grid shows.
-QStringList addressGridMenu(QTableView *grid)
-{
-    QStringList shown;
-    QTimer::singleShot(0, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *a : menu->actions())
-                if (!a->isSeparator() && a->isVisible())
-                    shown << a->text();
-            menu->close();
-        }
-    });
-    const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid->viewport(), &click);
-    QTest::qWait(50);
-    return shown;
-}
-
 TEST_F(AddressWindows, PostMainBrowsesFindsAddsAndDeletes)
 {
     makePostcode();
@@ -339,7 +321,7 @@ TEST_F(AddressWindows, PostMainBrowsesFindsAddsAndDeletes)
     EXPECT_EQ(w.StaticTextRec->text(), "1 / 4");
     w.grab().save(dqtest::buildOutputFolder() + "/uPostMain.png");
     // The grid's pop-up menu: the window's item, then the font and the column-order reset.
-    EXPECT_EQ(addressGridMenu(w.DBGrid1),
+    EXPECT_EQ(dqtest::gridMenuTexts(w.DBGrid1),
               (QStringList{QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
                            QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"),
                            QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")}));

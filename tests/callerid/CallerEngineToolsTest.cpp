@@ -390,19 +390,7 @@ TEST_F(CallerEngineToolsTest, TheLogsMenuEndsWithFontAndOrderResetAndItsLayoutIs
         w.show();
         QTableWidget *grid = w.grid();
         ASSERT_GT(grid->rowCount(), 0);
-        QStringList shown;
-        QTimer::singleShot(0, [&] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    if (!a->isSeparator() && a->isVisible())
-                        shown << a->text();
-                menu->close();
-            }
-        });
-        const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid->viewport(), &click);
-        QTest::qWait(50);
+        const QStringList shown = dqtest::gridMenuTexts(grid);
         ASSERT_EQ(shown.size(), 15) << shown.join(u'|').toStdString();
         EXPECT_EQ(shown[0], "&1. 전화걸기 - 현재위치의 고객에게 전화를 겁니다 ( LG U+ 고객만 )");
         EXPECT_EQ(shown[12], "&d. 도 움 말 - 사용법을 간단하게 안내합니다");
