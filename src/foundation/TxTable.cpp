@@ -490,9 +490,10 @@ void TFormDQTableData::showEvent(QShowEvent *event)
 
 void TFormDQTableData::done(int result)
 {
-    if (shown_)
+    if (shown_) {
         xWritePosition(this, QStringLiteral("TableData"), y(), x());
         grid_->saveLayout();
+    }
     model_->setRows(nullptr);
     logic_.reset();
     rows_.reset();
