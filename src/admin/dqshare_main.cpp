@@ -27,6 +27,7 @@
 // FOLDER must hold DQM.DBF, DQCCM.DBF, DQMS.DBF, DQEVENT.DBF and DQSYNC.DBF (dqdata init).
 // Each run keeps its own PC settings in a temporary program folder.
 #include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
 
 #include "Dataset.h"
 #include "DiskFile.h"
@@ -352,9 +353,8 @@ int check(const QString &folder, const QStringList &args)
             editCounts += info.mid(1).toInt();
         if (++codes[code] == 2)
             faults << QStringLiteral("number %1 is held twice").arg(code.trimmed());
-        const QString memoPath = folder + QStringLiteral("/MEMO/DQM-") + code.trimmed() + QStringLiteral(".TXT");
         const QString want = memoText(dqm.field("DQM01").trimmed(), dqm.field("DQM02").trimmed());
-        const QString got = xMemoLoadText(memoPath);
+        const QString got = xMemoLoadText(PersonTable::memoPath(folder, code));
         if (got.trimmed() != want)
             faults << QStringLiteral("memo of %1: \"%2\", the row says \"%3\"").arg(code.trimmed(), got.trimmed(), want);
     }

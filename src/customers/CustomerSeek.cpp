@@ -137,7 +137,7 @@ QuickSeekFound CustomerSeek::find(Dataset &table, int item, const QString &text)
     QString code;
     if (text.trimmed().isEmpty()) {
         LabelMessage->setText(setup_.blankText);
-        found = table.queryCount();
+        found = qMax(0, table.queryCount());
     } else if (setup_.codeSearch(item, text, &code)) {
         table.setOrder(setup_.orderCode);
         return seekExact(table, code, kCustomerSeekNoCode);

@@ -279,7 +279,10 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
                 toggleMark();
             return true;
         }
-        if (runKey(k->key()))
+        // A mapped key alone clicks its button: Alt+F4 still closes the window, and a key
+        // held down does not click again and again.
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && !k->isAutoRepeat() && runKey(k->key()))
             return true;
     }
     return QObject::eventFilter(watched, event);
@@ -317,12 +320,6 @@ void ListGrid::syncToTable()
     const uint32_t recno = dataset_->recNo();
     if (row < 0 && recno != 0 && !dataset_->eof() && !dataset_->hasQuery())
         row = dataset_->orderEntryNo() - 1; // the entry's place, without a walk over the table
-    if (row < 0 && recno != 0 && !dataset_->eof() && dataset_->hasQuery()) {
-        const int n = model_->rowCount(); // a query's rows are numbered by the model already
-        for (int r = 0; r < n && row < 0; ++r)
-            if (model_->recNoAt(r) == recno)
-                row = r;
-    }
     QAbstractItemModel *shown = view_->model();
     if (row >= 0 && row < shown->rowCount()) {
         syncing_ = true;

@@ -98,7 +98,7 @@ void SavedTextsWindow::edit(bool add)
         table_->go(currentRecNo());
     SavedTextEditor editor(form_, add, table_.get(), this);
     editor.exec();
-    model_->reload();
+    grid_->reload(); // stands on the row just saved
     refresh();
 }
 
@@ -111,7 +111,7 @@ void SavedTextsWindow::deleteCurrent()
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     else if (table_->go(rec) && xMessageYN(SmsSavedTexts::deleteQuestion(field("GRP"), field("MSG")))) {
         SmsSavedTexts::remove(*table_);
-        model_->reload();
+        grid_->reload();
     }
     refresh();
 }

@@ -607,6 +607,10 @@ TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F5);
     EXPECT_EQ(clicks, 2);
+    // With Alt, Ctrl or Shift held the key is not the button's (Alt+F4 closes a window).
+    for (Qt::KeyboardModifier m : {Qt::AltModifier, Qt::ControlModifier, Qt::ShiftModifier})
+        QTest::keyClick(view, Qt::Key_F5, m);
+    EXPECT_EQ(clicks, 2);
     seek->setEnabled(false);
     QTest::keyClick(edit, Qt::Key_F5);
     QTest::keyClick(view, Qt::Key_F5);

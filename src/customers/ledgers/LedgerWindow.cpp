@@ -351,7 +351,7 @@ void TLedgerWindow::DeleteCurrent()
 // ---- Other windows -------------------------------------------------------------------------------
 
 template <class Record>
-void TLedgerWindow::openRecordOf(bool Record::*openedBy, const QString &busy, const QString &kind)
+void TLedgerWindow::openRecordOf(const QString &busy, const QString &kind)
 {
     if (!table_->isOpen() || table_->recNo() == 0)
         return;
@@ -361,7 +361,7 @@ void TLedgerWindow::openRecordOf(bool Record::*openedBy, const QString &busy, co
             break;
     if (!record)
         return;
-    if (record->isVisible() && !(record->*openedBy)) {
+    if (record->isVisible() && !record->OpenedByGoto) {
         xMessage(busy);
         return;
     }
@@ -373,8 +373,8 @@ void TLedgerWindow::openRecordOf(bool Record::*openedBy, const QString &busy, co
     record->GotoCustomer(this, QString(), table_->field(QStringLiteral("DQM05")), QString());
 }
 
-template void TLedgerWindow::openRecordOf<TFormPriMain>(bool TFormPriMain::*, const QString &, const QString &);
-template void TLedgerWindow::openRecordOf<TFormCorpMain>(bool TFormCorpMain::*, const QString &, const QString &);
+template void TLedgerWindow::openRecordOf<TFormPriMain>(const QString &, const QString &);
+template void TLedgerWindow::openRecordOf<TFormCorpMain>(const QString &, const QString &);
 
 void TLedgerWindow::FormChoice()
 {

@@ -182,9 +182,9 @@ protected:
     // Removes the current row (F4, confirmed); false with the error told in error, if any.
     virtual bool removeCurrent(QString *error) = 0;
     // Opens the record window (TFormPriMain, TFormCorpMain) on the current row: refused with busy
-    // while the user has it open (openedBy false); kind goes with the jump ("C": a company).
+    // while the user has it open (not brought up by a jump); kind goes with the jump ("C": a company).
     template <class Record>
-    void openRecordOf(bool Record::*openedBy, const QString &busy, const QString &kind);
+    void openRecordOf(const QString &busy, const QString &kind);
     // A pop-up item of the ledger's own, before the font and reset items (after them when
     // trailing).
     QAction *menuItem(const QString &name, const QString &text, std::function<void()> run, bool trailing = false);

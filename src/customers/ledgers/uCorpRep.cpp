@@ -219,5 +219,5 @@ void TFormCorpRep::Seek()
 
 void TFormCorpRep::OpenRecordWindow()
 {
-    openRecordOf<TFormCorpMain>(&TFormCorpMain::OpenedByGoto, kRecordWindowBusy, QStringLiteral("C"));
+    openRecordOf<TFormCorpMain>(kRecordWindowBusy, QStringLiteral("C"));
 }

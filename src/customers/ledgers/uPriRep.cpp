@@ -262,5 +262,5 @@ void TFormPriRep::Seek()
 
 void TFormPriRep::OpenRecordWindow()
 {
-    openRecordOf<TFormPriMain>(&TFormPriMain::OpenedByGoto, kPriRepRecordWindowBusy, QString());
+    openRecordOf<TFormPriMain>(kPriRepRecordWindowBusy, QString());
 }

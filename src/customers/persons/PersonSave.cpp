@@ -544,8 +544,12 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // again at once (the row is stored: a lock not had now only leaves the rest of the
         // unit unguarded, it does not stop it).
         if (!dqm.unlockTable()) {
+            // The row's number was reserved for the plan: a store that failed leaves it blank
+            // and deleted, not a live row without a number.
+            const QString text = engineText(dqm);
             log->clear();
-            return fail(engineText(dqm));
+            dqm.cancelChanges();
+            return fail(text);
         }
         dqm.lockRecord();
     } else if (!dqm.commit()) {

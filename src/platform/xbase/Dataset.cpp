@@ -1995,10 +1995,7 @@ bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
     d_->lastError = Status::ok();
     if (!d_->requireOpen())
         return false;
-    int t = -1;
-    for (int i = 0; i < tagCount() && t < 0; ++i)
-        if (d_->nsx->tagInfo(i).name.compare(tag, Qt::CaseInsensitive) == 0)
-            t = i;
+    const int t = d_->nsx ? d_->nsx->findTag(tag) : -1;
     if (t < 0)
         return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
     if (Status st = d_->flushRecord(); !st)
@@ -2433,28 +2430,11 @@ bool Dataset::appendBlank()
         d_->eof = d_->bof = false;
         return true;
     }
-    // The blank is an intent of its own until its values are stored: a writer that dies
-    // before leaves a row the next user marks deleted.
-    const bool journal = d_->journaling();
-    if (journal) {
-        auto count = d_->dbf->recordCount();
-        Status st = count ? d_->useIntentLog() : count.status();
-        if (st)
-            st = d_->intents->begin(IntentLog::Kind::Append, 0, *count, {}, {}, d_->fullCommit());
-        if (!st)
-            return d_->fail(st);
-    }
+    // Fast appends (imports) keep no intent: the blank is written at
+    // once and stored again with its values.
     auto recno = d_->dbf->appendRecord(blank, d_->env->lockTimeoutMs);
-    if (!recno) {
-        if (d_->intents)
-            d_->intents->clear();
+    if (!recno)
         return d_->fail(recno.status());
-    }
-    // The intent keeps the row count from before: a repair finds the blank after it that
-    // nobody holds, marks it deleted and gives it its keys. The row's own number reaches the
-    // intent with its values (storeRecord()), before anything else of the row is written.
-    if (journal)
-        crashPoint("blank-appended");
     if (!d_->dbf->exclusive())
         d_->lockedRecords.insert(*recno);
     d_->recno = *recno;
