@@ -336,6 +336,7 @@ for s in local smb nfs; do
   sec=$(per_save seconds "${files[@]}")
   ratio=$(awk -v a="$sec" -v b="$local_s" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.1f", a / b; else printf "-" }')
   log "$s: seconds/save $sec calls/save $(per_save calls/save "${files[@]}") locks/save $(per_save locks "${files[@]}") share/local $ratio (four writers, two per machine)"
+  log "$s: milliseconds per save in locks $(per_save lock-ms "${files[@]}") reads $(per_save read-ms "${files[@]}") writes $(per_save write-ms "${files[@]}") flushes $(per_save sync-ms "${files[@]}") waiting for a lock $(per_save wait-ms "${files[@]}")"
 done
 log "work files in $work"
 exit $fail

@@ -209,7 +209,8 @@ int run(const QString &folder, const QStringList &args)
     const double seconds = clock.nsecsElapsed() / 1e9;
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
-    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15\n")
+    out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15 "
+                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -224,7 +225,12 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.opens) / qMax(total, 1), 0, 'f', 1)
                .arg(retries)
                .arg(renumbered)
-               .arg(conflicts);
+               .arg(conflicts)
+               .arg(double(n.lockNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.readNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.writeNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.syncNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1);
     dqm.close();
     events.close();
     return 0;

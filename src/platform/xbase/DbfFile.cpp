@@ -299,7 +299,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto now = Clock::now();
         if (st.code() != Status::Code::LockTimeout || now >= deadline)
             return st;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
+        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
     }
     const auto release = [&](bool keepRecord) {
         if (!headerLock)

@@ -44,6 +44,8 @@ bool diskFileIsLocal(int fd)
 }
 
 std::atomic<uint64_t> gCounts[6];
+std::atomic<uint64_t> gNanos[6];
+std::atomic<uint64_t> gWaitNanos;
 
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
@@ -65,6 +67,11 @@ IoCounts ioCounts()
     c.writes = gCounts[int(io::Op::Write)].load(std::memory_order_relaxed);
     c.stats = gCounts[int(io::Op::Stat)].load(std::memory_order_relaxed);
     c.syncs = gCounts[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    c.lockNs = gNanos[int(io::Op::Lock)].load(std::memory_order_relaxed);
+    c.readNs = gNanos[int(io::Op::Read)].load(std::memory_order_relaxed);
+    c.writeNs = gNanos[int(io::Op::Write)].load(std::memory_order_relaxed);
+    c.syncNs = gNanos[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    c.waitNs = gWaitNanos.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -72,11 +79,37 @@ void resetIoCounts()
 {
     for (auto &c : gCounts)
         c.store(0, std::memory_order_relaxed);
+    for (auto &c : gNanos)
+        c.store(0, std::memory_order_relaxed);
+    gWaitNanos.store(0, std::memory_order_relaxed);
 }
 
 namespace io {
 
 void count(Op op) { gCounts[int(op)].fetch_add(1, std::memory_order_relaxed); }
+
+TimedCall::TimedCall(Op op)
+    : op_(op)
+    , start_(std::chrono::steady_clock::now())
+{
+    count(op);
+}
+
+TimedCall::~TimedCall()
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+    gNanos[int(op_)].fetch_add(uint64_t(ns), std::memory_order_relaxed);
+}
+
+void pauseBeforeRetry(std::chrono::steady_clock::duration d)
+{
+    if (d <= std::chrono::steady_clock::duration::zero())
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(d);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    gWaitNanos.fetch_add(uint64_t(ns), std::memory_order_relaxed);
+}
 
 int rangeLock(int fd, int64_t offset, int64_t length, short type)
 {
@@ -87,7 +120,7 @@ int rangeLock(int fd, int64_t offset, int64_t length, short type)
     fl.l_len = length;
     fl.l_pid = 0; // required to be 0 for OFD locks
     for (;;) {
-        count(Op::Lock);
+        const TimedCall call(Op::Lock);
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
             return 0;
         if (errno != EINTR)
@@ -233,7 +266,7 @@ Result<int64_t> DiskFile::readSome(int64_t offset, char *out, int64_t n) const
 {
     int64_t done = 0;
     while (done < n) {
-        io::count(io::Op::Read);
+        const io::TimedCall call(io::Op::Read);
         const ssize_t r = ::pread(fd_, out + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -268,7 +301,7 @@ Status DiskFile::write(int64_t offset, const char *data, int64_t n)
     int64_t done = 0;
     unsynced_ = true;
     while (done < n) {
-        io::count(io::Op::Write);
+        const io::TimedCall call(io::Op::Write);
         const ssize_t r = ::pwrite(fd_, data + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -300,7 +333,7 @@ Status DiskFile::sync()
     if (!writable_ || !unsynced_)
         return Status::ok();
     for (;;) {
-        io::count(io::Op::Sync);
+        const io::TimedCall call(io::Op::Sync);
         if (::fdatasync(fd_) == 0)
             break;
         if (errno != EINTR)
@@ -353,7 +386,7 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
         const auto now = Clock::now();
         if (now >= deadline)
             return st;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause.next(), deadline - now));
+        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
     }
 }
 

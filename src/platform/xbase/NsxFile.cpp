@@ -182,7 +182,7 @@ NsxStatus NsxFile::sync()
 {
     if (!store_->unsynced_)
         return NsxStatus::ok();
-    io::count(io::Op::Sync);
+    const io::TimedCall call(io::Op::Sync);
     if (::fdatasync(store_->fd_) != 0)
         return store_->ioError(QStringLiteral("fdatasync"), errno);
     store_->unsynced_ = false;

@@ -46,7 +46,7 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
         }
         if (clock::now() >= deadline)
             return Result::TimedOut;
-        std::this_thread::sleep_for(std::min<clock::duration>(pause.next(), deadline - clock::now()));
+        io::pauseBeforeRetry(std::min<clock::duration>(pause.next(), deadline - clock::now()));
     }
 }
 

@@ -173,7 +173,7 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
     const uint64_t off = byteOffset(addr);
     size_t done = 0;
     while (done < kPageSize) {
-        io::count(io::Op::Read);
+        const io::TimedCall call(io::Op::Read);
         const ssize_t r = ::pread(fd_, buf + done, kPageSize - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -197,7 +197,7 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
     }
     size_t done = 0;
     while (done < len) {
-        io::count(io::Op::Write);
+        const io::TimedCall call(io::Op::Write);
         unsynced_ = true;
         const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
         if (w < 0) {
@@ -591,7 +591,7 @@ bool NsxStore::headerUnchanged() const
     uint8_t h[kRootHeaderShort];
     size_t done = 0;
     while (done < sizeof h) {
-        io::count(io::Op::Read);
+        const io::TimedCall call(io::Op::Read);
         const ssize_t r = ::pread(fd_, h + done, sizeof h - done, off_t(done));
         if (r < 0 && errno == EINTR)
             continue;
@@ -610,7 +610,7 @@ NsxStatus NsxStore::checkForChanges()
     Page page;
     size_t done = 0;
     while (done < kPageSize) {
-        io::count(io::Op::Read);
+        const io::TimedCall call(io::Op::Read);
         const ssize_t r = ::pread(fd_, page.data() + done, kPageSize - done, off_t(done));
         if (r < 0) {
             if (errno == EINTR)
@@ -828,7 +828,7 @@ NsxStatus NsxStore::flushBatch()
     headerChanged_ = false;
     tableChanged_ = false;
     if (options_.syncWrites) {
-        io::count(io::Op::Sync);
+        const io::TimedCall call(io::Op::Sync);
         if (::fdatasync(fd_) != 0)
             return ioError(QStringLiteral("fdatasync"), errno);
         unsynced_ = false;
