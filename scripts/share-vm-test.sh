@@ -196,11 +196,17 @@ cat > "$work/smb.conf" <<EOF
   passdb backend = tdbsam:$work/samba/private/passdb.tdb
   disable spoolss = yes
   load printers = no
+  # Files shared through byte-range locks are not to be cached by a client: with a lease or
+  # an oplock the cifs client answers locks from its own cache, and a live save's locks were
+  # seen reported free to the other PC (its save then finished by that PC a second time).
+  smb2 leases = no
 [dq]
   path = $work/export
   read only = no
   force user = root
   strict locking = yes
+  oplocks = no
+  level2 oplocks = no
 EOF
 mkdir -p "$work"/samba/{private,lock,state,cache,run}
 cat > "$work/ganesha.conf" <<EOF
@@ -318,6 +324,9 @@ for pc in 1 2; do
 done
 for s in smb nfs; do
   for f in "$work"/results/pc*/"$s"-*.txt; do grep -q "^rc 0" "$f"; verdict $? "writer $(basename "$f") on $s"; done
+  # No PC is killed here: a save another program finished was a live one taken for cut.
+  finished=$(awk '{for (i = 1; i < NF; i++) if ($i == "finished") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
+  [ "$finished" = 0 ]; verdict $? "no live save on $s was finished by another program ($finished were)"
   inserts=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
   events=$(awk '{for (i = 1; i < NF; i++) if ($i == "inserts" || $i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)
   edits=$(awk '{for (i = 1; i < NF; i++) if ($i == "edits") s += $(i + 1)} END {print s + 0}' "$work"/results/pc*/"$s"-*.txt)

@@ -27,6 +27,7 @@
 // FOLDER must hold DQM.DBF, DQCCM.DBF, DQMS.DBF, DQEVENT.DBF and DQSYNC.DBF (dqdata init).
 // Each run keeps its own PC settings in a temporary program folder.
 #include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
 
 #include "Dataset.h"
@@ -210,7 +211,7 @@ int run(const QString &folder, const QStringList &args)
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
     out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15 "
-                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20\n")
+                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20 finished %21\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -230,7 +231,8 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.readNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.writeNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.syncNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
-               .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1);
+               .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
+               .arg(PersonSaveUnit::finishedCount());
     dqm.close();
     events.close();
     return 0;

@@ -10,12 +10,16 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <atomic>
+
 namespace {
 
 using dq::xbase::Dataset;
 using dq::xbase::IntentLog;
 
 constexpr quint32 kPersonSavePlanMagic = 0x31505350; // "PSP1"
+
+std::atomic<int> gPersonUnitFinished{0};
 
 // Whether dqm's current row holds what the plan stored in the columns the plan sets.
 bool personUnitRowHoldsPlan(Dataset &dqm, const PersonSavePlan &plan)
@@ -82,6 +86,7 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
     // row is a blank the engine's own repair marks deleted) or a later save rewrote it whole.
     if (!personUnitRowHoldsPlan(dqm, plan))
         return PersonUnitFinish::Done;
+    ++gPersonUnitFinished;
     bool ok = true;
     const bool audited = personUnitAudited(events, plan, &ok);
     if (!ok)
@@ -130,6 +135,8 @@ bool PersonSavePlan::decode(const QByteArray &bytes, PersonSavePlan *plan)
     *plan = std::move(p);
     return true;
 }
+
+int PersonSaveUnit::finishedCount() { return gPersonUnitFinished.load(); }
 
 QString PersonSaveUnit::logPath(const QString &folder) { return folder + QStringLiteral("/DQMSAVE.NXJ"); }
 

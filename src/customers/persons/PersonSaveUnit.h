@@ -89,4 +89,9 @@ public:
                                const QString &folder, CustomerNumbers::SideTables *sides, QString *error);
     static bool finishCutSaves(dq::xbase::Dataset &dqm, dq::xbase::Dataset &events, const QString &folder,
                                CustomerNumbers::SideTables *sides, QString *error = nullptr);
+
+    // How many cut saves this program has finished (written to) since it started. While no
+    // PC is killed, a save finished by another program means a live save was taken for a
+    // cut one: the share test reports it.
+    static int finishedCount();
 };
