@@ -184,7 +184,13 @@ void TFormPriRep::PrintReport()
     const PriRepServices::Action print = PriRepServices::action(PriRepServices::kLedgerReport);
     if (!print)
         return;
-    OnSelection([&](bool marked) { print(this, {table_.get(), QString(), marked, DataFolder}); });
+    OnSelection([&](bool marked) {
+        PriRepRequest request;
+        request.table = table_.get();
+        request.fromStart = marked;
+        request.dataFolder = DataFolder;
+        print(this, request);
+    });
 }
 
 void TFormPriRep::PrintSenderLabels()
