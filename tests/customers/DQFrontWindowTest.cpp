@@ -336,7 +336,6 @@ TEST_F(DQFrontWindowTest, RowsOfAnotherPcAreFollowedWhileTheClockRuns)
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentStaff() == QStringLiteral("또다른"); }, 10000));
 }
 
-} // namespace
 
 TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
 {
@@ -356,3 +355,5 @@ TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
     EXPECT_EQ(t.field("DQFRONT12").trimmed(), "");
     EXPECT_FALSE(t.field("DQFRONT65").contains(",01")) << t.field("DQFRONT65").toStdString();
 }
+
+} // namespace

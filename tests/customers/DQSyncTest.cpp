@@ -527,7 +527,6 @@ TEST_F(DQSyncTest, SendingAndTheAccountNeedTheirRights)
     }
 }
 
-} // namespace
 
 TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos)
 {
@@ -558,3 +557,5 @@ TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos
         EXPECT_EQ(a2->isChecked() ? "Y" : "N", c.expected2) << (c.a1 ? c.a1 : "none");
     }
 }
+
+} // namespace

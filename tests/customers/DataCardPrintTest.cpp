@@ -100,7 +100,6 @@ protected:
     std::shared_ptr<PrinterCatalog> previousCatalog_;
 };
 
-} // namespace
 
 TEST_F(DataCardPrintTest, PrintButtonWritesTheCurrentPersonsCardToATextFile)
 {
@@ -149,3 +148,5 @@ TEST_F(DataCardPrintTest, EveryPersonOnAPageOfThePdfWriter)
     EXPECT_TRUE(pages[1].contains(QStringLiteral("이영희")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("첫 메모줄")));
 }
+
+} // namespace
