@@ -277,7 +277,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     // an SMB server refuses a lock that overlaps one of the same handle).
     const bool headerLock = !fileLocked_;
     if (!headerLock) {
-        auto count = countNow();
+        auto count = countHeld_ ? Result<uint32_t>(count_) : countNow();
         if (!count)
             return count.status();
         recno = *count + 1;
@@ -317,12 +317,28 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
+        countHeld_ = fileLocked_;
         st = writeHeaderShared();
     }
     release(st && keepLocked);
     if (!st)
         return st;
     return recno;
+}
+
+Result<uint32_t> DbfFile::nextAppendNumber()
+{
+    if (exclusive_)
+        return count_ + 1;
+    if (!fileLocked_)
+        return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file lock"));
+    if (!countHeld_) {
+        auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
+        if (!count)
+            return count.status();
+        countHeld_ = true;
+    }
+    return count_ + 1;
 }
 
 Status DbfFile::writeHeaderShared()
@@ -451,6 +467,7 @@ Status DbfFile::lockFile(int timeoutMs)
         return Status::ok();
     Status st = locker_.lockFile(file_, timeoutMs);
     fileLocked_ = st.isOk();
+    countHeld_ = false;
     return st;
 }
 
@@ -459,6 +476,7 @@ void DbfFile::unlockFile()
     if (!exclusive_)
         locker_.unlockFile(file_);
     fileLocked_ = false;
+    countHeld_ = false;
 }
 
 } // namespace dq::xbase

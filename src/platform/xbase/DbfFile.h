@@ -89,6 +89,11 @@ public:
     // fails nothing is appended and its status comes back.
     Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true,
                                   const std::function<Status(uint32_t)> &beforeWrite = {});
+    // The number the next append gets, where nobody else can append: under this file's own
+    // file lock (counted as the append counts, once per lock: the appends that follow under
+    // the lock take it from here without asking the file again) or in exclusive use.
+    // InvalidArgument elsewhere.
+    Result<uint32_t> nextAppendNumber();
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.
@@ -129,6 +134,9 @@ private:
     SixCipher cipher_;
     bool exclusive_ = false;
     bool fileLocked_ = false; // the file lock is held: record bytes inside it are not locked again
+    // count_ was taken from the file under the file lock still held: nobody else can append
+    // while it is, so count_ stays true until it is let go.
+    bool countHeld_ = false;
     uint32_t count_ = 0;
     uint64_t recordsRead_ = 0;
     bool headerDirty_ = false;
