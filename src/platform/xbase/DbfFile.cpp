@@ -105,7 +105,7 @@ Status DbfFile::create(const QString &path, const TableLayout &layout, bool encr
 
 Result<uint32_t> DbfFile::recordCount()
 {
-    if (exclusive_)
+    if (exclusive_ || countHeld_)
         return count_;
     auto size = file_.size();
     if (!size)
@@ -122,12 +122,16 @@ Result<uint32_t> DbfFile::recordCount()
         if (count_ < header_.recordCount && lastRecordPresent(header_.recordCount))
             count_ = header_.recordCount;
     }
+    // Under the file lock nobody else appends: on a local disk the size counted now stays
+    // true until the lock goes (a network client's size may lag; there the header decides).
+    if (fileLocked_ && file_.onLocalDisk())
+        countHeld_ = true;
     return count_;
 }
 
 Result<uint32_t> DbfFile::recordCountFromServer(bool headerLocked)
 {
-    if (exclusive_)
+    if (exclusive_ || countHeld_)
         return count_;
     // Outside the header lock a network client may answer the read from pages it cached
     // with the old size; a new open makes it ask the server whether the file changed.
@@ -142,7 +146,10 @@ Result<uint32_t> DbfFile::recordCountFromServer(bool headerLocked)
         fromHeader |= uint32_t(uint8_t(bytes[i])) << (8 * i);
     // The count only grows while the table is open shared (pack and zap need it alone).
     header_.recordCount = std::max(header_.recordCount, fromHeader);
-    return recordCount();
+    auto count = recordCount();
+    if (count && fileLocked_)
+        countHeld_ = true;
+    return count;
 }
 
 bool DbfFile::lastRecordPresent(uint32_t recno) const
@@ -277,7 +284,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     // an SMB server refuses a lock that overlaps one of the same handle).
     const bool headerLock = !fileLocked_;
     if (!headerLock) {
-        auto count = countHeld_ ? Result<uint32_t>(count_) : countNow();
+        auto count = countNow();
         if (!count)
             return count.status();
         recno = *count + 1;
@@ -332,13 +339,10 @@ Result<uint32_t> DbfFile::nextAppendNumber()
         return count_ + 1;
     if (!fileLocked_)
         return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file lock"));
-    if (!countHeld_) {
-        auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
-        if (!count)
-            return count.status();
-        countHeld_ = true;
-    }
-    return count_ + 1;
+    auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
+    if (!count)
+        return count.status();
+    return *count + 1;
 }
 
 Status DbfFile::writeHeaderShared()
