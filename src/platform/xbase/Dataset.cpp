@@ -2520,7 +2520,9 @@ bool Dataset::lockTable()
     if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
     // The table lock guards checks of the whole table (a free number): a row a dead writer
-    // stored without its keys is put into the index first.
+    // stored without its keys is put into the index first. (With a store of our own under
+    // way the log is not read here: its write batch repairs.)
+    const bool logRead = !(d_->intents && d_->intents->activeKind() != IntentLog::Kind::None);
     if (Status st = d_->repairAtOpen(); !st) {
         d_->dbf->unlockFile();
         return d_->fail(st);
@@ -2530,7 +2532,7 @@ bool Dataset::lockTable()
     // it) and no one else appends (the new record's lock is refused): a directory that named
     // no intent just now stays without one a read must wait for, so the reads under the lock
     // do not look at the log again.
-    d_->intentsClearUnderLock = !d_->intentsSeenPending;
+    d_->intentsClearUnderLock = logRead && !d_->intentsSeenPending;
     if (d_->recno != 0 && !d_->dirty)
         if (Status st = d_->loadRecord(d_->recno); !st)
             return d_->fail(st);
