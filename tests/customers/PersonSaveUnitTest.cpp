@@ -122,13 +122,16 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
         {"person-audit-written", PersonMode::Insert, Expect::Stored, Finisher::NextSave},
         {"person-insurance-written", PersonMode::Insert, Expect::Stored, Finisher::WindowOpen},
         {"person-copies-written", PersonMode::Insert, Expect::Stored, Finisher::NextSave},
-        {"blank-appended", PersonMode::Insert, Expect::Absent, Finisher::NextSave},
+        {"person-plan-written", PersonMode::Insert, Expect::Absent, Finisher::NextSave},
+        {"intent-written", PersonMode::Insert, Expect::Absent, Finisher::WindowOpen},
+        {"blank-appended", PersonMode::Insert, Expect::Stored, Finisher::NextSave},
         {"record-written", PersonMode::Insert, Expect::Either, Finisher::NextSave},
         {"index-written", PersonMode::Insert, Expect::Either, Finisher::WindowOpen},
         {"person-row-written", PersonMode::Edit, Expect::Stored, Finisher::NextSave},
         {"person-audit-written", PersonMode::Edit, Expect::Stored, Finisher::WindowOpen},
         {"person-copies-written", PersonMode::Edit, Expect::Stored, Finisher::WindowOpen},
         {"record-written", PersonMode::Edit, Expect::Either, Finisher::NextSave},
+        {"person-plan-written", PersonMode::Edit, Expect::Absent, Finisher::WindowOpen},
     };
     const QString code = PersonTable::padCode("7");
     const QString caption = personModeCaption(PersonMode::Insert);

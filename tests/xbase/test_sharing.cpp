@@ -390,6 +390,67 @@ TEST_F(SharingTest, AppendsUnderOurTableLockTakeNoHeaderLockAndAnotherWaitsBehin
     EXPECT_EQ(names, (QStringList{"one", "two", "three", "mine1", "mine2", "fromB"}));
 }
 
+// The number a new row gets is known under the table lock before the row is stored, so a
+// plan can name it first: the row then reaches the file once, values and all, as that row
+// (with an index, its keys right after). The file's size is asked once under the lock, and
+// another process's append waits behind the lock and lands after it. Without the table lock
+// the number is not promised.
+TEST_F(SharingTest, ARowWhoseNumberIsPromisedUnderTheTableLockIsStoredOnceAsThatRow)
+{
+    for (const bool withIndex : {false, true}) {
+        SCOPED_TRACE(withIndex ? "with an index" : "without an index");
+        if (withIndex) {
+            Dataset ex(&env);
+            openOn(ex, "T.DBF", true);
+            ASSERT_TRUE(ex.buildIndex({{"NAME", "NAME"}}));
+        }
+        const QString name = withIndex ? "promised2" : "promised1";
+        Dataset ds(&env);
+        openOn(ds);
+        const uint32_t before = ds.recordCount();
+
+        ASSERT_TRUE(ds.appendBlank());
+        EXPECT_EQ(ds.appendNumber(), 0u) << "no table lock: nothing is promised";
+        EXPECT_EQ(ds.lastError().code(), Status::Code::NotLocked);
+        ASSERT_TRUE(ds.setField("NAME", "unlocked"));
+        ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+        EXPECT_EQ(ds.recNo(), before + 1);
+
+        ASSERT_TRUE(ds.lockTable());
+        Agent other(folder(), "T.DBF", "append fromB", 10000);
+        QThread::msleep(300); // the other process is waiting for its record lock by now
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.setField("NAME", name));
+        resetIoCounts();
+        EXPECT_EQ(ds.appendNumber(), before + 2) << ds.lastError().message().toStdString();
+        EXPECT_EQ(ds.appendNumber(), before + 2);
+        EXPECT_EQ(ioCounts().stats, 1u) << "the count is read once under the lock";
+        EXPECT_EQ(ioCounts().writes, 0u) << "the row waits for its store";
+        {
+            Dataset reader(&env);
+            openOn(reader);
+            EXPECT_EQ(reader.recordCount(), before + 1) << "nothing of the row is in the file yet";
+        }
+        resetIoCounts();
+        ASSERT_TRUE(ds.unlockTable()) << ds.lastError().message().toStdString();
+        EXPECT_EQ(ioCounts().stats, 0u);
+        EXPECT_EQ(ds.recNo(), before + 2);
+        EXPECT_EQ(other.report(), QString("APPENDED %1").arg(before + 3)) << other.output().toStdString();
+        EXPECT_TRUE(other.finish()) << other.output().toStdString();
+
+        Dataset reader(&env);
+        openOn(reader);
+        ASSERT_TRUE(reader.go(before + 2));
+        EXPECT_EQ(reader.field("NAME").trimmed(), name);
+        EXPECT_FALSE(reader.isDeleted());
+        if (withIndex) {
+            ASSERT_TRUE(reader.setOrder(1));
+            ASSERT_TRUE(reader.seekExact(name));
+            EXPECT_EQ(reader.recNo(), before + 2);
+        }
+    }
+}
+
 TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)
 {
     Dataset ds(&env);

@@ -446,6 +446,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
 
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
+    uint32_t eventsBefore = 0;
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one table lock: no other PC can store this number in between.
@@ -460,6 +461,9 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         if (!ok)
             return fail(error);
+        // Counted before the table lock, so the lock is not held for it: an audit row of a new
+        // person's number after it can only be this save's, as no other PC stores the number.
+        eventsBefore = events.recordCount();
         if (!dqm.lockTable())
             return fail(engineText(dqm));
         if (!taken) {
@@ -491,9 +495,12 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
         previousName = dqm.field(QStringLiteral("DQM01"));
+        eventsBefore = events.recordCount();
     }
     // The unit (PersonSaveUnit.h): the row, then its plan in the log, then the row stored with
-    // its record lock kept until the last of the unit is written.
+    // its record lock kept until the last of the unit is written. A new row is stored once,
+    // values and all: under the table lock its number is known before it reaches the file,
+    // so the plan names it first.
     auto release = [&] {
         if (insert)
             dqm.unlockTable();
@@ -521,12 +528,14 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     PersonSavePlan plan;
     plan.insert = insert;
     plan.code = code;
-    plan.recno = dqm.recNo();
+    plan.recno = insert ? dqm.appendNumber() : dqm.recNo();
+    if (plan.recno == 0)
+        return takeBack(engineText(dqm));
     plan.image = dqm.recordBytes();
     plan.columns = values.keys();
     plan.columns << QStringLiteral("DQM05");
     plan.caption = personModeCaption(context.mode);
-    plan.eventsBefore = events.recordCount();
+    plan.eventsBefore = eventsBefore;
     plan.person = entry.person;
     plan.insurance = entry.insurance;
     plan.dmWork = entry.dmWork;
@@ -539,13 +548,14 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                                           plan.recno, 0, QByteArray(), plan.encode(), toDisk);
         !st)
         return takeBack(st.userMessage());
+    dq::xbase::crashPoint("person-plan-written");
     if (insert) {
-        // A new row is stored as the table lock is let go, and the row's own lock is taken
-        // again at once (the row is stored: a lock not had now only leaves the rest of the
-        // unit unguarded, it does not stop it).
+        // A new row is stored as the table lock is let go (as the promised row or not at all),
+        // and the row's own lock is taken again at once (the row is stored: a lock not had now
+        // only leaves the rest of the unit unguarded, it does not stop it).
         if (!dqm.unlockTable()) {
-            // The row's number was reserved for the plan: a store that failed leaves it blank
-            // and deleted, not a live row without a number.
+            // A store that failed leaves at most a blank deleted row, not a live row without a
+            // number.
             const QString text = engineText(dqm);
             log->clear();
             dqm.cancelChanges();

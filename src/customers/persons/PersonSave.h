@@ -19,6 +19,7 @@
 // show, and the steps before it stay written.
 //
 // Crash points (DQ_CRASH_AT, see CrashPoint.h) inside the unit:
+//   person-plan-written       the unit's plan is in its log, nothing of the unit is stored
 //   person-row-written        the person's row is stored, nothing else of the unit
 //   person-audit-written      and the audit row
 //   person-insurance-written  and the vehicle and insurance row

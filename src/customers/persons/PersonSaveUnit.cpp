@@ -82,8 +82,9 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
             return PersonUnitFinish::Held;
     }
     auto unlock = qScopeGuard([&] { dqm.unlockRecord(); });
-    // Read under the lock: a row not stored as planned means the save was cut before it (its
-    // row is a blank the engine's own repair marks deleted) or a later save rewrote it whole.
+    // Read under the lock: a row not stored as planned means the save was cut before it (a
+    // new person's row never reached the table, and another save's row may stand at its
+    // number by now) or a later save rewrote it whole.
     if (!personUnitRowHoldsPlan(dqm, plan))
         return PersonUnitFinish::Done;
     ++gPersonUnitFinished;

@@ -43,7 +43,7 @@ class IntentLog;
 struct PersonSavePlan {
     bool insert = false;
     QString code;              // DQM05 as stored
-    uint32_t recno = 0;        // the person's row in DQM.DBF
+    uint32_t recno = 0;        // the person's row in DQM.DBF (a new person: the number its row gets)
     QByteArray image;          // the row as the save stores it
     QStringList columns;       // the columns of image the save sets (compared to tell it stored)
     QString caption;           // the audit row's action ("입력", "수정")

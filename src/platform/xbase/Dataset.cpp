@@ -197,6 +197,9 @@ public:
     // is appended whole, values and all, when it is first stored, or as a reserved row when
     // its number is asked for first (settleAppend()).
     bool appendDeferred = false;
+    // The number appendNumber() gave the deferred append (0: none): it is stored as that row
+    // or not at all.
+    uint32_t appendAt = 0;
     std::map<int, QByteArray> pendingMemos;
     std::set<uint32_t> lockedRecords;
     bool tableLocked = false;
@@ -235,6 +238,9 @@ public:
     QByteArray intentPathNative;
     IntentStamp intentStamp;
     bool intentsSeenPending = false;
+    // The log's directory was read under the table lock still held and named no one's intent:
+    // none that a read must wait for can arise while the lock is held (see lockTable()).
+    bool intentsClearUnderLock = false;
     QElapsedTimer intentLook; // since the log's directory was last read
     QElapsedTimer intentStat; // since the log was last looked at
 
@@ -282,6 +288,7 @@ public:
         storeFailed = false;
         isNew = false;
         appendDeferred = false;
+        appendAt = 0;
         pendingMemos.clear();
     }
 
@@ -298,6 +305,7 @@ public:
         dirty = false;
         isNew = false;
         appendDeferred = false;
+        appendAt = 0;
         pendingMemos.clear();
         return Status::ok();
     }
@@ -414,20 +422,24 @@ public:
                 return st;
         bool intentWritten = false;
         const auto intent = [&](uint32_t r) -> Status {
+            if (Status st = promised(r); !st)
+                return st;
+            if (!journal)
+                return Status::ok();
             Status st = intents->begin(IntentLog::Kind::StoreNew, r, 0, {}, buffer, fullCommit());
             intentWritten = st.isOk();
             if (st)
                 crashPoint("intent-written");
             return st;
         };
-        auto r = journal ? dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked, intent)
-                         : dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked);
+        auto r = dbf->appendRecord(buffer, env->lockTimeoutMs, keepLocked, intent);
         if (!r) {
             if (intentWritten)
                 intents->clear();
             return r.status();
         }
         appendDeferred = false;
+        appendAt = 0;
         recno = *r;
         if (keepLocked && !dbf->exclusive())
             lockedRecords.insert(*r);
@@ -462,19 +474,30 @@ public:
         } else {
             reserved[0] = '*';
         }
-        auto r = dbf->appendRecord(reserved, env->lockTimeoutMs);
+        auto r = dbf->appendRecord(reserved, env->lockTimeoutMs, true, [this](uint32_t n) { return promised(n); });
         if (!r) {
             if (journal)
                 intents->clear();
             return r.status();
         }
         appendDeferred = false;
+        appendAt = 0;
         recno = *r;
         original = reserved;
         if (!dbf->exclusive())
             lockedRecords.insert(*r);
         crashPoint("blank-appended");
         return Status::ok();
+    }
+    // Whether a deferred append may become row r: the number appendNumber() gave it, if any.
+    Status promised(uint32_t r) const
+    {
+        if (appendAt == 0 || r == appendAt)
+            return Status::ok();
+        return Status::invalidArgument(dbf->path(), QStringLiteral("the new record would be record %1, not record %2 as "
+                                                                   "promised; nothing was appended")
+                                                        .arg(r)
+                                                        .arg(appendAt));
     }
     bool settled()
     {
@@ -577,6 +600,8 @@ public:
         if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty())
             return Status::ok();
         if (intents && intents->activeKind() != IntentLog::Kind::None)
+            return Status::ok();
+        if (tableLocked && intentsClearUnderLock)
             return Status::ok();
         if (step && !intentsSeenPending && intentStat.isValid() && intentStat.elapsed() < 100)
             return Status::ok();
@@ -1539,6 +1564,7 @@ public:
         if (tableLocked)
             dbf->unlockFile();
         tableLocked = false;
+        intentsClearUnderLock = false;
     }
 };
 
@@ -2494,12 +2520,19 @@ bool Dataset::lockTable()
     if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
     // The table lock guards checks of the whole table (a free number): a row a dead writer
-    // stored without its keys is put into the index first.
+    // stored without its keys is put into the index first. (With a store of our own under
+    // way the log is not read here: its write batch repairs.)
+    const bool logRead = !(d_->intents && d_->intents->activeKind() != IntentLog::Kind::None);
     if (Status st = d_->repairAtOpen(); !st) {
         d_->dbf->unlockFile();
         return d_->fail(st);
     }
     d_->tableLocked = true;
+    // While the lock is held no one else stores a row (each store needs a record lock inside
+    // it) and no one else appends (the new record's lock is refused): a directory that named
+    // no intent just now stays without one a read must wait for, so the reads under the lock
+    // do not look at the log again.
+    d_->intentsClearUnderLock = logRead && !d_->intentsSeenPending;
     if (d_->recno != 0 && !d_->dirty)
         if (Status st = d_->loadRecord(d_->recno); !st)
             return d_->fail(st);
@@ -2513,11 +2546,13 @@ bool Dataset::unlockTable()
     bool ok = true;
     if (Status st = d_->flushRecord(); !st)
         ok = d_->fail(st);
+    // Releasing the file range also ends record locks inside it; drop them all together.
+    // Everything is written by now; the wait for the disk (full commit level) comes after
+    // the lock is let go, so the other users do not wait for it as well.
+    d_->releaseAllLocks();
     if (ok && d_->fullCommit())
         if (Status st = d_->syncAll(true); !st)
             ok = d_->fail(st);
-    // Releasing the file range also ends record locks inside it; drop them all together.
-    d_->releaseAllLocks();
     return ok;
 }
 
@@ -2537,6 +2572,27 @@ bool Dataset::recall()
     d_->buffer[0] = ' ';
     d_->dirty = true;
     return true;
+}
+
+uint32_t Dataset::appendNumber()
+{
+    if (!d_->requireOpen())
+        return 0;
+    if (!d_->appendDeferred) {
+        d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("no appended row waits for its number")));
+        return 0;
+    }
+    if (!d_->tableLocked && !d_->dbf->exclusive()) {
+        d_->fail(Status::notLocked(d_->dbf->path(), QStringLiteral("the number of a new row is known only under the table lock")));
+        return 0;
+    }
+    auto n = d_->dbf->nextAppendNumber();
+    if (!n) {
+        d_->fail(n.status());
+        return 0;
+    }
+    d_->appendAt = *n;
+    return *n;
 }
 
 bool Dataset::isDeleted() const

@@ -278,14 +278,22 @@ public:
     // counts them) first appends it as a reserved row (without an index marked deleted until
     // its values are stored; with one a blank the indexes learn at its store).
     bool appendBlank();
+    // The number the row appendBlank() began gets, before it is stored: known where nobody
+    // else can append, under the table lock (or in exclusive use). The row is then stored as
+    // that row or not at all (its store fails, nothing written). The row stays unstored, so a
+    // plan naming it can be made safe before the row reaches the file. 0 with lastError()
+    // set without the table lock, for a row that is in the table already (ask recNo()) or
+    // when the count cannot be read.
+    uint32_t appendNumber();
     // Locks the current row (retrying up to the lock time-out) and re-reads it.
     bool lockRecord();
     // Writes the current row's changes (flushed to disk at the full commit level) and
     // releases its lock.
     bool unlockRecord();
     bool isRecordLocked() const;
-    // Table lock: stands in for all record locks. unlockTable() writes pending changes and
-    // releases the table lock and every record lock of this dataset.
+    // Table lock: stands in for all record locks. unlockTable() writes pending changes,
+    // releases the table lock and every record lock of this dataset and, at the full commit
+    // level, then waits until the files are on the disk.
     bool lockTable();
     bool unlockTable();
     bool deleteRecord();

@@ -105,7 +105,7 @@ Status DbfFile::create(const QString &path, const TableLayout &layout, bool encr
 
 Result<uint32_t> DbfFile::recordCount()
 {
-    if (exclusive_)
+    if (exclusive_ || countHeld_)
         return count_;
     auto size = file_.size();
     if (!size)
@@ -122,12 +122,16 @@ Result<uint32_t> DbfFile::recordCount()
         if (count_ < header_.recordCount && lastRecordPresent(header_.recordCount))
             count_ = header_.recordCount;
     }
+    // Under the file lock nobody else appends: on a local disk the size counted now stays
+    // true until the lock goes (a network client's size may lag; there the header decides).
+    if (fileLocked_ && file_.onLocalDisk())
+        countHeld_ = true;
     return count_;
 }
 
 Result<uint32_t> DbfFile::recordCountFromServer(bool headerLocked)
 {
-    if (exclusive_)
+    if (exclusive_ || countHeld_)
         return count_;
     // Outside the header lock a network client may answer the read from pages it cached
     // with the old size; a new open makes it ask the server whether the file changed.
@@ -142,7 +146,10 @@ Result<uint32_t> DbfFile::recordCountFromServer(bool headerLocked)
         fromHeader |= uint32_t(uint8_t(bytes[i])) << (8 * i);
     // The count only grows while the table is open shared (pack and zap need it alone).
     header_.recordCount = std::max(header_.recordCount, fromHeader);
-    return recordCount();
+    auto count = recordCount();
+    if (count && fileLocked_)
+        countHeld_ = true;
+    return count;
 }
 
 bool DbfFile::lastRecordPresent(uint32_t recno) const
@@ -317,12 +324,25 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st) {
         count_ = recno;
+        countHeld_ = fileLocked_;
         st = writeHeaderShared();
     }
     release(st && keepLocked);
     if (!st)
         return st;
     return recno;
+}
+
+Result<uint32_t> DbfFile::nextAppendNumber()
+{
+    if (exclusive_)
+        return count_ + 1;
+    if (!fileLocked_)
+        return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file lock"));
+    auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
+    if (!count)
+        return count.status();
+    return *count + 1;
 }
 
 Status DbfFile::writeHeaderShared()
@@ -451,6 +471,7 @@ Status DbfFile::lockFile(int timeoutMs)
         return Status::ok();
     Status st = locker_.lockFile(file_, timeoutMs);
     fileLocked_ = st.isOk();
+    countHeld_ = false;
     return st;
 }
 
@@ -459,6 +480,7 @@ void DbfFile::unlockFile()
     if (!exclusive_)
         locker_.unlockFile(file_);
     fileLocked_ = false;
+    countHeld_ = false;
 }
 
 } // namespace dq::xbase

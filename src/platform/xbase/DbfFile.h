@@ -62,7 +62,8 @@ public:
     bool exclusive() const { return exclusive_; }
     bool readOnly() const { return !file_.writable(); }
 
-    // Current number of records (fresh from the file size in shared use).
+    // Current number of records (fresh from the file size in shared use; under the file
+    // lock, once counted, as counted then plus this file's own appends).
     Result<uint32_t> recordCount();
     // As recordCount(), with the header's count read from the file as well: what another
     // PC appended is counted even while this PC's cached file size lags behind. Outside
@@ -89,6 +90,10 @@ public:
     // fails nothing is appended and its status comes back.
     Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true,
                                   const std::function<Status(uint32_t)> &beforeWrite = {});
+    // The number the next append gets, where nobody else can append: under this file's own
+    // file lock (counted as the append counts it) or in exclusive use. InvalidArgument
+    // elsewhere.
+    Result<uint32_t> nextAppendNumber();
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.
@@ -129,6 +134,9 @@ private:
     SixCipher cipher_;
     bool exclusive_ = false;
     bool fileLocked_ = false; // the file lock is held: record bytes inside it are not locked again
+    // count_ was counted under the file lock still held (on a network folder with the
+    // header): nobody else can append while it is, so count_ stays true until it is let go.
+    bool countHeld_ = false;
     uint32_t count_ = 0;
     uint64_t recordsRead_ = 0;
     bool headerDirty_ = false;

@@ -18,8 +18,8 @@ bool NsxLock::tryLock(Mode mode, int *err)
     // both let go (the cifs client's bookkeeping), and every writer then waits in vain.
     // Readers hold the byte for one step, so they lose little by taking turns. A descriptor
     // opened for reading only cannot take a write lock and stays shared.
-    const bool readOnly = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY;
-    *err = io::rangeLock(fd_, int64_t(offset_), 1, mode == Mode::Shared && readOnly ? F_RDLCK : F_WRLCK);
+    const bool readOnly = mode == Mode::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    *err = io::rangeLock(fd_, int64_t(offset_), 1, readOnly ? F_RDLCK : F_WRLCK);
     // A refusal by this PC's own lock table after the SMB server granted the byte leaves the
     // server's grant behind (see DiskFile::dropRefused); this descriptor holds nothing else
     // at the byte here (lock() lets go first), so it is let go at once.
