@@ -78,8 +78,11 @@ inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 // caller's own among them), and returns when every call has returned. For calls that do not
 // depend on one another, each a round trip to a network folder: there they overlap instead
 // of queueing. A local disk answers faster than a thread starts, so callers keep their plain
-// loop there. REQUIRES: call is safe to run for different indices at the same time.
-inline constexpr size_t kConcurrentCalls = 8;
+// loop there. The threads live for the one run (a thread that cannot be had leaves its calls
+// to the others), so nothing is left over for a fork or at exit. Sixteen cover the pages a
+// save changes in a table of many tags in one round trip.
+// REQUIRES: call is safe to run for different indices at the same time.
+inline constexpr size_t kConcurrentCalls = 16;
 void runConcurrently(size_t count, const std::function<void(size_t)> &call);
 
 // Tests only: a probe asked before every write and flush of a table, memo or index file
