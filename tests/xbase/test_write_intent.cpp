@@ -116,14 +116,17 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
     const struct {
         const char *point;
         bool byWriter; // repaired by a dataset that had the table open before the kill
+        bool together = false; // the index pages written several at once (a network folder)
     } cases[] = {
         {"intent-written:2", false}, {"record-written:1", false}, {"record-written:2", true},
         {"index-changed:3", false},  {"index-write:1", false},    {"index-write:2", true},
         {"index-write:9", false},    {"index-written:2", false},  {"blank-appended:2", false},
-        {"blank-appended:1", true},
+        {"blank-appended:1", true},  {"index-write:2", false, true}, {"index-write:3", true, true},
+        {"index-write:9", false, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.point);
+        SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : ""));
+        env.concurrentIoOnLocalDisk = c.together;
         Dataset before(&env);
         if (c.byWriter)
             openOn(before);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,36 +13,42 @@ namespace dq::xbase {
 
 namespace {
 
+// The writes of an index batch may reach a point from several threads at once (see
+// io::runConcurrently), hence the atomic count.
 struct Target {
     QByteArray name;
     long hit = 1;
-    long seen = 0;
+    std::atomic<long> seen{0};
     bool armed = false;
 };
 
-Target parse(const char *v)
+void parse(Target &r, const char *v)
 {
-    Target r;
+    r.name.clear();
+    r.hit = 1;
+    r.seen = 0;
+    r.armed = false;
     if (!v || !*v)
-        return r;
+        return;
     QByteArray setting(v);
     const int colon = setting.indexOf(':');
     r.name = colon < 0 ? setting : setting.left(colon);
     if (colon >= 0)
         r.hit = std::max(1L, std::strtol(setting.constData() + colon + 1, nullptr, 10));
     r.armed = !r.name.isEmpty();
-    return r;
 }
 
 Target &target()
 {
-    static Target t = parse(std::getenv("DQ_CRASH_AT"));
+    static Target t;
+    static const bool fromEnvironment = (parse(t, std::getenv("DQ_CRASH_AT")), true);
+    (void)fromEnvironment;
     return t;
 }
 
 } // namespace
 
-void armCrashPoint(const char *setting) { target() = parse(setting); }
+void armCrashPoint(const char *setting) { parse(target(), setting); }
 
 void crashPoint(const char *name)
 {

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -648,10 +649,29 @@ public:
         return rebuildIndex();
     }
 
+    // Whether independent writes and flushes go out several at once: on a network folder
+    // (the table's file system, which its memo and index files share).
+    bool concurrentIo() const { return env->concurrentIoOnLocalDisk || !dbf->diskFile().onLocalDisk(); }
+
     // Hands every file to the OS and, with toDisk, waits until it is on the disk. Index
-    // files are flushed here as well (after the table, as they were written).
+    // files are flushed here as well (after the table, as they were written; on a network
+    // folder all at once, each flush being a round trip; the first failure is returned once
+    // every one has ended).
     Status syncAll(bool toDisk)
     {
+        if (toDisk && (smt || nsx) && concurrentIo()) {
+            std::vector<std::function<Status()>> flushes{[this] { return dbf->sync(true); }};
+            if (smt)
+                flushes.push_back([this] { return smt->sync(true); });
+            if (nsx)
+                flushes.push_back([this]() -> Status { return nsx->sync(); });
+            std::vector<Status> results(flushes.size());
+            io::runConcurrently(flushes.size(), [&](size_t i) { results[i] = flushes[i](); });
+            for (const Status &st : results)
+                if (!st)
+                    return st;
+            return Status::ok();
+        }
         if (Status st = dbf->sync(toDisk); !st)
             return st;
         if (smt)
@@ -676,6 +696,7 @@ public:
         // The disk flush follows the commit level in syncAll(), like the table's own, so fast
         // appends skip it too.
         o.syncWrites = false;
+        o.concurrentWrites = concurrentIo();
         return o;
     }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -42,6 +43,10 @@ bool diskFileIsLocal(int fd)
         return false;
     }
 }
+
+// Set by tests while no call is under way, so reading it unguarded is sound.
+std::atomic<bool> gProbeSet{false};
+io::FaultProbe gProbe;
 
 std::atomic<uint64_t> gCounts[6];
 std::atomic<uint64_t> gNanos[6];
@@ -99,6 +104,47 @@ TimedCall::~TimedCall()
 {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
     gNanos[int(op_)].fetch_add(uint64_t(ns), std::memory_order_relaxed);
+}
+
+void runConcurrently(size_t count, const std::function<void(size_t)> &call)
+{
+    if (count <= 1) {
+        if (count == 1)
+            call(0);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            call(i);
+    };
+    std::vector<std::thread> helpers;
+    const size_t wanted = std::min(count, kConcurrentCalls) - 1;
+    helpers.reserve(wanted);
+    for (size_t i = 0; i < wanted; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the calls left are made by the threads there are
+        }
+    }
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+}
+
+void setFaultProbeForTests(FaultProbe probe)
+{
+    gProbeSet.store(false);
+    gProbe = std::move(probe);
+    gProbeSet.store(bool(gProbe));
+}
+
+int injectedFault(Op op, const QString &path, int64_t offset)
+{
+    if (!gProbeSet.load(std::memory_order_acquire))
+        return 0;
+    return gProbe(op, path, offset);
 }
 
 void pauseBeforeRetry(std::chrono::steady_clock::duration d)
@@ -302,6 +348,8 @@ Status DiskFile::write(int64_t offset, const char *data, int64_t n)
     unsynced_ = true;
     while (done < n) {
         const io::TimedCall call(io::Op::Write);
+        if (const int fault = io::injectedFault(io::Op::Write, path_, offset + done))
+            return ioFailure(path_, QStringLiteral("write at offset %1").arg(offset + done), fault);
         const ssize_t r = ::pwrite(fd_, data + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -334,6 +382,8 @@ Status DiskFile::sync()
         return Status::ok();
     for (;;) {
         const io::TimedCall call(io::Op::Sync);
+        if (const int fault = io::injectedFault(io::Op::Sync, path_, -1))
+            return Status::ioErrorFromErrno(path_, QStringLiteral("flush to disk"), fault);
         if (::fdatasync(fd_) == 0)
             break;
         if (errno != EINTR)

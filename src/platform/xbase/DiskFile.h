@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dq::xbase {
@@ -72,6 +73,26 @@ void pauseBeforeRetry(std::chrono::steady_clock::duration d);
 // done, otherwise the errno (EAGAIN or EACCES: another holder).
 int rangeLock(int fd, int64_t offset, int64_t length, short type);
 inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// Runs call(0) .. call(count - 1) several at once, on at most kConcurrentCalls threads (the
+// caller's own among them), and returns when every call has returned. For calls that do not
+// depend on one another, each a round trip to a network folder: there they overlap instead
+// of queueing. A local disk answers faster than a thread starts, so callers keep their plain
+// loop there. The threads live for the one run (a thread that cannot be had leaves its calls
+// to the others), so nothing is left over for a fork or at exit. Sixteen cover the pages a
+// save changes in a table of many tags in one round trip.
+// REQUIRES: call is safe to run for different indices at the same time.
+inline constexpr size_t kConcurrentCalls = 16;
+void runConcurrently(size_t count, const std::function<void(size_t)> &call);
+
+// Tests only: a probe asked before every write and flush of a table, memo or index file
+// (op Write or Sync, the file, the offset written; -1 for a flush). A non-zero answer is
+// taken as the errno of that call, which then fails without touching the file. It may be
+// asked from several threads at once. An empty probe ends it. REQUIRES: no call under way.
+using FaultProbe = std::function<int(Op op, const QString &path, int64_t offset)>;
+void setFaultProbeForTests(FaultProbe probe);
+// The probe's answer for one call; 0 without a probe.
+int injectedFault(Op op, const QString &path, int64_t offset);
 
 // The pause between tries of a lock another holder has. The first is short, so a lock held
 // for one step on a local disk costs well under a millisecond; then the pause starts at about

@@ -42,6 +42,11 @@ struct Environment {
     LockScheme lockScheme = LockScheme::FoxPro;
     // Block size of newly created SMT memo files (SIx default 32).
     uint32_t memoBlockSize = 32;
+    // On a network folder the independent writes of an index batch, and the flushes of a
+    // table's files at the full commit level, go out several at once (each is a round trip).
+    // Set, they do so on a local disk as well, where it only costs: for tests of that path.
+    // The index of a table follows the setting as it was when the table was opened.
+    bool concurrentIoOnLocalDisk = false;
     // Today's date for header writes; tests pin it. Empty: the system clock.
     std::function<QDate()> today;
     // Called with every failure of a call that cannot return one itself (field reads),

@@ -183,6 +183,8 @@ NsxStatus NsxFile::sync()
     if (!store_->unsynced_)
         return NsxStatus::ok();
     const io::TimedCall call(io::Op::Sync);
+    if (const int fault = io::injectedFault(io::Op::Sync, store_->path_, -1))
+        return store_->ioError(QStringLiteral("fdatasync"), fault);
     if (::fdatasync(store_->fd_) != 0)
         return store_->ioError(QStringLiteral("fdatasync"), errno);
     store_->unsynced_ = false;

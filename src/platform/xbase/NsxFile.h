@@ -54,6 +54,11 @@ struct NsxOpenOptions {
     int lockTimeoutMs = -1;
     // fdatasync() after every change before the lock is released (the full commit level).
     bool syncWrites = false;
+    // Once a batch's writes are recorded ahead (beforeFlush, see setWriteHooks), its page
+    // writes go out several at once and the root header only after every one of them has
+    // succeeded. For a network folder, where each write is a round trip made while every
+    // other writer waits for the index lock; on a local disk the plain loop is cheaper.
+    bool concurrentWrites = false;
 };
 
 // One write of a change to the index file, as a write-ahead record holds it.

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -195,10 +196,20 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
             realSize_ = offset + len;
         return NsxStatus::ok();
     }
+    unsynced_ = true;
+    NsxStatus s = writeThrough(offset, data, len);
+    if (s && offset + len > realSize_)
+        realSize_ = offset + len;
+    return s;
+}
+
+NsxStatus NsxStore::writeThrough(uint64_t offset, const uint8_t *data, size_t len) const
+{
     size_t done = 0;
     while (done < len) {
         const io::TimedCall call(io::Op::Write);
-        unsynced_ = true;
+        if (const int fault = io::injectedFault(io::Op::Write, path_, int64_t(offset + done)))
+            return ioError(QStringLiteral("write at %1").arg(offset + done), fault);
         const ssize_t w = ::pwrite(fd_, data + done, len - done, off_t(offset + done));
         if (w < 0) {
             if (errno == EINTR)
@@ -207,9 +218,46 @@ NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
         }
         done += size_t(w);
     }
-    if (offset + len > realSize_)
-        realSize_ = offset + len;
     return NsxStatus::ok();
+}
+
+NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
+{
+    if (writes.empty())
+        return NsxStatus::ok();
+    const auto bytesOf = [](const NsxWrite &w) { return reinterpret_cast<const uint8_t *>(w.bytes.constData()); };
+    const NsxWrite &header = writes.back();
+    NsxStatus s = writeAt(header.offset, bytesOf(header), size_t(header.bytes.size()));
+    const size_t pages = writes.size() - 1;
+    if (s && options_.concurrentWrites && pages > 1) {
+        // The record in the intent log makes the pages independent of one another: a batch
+        // cut short anywhere is written again whole from there.
+        unsynced_ = true;
+        std::vector<NsxStatus> results(pages);
+        std::atomic<bool> failed{false};
+        io::runConcurrently(pages, [&](size_t i) {
+            if (failed.load(std::memory_order_relaxed))
+                return; // the batch has failed: nothing more is written
+            crashPoint("index-write");
+            results[i] = writeThrough(writes[i].offset, bytesOf(writes[i]), size_t(writes[i].bytes.size()));
+            if (!results[i])
+                failed.store(true, std::memory_order_relaxed);
+        });
+        for (size_t i = 0; i < pages; ++i) {
+            if (!results[i])
+                return results[i];
+            realSize_ = std::max<uint64_t>(realSize_, writes[i].offset + uint64_t(writes[i].bytes.size()));
+        }
+    } else {
+        for (size_t i = 0; s && i < pages; ++i) {
+            crashPoint("index-write");
+            s = writeAt(writes[i].offset, bytesOf(writes[i]), size_t(writes[i].bytes.size()));
+        }
+    }
+    if (!s)
+        return s;
+    crashPoint("index-write");
+    return writeAt(header.offset, bytesOf(header), size_t(header.bytes.size()));
 }
 
 NsxResult<Node *> NsxStore::load(TagState &tag, uint32_t addr, const uint8_t *prev)
@@ -889,12 +937,8 @@ NsxStatus NsxStore::endWrite()
             result = beforeFlush_(before, staged);
         // The root header (the last write) goes first as well: a batch cut short then shows as a
         // change to every other user, who looks for the abandoned intent before reading.
-        if (result.isOk() && !staged.empty())
-            result = writeAt(staged.back().offset, reinterpret_cast<const uint8_t *>(staged.back().bytes.constData()), size_t(staged.back().bytes.size()));
-        for (size_t i = 0; result.isOk() && i < staged.size(); ++i) {
-            crashPoint("index-write");
-            result = writeAt(staged[i].offset, reinterpret_cast<const uint8_t *>(staged[i].bytes.constData()), size_t(staged[i].bytes.size()));
-        }
+        if (result.isOk())
+            result = writeRecorded(staged);
         if (result.isOk() && options_.syncWrites && ::fdatasync(fd_) != 0)
             result = ioError(QStringLiteral("fdatasync"), errno);
         if (!result)

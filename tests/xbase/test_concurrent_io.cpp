@@ -1,0 +1,370 @@
+// On a network folder every write and flush is a round trip, so the page writes of an index
+// batch recorded ahead, and the flushes of a table's files at the full commit level, go out
+// several at once. Forced here on the local disk, that path must leave the very bytes the
+// plain loop leaves, write the root header only once every page is written, and report a
+// write or flush that fails.
+#include "XbaseTestSupport.h"
+
+#include "DiskFile.h"
+#include "NsxCursor.h"
+#include "NsxFile.h"
+#include "NsxTestSupport.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace dq::xbase;
+using namespace xbasetest;
+using nsxtest::MemTable;
+
+// Every write and flush of the engine's files, as the test probe is asked about them, in the
+// order they reach the operating system. Each call is held back a moment, so calls that go
+// out together overlap for certain and the peak of calls under way at once shows it.
+class CioCallLog {
+public:
+    struct Call {
+        io::Op op;
+        QString file; // name only
+        int64_t offset;
+        int underWay = 0; // calls of its kind under way as it began, itself included
+    };
+    using FailWhen = std::function<bool(const Call &)>;
+
+    explicit CioCallLog(FailWhen failWhen = {}) : failWhen_(std::move(failWhen))
+    {
+        io::setFaultProbeForTests([this](io::Op op, const QString &path, int64_t offset) {
+            std::atomic<int> &under = op == io::Op::Sync ? syncsUnderWay_ : writesUnderWay_;
+            std::atomic<int> &peak = op == io::Op::Sync ? syncPeak_ : writePeak_;
+            const int now = ++under;
+            const Call call{op, QFileInfo(path).fileName(), offset, now};
+            for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(op == io::Op::Sync ? 5 : 2));
+            --under;
+            std::lock_guard<std::mutex> hold(mutex_);
+            calls_.push_back(call);
+            return failWhen_ && failWhen_(call) ? EIO : 0;
+        });
+    }
+    ~CioCallLog() { io::setFaultProbeForTests({}); }
+
+    std::vector<Call> calls(io::Op op, const QString &file) const
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        std::vector<Call> out;
+        for (const Call &c : calls_)
+            if (c.op == op && c.file == file)
+                out.push_back(c);
+        return out;
+    }
+    int writePeak() const { return writePeak_; }
+    int syncPeak() const { return syncPeak_; }
+
+private:
+    FailWhen failWhen_;
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::atomic<int> writesUnderWay_{0}, syncsUnderWay_{0}, writePeak_{0}, syncPeak_{0};
+};
+
+constexpr int kCioTags = 8;
+
+QByteArray cioName(int i) { return "NAME" + QByteArray::number(i).rightJustified(5, '0'); }
+
+// Eight tags, each tree in a region of its own, as the tables of the system have them: a new
+// row changes a page in each, far apart, and each such page is a write of its own.
+std::vector<NsxTagSpec> cioTags()
+{
+    std::vector<NsxTagSpec> tags;
+    for (int i = 0; i < kCioTags; ++i)
+        tags.push_back({QStringLiteral("T%1").arg(i), i % 2 == 0 ? QStringLiteral("NAME") : QStringLiteral("CODE+NAME")});
+    return tags;
+}
+
+// An index of those tags over 3000 rows, opened again with the write path under test. The
+// batches are recorded ahead by a hook, as the dataset's intent log does.
+struct CioIndex {
+    QTemporaryDir dir;
+    QString path;
+    MemTable table{{{"NAME", 'C', 12}, {"CODE", 'C', 6}}};
+    std::unique_ptr<NsxFile> file;
+    std::vector<size_t> batchSizes; // writes per batch recorded
+
+    explicit CioIndex(bool concurrent) : path(dir.filePath(QStringLiteral("X.NSX")))
+    {
+        for (int i = 0; i < 3000; ++i)
+            table.append({cioName(i * 3), QByteArray::number(i % 23)});
+        {
+            auto built = NsxFile::create(path, table.fields());
+            if (!built.isOk()) {
+                ADD_FAILURE() << built.status().message().toStdString();
+                return;
+            }
+            const NsxStatus s = (*built)->createTags(cioTags(), table.source());
+            EXPECT_TRUE(s.isOk()) << s.message().toStdString();
+        }
+        NsxOpenOptions o;
+        o.concurrentWrites = concurrent;
+        auto opened = NsxFile::open(path, table.fields(), o);
+        if (!opened.isOk()) {
+            ADD_FAILURE() << opened.status().message().toStdString();
+            return;
+        }
+        file = std::move(*opened);
+        file->setWriteHooks({}, [this](uint16_t, const std::vector<NsxWrite> &w) {
+            batchSizes.push_back(w.size());
+            return NsxStatus::ok();
+        });
+    }
+};
+
+// One write batch (or a few) of each kind a save makes.
+struct CioBatch {
+    const char *name;
+    std::function<NsxStatus(NsxFile &, MemTable &)> run;
+};
+
+NsxStatus cioInBatch(NsxFile &f, const std::function<NsxStatus()> &changes)
+{
+    NsxStatus s = f.beginWrite();
+    if (!s)
+        return s;
+    const NsxStatus c = changes();
+    const NsxStatus e = f.endWrite();
+    return c.isOk() ? e : c;
+}
+
+const std::vector<CioBatch> &cioBatches()
+{
+    static const std::vector<CioBatch> batches = {
+        {"one new row", [](NsxFile &f, MemTable &t) {
+             const uint32_t r = t.append({cioName(451), "7"});
+             return f.addRecord(r, t.record(r));
+         }},
+        {"new rows scattered over many leaves of every tag, one batch", [](NsxFile &f, MemTable &t) {
+             return cioInBatch(f, [&] {
+                 for (int i = 0; i < 40; ++i) {
+                     const uint32_t r = t.append({cioName(i * 223 + 1), QByteArray::number(i % 23)});
+                     if (NsxStatus s = f.addRecord(r, t.record(r)); !s)
+                         return s;
+                 }
+                 return NsxStatus::ok();
+             });
+         }},
+        {"many new rows in one batch (pages split, new pages at the end)", [](NsxFile &f, MemTable &t) {
+             return cioInBatch(f, [&] {
+                 for (int i = 0; i < 400; ++i) {
+                     const uint32_t r = t.append({cioName(i * 7 + 1), QByteArray::number(i % 31)});
+                     if (NsxStatus s = f.addRecord(r, t.record(r)); !s)
+                         return s;
+                 }
+                 return NsxStatus::ok();
+             });
+         }},
+        {"rows whose keys change, then keys removed (pages emptied onto the free list)", [](NsxFile &f, MemTable &t) {
+             NsxStatus s = cioInBatch(f, [&] {
+                 for (uint32_t r = 1; r <= 120; ++r) {
+                     const QByteArray before = t.recordCopy(r);
+                     t.set(r, 1, QByteArray::number(r % 5 + 40));
+                     if (NsxStatus u = f.updateRecord(r, before.constData(), t.record(r)); !u)
+                         return u;
+                 }
+                 return NsxStatus::ok();
+             });
+             if (!s)
+                 return s;
+             return cioInBatch(f, [&] {
+                 for (uint32_t r = 100; r <= 260; ++r)
+                     if (NsxStatus d = f.removeKey(0, f.keyOf(0, t.record(r)), r); !d)
+                         return d;
+                 return NsxStatus::ok();
+             });
+         }},
+    };
+    return batches;
+}
+
+} // namespace
+
+TEST(ConcurrentIo, IndexBatchesWrittenTogetherLeaveTheBytesOfTheOneByOneLoop)
+{
+    for (const CioBatch &batch : cioBatches()) {
+        SCOPED_TRACE(batch.name);
+        QByteArray bytes[2];
+        uint64_t writes[2] = {};
+        size_t largest = 0;
+        for (bool concurrent : {false, true}) {
+            CioIndex ix(concurrent);
+            ASSERT_TRUE(ix.file);
+            const uint64_t before = ioCounts().writes;
+            const NsxStatus s = batch.run(*ix.file, ix.table);
+            ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+            writes[concurrent] = ioCounts().writes - before;
+            for (size_t n : ix.batchSizes)
+                largest = std::max(largest, n);
+            ix.file.reset();
+            bytes[concurrent] = nsxtest::readAll(ix.path);
+            for (int tag = 0; tag < kCioTags; ++tag) {
+                nsxtest::TreeChecker check(bytes[concurrent], tag);
+                EXPECT_EQ(check.run(), "") << "tag " << tag << (concurrent ? " written together" : " one by one");
+            }
+        }
+        EXPECT_EQ(bytes[1], bytes[0]);
+        EXPECT_EQ(writes[1], writes[0]) << "every write is counted on either path";
+        EXPECT_GT(largest, size_t(2)) << "a batch of several pages";
+    }
+}
+
+// The root header goes first (every other user sees the change and looks for the record) and
+// last, that last time only once every page of the batch is written. A page that fails stops
+// the batch: the header is not written again and the batch reports the failure.
+TEST(ConcurrentIo, RootHeaderIsWrittenLastAndNotAtAllAfterAFailedPage)
+{
+    const struct {
+        bool concurrent;
+        int failPage; // the n-th page write (1-based) fails; 0: none fails
+    } cases[] = {
+        {true, 0}, {false, 0}, {true, 1}, {true, 5}, {false, 3},
+    };
+    const CioBatch &big = cioBatches()[1];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.concurrent ? "together" : "one by one") << ", failing page " << c.failPage);
+        CioIndex ix(c.concurrent);
+        ASSERT_TRUE(ix.file);
+        std::atomic<int> pagesSeen{0};
+        CioCallLog log([&](const CioCallLog::Call &call) {
+            return call.op == io::Op::Write && call.file == "X.NSX" && call.offset != 0 && ++pagesSeen == c.failPage;
+        });
+        const NsxStatus s = big.run(*ix.file, ix.table);
+        const std::vector<CioCallLog::Call> writes = log.calls(io::Op::Write, "X.NSX");
+        ASSERT_GE(writes.size(), size_t(3));
+        EXPECT_EQ(writes.front().offset, 0) << "the root header goes first";
+        int headerWrites = 0;
+        for (const CioCallLog::Call &w : writes)
+            headerWrites += w.offset == 0 ? 1 : 0;
+        if (c.failPage == 0) {
+            ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+            ASSERT_EQ(ix.batchSizes.size(), size_t(1));
+            EXPECT_EQ(writes.size(), ix.batchSizes[0] + 1);
+            EXPECT_EQ(writes.back().offset, 0) << "the root header again, after every page";
+            EXPECT_EQ(writes.back().underWay, 1) << "no page was still being written";
+            EXPECT_EQ(headerWrites, 2);
+            if (c.concurrent)
+                EXPECT_GT(log.writePeak(), 1) << "the pages went out together";
+            else
+                EXPECT_EQ(log.writePeak(), 1);
+        } else {
+            EXPECT_EQ(s.code(), NsxStatus::Code::IoError) << s.message().toStdString();
+            EXPECT_TRUE(s.message().contains("X.NSX")) << s.message().toStdString();
+            EXPECT_EQ(headerWrites, 1) << "no root header after a failed page";
+            EXPECT_NE(writes.back().offset, 0);
+        }
+    }
+}
+
+// A dataset on a network folder writes its index batches with the pages together and flushes
+// its files together at the full commit level; the files come out as the plain path leaves them.
+TEST(ConcurrentIo, DatasetSavesLeaveTheSameFilesOnEitherPath)
+{
+    QTemporaryDir dirs[2];
+    for (bool concurrent : {false, true}) {
+        Environment env;
+        env.today = [] { return QDate(2026, 12, 13); };
+        env.lockTimeoutMs = 300;
+        env.concurrentIoOnLocalDisk = concurrent;
+        const QString folder = dirs[concurrent].path();
+        const std::vector<ColumnSpec> columns = {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 10, 2}, {"CODE", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+        ASSERT_TRUE(Dataset::create(folder, "T.DBF", columns, {}, &env).isOk());
+        {
+            Dataset t(&env);
+            t.setFolder(folder);
+            t.setTableName("T.DBF");
+            t.setExclusive(true);
+            ASSERT_TRUE(t.open());
+            for (const char *tag : {"NAME", "CODE", "AMOUNT"})
+                ASSERT_TRUE(t.createTag(tag, tag));
+            ASSERT_TRUE(t.createTag("MIX", "CODE+NAME", true));
+        }
+        Dataset t(&env);
+        t.setFolder(folder);
+        t.setTableName("T.DBF");
+        t.setCommitLevel(CommitLevel::Full);
+        ASSERT_TRUE(t.open()) << t.lastError().message().toStdString();
+        for (int i = 1; i <= 60; ++i) {
+            ASSERT_TRUE(t.appendBlank());
+            ASSERT_TRUE(t.setField("NAME", QString("N%1").arg(i * 37 % 101)));
+            ASSERT_TRUE(t.setFieldNumber("AMOUNT", i));
+            ASSERT_TRUE(t.setField("CODE", QString("C%1").arg(i % 7)));
+            ASSERT_TRUE(t.setField("NOTE", QString("memo %1").arg(i)));
+            ASSERT_TRUE(t.unlockRecord()) << t.lastError().message().toStdString();
+        }
+        for (uint32_t r = 5; r <= 50; r += 5) {
+            ASSERT_TRUE(t.go(r));
+            ASSERT_TRUE(t.lockRecord());
+            ASSERT_TRUE(t.setField("NAME", QString("E%1").arg(r)));
+            ASSERT_TRUE(t.unlockRecord()) << t.lastError().message().toStdString();
+        }
+        ASSERT_TRUE(t.close());
+    }
+    for (const char *name : {"T.DBF", "T.SMT", "T.NSX"})
+        EXPECT_EQ(readFile(dirs[1].filePath(name)), readFile(dirs[0].filePath(name))) << name;
+}
+
+// At the full commit level a save flushes the table, memo and index files; a flush that fails
+// fails the save, whichever file it was, and on a network folder only after every flush ended.
+TEST(ConcurrentIo, AFailingFlushFailsTheSave)
+{
+    const struct {
+        bool concurrent;
+        const char *failing;
+    } cases[] = {
+        {true, "T.DBF"}, {true, "T.SMT"}, {true, "T.NSX"}, {false, "T.SMT"}, {true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.concurrent ? "together" : "one by one") << ", failing " << (c.failing ? c.failing : "none"));
+        QTemporaryDir dir;
+        Environment env;
+        env.today = [] { return QDate(2026, 12, 13); };
+        env.lockTimeoutMs = 300;
+        env.concurrentIoOnLocalDisk = c.concurrent;
+        const std::vector<ColumnSpec> columns = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+        ASSERT_TRUE(Dataset::create(dir.path(), "T.DBF", columns, {}, &env).isOk());
+        Dataset t(&env);
+        t.setFolder(dir.path());
+        t.setTableName("T.DBF");
+        t.setExclusive(true);
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.createTag("NAME", "NAME"));
+        ASSERT_TRUE(t.close());
+        t.setExclusive(false);
+        t.setCommitLevel(CommitLevel::Full);
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("NAME", "KIM"));
+        ASSERT_TRUE(t.setField("NOTE", "a note"));
+
+        const QString failing = c.failing ? QString(c.failing) : QString();
+        CioCallLog log([&](const CioCallLog::Call &call) { return call.op == io::Op::Sync && call.file == failing; });
+        const bool saved = t.unlockRecord();
+        const Status st = t.lastError();
+        if (!c.failing) {
+            EXPECT_TRUE(saved) << st.message().toStdString();
+            if (c.concurrent)
+                EXPECT_GT(log.syncPeak(), 1) << "the flushes went out together";
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(st.code(), Status::Code::IoError);
+            EXPECT_TRUE(st.message().contains(failing)) << st.message().toStdString();
+        }
+        if (c.concurrent)
+            for (const char *name : {"T.DBF", "T.SMT", "T.NSX"})
+                EXPECT_EQ(log.calls(io::Op::Sync, name).size(), size_t(1)) << name << " was flushed";
+    }
+}
