@@ -84,7 +84,12 @@ bool TaxAttachment::write(const QStringList &templateLines, const TTaxBaro &baro
 bool TaxAttachment::upload(const QString &host, int port, const TaxAccount &account, const QString &path,
                            const QString &key, QString *error)
 {
-    dq::FtpAccount server{host, port, account.ID, account.PW, 10000};
+    dq::FtpAccount server;
+    server.host = host;
+    server.port = port;
+    server.user = account.ID;
+    server.password = account.PW;
+    server.timeoutMs = 10000;
     // The statement holds the buyer's details: protected whenever the service's server offers it.
     server.tlsWhenOffered = true;
     dq::FtpClient ftp(server);

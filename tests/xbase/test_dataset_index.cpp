@@ -823,7 +823,6 @@ WalkResult walkCapped(Dataset &ds, bool forward)
     return w;
 }
 
-} // namespace
 
 // A record whose key is not the one its index entry holds (a changed record byte, a writer
 // killed between record and index) must stop walks with an error naming the index, never
@@ -901,3 +900,5 @@ TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
         }
     }
 }
+
+} // namespace

@@ -447,7 +447,6 @@ TEST(ShareRoundTrips, SaveOnATableOfEighteenTagsWhileAnotherUserSaves)
     EXPECT_LE(total.total() / rounds, 400u);
 }
 
-} // namespace
 
 // After a refused try the range is let go again (an SMB client may hold the server's grant
 // by then), but never where this file holds a lock of its own.
@@ -515,3 +514,5 @@ TEST(ShareLockRetryPause, GrowsToTheCapWithASpreadAndFollowsTheServer)
         EXPECT_LE(p, 4 * io::kRetryPauseCap);
     }
 }
+
+} // namespace

@@ -425,16 +425,24 @@ void TLedgerWindow::PrintCards()
     OnSelection([this](bool marked) { design_.printCards(table_.get(), marked); });
 }
 
+LedgerRequest TLedgerWindow::selectionRequest(bool marked) const
+{
+    LedgerRequest request;
+    request.table = table_.get();
+    request.fromStart = marked;
+    return request;
+}
+
 void TLedgerWindow::SendSms()
 {
     if (const LedgerAction sms = service(LedgerService::Sms))
-        OnSelection([&](bool marked) { sms({table_.get(), QString(), marked}); });
+        OnSelection([&](bool marked) { sms(selectionRequest(marked)); });
 }
 
 void TLedgerWindow::SendMail()
 {
     if (const LedgerAction mail = service(LedgerService::Mail))
-        OnSelection([&](bool marked) { mail({table_.get(), QString(), marked}); });
+        OnSelection([&](bool marked) { mail(selectionRequest(marked)); });
 }
 
 void TLedgerWindow::PrintLabels()
@@ -443,7 +451,11 @@ void TLedgerWindow::PrintLabels()
     if (!labels || !table_->isOpen() || !selectionHolds())
         return;
     const dq::xbase::Condition marked = xMarkCondition(QStringLiteral("DQM99"), SelectMark);
-    labels({table_.get(), marked.text(), SelectCount > 0, SelectCount > 0 ? marked : dq::xbase::Condition()});
+    LedgerRequest request = selectionRequest(SelectCount > 0);
+    request.selectedFilter = marked.text();
+    if (SelectCount > 0)
+        request.selected = marked;
+    labels(request);
     refreshGrid();
 }
 

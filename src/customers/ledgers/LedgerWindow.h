@@ -169,6 +169,8 @@ public:
     // Runs action over the selection (xFilterMarked .. xFilterRestore). False when it did not
     // run (the selection changed on another PC, nothing to act on).
     bool OnSelection(const std::function<void(bool marked)> &action);
+    // The request of the SMS and e-mail windows: the table narrowed to the selection.
+    LedgerRequest selectionRequest(bool marked) const;
     // Makes record recno current and the grid show it.
     void goToRecord(uint32_t recno);
 

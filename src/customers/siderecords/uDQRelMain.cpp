@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 const QString &kRelMainView = dq::ViewEntryButtons::kView;
@@ -206,8 +208,9 @@ void TFormDQRelMain::findAddress(bool work)
         return;
     line1->SetText(finder.Address1);
     line2->SetText(finder.Address2);
-    for (const char *p : work ? std::initializer_list<const char *>{"DQREL27", "DQREL29"}
-                              : std::initializer_list<const char *>{"DQREL34", "DQREL36"})
+    const std::array<const char *, 2> phones = work ? std::array<const char *, 2>{"DQREL27", "DQREL29"}
+                                                    : std::array<const char *, 2>{"DQREL34", "DQREL36"};
+    for (const char *p : phones)
         edit(p)->SetText(PriMainEntryAids::withAreaCode(finder.AreaCode, edit(p)->GetText()));
 }
 
