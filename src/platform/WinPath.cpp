@@ -1,9 +1,12 @@
 #include "WinPath.h"
 
+#include "IoCounts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace dq {
@@ -22,18 +25,76 @@ QStringList components(const QString &relative)
     return r.split('/', Qt::SkipEmptyParts);
 }
 
-// The entry of dir whose name matches name without regard to case; exact match first.
-QString matchEntry(const QString &dir, const QString &name)
+// Looks at data-folder files are counted with the engine's calls (IoCounts.h): on a network
+// folder each is a round trip. Those inside the program folder (its settings) are not.
+// The folders above it, met while a path inside it is looked up from "/", are not either.
+void countLook(const QString &path, xbase::io::Op op)
 {
-    if (name == "." || name == "..")
+    const QString program = programFolder() + QLatin1Char('/');
+    const QString p = QDir::cleanPath(path) + QLatin1Char('/');
+    if (program.size() > 1 && (p.startsWith(program) || program.startsWith(p)))
+        return;
+    xbase::io::count(op);
+}
+
+// What one look at a path found.
+enum class WinPathKind { Missing, File, Folder };
+WinPathKind lookAt(const QString &path)
+{
+    struct stat st {};
+    countLook(path, xbase::io::Op::Stat);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return WinPathKind::Missing;
+    return S_ISDIR(st.st_mode) ? WinPathKind::Folder : WinPathKind::File;
+}
+
+// The entry of dir whose name matches name without regard to case, exact match first, and
+// what it is (Missing: no entry matches). The exact name costs one look; only when it is
+// missing are the folder's names listed.
+QString matchEntry(const QString &dir, const QString &name, WinPathKind *kind)
+{
+    if (name == "." || name == "..") {
+        *kind = lookAt(dir + "/" + name);
         return name;
-    if (QFileInfo::exists(dir + "/" + name))
+    }
+    *kind = lookAt(dir + "/" + name);
+    if (*kind != WinPathKind::Missing)
         return name;
+    countLook(dir, xbase::io::Op::Open); // a listing: the folder opened and its names read
+    countLook(dir, xbase::io::Op::Read);
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            *kind = lookAt(dir + "/" + e);
             return e;
+        }
     return {};
+}
+
+// winJoin, and what the last component is on disk (Missing when some component is).
+QString joinNoCase(const QString &folder, const QString &relative, WinPathKind *kind)
+{
+    QString current = normalizeFolder(folder);
+    const QStringList parts = components(relative);
+    // The folder itself is asked about only through its entries: a missing folder has none.
+    bool onDisk = !current.isEmpty() || parts.isEmpty();
+    *kind = parts.isEmpty() ? lookAt(current) : WinPathKind::Folder;
+    for (const QString &part : parts) {
+        QString name = part;
+        if (onDisk) {
+            const QString match = matchEntry(current.isEmpty() ? QStringLiteral(".") : current, part, kind);
+            if (match.isEmpty())
+                onDisk = false;
+            else
+                name = match;
+        }
+        current = current.isEmpty() ? name : (current.endsWith('/') ? current + name : current + "/" + name);
+        if (onDisk)
+            onDisk = *kind == WinPathKind::Folder;
+        else
+            *kind = WinPathKind::Missing;
+    }
+    return current;
 }
 } // namespace
 
@@ -64,35 +125,24 @@ QString normalizeFolder(const QString &path)
 
 QString winJoin(const QString &folder, const QString &relative)
 {
-    QString current = normalizeFolder(folder);
-    bool onDisk = QFileInfo(current).isDir();
-    for (const QString &part : components(relative)) {
-        QString name = part;
-        if (onDisk) {
-            const QString match = matchEntry(current, part);
-            if (match.isEmpty())
-                onDisk = false;
-            else
-                name = match;
-        }
-        current = current.isEmpty() ? name : (current.endsWith('/') ? current + name : current + "/" + name);
-        if (onDisk)
-            onDisk = QFileInfo(current).isDir();
-    }
-    return current;
+    WinPathKind kind;
+    return joinNoCase(folder, relative, &kind);
 }
 
 QString findExisting(const QString &folder, const QString &relative)
 {
-    const QString p = winJoin(folder, relative);
-    return QFileInfo::exists(p) ? p : QString();
+    WinPathKind kind;
+    const QString p = joinNoCase(folder, relative, &kind);
+    return kind != WinPathKind::Missing ? p : QString();
 }
 
 QString resolveNoCase(const QString &path)
 {
     const QString p = normalizeFolder(path);
-    if (QFileInfo::exists(p) || !p.startsWith('/'))
-        return QFileInfo::exists(p) ? p : winJoin(QString(), p);
+    if (lookAt(p) != WinPathKind::Missing)
+        return p;
+    if (!p.startsWith('/'))
+        return winJoin(QString(), p);
     return winJoin(QStringLiteral("/"), p.mid(1));
 }
 
@@ -124,9 +174,11 @@ bool isNetworkFolder(const QString &path)
 
 bool ensureFolder(const QString &folder, const QString &relative)
 {
-    const QString p = relative.isEmpty() ? normalizeFolder(folder) : winJoin(folder, relative);
-    if (QFileInfo(p).isDir())
+    WinPathKind kind;
+    const QString p = joinNoCase(folder, relative, &kind);
+    if (kind == WinPathKind::Folder)
         return true;
+    countLook(p, xbase::io::Op::Write);
     return QDir().mkpath(p);
 }
 

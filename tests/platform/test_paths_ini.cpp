@@ -1,9 +1,12 @@
 #include "Cp949.h"
 #include "IniFile.h"
+#include "IoCounts.h"
 #include "TestSupport.h"
 #include "WinPath.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -86,4 +89,44 @@ TEST(IniFile, ConcurrentWritersFromSeveralProcessesLoseNothing)
     IniFile ini(path);
     EXPECT_EQ(ini.keys("S").size(), kProcesses * kKeys);
     EXPECT_EQ(ini.readString("S", "P3K24", ""), QStringLiteral("값24"));
+}
+
+// On a network folder every look at a name is a round trip: a name that exists as asked costs
+// one look per part, and a folder's names are listed only when a part is missing as asked
+// (to find it in another case). Looks inside the program folder (the PC's settings) are not
+// counted with the data folder's calls.
+TEST(WinPath, LooksOncePerPartAndListsAFolderOnlyForANameInAnotherCase)
+{
+    dqtest::TempProgramFolder program;
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath("MEMO") && QDir(data.path()).mkpath("image"));
+    for (const char *f : {"MEMO/DQM-1.TXT", "image/mp1.ole"}) {
+        QFile file(data.path() + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char *asked;
+        const char *found; // empty: none
+        uint64_t looks;
+        uint64_t listings;
+    } cases[] = {
+        {"MEMO\\DQM-1.TXT", "MEMO/DQM-1.TXT", 2, 0},
+        {"IMAGE\\MP1.OLE", "image/mp1.ole", 4, 2}, // each part found by a listing, then looked at
+        {"MEMO\\DQM-2.TXT", "", 2, 1},
+        {"NOPE\\X.TXT", "", 1, 1}, // below a missing folder nothing more is asked
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        dq::xbase::resetIoCounts();
+        const QString found = findExisting(data.path(), c.asked);
+        EXPECT_EQ(found, QString(c.found).isEmpty() ? QString() : data.path() + "/" + c.found);
+        const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+        EXPECT_EQ(n.stats, c.looks);
+        EXPECT_EQ(n.opens, c.listings);
+        EXPECT_EQ(n.reads, c.listings);
+    }
+    program.write("LOG/DQUSER.INI", "x");
+    dq::xbase::resetIoCounts();
+    EXPECT_FALSE(findExisting(program.path(), "log\\dquser.ini").isEmpty());
+    EXPECT_EQ(dq::xbase::ioCounts().total(), 0u);
 }

@@ -284,9 +284,12 @@ public:
     // releases its lock.
     bool unlockRecord();
     bool isRecordLocked() const;
-    // Table lock: stands in for all record locks. unlockTable() writes pending changes and
-    // releases the table lock and every record lock of this dataset.
-    bool lockTable();
+    // Table lock: stands in for all record locks. The current row is read again under it
+    // (RowRead::Skip: not, for a caller that leaves the row under the lock, by a search or an
+    // append; on a network folder every read is a round trip). unlockTable() writes pending
+    // changes and releases the table lock and every record lock of this dataset.
+    enum class RowRead { Again, Skip };
+    bool lockTable(RowRead read = RowRead::Again);
     bool unlockTable();
     bool deleteRecord();
     bool recall();
