@@ -581,6 +581,13 @@ public:
             result = rebuildIndex(); // only reached with the table held alone
         repair.finish(result.isOk());
         intents->clear();
+        if (result && clean) {
+            // Under a table lock the repaired log is looked at once more: left clean, the
+            // lock's holder need not look again while it holds the lock.
+            auto again = intents->othersPending();
+            *clean = again && !*again;
+            intentsSeenPending = !*clean;
+        }
         return result;
     }
 
