@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -48,9 +50,40 @@ WinPathKind lookAt(const QString &path)
     return S_ISDIR(st.st_mode) ? WinPathKind::Folder : WinPathKind::File;
 }
 
+// Whether the file system finds the names of folder dir whatever their case (an SMB share):
+// there a name missing as asked is missing in every case, and the folder's names need no
+// listing (a listing of a folder of many files is many round trips on a network folder).
+// Learnt once per folder and program, by looking at the folder under its name in another
+// case: the same folder found means the names of its file system ignore case.
+bool winPathIgnoresCase(const QString &dir)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker hold(&mutex);
+    if (auto it = known.constFind(dir); it != known.cend())
+        return *it;
+    const QString clean = QDir::cleanPath(dir);
+    const qsizetype slash = clean.lastIndexOf('/');
+    const QString name = clean.mid(slash + 1);
+    QString other = name.toLower();
+    if (other == name)
+        other = name.toUpper();
+    if (slash < 0 || other == name)
+        return false; // no letter to try: the listing decides
+    struct stat asked {}, swapped {};
+    countLook(clean, xbase::io::Op::Stat);
+    if (::stat(QFile::encodeName(clean).constData(), &asked) != 0)
+        return false;
+    countLook(clean, xbase::io::Op::Stat);
+    const bool ignores = ::stat(QFile::encodeName(clean.left(slash + 1) + other).constData(), &swapped) == 0
+                         && swapped.st_dev == asked.st_dev && swapped.st_ino == asked.st_ino;
+    known.insert(dir, ignores);
+    return ignores;
+}
+
 // The entry of dir whose name matches name without regard to case, exact match first, and
 // what it is (Missing: no entry matches). The exact name costs one look; only when it is
-// missing are the folder's names listed.
+// missing, on a file system that tells case apart, are the folder's names listed.
 QString matchEntry(const QString &dir, const QString &name, WinPathKind *kind)
 {
     if (name == "." || name == "..") {
@@ -58,8 +91,8 @@ QString matchEntry(const QString &dir, const QString &name, WinPathKind *kind)
         return name;
     }
     *kind = lookAt(dir + "/" + name);
-    if (*kind != WinPathKind::Missing)
-        return name;
+    if (*kind != WinPathKind::Missing || winPathIgnoresCase(dir))
+        return *kind != WinPathKind::Missing ? name : QString();
     countLook(dir, xbase::io::Op::Open); // a listing: the folder opened and its names read
     countLook(dir, xbase::io::Op::Read);
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
