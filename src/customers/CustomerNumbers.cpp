@@ -191,7 +191,7 @@ QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, con
     if (!ok && error)
         *error = customerNumbersEngineText(customers);
     customers.setOrder(order);
-    if (row != 0)
+    if (row != 0 && customers.recNo() != row) // the last number's own row stays as just read
         customers.go(row);
     if (last)
         *last = lastCode;

@@ -5,11 +5,11 @@
 #include "xModuleInternal.h"
 
 #include "Cp949.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariant>
 #include <QWidget>
 
@@ -56,6 +56,11 @@ bool xMemoSaveText(const QString &text, const QString &fileName)
 
 bool xMemoSaveText(const QString &text, const QString &fileName, QString *error)
 {
+    return xMemoSaveTextAt(text, localPath(fileName), fileName, error);
+}
+
+bool xMemoSaveTextAt(const QString &text, const QString &path, const QString &shownName, QString *error)
+{
     if (text.isEmpty())
         return false;
     QString content;
@@ -67,11 +72,10 @@ bool xMemoSaveText(const QString &text, const QString &fileName, QString *error)
         *error = dq::cp949::EncodeError(content, bad).message();
         return false;
     }
-    const QString path = localPath(fileName);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
-        *error = QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(fileName);
+    // Written whole under another name and renamed over the old file; its folder is made only
+    // when the write finds it missing (on a network folder every look is a round trip).
+    if (!dq::writeWholeFile(path, *bytes)) {
+        *error = QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(shownName.isEmpty() ? path : shownName);
         return false;
     }
     return true;

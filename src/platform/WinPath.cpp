@@ -1,9 +1,14 @@
 #include "WinPath.h"
 
+#include "IoCounts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace dq {
@@ -22,18 +27,107 @@ QStringList components(const QString &relative)
     return r.split('/', Qt::SkipEmptyParts);
 }
 
-// The entry of dir whose name matches name without regard to case; exact match first.
-QString matchEntry(const QString &dir, const QString &name)
+// Looks at data-folder files are counted with the engine's calls (IoCounts.h): on a network
+// folder each is a round trip. Those inside the program folder (its settings) are not.
+// The folders above it, met while a path inside it is looked up from "/", are not either.
+void countLook(const QString &path, xbase::io::Op op)
 {
-    if (name == "." || name == "..")
+    const QString program = programFolder() + QLatin1Char('/');
+    const QString p = QDir::cleanPath(path) + QLatin1Char('/');
+    if (program.size() > 1 && (p.startsWith(program) || program.startsWith(p)))
+        return;
+    xbase::io::count(op);
+}
+
+// What one look at a path found.
+enum class WinPathKind { Missing, File, Folder };
+WinPathKind lookAt(const QString &path)
+{
+    struct stat st {};
+    countLook(path, xbase::io::Op::Stat);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return WinPathKind::Missing;
+    return S_ISDIR(st.st_mode) ? WinPathKind::Folder : WinPathKind::File;
+}
+
+// Whether the file system finds the names of folder dir whatever their case (an SMB share):
+// there a name missing as asked is missing in every case, and the folder's names need no
+// listing (a listing of a folder of many files is many round trips on a network folder).
+// Learnt once per folder and program, by looking at the folder under its name in another
+// case: the same folder found means the names of its file system ignore case.
+bool winPathIgnoresCase(const QString &dir)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker hold(&mutex);
+    if (auto it = known.constFind(dir); it != known.cend())
+        return *it;
+    const QString clean = QDir::cleanPath(dir);
+    const qsizetype slash = clean.lastIndexOf('/');
+    const QString name = clean.mid(slash + 1);
+    QString other = name.toLower();
+    if (other == name)
+        other = name.toUpper();
+    if (slash < 0 || other == name)
+        return false; // no letter to try: the listing decides
+    struct stat asked {}, swapped {};
+    countLook(clean, xbase::io::Op::Stat);
+    if (::stat(QFile::encodeName(clean).constData(), &asked) != 0)
+        return false;
+    countLook(clean, xbase::io::Op::Stat);
+    const bool ignores = ::stat(QFile::encodeName(clean.left(slash + 1) + other).constData(), &swapped) == 0
+                         && swapped.st_dev == asked.st_dev && swapped.st_ino == asked.st_ino;
+    known.insert(dir, ignores);
+    return ignores;
+}
+
+// The entry of dir whose name matches name without regard to case, exact match first, and
+// what it is (Missing: no entry matches). The exact name costs one look; only when it is
+// missing, on a file system that tells case apart, are the folder's names listed.
+QString matchEntry(const QString &dir, const QString &name, WinPathKind *kind)
+{
+    if (name == "." || name == "..") {
+        *kind = lookAt(dir + "/" + name);
         return name;
-    if (QFileInfo::exists(dir + "/" + name))
-        return name;
+    }
+    *kind = lookAt(dir + "/" + name);
+    if (*kind != WinPathKind::Missing || winPathIgnoresCase(dir))
+        return *kind != WinPathKind::Missing ? name : QString();
+    countLook(dir, xbase::io::Op::Open); // a listing: the folder opened and its names read
+    countLook(dir, xbase::io::Op::Read);
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            *kind = lookAt(dir + "/" + e);
             return e;
+        }
     return {};
+}
+
+// winJoin, and what the last component is on disk (Missing when some component is).
+QString joinNoCase(const QString &folder, const QString &relative, WinPathKind *kind)
+{
+    QString current = normalizeFolder(folder);
+    const QStringList parts = components(relative);
+    // The folder itself is asked about only through its entries: a missing folder has none.
+    bool onDisk = !current.isEmpty() || parts.isEmpty();
+    *kind = parts.isEmpty() ? lookAt(current) : WinPathKind::Folder;
+    for (const QString &part : parts) {
+        QString name = part;
+        if (onDisk) {
+            const QString match = matchEntry(current.isEmpty() ? QStringLiteral(".") : current, part, kind);
+            if (match.isEmpty())
+                onDisk = false;
+            else
+                name = match;
+        }
+        current = current.isEmpty() ? name : (current.endsWith('/') ? current + name : current + "/" + name);
+        if (onDisk)
+            onDisk = *kind == WinPathKind::Folder;
+        else
+            *kind = WinPathKind::Missing;
+    }
+    return current;
 }
 } // namespace
 
@@ -64,35 +158,24 @@ QString normalizeFolder(const QString &path)
 
 QString winJoin(const QString &folder, const QString &relative)
 {
-    QString current = normalizeFolder(folder);
-    bool onDisk = QFileInfo(current).isDir();
-    for (const QString &part : components(relative)) {
-        QString name = part;
-        if (onDisk) {
-            const QString match = matchEntry(current, part);
-            if (match.isEmpty())
-                onDisk = false;
-            else
-                name = match;
-        }
-        current = current.isEmpty() ? name : (current.endsWith('/') ? current + name : current + "/" + name);
-        if (onDisk)
-            onDisk = QFileInfo(current).isDir();
-    }
-    return current;
+    WinPathKind kind;
+    return joinNoCase(folder, relative, &kind);
 }
 
 QString findExisting(const QString &folder, const QString &relative)
 {
-    const QString p = winJoin(folder, relative);
-    return QFileInfo::exists(p) ? p : QString();
+    WinPathKind kind;
+    const QString p = joinNoCase(folder, relative, &kind);
+    return kind != WinPathKind::Missing ? p : QString();
 }
 
 QString resolveNoCase(const QString &path)
 {
     const QString p = normalizeFolder(path);
-    if (QFileInfo::exists(p) || !p.startsWith('/'))
-        return QFileInfo::exists(p) ? p : winJoin(QString(), p);
+    if (lookAt(p) != WinPathKind::Missing)
+        return p;
+    if (!p.startsWith('/'))
+        return winJoin(QString(), p);
     return winJoin(QStringLiteral("/"), p.mid(1));
 }
 
@@ -124,9 +207,11 @@ bool isNetworkFolder(const QString &path)
 
 bool ensureFolder(const QString &folder, const QString &relative)
 {
-    const QString p = relative.isEmpty() ? normalizeFolder(folder) : winJoin(folder, relative);
-    if (QFileInfo(p).isDir())
+    WinPathKind kind;
+    const QString p = joinNoCase(folder, relative, &kind);
+    if (kind == WinPathKind::Folder)
         return true;
+    countLook(p, xbase::io::Op::Write);
     return QDir().mkpath(p);
 }
 

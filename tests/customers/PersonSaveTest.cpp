@@ -368,8 +368,9 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
 }
 
 // On a network folder every call is a round trip: a save through tables the window keeps
-// open opens no file and stays within a third of what opening them for each step cost (755
-// calls for a new person, 147 for an edit).
+// open opens no table (the one file it opens is its memo text, written whole) and stays
+// within a fifth of what opening them for each step cost (755 calls for a new person, 147
+// for an edit; 124 and 48 with every look at a name and the memo file's calls counted).
 TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
 {
     CustomerNumbers::SideTables sides(folder.path());
@@ -377,7 +378,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         const char *name;
         uint64_t most;
     };
-    const Step steps[] = {{"new person: proposal, check and save", 251}, {"edit", 100}};
+    const Step steps[] = {{"new person: proposal, check and save", 140}, {"edit", 60}};
     PersonSaveContext first = context(PersonMode::Insert);
     first.sides = &sides; // the first save opens what the next ones keep using
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
@@ -397,7 +398,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         }
         ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
         const dq::xbase::IoCounts n = dq::xbase::ioCounts();
-        EXPECT_EQ(n.opens, 0u);
+        EXPECT_EQ(n.opens, 1u) << "no table is opened: the one file opened is the new memo text";
         EXPECT_LE(n.total(), step.most);
     }
 }
@@ -565,6 +566,133 @@ TEST_F(PersonSaveTest, EmptiedMemoIsStoredEmptyAndAnUntouchedEmptyMemoLeavesTheF
     ASSERT_EQ(PersonSave::save(dqm, events, e, c), PersonSave::Result::Saved);
     EXPECT_TRUE(QFile::exists(memo));
     EXPECT_EQ(QFileInfo(memo).size(), 0);
+}
+
+// After a save the window stands on the row as read under the save's record lock (for an
+// edit, as the save wrote it there); it is not read once more after the lock is let go. A
+// change another PC makes after the save shows at the next save all the same: the row is read
+// again under its lock there, and an edit begun before the change is refused.
+TEST_F(PersonSaveTest, AChangeAnotherPcMakesAfterASaveShowsAtTheNextSave)
+{
+    const struct {
+        const char *first;
+        bool edited; // saved new, then edited once
+    } cases[] = {{"saved new", false}, {"saved new and edited", true}};
+    int number = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const QString code = PersonTable::padCode(QString::number(++number));
+        ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+        if (c.edited) {
+            PersonEntry e = sampleEntry(code);
+            e.person["DQM02"] = "고친 정보";
+            PersonSaveContext ctx = context(PersonMode::Edit);
+            ctx.shownRow = PersonSave::snapshot(dqm);
+            ASSERT_EQ(PersonSave::save(dqm, events, e, ctx), PersonSave::Result::Saved);
+        }
+        const PersonFields shown = PersonSave::snapshot(dqm);
+        const auto stored = rowWith(folder.path(), "DQM.DBF", "DQM05", code);
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            EXPECT_EQ(it.value(), stored.value(it.key())) << it.key().toStdString() << ": the window shows the row as stored";
+        EXPECT_EQ(dqm.field("DQM02").trimmed(), c.edited ? "고친 정보" : "단골");
+
+        {
+            Dataset other; // another PC edits the person now
+            ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+            ASSERT_TRUE(other.setOrder("DQM05") && other.seekExact(code));
+            ASSERT_TRUE(other.lockRecord() && other.setField("DQM12", "010-0000-1111") && other.unlockRecord() && other.commit());
+        }
+        PersonEntry late = sampleEntry(code);
+        late.person["DQM01"] = "늦은 수정";
+        PersonSaveContext ctx = context(PersonMode::Edit);
+        ctx.shownRow = shown;
+        QString message;
+        EXPECT_EQ(PersonSave::save(dqm, events, late, ctx, &message), PersonSave::Result::ChangedElsewhere);
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM12").trimmed(), "010-0000-1111");
+        EXPECT_EQ(dqm.field("DQM12").trimmed(), "010-0000-1111") << "the window shows the other PC's row";
+    }
+}
+
+// The memo file is written whole at every save, and its folder is made only when the write
+// finds it missing (no look first). Whatever another PC did to the memo between two saves,
+// the next save leaves the file holding its own memo, under the name the file had.
+TEST_F(PersonSaveTest, TheMemoFileFollowsEverySaveWhateverAnotherPcDidInBetween)
+{
+    const QString code = "        31";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    const QString memoFolder = folder.file("MEMO");
+    const struct {
+        const char *step;
+        const char *other; // what another PC does first
+        const char *memo;  // the memo box at the save
+        const char *file;  // the memo file afterwards; empty: none
+        const char *text;
+    } cases[] = {
+        {"another PC wrote the memo", "write", "우리 메모", "DQM-31.TXT", "우리 메모"},
+        {"another PC removed the memo folder", "rmdir", "새 폴더에", "DQM-31.TXT", "새 폴더에"},
+        {"the file stored in another letter case", "lower", "소문자 파일", "dqm-31.txt", "소문자 파일"},
+        {"emptied while another PC's text is there", "write", "", "dqm-31.txt", ""},
+        {"emptied with no file there", "rmdir", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString other = c.other;
+        const QStringList files = QDir(memoFolder).entryList(QDir::Files);
+        if (other == "rmdir") {
+            ASSERT_TRUE(QDir(memoFolder).removeRecursively());
+        } else if (other == "lower") {
+            ASSERT_EQ(files.size(), 1);
+            ASSERT_TRUE(QFile::rename(memoFolder + "/" + files[0], memoFolder + "/dqm-31.txt"));
+        } else {
+            ASSERT_EQ(files.size(), 1);
+            QFile f(memoFolder + "/" + files[0]);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("written by another PC");
+        }
+        PersonEntry e = sampleEntry(code);
+        e.memo = c.memo;
+        PersonSaveContext ctx = context(PersonMode::Edit);
+        ctx.memoChanged = true;
+        QString message;
+        ASSERT_EQ(PersonSave::save(dqm, events, e, ctx, &message), PersonSave::Result::Saved) << message.toStdString();
+        const QStringList after = QDir(memoFolder).entryList(QDir::Files);
+        EXPECT_EQ(after, QString(c.file).isEmpty() ? QStringList() : QStringList{c.file}) << "nothing left beside the file";
+        if (!QString(c.file).isEmpty())
+            EXPECT_EQ(xMemoLoadText(memoFolder + "/" + c.file), QString(c.text));
+    }
+}
+
+// The next number follows the last one stored, whoever stored it, and the window's row stays
+// where it stood: read again only when the search for the last number left it.
+TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindowsRow)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+    ASSERT_EQ(saveNew(sampleEntry("         2")), PersonSave::Result::Saved);
+    const struct {
+        const char *standing;
+        const char *on;     // the window's row
+        const char *stored; // the number another PC stores first
+        const char *proposed;
+    } cases[] = {
+        {"on the last number's row", "         2", "         3", "         4"},
+        {"on another row", "         1", "         5", "         6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.standing);
+        ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(c.on));
+        dqm.setOrder(0);
+        {
+            Dataset other;
+            ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+            ASSERT_TRUE(other.appendBlank() && other.setField("DQM05", c.stored) && other.setField("DQM01", "다른 PC")
+                        && other.unlockRecord() && other.commit());
+        }
+        EXPECT_EQ(PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr), c.proposed);
+        EXPECT_EQ(dqm.order(), 0);
+        EXPECT_EQ(dqm.field("DQM05"), c.on);
+        ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM02", "제자리") && dqm.unlockRecord() && dqm.commit());
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", c.on).value("DQM02").trimmed(), "제자리");
+    }
 }
 
 TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten)

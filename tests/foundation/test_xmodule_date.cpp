@@ -3,11 +3,14 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "test_xmodule_print.h"
+#include "xMemoText.h"
 #include "xModule.h"
+#include "IoCounts.h"
 #include "TextLiterals.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -130,6 +133,61 @@ TEST(XModuleFiles, MemoFilesAreCp949AndAnEmptyMemoLeavesTheFileAlone)
     EXPECT_FALSE(xMemoSaveText(QStringLiteral("emoji 😀"), file));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(tmp.read(QStringLiteral("MEMO/DQM-    12.TXT")), dq::cp949::encode(u(u"첫 줄 갂\r\n둘째 줄 똠\r\n")));
+}
+
+// A memo file is written whole (a new file renamed over the old one) in as few calls as a
+// network folder allows: one open, one write, one flush, one rename, and no look at the folder
+// first. The folder is made only when the write finds it missing, so a folder another PC
+// removed between two saves is made again, and a text another PC wrote in between is
+// replaced whole. Nothing is left beside the file.
+TEST(XModuleFiles, AMemoFileIsWrittenWholeAndItsFolderMadeOnlyWhenMissing)
+{
+    dqtest::TempProgramFolder program;
+    QTemporaryDir data;
+    const QString folder = data.path() + QStringLiteral("/MEMO");
+    const QString file = folder + QStringLiteral("/DQM-7.TXT");
+    const struct {
+        const char *step;
+        const char *before; // what another PC does first: "rmdir", "write", "" nothing
+        const char16_t *text;
+        uint64_t opens;
+        uint64_t writes; // file bytes, the rename, the folder made
+    } steps[] = {
+        {"first save: the folder is made", "", u"첫 메모", 2, 3},
+        {"next save: nothing looked at", "", u"둘째 메모", 1, 2},
+        {"the folder removed by another PC", "rmdir", u"셋째 메모", 2, 3},
+        {"the text changed by another PC", "write", u"넷째 메모", 1, 2},
+    };
+    for (const auto &c : steps) {
+        SCOPED_TRACE(c.step);
+        if (QByteArray(c.before) == "rmdir")
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (QByteArray(c.before) == "write") {
+            QFile other(file);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("written elsewhere, longer than ours");
+        }
+        dq::xbase::resetIoCounts();
+        QString error;
+        ASSERT_TRUE(xMemoSaveTextAt(u(c.text), file, QString(), &error)) << error.toStdString();
+        const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+        EXPECT_EQ(n.stats + n.reads, 0u);
+        EXPECT_EQ(n.opens, c.opens);
+        EXPECT_EQ(n.writes, c.writes);
+        EXPECT_EQ(n.syncs, 1u);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), dq::cp949::encode(u(c.text) + QStringLiteral("\r\n")));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("DQM-7.TXT")});
+    }
+    // A folder that cannot be made (a file holds its name) is a failure with the file named.
+    {
+        QFile blocker(data.path() + QStringLiteral("/NOTADIR"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QString error;
+    EXPECT_FALSE(xMemoSaveTextAt(QStringLiteral("x"), data.path() + QStringLiteral("/NOTADIR/DQM-1.TXT"), QStringLiteral("DQM-1.TXT"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("DQM-1.TXT"))) << error.toStdString();
 }
 
 TEST(XModuleFiles, LoadLines)

@@ -1,9 +1,12 @@
 #include "Cp949.h"
 #include "IniFile.h"
+#include "IoCounts.h"
 #include "TestSupport.h"
 #include "WinPath.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -86,4 +89,62 @@ TEST(IniFile, ConcurrentWritersFromSeveralProcessesLoseNothing)
     IniFile ini(path);
     EXPECT_EQ(ini.keys("S").size(), kProcesses * kKeys);
     EXPECT_EQ(ini.readString("S", "P3K24", ""), QStringLiteral("값24"));
+}
+
+// On a network folder every look at a name is a round trip: a name that exists as asked costs
+// one look per part, and a folder's names are listed only when a part is missing as asked, on
+// a file system that tells case apart (learnt once per folder by looking at the folder under
+// its name in another case; a folder whose other-case name is another folder tells case
+// apart). Looks inside the program folder (the PC's settings) are not counted.
+TEST(WinPath, LooksOncePerPartAndListsAFolderOnlyForANameInAnotherCase)
+{
+    dqtest::TempProgramFolder program;
+    QTemporaryDir data;
+    for (const char *d : {"MEMO", "image", "Twin", "twin"})
+        ASSERT_TRUE(QDir(data.path()).mkpath(d));
+    for (const char *f : {"MEMO/DQM-1.TXT", "image/mp1.ole", "Twin/a.txt", "twin/a.txt"}) {
+        QFile file(data.path() + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char *asked;
+        const char *found; // empty: none
+        uint64_t looks[2]; // the first time (learning about the folders met) and the next
+        uint64_t listings;
+    } cases[] = {
+        {"MEMO\\DQM-1.TXT", "MEMO/DQM-1.TXT", {2, 2}, 0},
+        {"IMAGE\\MP1.OLE", "image/mp1.ole", {8, 4}, 2}, // each part found by a listing, then looked at
+        {"MEMO\\DQM-2.TXT", "", {4, 2}, 1},
+        {"NOPE\\X.TXT", "", {1, 1}, 1}, // below a missing folder nothing more is asked
+        {"TWIN\\A.TXT", "?", {6, 4}, 2},  // "Twin" and "twin": the listing finds either
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QString("%1, round %2").arg(c.asked).arg(round).toStdString());
+            dq::xbase::resetIoCounts();
+            const QString found = findExisting(data.path(), c.asked);
+            if (QString(c.found) == "?")
+                EXPECT_TRUE(found == data.path() + "/Twin/a.txt" || found == data.path() + "/twin/a.txt") << found.toStdString();
+            else
+                EXPECT_EQ(found, QString(c.found).isEmpty() ? QString() : data.path() + "/" + c.found);
+            const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+            EXPECT_EQ(n.stats, c.looks[round]);
+            EXPECT_EQ(n.opens, c.listings);
+            EXPECT_EQ(n.reads, c.listings);
+        }
+    }
+    // A folder found under its name in another case as well (an SMB share; here a link stands
+    // in for it): a name missing as asked is missing, its names are never listed.
+    ASSERT_TRUE(QDir(data.path()).mkpath("SHARE"));
+    ASSERT_TRUE(QFile::link(data.path() + "/SHARE", data.path() + "/share"));
+    for (int round = 0; round < 2; ++round) {
+        dq::xbase::resetIoCounts();
+        EXPECT_TRUE(findExisting(data.path(), "SHARE\\DQM-9.TXT").isEmpty());
+        EXPECT_EQ(dq::xbase::ioCounts().opens, 0u);
+        EXPECT_EQ(dq::xbase::ioCounts().stats, round == 0 ? 4u : 2u);
+    }
+    program.write("LOG/DQUSER.INI", "x");
+    dq::xbase::resetIoCounts();
+    EXPECT_FALSE(findExisting(program.path(), "log\\dquser.ini").isEmpty());
+    EXPECT_EQ(dq::xbase::ioCounts().total(), 0u);
 }

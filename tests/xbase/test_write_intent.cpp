@@ -217,6 +217,56 @@ TEST_F(WriteIntentTest, ReaderLeavesALiveWritersIntentAlone)
     EXPECT_TRUE(names.contains("LIVE"));
 }
 
+// A writer that takes the table lock looks at the intent log then, and a writer killed before
+// is repaired at once. While the lock is held nobody else can store a row of the table, so
+// its searches and the index batch of its own store look no more (counted: no look at the
+// log, and the batch reads the index's root page and nothing else). Once the lock is let go,
+// a writer killed meanwhile is repaired at the next read again.
+TEST_F(WriteIntentTest, ATableLockLooksAtTheLogOnceAndReadsAfterItLookAgain)
+{
+    const struct {
+        const char *point;
+        const char *row; // the row the killed writer stored
+    } cases[] = {
+        {"record-written:1", "EDIT0"}, // an edit stored, its keys not yet changed
+        {"record-written:2", "NEW0"},  // an appended row stored, its keys not yet in
+        {"index-write:2", "EDIT0"},    // the index batch cut after its first page
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        Dataset holder(&env);
+        openOn(holder);
+        ASSERT_TRUE(holder.setOrder("NAME"));
+        ASSERT_TRUE(holder.first());
+        killWriterAt(c.point);
+        ASSERT_EQ(openIntents(), 1);
+        ASSERT_TRUE(holder.lockTable(Dataset::RowRead::Skip));
+        EXPECT_EQ(openIntents(), 0) << "repaired when the lock was taken";
+        EXPECT_TRUE(holder.seekExact(c.row)) << "the dead writer's row is in the index";
+
+        resetIoCounts();
+        EXPECT_TRUE(holder.seekExact("N3"));
+        EXPECT_EQ(ioCounts().stats, 0u) << "no look at the log under the lock";
+        ASSERT_TRUE(holder.appendBlank());
+        ASSERT_TRUE(holder.setField("NAME", "UNDERLOCK"));
+        resetIoCounts();
+        ASSERT_TRUE(holder.unlockTable());
+        EXPECT_EQ(ioCounts().reads, 1u) << "the store's batch read the root page only";
+        EXPECT_TRUE(holder.seekExact("UNDERLOCK"));
+        expectInStep(holder);
+
+        killWriterAt(c.point);
+        ASSERT_EQ(openIntents(), 1);
+        resetIoCounts();
+        EXPECT_TRUE(holder.seekExact("N4"));
+        EXPECT_GE(ioCounts().stats, 1u) << "the look before a read is counted";
+        EXPECT_EQ(openIntents(), 0) << "repaired at the first read after the lock";
+        expectInStep(holder);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST_F(WriteIntentTest, RepairThatNeedsTheTableAloneWaitsForIt)
 {
     // An intent that does not check out names no row: only a new index from the rows helps.

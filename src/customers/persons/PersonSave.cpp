@@ -10,14 +10,13 @@
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "customers/persons/uLibDQPrt.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 #include "WriteIntent.h"
 #include "xModule.h"
 #include "xMemoText.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -291,7 +290,9 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         ok = false;
     dqm.setShowDeleted(shown);
     dqm.setOrder(order);
-    if (row != 0)
+    // Back on the row the caller stood on; when the last number is its own, the row was just
+    // read and stays as read.
+    if (row != 0 && dqm.recNo() != row)
         dqm.go(row);
     if (last)
         *last = lastCode;
@@ -402,11 +403,11 @@ PersonSave::Result PersonSave::writeRow(Dataset &table, Dataset &events, const Q
 bool PersonSave::writeMemo(const QString &text, bool changed, const QString &path, QString *error)
 {
     if (!text.isEmpty())
-        return xMemoSaveText(text, path, error);
-    if (!changed || !QFileInfo::exists(path))
+        return xMemoSaveTextAt(text, path, path, error); // memoPath found it on disk already
+    // A memo emptied: the file, when there is one, is emptied (one open, no look first).
+    if (!changed)
         return true;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
+    if (!dq::emptyFileIfPresent(path)) {
         *error = QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(path);
         return false;
     }
@@ -464,7 +465,9 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // Counted before the table lock, so the lock is not held for it: an audit row of a new
         // person's number after it can only be this save's, as no other PC stores the number.
         eventsBefore = events.recordCount();
-        if (!dqm.lockTable())
+        // The row the window stands on is not read again under the lock: the number's search
+        // and the append leave it.
+        if (!dqm.lockTable(Dataset::RowRead::Skip))
             return fail(engineText(dqm));
         if (!taken) {
             taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
@@ -600,7 +603,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     if (context.syncMode != QLatin1String("N")
         && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))
         return stop(error);
-    dqm.go(row);
+    // dqm stands on the row as read under its record lock (and, for an edit, as this save
+    // wrote it there): reading it again after the lock is let go tells nothing more.
+    if (dqm.recNo() != row || dqm.eof())
+        dqm.go(row);
     return Result::Saved;
 }
 

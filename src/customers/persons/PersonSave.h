@@ -209,7 +209,8 @@ public:
     static Result writeRow(dq::xbase::Dataset &table, dq::xbase::Dataset &events, const QString &auditKind,
                            PersonMode mode, const QString &code, const PersonFields &values, QString *message);
     // The memo file after a saved row: a text is written; an emptied memo (changed) over an
-    // existing file is stored empty, so the old text does not come back. False with *error.
+    // existing file is stored empty, so the old text does not come back. path as memoPath
+    // gives it (every existing component in its stored case). False with *error.
     static bool writeMemo(const QString &text, bool changed, const QString &path, QString *error);
     // The rest of a person's unit after its row and audit row: the vehicle and insurance row,
     // the anniversary copies and the memo file, each set to what entry holds (so writing them

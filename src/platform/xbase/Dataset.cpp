@@ -239,9 +239,13 @@ public:
     QByteArray intentPathNative;
     IntentStamp intentStamp;
     bool intentsSeenPending = false;
-    // The log's directory was read under the table lock still held and named no one's intent:
-    // none that a read must wait for can arise while the lock is held (see lockTable()).
-    bool intentsClearUnderLock = false;
+    // The intent log was looked at under the table lock held now and no other writer had an
+    // intent. While the lock is held nobody else can store a row of the table (every store
+    // and every append locks a row inside the lock's range first), so a look before a read or
+    // the repair at a write batch of this dataset could find nothing new: both are left out.
+    // A change of the index by someone else meanwhile is still caught by the index's own
+    // change check, which looks again (repairAtOpen).
+    bool lookedUnderTableLock = false;
     QElapsedTimer intentLook; // since the log's directory was last read
     QElapsedTimer intentStat; // since the log was last looked at
 
@@ -372,7 +376,7 @@ public:
         std::optional<IntentRepair> repair;
         if (journal) {
             repair.emplace(*intents, *dbf, nsx.get(), layout().blankRecord());
-            hookIntentLog(*repair);
+            hookIntentLog(*repair, !lookedUnderTableLock);
         }
         NsxStatus change;
         NsxStatus batch = nsx->beginWrite();
@@ -523,11 +527,15 @@ public:
         return Status::ok();
     }
 
-    // The index batch that follows repairs abandoned intents once it has the lock and is
-    // recorded ahead of its writes.
-    void hookIntentLog(IntentRepair &repair)
+    // The index batch that follows repairs abandoned intents once it has the lock (unless
+    // withRepair is false: nothing can have been left since the last look) and is recorded
+    // ahead of its writes.
+    void hookIntentLog(IntentRepair &repair, bool withRepair = true)
     {
-        nsx->setWriteHooks([&repair] { return repair.run(); },
+        NsxFile::WriteLockHook onLocked;
+        if (withRepair)
+            onLocked = [&repair] { return repair.run(); };
+        nsx->setWriteHooks(std::move(onLocked),
                            [this](uint16_t versionBefore, const std::vector<NsxWrite> &w) {
                                return intents->writeAhead(versionBefore, w, fullCommit());
                            });
@@ -548,20 +556,32 @@ public:
     // At open, and when a read finds the index changed by someone else: intents other
     // writers left when they died are repaired before this dataset reads anything. Repair
     // under an intent of our own, so a repair cut short is itself repaired by the next one.
-    Status repairAtOpen()
+    // *clean (when given): the log was looked at and no other writer had an intent in it.
+    Status repairAtOpen(bool *clean = nullptr)
     {
+        if (clean)
+            *clean = false;
         if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
             return Status::ok(); // our own store is under way: its write batch repairs
         if (!intents) {
             auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
-            if (!log)
-                return log.status().code() == Status::Code::NotFound ? Status::ok() : log.status();
+            if (!log) {
+                if (log.status().code() != Status::Code::NotFound)
+                    return log.status();
+                if (clean)
+                    *clean = true; // no log: no writer ever left an intent
+                return Status::ok();
+            }
             intents = std::move(*log);
         }
         auto pending = intents->othersPending();
         if (!pending)
             return pending.status();
         intentsSeenPending = *pending;
+        if (*pending)
+            lookedUnderTableLock = false;
+        if (clean)
+            *clean = !*pending;
         if (!*pending)
             return Status::ok();
         if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
@@ -582,6 +602,13 @@ public:
             result = rebuildIndex(); // only reached with the table held alone
         repair.finish(result.isOk());
         intents->clear();
+        if (result && clean) {
+            // Under a table lock the repaired log is looked at once more: left clean, the
+            // lock's holder need not look again while it holds the lock.
+            auto again = intents->othersPending();
+            *clean = again && !*again;
+            intentsSeenPending = !*clean;
+        }
         return result;
     }
 
@@ -598,11 +625,9 @@ public:
     // seek, a list read, a change check) always looks.
     Status lookAtIntents(bool step = false)
     {
-        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty())
+        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty() || lookedUnderTableLock)
             return Status::ok();
         if (intents && intents->activeKind() != IntentLog::Kind::None)
-            return Status::ok();
-        if (tableLocked && intentsClearUnderLock)
             return Status::ok();
         if (step && !intentsSeenPending && intentStat.isValid() && intentStat.elapsed() < 100)
             return Status::ok();
@@ -631,6 +656,7 @@ public:
     {
         IntentStamp now;
         struct stat st;
+        io::count(io::Op::Stat);
         if (::stat(intentPathNative.constData(), &st) == 0) {
             now.present = true;
             now.size = int64_t(st.st_size);
@@ -1585,7 +1611,7 @@ public:
         if (tableLocked)
             dbf->unlockFile();
         tableLocked = false;
-        intentsClearUnderLock = false;
+        lookedUnderTableLock = false;
     }
 };
 
@@ -2532,7 +2558,7 @@ bool Dataset::isRecordLocked() const
     return d_->dbf && d_->recno != 0 && (d_->dbf->exclusive() || d_->tableLocked || d_->lockedRecords.count(d_->recno));
 }
 
-bool Dataset::lockTable()
+bool Dataset::lockTable(RowRead read)
 {
     if (!d_->requireOpen())
         return false;
@@ -2541,20 +2567,15 @@ bool Dataset::lockTable()
     if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
     // The table lock guards checks of the whole table (a free number): a row a dead writer
-    // stored without its keys is put into the index first. (With a store of our own under
-    // way the log is not read here: its write batch repairs.)
-    const bool logRead = !(d_->intents && d_->intents->activeKind() != IntentLog::Kind::None);
-    if (Status st = d_->repairAtOpen(); !st) {
+    // stored without its keys is put into the index first.
+    bool clean = false;
+    if (Status st = d_->repairAtOpen(&clean); !st) {
         d_->dbf->unlockFile();
         return d_->fail(st);
     }
     d_->tableLocked = true;
-    // While the lock is held no one else stores a row (each store needs a record lock inside
-    // it) and no one else appends (the new record's lock is refused): a directory that named
-    // no intent just now stays without one a read must wait for, so the reads under the lock
-    // do not look at the log again.
-    d_->intentsClearUnderLock = logRead && !d_->intentsSeenPending;
-    if (d_->recno != 0 && !d_->dirty)
+    d_->lookedUnderTableLock = clean;
+    if (read == RowRead::Again && d_->recno != 0 && !d_->dirty)
         if (Status st = d_->loadRecord(d_->recno); !st)
             return d_->fail(st);
     return true;

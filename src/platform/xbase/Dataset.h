@@ -291,10 +291,13 @@ public:
     // releases its lock.
     bool unlockRecord();
     bool isRecordLocked() const;
-    // Table lock: stands in for all record locks. unlockTable() writes pending changes,
-    // releases the table lock and every record lock of this dataset and, at the full commit
-    // level, then waits until the files are on the disk.
-    bool lockTable();
+    // Table lock: stands in for all record locks. The current row is read again under it
+    // (RowRead::Skip: not, for a caller that leaves the row under the lock, by a search or an
+    // append; on a network folder every read is a round trip). unlockTable() writes pending
+    // changes, releases the table lock and every record lock of this dataset and, at the full
+    // commit level, then waits until the files are on the disk.
+    enum class RowRead { Again, Skip };
+    bool lockTable(RowRead read = RowRead::Again);
     bool unlockTable();
     bool deleteRecord();
     bool recall();

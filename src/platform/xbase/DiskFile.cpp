@@ -48,10 +48,6 @@ bool diskFileIsLocal(int fd)
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
 
-std::atomic<uint64_t> gCounts[6];
-std::atomic<uint64_t> gNanos[6];
-std::atomic<uint64_t> gWaitNanos;
-
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
 Status ioFailure(const QString &path, const QString &what, int err)
@@ -63,48 +59,7 @@ Status ioFailure(const QString &path, const QString &what, int err)
 
 } // namespace
 
-IoCounts ioCounts()
-{
-    IoCounts c;
-    c.opens = gCounts[int(io::Op::Open)].load(std::memory_order_relaxed);
-    c.locks = gCounts[int(io::Op::Lock)].load(std::memory_order_relaxed);
-    c.reads = gCounts[int(io::Op::Read)].load(std::memory_order_relaxed);
-    c.writes = gCounts[int(io::Op::Write)].load(std::memory_order_relaxed);
-    c.stats = gCounts[int(io::Op::Stat)].load(std::memory_order_relaxed);
-    c.syncs = gCounts[int(io::Op::Sync)].load(std::memory_order_relaxed);
-    c.lockNs = gNanos[int(io::Op::Lock)].load(std::memory_order_relaxed);
-    c.readNs = gNanos[int(io::Op::Read)].load(std::memory_order_relaxed);
-    c.writeNs = gNanos[int(io::Op::Write)].load(std::memory_order_relaxed);
-    c.syncNs = gNanos[int(io::Op::Sync)].load(std::memory_order_relaxed);
-    c.waitNs = gWaitNanos.load(std::memory_order_relaxed);
-    return c;
-}
-
-void resetIoCounts()
-{
-    for (auto &c : gCounts)
-        c.store(0, std::memory_order_relaxed);
-    for (auto &c : gNanos)
-        c.store(0, std::memory_order_relaxed);
-    gWaitNanos.store(0, std::memory_order_relaxed);
-}
-
 namespace io {
-
-void count(Op op) { gCounts[int(op)].fetch_add(1, std::memory_order_relaxed); }
-
-TimedCall::TimedCall(Op op)
-    : op_(op)
-    , start_(std::chrono::steady_clock::now())
-{
-    count(op);
-}
-
-TimedCall::~TimedCall()
-{
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
-    gNanos[int(op_)].fetch_add(uint64_t(ns), std::memory_order_relaxed);
-}
 
 void runConcurrently(size_t count, const std::function<void(size_t)> &call)
 {
@@ -145,16 +100,6 @@ int injectedFault(Op op, const QString &path, int64_t offset)
     if (!gProbeSet.load(std::memory_order_acquire))
         return 0;
     return gProbe(op, path, offset);
-}
-
-void pauseBeforeRetry(std::chrono::steady_clock::duration d)
-{
-    if (d <= std::chrono::steady_clock::duration::zero())
-        return;
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(d);
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    gWaitNanos.fetch_add(uint64_t(ns), std::memory_order_relaxed);
 }
 
 int rangeLock(int fd, int64_t offset, int64_t length, short type)

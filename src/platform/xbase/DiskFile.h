@@ -17,6 +17,7 @@
 //
 // Not copyable; moving transfers the descriptor. Closing releases every lock it holds.
 
+#include "IoCounts.h"
 #include "Status.h"
 
 #include <QByteArray>
@@ -30,45 +31,7 @@
 
 namespace dq::xbase {
 
-// Calls that reach the operating system for table, memo and index files, counted over the
-// whole program (all threads) since the last reset.
-struct IoCounts {
-    uint64_t opens = 0;  // files opened or created (the size check that opens anew included)
-    uint64_t locks = 0;  // lock and unlock calls
-    uint64_t reads = 0;
-    uint64_t writes = 0;
-    uint64_t stats = 0;  // file size queries
-    uint64_t syncs = 0;
-    // Time spent inside the lock, read, write and flush calls, and asleep between the tries
-    // of a lock another holder has, in nanoseconds.
-    uint64_t lockNs = 0;
-    uint64_t readNs = 0;
-    uint64_t writeNs = 0;
-    uint64_t syncNs = 0;
-    uint64_t waitNs = 0;
-    uint64_t total() const { return opens + locks + reads + writes + stats + syncs; }
-};
-IoCounts ioCounts();
-void resetIoCounts();
-
 namespace io {
-// For the index layer, which keeps its own descriptor: the counted calls.
-enum class Op { Lock, Read, Write, Stat, Sync, Open };
-void count(Op op);
-// Counts one call and, until it goes out of scope, times it.
-class TimedCall {
-public:
-    explicit TimedCall(Op op);
-    ~TimedCall();
-    TimedCall(const TimedCall &) = delete;
-    TimedCall &operator=(const TimedCall &) = delete;
-
-private:
-    Op op_;
-    std::chrono::steady_clock::time_point start_;
-};
-// Sleeps between the tries of a lock, the time counted as waiting.
-void pauseBeforeRetry(std::chrono::steady_clock::duration d);
 // One attempt at an open-file-description lock (F_RDLCK, F_WRLCK or F_UNLCK). 0 when
 // done, otherwise the errno (EAGAIN or EACCES: another holder).
 int rangeLock(int fd, int64_t offset, int64_t length, short type);

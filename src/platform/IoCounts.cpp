@@ -1,0 +1,69 @@
+#include "IoCounts.h"
+
+#include <atomic>
+#include <thread>
+
+namespace dq::xbase {
+
+namespace {
+std::atomic<uint64_t> ioCountsCalls[6];
+std::atomic<uint64_t> ioCountsNanos[6];
+std::atomic<uint64_t> ioCountsWaitNanos;
+} // namespace
+
+IoCounts ioCounts()
+{
+    IoCounts c;
+    c.opens = ioCountsCalls[int(io::Op::Open)].load(std::memory_order_relaxed);
+    c.locks = ioCountsCalls[int(io::Op::Lock)].load(std::memory_order_relaxed);
+    c.reads = ioCountsCalls[int(io::Op::Read)].load(std::memory_order_relaxed);
+    c.writes = ioCountsCalls[int(io::Op::Write)].load(std::memory_order_relaxed);
+    c.stats = ioCountsCalls[int(io::Op::Stat)].load(std::memory_order_relaxed);
+    c.syncs = ioCountsCalls[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    c.lockNs = ioCountsNanos[int(io::Op::Lock)].load(std::memory_order_relaxed);
+    c.readNs = ioCountsNanos[int(io::Op::Read)].load(std::memory_order_relaxed);
+    c.writeNs = ioCountsNanos[int(io::Op::Write)].load(std::memory_order_relaxed);
+    c.syncNs = ioCountsNanos[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    c.waitNs = ioCountsWaitNanos.load(std::memory_order_relaxed);
+    return c;
+}
+
+void resetIoCounts()
+{
+    for (auto &c : ioCountsCalls)
+        c.store(0, std::memory_order_relaxed);
+    for (auto &c : ioCountsNanos)
+        c.store(0, std::memory_order_relaxed);
+    ioCountsWaitNanos.store(0, std::memory_order_relaxed);
+}
+
+namespace io {
+
+void count(Op op) { ioCountsCalls[int(op)].fetch_add(1, std::memory_order_relaxed); }
+
+TimedCall::TimedCall(Op op)
+    : op_(op)
+    , start_(std::chrono::steady_clock::now())
+{
+    count(op);
+}
+
+TimedCall::~TimedCall()
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+    ioCountsNanos[int(op_)].fetch_add(uint64_t(ns), std::memory_order_relaxed);
+}
+
+void pauseBeforeRetry(std::chrono::steady_clock::duration d)
+{
+    if (d <= std::chrono::steady_clock::duration::zero())
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(d);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    ioCountsWaitNanos.fetch_add(uint64_t(ns), std::memory_order_relaxed);
+}
+
+} // namespace io
+
+} // namespace dq::xbase

@@ -1,0 +1,54 @@
+#pragma once
+// The count of calls that reach the operating system for the files of a data folder: the
+// table, memo and index files of the engine (xbase/DiskFile.h), the intent logs, the memo
+// text files and the looks at names and folders (WinPath.h). On a network folder each one is
+// a round trip to the server, so every call on a data-folder file is counted here, whichever
+// library makes it.
+
+#include <chrono>
+#include <cstdint>
+
+namespace dq::xbase {
+
+// Counted over the whole program (all threads) since the last reset.
+struct IoCounts {
+    uint64_t opens = 0;  // files opened or created (the size check that opens anew, a folder listed, included)
+    uint64_t locks = 0;  // lock and unlock calls
+    uint64_t reads = 0;  // reads of file bytes, and of a folder's names
+    uint64_t writes = 0; // writes, and a name changed (a file renamed or a folder made)
+    uint64_t stats = 0;  // file size and attribute queries, looks whether a name exists
+    uint64_t syncs = 0;
+    // Time spent inside the lock, read, write and flush calls, and asleep between the tries
+    // of a lock another holder has, in nanoseconds.
+    uint64_t lockNs = 0;
+    uint64_t readNs = 0;
+    uint64_t writeNs = 0;
+    uint64_t syncNs = 0;
+    uint64_t waitNs = 0;
+    uint64_t total() const { return opens + locks + reads + writes + stats + syncs; }
+};
+IoCounts ioCounts();
+void resetIoCounts();
+
+namespace io {
+// For code that makes its own calls (the index layer's descriptor, the memo files, the path
+// looks): the counted calls.
+enum class Op { Lock, Read, Write, Stat, Sync, Open };
+void count(Op op);
+// Counts one call and, until it goes out of scope, times it.
+class TimedCall {
+public:
+    explicit TimedCall(Op op);
+    ~TimedCall();
+    TimedCall(const TimedCall &) = delete;
+    TimedCall &operator=(const TimedCall &) = delete;
+
+private:
+    Op op_;
+    std::chrono::steady_clock::time_point start_;
+};
+// Sleeps between the tries of a lock, the time counted as waiting.
+void pauseBeforeRetry(std::chrono::steady_clock::duration d);
+} // namespace io
+
+} // namespace dq::xbase
