@@ -70,20 +70,22 @@ TEST(CustomerNumbersTest, ANumberFreeOfSideRowsIsLookedUpOnceTheCustomerTableAtE
     EXPECT_GT(first.locks, customerOnly.locks) << "the first check reads the side tables";
     EXPECT_EQ(again.total(), customerOnly.total()) << "the second reads the customer table alone";
 
-    // What other PCs store meanwhile.
+    // What other PCs store meanwhile. The look at "5" covered the numbers up to the range's
+    // last; the one after it was not looked at.
+    const QString pastRange = QString::number(5 + CustomerNumbers::SideTables::kRangeSize);
     const struct {
         const char *name;
         const char *table;
-        const char *code;
+        QString code;
         bool deleted;
     } cases[] = {
         {"a person stored under the number found free", "DQM.DBF", "5", false},
         {"a person stored and deleted under a number found free", "DQM.DBF", "6", true},
-        {"a side row of another number than the one found free", "DQCCM.DBF", "8", false},
+        {"a side row of a number past those looked up", "DQCCM.DBF", pastRange, false},
     };
     ASSERT_EQ(use("6"), CustomerNumbers::Use::Free);
     ASSERT_EQ(use("8"), CustomerNumbers::Use::Free);
-    ASSERT_EQ(use("6"), CustomerNumbers::Use::Free); // the last found free is "6"
+    ASSERT_EQ(use("6"), CustomerNumbers::Use::Free);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         customerNumbersOtherPc(folder.path(), c.table, c.code, c.deleted);
