@@ -78,10 +78,11 @@ CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey 
 // use, it stops there and only the numbers before it count as looked up.
 constexpr int kRangeKeysRead = 64;
 
-// Which of the numbers (all of one byte length, in ascending order) a side table holds keys
-// for: held[i] set, decided[i] cleared for a number the walk did not reach. A key counts for
-// any row, deleted or not; the first number's key is then read as a seek reads it (live rows
-// only), as a single check does. Failed: the reason in *error.
+// Which of the numbers of keys (the side table's key beginnings, all of one byte length, the
+// first number's first) the side table holds keys for: held[i] set; decided[i] cleared for a
+// number the walk did not reach. A key counts for any row, deleted or not; where the first
+// number has one, it is then looked up as a single check does (a live row takes it).
+// Failed: the reason in *error.
 CustomerNumbers::Use sideRangeUse(CustomerNumbers::SideTables &tables, const SideKey &first, const QList<SideKey> &keys,
                                   std::vector<bool> &held, std::vector<bool> &decided, QString *error)
 {
@@ -267,11 +268,12 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     }
 
     // The number and those that follow it, looked up at once.
+    // A number whose text does not fit the width ends the range (keys of one length).
     QStringList range = {padded};
-    for (QString next = padded; range.size() < SideTables::kRangeSize;) {
-        bool grows = true;
-        next = PersonTable::nextCode(next, &grows);
-        if (next.isEmpty() || dq::cp949::encode(next).size() != dq::cp949::encode(padded).size())
+    const qsizetype width = dq::cp949::encode(padded).size();
+    for (QString next = PersonTable::nextCode(padded); range.size() < SideTables::kRangeSize;
+         next = PersonTable::nextCode(next)) {
+        if (next.isEmpty() || dq::cp949::encode(next).size() != width)
             break;
         range.append(next);
     }
