@@ -1,11 +1,18 @@
 #include "customers/CustomerNumbers.h"
 
+#include "Cp949.h"
 #include "Dataset.h"
 #include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
 #include "WriteIntent.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
 
 namespace {
 
@@ -26,6 +33,28 @@ struct SideKey {
     bool exact;    // the whole key must match
 };
 
+// The side tables of a kind, each with the beginning of its key for the number padded.
+QList<SideKey> customerNumbersSides(const QString &kind, const QString &padded)
+{
+    const QString codeKind = padded + kind;
+    const QString kindCode = kind + padded;
+    QList<SideKey> sides = {
+        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", codeKind, false},
+        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", codeKind, false},
+        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", codeKind, false},
+        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", kindCode, false},
+        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", codeKind, false},
+    };
+    if (kind == QLatin1String("C")) {
+        sides.append({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", padded, true});
+        sides.append({"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", padded, false});
+    } else {
+        sides.append({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", padded, true});
+        sides.append({"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", codeKind, false});
+    }
+    return sides;
+}
+
 // Whether a live row of the side table begins its key with key; a missing table holds nothing.
 CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey &s, QString *error)
 {
@@ -44,6 +73,73 @@ CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey 
     }
     return found ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Free;
 }
+
+// Keys a walk of the index reads at most per side table: where the numbers of a range are in
+// use, it stops there and only the numbers before it count as looked up.
+constexpr int kRangeKeysRead = 64;
+
+// Which of the numbers of keys (the side table's key beginnings, all of one byte length, the
+// first number's first) the side table holds keys for: held[i] set; decided[i] cleared for a
+// number the walk did not reach. A key counts for any row, deleted or not; where the first
+// number has one, it is then looked up as a single check does (a live row takes it).
+// Failed: the reason in *error.
+CustomerNumbers::Use sideRangeUse(CustomerNumbers::SideTables &tables, const SideKey &first, const QList<SideKey> &keys,
+                                  std::vector<bool> &held, std::vector<bool> &decided, QString *error)
+{
+    bool failed = false;
+    Dataset *t = tables.table(first.file, first.open, first.tag, false, &failed, error);
+    if (!t)
+        return failed ? CustomerNumbers::Use::Failed : CustomerNumbers::Use::Free;
+    std::vector<QByteArray> bytes;
+    for (const SideKey &k : keys)
+        bytes.push_back(dq::cp949::encode(k.key));
+    const auto [lowest, highest] = std::minmax_element(bytes.begin(), bytes.end());
+    std::vector<QByteArray> found;
+    bool more = false;
+    if (!t->readKeys(QString::fromLatin1(first.tag), keys[lowest - bytes.begin()].key,
+                     keys[highest - bytes.begin()].key, kRangeKeysRead, found, &more)) {
+        if (error)
+            *error = customerNumbersEngineText(*t);
+        tables.close();
+        return CustomerNumbers::Use::Failed;
+    }
+    const bool descending = t->tagDescending(t->order());
+    for (const QByteArray &key : found)
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const QByteArray &b = bytes[i];
+            if (key.startsWith(b) && (!first.exact || key.mid(b.size()).trimmed().isEmpty()))
+                held[i] = true;
+        }
+    if (more && !found.empty()) {
+        // Past the last key read the walk did not look.
+        const QByteArray last = found.back().left(bytes.front().size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (descending ? bytes[i] < last : bytes[i] > last)
+                decided[i] = false;
+    }
+    if (!decided[0] || held[0]) {
+        const CustomerNumbers::Use u = sideUse(tables, first, error);
+        if (u == CustomerNumbers::Use::Failed)
+            return u;
+        decided[0] = true;
+        held[0] = u == CustomerNumbers::Use::Taken;
+    }
+    return held[0] ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Free;
+}
+
+// The names in folder + relative (a folder), upper case; none when it does not exist.
+std::set<QString> customerNumbersFolderNames(const QString &folder, const QString &relative)
+{
+    std::set<QString> names;
+    const QString path = dq::findExisting(folder, relative);
+    if (path.isEmpty())
+        return names;
+    for (const QString &e : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        names.insert(e.toUpper());
+    return names;
+}
+
+QString customerNumbersFileName(const QString &relative) { return relative.mid(relative.lastIndexOf('\\') + 1).toUpper(); }
 
 } // namespace
 
@@ -73,18 +169,30 @@ void CustomerNumbers::SideTables::close()
     for (auto &[name, table] : open_)
         table->close();
     open_.clear();
-    freeKey_.clear();
+    free_.clear();
 }
+
+qint64 CustomerNumbers::SideTables::now() const
+{
+    if (clock_)
+        return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CustomerNumbers::SideTables::setClock(Clock clock) { clock_ = clock; }
 
 bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
 {
-    return !freeKey_.isEmpty() && freeKey_ == kind + code && freeSince_.isValid() && freeSince_.elapsed() < kFreeKeptMs;
+    const auto it = free_.find(kind + PersonTable::padCode(code));
+    return it != free_.end() && now() - it->second < kFreeKeptMs;
 }
 
 void CustomerNumbers::SideTables::noteFree(const QString &kind, const QString &code)
 {
-    freeKey_ = kind + code;
-    freeSince_.start();
+    const qint64 at = now();
+    std::erase_if(free_, [&](const auto &entry) { return at - entry.second >= kFreeKeptMs; });
+    free_[kind + PersonTable::padCode(code)] = at;
 }
 
 Dataset *CustomerNumbers::SideTables::table(const char *file, Opener open, const char *tag, bool create, bool *failed,
@@ -145,36 +253,55 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     }
     if (scope == Scope::CustomerTable || (tables && tables->folder() == folder && tables->knownFree(kind, padded)))
         return Use::Free;
-    for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
-        if (!dq::findExisting(folder, relative).isEmpty())
-            return Use::Taken;
+    if (tables && tables->folder() != folder)
+        tables = nullptr;
+    if (!tables) {
+        // Nothing keeps what is found: this number alone.
+        for (const QString &relative : {memoRelative(kind, padded), pictureRelative(kind, padded)})
+            if (!dq::findExisting(folder, relative).isEmpty())
+                return Use::Taken;
+        SideTables once(folder);
+        for (const SideKey &s : customerNumbersSides(kind, padded))
+            if (const Use u = sideUse(once, s, error); u != Use::Free)
+                return u;
+        return Use::Free;
+    }
 
-    const QString codeKind = padded + kind;
-    const QString kindCode = kind + padded;
-    QList<SideKey> sides = {
-        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", codeKind, false},
-        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", codeKind, false},
-        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", codeKind, false},
-        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", kindCode, false},
-        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", codeKind, false},
-    };
-    if (kind == QLatin1String("C")) {
-        sides.append({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", padded, true});
-        sides.append({"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", padded, false});
-    } else {
-        sides.append({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", padded, true});
-        sides.append({"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", codeKind, false});
+    // The number and those that follow it, looked up at once.
+    // A number whose text does not fit the width ends the range (keys of one length).
+    QStringList range = {padded};
+    const qsizetype width = dq::cp949::encode(padded).size();
+    for (QString next = PersonTable::nextCode(padded); range.size() < SideTables::kRangeSize;
+         next = PersonTable::nextCode(next)) {
+        if (next.isEmpty() || dq::cp949::encode(next).size() != width)
+            break;
+        range.append(next);
     }
-    SideTables once(folder);
-    SideTables &open = tables ? *tables : once;
-    for (const SideKey &s : sides) {
-        const Use u = sideUse(open, s, error);
-        if (u != Use::Free)
-            return u;
+    std::vector<bool> free(size_t(range.size()), true);
+    const std::set<QString> memos = customerNumbersFolderNames(folder, QStringLiteral("MEMO"));
+    const std::set<QString> pictures = customerNumbersFolderNames(folder, QStringLiteral("IMAGE"));
+    for (qsizetype i = 0; i < range.size(); ++i)
+        if (memos.count(customerNumbersFileName(memoRelative(kind, range[i])))
+            || pictures.count(customerNumbersFileName(pictureRelative(kind, range[i]))))
+            free[size_t(i)] = false;
+    const QList<SideKey> firstSides = customerNumbersSides(kind, padded);
+    std::vector<QList<SideKey>> keysOf(size_t(firstSides.size()));
+    for (const QString &code : std::as_const(range)) {
+        const QList<SideKey> sides = customerNumbersSides(kind, code);
+        for (qsizetype t = 0; t < sides.size(); ++t)
+            keysOf[size_t(t)].append(sides[t]);
     }
-    if (tables)
-        tables->noteFree(kind, padded);
-    return Use::Free;
+    for (qsizetype t = 0; t < firstSides.size(); ++t) {
+        std::vector<bool> held(free.size(), false), decided(free.size(), true);
+        if (sideRangeUse(*tables, firstSides[t], keysOf[size_t(t)], held, decided, error) == Use::Failed)
+            return Use::Failed;
+        for (size_t i = 0; i < free.size(); ++i)
+            free[i] = free[i] && decided[i] && !held[i];
+    }
+    for (qsizetype i = 0; i < range.size(); ++i)
+        if (free[size_t(i)])
+            tables->noteFree(kind, range[i]);
+    return free[0] ? Use::Free : Use::Taken;
 }
 
 QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, const QString &kind, QString *last,

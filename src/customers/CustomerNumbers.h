@@ -10,7 +10,6 @@
 //   - the memo file and the picture file of the number.
 // A side table that does not exist in the data folder holds nothing.
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <map>
@@ -61,21 +60,38 @@ public:
         // be opened (the reason in *error).
         dq::xbase::IntentLog *saveLog(QString *error);
 
-        // The number last found free of side rows and files (use() with Scope::All), which a
-        // check of the same number within kFreeKeptMs does not look up again: side rows and
-        // files of a number are written only after its customer row, and the customer table
-        // itself is read at every check. The proposal, the check of the entry and the save
-        // ask about one number within moments.
+        // Numbers found free of side rows and files (use() with Scope::All or SideRows), which a
+        // check within kFreeKeptMs does not look up again: side rows and files of a number are
+        // written only after its customer row, and the customer table itself is read at every
+        // check. A look at a number covers it and the numbers that follow it, kRangeSize in
+        // all, counted on one by one as a proposal passes a taken number (PersonTable::nextCode;
+        // the kind is part of what is kept, persons' and companies' apart): one walk of
+        // each side table's index from the first of them and one listing each of the memo and
+        // the picture folder tell which of them are free. Another PC takes the proposed number
+        // first often, and the next proposal then needs no look. A side row another program
+        // writes without its customer row within that time is not seen.
+        // 32: where numbers are new (after the last customer), no key lies among them and the
+        // walk is the one descent a seek of one number makes; where they are in use with a
+        // row or two each (a typed number among old ones), their keys lie together in one or
+        // two index pages. A walk reads 64 keys at most; numbers past where it stopped are
+        // looked up at their turn. Four PCs saving at once use up 32 numbers in a few dozen
+        // saves, well within kFreeKeptMs.
         static constexpr qint64 kFreeKeptMs = 60000;
+        static constexpr int kRangeSize = 32;
         bool knownFree(const QString &kind, const QString &code) const;
         void noteFree(const QString &kind, const QString &code);
+        // The clock kFreeKeptMs counts on (milliseconds, never going back); the default is
+        // the steady clock. For tests.
+        using Clock = qint64 (*)();
+        void setClock(Clock clock);
 
     private:
         QString folder_;
         std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
         std::unique_ptr<dq::xbase::IntentLog> saveLog_;
-        QString freeKey_;
-        QElapsedTimer freeSince_;
+        qint64 now() const;
+        Clock clock_ = nullptr;
+        std::map<QString, qint64> free_; // kind + number -> when found free
     };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The

@@ -478,6 +478,69 @@ TEST_F(DatasetIndexTest, ScopesLimitMovesCountsAndSeeks)
     }
 }
 
+// A walk of keys between two bounds: every entry counts (deleted rows too), nothing moves and
+// no row is read; a walk cut at its count says that more keys lie between the bounds.
+TEST_F(DatasetIndexTest, ReadKeysGivesTheKeysBetweenTwoBoundsWithoutMovingOrReadingRows)
+{
+    createSample();
+    {
+        Dataset build(&env);
+        openExclusive(build);
+        ASSERT_TRUE(build.createTag("CODENAME", "CODE+NAME"));
+        ASSERT_TRUE(build.createTag("DOWN", "CODE+NAME", true));
+        const char *rows[][2] = {{"x", "A1"}, {"y", "B1"}, {"z", "A1"}, {"w", "A2"}, {"v", "A1"}, {"u", "B2"}};
+        for (auto &r : rows)
+            addRow(build, r[0], 1, r[1]);
+        ASSERT_TRUE(build.go(3));
+        ASSERT_TRUE(build.deleteRecord()); // z
+    }
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.setOrder("CODENAME"));
+    ASSERT_TRUE(ds.go(2));
+    const uint64_t rowsRead = ds.recordsRead();
+    const auto names = [](const std::vector<QByteArray> &keys) {
+        QStringList out;
+        for (const QByteArray &k : keys)
+            out << QString::fromLatin1(k.left(2) + k.mid(4).trimmed());
+        return out;
+    };
+    const struct {
+        const char *tag;
+        const char *low;
+        const char *high;
+        int count;
+        QStringList keys;
+        bool more;
+    } cases[] = {
+        {"CODENAME", "A1", "A2", 10, {"A1v", "A1x", "A1z", "A2w"}, false},
+        {"codename", "A1", "A1", 10, {"A1v", "A1x", "A1z"}, false},
+        {"CODENAME", "A1  x", "B1", 10, {"A1x", "A1z", "A2w", "B1y"}, false},
+        {"CODENAME", "A1", "A2", 2, {"A1v", "A1x"}, true},
+        {"CODENAME", "A1", "A2", 4, {"A1v", "A1x", "A1z", "A2w"}, false},
+        {"CODENAME", "", "A1", 10, {"A1v", "A1x", "A1z"}, false},
+        {"CODENAME", "B2", "", 10, {"B2u"}, false},
+        {"CODENAME", "A3", "A9", 10, {}, false},
+        {"CODENAME", "C", "", 10, {}, false},
+        {"DOWN", "A1", "A2", 10, {"A2w", "A1z", "A1x", "A1v"}, false},
+        {"DOWN", "A1", "A2", 1, {"A2w"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.low + ".." + c.high + " count " + std::to_string(c.count));
+        std::vector<QByteArray> keys;
+        bool more = !c.more;
+        ASSERT_TRUE(ds.readKeys(c.tag, c.low, c.high, c.count, keys, &more)) << ds.errorText().toStdString();
+        EXPECT_EQ(names(keys), c.keys);
+        EXPECT_EQ(more, c.more);
+    }
+    EXPECT_EQ(ds.recNo(), 2u);
+    EXPECT_EQ(ds.orderName(), QString("CODENAME"));
+    EXPECT_EQ(ds.recordsRead(), rowsRead) << "the index alone answers";
+    std::vector<QByteArray> keys;
+    EXPECT_FALSE(ds.readKeys("NOSUCH", "A", "B", 10, keys));
+    EXPECT_FALSE(ds.lastError().isOk());
+}
+
 TEST_F(DatasetIndexTest, IndexFileOpensWithTheTableAndCarriesTheProductionFlag)
 {
     createSample("Cust.dbf");

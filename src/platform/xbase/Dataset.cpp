@@ -2093,6 +2093,53 @@ bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
     return true;
 }
 
+bool Dataset::readKeys(const QString &tag, const QString &low, const QString &high, int count,
+                       std::vector<QByteArray> &keys, bool *more)
+{
+    if (more)
+        *more = false;
+    d_->lastError = Status::ok();
+    if (!d_->requireOpen())
+        return false;
+    const int t = d_->nsx ? d_->nsx->findTag(tag) : -1;
+    if (t < 0)
+        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
+    if (Status st = d_->flushRecord(); !st)
+        return d_->fail(st);
+    // A row a dead writer stored without its keys gets them first.
+    if (Status st = d_->lookAtIntents(); !st)
+        return d_->fail(st);
+    QByteArray lo, hi;
+    for (auto [text, bytes] : {std::pair{&low, &lo}, std::pair{&high, &hi}}) {
+        if (text->isEmpty())
+            continue;
+        auto b = d_->seekBytes(*text, t);
+        if (!b)
+            return d_->fail(b.status());
+        *bytes = *b;
+    }
+    if (count <= 0)
+        return true;
+    NsxReadScope hold(*d_->nsx);
+    if (!hold.status())
+        return d_->fail(hold.status());
+    NsxCursor walk(*d_->nsx, t);
+    walk.setScope(lo, hi);
+    NsxStatus s = walk.first();
+    for (int got = 0; s && walk.valid(); s = walk.next()) {
+        if (got == count) {
+            if (more)
+                *more = true;
+            break;
+        }
+        keys.push_back(walk.key());
+        ++got;
+    }
+    if (!s)
+        return d_->fail(s);
+    return true;
+}
+
 bool Dataset::setScope(const QString &prefix) { return setScope(prefix, prefix); }
 
 bool Dataset::setScope(const QString &low, const QString &high)

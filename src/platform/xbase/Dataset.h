@@ -168,6 +168,15 @@ public:
     // read (an entry counts even while its row is being changed elsewhere). For uniqueness
     // tests. False when the engine failed (the reason in lastError()); the answer in *held.
     bool holdsKey(const QString &tag, const QString &keyText, bool *held);
+    // The keys of tag `tag` (by name, without regard to case) between low and high, each bound
+    // compared as a prefix as a scope compares it (an empty bound is open), in the tag's order,
+    // for any row (deleted rows and rows outside the query count), up to `count` of them,
+    // appended to keys. Nothing moves and no row is read: one walk of the index under one
+    // index lock, for telling which of many neighbouring keys are held at once. *more: the
+    // walk stopped at count with more keys between the bounds. False when the engine failed
+    // (the reason in lastError()).
+    bool readKeys(const QString &tag, const QString &low, const QString &high, int count,
+                  std::vector<QByteArray> &keys, bool *more = nullptr);
     // Limits moves, counts and seeks of the current order to keys between low and high, each
     // compared as a prefix (an empty bound is open), and goes to the first row of the scope.
     bool setScope(const QString &prefix);
