@@ -675,9 +675,11 @@ public:
         return rebuildIndex();
     }
 
-    // Whether independent writes and flushes go out several at once: on a network folder
-    // (the table's file system, which its memo and index files share).
+    // Whether independent flushes go out several at once: on a network folder (the table's
+    // file system, which its memo and index files share), each flush being a round trip.
     bool concurrentIo() const { return env->concurrentIoOnLocalDisk || !dbf->diskFile().onLocalDisk(); }
+    // Whether the page writes of an index batch do: on an SMB share only (see DiskFile).
+    bool concurrentWrites() const { return env->concurrentIoOnLocalDisk || dbf->diskFile().onSmbShare(); }
 
     // Hands every file to the OS and, with toDisk, waits until it is on the disk. Index
     // files are flushed here as well (after the table, as they were written; on a network
@@ -722,7 +724,7 @@ public:
         // The disk flush follows the commit level in syncAll(), like the table's own, so fast
         // appends skip it too.
         o.syncWrites = false;
-        o.concurrentWrites = concurrentIo();
+        o.concurrentWrites = concurrentWrites();
         return o;
     }
 

@@ -24,12 +24,13 @@ namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-bool diskFileIsLocal(int fd)
+// Where a file lies: a disk of this PC, an SMB share, or another network file system.
+DiskFile::Place diskFilePlace(int fd)
 {
     struct statfs fs {};
     io::count(io::Op::Stat);
     if (::fstatfs(fd, &fs) != 0)
-        return false;
+        return DiskFile::Place::OtherNetwork;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53UL:     // ext2/3/4
     case 0x58465342UL: // XFS
@@ -38,9 +39,12 @@ bool diskFileIsLocal(int fd)
     case 0x794C7630UL: // overlayfs
     case 0xF2F52010UL: // F2FS
     case 0x2FC12FC1UL: // ZFS
-        return true;
+        return DiskFile::Place::LocalDisk;
+    case 0xFF534D42UL: // cifs
+    case 0xFE534D42UL: // smb3
+        return DiskFile::Place::SmbShare;
     default:
-        return false;
+        return DiskFile::Place::OtherNetwork;
     }
 }
 
@@ -152,7 +156,7 @@ DiskFile::DiskFile(DiskFile &&other) noexcept
     , held_(std::move(other.held_))
     , writable_(other.writable_)
     , unsynced_(other.unsynced_)
-    , localDisk_(other.localDisk_)
+    , place_(other.place_)
     , path_(std::move(other.path_))
 {
     other.fd_ = -1;
@@ -165,7 +169,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         fd_ = other.fd_;
         writable_ = other.writable_;
         unsynced_ = other.unsynced_;
-        localDisk_ = other.localDisk_;
+        place_ = other.place_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
         other.fd_ = -1;
@@ -193,7 +197,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = access == Access::ReadWrite;
-    f.localDisk_ = diskFileIsLocal(fd);
+    f.place_ = diskFilePlace(fd);
     f.path_ = path;
     return f;
 }
@@ -212,7 +216,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = true;
-    f.localDisk_ = diskFileIsLocal(fd);
+    f.place_ = diskFilePlace(fd);
     f.path_ = path;
     return f;
 }

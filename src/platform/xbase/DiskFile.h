@@ -107,7 +107,12 @@ public:
     // Whether the file lies on a disk of this PC (a file system known to be local): there the
     // file size is never older than what another process wrote. Unknown kinds count as
     // network folders.
-    bool onLocalDisk() const { return localDisk_; }
+    bool onLocalDisk() const { return place_ == Place::LocalDisk; }
+    // An SMB share: uncached writes go to the server each on its own, so writes issued
+    // together are answered together. (An NFS client writes through its page cache, one
+    // writer of a file at a time: there nothing is gained.)
+    enum class Place { LocalDisk, SmbShare, OtherNetwork };
+    bool onSmbShare() const { return place_ == Place::SmbShare; }
     void close();
 
     // Current size from the operating system (never cached).
@@ -161,7 +166,7 @@ private:
     std::vector<Held> held_;
     bool writable_ = false;
     bool unsynced_ = false;
-    bool localDisk_ = false;
+    Place place_ = Place::OtherNetwork;
     QString path_;
 };
 

@@ -42,8 +42,9 @@ struct Environment {
     LockScheme lockScheme = LockScheme::FoxPro;
     // Block size of newly created SMT memo files (SIx default 32).
     uint32_t memoBlockSize = 32;
-    // On a network folder the independent writes of an index batch, and the flushes of a
-    // table's files at the full commit level, go out several at once (each is a round trip).
+    // On an SMB share the independent writes of an index batch, and on any network folder the
+    // flushes of a table's files at the full commit level, go out several at once (each is a
+    // round trip).
     // Set, they do so on a local disk as well, where it only costs: for tests of that path.
     // The index of a table follows the setting as it was when the table was opened.
     bool concurrentIoOnLocalDisk = false;
