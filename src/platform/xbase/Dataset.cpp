@@ -271,6 +271,27 @@ public:
             return true;
         return fail(Status::invalidArgument(path(), QStringLiteral("the table is not open")));
     }
+    // A look at a tag's keys without moving the row: the tag's number, or -1 (the failure
+    // told). A row a dead writer stored without its keys gets them first.
+    int tagForKeyLook(const QString &tag)
+    {
+        lastError = Status::ok();
+        if (!requireOpen())
+            return -1;
+        const int t = nsx ? nsx->findTag(tag) : -1;
+        if (t < 0) {
+            fail(Status::invalidArgument(dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
+            return -1;
+        }
+        Status st = flushRecord();
+        if (st)
+            st = lookAtIntents();
+        if (!st) {
+            fail(st);
+            return -1;
+        }
+        return t;
+    }
     bool requireRow()
     {
         if (!requireOpen())
@@ -2067,17 +2088,9 @@ bool Dataset::found() const { return d_->found; }
 bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
 {
     *held = false;
-    d_->lastError = Status::ok();
-    if (!d_->requireOpen())
-        return false;
-    const int t = d_->nsx ? d_->nsx->findTag(tag) : -1;
+    const int t = d_->tagForKeyLook(tag);
     if (t < 0)
-        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
-    if (Status st = d_->flushRecord(); !st)
-        return d_->fail(st);
-    // A row a dead writer stored without its keys gets them first.
-    if (Status st = d_->lookAtIntents(); !st)
-        return d_->fail(st);
+        return false;
     auto bytes = d_->seekBytes(keyText, t);
     if (!bytes)
         return d_->fail(bytes.status());
@@ -2100,17 +2113,9 @@ bool Dataset::readKeys(const QString &tag, const QString &low, const QString &hi
 {
     if (more)
         *more = false;
-    d_->lastError = Status::ok();
-    if (!d_->requireOpen())
-        return false;
-    const int t = d_->nsx ? d_->nsx->findTag(tag) : -1;
+    const int t = d_->tagForKeyLook(tag);
     if (t < 0)
-        return d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("the index has no tag %1").arg(tag)));
-    if (Status st = d_->flushRecord(); !st)
-        return d_->fail(st);
-    // A row a dead writer stored without its keys gets them first.
-    if (Status st = d_->lookAtIntents(); !st)
-        return d_->fail(st);
+        return false;
     QByteArray lo, hi;
     for (auto [text, bytes] : {std::pair{&low, &lo}, std::pair{&high, &hi}}) {
         if (text->isEmpty())
