@@ -222,10 +222,10 @@ TEST(ConcurrentIo, IndexBatchesWrittenTogetherLeaveTheBytesOfTheOneByOneLoop)
     }
 }
 
-// The root header goes first (every other user sees the change and looks for the record) and
-// last, that last time only once every page of the batch is written. A page that fails stops
-// the batch: the header is not written again and the batch reports the failure.
-TEST(ConcurrentIo, RootHeaderIsWrittenLastAndNotAtAllAfterAFailedPage)
+// The root header goes first and once (every other user sees the change and looks for the
+// record, which covers a cut anywhere after it). A page that fails stops the batch, which
+// reports the failure.
+TEST(ConcurrentIo, RootHeaderIsWrittenFirstAndOnceAndAFailedPageEndsTheBatch)
 {
     const struct {
         bool concurrent;
@@ -252,10 +252,8 @@ TEST(ConcurrentIo, RootHeaderIsWrittenLastAndNotAtAllAfterAFailedPage)
         if (c.failPage == 0) {
             ASSERT_TRUE(s.isOk()) << s.message().toStdString();
             ASSERT_EQ(ix.batchSizes.size(), size_t(1));
-            EXPECT_EQ(writes.size(), ix.batchSizes[0] + 1);
-            EXPECT_EQ(writes.back().offset, 0) << "the root header again, after every page";
-            EXPECT_EQ(writes.back().underWay, 1) << "no page was still being written";
-            EXPECT_EQ(headerWrites, 2);
+            EXPECT_EQ(writes.size(), ix.batchSizes[0]);
+            EXPECT_EQ(headerWrites, 1) << "the root header once, before every page";
             if (c.concurrent)
                 EXPECT_GT(log.writePeak(), 1) << "the pages went out together";
             else
@@ -263,8 +261,10 @@ TEST(ConcurrentIo, RootHeaderIsWrittenLastAndNotAtAllAfterAFailedPage)
         } else {
             EXPECT_EQ(s.code(), NsxStatus::Code::IoError) << s.message().toStdString();
             EXPECT_TRUE(s.message().contains("X.NSX")) << s.message().toStdString();
-            EXPECT_EQ(headerWrites, 1) << "no root header after a failed page";
+            EXPECT_EQ(headerWrites, 1);
             EXPECT_NE(writes.back().offset, 0);
+            if (!c.concurrent)
+                EXPECT_EQ(writes.size(), size_t(1 + c.failPage)) << "no page after the failed one";
         }
     }
 }

@@ -120,9 +120,9 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
     } cases[] = {
         {"intent-written:2", false}, {"record-written:1", false}, {"record-written:2", true},
         {"index-changed:3", false},  {"index-write:1", false},    {"index-write:2", true},
-        {"index-write:9", false},    {"index-written:2", false},  {"blank-appended:2", false},
+        {"index-write:8", false},    {"index-written:2", false},  {"blank-appended:2", false},
         {"blank-appended:1", true},  {"index-write:2", false, true}, {"index-write:3", true, true},
-        {"index-write:9", false, true},
+        {"index-write:8", false, true}, // the last page of the round's second batch
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : ""));

@@ -254,10 +254,9 @@ NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
             s = writeAt(writes[i].offset, bytesOf(writes[i]), size_t(writes[i].bytes.size()));
         }
     }
-    if (!s)
-        return s;
-    crashPoint("index-write");
-    return writeAt(header.offset, bytesOf(header), size_t(header.bytes.size()));
+    // The root header is not written again: its bytes went out first and every page after it;
+    // the record covers a cut anywhere in between.
+    return s;
 }
 
 NsxResult<Node *> NsxStore::load(TagState &tag, uint32_t addr, const uint8_t *prev)

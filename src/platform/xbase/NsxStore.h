@@ -89,9 +89,8 @@ public:
     // One write straight to the file, touching no member: safe from several threads at once.
     NsxStatus writeThrough(uint64_t offset, const uint8_t *data, size_t len) const;
     // The writes of a batch recorded ahead, in place: the root header (the last of them)
-    // first, so every other user sees a change and looks for the record, then the pages
-    // (several at once with concurrentWrites), then the root header again once all of them
-    // succeeded. The first failure ends it.
+    // first and once, so every other user sees a change and looks for the record, then the
+    // pages (several at once with concurrentWrites). The first failure ends it.
     NsxStatus writeRecorded(const std::vector<NsxWrite> &writes);
     // The decoded page at addr. prev: the key before its first entry when it is a leaf.
     NsxResult<Node *> load(TagState &tag, uint32_t addr, const uint8_t *prev);
