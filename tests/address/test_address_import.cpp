@@ -68,8 +68,6 @@ const QList<Row> kOldZipRows = {
     zipRow("999-999", "서울특별시", "옛구", "", "옛길", "", "", "02 ", "옛구 옛길"),
 };
 
-} // namespace
-
 TEST_F(Imports, RoadImportLoadsEveryFileAndSkipsRepeatedAddresses)
 {
     writeRoadFiles({
@@ -247,3 +245,5 @@ TEST_F(Imports, MatchImportWithoutTemplateChangesNothing)
     EXPECT_TRUE(error.contains("ZIPSW.DBF")) << error.toStdString();
     EXPECT_EQ(columnValues(zipFolder, "ZIPKW.DBF", "GUGUN"), QStringList{"옛시"});
 }
+
+} // namespace

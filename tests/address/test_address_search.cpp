@@ -61,8 +61,6 @@ QList<Row> somePostRows()
     };
 }
 
-} // namespace
-
 TEST_F(AddressTables, TextSearchListsEveryRowContainingThePartInAddressOrder)
 {
     makePostcode(somePostRows());
@@ -396,3 +394,5 @@ TEST_F(PostTableSteps, ZipTableSaveWritesItsSearchColumn)
     zip.close();
     EXPECT_EQ(columnValues(zipFolder, "ZIPCODE.DBF", "ETC"), (QStringList{"양평군 양평읍 양근로1길", "양평군 양근로1길"}));
 }
+
+} // namespace

@@ -97,8 +97,6 @@ TxZipCode::FinderRunner pickCode(const QString &code, QStringList *seen = nullpt
     };
 }
 
-} // namespace
-
 TEST_F(AddressWindows, SeekAddressSearchesAndTakesTheChosenRow)
 {
     makePostcode();
@@ -472,3 +470,5 @@ TEST_F(AddressWindows, RegistrationForTheMainWindow)
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], "자료실에서 전국도로명주소 우편번호를 다운받아 설치하셔야 합니다");
 }
+
+} // namespace

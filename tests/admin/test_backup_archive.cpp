@@ -157,8 +157,6 @@ protected:
     QList<int> percents;
 };
 
-} // namespace
-
 TEST_F(BackupArchive, CollectsTablesMemosPicturesTemplatesAndSharedSettings)
 {
     const QStringList names = entryNames(collectBackupFiles(data, true));
@@ -477,3 +475,5 @@ TEST_F(BackupArchive, ArchiveLargerThanTheFreeSpaceIsRefused)
     limits.freeBytes = 1LL << 40;
     EXPECT_EQ(RestoreLogic::restore(data, archive, kPassword, {}, limits).outcome, RestoreOutcome::Restored);
 }
+
+} // namespace

@@ -105,8 +105,6 @@ protected:
     QStringList statuses;
 };
 
-} // namespace
-
 TEST(FtpClientTest, UploadArrivesByteIdenticalAndSizeIsReported)
 {
     QTemporaryDir root, local;
@@ -309,3 +307,5 @@ TEST_F(BackupRun, UnreachableLogPageIsToldWithTheFailureReply)
     EXPECT_TRUE(worker.RunBackup());
     EXPECT_EQ(messages.messages, QStringList{"백업서버 접속오류 : -21|접속오류|0"});
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     QString data_;
 };
 
-} // namespace
-
 TEST_F(LoginTest, AcceptedUserWritesNameIdAndRightsButNeverThePassword)
 {
     EXPECT_TRUE(DQLoginLogic::loginNeeded(data_));
@@ -179,3 +177,5 @@ TEST_F(LoginTest, RunLoginAsksOnlyWhileTheLoginIsSwitchedOn)
     EXPECT_TRUE(xRunLogin());
     EXPECT_EQ(pass("NAME"), DQPass21Logic::kAdminName);
 }
+
+} // namespace

@@ -110,8 +110,6 @@ protected:
     QString data_;
 };
 
-} // namespace
-
 TEST_F(SystemCheckTest, CheckPacksEveryTableAndBuildsItsTagsAgain)
 {
     addRows("DQM.DBF", 5, {2, 4});
@@ -445,8 +443,6 @@ TEST_F(SystemCheckTest, BackupWindowWritesALogRowIntoTheTable)
     EXPECT_FALSE(rows[0].location.contains('\\'));
     setBackupLogFactory(nullptr);
 }
-
-namespace {
 
 // Customer numbers that two live rows hold are named after the check, persons then companies;
 // a deleted row does not count and a missing company table is passed over.

@@ -30,7 +30,6 @@ protected:
         return r;
     }
 };
-} // namespace
 
 TEST(ECashApprovalRules, StateTable)
 {
@@ -343,3 +342,5 @@ TEST_F(ECashApprovalFixture, EachReturnCodeIsWrittenAndDecidesTheNextBatch)
         fake.netCancels.clear();
     }
 }
+
+} // namespace

@@ -390,8 +390,6 @@ TEST_F(CorpMainWindowTest, SortDialogKeysChooseTheOrderAndTheWindowShowsItsLabel
     }
 }
 
-} // namespace
-
 TEST_F(CorpMainWindowTest, UntouchedMobilePresetsStoreNothingAndFindNothing)
 {
     show();
@@ -463,3 +461,5 @@ TEST_F(CorpMainWindowTest, GotoCustomerColoursTheCallersNumberAndNothingForACall
             EXPECT_EQ(e(column)->color(), qstrcmp(column, c.markedColumn) == 0 ? marked : viewing) << c.phone << column;
     }
 }
+
+} // namespace

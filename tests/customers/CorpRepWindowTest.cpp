@@ -333,8 +333,6 @@ TEST_F(CorpRepWindowTest, ListLayoutChoice)
     }
 }
 
-} // namespace
-
 TEST_F(CorpRepWindowTest, ACompanyWithoutAMailingChoiceShowsNoFault)
 {
     company(1, QStringLiteral("가져온업체")); // as an import with an empty mailing column stores it
@@ -349,3 +347,5 @@ TEST_F(CorpRepWindowTest, ACompanyWithoutAMailingChoiceShowsNoFault)
     mailing.sort();
     EXPECT_EQ(mailing, (QStringList{"", "오류"}));
 }
+
+} // namespace

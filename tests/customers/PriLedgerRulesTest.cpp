@@ -421,8 +421,6 @@ TEST(PriRepRules, ComputedColumns)
     EXPECT_EQ(cols[100], "");
 }
 
-} // namespace
-
 TEST(PriLedgerPrint, WithoutItsTemplateTheLedgerPrintReportsAFailure)
 {
     dqtest::TempProgramFolder folder;
@@ -447,3 +445,5 @@ TEST_F(PriLedgerRulesTest, APersonsEmptyMaskedBoxesReachTheSyncQueueEmpty)
     EXPECT_EQ(queue.field("DATA03").trimmed(), "") << "sex and registration number both empty";
     EXPECT_EQ(queue.field("SYNC05").trimmed(), "") << "the work telephone's empty mask";
 }
+
+} // namespace

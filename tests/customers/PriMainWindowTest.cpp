@@ -673,8 +673,6 @@ TEST(PriMainDialogs, SexDialogAndSortDialog)
     }
 }
 
-} // namespace
-
 TEST_F(PriMainWindowTest, MobileDigitsTypedWithOrWithoutDashesAreStoredFormatted)
 {
     // Typed into 휴대폰#1 of a new person, the caret left in the box and F12 pressed there.
@@ -720,3 +718,5 @@ TEST_F(PriMainWindowTest, MobileDigitsTypedWithOrWithoutDashesAreStoredFormatted
         EXPECT_FALSE(row.value("DQM65").contains(",01,")) << row.value("DQM65").toStdString();
     }
 }
+
+} // namespace

@@ -142,8 +142,6 @@ protected:
     QString folder_;
 };
 
-} // namespace
-
 TEST_F(EventTest, RowCarriesDateTimeKindActionNumbersAndUser)
 {
     dqtest::MessageRecorder messages;
@@ -451,3 +449,5 @@ TEST_F(EventTest, ViewerListsSortsExportsAndRecalls)
                 || !QDir(program_.file(QStringLiteral("LOG"))).entryList({QStringLiteral("uDQEvent*")}, QDir::Files, QDir::Name).isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace

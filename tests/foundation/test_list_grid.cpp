@@ -519,8 +519,6 @@ TEST(ListGridOwnRows, MenuLayoutColoursAmountsKeysAndCounterOverTheWindowsModel)
     EXPECT_EQ(ini.readString("VAR", "STA", ""), QStringLiteral("NO"));
 }
 
-} // namespace
-
 // The list window's keys on the grid: Space marks the row in the table and moves on, a
 // declared F-key presses its button wherever the caret is, the counter follows every move.
 TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
@@ -627,3 +625,5 @@ TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
     grid.setCounter(counter, [&] { return QString::number(marked); });
     EXPECT_EQ(counter->text(), QStringLiteral("2"));
 }
+
+} // namespace

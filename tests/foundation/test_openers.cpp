@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 using dq::OpenerSpec;
 using dq::xbase::CommitLevel;
 using dq::xbase::Dataset;
@@ -99,8 +98,6 @@ QList<const OpenerSpec *> dataFolderIndexedOpeners()
             out << &s;
     return out;
 }
-
-} // namespace
 
 TEST_F(OpenerTest, EveryOpenerBuildsItsTagsInOrderAndOpensSharedOnItsStartOrder)
 {
@@ -566,3 +563,5 @@ TEST_F(OpenerTest, SecondUserFindingTheIndexMissingWaitsForTheFirstOnesBuild)
         EXPECT_EQ(table.orderName(), QStringLiteral("SYNC01"));
     }
 }
+
+} // namespace

@@ -413,8 +413,6 @@ TEST_F(Renumbering, RenumberEndToEndWithTheProgressWindow)
     EXPECT_EQ(messages_.messages, QStringList{RenumberLogic::kEndText});
 }
 
-} // namespace
-
 // The same key test when the table carries its code tag: answered by a seek on a second
 // handle, with the caller's row, order and query left alone.
 TEST_F(Renumbering, KeyTestThroughTheCodeTag)
@@ -445,8 +443,6 @@ TEST_F(Renumbering, KeyTestThroughTheCodeTag)
 }
 
 // ---- the journal and the hold ----------------------------------------------------------------
-
-namespace {
 
 TEST(RenumberJournalFile, OneHolderAtATimeAndTheLeftoverOfACutRun)
 {

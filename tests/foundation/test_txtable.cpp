@@ -80,8 +80,6 @@ protected:
     dqtest::MessageRecorder messages_;
 };
 
-} // namespace
-
 TEST(TxTableList, RequestsGiveTheirColumnsAndCaptions)
 {
     struct Case {
@@ -313,8 +311,6 @@ TEST_F(TxTableTest, ImportReplacesTheSheetsRowsOnlyAndAppendsWhereTheTableIsShor
 
 // ---- Offscreen: the picker through TxTable::Execute -----------------------------------------------
 
-namespace {
-
 // Runs `step` on the picker once it is shown modally.
 void whenPickerShown(const std::function<void(TFormDQTable *)> &step)
 {
@@ -329,8 +325,6 @@ void whenPickerShown(const std::function<void(TFormDQTable *)> &step)
         step(picker);
     });
 }
-
-} // namespace
 
 TEST_F(TxTableTest, PickerReturnsTheEntryTheUserSearchedAndChose)
 {
@@ -511,3 +505,5 @@ TEST_F(TxTableTest, EditorAsksBeforeDeletingAndRefusesOnAnEmptyList)
     EXPECT_EQ(messages_.questions, (QStringList(2, QStringLiteral("확실히 삭제하겠습니까 ?"))));
     EXPECT_TRUE(messages_.messages.isEmpty());
 }
+
+} // namespace

@@ -98,8 +98,6 @@ protected:
     QTemporaryDir dir_;
 };
 
-} // namespace
-
 TEST_F(FtpTls, TheServersCertificateIsCheckedAndAPlainServerStillWorks)
 {
     FtpServer tls(path("root"), path("server.py"), path("server.pem"));
@@ -127,3 +125,5 @@ TEST_F(FtpTls, TheServersCertificateIsCheckedAndAPlainServerStillWorks)
     ASSERT_TRUE(old.upload(path("statement.txt"), QStringLiteral("/KEY-4"))) << old.lastError().toStdString();
     EXPECT_EQ(stored("KEY-4"), QByteArray("거래내역"));
 }
+
+} // namespace

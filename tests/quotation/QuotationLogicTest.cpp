@@ -53,8 +53,6 @@ QuotationRow row(const QString &name, qint64 price, qint64 quantity)
     return {name, QString(), price, quantity, price * quantity};
 }
 
-} // namespace
-
 TEST(QuotationRules, NextNumberIsRightAlignedInTen)
 {
     const struct {
@@ -200,3 +198,5 @@ TEST_F(QuotationLogicTest, DeleteTakesEveryLineOfTheNumberAndNoOther)
     EXPECT_TRUE(copy.buyer.isEmpty());
     EXPECT_EQ(copy.date, xDateToText(QDate::currentDate()));
 }
+
+} // namespace

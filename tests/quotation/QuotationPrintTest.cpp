@@ -102,8 +102,6 @@ QuotationRow quotationPrintRow(const QString &name, qint64 price, qint64 quantit
     return {name, QStringLiteral("STD"), price, quantity, price * quantity};
 }
 
-} // namespace
-
 TEST_F(QuotationPrintTest, LayoutZeroMatchesTheGoldenText)
 {
     store(QStringLiteral("대한상사"), {quotationPrintRow(QStringLiteral("모니터"), 150000, 2), quotationPrintRow(QStringLiteral("키보드"), 20000, 3)},
@@ -183,3 +181,5 @@ TEST_F(QuotationPrintTest, PageLayoutsOnThePdfWriterShowTheAmountAndTheirLineCou
     EXPECT_FALSE(handed);
     EXPECT_FALSE(messages.messages.isEmpty());
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     dqtest::MessageRecorder messages;
 };
 
-} // namespace
-
 TEST_F(QuotationWindowsTest, NewQuotationWithTwoLinesThenACopyProposesTheNextNumber)
 {
     TFormDQGJMain list;
@@ -312,3 +310,5 @@ TEST_F(QuotationWindowsTest, AUsedNumberIsOfferedTheNextThroughTheEntryWindow)
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
     list.close();
 }
+
+} // namespace

@@ -107,8 +107,6 @@ protected:
     SGBookSettings settings;
 };
 
-} // namespace
-
 TEST(SGFormRules, NetAmountsTotalTextsAndSpacedNumbers)
 {
     const struct {
@@ -377,8 +375,6 @@ TEST_F(SGFormTest, TextFileShowsTheFormLaidOut)
     EXPECT_EQ(copies, 2);
 }
 
-namespace {
-
 class PdfOnlyCatalog : public PrinterCatalog {
 public:
     QStringList names() const override { return {kPdfPrinterName}; }
@@ -417,8 +413,6 @@ QList<Word> pdfWords(const QString &pdf)
     return words;
 }
 
-} // namespace
-
 TEST_F(SGFormTest, A4FormOnThePdfWriterKeepsItsValuesAndShiftsByPartsOfALine)
 {
     addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
@@ -453,3 +447,5 @@ TEST_F(SGFormTest, A4FormOnThePdfWriterKeepsItsValuesAndShiftsByPartsOfALine)
     EXPECT_NEAR((second.y - first.y) / line, 0.8, 0.1);
     EXPECT_NEAR(second.x, first.x, 1.0);
 }
+
+} // namespace

@@ -104,8 +104,6 @@ protected:
     Dataset companies, lines;
 };
 
-} // namespace
-
 TEST(SGHistoryRules, ListValuesOfVatInclusiveLines)
 {
     const struct {
@@ -319,3 +317,5 @@ TEST_F(SGHistoryTest, RenumberByTheKeysTakesTheTypedWidthAndAsksFirst)
     EXPECT_EQ(column("LST02"), QStringList({"0010", "0009"}));
     history.reject();
 }
+
+} // namespace

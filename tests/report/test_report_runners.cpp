@@ -619,8 +619,6 @@ TEST_F(ReportRun, FormReportCurrentRecordAndDirectOutput)
     EXPECT_TRUE(noPreview.order.isEmpty());
 }
 
-} // namespace
-
 TEST_F(ReportRun, AnExcelRowTooLongForItsRecordTellsWhichItemsItDropped)
 {
     answers({[](PrtPageSetupLogic &l) { l.pressExcel(); }});
@@ -699,3 +697,5 @@ TEST_F(ReportRun, ADatasetPrintsInItsOrderQueryAndScope)
     EXPECT_EQ(t.recNo(), 3u);
     EXPECT_EQ(t.field("CODE"), "A003");
 }
+
+} // namespace

@@ -89,8 +89,6 @@ void whenShown(const std::function<void(W *)> &step)
     });
 }
 
-} // namespace
-
 TEST_F(TxTableExcelTest, ImportedSheetComesBackOutOfTheExport)
 {
     // Sheet rows 1 to 3 (the writer puts the first row in the title line).
@@ -171,3 +169,5 @@ TEST_F(TxTableExcelTest, UnreadableWorkbookIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(dq::loadTxTableWorkbook(bogus, rows));
     EXPECT_TRUE(rows.isEmpty());
 }
+
+} // namespace

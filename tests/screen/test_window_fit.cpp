@@ -215,8 +215,6 @@ protected:
     QString data_;
 };
 
-} // namespace
-
 TEST_F(WindowFit, TheScreenIsALaptopDesk)
 {
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
@@ -345,3 +343,5 @@ TEST_F(WindowFit, RecordWindowScreenshot)
     EXPECT_TRUE(record->screen()->grabWindow(0).save(folder + "/DQRUN-record-desk-1366x768.png"));
     record->close();
 }
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "MainMenuTable.h"
 #include "MessageRecorder.h"
+#include "ShareMount.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
 #include "WinPath.h"
@@ -100,8 +101,6 @@ QByteArray waitForStarts(const dqtest::TempProgramFolder &tmp, int ms)
         QTest::qWait(20);
     return QFileInfo::exists(tmp.file("started.txt")) ? tmp.read("started.txt") : QByteArray();
 }
-
-} // namespace
 
 TEST(MainWindowCaller, EnabledOnlyWithTheProgramBesideAndStartedByTheToolButton)
 {
@@ -215,8 +214,6 @@ TEST_F(MainWithData, ExitWithAnEntryInProgressAsksBeforeAnythingClosesAndNoKeeps
     EXPECT_EQ(person->mode(), PersonMode::View);
 }
 
-namespace {
-
 void setServerFolder(const dqtest::TempProgramFolder &tmp, const QString &folder)
 {
     dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", folder);
@@ -243,8 +240,6 @@ private:
     }
     QString folder_;
 };
-
-} // namespace
 
 TEST(MainWindowDataFolder, AMissingFolderIsToldOnceByNameAndTheRecordWindowOffersNothing)
 {
@@ -322,8 +317,6 @@ TEST_F(MainWithData, AReadOnlyFolderIsToldOnceAndShownWithItsWritingButtonsOff)
     person->close();
 }
 
-#include "ShareMount.h"
-
 // The same warning as the caller-ID program's, from the same code, once at the first showing.
 TEST_F(MainWithData, AFolderWhoseLocksStayOnThisPcIsWarnedAboutOnce)
 {
@@ -341,3 +334,5 @@ TEST_F(MainWithData, AFolderWhoseLocksStayOnThisPcIsWarnedAboutOnce)
     ASSERT_EQ(messages.messages.size(), 1) << messages.messages.join("|").toStdString();
     EXPECT_TRUE(messages.messages[0].contains("\"nobrl\""));
 }
+
+} // namespace

@@ -58,8 +58,6 @@ protected:
 const QString kCode = QStringLiteral("       123");
 const QString kOther = QStringLiteral("        12");
 
-} // namespace
-
 TEST_F(RestoreDeletedTest, RecallsThePersonAndOnlyItsOwnSideRows)
 {
     add(OpenTableDQM, {{"DQM05", kCode}, {"DQM01", QStringLiteral("홍길동")}}, true);
@@ -106,3 +104,5 @@ TEST_F(RestoreDeletedTest, RefusesWhenALiveRowHasTheCodeOrNothingIsDeleted)
     EXPECT_EQ(told, QStringLiteral("해당 관리번호의 삭제된 자료가 존재하지 않습니다\r삭제자료가 존재하지 않는 이유는 { 환경정보-시스템점검 }을 "
                                    "한 상태이거나 다른 원인이 있습니다"));
 }
+
+} // namespace

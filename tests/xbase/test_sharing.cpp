@@ -596,8 +596,6 @@ TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
     }
 }
 
-} // namespace
-
 // A walk that meets a row out of step with its index asks whether another user is changing
 // that row. Asking must not touch this dataset's own record locks on other rows.
 TEST_F(SharingTest, AskingWhetherARowIsChangingElsewhereKeepsOurOwnLocks)
@@ -633,8 +631,6 @@ TEST_F(SharingTest, AskingWhetherARowIsChangingElsewhereKeepsOurOwnLocks)
     EXPECT_FALSE(other.lockRecord()) << "row 1 is still ours";
     EXPECT_EQ(other.lastError().code(), Status::Code::LockTimeout);
 }
-
-namespace {
 
 // A row appended to a table without an index reaches the file whole at its first store, in
 // one append under the header lock. Its record lock goes with the header lock when the row
