@@ -304,21 +304,33 @@ TEST_F(SharingTest, OurLocksStopTheOtherProcess)
 
 // A row lock taken before the table lock lies inside the table's range: letting the row go
 // while the table stays locked must not open a hole in the table lock.
+// Also where the server refuses a handle a range overlapping its own lock (SMB): the table
+// lock leaves out the row bytes the handle holds already.
 TEST_F(SharingTest, ARowLetGoUnderTheTableLockStaysLockedUntilTheTableIs)
 {
-    Dataset ds(&env);
-    openOn(ds);
-    ASSERT_TRUE(ds.go(2));
-    ASSERT_TRUE(ds.lockRecord());
-    ASSERT_TRUE(ds.lockTable());
-    ASSERT_TRUE(ds.unlockRecord());
-    Agent other(folder(), "T.DBF", "try-lock 2", 200);
-    EXPECT_EQ(other.report(), QString("TIMEOUT")) << other.output().toStdString();
-    EXPECT_TRUE(other.finish());
-    ASSERT_TRUE(ds.unlockTable());
-    Agent after(folder(), "T.DBF", "try-lock 2", 200);
-    EXPECT_EQ(after.report(), QString("LOCKED"));
-    EXPECT_TRUE(after.finish());
+    for (bool shareRule : {false, true}) {
+        SCOPED_TRACE(shareRule ? "own overlapping locks refused" : "own locks merged");
+        io::setShareLockRuleForTests(shareRule);
+        Dataset ds(&env);
+        openOn(ds);
+        ASSERT_TRUE(ds.go(2));
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.lockTable()) << ds.lastError().message().toStdString();
+        ASSERT_TRUE(ds.unlockRecord());
+        for (const char *row : {"try-lock 2", "try-lock 1", "try-lock 3"}) {
+            Agent other(folder(), "T.DBF", row, 200);
+            EXPECT_EQ(other.report(), QString("TIMEOUT")) << row << ": " << other.output().toStdString();
+            EXPECT_TRUE(other.finish());
+        }
+        ASSERT_TRUE(ds.unlockTable());
+        Agent after(folder(), "T.DBF", "try-lock 2", 200);
+        EXPECT_EQ(after.report(), QString("LOCKED"));
+        EXPECT_TRUE(after.finish());
+        ASSERT_TRUE(ds.go(3));
+        ASSERT_TRUE(ds.lockRecord()) << "nothing of the table lock is left";
+        ASSERT_TRUE(ds.unlockRecord());
+        io::setShareLockRuleForTests(false);
+    }
 }
 
 // A row is read afresh under its lock: values set to what it holds then write nothing (and

@@ -2618,7 +2618,7 @@ bool Dataset::lockTable(RowRead read)
         return false;
     if (d_->tableLocked || d_->dbf->exclusive())
         return true;
-    if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs); !st)
+    if (Status st = d_->dbf->lockFile(d_->env->lockTimeoutMs, d_->lockedRecords); !st)
         return d_->fail(st);
     // The table lock guards checks of the whole table (a free number): a row a dead writer
     // stored without its keys is put into the index first.

@@ -465,11 +465,11 @@ void DbfFile::unlockRecord(uint32_t recno)
         locker_.unlockRecord(file_, recno);
 }
 
-Status DbfFile::lockFile(int timeoutMs)
+Status DbfFile::lockFile(int timeoutMs, const std::set<uint32_t> &held)
 {
     if (exclusive_)
         return Status::ok();
-    Status st = locker_.lockFile(file_, timeoutMs);
+    Status st = locker_.lockFile(file_, timeoutMs, held);
     fileLocked_ = st.isOk();
     countHeld_ = false;
     return st;

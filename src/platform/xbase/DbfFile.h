@@ -115,7 +115,8 @@ public:
 
     Status lockRecord(uint32_t recno, int timeoutMs);
     void unlockRecord(uint32_t recno);
-    Status lockFile(int timeoutMs);
+    // held: the records this handle has locked (see Locker::lockFile).
+    Status lockFile(int timeoutMs, const std::set<uint32_t> &held = {});
     void unlockFile();
 
 private:

@@ -99,6 +99,12 @@ void setFaultProbeForTests(FaultProbe probe)
     gProbeSet.store(bool(gProbe));
 }
 
+namespace {
+std::atomic<bool> shareLockRule{false};
+} // namespace
+
+void setShareLockRuleForTests(bool on) { shareLockRule.store(on); }
+
 int injectedFault(Op op, const QString &path, int64_t offset)
 {
     if (!gProbeSet.load(std::memory_order_acquire))
@@ -362,6 +368,8 @@ void DiskFile::dropRefused(int64_t offset, int64_t length, int err)
 
 Status DiskFile::tryLock(int64_t offset, int64_t length, LockKind kind)
 {
+    if (io::shareLockRule.load(std::memory_order_relaxed) && holdsWithin(offset, length))
+        return Status::lockTimeout(path_, QStringLiteral("bytes %1..%2 overlap a lock this file holds").arg(offset).arg(offset + length - 1));
     const int err = io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
     if (err == 0) {
         held_.push_back({offset, length});

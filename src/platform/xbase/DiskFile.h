@@ -56,6 +56,9 @@ using FaultProbe = std::function<int(Op op, const QString &path, int64_t offset)
 void setFaultProbeForTests(FaultProbe probe);
 // The probe's answer for one call; 0 without a probe.
 int injectedFault(Op op, const QString &path, int64_t offset);
+// Tests only: locks follow an SMB server's rule here too, which refuses a handle a range that
+// overlaps one the handle holds itself (a local disk merges them).
+void setShareLockRuleForTests(bool on);
 
 // The pause between tries of a lock another holder has. The first is short, so a lock held
 // for one step on a local disk costs well under a millisecond; then the pause starts at about

@@ -1,5 +1,8 @@
 #include "Locker.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dq::xbase {
 
 namespace {
@@ -71,13 +74,34 @@ void Locker::unlockRecord(DiskFile &file, uint32_t recno) const
     file.unlock(r.offset, r.length);
 }
 
-Status Locker::lockFile(DiskFile &file, int timeoutMs) const
+Status Locker::lockFile(DiskFile &file, int timeoutMs, const std::set<uint32_t> &held) const
 {
     const Range r = fileRange();
-    Status st = file.lock(r.offset, r.length, DiskFile::LockKind::Exclusive, timeoutMs);
-    if (st.code() == Status::Code::LockTimeout)
-        return Status::lockTimeout(file.path(), QStringLiteral("table lock not obtained"));
-    return st;
+    std::vector<Range> parts;
+    std::vector<int64_t> skip;
+    for (uint32_t recno : held)
+        if (const Range h = recordRange(recno); h.offset >= r.offset && h.offset + h.length <= r.offset + r.length)
+            skip.push_back(h.offset);
+    std::sort(skip.begin(), skip.end());
+    int64_t from = r.offset;
+    for (int64_t at : skip) {
+        if (at > from)
+            parts.push_back({from, at - from});
+        from = at + 1;
+    }
+    if (from < r.offset + r.length)
+        parts.push_back({from, r.offset + r.length - from});
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Status st = file.lock(parts[i].offset, parts[i].length, DiskFile::LockKind::Exclusive, timeoutMs);
+        if (!st) {
+            for (size_t j = 0; j < i; ++j)
+                file.unlock(parts[j].offset, parts[j].length);
+            if (st.code() == Status::Code::LockTimeout)
+                return Status::lockTimeout(file.path(), QStringLiteral("table lock not obtained"));
+            return st;
+        }
+    }
+    return Status::ok();
 }
 
 void Locker::unlockFile(DiskFile &file) const

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <set>
 // Lock offsets of a DBF and the locks taken on it, so that several PCs (and several
 // datasets of one program) can share a table in a network folder.
 //
@@ -49,7 +51,10 @@ public:
     void unlockHeader(DiskFile &file) const;
     Status lockRecord(DiskFile &file, uint32_t recno, int timeoutMs) const;
     void unlockRecord(DiskFile &file, uint32_t recno) const;
-    Status lockFile(DiskFile &file, int timeoutMs) const;
+    // held: records this handle has locked already. Their bytes lie inside the file range
+    // and are left out of it: an SMB server refuses a handle a range that overlaps one it
+    // holds itself. unlockFile() lets them go with the rest.
+    Status lockFile(DiskFile &file, int timeoutMs, const std::set<uint32_t> &held = {}) const;
     void unlockFile(DiskFile &file) const;
 
     // The share-mode lock of an open; never waits. InUse when refused.
