@@ -642,7 +642,10 @@ TEST_F(PersonSaveTest, TheMemoFileFollowsEverySaveWhateverAnotherPcDidInBetween)
             ASSERT_TRUE(QDir(memoFolder).removeRecursively());
         } else if (other == "lower") {
             ASSERT_EQ(files.size(), 1);
-            ASSERT_TRUE(QFile::rename(memoFolder + "/" + files[0], memoFolder + "/dqm-31.txt"));
+            // Through another name: on a share that finds names whatever their case the new
+            // name already "exists", and a rename to it is refused.
+            ASSERT_TRUE(QFile::rename(memoFolder + "/" + files[0], memoFolder + "/renaming.tmp"));
+            ASSERT_TRUE(QFile::rename(memoFolder + "/renaming.tmp", memoFolder + "/dqm-31.txt"));
         } else {
             ASSERT_EQ(files.size(), 1);
             QFile f(memoFolder + "/" + files[0]);
@@ -743,6 +746,10 @@ TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
             if (read(go[0], &c, 1) != 0) // wait until the parent lets both start
                 _exit(10);
             xSetMessageAnswerer([](const MessageEvent &) { return false; });
+            // The program's own wait for a lock: four writers on a slow share wait their turn
+            // longer than a short test timeout.
+            qputenv("DQ_LOCK_TIMEOUT_MS", "60000");
+            dq::xbase::Environment::global().lockTimeoutMs = 60000;
             Dataset t, ev;
             ev.setTableName("DQEVENT.DBF");
             if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false))
@@ -755,11 +762,14 @@ TEST_F(PersonSaveTest, TwoProcessesNeverStoreOneNumberTwice)
                     PersonSaveContext c;
                     c.dataFolder = folder.path();
                     c.mode = PersonMode::Insert;
-                    const PersonSave::Result r = PersonSave::save(t, ev, sampleEntry(code), c);
+                    QString why;
+                    const PersonSave::Result r = PersonSave::save(t, ev, sampleEntry(code), c, &why);
                     if (r == PersonSave::Result::Saved)
                         break;
-                    if (r != PersonSave::Result::CodeTaken)
+                    if (r != PersonSave::Result::CodeTaken) {
+                        std::fprintf(stderr, "save %d failed: %s\n", i, why.toLocal8Bit().constData());
                         _exit(13);
+                    }
                 }
             }
             t.close();
@@ -807,6 +817,10 @@ TEST_F(PersonSaveTest, FourProcessesSavingProposedNumbersLoseNoSaveAndNeverStart
             if (read(go[0], &c, 1) != 0)
                 _exit(10);
             xSetMessageAnswerer([](const MessageEvent &) { return false; });
+            // The program's own wait for a lock: four writers on a slow share wait their turn
+            // longer than a short test timeout.
+            qputenv("DQ_LOCK_TIMEOUT_MS", "60000");
+            dq::xbase::Environment::global().lockTimeoutMs = 60000;
             Dataset t, ev;
             ev.setTableName("DQEVENT.DBF");
             if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false))
@@ -825,8 +839,11 @@ TEST_F(PersonSaveTest, FourProcessesSavingProposedNumbersLoseNoSaveAndNeverStart
                 int passed = 0;
                 ctx.numberRetries = &passed;
                 // One save per person: a number another PC took costs one number, not the save.
-                if (PersonSave::save(t, ev, sampleEntry(code), ctx) != PersonSave::Result::Saved)
+                QString why;
+                if (PersonSave::save(t, ev, sampleEntry(code), ctx, &why) != PersonSave::Result::Saved) {
+                    std::fprintf(stderr, "save %d failed: %s\n", i, why.toLocal8Bit().constData());
                     _exit(13);
+                }
                 renumbered += passed;
             }
             const int32_t n = renumbered;

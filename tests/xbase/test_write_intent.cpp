@@ -6,6 +6,7 @@
 
 #include "CrashPoint.h"
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
 #include "WriteIntent.h"
@@ -232,6 +233,7 @@ TEST_F(WriteIntentTest, ATableLockLooksAtTheLogOnceAndReadsAfterItLookAgain)
         {"record-written:2", "NEW0"},  // an appended row stored, its keys not yet in
         {"index-write:2", "EDIT0"},    // the index batch cut after its first page
     };
+    const bool local = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadOnly)->onLocalDisk();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.point);
         Dataset holder(&env);
@@ -251,7 +253,9 @@ TEST_F(WriteIntentTest, ATableLockLooksAtTheLogOnceAndReadsAfterItLookAgain)
         ASSERT_TRUE(holder.setField("NAME", "UNDERLOCK"));
         resetIoCounts();
         ASSERT_TRUE(holder.unlockTable());
-        EXPECT_EQ(ioCounts().reads, 1u) << "the store's batch read the root page only";
+        // The index batch reads its root page only; on a share the append also reads the row
+        // count from the header, as a network client's file size may lag.
+        EXPECT_EQ(ioCounts().reads, local ? 1u : 2u) << "the store's batch read the root page only";
         EXPECT_TRUE(holder.seekExact("UNDERLOCK"));
         expectInStep(holder);
 
