@@ -298,7 +298,8 @@ while :; do
   fi
   sleep 2
 done
-for p in $(cat "$work/qemu.pid"); do wait "$p" || true; done
+# (started inside the namespace, so not children of this shell: wait only reaps what it can)
+for p in $(cat "$work/qemu.pid"); do wait "$p" 2>/dev/null || true; done
 
 # ---- verdict --------------------------------------------------------------------------------
 set +e
