@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 // Lock offsets of a DBF and the locks taken on it, so that several PCs (and several
 // datasets of one program) can share a table in a network folder.
 //
@@ -24,6 +23,7 @@
 #include "Environment.h"
 
 #include <cstdint>
+#include <set>
 
 namespace dq::xbase {
 
