@@ -275,16 +275,13 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
     io::RetryPause pause;
     uint32_t recno = 0;
-    // The header's count tells more than the file size only where this PC may hold an old
-    // size of a file another PC wrote: on a network folder.
-    const auto countNow = [this] { return file_.onLocalDisk() ? recordCount() : recordCountFromServer(true); };
     // Under our file lock nobody else appends: every append locks its new record before it
     // writes a byte, and every record lies inside our range. The header lock would guard
     // against no one, so the append goes without it (and the record byte is not locked again:
     // an SMB server refuses a lock that overlaps one of the same handle).
     const bool headerLock = !fileLocked_;
     if (!headerLock) {
-        auto count = countNow();
+        auto count = countForAppend();
         if (!count)
             return count.status();
         recno = *count + 1;
@@ -293,7 +290,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
             return st;
-        auto count = countNow();
+        auto count = countForAppend();
         if (!count) {
             locker_.unlockHeader(file_);
             return count.status();
@@ -339,7 +336,7 @@ Result<uint32_t> DbfFile::nextAppendNumber()
         return count_ + 1;
     if (!fileLocked_)
         return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file lock"));
-    auto count = file_.onLocalDisk() ? recordCount() : recordCountFromServer(true);
+    auto count = countForAppend();
     if (!count)
         return count.status();
     return *count + 1;

@@ -123,6 +123,10 @@ private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
     Status writeHeaderExclusive();
+    // The count an append goes by where nobody else appends (under the header or file lock).
+    // The header's count tells more than the file size only where this PC may hold an old
+    // size of a file another PC wrote: on a network folder.
+    Result<uint32_t> countForAppend() { return file_.onLocalDisk() ? recordCount() : recordCountFromServer(true); }
     // Whether the file holds the last byte of record recno (asked of the file, not its size).
     bool lastRecordPresent(uint32_t recno) const;
     int64_t recordOffset(uint32_t recno) const { return int64_t(layout_.headerLength) + int64_t(recno - 1) * layout_.recordLength; }

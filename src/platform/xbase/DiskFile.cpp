@@ -51,6 +51,7 @@ DiskFile::Place diskFilePlace(int fd)
 // Set by tests while no call is under way, so reading it unguarded is sound.
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
+std::atomic<bool> gShareLockRule{false};
 
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
@@ -99,11 +100,7 @@ void setFaultProbeForTests(FaultProbe probe)
     gProbeSet.store(bool(gProbe));
 }
 
-namespace {
-std::atomic<bool> shareLockRule{false};
-} // namespace
-
-void setShareLockRuleForTests(bool on) { shareLockRule.store(on); }
+void setShareLockRuleForTests(bool on) { gShareLockRule.store(on); }
 
 int injectedFault(Op op, const QString &path, int64_t offset)
 {
@@ -368,7 +365,7 @@ void DiskFile::dropRefused(int64_t offset, int64_t length, int err)
 
 Status DiskFile::tryLock(int64_t offset, int64_t length, LockKind kind)
 {
-    if (io::shareLockRule.load(std::memory_order_relaxed) && holdsWithin(offset, length))
+    if (gShareLockRule.load(std::memory_order_relaxed) && holdsWithin(offset, length))
         return Status::lockTimeout(path_, QStringLiteral("bytes %1..%2 overlap a lock this file holds").arg(offset).arg(offset + length - 1));
     const int err = io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
     if (err == 0) {

@@ -934,12 +934,15 @@ NsxStatus NsxStore::endWrite()
         staging_ = nullptr;
         if (result.isOk() && !staged.empty())
             result = beforeFlush_(before, staged);
-        // The root header (the last write) goes first as well: a batch cut short then shows as a
-        // change to every other user, who looks for the abandoned intent before reading.
+        // The root header (the last write) goes first: a batch cut short then shows as a change
+        // to every other user, who looks for the abandoned intent before reading.
         if (result.isOk())
             result = writeRecorded(staged);
-        if (result.isOk() && options_.syncWrites && ::fdatasync(fd_) != 0)
-            result = ioError(QStringLiteral("fdatasync"), errno);
+        if (result.isOk() && options_.syncWrites) {
+            const io::TimedCall call(io::Op::Sync);
+            if (::fdatasync(fd_) != 0)
+                result = ioError(QStringLiteral("fdatasync"), errno);
+        }
         if (!result)
             reloadAfterFailure();
     } else if (result.isOk()) {
