@@ -113,6 +113,24 @@ protected:
     Dataset events;
 };
 
+// A new person whose save is refused before the row is stored leaves no row holding the
+// number: not a live one, and not a deleted one that would keep it from the next person and
+// show among the deleted. (A memo too long for the save's plan is such a refusal.)
+TEST_F(PersonSaveTest, ANewPersonRefusedBeforeItsRowLeavesNoRowWithTheNumber)
+{
+    const QString code = "         7";
+    PersonEntry e = sampleEntry(code);
+    e.memo = QString(140000, QChar(0xAC00));
+    PersonSaveContext c = context(PersonMode::Insert);
+    c.memoChanged = true;
+    QString message;
+    ASSERT_EQ(PersonSave::save(dqm, events, e, c, &message), PersonSave::Result::Failed);
+    EXPECT_FALSE(message.isEmpty());
+    for (const auto &r : personSaveRowsOf(folder.path(), "DQM.DBF", true))
+        EXPECT_NE(r.value("DQM05"), code) << "deleted: " << r.value("_deleted").toStdString();
+    EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+}
+
 TEST(PersonSaveRules, MailingChoiceAndTheColumnsItDrives)
 {
     struct Case {

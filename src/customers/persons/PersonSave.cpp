@@ -517,11 +517,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
         return refuse(engineText(dqm));
     // Takes back what this save changed of the row, and refuses the save.
+    // A new row is taken back whole (at most a blank deleted row stays): a row stored deleted
+    // with its values would hold the number and show among the deleted persons.
     auto takeBack = [&](const QString &text) {
-        if (insert)
-            dqm.deleteRecord(); // no half-written person is left behind
-        else
-            dqm.cancelChanges();
+        dqm.cancelChanges();
         return refuse(text);
     };
     const PersonFields values = rowValues(entry, stored);

@@ -3,7 +3,6 @@
 #include "customers/persons/PersonSave.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
-#include "Environment.h"
 #include "WriteIntent.h"
 
 #include <QDataStream>
@@ -72,15 +71,8 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
     if (!dqm.go(plan.recno))
         return failed(dqm);
     // One try of the person's record lock: a save holds it for its whole unit.
-    {
-        dq::xbase::Environment &env = dq::xbase::Environment::global();
-        const int timeout = env.lockTimeoutMs;
-        env.lockTimeoutMs = 0;
-        const bool locked = dqm.lockRecord();
-        env.lockTimeoutMs = timeout;
-        if (!locked)
-            return PersonUnitFinish::Held;
-    }
+    if (!dqm.lockRecord(Dataset::Wait::Once))
+        return PersonUnitFinish::Held;
     auto unlock = qScopeGuard([&] { dqm.unlockRecord(); });
     // Read under the lock: a row not stored as planned means the save was cut before it (a
     // new person's row never reached the table, and another save's row may stand at its

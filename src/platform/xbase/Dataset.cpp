@@ -2574,13 +2574,13 @@ bool Dataset::appendBlank()
     return true;
 }
 
-bool Dataset::lockRecord()
+bool Dataset::lockRecord(Wait wait)
 {
     if (!d_->requireRow())
         return false;
     if (d_->appendDeferred || d_->dbf->exclusive() || d_->tableLocked || d_->lockedRecords.count(d_->recno))
         return true;
-    if (Status st = d_->dbf->lockRecord(d_->recno, d_->env->lockTimeoutMs); !st)
+    if (Status st = d_->dbf->lockRecord(d_->recno, wait == Wait::Once ? 0 : d_->env->lockTimeoutMs); !st)
         return d_->fail(st);
     d_->lockedRecords.insert(d_->recno);
     // Lock, then re-read: another user may have changed the row since we read it.

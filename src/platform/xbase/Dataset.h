@@ -294,8 +294,10 @@ public:
     // set without the table lock, for a row that is in the table already (ask recNo()) or
     // when the count cannot be read.
     uint32_t appendNumber();
-    // Locks the current row (retrying up to the lock time-out) and re-reads it.
-    bool lockRecord();
+    // Locks the current row (retrying up to the lock time-out) and re-reads it. Wait::Once:
+    // one try only, for a caller that leaves a row someone holds.
+    enum class Wait { UpToTimeout, Once };
+    bool lockRecord(Wait wait = Wait::UpToTimeout);
     // Writes the current row's changes (flushed to disk at the full commit level) and
     // releases its lock.
     bool unlockRecord();
