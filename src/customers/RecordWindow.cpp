@@ -745,11 +745,8 @@ bool TRecordWindow::SaveCustomer()
         // The customer's row is stored: a new save must rewrite it, not add a second one,
         // and it is what a new save of this edit compares with.
         shownRow_ = PersonSave::snapshot(*table_);
-        if (m == PersonMode::Insert) {
-            const QString serial = CallSerial;
-            EnterEditMode(PersonMode::Edit);
-            CallSerial = serial;
-        }
+        if (m == PersonMode::Insert)
+            EnterEditMode(PersonMode::Edit); // the call shown stays with the customer stored
         ShowRecordCount();
         return false;
     case RecordSaveEnd::Failed:

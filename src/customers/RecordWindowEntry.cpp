@@ -269,7 +269,6 @@ void TRecordWindow::onEntered(const QString &column)
 
 void TRecordWindow::onExited(const QString &column)
 {
-    static const QStringList phones = {"DQM12", "DQM13", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
     if (loading_)
         return;
     TxEdit *e = edit(column);
@@ -281,7 +280,7 @@ void TRecordWindow::onExited(const QString &column)
     if (mode() == PersonMode::View)
         return;
     exitAid(column);
-    if (phones.contains(column)) // leaving a telephone or mobile box lays its dashes
+    if (PersonTable::phoneColumns().contains(column)) // leaving a telephone or mobile box lays its dashes
         e->SetText(xPhoneFormat(PersonTable::phoneTyped(e->GetText())));
     else if (column == design_.upperColumn)
         e->SetText(e->GetText().toUpper());

@@ -481,8 +481,10 @@ void TFormDQTableData::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     paintFixedRows(Grid);
     xReadPosition(this, QStringLiteral("TableData"));
-    grid_->loadLayout();
+    // The layout goes by the columns' field names, which the grid has once the table is open.
     const bool open = openTable();
+    if (open)
+        grid_->loadLayout();
     applyMode();
     if (!open)
         setEnabled(false);
@@ -492,7 +494,8 @@ void TFormDQTableData::done(int result)
 {
     if (shown_) {
         xWritePosition(this, QStringLiteral("TableData"), y(), x());
-        grid_->saveLayout();
+        if (rows_) // a table that never opened gave the grid no columns to keep
+            grid_->saveLayout();
     }
     model_->setRows(nullptr);
     logic_.reset();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QHeaderView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -465,29 +466,31 @@ TEST_F(TxTableTest, FailuresLeaveTheirTextWithoutAWindow)
     EXPECT_TRUE(messages_.messages.isEmpty());
 }
 
+// Opens the editor from the DQM04 picker, runs `step` in it and closes both.
+void inEditor(const std::function<void(TFormDQTableData *)> &step)
+{
+    whenPickerShown([step](TFormDQTable *picker) {
+        QTimer::singleShot(0, [step] {
+            auto *editor = qobject_cast<TFormDQTableData *>(QApplication::activeModalWidget());
+            if (!editor) {
+                ADD_FAILURE() << "editor not shown";
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            step(editor);
+            editor->reject();
+        });
+        picker->BtnData->click();
+        picker->reject();
+    });
+    TxTable pick;
+    EXPECT_FALSE(pick.Execute(QStringLiteral("DQM04")));
+}
+
 // "자료삭제[F4]" in the editor: the window asks, and only a yes removes the entry; on an empty
 // list it tells the user there is nothing to delete.
 TEST_F(TxTableTest, EditorAsksBeforeDeletingAndRefusesOnAnEmptyList)
 {
-    // Opens the editor from the picker, runs `step` in it and closes both.
-    auto inEditor = [](const std::function<void(TFormDQTableData *)> &step) {
-        whenPickerShown([step](TFormDQTable *picker) {
-            QTimer::singleShot(0, [step] {
-                auto *editor = qobject_cast<TFormDQTableData *>(QApplication::activeModalWidget());
-                if (!editor) {
-                    ADD_FAILURE() << "editor not shown";
-                    QApplication::activeModalWidget()->close();
-                    return;
-                }
-                step(editor);
-                editor->reject();
-            });
-            picker->BtnData->click();
-            picker->reject();
-        });
-        TxTable pick;
-        EXPECT_FALSE(pick.Execute(QStringLiteral("DQM04")));
-    };
 
     inEditor([](TFormDQTableData *editor) { editor->BtnDelete->click(); });
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.")});
@@ -504,6 +507,21 @@ TEST_F(TxTableTest, EditorAsksBeforeDeletingAndRefusesOnAnEmptyList)
     });
     EXPECT_EQ(messages_.questions, (QStringList(2, QStringLiteral("확실히 삭제하겠습니까 ?"))));
     EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+// The editor keeps the user's column order and widths: its layout is laid once the table has
+// given the grid its columns.
+TEST_F(TxTableTest, EditorKeepsTheUsersColumnOrder)
+{
+    fill(QStringLiteral("DQM04"), {QStringLiteral("VIP"), QStringLiteral("일반")});
+    inEditor([](TFormDQTableData *editor) {
+        editor->Grid->horizontalHeader()->moveSection(1, 0);
+        editor->Grid->horizontalHeader()->resizeSection(1, 153);
+    });
+    inEditor([](TFormDQTableData *editor) {
+        EXPECT_EQ(editor->Grid->horizontalHeader()->logicalIndex(0), 1);
+        EXPECT_EQ(editor->Grid->horizontalHeader()->sectionSize(1), 153);
+    });
 }
 
 } // namespace

@@ -101,8 +101,10 @@ recordwindow::SaveSteps TFormCorpMain::saveSteps(PersonMode m)
 bool TFormCorpMain::removeRow()
 {
     QString error;
-    if (!CompanySave::remove(*table_, *events_, &error))
+    if (!CompanySave::remove(*table_, *events_, &error)) {
         xMessage(error);
+        return false; // the company stays shown
+    }
     return true;
 }
 

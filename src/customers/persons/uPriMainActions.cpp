@@ -160,6 +160,7 @@ bool TFormPriMain::removeRow()
         xMessage(t.errorText());
         t.cancelChanges();
         t.unlockRecord();
+        return false; // the person stays shown
     }
     return true;
 }
