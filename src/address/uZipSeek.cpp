@@ -245,12 +245,16 @@ void TFormZipSeek::fillGrid(ZipPage p)
             g->setItem(r, c, item);
         }
     }
+    // The page's first fill with rows lays its widths and the user's own layout over them
+    // (and from then on the page keeps a layout to save); a later search keeps the widths and
+    // order the page has now.
+    if (filled_[p == ZipPage::Road])
+        return;
     g->resizeColumnsToContents();
     for (int c = 0; c < g->columnCount(); ++c)
         g->setColumnWidth(c, g->columnWidth(c) + kCellMargin);
-    // The user's own widths and order, once the page has shown rows and kept them.
     lists_[p == ZipPage::Road]->loadLayout();
-    filled_[p == ZipPage::Road] = true;
+    filled_[p == ZipPage::Road] = !list.empty();
 }
 
 void TFormZipSeek::showEvent(QShowEvent *event)

@@ -14,6 +14,8 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+
+#include <QHeaderView>
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -426,6 +428,29 @@ TEST_F(DQSyncTest, WindowTabsAndKeys)
     w.show();
     press(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A list keeps the widths the user gave it when it is filled again (a sort), and closing saves
+// the lists that were shown, not the defaults of a list never filled over its saved layout.
+TEST_F(DQSyncTest, ListsKeepTheUsersWidthsThroughRefillsAndAnUnshownListsLayoutStays)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    folder.write("LOG/DQSync3.INI", "[FLD]\r\n0=KEEP\r\n[LEN]\r\n0=99\r\n");
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    QApplication::processEvents();
+    QTableWidget *grid = w.Grid(1);
+    grid->horizontalHeader()->resizeSection(5, 211);
+    w.SortBy(1, 5);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(5), 211) << "kept through the new fill";
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dq::IniFile(folder.file("LOG/DQSync2.INI")).readString("LEN", "5", ""), "211");
+    const dq::IniFile unshown(folder.file("LOG/DQSync3.INI"));
+    EXPECT_EQ(unshown.readString("FLD", "0", ""), "KEEP");
+    EXPECT_EQ(unshown.readString("LEN", "0", ""), "99");
 }
 
 // The app server's address and its sign-up page are typed on the settings tab; "회원가입"
