@@ -326,7 +326,7 @@ void TFormDQCalendar::done(int result)
 
 bool xPickDate(QString &date)
 {
-    TFormDQCalendar form;
+    TFormDQCalendar form(dq::dialogParent()); // above the window whose date box asked
     const bool confirmed = form.exec() == QDialog::Accepted;
     date = form.SelectedText();
     return confirmed;

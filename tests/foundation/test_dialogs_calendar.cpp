@@ -174,3 +174,26 @@ TEST(CalendarWindow, Screenshot)
     const QString file = dqtest::buildOutputFolder() + "/calendar.png";
     EXPECT_TRUE(form.grab().save(file));
 }
+
+// A date box's calendar opens as a dialog of the window the box stands in.
+TEST(CalendarWindow, PickedFromAWindowOpensAsItsDialog)
+{
+    QWidget caller;
+    caller.show();
+    caller.activateWindow();
+    QApplication::setActiveWindow(&caller);
+    QApplication::processEvents();
+    QWidget *parentSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            ADD_FAILURE() << "no calendar shown";
+            return;
+        }
+        parentSeen = dialog->parentWidget();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QString date = QStringLiteral("2026.12.14");
+    xPickDate(date);
+    EXPECT_EQ(parentSeen, &caller);
+}
