@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <sys/wait.h>
@@ -129,6 +131,42 @@ TEST_F(PersonSaveTest, ANewPersonRefusedBeforeItsRowLeavesNoRowWithTheNumber)
     for (const auto &r : personSaveRowsOf(folder.path(), "DQM.DBF", true))
         EXPECT_NE(r.value("DQM05"), code) << "deleted: " << r.value("_deleted").toStdString();
     EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+}
+
+// The disk refuses to confirm the person's row (its flush fails) after the row reached the
+// table: the save still writes the audit and side rows and tells the failure as one after the
+// row, so the window edits the stored person instead of entering it again under a new number.
+TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
+{
+    for (PersonMode mode : {PersonMode::Insert, PersonMode::Edit}) {
+        SCOPED_TRACE(mode == PersonMode::Insert ? "new" : "edit");
+        const QString code = "        12";
+        if (mode == PersonMode::Edit)
+            ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
+        dqm.setCommitLevel(dq::xbase::CommitLevel::Full);
+        std::atomic<int> refused{0};
+        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+            return op == dq::xbase::io::Op::Sync && path.endsWith("DQM.DBF") && refused++ == 0 ? EIO : 0;
+        });
+        PersonEntry e = sampleEntry(code);
+        e.person["DQM01"] = mode == PersonMode::Insert ? "새 사람" : "고친 사람";
+        PersonSaveContext c = context(mode);
+        if (mode == PersonMode::Edit)
+            c.shownRow = PersonSave::snapshot(dqm);
+        QString message;
+        const PersonSave::Result r = PersonSave::save(dqm, events, e, c, &message);
+        dq::xbase::io::setFaultProbeForTests({});
+        EXPECT_EQ(r, PersonSave::Result::FailedAfterRow);
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_GE(refused.load(), 1) << "the row's flush was refused once";
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), e.person["DQM01"]);
+        EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM11").trimmed(), "11-22-333333-44");
+        int audits = 0;
+        for (const auto &row : personSaveRowsOf(folder.path(), "DQEVENT.DBF"))
+            audits += row.value("DQEVENT05") == code ? 1 : 0;
+        EXPECT_EQ(audits, mode == PersonMode::Insert ? 1 : 2);
+        EXPECT_EQ(personSaveRowsOf(folder.path(), "DQM.DBF").size(), 1) << "one person";
+    }
 }
 
 TEST(PersonSaveRules, MailingChoiceAndTheColumnsItDrives)

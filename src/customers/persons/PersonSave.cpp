@@ -551,23 +551,33 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         !st)
         return takeBack(st.userMessage());
     dq::xbase::crashPoint("person-plan-written");
+    // A store whose row reached the table and only the wait for the disk failed goes on with
+    // the unit (the row is there: told as not stored, it would be entered again under a new
+    // number); the failure is told at the end.
+    QString flushFailure;
     if (insert) {
         // A new row is stored as the table lock is let go (as the promised row or not at all),
         // and the row's own lock is taken again at once (the row is stored: a lock not had now
         // only leaves the rest of the unit unguarded, it does not stop it).
         if (!dqm.unlockTable()) {
-            // A store that failed leaves at most a blank deleted row, not a live row without a
-            // number.
             const QString text = engineText(dqm);
-            log->clear();
-            dqm.cancelChanges();
-            return fail(text);
+            if (dqm.isModified()) {
+                // A store that failed leaves at most a blank deleted row, not a live row
+                // without a number.
+                log->clear();
+                dqm.cancelChanges();
+                return fail(text);
+            }
+            flushFailure = text;
         }
         dqm.lockRecord();
     } else if (!dqm.commit()) {
         const QString text = engineText(dqm);
-        log->clear();
-        return takeBack(text);
+        if (dqm.isModified()) {
+            log->clear();
+            return takeBack(text);
+        }
+        flushFailure = text;
     }
     const uint32_t row = dqm.recNo();
     dq::xbase::crashPoint("person-row-written");
@@ -606,6 +616,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     // wrote it there): reading it again after the lock is let go tells nothing more.
     if (dqm.recNo() != row || dqm.eof())
         dqm.go(row);
+    if (!flushFailure.isEmpty()) {
+        *message = flushFailure;
+        return Result::FailedAfterRow;
+    }
     return Result::Saved;
 }
 
