@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "IoCounts.h"
 #include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
 #include "WriteIntent.h"
@@ -134,6 +135,8 @@ std::set<QString> customerNumbersFolderNames(const QString &folder, const QStrin
     const QString path = dq::findExisting(folder, relative);
     if (path.isEmpty())
         return names;
+    dq::xbase::io::count(dq::xbase::io::Op::Open); // a listing: the folder opened and its names read
+    dq::xbase::io::count(dq::xbase::io::Op::Read);
     for (const QString &e : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         names.insert(e.toUpper());
     return names;
