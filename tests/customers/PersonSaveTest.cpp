@@ -10,6 +10,7 @@
 #include "DiskFile.h"
 #include "IniFile.h"
 #include "WinPath.h"
+#include "WriteIntent.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -115,22 +116,37 @@ protected:
     Dataset events;
 };
 
-// A new person whose save is refused before the row is stored leaves no row holding the
-// number: not a live one, and not a deleted one that would keep it from the next person and
-// show among the deleted. (A memo too long for the save's plan is such a refusal.)
+// A new person whose save is refused before the row is stored (its plan cannot be written)
+// leaves no row holding the number: not a live one, and not a deleted one that would keep it
+// from the next person and show among the deleted.
 TEST_F(PersonSaveTest, ANewPersonRefusedBeforeItsRowLeavesNoRowWithTheNumber)
 {
     const QString code = "         7";
+    // The plan's own block in the save log (past its directory) cannot be written.
+    dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t offset) {
+        return op == dq::xbase::io::Op::Write && path.endsWith("DQMSAVE.NXJ") && offset >= dq::xbase::IntentLog::kDataBase ? EIO : 0;
+    });
+    QString message;
+    const PersonSave::Result r = PersonSave::save(dqm, events, sampleEntry(code), context(PersonMode::Insert), &message);
+    dq::xbase::io::setFaultProbeForTests({});
+    ASSERT_EQ(r, PersonSave::Result::Failed);
+    EXPECT_FALSE(message.isEmpty());
+    for (const auto &row : personSaveRowsOf(folder.path(), "DQM.DBF", true))
+        EXPECT_NE(row.value("DQM05"), code) << "deleted: " << row.value("_deleted").toStdString();
+    EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+}
+
+// A memo too long for the save's plan is saved all the same, whole.
+TEST_F(PersonSaveTest, AMemoTooLongForThePlanIsSavedWhole)
+{
+    const QString code = "         8";
     PersonEntry e = sampleEntry(code);
     e.memo = QString(140000, QChar(0xAC00));
     PersonSaveContext c = context(PersonMode::Insert);
     c.memoChanged = true;
     QString message;
-    ASSERT_EQ(PersonSave::save(dqm, events, e, c, &message), PersonSave::Result::Failed);
-    EXPECT_FALSE(message.isEmpty());
-    for (const auto &r : personSaveRowsOf(folder.path(), "DQM.DBF", true))
-        EXPECT_NE(r.value("DQM05"), code) << "deleted: " << r.value("_deleted").toStdString();
-    EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+    ASSERT_EQ(PersonSave::save(dqm, events, e, c, &message), PersonSave::Result::Saved) << message.toStdString();
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), e.memo);
 }
 
 // The disk refuses to confirm the person's row (its flush fails) after the row reached the

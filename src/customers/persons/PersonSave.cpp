@@ -545,9 +545,17 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     plan.sms = entry.sms;
     plan.memo = entry.memo;
     plan.memoChanged = context.memoChanged;
+    QByteArray planBytes = plan.encode();
+    if (planBytes.size() > dq::xbase::IntentLog::kSlotSize / 2 - 4096) {
+        // A memo too long for the log's slot: the plan goes without it. The save writes it as
+        // any other; a save cut before it is finished with the memo it had before.
+        plan.memo.clear();
+        plan.memoChanged = false;
+        planBytes = plan.encode();
+    }
     const bool toDisk = dqm.commitLevel() == dq::xbase::CommitLevel::Full;
     if (dq::xbase::Status st = log->begin(insert ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
-                                          plan.recno, 0, QByteArray(), plan.encode(), toDisk);
+                                          plan.recno, 0, QByteArray(), planBytes, toDisk);
         !st)
         return takeBack(st.userMessage());
     dq::xbase::crashPoint("person-plan-written");
