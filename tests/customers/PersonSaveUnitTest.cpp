@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,6 +268,10 @@ TEST(PersonSaveUnit, AnotherPcThatGetsThePersonsRowFindsTheMemoOfItsLastSave)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // The program's own wait for a lock: on a slow share the other PC takes the row again
+        // and again, and a short test timeout would fail saves that only waited their turn.
+        qputenv("DQ_LOCK_TIMEOUT_MS", "60000");
+        dq::xbase::Environment::global().lockTimeoutMs = 60000;
         Dataset dqm, events;
         if (!openPersonUnitTables(folder.path(), dqm, events) || !dqm.setOrder("DQM05") || !dqm.seekExact(code))
             _exit(11);
@@ -275,9 +280,12 @@ TEST(PersonSaveUnit, AnotherPcThatGetsThePersonsRowFindsTheMemoOfItsLastSave)
             ctx.dataFolder = folder.path();
             ctx.mode = PersonMode::Edit;
             ctx.memoChanged = true;
-            if (PersonSave::save(dqm, events, personUnitEntry(code, QStringLiteral("edit-%1").arg(i), "E"), ctx)
-                != PersonSave::Result::Saved)
+            QString why;
+            if (PersonSave::save(dqm, events, personUnitEntry(code, QStringLiteral("edit-%1").arg(i), "E"), ctx, &why)
+                != PersonSave::Result::Saved) {
+                std::fprintf(stderr, "edit %d failed: %s\n", i, why.toLocal8Bit().constData());
                 _exit(12);
+            }
         }
         _exit(0);
     }
