@@ -24,7 +24,7 @@ class CustomerNumbers {
 public:
     enum class Use { Free, Taken, Failed };
     // What is looked at: everything, or only the customer table. A save checks everything
-    // first and then, under the table lock that covers its append, the customer table once
+    // first and then, under the append lock that covers its append, the customer table once
     // more: side rows and files of a number only come after its customer row, so the side
     // tables need not be opened while every other PC waits for the lock.
     // SideRows: the side rows and files alone, for a caller that reads the customer table

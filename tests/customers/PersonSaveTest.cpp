@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -448,9 +449,10 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
     CustomerNumbers::SideTables sides(folder.path());
     struct Step {
         const char *name;
+        PersonMode mode;
         uint64_t most;
     };
-    const Step steps[] = {{"new person: proposal, check and save", 140}, {"edit", 60}};
+    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 140}, {"edit", PersonMode::Edit, 60}};
     PersonSaveContext first = context(PersonMode::Insert);
     first.sides = &sides; // the first save opens what the next ones keep using
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
@@ -458,7 +460,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         dq::xbase::resetIoCounts();
-        PersonSaveContext c = context(step.most > 200 ? PersonMode::Insert : PersonMode::Edit);
+        PersonSaveContext c = context(step.mode);
         c.sides = &sides;
         QString code = dqm.field("DQM05");
         if (c.mode == PersonMode::Insert) {
@@ -473,6 +475,30 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         EXPECT_EQ(n.opens, 1u) << "no table is opened: the one file opened is the new memo text";
         EXPECT_LE(n.total(), step.most);
     }
+}
+
+// Another PC in the middle of saving a person holds that person's row. A new person saved
+// meanwhile does not wait for it: the number is taken under the customer table's append
+// lock, which rows held elsewhere do not touch.
+TEST_F(PersonSaveTest, ANewPersonIsSavedWhileAnotherPcHoldsAnotherPersonsRow)
+{
+    ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
+    Dataset other;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+    ASSERT_TRUE(other.first());
+    ASSERT_TRUE(other.lockRecord());
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int before = timeout;
+    timeout = 300;
+    const auto restore = qScopeGuard([&] { timeout = before; });
+    PersonEntry e = sampleEntry("2");
+    e.person["DQM01"] = "새손님";
+    QString message;
+    PersonSaveContext c = context(PersonMode::Insert);
+    EXPECT_EQ(PersonSave::save(dqm, events, e, c, &message), PersonSave::Result::Saved) << message.toStdString();
+    EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", PersonTable::padCode("2")).value("DQM01").trimmed(), "새손님");
+    EXPECT_FALSE(rowWith(folder.path(), "DQEVENT.DBF", "DQEVENT05", PersonTable::padCode("2")).isEmpty());
+    ASSERT_TRUE(other.unlockRecord());
 }
 
 TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)

@@ -463,6 +463,85 @@ TEST_F(SharingTest, ARowWhoseNumberIsPromisedUnderTheTableLockIsStoredOnceAsThat
     }
 }
 
+// The append lock keeps every other append out and promises the new row's number, while
+// rows other users hold or save stay theirs: a table lock would wait until no row anywhere
+// is locked. The new row is stored as the promised row and stays locked after the append
+// lock goes, until its own lock is let go; an append of another process lands after it.
+TEST_F(SharingTest, UnderTheAppendLockOtherRowsAreSavedAndTheNewRowStaysLockedUntilLetGo)
+{
+    {
+        Dataset ex(&env);
+        openOn(ex, "T.DBF", true);
+        ASSERT_TRUE(ex.buildIndex({{"NAME", "NAME"}}));
+    }
+    Agent holder(folder(), "T.DBF", "hold-lock 2");
+    ASSERT_EQ(holder.report(), QString("LOCKED")) << holder.output().toStdString();
+    env.lockTimeoutMs = 300;
+    Dataset ds(&env);
+    openOn(ds);
+    EXPECT_FALSE(ds.lockTable()) << "a row held elsewhere keeps the table lock away";
+    ASSERT_TRUE(ds.lockAppend()) << ds.lastError().message().toStdString();
+    {
+        Agent editor(folder(), "T.DBF", "write-name 1 edited");
+        EXPECT_EQ(editor.report(), QString("WRITTEN")) << editor.output().toStdString();
+        EXPECT_TRUE(editor.finish()) << editor.output().toStdString();
+    }
+    Agent appender(folder(), "T.DBF", "append fromB", 10000);
+    QThread::msleep(300); // the other process is waiting for the header by now
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setField("NAME", "mine"));
+    EXPECT_EQ(ds.appendNumber(), 4u) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.unlockAppend()) << ds.lastError().message().toStdString();
+    EXPECT_EQ(ds.recNo(), 4u);
+    EXPECT_EQ(appender.report(), QString("APPENDED 5")) << appender.output().toStdString();
+    EXPECT_TRUE(appender.finish()) << appender.output().toStdString();
+    {
+        Agent other(folder(), "T.DBF", "try-lock 4", 200);
+        EXPECT_EQ(other.report(), QString("TIMEOUT")) << "the new row stays locked";
+    }
+    ASSERT_TRUE(ds.unlockRecord());
+    {
+        Agent other(folder(), "T.DBF", "try-lock 4", 200);
+        EXPECT_EQ(other.report(), QString("LOCKED")) << other.output().toStdString();
+        EXPECT_TRUE(other.finish()) << other.output().toStdString();
+    }
+    holder.release();
+    EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
+
+    Dataset reader(&env);
+    openOn(reader);
+    QStringList names;
+    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
+        names << reader.field("NAME").trimmed();
+    EXPECT_EQ(names, (QStringList{"edited", "agent", "three", "mine", "fromB"}));
+    ASSERT_TRUE(reader.setOrder(1));
+    ASSERT_TRUE(reader.seekExact("mine"));
+    EXPECT_EQ(reader.recNo(), 4u);
+}
+
+// Taken back before its store, the promised row leaves no live row, and the append lock goes
+// with unlockAppend(): another process appends at once.
+TEST_F(SharingTest, AnAppendTakenBackUnderTheAppendLockLeavesNoLiveRowAndLetsTheLockGo)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    ASSERT_TRUE(ds.lockAppend());
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.setField("NAME", "taken back"));
+    EXPECT_EQ(ds.appendNumber(), 4u);
+    ASSERT_TRUE(ds.cancelChanges());
+    ASSERT_TRUE(ds.unlockAppend()) << ds.lastError().message().toStdString();
+    Agent other(folder(), "T.DBF", "append fromB", 200);
+    EXPECT_TRUE(other.report().startsWith("APPENDED")) << other.output().toStdString();
+    EXPECT_TRUE(other.finish()) << other.output().toStdString();
+    Dataset reader(&env);
+    openOn(reader);
+    QStringList names;
+    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
+        names << reader.field("NAME").trimmed();
+    EXPECT_EQ(names, (QStringList{"one", "two", "three", "fromB"}));
+}
+
 TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)
 {
     Dataset ds(&env);

@@ -424,7 +424,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
     // The number as the window proposed it, untouched: when another PC stored it meanwhile,
-    // the save takes the next free one under its table lock instead of giving up.
+    // the save takes the next free one under its append lock instead of giving up.
     const bool proposed = insert && !context.proposedCode.trimmed().isEmpty()
                           && PersonTable::padCode(context.proposedCode) == code;
     if (context.numberRetries)
@@ -450,9 +450,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     uint32_t eventsBefore = 0;
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
-        // append under one table lock: no other PC can store this number in between.
+        // append under one append lock: no other PC can store this number in between, and
+        // edits of other persons go on meanwhile (the table lock would wait until no person
+        // anywhere is being saved).
         auto refuse = [&](const QString &text) {
-            dqm.unlockTable();
+            dqm.unlockAppend();
             return fail(text);
         };
         bool ok = true;
@@ -462,12 +464,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         if (!ok)
             return fail(error);
-        // Counted before the table lock, so the lock is not held for it: an audit row of a new
+        // Counted before the append lock, so the lock is not held for it: an audit row of a new
         // person's number after it can only be this save's, as no other PC stores the number.
         eventsBefore = events.recordCount();
-        // The row the window stands on is not read again under the lock: the number's search
-        // and the append leave it.
-        if (!dqm.lockTable(Dataset::RowRead::Skip))
+        if (!dqm.lockAppend())
             return fail(engineText(dqm));
         if (!taken) {
             taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
@@ -475,7 +475,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                 return refuse(error);
         }
         if (taken && !proposed) {
-            dqm.unlockTable();
+            dqm.unlockAppend();
             return Result::CodeTaken;
         }
         if (taken) {
@@ -485,7 +485,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             if (next.isEmpty()) {
                 if (grows)
                     return refuse(engineText(dqm));
-                dqm.unlockTable();
+                dqm.unlockAppend();
                 return Result::CodeTaken; // no number is left to propose: the user types one
             }
             code = next;
@@ -502,11 +502,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     }
     // The unit (PersonSaveUnit.h): the row, then its plan in the log, then the row stored with
     // its record lock kept until the last of the unit is written. A new row is stored once,
-    // values and all: under the table lock its number is known before it reaches the file,
-    // so the plan names it first.
+    // values and all: under the append lock its number is known (and its row locked) before
+    // it reaches the file, so the plan names it first.
     auto release = [&] {
         if (insert)
-            dqm.unlockTable();
+            dqm.unlockAppend();
         else
             dqm.unlockRecord();
     };
@@ -564,10 +564,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     // number); the failure is told at the end.
     QString flushFailure;
     if (insert) {
-        // A new row is stored as the table lock is let go (as the promised row or not at all),
-        // and the row's own lock is taken again at once (the row is stored: a lock not had now
-        // only leaves the rest of the unit unguarded, it does not stop it).
-        if (!dqm.unlockTable()) {
+        // A new row is stored as the append lock is let go (as the promised row or not at all);
+        // the row's own lock stays. Should it be lost, it is taken again at once (the row is
+        // stored: a lock not had now only leaves the rest of the unit unguarded, it does not
+        // stop it).
+        if (!dqm.unlockAppend()) {
             const QString text = engineText(dqm);
             if (dqm.isModified()) {
                 // A store that failed leaves at most a blank deleted row, not a live row

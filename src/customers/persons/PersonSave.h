@@ -27,7 +27,7 @@
 //
 // Two PCs and new numbers. A new person is stored only under a number that is free by
 // CustomerNumbers (no row holds it, deleted or not, and no side row or file is keyed by it): the test
-// and the append of the row happen under the table lock of DQM.DBF, so two PCs saving new
+// and the append of the row happen under the append lock of DQM.DBF, so two PCs saving new
 // persons at the same time never store one number twice. When the number was the one proposed
 // and is still untouched, the loser takes the next free number under that same lock and saves
 // on (one more number, not one more save); a number the user typed gets CodeTaken with nothing
@@ -83,7 +83,7 @@ struct PersonSaveContext {
     CustomerNumbers::SideTables *sides = nullptr;
     // Insert: the number proposeCode gave the window for this entry. When the entry still
     // holds it and another PC stored it meanwhile, the save stores the person under the next
-    // free number (found under the table lock, so it is final) and dqm stands on the row
+    // free number (found under the append lock, so it is final) and dqm stands on the row
     // with it; a number the user typed is never changed (CodeTaken).
     QString proposedCode;
     // When not null: how many numbers the save passed over under its lock (0 or 1).

@@ -204,6 +204,7 @@ public:
     std::map<int, QByteArray> pendingMemos;
     std::set<uint32_t> lockedRecords;
     bool tableLocked = false;
+    bool appendLocked = false; // this dataset holds its table's append lock (DbfFile::lockAppend)
     std::optional<bool> showDeleted;
     std::optional<Expression> query;
     int order = 0;
@@ -1631,6 +1632,9 @@ public:
         for (uint32_t r : lockedRecords)
             dbf->unlockRecord(r);
         lockedRecords.clear();
+        if (appendLocked)
+            dbf->unlockAppend();
+        appendLocked = false;
         if (tableLocked)
             dbf->unlockFile();
         tableLocked = false;
@@ -2652,6 +2656,41 @@ bool Dataset::unlockTable()
     return ok;
 }
 
+bool Dataset::lockAppend()
+{
+    if (!d_->requireOpen())
+        return false;
+    if (d_->tableLocked || d_->appendLocked || d_->dbf->exclusive())
+        return true;
+    if (Status st = d_->dbf->lockAppend(d_->env->lockTimeoutMs); !st)
+        return d_->fail(st);
+    // Checks of the whole table made under it (a free number) see every stored row: a row a
+    // dead writer stored without its keys is put into the index first.
+    if (Status st = d_->repairAtOpen(); !st) {
+        d_->dbf->unlockAppend();
+        return d_->fail(st);
+    }
+    d_->appendLocked = true;
+    return true;
+}
+
+bool Dataset::unlockAppend()
+{
+    if (!d_->dbf)
+        return true;
+    bool ok = true;
+    if (Status st = d_->flushRecord(); !st)
+        ok = d_->fail(st);
+    if (!d_->appendLocked)
+        return ok;
+    d_->dbf->unlockAppend();
+    d_->appendLocked = false;
+    if (ok && d_->fullCommit())
+        if (Status st = d_->syncAll(true); !st)
+            ok = d_->fail(st);
+    return ok;
+}
+
 bool Dataset::deleteRecord()
 {
     if (!d_->beginChange())
@@ -2678,8 +2717,8 @@ uint32_t Dataset::appendNumber()
         d_->fail(Status::invalidArgument(d_->dbf->path(), QStringLiteral("no appended row waits for its number")));
         return 0;
     }
-    if (!d_->tableLocked && !d_->dbf->exclusive()) {
-        d_->fail(Status::notLocked(d_->dbf->path(), QStringLiteral("the number of a new row is known only under the table lock")));
+    if (!d_->tableLocked && !d_->appendLocked && !d_->dbf->exclusive()) {
+        d_->fail(Status::notLocked(d_->dbf->path(), QStringLiteral("the number of a new row is known only under the table or append lock")));
         return 0;
     }
     auto n = d_->dbf->nextAppendNumber();

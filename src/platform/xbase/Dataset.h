@@ -288,7 +288,7 @@ public:
     // its values are stored; with one a blank the indexes learn at its store).
     bool appendBlank();
     // The number the row appendBlank() began gets, before it is stored: known where nobody
-    // else can append, under the table lock (or in exclusive use). The row is then stored as
+    // else can append, under the table or append lock (or in exclusive use). The row is then stored as
     // that row or not at all (its store fails, nothing written). The row stays unstored, so a
     // plan naming it can be made safe before the row reaches the file. 0 with lastError()
     // set without the table lock, for a row that is in the table already (ask recNo()) or
@@ -310,6 +310,15 @@ public:
     enum class RowRead { Again, Skip };
     bool lockTable(RowRead read = RowRead::Again);
     bool unlockTable();
+    // Append lock: nobody else appends to the table while it is held, and the row the next
+    // append gets is locked already, so appendNumber() is known; record locks of other users
+    // are left alone (the table lock waits until no row is locked anywhere). For checks a new
+    // row must pass against the whole table (a free number) and the row's append. Under the
+    // table lock (or in exclusive use) it is had at once. unlockAppend() stores the pending
+    // row, lets the append lock go while the new row stays locked (unlockRecord()) and, at
+    // the full commit level, then waits until the files are on the disk.
+    bool lockAppend();
+    bool unlockAppend();
     bool deleteRecord();
     bool recall();
     bool isDeleted() const;

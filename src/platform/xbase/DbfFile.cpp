@@ -267,45 +267,42 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         return recno;
     }
 
-    // The new record's lock is refused while another user holds the table lock. Waiting for
-    // it with the header lock held would stop every other append (the table lock's holder's
-    // own among them), so the header lock is let go between tries; the whole append waits up
-    // to the lock time-out, as a record lock does.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
-    io::RetryPause pause;
     uint32_t recno = 0;
     // Under our file lock nobody else appends: every append locks its new record before it
     // writes a byte, and every record lies inside our range. The header lock would guard
     // against no one, so the append goes without it (and the record byte is not locked again:
     // an SMB server refuses a lock that overlaps one of the same handle).
-    const bool headerLock = !fileLocked_;
-    if (!headerLock) {
+    const bool headerLock = !fileLocked_ && !appendLocked_;
+    if (fileLocked_) {
         auto count = countForAppend();
         if (!count)
             return count.status();
         recno = *count + 1;
-    }
-    while (headerLock) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
-            return st;
-        auto count = countForAppend();
-        if (!count) {
-            locker_.unlockHeader(file_);
-            return count.status();
+    } else if (appendLocked_) {
+        // Under our append lock: the row it locked, or, once that is stored, the next one.
+        if (appendRowFree_) {
+            recno = appendRow_;
+        } else {
+            auto count = countForAppend();
+            if (!count)
+                return count.status();
+            recno = *count + 1;
+            if (Status st = locker_.lockRecord(file_, recno, 0); !st)
+                return st;
         }
-        recno = *count + 1;
-        Status st = locker_.lockRecord(file_, recno, 0);
-        if (st)
-            break;
-        locker_.unlockHeader(file_);
-        const auto now = Clock::now();
-        if (st.code() != Status::Code::LockTimeout || now >= deadline)
-            return st;
-        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
+    } else {
+        auto next = lockHeaderAndNextRecord(lockTimeoutMs);
+        if (!next)
+            return next.status();
+        recno = *next;
     }
     const auto release = [&](bool keepRecord) {
+        if (appendLocked_) {
+            appendRowFree_ = false;
+            if (!keepRecord)
+                locker_.unlockRecord(file_, recno);
+            return;
+        }
         if (!headerLock)
             return;
         if (keepRecord)
@@ -315,6 +312,8 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     };
     Status st = beforeWrite ? beforeWrite(recno) : Status::ok();
     if (!st) {
+        if (appendLocked_ && recno == appendRow_)
+            return st; // the append lock's row stays locked and free for a later append
         release(false);
         return st;
     }
@@ -330,12 +329,72 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     return recno;
 }
 
+Result<uint32_t> DbfFile::lockHeaderAndNextRecord(int lockTimeoutMs)
+{
+    // The new record's lock is refused while another user holds the table lock. Waiting for
+    // it with the header lock held would stop every other append (the table lock's holder's
+    // own among them), so the header lock is let go between tries; the whole wait lasts up
+    // to the lock time-out, as a record lock's does.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
+    io::RetryPause pause;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (Status st = locker_.lockHeader(file_, int(std::max<int64_t>(0, left))); !st)
+            return st;
+        auto count = countForAppend();
+        if (!count) {
+            locker_.unlockHeader(file_);
+            return count.status();
+        }
+        const uint32_t recno = *count + 1;
+        Status st = locker_.lockRecord(file_, recno, 0);
+        if (st)
+            return recno;
+        locker_.unlockHeader(file_);
+        const auto now = Clock::now();
+        if (st.code() != Status::Code::LockTimeout || now >= deadline)
+            return st;
+        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
+    }
+}
+
+Status DbfFile::lockAppend(int timeoutMs)
+{
+    if (exclusive_ || appendLocked_)
+        return Status::ok();
+    if (fileLocked_)
+        return Status::invalidArgument(path(), QStringLiteral("the append lock is not taken under the file lock"));
+    auto next = lockHeaderAndNextRecord(timeoutMs);
+    if (!next)
+        return next.status();
+    appendLocked_ = true;
+    appendRow_ = *next;
+    appendRowFree_ = true;
+    return Status::ok();
+}
+
+void DbfFile::unlockAppend()
+{
+    if (!appendLocked_)
+        return;
+    if (appendRowFree_) // the row it locked was never appended: its lock goes with the header's
+        file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(appendRow_).offset);
+    else
+        locker_.unlockHeader(file_);
+    appendLocked_ = false;
+    appendRowFree_ = false;
+    appendRow_ = 0;
+}
+
 Result<uint32_t> DbfFile::nextAppendNumber()
 {
     if (exclusive_)
         return count_ + 1;
-    if (!fileLocked_)
-        return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file lock"));
+    if (appendLocked_ && appendRowFree_)
+        return appendRow_;
+    if (!fileLocked_ && !appendLocked_)
+        return Status::invalidArgument(path(), QStringLiteral("the number of a new record is known only under the file or append lock"));
     auto count = countForAppend();
     if (!count)
         return count.status();

@@ -11,6 +11,7 @@
 //     rewrite the 32-byte header, release the header lock. The new record stays locked for
 //     the caller. Under this file's own file lock the header lock is not taken: nobody else
 //     can append then (every append locks its new record, which lies inside the range);
+//     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
@@ -91,9 +92,20 @@ public:
     Result<uint32_t> appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked = true,
                                   const std::function<Status(uint32_t)> &beforeWrite = {});
     // The number the next append gets, where nobody else can append: under this file's own
-    // file lock (counted as the append counts it) or in exclusive use. InvalidArgument
-    // elsewhere.
+    // file or append lock (counted as the append counts it) or in exclusive use.
+    // InvalidArgument elsewhere.
     Result<uint32_t> nextAppendNumber();
+    // The append lock: the header lock held across several steps, with the record the next
+    // append gets locked at once (waiting, up to timeoutMs, while another user holds the file
+    // lock, with the header lock let go between tries). Until unlockAppend() nobody else
+    // appends, the first append here gets that record, and record locks of other users are
+    // untouched (the file lock would wait until no record anywhere is locked). Not taken
+    // under the file lock (InvalidArgument). unlockAppend() lets the header lock go, and the
+    // locked record too when nothing was appended to it; an appended record stays locked for
+    // its caller as after any append.
+    Status lockAppend(int timeoutMs);
+    void unlockAppend();
+    bool appendLocked() const { return appendLocked_; }
 
     // Rewrites the 32-byte header with the current count and today's date. Exclusive use:
     // also writes the 0x1A end mark after the last record and cuts the file there.
@@ -122,6 +134,8 @@ public:
 private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
+    // Takes the header lock and the lock of the record the next append gets; returns its number.
+    Result<uint32_t> lockHeaderAndNextRecord(int lockTimeoutMs);
     Status writeHeaderExclusive();
     // The count an append goes by where nobody else appends (under the header or file lock).
     // The header's count tells more than the file size only where this PC may hold an old
@@ -139,6 +153,9 @@ private:
     SixCipher cipher_;
     bool exclusive_ = false;
     bool fileLocked_ = false; // the file lock is held: record bytes inside it are not locked again
+    bool appendLocked_ = false; // the append lock is held (the header lock and record appendRow_)
+    bool appendRowFree_ = false; // appendRow_ is locked and not appended yet
+    uint32_t appendRow_ = 0;
     // count_ was counted under the file lock still held (on a network folder with the
     // header): nobody else can append while it is, so count_ stays true until it is let go.
     bool countHeld_ = false;
