@@ -505,13 +505,13 @@ TEST(ShareLockRetryPause, GrowsToTheCapWithASpreadAndFollowsTheServer)
         {1, microseconds(3000), microseconds(6000)},
         {2, microseconds(5000), microseconds(10000)},
         {30, microseconds(40000), microseconds(80000)},
-        {30, microseconds(10000000), 4 * io::kRetryPauseCap},
+        {30, microseconds(10000000), io::kSlowServerPauseMost},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.refused);
         const microseconds p = retryPause(c.refused, c.attempt, 0.5);
         EXPECT_GE(p, c.atLeast);
-        EXPECT_LE(p, 4 * io::kRetryPauseCap);
+        EXPECT_LE(p, io::kSlowServerPauseMost);
     }
 }
 

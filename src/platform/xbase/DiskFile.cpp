@@ -132,7 +132,7 @@ std::chrono::microseconds retryPause(int refused, std::chrono::microseconds atte
     const double spread = 0.75 + 0.5 * std::clamp(random, 0.0, 1.0);
     const int64_t nominal = refused <= 1 ? 500 : std::min<int64_t>(kRetryPauseCap.count() * 4 / 5, 1500ll << std::min(refused - 2, 20));
     const int64_t pause = std::max<int64_t>(int64_t(double(nominal) * spread), 2 * attempt.count());
-    return microseconds(std::min<int64_t>(pause, 4 * kRetryPauseCap.count()));
+    return microseconds(std::min<int64_t>(pause, kSlowServerPauseMost.count()));
 }
 
 RetryPause::RetryPause()

@@ -64,11 +64,12 @@ void setShareLockRuleForTests(bool on);
 // for one step on a local disk costs well under a millisecond; then the pause starts at about
 // 1.5 ms and doubles up to kRetryPauseCap, each with a random spread of +-25 %, so four writers
 // on one share neither poll the server faster than it answers nor retry in step. It is never
-// below twice the time the refused try took (up to four caps): on a share each try is a round
-// trip, and a server that answers slowly is busy. The cap stays small against the time a lock
-// is held on a share, so a long waiter is at most one cap behind a newcomer when the lock
-// comes free.
-inline constexpr std::chrono::microseconds kRetryPauseCap{25000};
+// below twice the time the refused try took (up to kSlowServerPauseMost): on a share each try
+// is a round trip, and a server that answers slowly is busy. The cap stays small against the
+// time a lock is held on a share (a save's steps under one lock take tens of milliseconds
+// there), so a waiter is at most a few milliseconds late when the lock comes free.
+inline constexpr std::chrono::microseconds kRetryPauseCap{8000};
+inline constexpr std::chrono::microseconds kSlowServerPauseMost{100000};
 // refused: failed tries so far (1 before the first pause); attempt: how long the last refused
 // try took; random: uniform in [0, 1).
 std::chrono::microseconds retryPause(int refused, std::chrono::microseconds attempt, double random);
