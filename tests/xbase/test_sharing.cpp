@@ -200,6 +200,16 @@ protected:
         for (const char *n : {"one", "two", "three"})
             addRow(ds, n, 1);
     }
+    // The NAME of every row in record order, as a new reader finds them.
+    QStringList storedNames()
+    {
+        Dataset reader(&env);
+        openOn(reader);
+        QStringList names;
+        for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
+            names << reader.field("NAME").trimmed();
+        return names;
+    }
 };
 
 TEST_F(SharingTest, RecordLockHeldElsewhereMakesUsWaitThenTimeOut)
@@ -394,12 +404,7 @@ TEST_F(SharingTest, AppendsUnderOurTableLockTakeNoHeaderLockAndAnotherWaitsBehin
     ASSERT_TRUE(ds.unlockTable());
     EXPECT_EQ(other.report(), QString("APPENDED 6")) << other.output().toStdString();
     EXPECT_TRUE(other.finish()) << other.output().toStdString();
-    Dataset reader(&env);
-    openOn(reader);
-    QStringList names;
-    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
-        names << reader.field("NAME").trimmed();
-    EXPECT_EQ(names, (QStringList{"one", "two", "three", "mine1", "mine2", "fromB"}));
+    EXPECT_EQ(storedNames(), (QStringList{"one", "two", "three", "mine1", "mine2", "fromB"}));
 }
 
 // The number a new row gets is known under the table lock before the row is stored, so a
@@ -508,12 +513,9 @@ TEST_F(SharingTest, UnderTheAppendLockOtherRowsAreSavedAndTheNewRowStaysLockedUn
     holder.release();
     EXPECT_TRUE(holder.finish()) << holder.output().toStdString();
 
+    EXPECT_EQ(storedNames(), (QStringList{"edited", "agent", "three", "mine", "fromB"}));
     Dataset reader(&env);
     openOn(reader);
-    QStringList names;
-    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
-        names << reader.field("NAME").trimmed();
-    EXPECT_EQ(names, (QStringList{"edited", "agent", "three", "mine", "fromB"}));
     ASSERT_TRUE(reader.setOrder(1));
     ASSERT_TRUE(reader.seekExact("mine"));
     EXPECT_EQ(reader.recNo(), 4u);
@@ -534,12 +536,7 @@ TEST_F(SharingTest, AnAppendTakenBackUnderTheAppendLockLeavesNoLiveRowAndLetsThe
     Agent other(folder(), "T.DBF", "append fromB", 200);
     EXPECT_TRUE(other.report().startsWith("APPENDED")) << other.output().toStdString();
     EXPECT_TRUE(other.finish()) << other.output().toStdString();
-    Dataset reader(&env);
-    openOn(reader);
-    QStringList names;
-    for (bool more = reader.first(); more && !reader.eof(); more = reader.next())
-        names << reader.field("NAME").trimmed();
-    EXPECT_EQ(names, (QStringList{"one", "two", "three", "fromB"}));
+    EXPECT_EQ(storedNames(), (QStringList{"one", "two", "three", "fromB"}));
 }
 
 TEST_F(SharingTest, AppendFromAnotherProcessIsSeen)
