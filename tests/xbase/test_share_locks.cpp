@@ -10,6 +10,7 @@
 #include "DiskFile.h"
 #include "IniFile.h"
 #include "Locker.h"
+#include "NsxLock.h"
 #include "SmtFile.h"
 
 #include <QDirIterator>
@@ -516,3 +517,33 @@ TEST(ShareLockRetryPause, GrowsToTheCapWithASpreadAndFollowsTheServer)
 }
 
 } // namespace
+
+// The index lock of readers: shared where the file system keeps shared locks of two handles
+// apart (a local disk, NFS), so four writers' looks at the index do not take turns; on an SMB
+// share exclusive, as a writer's. A writer waits for a reader and a reader for a writer either way.
+TEST(NsxIndexLock, ReadersShareTheByteExceptOnAnSmbShareAndWritersStayAlone)
+{
+    using nsx::NsxLock;
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("T.NSX"));
+    const int fd1 = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd2 = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd1, 0);
+    ASSERT_GE(fd2, 0);
+    for (const bool sharedReaders : {true, false}) {
+        SCOPED_TRACE(sharedReaders ? "readers share" : "an SMB share");
+        NsxLock a, b;
+        a.attach(fd1, 0x7FFFFFFE, sharedReaders);
+        b.attach(fd2, 0x7FFFFFFE, sharedReaders);
+        ASSERT_EQ(a.lock(NsxLock::Mode::Shared, 0), NsxLock::Result::Locked);
+        EXPECT_EQ(b.lock(NsxLock::Mode::Shared, 0), sharedReaders ? NsxLock::Result::Locked : NsxLock::Result::TimedOut);
+        b.unlock();
+        EXPECT_EQ(b.lock(NsxLock::Mode::Exclusive, 0), NsxLock::Result::TimedOut) << "a writer waits for a reader";
+        a.unlock();
+        ASSERT_EQ(b.lock(NsxLock::Mode::Exclusive, 0), NsxLock::Result::Locked);
+        EXPECT_EQ(a.lock(NsxLock::Mode::Shared, 0), NsxLock::Result::TimedOut) << "a reader waits for a writer";
+        b.unlock();
+    }
+    ::close(fd1);
+    ::close(fd2);
+}

@@ -59,6 +59,9 @@ struct NsxOpenOptions {
     // succeeded. For a network folder, where each write is a round trip made while every
     // other writer waits for the index lock; on a local disk the plain loop is cheaper.
     bool concurrentWrites = false;
+    // Readers take the index lock shared (several at once); off, exclusively as writers do.
+    // Off on an SMB share (see NsxLock.cpp).
+    bool sharedReadLocks = false;
 };
 
 // One write of a change to the index file, as a write-ahead record holds it.

@@ -13,13 +13,16 @@ namespace dq::xbase::nsx {
 
 bool NsxLock::tryLock(Mode mode, int *err)
 {
-    // A reader takes the byte exclusively too, as SIx does. Shared read locks of two
-    // processes of one PC on one byte of an SMB share can leave a lock at the server after
-    // both let go (the cifs client's bookkeeping), and every writer then waits in vain.
-    // Readers hold the byte for one step, so they lose little by taking turns. A descriptor
-    // opened for reading only cannot take a write lock and stays shared.
-    const bool readOnly = mode == Mode::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY;
-    *err = io::rangeLock(fd_, int64_t(offset_), 1, readOnly ? F_RDLCK : F_WRLCK);
+    // On an SMB share a reader takes the byte exclusively too, as SIx does: shared read
+    // locks of two processes of one PC on one byte there can leave a lock at the server
+    // after both let go (the cifs client's bookkeeping), and every writer then waits in
+    // vain. Elsewhere (sharedReaders_) readers share the byte and wait only for a writer:
+    // on NFS every step under the lock is a round trip, and four writers' number looks and
+    // seeks taking turns there cost each save a tenth of a second. A descriptor opened for
+    // reading only cannot take a write lock and stays shared.
+    const bool shared = mode == Mode::Shared
+                        && (sharedReaders_ || (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY);
+    *err = io::rangeLock(fd_, int64_t(offset_), 1, shared ? F_RDLCK : F_WRLCK);
     // A refusal by this PC's own lock table after the SMB server granted the byte leaves the
     // server's grant behind (see DiskFile::dropRefused); this descriptor holds nothing else
     // at the byte here (lock() lets go first), so it is let go at once.

@@ -21,7 +21,13 @@ public:
     NsxLock(const NsxLock &) = delete;
     NsxLock &operator=(const NsxLock &) = delete;
 
-    void attach(int fd, uint64_t offset) { fd_ = fd; offset_ = offset; }
+    // sharedReaders: readers take the byte shared (not on an SMB share, see tryLock()).
+    void attach(int fd, uint64_t offset, bool sharedReaders = false)
+    {
+        fd_ = fd;
+        offset_ = offset;
+        sharedReaders_ = sharedReaders;
+    }
     // Waits up to timeoutMs (0: one attempt). On Failed, errno tells why.
     Result lock(Mode mode, int timeoutMs);
     void unlock();
@@ -32,6 +38,7 @@ private:
 
     int fd_ = -1;
     uint64_t offset_ = 0;
+    bool sharedReaders_ = false;
     bool held_ = false;
 };
 

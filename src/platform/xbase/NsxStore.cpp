@@ -105,7 +105,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
                                                               : QStringLiteral("the index is open exclusively elsewhere"));
         return ioError(QStringLiteral("share-mode lock"), err);
     }
-    lock_.attach(fd_, lockOffset(options_.lockScheme));
+    lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks);
 
     struct stat st;
     io::count(io::Op::Stat);
