@@ -160,9 +160,9 @@ done
 if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
   for share in smb nfs; do
     mkdir -p /mnt/\$share/tmp-unit
-    # The engine's tests whole (its two-process tests among them), and the openers' and the
-    # person save's, whose two-process tests stand among them.
-    for t in "test_xbase:*" "test_foundation:OpenerTest.*" "test_customers:PersonSave*"; do
+    # The person save's and the openers' tests, whose two-process tests stand among them, and
+    # the engine's whole (its two-process tests among them), the longest, last.
+    for t in "test_customers:PersonSave*" "test_foundation:OpenerTest.*" "test_xbase:*"; do
       prog=\${t%%:*}
       TMPDIR=/mnt/\$share/tmp-unit DQ_LOCK_TIMEOUT_MS=2000 $build/tests/\$prog --gtest_brief=1 \\
         --gtest_filter="\${t#*:}" > \$out/unit-\$share-\$prog.txt 2>&1
