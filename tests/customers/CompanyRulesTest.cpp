@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,41 @@ TEST_F(CompanyTest, EmployeesRegisteredAsPersonsKeepTheirPersonAndLoseItWhenSwit
     ASSERT_EQ(audit.size(), 1);
     EXPECT_EQ(audit[0].value("DQEVENT04").trimmed(), "삭제");
     EXPECT_EQ(audit[0].value("DQEVENT05"), "         3");
+}
+
+// Another PC in the middle of a save holds a company's row, and a person's. A new company and
+// an employee registered as a new person are saved meanwhile without waiting for them (their
+// numbers are taken under the append lock), and leave no lock behind on the rows they added.
+TEST_F(CompanyTest, NewCompaniesAndEmployeePersonsAreSavedWhileAnotherPcHoldsARow)
+{
+    ASSERT_EQ(saveNew(entry("1")), PersonSave::Result::Saved);
+    Dataset dqm, mem;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, true, false));
+    ASSERT_TRUE(OpenTableDQCMEM(folder.path(), mem, true, false));
+    dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", "김손님"}});
+    Dataset otherDqc, otherDqm; // the other PC, each on the row it is saving
+    ASSERT_TRUE(OpenTableDQC(folder.path(), otherDqc, true, false));
+    ASSERT_TRUE(OpenTableDQM(folder.path(), otherDqm, true, false));
+    ASSERT_TRUE(otherDqc.first() && otherDqc.lockRecord());
+    ASSERT_TRUE(otherDqm.first() && otherDqm.lockRecord());
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int before = timeout;
+    timeout = 300;
+    const auto restore = qScopeGuard([&] { timeout = before; });
+
+    ASSERT_EQ(saveNew(entry("2", "두번째상사")), PersonSave::Result::Saved);
+    const EmployeeCompany company{"         2", "두번째상사", "100-111", "서울 중구", "1-2", "02-555-1234", ""};
+    EmployeeEntry e{"5", "영업", "과장", "홍길동", CorpMembers::kRegistered};
+    ASSERT_EQ(CorpMembers::write(folder.path(), dqm, mem, company, e, true, nullptr), CorpMembers::Result::Saved);
+
+    ASSERT_TRUE(otherDqc.unlockRecord() && otherDqm.unlockRecord());
+    for (Dataset *other : {&otherDqc, &otherDqm}) {
+        ASSERT_TRUE(other->last());
+        EXPECT_TRUE(other->lockRecord(Dataset::Wait::Once)) << "the added row is let go";
+        EXPECT_TRUE(other->unlockRecord());
+    }
+    EXPECT_EQ(otherDqc.field("DQM05"), "         2");
+    EXPECT_EQ(otherDqm.field("DQM05"), "         5");
 }
 
 TEST_F(CompanyTest, PersonNumbersFollowTheSameRule)

@@ -119,19 +119,20 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     QString previousName; // edit: the name as stored before this save
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
-        // append under one table lock: no other PC can store this number in between.
+        // append under one append lock: no other PC can store this number in between, and
+        // saves of other companies go on meanwhile.
         QString error;
         const CustomerNumbers::Use before = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error);
         if (before == CustomerNumbers::Use::Taken)
             return Result::CodeTaken;
         if (before == CustomerNumbers::Use::Failed)
             return fail(error);
-        if (!dqc.lockTable())
+        if (!dqc.lockAppend())
             return fail(companySaveEngineText(dqc));
         const CustomerNumbers::Use use = CustomerNumbers::use(dqc, context.dataFolder, kKind, code, &error,
                                                               CustomerNumbers::Scope::CustomerTable);
         if (use != CustomerNumbers::Use::Free)
-            dqc.unlockTable();
+            dqc.unlockAppend();
         if (use == CustomerNumbers::Use::Failed)
             return fail(error);
         if (use == CustomerNumbers::Use::Taken)

@@ -10,7 +10,7 @@
 //   5. the PC's last mailing choice (DQFOUND.INI [SET] DQC)
 // A company save writes no anniversary copies and queues nothing for the app server.
 //
-// New numbers are tested and the row appended under the table lock of DQC.DBF, so two PCs never
+// New numbers are tested and the row appended under the append lock of DQC.DBF, so two PCs never
 // store one number twice; a number counts as taken while anything is keyed by it
 // (CustomerNumbers). An edit is saved only over the row it began from, as for persons.
 

@@ -142,12 +142,12 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             if (!dqm.unlockRecord() || !dqm.commit())
                 return fail(corpMembersEngineText(dqm));
         } else {
-            // A new person: the number test and the append under one table lock.
-            if (!dqm.lockTable())
+            // A new person: the number test and the append under one append lock.
+            if (!dqm.lockAppend())
                 return fail(corpMembersEngineText(dqm));
             const CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
             if (use != CustomerNumbers::Use::Free) {
-                dqm.unlockTable();
+                dqm.unlockAppend();
                 if (use == CustomerNumbers::Use::Failed)
                     return fail(reason);
                 return Result::CodeTaken;
@@ -161,11 +161,12 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             if (!ok) {
                 const QString text = corpMembersEngineText(dqm);
                 dqm.deleteRecord();
-                dqm.unlockTable();
+                dqm.unlockAppend();
+                dqm.unlockRecord();
                 dqm.commit();
                 return fail(text);
             }
-            if (!dqm.unlockTable() || !dqm.commit())
+            if (!dqm.unlockAppend() || !dqm.unlockRecord() || !dqm.commit())
                 return fail(corpMembersEngineText(dqm));
         }
     }

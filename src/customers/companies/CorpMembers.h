@@ -4,7 +4,7 @@
 // "M") and carrying the company's name and address block.
 //
 //   - A new registered employee takes a number no person, deleted person or leftover of one
-//     holds; the test and the append happen under the table lock of DQM.DBF.
+//     holds; the test and the append happen under the append lock of DQM.DBF.
 //   - Editing a registered employee keeps its person number and updates that person.
 //   - Switching a registered employee to "안함" deletes the person it had, the way the personal
 //     delete does: audit row, side records (DeleteCustomerRelated), app-server entry when sync

@@ -373,9 +373,8 @@ PersonSave::Result PersonSave::writeRow(Dataset &table, Dataset &events, const Q
     const bool insert = mode == PersonMode::Insert;
     auto refuse = [&](const QString &text) {
         if (insert)
-            table.unlockTable();
-        else
-            table.unlockRecord();
+            table.unlockAppend();
+        table.unlockRecord();
         *message = text;
         return Result::Failed;
     };
@@ -393,7 +392,8 @@ PersonSave::Result PersonSave::writeRow(Dataset &table, Dataset &events, const Q
                 table.cancelChanges();
             return refuse(text);
         }
-    if (!(insert ? table.unlockTable() : table.unlockRecord()) || !table.commit()) {
+    // A new row is stored as the append lock goes and keeps its own lock until then.
+    if ((insert && !table.unlockAppend()) || !table.unlockRecord() || !table.commit()) {
         *message = engineText(table);
         return Result::Failed;
     }

@@ -203,7 +203,7 @@ public:
     static Result lockShownRow(dq::xbase::Dataset &table, const QString &code, const PersonFields &shownRow,
                                QString *message);
     // Writes the audit row (auditKind, the mode caption, code) and values into the row (in
-    // insert mode a new row under code, the caller holding the table lock; in edit mode the
+    // insert mode a new row under code, the caller holding the append lock; in edit mode the
     // locked row), releases the lock and commits. Saved, or Failed with *message and nothing
     // of the row left behind.
     static Result writeRow(dq::xbase::Dataset &table, dq::xbase::Dataset &events, const QString &auditKind,
