@@ -245,16 +245,7 @@ void TFormZipSeek::fillGrid(ZipPage p)
             g->setItem(r, c, item);
         }
     }
-    // The page's first fill with rows lays its widths and the user's own layout over them
-    // (and from then on the page keeps a layout to save); a later search keeps the widths and
-    // order the page has now.
-    if (filled_[p == ZipPage::Road])
-        return;
-    g->resizeColumnsToContents();
-    for (int c = 0; c < g->columnCount(); ++c)
-        g->setColumnWidth(c, g->columnWidth(c) + kCellMargin);
-    lists_[p == ZipPage::Road]->loadLayout();
-    filled_[p == ZipPage::Road] = !list.empty();
+    lists_[p == ZipPage::Road]->layAtFirstFill(!list.empty(), kCellMargin);
 }
 
 void TFormZipSeek::showEvent(QShowEvent *event)
@@ -396,8 +387,7 @@ void TFormZipSeek::keyPressEvent(QKeyEvent *event)
 void TFormZipSeek::done(int result)
 {
     xWritePosition(this, kZipSeekPlaceKey, y(), x());
-    for (int i = 0; i < 2; ++i)
-        if (filled_[i])
-            lists_[i]->saveLayout();
+    for (dq::ListGrid *list : lists_)
+        list->saveLaidLayout();
     QDialog::done(result);
 }

@@ -116,7 +116,6 @@ private:
     std::vector<dq::ZipSeekRow> rows_[2];
     // The grids' habits (menu, font, layout "ZipSeek2Post", "ZipSeek2Zip"): lot, road.
     dq::ListGrid *lists_[2] = {};
-    bool filled_[2] = {};
     bool shown_ = false;
     bool changingPage_ = false;
 };

@@ -422,17 +422,7 @@ void TFormDQCallerMain::loadGrid()
     grid_->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         setGridRow(i, rows[i]);
-    // The first fill lays the widths and the user's own layout over them; a reload (after a
-    // delete or a check) keeps the widths and order the list has now.
-    if (!laid_) {
-        if (!rows.isEmpty()) {
-            grid_->resizeColumnsToContents();
-            for (int c = 0; c < CCount; ++c)
-                grid_->setColumnWidth(c, grid_->columnWidth(c) + 4);
-        }
-        list_->loadLayout(); // the user's own widths and order over the contents' widths
-        laid_ = !rows.isEmpty(); // an empty list has no widths of its own yet
-    }
+    list_->layAtFirstFill(!rows.isEmpty()); // a reload (after a delete or a check) keeps the list's widths
     if (!rows.isEmpty())
         grid_->selectRow(int(rows.size()) - 1);
     busy_ = false;

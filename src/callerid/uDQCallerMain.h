@@ -165,7 +165,6 @@ private:
     QString memoCode_, memoKind_;
     QList<QAction *> menu_;
     dq::ListGrid *list_ = nullptr; // menu (own items, then font and order reset), layout
-    bool laid_ = false;            // the layout laid at the first fill, kept through later ones
     CallerEngineTools tools_;
     QTimer *poll_ = nullptr;
     bool busy_ = false;

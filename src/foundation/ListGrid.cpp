@@ -434,6 +434,24 @@ void ListGrid::saveLayout()
     xGridSave(key_, view_);
 }
 
+void ListGrid::layAtFirstFill(bool hasRows, int margin)
+{
+    if (laid_)
+        return;
+    view_->resizeColumnsToContents();
+    QHeaderView *header = view_->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        view_->setColumnWidth(c, view_->columnWidth(c) + margin);
+    loadLayout();
+    laid_ = hasRows; // an empty list has no widths of its own yet
+}
+
+void ListGrid::saveLaidLayout()
+{
+    if (laid_)
+        saveLayout();
+}
+
 void ListGrid::chooseFont()
 {
     QString name = view_->font().family();

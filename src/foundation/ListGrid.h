@@ -151,6 +151,13 @@ public:
 
     void loadLayout();
     void saveLayout();
+    // For a list its window fills anew from rows at each search, sort or reload: the first fill
+    // with rows lays it (the columns fitted to their contents plus margin pixels, the user's
+    // own widths and order over them); later fills keep the widths and order it has now.
+    void layAtFirstFill(bool hasRows, int margin = 4);
+    bool laid() const { return laid_; }
+    // saveLayout() of a laid list; a list never filled with rows leaves the saved layout as it is.
+    void saveLaidLayout();
     // The font dialog over the grid (the "폰트지정" item).
     void chooseFont();
     // What asks for the font: name and size in, the choice out; false keeps the font. Empty:
@@ -200,6 +207,7 @@ private:
 
     QTableView *view_ = nullptr;
     QString key_;
+    bool laid_ = false; // layAtFirstFill() laid the list
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QAbstractItemModel *rows_ = nullptr;
     dq::xbase::Dataset *dataset_ = nullptr;

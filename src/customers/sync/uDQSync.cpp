@@ -347,10 +347,8 @@ void TFormDQSync::showEvent(QShowEvent *event)
 void TFormDQSync::closeEvent(QCloseEvent *event)
 {
     xWritePosition(this, QStringLiteral("DQSync"), y(), x());
-    // A list never filled holds no layout of the user's: the saved one stays.
-    for (int tab = 0; tab < 3; ++tab)
-        if (laid_[tab])
-            lists_[tab]->saveLayout();
+    for (dq::ListGrid *list : lists_)
+        list->saveLaidLayout();
     QWidget::closeEvent(event);
 }
 
@@ -441,13 +439,7 @@ void TFormDQSync::render(int tab)
     }
     grid->horizontalHeader()->setSortIndicatorShown(true);
     grid->horizontalHeader()->setSortIndicator(sortColumn_[tab], Qt::AscendingOrder);
-    if (laid_[tab])
-        return; // a later fill keeps the widths and order the list has now
-    grid->resizeColumnsToContents();
-    for (int c = 0; c < 10; ++c)
-        grid->setColumnWidth(c, grid->columnWidth(c) + 4);
-    lists_[tab]->loadLayout(); // the user's own widths and order over the contents' widths
-    laid_[tab] = !rows_[tab].isEmpty(); // an empty list has no widths of its own yet
+    lists_[tab]->layAtFirstFill(!rows_[tab].isEmpty()); // a later fill keeps the list's widths and order
 }
 
 void TFormDQSync::SortBy(int tab, int column)

@@ -98,7 +98,6 @@ private:
     QTabWidget *tabs_ = nullptr;
     QTableWidget *grids_[3] = {};
     dq::ListGrid *lists_[3] = {}; // menu, font, Space ticks and layout "DQSync1".."DQSync3"
-    bool laid_[3] = {}; // the list's layout laid (at its first fill with rows): kept from then on, saved at closing
     QLineEdit *search_[3] = {};
     QLabel *searchLabel_[3] = {};
     QRadioButton *mode_[3] = {};
