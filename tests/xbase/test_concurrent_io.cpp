@@ -40,8 +40,8 @@ public:
     explicit CioCallLog(FailWhen failWhen = {}) : failWhen_(std::move(failWhen))
     {
         io::setFaultProbeForTests([this](io::Op op, const QString &path, int64_t offset) {
-            std::atomic<int> &under = op == io::Op::Sync ? syncsUnderWay_ : writesUnderWay_;
-            std::atomic<int> &peak = op == io::Op::Sync ? syncPeak_ : writePeak_;
+            std::atomic<int> &under = op == io::Op::Sync ? syncsUnderWay_ : op == io::Op::Read ? readsUnderWay_ : writesUnderWay_;
+            std::atomic<int> &peak = op == io::Op::Sync ? syncPeak_ : op == io::Op::Read ? readPeak_ : writePeak_;
             const int now = ++under;
             const Call call{op, QFileInfo(path).fileName(), offset, now};
             for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
@@ -66,12 +66,13 @@ public:
     }
     int writePeak() const { return writePeak_; }
     int syncPeak() const { return syncPeak_; }
+    int readPeak() const { return readPeak_; }
 
 private:
     FailWhen failWhen_;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
-    std::atomic<int> writesUnderWay_{0}, syncsUnderWay_{0}, writePeak_{0}, syncPeak_{0};
+    std::atomic<int> writesUnderWay_{0}, syncsUnderWay_{0}, readsUnderWay_{0}, writePeak_{0}, syncPeak_{0}, readPeak_{0};
 };
 
 constexpr int kCioTags = 8;
@@ -97,7 +98,7 @@ struct CioIndex {
     std::unique_ptr<NsxFile> file;
     std::vector<size_t> batchSizes; // writes per batch recorded
 
-    explicit CioIndex(bool concurrent) : path(dir.filePath(QStringLiteral("X.NSX")))
+    explicit CioIndex(bool concurrent, bool readsAhead = false) : path(dir.filePath(QStringLiteral("X.NSX")))
     {
         for (int i = 0; i < 3000; ++i)
             table.append({cioName(i * 3), QByteArray::number(i % 23)});
@@ -110,9 +111,7 @@ struct CioIndex {
             const NsxStatus s = (*built)->createTags(cioTags(), table.source());
             EXPECT_TRUE(s.isOk()) << s.message().toStdString();
         }
-        NsxOpenOptions o;
-        o.concurrentWrites = concurrent;
-        auto opened = NsxFile::open(path, table.fields(), o);
+        auto opened = NsxFile::open(path, table.fields(), options(concurrent, readsAhead));
         if (!opened.isOk()) {
             ADD_FAILURE() << opened.status().message().toStdString();
             return;
@@ -122,6 +121,14 @@ struct CioIndex {
             batchSizes.push_back(w.size());
             return NsxStatus::ok();
         });
+    }
+
+    static NsxOpenOptions options(bool concurrent, bool readsAhead)
+    {
+        NsxOpenOptions o;
+        o.concurrentWrites = concurrent;
+        o.concurrentReads = readsAhead;
+        return o;
     }
 };
 
@@ -367,4 +374,76 @@ TEST(ConcurrentIo, AFailingFlushFailsTheSave)
             for (const char *name : {"T.DBF", "T.SMT", "T.NSX"})
                 EXPECT_EQ(log.calls(io::Op::Sync, name).size(), size_t(1)) << name << " was flushed";
     }
+}
+
+// After another user changed the index every page is read anew, on a network folder one round
+// trip each. A change then reads the tag headers and pages it needs together, level by level,
+// reads no page twice nor one it does not use, and leaves the bytes of the one-by-one path.
+// A page whose read ahead fails is read again where it is used.
+TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
+{
+    const struct {
+        const char *name;
+        bool readsAhead;
+        int failRead; // the n-th page read (1-based) of the change fails; 0: none fails
+        bool newRow;  // a new row in every tag, else a row whose keys change in every tag
+    } cases[] = {
+        {"new row, one by one", false, 0, true},
+        {"new row, read ahead", true, 0, true},
+        {"changed keys, one by one", false, 0, false},
+        {"changed keys, read ahead", true, 0, false},
+        {"new row, read ahead, one read fails", true, 3, true},
+    };
+    QByteArray bytes[2][2];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CioIndex ix(false, c.readsAhead);
+        ASSERT_TRUE(ix.file);
+        // Another user's handle puts a row in: every cached page of ix.file is stale now.
+        {
+            auto other = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
+            ASSERT_TRUE(other.isOk());
+            const uint32_t r = ix.table.append({cioName(77), "3"});
+            ASSERT_TRUE((*other)->addRecord(r, ix.table.record(r)).isOk());
+        }
+        const uint64_t before = ioCounts().reads;
+        std::atomic<int> readsSeen{0};
+        CioCallLog log([&](const CioCallLog::Call &call) {
+            return call.op == io::Op::Read && call.file == "X.NSX" && call.offset != 0 && ++readsSeen == c.failRead;
+        });
+        NsxStatus s;
+        if (c.newRow) {
+            const uint32_t r = ix.table.append({cioName(1234), "9"});
+            s = ix.file->addRecord(r, ix.table.record(r));
+        } else {
+            const QByteArray old = ix.table.recordCopy(500);
+            ix.table.set(500, 0, cioName(4321));
+            s = ix.file->updateRecord(500, old.constData(), ix.table.record(500));
+        }
+        ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+        const uint64_t reads = ioCounts().reads - before;
+        if (c.readsAhead)
+            EXPECT_GT(log.readPeak(), 1) << "the pages were read together";
+        else
+            EXPECT_EQ(log.readPeak(), 1);
+        // The root header, then for each of the eight tags its header and every page down to a
+        // leaf (a tree of three thousand rows is more than one page deep).
+        const uint64_t pages = log.calls(io::Op::Read, "X.NSX").size();
+        if (c.failRead == 0)
+            EXPECT_EQ(reads, pages + 1) << "the pages, and the root header checked once";
+        EXPECT_GE(pages, uint64_t(kCioTags) * 3);
+        ix.file.reset();
+        const QByteArray now = nsxtest::readAll(ix.path);
+        for (int tag = 0; tag < kCioTags; ++tag) {
+            nsxtest::TreeChecker check(now, tag);
+            EXPECT_EQ(check.run(), "") << "tag " << tag;
+        }
+        QByteArray &same = bytes[c.newRow][c.readsAhead || c.failRead];
+        if (same.isEmpty())
+            same = now;
+        else
+            EXPECT_EQ(now, same) << "the same bytes as the first case of its kind";
+    }
+    EXPECT_EQ(bytes[1][1], bytes[1][0]);
+    EXPECT_EQ(bytes[0][1], bytes[0][0]);
 }

@@ -747,6 +747,7 @@ public:
         // appends skip it too.
         o.syncWrites = false;
         o.concurrentWrites = concurrentWrites();
+        o.concurrentReads = concurrentIo();
         o.sharedReadLocks = !dbf->diskFile().onSmbShare();
         return o;
     }

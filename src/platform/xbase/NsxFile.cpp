@@ -428,10 +428,15 @@ NsxStatus NsxFile::addRecord(uint32_t recno, const char *record)
         if (!t.expr)
             return NsxStatus::notSupported(st.path_, QStringLiteral("tag %1 (\"%2\") cannot be kept up to date").arg(t.info.name, t.info.keyExpr));
     return inBatch(st, [&]() -> NsxStatus {
-        uint8_t k[kMaxKeyLength];
-        for (TagState &t : st.tags_) {
-            t.expr->build(record, k);
-            NsxStatus s = st.insertEntry(t, k, recno);
+        std::vector<std::array<uint8_t, kMaxKeyLength>> keys(st.tags_.size());
+        std::vector<NsxStore::Reach> reaches;
+        for (size_t i = 0; i < st.tags_.size(); ++i) {
+            st.tags_[i].expr->build(record, keys[i].data());
+            reaches.push_back({&st.tags_[i], keys[i].data(), recno});
+        }
+        st.readAhead(reaches);
+        for (size_t i = 0; i < st.tags_.size(); ++i) {
+            NsxStatus s = st.insertEntry(st.tags_[i], keys[i].data(), recno);
             if (!s)
                 return s;
         }
@@ -447,10 +452,23 @@ NsxStatus NsxFile::updateRecord(uint32_t recno, const char *before, const char *
             return NsxStatus::notSupported(st.path_, QStringLiteral("tag %1 (\"%2\") cannot be kept up to date").arg(t.info.name, t.info.keyExpr));
     NsxStatus missing;
     NsxStatus s = inBatch(st, [&]() -> NsxStatus {
-        uint8_t kb[kMaxKeyLength], ka[kMaxKeyLength];
-        for (TagState &t : st.tags_) {
+        // The keys before and after of every tag; the tags whose key changes are read ahead.
+        std::vector<std::array<uint8_t, kMaxKeyLength>> keys(st.tags_.size() * 2);
+        std::vector<NsxStore::Reach> reaches;
+        for (size_t i = 0; i < st.tags_.size(); ++i) {
+            TagState &t = st.tags_[i];
+            uint8_t *kb = keys[2 * i].data(), *ka = keys[2 * i + 1].data();
             t.expr->build(before, kb);
             t.expr->build(after, ka);
+            if (nsxCompareKeys(kb, ka, size_t(t.fmt.keyLen)) != 0) {
+                reaches.push_back({&t, kb, recno});
+                reaches.push_back({&t, ka, recno});
+            }
+        }
+        st.readAhead(reaches);
+        for (size_t i = 0; i < st.tags_.size(); ++i) {
+            TagState &t = st.tags_[i];
+            const uint8_t *kb = keys[2 * i].data(), *ka = keys[2 * i + 1].data();
             if (nsxCompareKeys(kb, ka, size_t(t.fmt.keyLen)) == 0)
                 continue;
             NsxStatus r = st.removeEntry(t, kb, recno);

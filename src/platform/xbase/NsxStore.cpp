@@ -171,10 +171,23 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
         std::memcpy(buf, pending->second.data(), kPageSize);
         return NsxStatus::ok();
     }
+    const auto ahead = readAhead_.find(addr);
+    if (ahead != readAhead_.end()) {
+        std::memcpy(buf, ahead->second.data(), kPageSize);
+        readAhead_.erase(ahead);
+        return NsxStatus::ok();
+    }
+    return readThrough(addr, buf);
+}
+
+NsxStatus NsxStore::readThrough(uint32_t addr, uint8_t *buf) const
+{
     const uint64_t off = byteOffset(addr);
     size_t done = 0;
     while (done < kPageSize) {
         const io::TimedCall call(io::Op::Read);
+        if (const int fault = io::injectedFault(io::Op::Read, path_, int64_t(off + done)))
+            return ioError(QStringLiteral("read at %1").arg(off + done), fault);
         const ssize_t r = ::pread(fd_, buf + done, kPageSize - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR)
@@ -619,6 +632,7 @@ void NsxStore::dropCaches()
     cache_.clear();
     dirty_.clear();
     rawWrites_.clear();
+    readAhead_.clear();
     ++gen_;
     ++countEpoch_;
     for (TagState &tag : tags_) {
@@ -679,6 +693,7 @@ NsxStatus NsxStore::checkForChanges()
     if (version == version_ && freeHead == freeHead_ && sizeField == sizeField_) {
         if (cache_.size() > kCacheLimit && dirty_.empty() && rawWrites_.empty()) {
             cache_.clear();
+            readAhead_.clear();
             ++gen_;
         }
         return NsxStatus::ok();
@@ -923,6 +938,8 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
     if (--writeDepth_ > 0)
         return NsxStatus::ok();
+    // Pages read ahead hold the file as it was before this batch: they go with it.
+    readAhead_.clear();
 
     NsxStatus result = batchError_;
     if (result.isOk() && beforeFlush_) {

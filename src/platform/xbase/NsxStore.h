@@ -85,6 +85,8 @@ public:
     uint32_t pageStep() const { return large_ ? 1u : kPageSize; }
     NsxStatus checkAddr(uint32_t addr, const char *what);
     NsxStatus readPage(uint32_t addr, uint8_t *buf);
+    // One read straight from the file, touching no member: safe from several threads at once.
+    NsxStatus readThrough(uint32_t addr, uint8_t *buf) const;
     NsxStatus writeAt(uint64_t offset, const uint8_t *data, size_t len);
     // One write straight to the file, touching no member: safe from several threads at once.
     NsxStatus writeThrough(uint64_t offset, const uint8_t *data, size_t len) const;
@@ -130,6 +132,21 @@ public:
     NsxResult<uint64_t> tagCount(TagState &tag);
     NsxResult<bool> gotoOrdinal(TagState &tag, Path &path, uint64_t ordinal); // 0-based
 
+    // --- reading ahead (NsxTree.cpp); REQUIRES: inside beginWrite()
+    // Where a change is about to go in a tag: the entry (key, rec) to put in or take out.
+    struct Reach {
+        TagState *tag = nullptr;
+        const uint8_t *key = nullptr;
+        uint32_t rec = 0;
+    };
+    // After another user's change every page is read anew, one round trip each on a network
+    // folder: a new row's keys in twenty tags would read forty pages one after another.
+    // With concurrentReads this reads, several at once, the tag headers the reaches need and
+    // then their pages level by level down to the leaves, so the change finds them at hand.
+    // Pages read ahead are kept raw until used, the batch ends or the caches are dropped;
+    // a read that fails here is left to the change, which reads the page again itself.
+    void readAhead(const std::vector<Reach> &reaches);
+
     // --- updates (NsxTree.cpp); REQUIRES: inside beginWrite()
     NsxStatus insertEntry(TagState &tag, const uint8_t *key, uint32_t rec);
     NsxStatus removeEntry(TagState &tag, const uint8_t *key, uint32_t rec);
@@ -173,6 +190,7 @@ public:
     std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
+    std::unordered_map<uint32_t, Page> readAhead_; // pages read ahead, not yet used (readAhead)
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;
 };

@@ -10,6 +10,8 @@
 
 #include "NsxStore.h"
 
+#include "DiskFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,6 +34,67 @@ int entriesBelow(const Node &node, const uint8_t *key, uint32_t rec, int keyLen)
 }
 
 } // namespace
+
+void NsxStore::readAhead(const std::vector<Reach> &reaches)
+{
+    if (!options_.concurrentReads || options_.exclusive || writeDepth_ == 0)
+        return;
+    // The pages of addrs that are not at hand, read several at once; a failed read is dropped.
+    auto fetch = [this](std::vector<uint32_t> addrs) {
+        std::sort(addrs.begin(), addrs.end());
+        addrs.erase(std::unique(addrs.begin(), addrs.end()), addrs.end());
+        std::erase_if(addrs, [this](uint32_t a) {
+            return cache_.count(a) || rawWrites_.count(a) || readAhead_.count(a);
+        });
+        if (addrs.size() < 2)
+            return; // one page is read where it is needed, as without reading ahead
+        std::vector<Page> pages(addrs.size());
+        std::vector<char> read(addrs.size(), 0);
+        io::runConcurrently(addrs.size(), [&](size_t i) { read[i] = readThrough(addrs[i], pages[i].data()).isOk(); });
+        for (size_t i = 0; i < addrs.size(); ++i)
+            if (read[i])
+                readAhead_.emplace(addrs[i], pages[i]);
+    };
+    std::vector<uint32_t> wanted;
+    for (const Reach &r : reaches)
+        if (r.tag->header != 0 && r.tag->root == 0 && checkAddr(r.tag->header, "a tag slot"))
+            wanted.push_back(r.tag->header);
+    fetch(wanted);
+    struct Walk {
+        const Reach *reach;
+        uint32_t addr;
+    };
+    std::vector<Walk> walks;
+    for (const Reach &r : reaches)
+        if (r.tag->header != 0)
+            if (NsxResult<uint32_t> root = tagRoot(*r.tag))
+                walks.push_back({&r, *root});
+    for (int level = 0; level < kMaxDepth && !walks.empty(); ++level) {
+        wanted.clear();
+        for (const Walk &w : walks)
+            if (checkAddr(w.addr, "a tree pointer"))
+                wanted.push_back(w.addr);
+        fetch(wanted);
+        // Down through the branches only: a leaf is decoded where it is used (its first key
+        // depends on the path above it).
+        std::vector<Walk> deeper;
+        for (const Walk &w : walks) {
+            TagState &tag = *w.reach->tag;
+            const Node *node = nullptr;
+            if (const auto c = cache_.find(w.addr); c != cache_.end()) {
+                node = c->second->owner == tag.header ? c->second.get() : nullptr;
+            } else if (const auto a = readAhead_.find(w.addr); a != readAhead_.end() && !(a->second[0] & kLeafFlag)) {
+                if (NsxResult<Node *> loaded = load(tag, w.addr, nullptr))
+                    node = *loaded;
+            }
+            if (!node || node->leaf)
+                continue;
+            const int i = entriesBelow(*node, w.reach->key, w.reach->rec, tag.fmt.keyLen);
+            deeper.push_back({w.reach, node->pointer(i)});
+        }
+        walks = std::move(deeper);
+    }
+}
 
 const uint8_t *NsxStore::prevKey(const Path &path, int level, int keyLen) const
 {
