@@ -8,6 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
 #include <functional>
 #include <iterator>
 
@@ -205,6 +209,56 @@ TEST_F(DatasetTest, TwoDatasetsOfOneProgramExcludeEachOther)
     EXPECT_FALSE(excl.open());
     EXPECT_EQ(excl.lastError().code(), Status::Code::InUse);
     EXPECT_FALSE(excl.lastError().userMessage().isEmpty());
+}
+
+// Read without a lock, a row another PC has not finished handing to the server can come back
+// as zeros (a network client may send the later page of a write first). The row is read
+// again until it is there; a row that stays zeros is read a few times, not for ever.
+TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
+{
+    createSample();
+    {
+        Dataset writer(&env);
+        openOn(writer);
+        addRow(writer, "a", 1);
+        addRow(writer, "b", 2);
+    }
+    const QString path = QDir(folder()).filePath("T.DBF");
+    QByteArray file = readFile(path);
+    const int header = uchar(file[8]) | uchar(file[9]) << 8;
+    const int length = uchar(file[10]) | uchar(file[11]) << 8;
+    const QByteArray row = file.mid(header + length, length);
+    ASSERT_EQ(row[0], ' ');
+    for (bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives ? "the row arrives" : "the row stays zeros");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(header + length);
+            f.write(QByteArray(length, '\0'));
+        }
+        Dataset reader(&env);
+        openOn(reader);
+        std::atomic<int> reads{0};
+        io::setFaultProbeForTests([&](io::Op op, const QString &p, int64_t offset) {
+            if (op == io::Op::Read && p.endsWith("T.DBF") && offset == header + length && ++reads == 2 && arrives) {
+                QFile f(p);
+                if (f.open(QIODevice::ReadWrite) && f.seek(header + length))
+                    f.write(row);
+            }
+            return 0;
+        });
+        const bool went = reader.go(2);
+        io::setFaultProbeForTests({});
+        ASSERT_TRUE(went) << reader.lastError().message().toStdString();
+        if (arrives) {
+            EXPECT_EQ(reader.field("NAME").trimmed(), QString("b"));
+            EXPECT_EQ(reads.load(), 2);
+        } else {
+            EXPECT_GT(reads.load(), 1);
+            EXPECT_LE(reads.load(), 4) << "a row that stays zeros is not read for ever";
+        }
+    }
 }
 
 TEST_F(DatasetTest, ExclusiveOpenRefusesSharedOpensAndLockFreeWriting)

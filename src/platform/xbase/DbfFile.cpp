@@ -159,6 +159,22 @@ bool DbfFile::lastRecordPresent(uint32_t recno) const
     return got && *got == 1;
 }
 
+namespace {
+
+constexpr int kUnsettledRereads = 3;
+
+// Whether every row of a read starts with a byte a stored row starts with (not a zero).
+bool allRowsSettled(const QByteArray &rows, uint32_t n)
+{
+    const qsizetype len = n ? rows.size() / qsizetype(n) : 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (rows[qsizetype(i) * len] == '\0')
+            return false;
+    return true;
+}
+
+} // namespace
+
 Status DbfFile::readRecord(uint32_t recno, QByteArray &out)
 {
     return readRecords(recno, 1, out);
@@ -188,6 +204,17 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         // fetches the size, and the read is tried once more.
         if (auto fresh = file_.revalidatedSize(); fresh)
             st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
+    }
+    // Read without a lock, a row another PC is still handing to the server can come back as
+    // zeros: an NFS client sends the pages of its writes in any order, so the file may
+    // already reach past the row while the row's own page is not there yet. No stored row
+    // starts with a zero byte (its flag is ' ', '*', 'E' or 'D'): such a read is made again
+    // once the file was opened anew, and a few times more while the row is on its way.
+    for (int again = 0; st && !exclusive_ && again < kUnsettledRereads && !allRowsSettled(out, n); ++again) {
+        if (again > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * again));
+        (void)file_.revalidatedSize();
+        st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     }
     if (!st) {
         if (st.code() == Status::Code::Corruption)
