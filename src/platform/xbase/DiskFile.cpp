@@ -6,9 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -66,6 +69,102 @@ Status ioFailure(const QString &path, const QString &what, int err)
 
 namespace io {
 
+namespace {
+
+// The threads that make the calls of runConcurrently() together with the caller. They are
+// started when first needed and then wait for the next run: where a machine is slow to start
+// a thread (a virtual PC), a save would otherwise spend more on starting threads than the
+// round trips it saves. One run at a time; a run that finds the pool busy, or a process
+// forked from this one (which has none of its threads), starts threads of its own.
+class CallPool {
+public:
+    static CallPool &instance()
+    {
+        // Never destroyed: its threads wait on it until the process ends.
+        static CallPool *pool = [] {
+            auto *p = new CallPool;
+            ::pthread_atfork([] { instance().m_.lock(); }, [] { instance().m_.unlock(); },
+                             [] {
+                                 CallPool &c = instance();
+                                 c.forked_ = true;
+                                 c.m_.unlock();
+                             });
+            return p;
+        }();
+        return *pool;
+    }
+
+    bool run(size_t count, const std::function<void(size_t)> &call)
+    {
+        std::unique_lock<std::mutex> alone(runMutex_, std::try_to_lock);
+        if (!alone.owns_lock())
+            return false;
+        std::atomic<size_t> next{0};
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (forked_)
+                return false;
+            const size_t helpers = std::min(count, kConcurrentCalls) - 1;
+            while (workers_ < helpers) {
+                try {
+                    std::thread([this] { work(); }).detach();
+                    ++workers_;
+                } catch (const std::system_error &) {
+                    break; // the calls are made by the threads there are
+                }
+            }
+            call_ = &call;
+            count_ = count;
+            next_ = &next;
+            slots_ = pending_ = std::min(helpers, workers_);
+        }
+        cv_.notify_all();
+        drain(call, count, next);
+        std::unique_lock<std::mutex> g(m_);
+        done_.wait(g, [this] { return pending_ == 0; });
+        call_ = nullptr;
+        next_ = nullptr;
+        return true;
+    }
+
+private:
+    static void drain(const std::function<void(size_t)> &call, size_t count, std::atomic<size_t> &next)
+    {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            call(i);
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> g(m_);
+        for (;;) {
+            cv_.wait(g, [this] { return slots_ > 0; });
+            --slots_;
+            const std::function<void(size_t)> &call = *call_;
+            const size_t count = count_;
+            std::atomic<size_t> &next = *next_;
+            g.unlock();
+            drain(call, count, next);
+            g.lock();
+            if (--pending_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    std::mutex runMutex_;
+    std::mutex m_;
+    std::condition_variable cv_, done_;
+    size_t workers_ = 0;
+    size_t slots_ = 0;   // helpers still to join the run
+    size_t pending_ = 0; // helpers of the run not yet done
+    const std::function<void(size_t)> *call_ = nullptr;
+    size_t count_ = 0;
+    std::atomic<size_t> *next_ = nullptr;
+    bool forked_ = false;
+};
+
+} // namespace
+
 void runConcurrently(size_t count, const std::function<void(size_t)> &call)
 {
     if (count <= 1) {
@@ -73,6 +172,8 @@ void runConcurrently(size_t count, const std::function<void(size_t)> &call)
             call(0);
         return;
     }
+    if (CallPool::instance().run(count, call))
+        return;
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
@@ -265,6 +366,8 @@ Result<int64_t> DiskFile::readSome(int64_t offset, char *out, int64_t n) const
     int64_t done = 0;
     while (done < n) {
         const io::TimedCall call(io::Op::Read);
+        if (const int fault = io::injectedFault(io::Op::Read, path_, offset + done))
+            return ioFailure(path_, QStringLiteral("read at offset %1").arg(offset + done), fault);
         const ssize_t r = ::pread(fd_, out + done, size_t(n - done), off_t(offset + done));
         if (r < 0) {
             if (errno == EINTR)

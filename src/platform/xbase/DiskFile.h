@@ -40,10 +40,10 @@ inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 // Runs call(0) .. call(count - 1) several at once, on at most kConcurrentCalls threads (the
 // caller's own among them), and returns when every call has returned. For calls that do not
 // depend on one another, each a round trip to a network folder: there they overlap instead
-// of queueing. A local disk answers faster than a thread starts, so callers keep their plain
-// loop there. The threads live for the one run (a thread that cannot be had leaves its calls
-// to the others), so nothing is left over for a fork or at exit. Sixteen cover the pages a
-// save changes in a table of many tags in one round trip.
+// of queueing. A local disk answers faster than a thread hands over, so callers keep their
+// plain loop there. The helper threads are started once and wait between runs (a thread that
+// cannot be had leaves its calls to the others; a forked process starts its own for each
+// run). Sixteen cover the pages a save changes in a table of many tags in one round trip.
 // REQUIRES: call is safe to run for different indices at the same time.
 inline constexpr size_t kConcurrentCalls = 16;
 void runConcurrently(size_t count, const std::function<void(size_t)> &call);

@@ -434,7 +434,7 @@ NsxStatus NsxFile::addRecord(uint32_t recno, const char *record)
             st.tags_[i].expr->build(record, keys[i].data());
             reaches.push_back({&st.tags_[i], keys[i].data(), recno});
         }
-        st.readAhead(reaches);
+        st.fetchAhead(reaches);
         for (size_t i = 0; i < st.tags_.size(); ++i) {
             NsxStatus s = st.insertEntry(st.tags_[i], keys[i].data(), recno);
             if (!s)
@@ -465,7 +465,7 @@ NsxStatus NsxFile::updateRecord(uint32_t recno, const char *before, const char *
                 reaches.push_back({&t, ka, recno});
             }
         }
-        st.readAhead(reaches);
+        st.fetchAhead(reaches);
         for (size_t i = 0; i < st.tags_.size(); ++i) {
             TagState &t = st.tags_[i];
             const uint8_t *kb = keys[2 * i].data(), *ka = keys[2 * i + 1].data();

@@ -60,7 +60,7 @@ struct NsxOpenOptions {
     // other writer waits for the index lock; on a local disk the plain loop is cheaper.
     bool concurrentWrites = false;
     // Whether a change reads the pages it will need ahead, several at once (see
-    // NsxStore::readAhead): on a network folder, where each read is a round trip.
+    // NsxStore::fetchAhead): on a network folder, where each read is a round trip.
     bool concurrentReads = false;
     // Readers take the index lock shared (several at once); off, exclusively as writers do.
     // Off on an SMB share (see NsxLock.cpp).

@@ -171,10 +171,10 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
         std::memcpy(buf, pending->second.data(), kPageSize);
         return NsxStatus::ok();
     }
-    const auto ahead = readAhead_.find(addr);
-    if (ahead != readAhead_.end()) {
+    const auto ahead = fetchedAhead_.find(addr);
+    if (ahead != fetchedAhead_.end()) {
         std::memcpy(buf, ahead->second.data(), kPageSize);
-        readAhead_.erase(ahead);
+        fetchedAhead_.erase(ahead);
         return NsxStatus::ok();
     }
     return readThrough(addr, buf);
@@ -632,7 +632,7 @@ void NsxStore::dropCaches()
     cache_.clear();
     dirty_.clear();
     rawWrites_.clear();
-    readAhead_.clear();
+    fetchedAhead_.clear();
     ++gen_;
     ++countEpoch_;
     for (TagState &tag : tags_) {
@@ -693,7 +693,7 @@ NsxStatus NsxStore::checkForChanges()
     if (version == version_ && freeHead == freeHead_ && sizeField == sizeField_) {
         if (cache_.size() > kCacheLimit && dirty_.empty() && rawWrites_.empty()) {
             cache_.clear();
-            readAhead_.clear();
+            fetchedAhead_.clear();
             ++gen_;
         }
         return NsxStatus::ok();
@@ -939,7 +939,7 @@ NsxStatus NsxStore::endWrite()
     if (--writeDepth_ > 0)
         return NsxStatus::ok();
     // Pages read ahead hold the file as it was before this batch: they go with it.
-    readAhead_.clear();
+    fetchedAhead_.clear();
 
     NsxStatus result = batchError_;
     if (result.isOk() && beforeFlush_) {

@@ -145,7 +145,7 @@ public:
     // then their pages level by level down to the leaves, so the change finds them at hand.
     // Pages read ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
-    void readAhead(const std::vector<Reach> &reaches);
+    void fetchAhead(const std::vector<Reach> &reaches);
 
     // --- updates (NsxTree.cpp); REQUIRES: inside beginWrite()
     NsxStatus insertEntry(TagState &tag, const uint8_t *key, uint32_t rec);
@@ -190,7 +190,7 @@ public:
     std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
-    std::unordered_map<uint32_t, Page> readAhead_; // pages read ahead, not yet used (readAhead)
+    std::unordered_map<uint32_t, Page> fetchedAhead_; // pages read ahead, not yet used (fetchAhead)
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;
 };

@@ -35,7 +35,7 @@ int entriesBelow(const Node &node, const uint8_t *key, uint32_t rec, int keyLen)
 
 } // namespace
 
-void NsxStore::readAhead(const std::vector<Reach> &reaches)
+void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
 {
     if (!options_.concurrentReads || options_.exclusive || writeDepth_ == 0)
         return;
@@ -44,7 +44,7 @@ void NsxStore::readAhead(const std::vector<Reach> &reaches)
         std::sort(addrs.begin(), addrs.end());
         addrs.erase(std::unique(addrs.begin(), addrs.end()), addrs.end());
         std::erase_if(addrs, [this](uint32_t a) {
-            return cache_.count(a) || rawWrites_.count(a) || readAhead_.count(a);
+            return cache_.count(a) || rawWrites_.count(a) || fetchedAhead_.count(a);
         });
         if (addrs.size() < 2)
             return; // one page is read where it is needed, as without reading ahead
@@ -53,7 +53,7 @@ void NsxStore::readAhead(const std::vector<Reach> &reaches)
         io::runConcurrently(addrs.size(), [&](size_t i) { read[i] = readThrough(addrs[i], pages[i].data()).isOk(); });
         for (size_t i = 0; i < addrs.size(); ++i)
             if (read[i])
-                readAhead_.emplace(addrs[i], pages[i]);
+                fetchedAhead_.emplace(addrs[i], pages[i]);
     };
     std::vector<uint32_t> wanted;
     for (const Reach &r : reaches)
@@ -83,7 +83,7 @@ void NsxStore::readAhead(const std::vector<Reach> &reaches)
             const Node *node = nullptr;
             if (const auto c = cache_.find(w.addr); c != cache_.end()) {
                 node = c->second->owner == tag.header ? c->second.get() : nullptr;
-            } else if (const auto a = readAhead_.find(w.addr); a != readAhead_.end() && !(a->second[0] & kLeafFlag)) {
+            } else if (const auto a = fetchedAhead_.find(w.addr); a != fetchedAhead_.end() && !(a->second[0] & kLeafFlag)) {
                 if (NsxResult<Node *> loaded = load(tag, w.addr, nullptr))
                     node = *loaded;
             }
