@@ -18,6 +18,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace dq::xbase;
@@ -446,4 +449,40 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
     }
     EXPECT_EQ(bytes[1][1], bytes[1][0]);
     EXPECT_EQ(bytes[0][1], bytes[0][0]);
+}
+
+// The helper threads of runConcurrently() outlive a run. Every call is still made, each once:
+// run after run, by two threads running at once, and in a process forked from one whose
+// helpers exist (the child has none of them and must not wait for them).
+TEST(ConcurrentIo, EveryCallIsMadeOnceRunAfterRunTwoAtOnceAndAfterAFork)
+{
+    const auto runAndCount = [](size_t count) {
+        std::vector<std::atomic<int>> made(count);
+        io::runConcurrently(count, [&](size_t i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++made[i];
+        });
+        for (const std::atomic<int> &m : made)
+            if (m.load() != 1)
+                return false;
+        return true;
+    };
+    for (size_t count : {2, 16, 40, 3})
+        EXPECT_TRUE(runAndCount(count)) << count << " calls";
+    bool other = false;
+    std::thread second([&] { other = runAndCount(24); });
+    EXPECT_TRUE(runAndCount(24));
+    second.join();
+    EXPECT_TRUE(other);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(20); // a child waiting for helpers it does not have would never end
+        ::_exit(runAndCount(16) && runAndCount(5) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
