@@ -55,12 +55,31 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
         return QStringLiteral("D");
     PersonFields row = values(code);
     row.insert(QStringLiteral("DQM05"), code);
-    bool ok = t.seekExact(code) ? t.lockRecord() : t.appendBlank();
+    // A new number is sought once more and its row appended under the append lock: no other
+    // PC can store the number in between (sought without a lock, two would both store it).
+    bool appending = false;
+    bool ok = true;
+    if (!t.seekExact(code)) {
+        if (!t.lockAppend())
+            return QStringLiteral("F");
+        if (t.seekExact(code)) {
+            t.unlockAppend();
+            if (mode != QLatin1String("over"))
+                return QStringLiteral("D");
+        } else {
+            appending = true;
+            ok = t.appendBlank();
+        }
+    }
+    if (!appending)
+        ok = t.lockRecord();
     for (auto it = row.cbegin(); ok && it != row.cend(); ++it)
         ok = t.setField(it.key(), it.value());
-    ok = ok && t.unlockRecord() && t.commit();
+    ok = ok && (!appending || t.unlockAppend()) && t.unlockRecord() && t.commit();
     if (!ok) {
         t.cancelChanges();
+        if (appending)
+            t.unlockAppend();
         t.unlockRecord();
         return QStringLiteral("F");
     }

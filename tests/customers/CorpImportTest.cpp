@@ -13,7 +13,13 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include "customers/CustomerImport.h"
+
 #include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +163,38 @@ TEST_F(CorpImportTest, RowAnswersAndDerivedColumns)
     EXPECT_EQ(field("5", "DQM17"), "22222") << "head-office mailing: the head-office postal code";
     EXPECT_EQ(field("5", "DQM64"), QStringLiteral("가나"));
     EXPECT_TRUE(field("5", "DQM65").contains("0311234567")) << "second business telephone searched";
+}
+
+// A number is sought once more under the append lock before its row is appended: a number
+// another PC stores between the import's first look and its append is not stored twice.
+TEST_F(CorpImportTest, ANumberAnotherPcStoresMeanwhileIsNotStoredTwice)
+{
+    const QString code = PersonTable::padCode("77");
+    std::atomic<bool> holding{false};
+    std::thread otherPc([&] {
+        Dataset peer;
+        const bool held = OpenTableDQC(folder.path(), peer, false, false) && peer.lockAppend() && peer.appendBlank()
+                          && peer.setField("DQM05", code) && peer.setField("DQM01", QStringLiteral("다른 PC"));
+        holding = true;
+        if (!held)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        peer.unlockAppend();
+        peer.unlockRecord();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TExcelCells cells;
+    cells[0] = QStringLiteral("77");
+    const QString answer = customerimport::importRow(&dqc, CompanyTable::OrderCode, QStringLiteral("skip"), cells,
+                                                     [](const QString &) { return PersonFields{{"DQM01", QStringLiteral("가져온 회사")}}; });
+    otherPc.join();
+    EXPECT_EQ(answer, QStringLiteral("D"));
+    QStringList stored;
+    for (bool more = dqc.first(); more && !dqc.eof(); more = dqc.next())
+        if (!dqc.isDeleted() && dqc.field("DQM05") == code)
+            stored << dqc.field("DQM01").trimmed();
+    EXPECT_EQ(stored, QStringList{QStringLiteral("다른 PC")});
 }
 
 } // namespace
