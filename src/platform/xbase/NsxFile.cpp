@@ -452,7 +452,8 @@ NsxStatus NsxFile::updateRecord(uint32_t recno, const char *before, const char *
             return NsxStatus::notSupported(st.path_, QStringLiteral("tag %1 (\"%2\") cannot be kept up to date").arg(t.info.name, t.info.keyExpr));
     NsxStatus missing;
     NsxStatus s = inBatch(st, [&]() -> NsxStatus {
-        // The keys before and after of every tag; the tags whose key changes are read ahead.
+        // The keys before and after of every tag; the pages of the tags whose key changes are
+        // fetched ahead.
         std::vector<std::array<uint8_t, kMaxKeyLength>> keys(st.tags_.size() * 2);
         std::vector<NsxStore::Reach> reaches;
         for (size_t i = 0; i < st.tags_.size(); ++i) {

@@ -938,7 +938,7 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
     if (--writeDepth_ > 0)
         return NsxStatus::ok();
-    // Pages read ahead hold the file as it was before this batch: they go with it.
+    // Pages fetched ahead hold the file as it was before this batch: they go with it.
     fetchedAhead_.clear();
 
     NsxStatus result = batchError_;

@@ -132,7 +132,7 @@ public:
     NsxResult<uint64_t> tagCount(TagState &tag);
     NsxResult<bool> gotoOrdinal(TagState &tag, Path &path, uint64_t ordinal); // 0-based
 
-    // --- reading ahead (NsxTree.cpp); REQUIRES: inside beginWrite()
+    // --- fetching pages ahead (NsxTree.cpp); REQUIRES: inside beginWrite()
     // Where a change is about to go in a tag: the entry (key, rec) to put in or take out.
     struct Reach {
         TagState *tag = nullptr;
@@ -143,7 +143,7 @@ public:
     // folder: a new row's keys in twenty tags would read forty pages one after another.
     // With concurrentReads this reads, several at once, the tag headers the reaches need and
     // then their pages level by level down to the leaves, so the change finds them at hand.
-    // Pages read ahead are kept raw until used, the batch ends or the caches are dropped;
+    // Pages fetched ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
 
@@ -190,7 +190,7 @@ public:
     std::unordered_map<uint32_t, std::unique_ptr<Node>> cache_;
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
-    std::unordered_map<uint32_t, Page> fetchedAhead_; // pages read ahead, not yet used (fetchAhead)
+    std::unordered_map<uint32_t, Page> fetchedAhead_; // pages fetched ahead, not yet used
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;
 };

@@ -47,7 +47,7 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
             return cache_.count(a) || rawWrites_.count(a) || fetchedAhead_.count(a);
         });
         if (addrs.size() < 2)
-            return; // one page is read where it is needed, as without reading ahead
+            return; // one page is read where it is needed, as without fetching ahead
         std::vector<Page> pages(addrs.size());
         std::vector<char> read(addrs.size(), 0);
         io::runConcurrently(addrs.size(), [&](size_t i) { read[i] = readThrough(addrs[i], pages[i].data()).isOk(); });
