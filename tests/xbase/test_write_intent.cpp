@@ -11,7 +11,9 @@
 #include "NsxFile.h"
 #include "WriteIntent.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <set>
 #include <sys/wait.h>
@@ -70,6 +72,12 @@ protected:
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << point << " was not reached";
+    }
+
+    bool onLocalDisk()
+    {
+        auto f = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadOnly);
+        return f && f->onLocalDisk();
     }
 
     int openIntents()
@@ -173,8 +181,14 @@ TEST_F(WriteIntentTest, ReaderWithTheTableOpenRepairsWhatADeadWriterLeft)
             return names;
         };
         const QStringList before = walk();
+        QElapsedTimer sinceLook;
+        sinceLook.start();
         killWriterAt(c.point);
         EXPECT_EQ(openIntents(), 1);
+        // A share client may answer the log's stamp from what it cached a moment ago; the
+        // reader then looks at the log itself once a second. (A local disk's stamp is exact.)
+        if (!onLocalDisk() && sinceLook.elapsed() < 1100)
+            QThread::msleep(uint32_t(1100 - sinceLook.elapsed()));
         const QStringList after = walk();
         EXPECT_EQ(openIntents(), 0) << "the reader repaired the intent";
         if (c.row)
@@ -204,10 +218,13 @@ TEST_F(WriteIntentTest, ReaderLeavesALiveWritersIntentAlone)
     ASSERT_EQ(writer.recNo(), 31u);
     EXPECT_EQ(openIntents(), 1);
     int rows = 0;
+    resetIoCounts();
     for (bool ok = reader.first(); ok; ok = reader.next())
         ++rows;
     EXPECT_TRUE(reader.lastError().isOk());
     EXPECT_EQ(rows, 30);
+    EXPECT_EQ(ioCounts().writes, 0u) << "meeting a live writer's intent, the reader writes nothing (no repair of its own)";
+    EXPECT_EQ(ioCounts().syncs, 0u);
     EXPECT_EQ(openIntents(), 1) << "a live writer's intent stays";
     ASSERT_TRUE(writer.setField("NAME", "LIVE"));
     ASSERT_TRUE(writer.unlockRecord());

@@ -606,6 +606,14 @@ public:
             *clean = !*pending;
         if (!*pending)
             return Status::ok();
+        // Intents of writers still at work are theirs to finish: only one whose writer is gone
+        // calls for the repair (an intent of our own written, the index's write lock taken).
+        // Seen pending, the log is looked at again at the next read.
+        auto gone = intents->othersAbandoned();
+        if (!gone)
+            return gone.status();
+        if (!*gone)
+            return Status::ok();
         if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
             return st;
         const bool withIndex = nsx && nsx->tagCount() > 0;

@@ -246,6 +246,22 @@ Result<bool> IntentLog::othersPending()
     return false;
 }
 
+Result<bool> IntentLog::othersAbandoned()
+{
+    auto dir = readDirectory();
+    if (!dir)
+        return dir.status();
+    for (int i = 0; i < kSlots; ++i) {
+        if (i == own_ || uint8_t((*dir)[i]) != kIntent)
+            continue;
+        if (file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive)) {
+            file_.unlock(kLockBase + i, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 IntentLog::Intent IntentLog::readSlot(int slot)
 {
     Intent in;

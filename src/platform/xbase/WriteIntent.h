@@ -100,6 +100,9 @@ public:
     // ---- other writers' slots ----
     // Whether some other slot's directory byte says "intent" (no liveness test).
     Result<bool> othersPending();
+    // Whether the writer of some other slot that says "intent" is gone (its lock can be had;
+    // it is let go again at once). An intent whose writer lives is that writer's to finish.
+    Result<bool> othersAbandoned();
     // The slots whose writer is gone and that hold an intent. Each is held (its lock byte
     // locked here) until finish(): repaired frees it, otherwise it is only let go.
     Result<std::vector<Intent>> claimAbandoned();
