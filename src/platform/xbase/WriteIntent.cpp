@@ -235,25 +235,32 @@ Status IntentLog::clear()
     return setState(own_, kIdle);
 }
 
-Result<bool> IntentLog::othersPending()
+Result<std::vector<int>> IntentLog::otherIntentSlots()
 {
     auto dir = readDirectory();
     if (!dir)
         return dir.status();
+    std::vector<int> found;
     for (int i = 0; i < kSlots; ++i)
         if (i != own_ && uint8_t((*dir)[i]) == kIntent)
-            return true;
-    return false;
+            found.push_back(i);
+    return found;
+}
+
+Result<bool> IntentLog::othersPending()
+{
+    auto pending = otherIntentSlots();
+    if (!pending)
+        return pending.status();
+    return !pending->empty();
 }
 
 Result<bool> IntentLog::othersAbandoned()
 {
-    auto dir = readDirectory();
-    if (!dir)
-        return dir.status();
-    for (int i = 0; i < kSlots; ++i) {
-        if (i == own_ || uint8_t((*dir)[i]) != kIntent)
-            continue;
+    auto pending = otherIntentSlots();
+    if (!pending)
+        return pending.status();
+    for (int i : *pending) {
         if (file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive)) {
             file_.unlock(kLockBase + i, 1);
             return true;
@@ -325,12 +332,10 @@ IntentLog::Intent IntentLog::readSlot(int slot)
 Result<std::vector<IntentLog::Intent>> IntentLog::claimAbandoned()
 {
     std::vector<Intent> out;
-    auto dir = readDirectory();
-    if (!dir)
-        return dir.status();
-    for (int i = 0; i < kSlots; ++i) {
-        if (i == own_ || uint8_t((*dir)[i]) != kIntent)
-            continue;
+    auto pending = otherIntentSlots();
+    if (!pending)
+        return pending.status();
+    for (int i : *pending) {
         // Trying the lock is the liveness test: had, its writer is gone.
         if (!file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive))
             continue;

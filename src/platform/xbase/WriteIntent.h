@@ -114,6 +114,8 @@ private:
     Status setState(int slot, uint8_t state);
     Result<QByteArray> readDirectory();
     Intent readSlot(int slot);
+    // The other slots whose directory byte says "intent" (one read of the directory).
+    Result<std::vector<int>> otherIntentSlots();
 
     DiskFile file_;
     uint32_t recordLength_ = 0;
