@@ -13,9 +13,8 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
-#include "customers/CustomerImport.h"
-
 #include <QFile>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -166,10 +165,32 @@ TEST_F(CorpImportTest, RowAnswersAndDerivedColumns)
 }
 
 // A number is sought once more under the append lock before its row is appended: a number
-// another PC stores between the import's first look and its append is not stored twice.
+// another PC stores between the import's first look and its append is not stored twice. The
+// user loads the workbook and presses F12 while the other PC is still storing the number.
 TEST_F(CorpImportTest, ANumberAnotherPcStoresMeanwhileIsNotStoredTwice)
 {
     const QString code = PersonTable::padCode("77");
+    QList<QList<BiffCell>> sheet;
+    QList<BiffCell> titles;
+    for (int i = 1; i <= 34; ++i)
+        titles << BiffCell::label(QStringLiteral("칸%1").arg(i));
+    sheet << titles << sheetRow({{1, "77"}, {4, QStringLiteral("가져온 회사")}});
+    const QString file = folder.file("corp.xls");
+    folder.write("corp.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
+
+    TDQCimport import;
+    import.Table = &dqc;
+    dqc.setOrder(CompanyTable::OrderCode);
+    dq::DatasetExcelTable sink(&dqc);
+    TFormExcel2DBF window;
+    import.prepare(window, sink);
+    window.AskMode = [] { return dq::ExcelImportMode::Skip; };
+    window.AskOpenFile = [file] { return file; }; // the window asks for the workbook as it opens
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.saveEnabled()) << messages.messages.join('|').toStdString();
+
     std::atomic<bool> holding{false};
     std::thread otherPc([&] {
         Dataset peer;
@@ -184,13 +205,11 @@ TEST_F(CorpImportTest, ANumberAnotherPcStoresMeanwhileIsNotStoredTwice)
     });
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    TExcelCells cells;
-    cells[0] = QStringLiteral("77");
-    const QString answer = customerimport::importRow(&dqc, CompanyTable::OrderCode, QStringLiteral("skip"), cells,
-                                                     [](const QString &) { return PersonFields{{"DQM01", QStringLiteral("가져온 회사")}}; });
+    QTest::keyClick(&window, Qt::Key_F12);
     otherPc.join();
-    EXPECT_EQ(answer, QStringLiteral("D"));
+    EXPECT_EQ(window.logic().counts().duplicates, 1) << "the row was answered as taken";
     QStringList stored;
+    dqc.setOrder(0);
     for (bool more = dqc.first(); more && !dqc.eof(); more = dqc.next())
         if (!dqc.isDeleted() && dqc.field("DQM05") == code)
             stored << dqc.field("DQM01").trimmed();

@@ -455,7 +455,7 @@ NsxStatus NsxFile::updateRecord(uint32_t recno, const char *before, const char *
         // The keys before and after of every tag; the pages of the tags whose key changes are
         // fetched ahead.
         std::vector<std::array<uint8_t, kMaxKeyLength>> keys(st.tags_.size() * 2);
-        std::vector<NsxStore::Reach> reaches;
+        std::vector<NsxStore::Reach> reaches; // before and after of each changed tag, in tag order
         for (size_t i = 0; i < st.tags_.size(); ++i) {
             TagState &t = st.tags_[i];
             uint8_t *kb = keys[2 * i].data(), *ka = keys[2 * i + 1].data();
@@ -467,11 +467,9 @@ NsxStatus NsxFile::updateRecord(uint32_t recno, const char *before, const char *
             }
         }
         st.fetchAhead(reaches);
-        for (size_t i = 0; i < st.tags_.size(); ++i) {
-            TagState &t = st.tags_[i];
-            const uint8_t *kb = keys[2 * i].data(), *ka = keys[2 * i + 1].data();
-            if (nsxCompareKeys(kb, ka, size_t(t.fmt.keyLen)) == 0)
-                continue;
+        for (size_t i = 0; i < reaches.size(); i += 2) {
+            TagState &t = *reaches[i].tag;
+            const uint8_t *kb = reaches[i].key, *ka = reaches[i + 1].key;
             NsxStatus r = st.removeEntry(t, kb, recno);
             if (r.code() == NsxStatus::Code::NotFound) {
                 // A unique tag may not hold this record at all; elsewhere the index was out
