@@ -12,8 +12,10 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 using namespace dq::xbase;
 using xbasetest::ko;
@@ -212,8 +214,10 @@ TEST_F(DatasetTest, TwoDatasetsOfOneProgramExcludeEachOther)
 }
 
 // Read without a lock, a row another PC has not finished handing to the server can come back
-// as zeros (a network client may send the later page of a write first). The row is read
-// again until it is there; a row that stays zeros is read a few times, not for ever.
+// as zeros (a network client may send the later page of a write first, and keep serving what
+// it cached). The row is read again; while its writer still holds the row's lock the read
+// waits for that lock, since the writer's client hands the row over before it lets the lock
+// go. A row that stays zeros is read a few times, not for ever.
 TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
 {
     createSample();
@@ -229,31 +233,44 @@ TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
     const int length = uchar(file[10]) | uchar(file[11]) << 8;
     const QByteArray row = file.mid(header + length, length);
     ASSERT_EQ(row[0], ' ');
-    for (bool arrives : {true, false}) {
-        SCOPED_TRACE(arrives ? "the row arrives" : "the row stays zeros");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.seek(header + length);
-            f.write(QByteArray(length, '\0'));
-        }
+    const auto storeRow = [&](const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite) && f.seek(header + length) && f.write(bytes) == bytes.size();
+    };
+    enum class Arrives { AtTheNextRead, WhenItsWriterLetsGo, Never };
+    for (Arrives arrives : {Arrives::AtTheNextRead, Arrives::WhenItsWriterLetsGo, Arrives::Never}) {
+        SCOPED_TRACE(int(arrives));
+        // The other PC is still saving row 2: it holds the row's lock.
+        Dataset otherPc(&env);
+        openOn(otherPc);
+        ASSERT_TRUE(otherPc.go(2));
+        if (arrives == Arrives::WhenItsWriterLetsGo)
+            ASSERT_TRUE(otherPc.lockRecord());
+        ASSERT_TRUE(storeRow(QByteArray(length, '\0')));
+        std::thread saving;
+        if (arrives == Arrives::WhenItsWriterLetsGo)
+            saving = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_TRUE(storeRow(row));
+                EXPECT_TRUE(otherPc.unlockRecord());
+            });
         Dataset reader(&env);
         openOn(reader);
         std::atomic<int> reads{0};
         io::setFaultProbeForTests([&](io::Op op, const QString &p, int64_t offset) {
-            if (op == io::Op::Read && p.endsWith("T.DBF") && offset == header + length && ++reads == 2 && arrives) {
-                QFile f(p);
-                if (f.open(QIODevice::ReadWrite) && f.seek(header + length))
-                    f.write(row);
-            }
+            if (op == io::Op::Read && p.endsWith("T.DBF") && offset == header + length && ++reads == 2
+                && arrives == Arrives::AtTheNextRead)
+                storeRow(row);
             return 0;
         });
         const bool went = reader.go(2);
         io::setFaultProbeForTests({});
+        if (saving.joinable())
+            saving.join();
         ASSERT_TRUE(went) << reader.lastError().message().toStdString();
-        if (arrives) {
+        if (arrives != Arrives::Never) {
             EXPECT_EQ(reader.field("NAME").trimmed(), QString("b"));
-            EXPECT_EQ(reads.load(), 2);
+            EXPECT_LE(reads.load(), 3);
         } else {
             EXPECT_GT(reads.load(), 1);
             EXPECT_LE(reads.load(), 4) << "a row that stays zeros is not read for ever";

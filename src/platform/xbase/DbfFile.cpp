@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace dq::xbase {
 
@@ -162,15 +161,17 @@ bool DbfFile::lastRecordPresent(uint32_t recno) const
 namespace {
 
 constexpr int kUnsettledRereads = 3;
+// How long a read waits for the writer of a row that reads as zeros (its save is stored).
+constexpr int kUnsettledWaitMs = 3000;
 
-// Whether every row of a read starts with a byte a stored row starts with (not a zero).
-bool allRowsSettled(const QByteArray &rows, uint32_t n)
+// The first row of a read that starts with a zero byte, which no stored row does; n if none.
+uint32_t firstUnsettledRow(const QByteArray &rows, uint32_t n)
 {
     const qsizetype len = n ? rows.size() / qsizetype(n) : 0;
     for (uint32_t i = 0; i < n; ++i)
         if (rows[qsizetype(i) * len] == '\0')
-            return false;
-    return true;
+            return i;
+    return n;
 }
 
 } // namespace
@@ -208,13 +209,25 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     // Read without a lock, a row another PC is still handing to the server can come back as
     // zeros: an NFS client sends the pages of its writes in any order, so the file may
     // already reach past the row while the row's own page is not there yet. No stored row
-    // starts with a zero byte (its flag is ' ', '*', 'E' or 'D'): such a read is made again
-    // once the file was opened anew, and a few times more while the row is on its way.
-    for (int again = 0; st && !exclusive_ && again < kUnsettledRereads && !allRowsSettled(out, n); ++again) {
-        if (again > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 * again));
-        (void)file_.revalidatedSize();
+    // starts with a zero byte (its flag is ' ', '*', 'E' or 'D'). Such a read is made again
+    // once the file was opened anew; a row still zeros then is waited for under a shared
+    // lock of its record byte. Its writer holds that byte until its save is stored, a
+    // network client hands a file's writes to the server before it lets a lock go, and
+    // drops what it cached of the file when it takes one: read under the lock, the row is
+    // what the writer stored.
+    for (int again = 0; st && !exclusive_ && again < kUnsettledRereads; ++again) {
+        const uint32_t unsettled = firstUnsettledRow(out, n);
+        if (unsettled == n)
+            break;
+        const Locker::Range row = locker_.recordRange(first + unsettled);
+        const bool waitForWriter = again > 0 && !fileLocked_ && !file_.holds(row.offset, row.length);
+        if (waitForWriter && !file_.lock(row.offset, row.length, DiskFile::LockKind::Shared, kUnsettledWaitMs))
+            break; // still being written after the wait: the zeros are what there is
+        if (!waitForWriter)
+            (void)file_.revalidatedSize();
         st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
+        if (waitForWriter)
+            file_.unlock(row.offset, row.length);
     }
     if (!st) {
         if (st.code() == Status::Code::Corruption)

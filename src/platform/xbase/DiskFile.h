@@ -154,6 +154,8 @@ public:
     // other processes of the same PC on an SMB share. REQUIRES: this DiskFile holds no lock
     // on the range.
     bool isLockedByOther(int64_t offset, int64_t length, LockKind kind) const;
+    // Whether a lock of this DiskFile lies in the range.
+    bool holds(int64_t offset, int64_t length) const { return holdsWithin(offset, length); }
 
 private:
     // Whether a lock of this DiskFile lies in the range (as far as its own calls tell).
