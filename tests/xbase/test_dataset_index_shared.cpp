@@ -228,3 +228,53 @@ TEST_F(SharedIndexTest, AppendsFromTwoProcessesAtOnceAllReachTheIndex)
 }
 
 } // namespace
+
+// Reads held together (a new row's number checks under the append lock): the index lock is
+// taken once for all of them, after a look that catches what another user changed before;
+// while the hold lasts nobody else can write the index, and it ends with the last release
+// or with the table's close.
+TEST_F(SharedIndexTest, ReadsHeldTogetherTakeTheIndexLockOnceAndKeepWritersOut)
+{
+    Dataset ds(&env);
+    openOn(ds);
+    Dataset other(&env);
+    openOn(other);
+    ASSERT_TRUE(ds.setOrder("NAME"));
+    ASSERT_TRUE(ds.seekExact("a"));
+    ASSERT_TRUE(other.setOrder("NAME") && other.seekExact("a") && other.lockRecord());
+    ASSERT_TRUE(other.setField("NAME", "b") && other.unlockRecord());
+
+    auto probe = DiskFile::open(file("T.NSX"), DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(probe.isOk()) << probe.status().message().toStdString();
+    const int64_t indexLock = 0x7FFFFFFE;
+    const auto writersKeptOut = [&] { return probe->isLockedByOther(indexLock, 1, DiskFile::LockKind::Exclusive); };
+
+    ASSERT_TRUE(ds.holdIndexReads()) << ds.lastError().message().toStdString();
+    const uint64_t locksBefore = ioCounts().locks;
+    bool held = false;
+    ASSERT_TRUE(ds.holdsKey("NAME", "b", &held));
+    EXPECT_TRUE(held) << "the other user's change before the hold is seen";
+    ASSERT_TRUE(ds.holdsKey("NAME", "a", &held));
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(ds.seek("c"));
+    EXPECT_TRUE(ds.last());
+    EXPECT_EQ(ds.field("NAME").trimmed(), QString("e"));
+    EXPECT_EQ(ioCounts().locks - locksBefore, 0u) << "no lock taken or let go while the hold lasts";
+    EXPECT_TRUE(writersKeptOut());
+
+    ASSERT_TRUE(ds.holdIndexReads());
+    ds.releaseIndexReads();
+    EXPECT_TRUE(writersKeptOut()) << "an inner release leaves the outer hold";
+    ds.releaseIndexReads();
+    EXPECT_FALSE(writersKeptOut());
+    ds.releaseIndexReads(); // one too many: nothing to let go
+    EXPECT_FALSE(writersKeptOut());
+    const uint64_t locksAfter = ioCounts().locks;
+    ASSERT_TRUE(ds.holdsKey("NAME", "c", &held));
+    EXPECT_GT(ioCounts().locks - locksAfter, 0u) << "each look takes the lock again";
+
+    ASSERT_TRUE(ds.holdIndexReads());
+    EXPECT_TRUE(writersKeptOut());
+    ASSERT_TRUE(ds.close());
+    EXPECT_FALSE(writersKeptOut()) << "closing the table ends the hold";
+}

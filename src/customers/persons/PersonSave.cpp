@@ -17,6 +17,7 @@
 #include "xMemoText.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -469,6 +470,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         eventsBefore = events.recordCount();
         if (!dqm.lockAppend())
             return fail(engineText(dqm));
+        // The number's looks below read the index under one hold of its lock: on a network
+        // folder each hold is a few round trips, made while every other PC's new person waits.
+        if (!dqm.holdIndexReads())
+            return refuse(engineText(dqm));
+        const auto readsTogether = qScopeGuard([&] { dqm.releaseIndexReads(); });
         if (!taken) {
             taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
             if (!ok)

@@ -248,6 +248,9 @@ public:
     // change check, which looks again (repairAtOpen).
     bool lookedUnderTableLock = false;
     QElapsedTimer intentLook; // since the log's directory was last read
+    // holdIndexReads() calls not yet released: the index lock is held for reading and the
+    // intent log was looked at when the first of them took it.
+    int indexReadHolds = 0;
     QElapsedTimer intentStat; // since the log was last looked at
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
@@ -655,7 +658,8 @@ public:
     // seek, a list read, a change check) always looks.
     Status lookAtIntents(bool step = false)
     {
-        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty() || lookedUnderTableLock)
+        if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty() || lookedUnderTableLock
+            || indexReadHolds > 0)
             return Status::ok();
         if (intents && intents->activeKind() != IntentLog::Kind::None)
             return Status::ok();
@@ -765,6 +769,7 @@ public:
         listCursor.reset();
         cursor.reset();
         nsx.reset();
+        indexReadHolds = 0;
         order = 0;
         scopeLow.clear();
         scopeHigh.clear();
@@ -2120,6 +2125,32 @@ bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
         return d_->fail(s);
     *held = probe.valid() && sameKey(probe.key(), wanted);
     return true;
+}
+
+bool Dataset::holdIndexReads()
+{
+    d_->lastError = Status::ok();
+    if (!d_->requireOpen())
+        return false;
+    if (!d_->nsx)
+        return true;
+    // The look a read would make, once: while the hold lasts nobody can change the index,
+    // and a row another user stores meanwhile waits with its keys for the lock.
+    if (d_->indexReadHolds == 0)
+        if (Status st = d_->lookAtIntents(); !st)
+            return d_->fail(st);
+    if (NsxStatus s = d_->nsx->beginRead(); !s)
+        return d_->fail(s);
+    ++d_->indexReadHolds;
+    return true;
+}
+
+void Dataset::releaseIndexReads()
+{
+    if (!d_->nsx || d_->indexReadHolds == 0)
+        return;
+    --d_->indexReadHolds;
+    d_->nsx->endRead();
 }
 
 bool Dataset::readKeys(const QString &tag, const QString &low, const QString &high, int count,

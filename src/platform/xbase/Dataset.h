@@ -319,6 +319,15 @@ public:
     // the full commit level, then waits until the files are on the disk.
     bool lockAppend();
     bool unlockAppend();
+    // Index reads held together: from holdIndexReads() to releaseIndexReads() the seeks, key
+    // looks and walks of this dataset read under one hold of the index lock, after one look
+    // at the intent log, instead of taking the lock and looking again for each of them, and
+    // nobody changes the index in between (on an SMB share, where readers take the lock
+    // exclusively, nobody reads it either). For a few reads in a row, such as the checks of
+    // a new row's number under the append lock. A change of the index meanwhile is made as
+    // ever. Holds nest; closing the table ends them.
+    bool holdIndexReads();
+    void releaseIndexReads();
     bool deleteRecord();
     bool recall();
     bool isDeleted() const;
