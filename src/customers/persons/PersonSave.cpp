@@ -279,6 +279,11 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         *grows = true;
     const int order = dqm.order();
     const uint32_t row = dqm.recNo();
+    // The last number and the looks at the numbers after it read the index under one hold of
+    // its lock (on a network folder each hold is a few round trips).
+    if (!dqm.holdIndexReads())
+        return QString();
+    const auto readsTogether = qScopeGuard([&] { dqm.releaseIndexReads(); });
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));
     // A deleted person's number is not handed out again: its memo file stays for the recall of
     // deleted customers, and a recalled person must not meet a newer one under its number.
