@@ -227,7 +227,9 @@ TEST(ConcurrentIo, IndexBatchesWrittenTogetherLeaveTheBytesOfTheOneByOneLoop)
             }
         }
         EXPECT_EQ(bytes[1], bytes[0]);
-        EXPECT_EQ(writes[1], writes[0]) << "every write is counted on either path";
+        // Pages a tag header or a few apart go as one write, the pages between them written
+        // back as the file holds them.
+        EXPECT_LE(writes[1], writes[0]);
         EXPECT_GT(largest, size_t(2)) << "a batch of several pages";
     }
 }
@@ -449,6 +451,58 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
     }
     EXPECT_EQ(bytes[1][1], bytes[1][0]);
     EXPECT_EQ(bytes[0][1], bytes[0][0]);
+}
+
+// An index whose tags were made on an empty table and grew row by row, as in a new data
+// folder: each tag's header, root and leaves lie a page or a few apart from the other tags'.
+// After another user's change, a new row's change on a network folder reads the tag headers
+// and the pages below them in a few reads, the pages between taken in, and writes its leaves
+// in a few writes, the pages between written back as they are: the same bytes as one page
+// per call.
+TEST(ConcurrentIo, PagesAFewApartAreReadAndWrittenInOneCall)
+{
+    QByteArray bytes[2];
+    uint64_t reads[2] = {}, writes[2] = {};
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network folder" : "one page per call");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("X.NSX"));
+        MemTable table{{{"NAME", 'C', 12}, {"CODE", 'C', 6}}};
+        {
+            auto built = NsxFile::create(path, table.fields());
+            ASSERT_TRUE(built.isOk());
+            ASSERT_TRUE((*built)->createTags(cioTags(), table.source()).isOk());
+            for (int i = 0; i < 300; ++i) {
+                const uint32_t r = table.append({cioName(i * 7 % 300), QByteArray::number(i % 23)});
+                ASSERT_TRUE((*built)->addRecord(r, table.record(r)).isOk());
+            }
+        }
+        auto file = NsxFile::open(path, table.fields(), CioIndex::options(network, network));
+        ASSERT_TRUE(file.isOk());
+        for (int round = 0; round < 3; ++round) {
+            {
+                auto other = NsxFile::open(path, table.fields(), CioIndex::options(false, false));
+                ASSERT_TRUE(other.isOk());
+                const uint32_t r = table.append({cioName(1000 + round), "3"});
+                ASSERT_TRUE((*other)->addRecord(r, table.record(r)).isOk());
+            }
+            const IoCounts before = ioCounts();
+            const uint32_t r = table.append({cioName(2000 + round), "9"});
+            const NsxStatus s = (*file)->addRecord(r, table.record(r));
+            ASSERT_TRUE(s.isOk()) << s.message().toStdString();
+            reads[network] += ioCounts().reads - before.reads;
+            writes[network] += ioCounts().writes - before.writes;
+        }
+        file->reset();
+        bytes[network] = nsxtest::readAll(path);
+        for (int tag = 0; tag < kCioTags; ++tag) {
+            nsxtest::TreeChecker check(bytes[network], tag);
+            EXPECT_EQ(check.run(), "") << "tag " << tag;
+        }
+    }
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_LT(reads[1] * 3, reads[0]) << reads[1] << " reads against " << reads[0];
+    EXPECT_LT(writes[1] * 2, writes[0]) << writes[1] << " writes against " << writes[0];
 }
 
 // The helper threads of runConcurrently() outlive a run. Every call is still made, each once:

@@ -227,7 +227,6 @@ TEST_F(SharedIndexTest, AppendsFromTwoProcessesAtOnceAllReachTheIndex)
     EXPECT_TRUE(agent.finish());
 }
 
-} // namespace
 
 // Reads held together (a new row's number checks under the append lock): the index lock is
 // taken once for all of them, after a look that catches what another user changed before;
@@ -278,3 +277,5 @@ TEST_F(SharedIndexTest, ReadsHeldTogetherTakeTheIndexLockOnceAndKeepWritersOut)
     ASSERT_TRUE(ds.close());
     EXPECT_FALSE(writersKeptOut()) << "closing the table ends the hold";
 }
+
+} // namespace

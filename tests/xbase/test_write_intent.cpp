@@ -130,8 +130,11 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         {"intent-written:2", false}, {"record-written:1", false}, {"record-written:2", true},
         {"index-changed:3", false},  {"index-write:1", false},    {"index-write:2", true},
         {"index-write:8", false},    {"index-written:2", false},  {"blank-appended:2", false},
-        {"blank-appended:1", true},  {"index-write:2", false, true}, {"index-write:3", true, true},
-        {"index-write:8", false, true}, // the last page of the round's second batch
+        {"blank-appended:1", true},
+        // Written together, the few pages of each of this table's batches lie close enough to
+        // go in one write after the root header: a kill before it, in the edit's batch and in
+        // the new row's.
+        {"index-write:1", false, true}, {"index-write:2", true, true}, {"index-write:2", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : ""));

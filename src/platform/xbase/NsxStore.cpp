@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,32 +178,68 @@ NsxStatus NsxStore::readPage(uint32_t addr, uint8_t *buf)
         fetchedAhead_.erase(ahead);
         return NsxStatus::ok();
     }
-    return readThrough(addr, buf);
+    NsxStatus s = readThrough(addr, buf);
+    if (s)
+        keepAsInFile(addr, buf);
+    return s;
 }
 
-NsxStatus NsxStore::readThrough(uint32_t addr, uint8_t *buf) const
+NsxStatus NsxStore::readSpan(uint32_t addr, size_t pages, uint8_t *buf) const
 {
     const uint64_t off = byteOffset(addr);
+    const size_t len = pages * kPageSize;
     size_t done = 0;
-    while (done < kPageSize) {
+    while (done < len) {
         const io::TimedCall call(io::Op::Read);
         if (const int fault = io::injectedFault(io::Op::Read, path_, int64_t(off + done)))
             return ioError(QStringLiteral("read at %1").arg(off + done), fault);
-        const ssize_t r = ::pread(fd_, buf + done, kPageSize - done, off_t(off + done));
+        const ssize_t r = ::pread(fd_, buf + done, len - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return ioError(QStringLiteral("read at %1").arg(off), errno);
         }
         if (r == 0)
-            return corrupt(QStringLiteral("file ends inside the page at %1 (truncated)").arg(off));
+            return corrupt(QStringLiteral("file ends inside the page at %1 (truncated)").arg(off + done / kPageSize * kPageSize));
         done += size_t(r);
     }
     return NsxStatus::ok();
 }
 
+void NsxStore::keepAsInFile(uint32_t addr, const uint8_t *page)
+{
+    if (joinsPages() && addr != 0)
+        std::memcpy(asInFile_[addr].data(), page, kPageSize);
+}
+
+void NsxStore::forgetAsInFile(uint64_t offset, size_t len)
+{
+    if (asInFile_.empty() || len == 0)
+        return;
+    const uint64_t first = offset / kPageSize, last = (offset + len - 1) / kPageSize;
+    for (uint64_t p = first; p <= last; ++p)
+        asInFile_.erase(uint32_t(large_ ? p : p * kPageSize));
+}
+
+bool NsxStore::asInFile(uint32_t addr, uint8_t *out) const
+{
+    const auto it = asInFile_.find(addr);
+    if (it == asInFile_.end() || rawWrites_.count(addr))
+        return false;
+    if (const auto c = cache_.find(addr); c != cache_.end() && c->second->dirty)
+        return false;
+    std::memcpy(out, it->second.data(), kPageSize);
+    return true;
+}
+
 NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
+    // What the file holds from here on: whole pages are kept as written, a part of one
+    // (a tag's root, the root header) is forgotten.
+    forgetAsInFile(offset, len);
+    if (offset % kPageSize == 0)
+        for (size_t at = 0; at + kPageSize <= len; at += kPageSize)
+            keepAsInFile(uint32_t(large_ ? (offset + at) / kPageSize : offset + at), data + at);
     if (staging_) {
         staging_->push_back(NsxWrite{offset, QByteArray(reinterpret_cast<const char *>(data), qsizetype(len))});
         if (offset + len > realSize_)
@@ -633,6 +670,7 @@ void NsxStore::dropCaches()
     dirty_.clear();
     rawWrites_.clear();
     fetchedAhead_.clear();
+    asInFile_.clear();
     ++gen_;
     ++countEpoch_;
     for (TagState &tag : tags_) {
@@ -694,6 +732,7 @@ NsxStatus NsxStore::checkForChanges()
         if (cache_.size() > kCacheLimit && dirty_.empty() && rawWrites_.empty()) {
             cache_.clear();
             fetchedAhead_.clear();
+            asInFile_.clear();
             ++gen_;
         }
         return NsxStatus::ok();
@@ -819,7 +858,12 @@ NsxStatus NsxStore::flushBatch()
         return NsxStatus::ok();
 
     // Pages first, in address order with contiguous runs in one write; then the moved tag
-    // roots; then the root header with the counter + 1.
+    // roots; then the root header with the counter + 1. The header of a tag whose root moves
+    // gets its first bytes after the pages: it is not written back whole between them.
+    std::set<uint32_t> partlyWritten;
+    for (const TagState &tag : tags_)
+        if (tag.rootDirty && !tag.headerDirty && tag.header != 0)
+            partlyWritten.insert(tag.header);
     for (TagState &tag : tags_)
         if (tag.headerDirty && tag.header != 0)
             writeTagHeader(tag);
@@ -848,9 +892,24 @@ NsxStatus NsxStore::flushBatch()
         run.clear();
         return s;
     };
+    // On a network folder the few pages between the end of the run and off go with it, as the
+    // file holds them, so the run and the next page are one write.
+    const auto joinGap = [&](uint64_t off) {
+        const uint64_t end = runStart + run.size();
+        if (!joinsPages() || off < end || (off - end) % kPageSize != 0 || off - end > kJoinGapPages * kPageSize)
+            return false;
+        std::vector<uint8_t> gap(size_t(off - end));
+        for (uint64_t at = end; at < off; at += kPageSize) {
+            const uint32_t addr = uint32_t(large_ ? at / kPageSize : at);
+            if (partlyWritten.count(addr) || !asInFile(addr, gap.data() + (at - end)))
+                return false;
+        }
+        run.insert(run.end(), gap.begin(), gap.end());
+        return true;
+    };
     for (const auto &[addr, page] : pages) {
         const uint64_t off = byteOffset(addr);
-        if (!run.empty() && runStart + run.size() != off) {
+        if (!run.empty() && runStart + run.size() != off && !joinGap(off)) {
             NsxStatus s = flushRun();
             if (!s)
                 return s;

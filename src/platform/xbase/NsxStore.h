@@ -52,6 +52,9 @@ struct Path {
 
 using Page = std::array<uint8_t, kPageSize>;
 
+// The most pages between two that a read or a write takes in to join them (see joinsPages()).
+constexpr uint32_t kJoinGapPages = 4;
+
 class NsxStore {
 public:
     NsxStore() = default;
@@ -86,7 +89,9 @@ public:
     NsxStatus checkAddr(uint32_t addr, const char *what);
     NsxStatus readPage(uint32_t addr, uint8_t *buf);
     // One read straight from the file, touching no member: safe from several threads at once.
-    NsxStatus readThrough(uint32_t addr, uint8_t *buf) const;
+    NsxStatus readThrough(uint32_t addr, uint8_t *buf) const { return readSpan(addr, 1, buf); }
+    // `pages` pages from addr on in one read, likewise.
+    NsxStatus readSpan(uint32_t addr, size_t pages, uint8_t *buf) const;
     NsxStatus writeAt(uint64_t offset, const uint8_t *data, size_t len);
     // One write straight to the file, touching no member: safe from several threads at once.
     NsxStatus writeThrough(uint64_t offset, const uint8_t *data, size_t len) const;
@@ -147,6 +152,19 @@ public:
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
 
+    // --- pages joined into one call (NsxStore.cpp), on a network folder: there every read and
+    // write is a round trip, and the pages a change needs or makes (a leaf in each of twenty
+    // tags) lie a tag header apart. Reads ahead take in the few pages between them, and a
+    // batch's writes put the pages between two it writes back as the file holds them, so
+    // each stretch goes in one call.
+    bool joinsPages() const { return (options_.concurrentReads || options_.concurrentWrites) && !options_.exclusive; }
+    // The bytes of pages as the file holds them, as this store last read or wrote them.
+    // Valid while nobody else changes the file: dropped with the caches.
+    void keepAsInFile(uint32_t addr, const uint8_t *page);
+    void forgetAsInFile(uint64_t offset, size_t len);
+    // Whether the page at addr may be written back as the file holds it, to join the writes
+    // around it (see joinsPages()); its bytes go to out.
+    bool asInFile(uint32_t addr, uint8_t *out) const;
     // --- updates (NsxTree.cpp); REQUIRES: inside beginWrite()
     NsxStatus insertEntry(TagState &tag, const uint8_t *key, uint32_t rec);
     NsxStatus removeEntry(TagState &tag, const uint8_t *key, uint32_t rec);
@@ -191,6 +209,7 @@ public:
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
     std::unordered_map<uint32_t, Page> fetchedAhead_; // pages fetched ahead, not yet used
+    std::unordered_map<uint32_t, Page> asInFile_;     // see keepAsInFile()
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;
 };

@@ -48,12 +48,43 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         });
         if (addrs.size() < 2)
             return; // one page is read where it is needed, as without fetching ahead
-        std::vector<Page> pages(addrs.size());
-        std::vector<char> read(addrs.size(), 0);
-        io::runConcurrently(addrs.size(), [&](size_t i) { read[i] = readThrough(addrs[i], pages[i].data()).isOk(); });
-        for (size_t i = 0; i < addrs.size(); ++i)
-            if (read[i])
-                fetchedAhead_.emplace(addrs[i], pages[i]);
+        // Pages a few apart are one read, the pages between them read with them (the next
+        // level may want them: a tag's root often lies next to its header).
+        struct Span {
+            uint32_t first;
+            size_t pages;
+        };
+        std::vector<Span> spans;
+        const uint32_t step = pageStep();
+        for (uint32_t a : addrs) {
+            if (!spans.empty() && joinsPages()) {
+                Span &last = spans.back();
+                const uint32_t end = last.first + uint32_t(last.pages) * step;
+                if (a >= end && (a - end) / step <= kJoinGapPages) {
+                    last.pages = (a - last.first) / step + 1;
+                    continue;
+                }
+            }
+            spans.push_back({a, 1});
+        }
+        std::vector<std::vector<uint8_t>> bytes(spans.size());
+        std::vector<char> read(spans.size(), 0);
+        io::runConcurrently(spans.size(), [&](size_t i) {
+            bytes[i].resize(spans[i].pages * kPageSize);
+            read[i] = readSpan(spans[i].first, spans[i].pages, bytes[i].data()).isOk();
+        });
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (!read[i])
+                continue;
+            for (size_t k = 0; k < spans[i].pages; ++k) {
+                const uint32_t addr = spans[i].first + uint32_t(k) * step;
+                const uint8_t *data = bytes[i].data() + k * kPageSize;
+                keepAsInFile(addr, data);
+                if (cache_.count(addr) || rawWrites_.count(addr) || fetchedAhead_.count(addr))
+                    continue; // what is held already stands
+                std::memcpy(fetchedAhead_[addr].data(), data, kPageSize);
+            }
+        }
     };
     std::vector<uint32_t> wanted;
     for (const Reach &r : reaches)
