@@ -455,16 +455,17 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
 
 // An index whose tags were made on an empty table and grew row by row, as in a new data
 // folder: each tag's header, root and leaves lie a page or a few apart from the other tags'.
-// After another user's change, a new row's change on a network folder reads the tag headers
-// and the pages below them in a few reads, the pages between taken in, and writes its leaves
-// in a few writes, the pages between written back as they are: the same bytes as one page
-// per call.
+// After another user's change, a new row's change in shared use reads the tag headers and
+// the pages below them in a few reads, the pages between taken in, and writes its leaves in
+// a few writes, the pages between written back as they are: the same bytes as a table held
+// alone leaves, one page per call.
 TEST(ConcurrentIo, PagesAFewApartAreReadAndWrittenInOneCall)
 {
-    QByteArray bytes[2];
-    uint64_t reads[2] = {}, writes[2] = {};
-    for (bool network : {false, true}) {
-        SCOPED_TRACE(network ? "network folder" : "one page per call");
+    enum Use { Alone, SharedLocal, SharedNetwork };
+    QByteArray bytes[3];
+    uint64_t reads[3] = {}, writes[3] = {};
+    for (Use use : {Alone, SharedLocal, SharedNetwork}) {
+        SCOPED_TRACE(int(use));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("X.NSX"));
         MemTable table{{{"NAME", 'C', 12}, {"CODE", 'C', 6}}};
@@ -477,8 +478,9 @@ TEST(ConcurrentIo, PagesAFewApartAreReadAndWrittenInOneCall)
                 ASSERT_TRUE((*built)->addRecord(r, table.record(r)).isOk());
             }
         }
-        auto file = NsxFile::open(path, table.fields(), CioIndex::options(network, network));
-        ASSERT_TRUE(file.isOk());
+        NsxOpenOptions mine = CioIndex::options(use == SharedNetwork, use == SharedNetwork);
+        mine.exclusive = use == Alone;
+        std::unique_ptr<NsxFile> file;
         for (int round = 0; round < 3; ++round) {
             {
                 auto other = NsxFile::open(path, table.fields(), CioIndex::options(false, false));
@@ -486,23 +488,34 @@ TEST(ConcurrentIo, PagesAFewApartAreReadAndWrittenInOneCall)
                 const uint32_t r = table.append({cioName(1000 + round), "3"});
                 ASSERT_TRUE((*other)->addRecord(r, table.record(r)).isOk());
             }
+            if (!file || use == Alone) {
+                file.reset();
+                auto opened = NsxFile::open(path, table.fields(), mine);
+                ASSERT_TRUE(opened.isOk());
+                file = std::move(*opened);
+            }
             const IoCounts before = ioCounts();
             const uint32_t r = table.append({cioName(2000 + round), "9"});
-            const NsxStatus s = (*file)->addRecord(r, table.record(r));
+            const NsxStatus s = file->addRecord(r, table.record(r));
             ASSERT_TRUE(s.isOk()) << s.message().toStdString();
-            reads[network] += ioCounts().reads - before.reads;
-            writes[network] += ioCounts().writes - before.writes;
+            reads[use] += ioCounts().reads - before.reads;
+            writes[use] += ioCounts().writes - before.writes;
+            if (use == Alone)
+                file.reset(); // the other user's change needs the table back
         }
-        file->reset();
-        bytes[network] = nsxtest::readAll(path);
+        file.reset();
+        bytes[use] = nsxtest::readAll(path);
         for (int tag = 0; tag < kCioTags; ++tag) {
-            nsxtest::TreeChecker check(bytes[network], tag);
+            nsxtest::TreeChecker check(bytes[use], tag);
             EXPECT_EQ(check.run(), "") << "tag " << tag;
         }
     }
-    EXPECT_EQ(bytes[1], bytes[0]);
-    EXPECT_LT(reads[1] * 3, reads[0]) << reads[1] << " reads against " << reads[0];
-    EXPECT_LT(writes[1] * 2, writes[0]) << writes[1] << " writes against " << writes[0];
+    for (Use use : {SharedLocal, SharedNetwork}) {
+        SCOPED_TRACE(int(use));
+        EXPECT_EQ(bytes[use], bytes[Alone]);
+        EXPECT_LT(reads[use] * 3, reads[Alone]) << reads[use] << " reads against " << reads[Alone];
+        EXPECT_LT(writes[use] * 2, writes[Alone]) << writes[use] << " writes against " << writes[Alone];
+    }
 }
 
 // The helper threads of runConcurrently() outlive a run. Every call is still made, each once:

@@ -127,13 +127,13 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         bool byWriter; // repaired by a dataset that had the table open before the kill
         bool together = false; // the index pages written several at once (a network folder)
     } cases[] = {
+        // The few pages of each of this table's index batches lie close enough to go in one
+        // write after the root header: an index-write kill comes before it, in the edit's
+        // batch or in the new row's.
         {"intent-written:2", false}, {"record-written:1", false}, {"record-written:2", true},
         {"index-changed:3", false},  {"index-write:1", false},    {"index-write:2", true},
-        {"index-write:8", false},    {"index-written:2", false},  {"blank-appended:2", false},
+        {"index-write:2", false},    {"index-written:2", false},  {"blank-appended:2", false},
         {"blank-appended:1", true},
-        // Written together, the few pages of each of this table's batches lie close enough to
-        // go in one write after the root header: a kill before it, in the edit's batch and in
-        // the new row's.
         {"index-write:1", false, true}, {"index-write:2", true, true}, {"index-write:2", false, true},
     };
     for (const auto &c : cases) {

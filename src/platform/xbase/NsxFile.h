@@ -59,8 +59,8 @@ struct NsxOpenOptions {
     // succeeded. For a network folder, where each write is a round trip made while every
     // other writer waits for the index lock; on a local disk the plain loop is cheaper.
     bool concurrentWrites = false;
-    // Whether a change reads the pages it will need ahead, several at once (see
-    // NsxStore::fetchAhead): on a network folder, where each read is a round trip.
+    // Whether the reads of pages a change will need, made ahead (see NsxStore::fetchAhead),
+    // go out several at once: on a network folder, where each read is a round trip.
     bool concurrentReads = false;
     // Readers take the index lock shared (several at once); off, exclusively as writers do.
     // Off on an SMB share (see NsxLock.cpp).

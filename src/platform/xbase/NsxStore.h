@@ -146,18 +146,20 @@ public:
     };
     // After another user's change every page is read anew, one round trip each on a network
     // folder: a new row's keys in twenty tags would read forty pages one after another.
-    // With concurrentReads this reads, several at once, the tag headers the reaches need and
-    // then their pages level by level down to the leaves, so the change finds them at hand.
+    // This reads the tag headers the reaches need and then their pages level by level down
+    // to the leaves, pages a few apart in one read (see joinsPages()) and, with
+    // concurrentReads, the reads of a level several at once, so the change finds them at hand.
     // Pages fetched ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
 
-    // --- pages joined into one call (NsxStore.cpp), on a network folder: there every read and
-    // write is a round trip, and the pages a change needs or makes (a leaf in each of twenty
-    // tags) lie a tag header apart. Reads ahead take in the few pages between them, and a
-    // batch's writes put the pages between two it writes back as the file holds them, so
-    // each stretch goes in one call.
-    bool joinsPages() const { return (options_.concurrentReads || options_.concurrentWrites) && !options_.exclusive; }
+    // --- pages joined into one call (NsxStore.cpp). On a network folder every read and write
+    // is a round trip (and everywhere a call), and the pages a change needs or makes (a leaf
+    // in each of twenty tags) often lie a tag header or a few pages apart. Reads ahead take in
+    // the few pages between them, and a batch's writes put the pages between two it writes
+    // back as the file holds them, so each stretch goes in one call. In shared use only: a
+    // table held alone is written by imports and rebuilds, page after page in order.
+    bool joinsPages() const { return !options_.exclusive; }
     // The bytes of pages as the file holds them, as this store last read or wrote them.
     // Valid while nobody else changes the file: dropped with the caches.
     void keepAsInFile(uint32_t addr, const uint8_t *page);

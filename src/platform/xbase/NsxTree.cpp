@@ -37,9 +37,9 @@ int entriesBelow(const Node &node, const uint8_t *key, uint32_t rec, int keyLen)
 
 void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
 {
-    if (!options_.concurrentReads || options_.exclusive || writeDepth_ == 0)
+    if (options_.exclusive || writeDepth_ == 0)
         return;
-    // The pages of addrs that are not at hand, read several at once; a failed read is dropped.
+    // The pages of addrs that are not at hand, read ahead; a failed read is dropped.
     auto fetch = [this](std::vector<uint32_t> addrs) {
         std::sort(addrs.begin(), addrs.end());
         addrs.erase(std::unique(addrs.begin(), addrs.end()), addrs.end());
@@ -57,7 +57,7 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         std::vector<Span> spans;
         const uint32_t step = pageStep();
         for (uint32_t a : addrs) {
-            if (!spans.empty() && joinsPages()) {
+            if (!spans.empty()) {
                 Span &last = spans.back();
                 const uint32_t end = last.first + uint32_t(last.pages) * step;
                 if (a >= end && (a - end) / step <= kJoinGapPages) {
@@ -69,10 +69,16 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         }
         std::vector<std::vector<uint8_t>> bytes(spans.size());
         std::vector<char> read(spans.size(), 0);
-        io::runConcurrently(spans.size(), [&](size_t i) {
+        const auto readOne = [&](size_t i) {
             bytes[i].resize(spans[i].pages * kPageSize);
             read[i] = readSpan(spans[i].first, spans[i].pages, bytes[i].data()).isOk();
-        });
+        };
+        if (options_.concurrentReads) {
+            io::runConcurrently(spans.size(), readOne);
+        } else {
+            for (size_t i = 0; i < spans.size(); ++i)
+                readOne(i);
+        }
         for (size_t i = 0; i < spans.size(); ++i) {
             if (!read[i])
                 continue;
