@@ -158,6 +158,51 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
     }
 }
 
+// A table whose index was rebuilt whole keeps each tag's pages together, far from the other
+// tags': a batch that changes keys in several tags is several writes, joined or not. A writer
+// killed after the first of them (some pages in place, the rest not) is repaired whole.
+TEST_F(WriteIntentTest, KilledBetweenTheWritesOfOneIndexBatchIsRepairedWhole)
+{
+    {
+        Dataset t(&env);
+        openOn(t, "T.DBF", true);
+        for (int i = 31; i <= 600; ++i)
+            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
+        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
+    }
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "pages written together" : "one after another");
+        env.concurrentIoOnLocalDisk = together;
+        // What the killed writer's first batch is: an edit of a row's keys in three tags.
+        int indexWrites = 0;
+        {
+            Dataset probe(&env);
+            openOn(probe);
+            ASSERT_TRUE(probe.go(400) && probe.lockRecord());
+            ASSERT_TRUE(probe.setField("NAME", together ? "PROBE2" : "PROBE1") && probe.setField("CODE", together ? "P2" : "P1"));
+            io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t) {
+                if (op == io::Op::Write && path.endsWith("T.NSX"))
+                    ++indexWrites;
+                return 0;
+            });
+            const bool stored = probe.unlockRecord();
+            io::setFaultProbeForTests({});
+            ASSERT_TRUE(stored);
+        }
+        ASSERT_GE(indexWrites, 3) << "the root header and at least two stretches of pages";
+        killWriterAt("index-write:2");
+        EXPECT_EQ(openIntents(), 1);
+        Dataset t(&env);
+        openOn(t);
+        EXPECT_EQ(openIntents(), 0);
+        expectInStep(t);
+        ASSERT_TRUE(t.setOrder("NAME"));
+        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+        if (HasFailure())
+            return;
+    }
+}
+
 // A reader that had the table open before the writer died, and never writes itself, sees
 // the repair at its next read: the row the writer stored without its keys appears in the
 // index order, and a blank row it appended does not show.
@@ -251,7 +296,7 @@ TEST_F(WriteIntentTest, ATableLockLooksAtTheLogOnceAndReadsAfterItLookAgain)
     } cases[] = {
         {"record-written:1", "EDIT0"}, // an edit stored, its keys not yet changed
         {"record-written:2", "NEW0"},  // an appended row stored, its keys not yet in
-        {"index-write:2", "EDIT0"},    // the index batch cut after its first page
+        {"index-write:1", "EDIT0"},    // the edit's index batch cut after its root header
     };
     const bool local = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadOnly)->onLocalDisk();
     for (const auto &c : cases) {
