@@ -892,8 +892,8 @@ NsxStatus NsxStore::flushBatch()
         run.clear();
         return s;
     };
-    // On a network folder the few pages between the end of the run and off go with it, as the
-    // file holds them, so the run and the next page are one write.
+    // In shared use the few pages between the end of the run and off go with it, as the file
+    // holds them, so the run and the next page are one write.
     const auto joinGap = [&](uint64_t off) {
         const uint64_t end = runStart + run.size();
         if (!joinsPages() || off < end || (off - end) % kPageSize != 0 || off - end > kJoinGapPages * kPageSize)
