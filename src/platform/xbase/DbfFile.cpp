@@ -220,7 +220,7 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         if (unsettled == n)
             break;
         const Locker::Range row = locker_.recordRange(first + unsettled);
-        const bool waitForWriter = again > 0 && !fileLocked_ && !file_.holds(row.offset, row.length);
+        const bool waitForWriter = again > 0 && !fileLocked_ && !file_.holdsWithin(row.offset, row.length);
         if (waitForWriter && !file_.lock(row.offset, row.length, DiskFile::LockKind::Shared, kUnsettledWaitMs))
             break; // still being written after the wait: the zeros are what there is
         if (!waitForWriter)

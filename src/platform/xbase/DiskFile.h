@@ -154,12 +154,10 @@ public:
     // other processes of the same PC on an SMB share. REQUIRES: this DiskFile holds no lock
     // on the range.
     bool isLockedByOther(int64_t offset, int64_t length, LockKind kind) const;
-    // Whether a lock of this DiskFile lies in the range.
-    bool holds(int64_t offset, int64_t length) const { return holdsWithin(offset, length); }
-
-private:
     // Whether a lock of this DiskFile lies in the range (as far as its own calls tell).
     bool holdsWithin(int64_t offset, int64_t length) const;
+
+private:
     // After a refusal on this PC (EAGAIN) a network client may have been granted the lock by
     // the server already; the range is let go again so the server keeps no lock nobody holds.
     void dropRefused(int64_t offset, int64_t length, int err);

@@ -224,9 +224,7 @@ void NsxStore::forgetAsInFile(uint64_t offset, size_t len)
 bool NsxStore::asInFile(uint32_t addr, uint8_t *out) const
 {
     const auto it = asInFile_.find(addr);
-    if (it == asInFile_.end() || rawWrites_.count(addr))
-        return false;
-    if (const auto c = cache_.find(addr); c != cache_.end() && c->second->dirty)
+    if (it == asInFile_.end())
         return false;
     std::memcpy(out, it->second.data(), kPageSize);
     return true;
@@ -893,7 +891,9 @@ NsxStatus NsxStore::flushBatch()
         return s;
     };
     // In shared use the few pages between the end of the run and off go with it, as the file
-    // holds them, so the run and the next page are one write.
+    // holds them, so the run and the next page are one write. Every page the batch changes is
+    // in `pages`, so a page between two of them is one the batch leaves as it is, unless it
+    // is a tag header whose first bytes follow.
     const auto joinGap = [&](uint64_t off) {
         const uint64_t end = runStart + run.size();
         if (!joinsPages() || off < end || (off - end) % kPageSize != 0 || off - end > kJoinGapPages * kPageSize)

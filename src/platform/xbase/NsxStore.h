@@ -164,8 +164,7 @@ public:
     // Valid while nobody else changes the file: dropped with the caches.
     void keepAsInFile(uint32_t addr, const uint8_t *page);
     void forgetAsInFile(uint64_t offset, size_t len);
-    // Whether the page at addr may be written back as the file holds it, to join the writes
-    // around it (see joinsPages()); its bytes go to out.
+    // The bytes kept for the page at addr (to out); false when none are kept.
     bool asInFile(uint32_t addr, uint8_t *out) const;
     // --- updates (NsxTree.cpp); REQUIRES: inside beginWrite()
     NsxStatus insertEntry(TagState &tag, const uint8_t *key, uint32_t rec);
