@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -441,9 +442,10 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
 }
 
 // On a network folder every call is a round trip: a save through tables the window keeps
-// open opens no table (the one file it opens is its memo text, written whole) and stays
-// within a fifth of what opening them for each step cost (755 calls for a new person, 147
-// for an edit; 124 and 48 with every look at a name and the memo file's calls counted).
+// open opens no table and lists no folder (the one file it opens is its memo text, written
+// whole) and stays within a seventh of what opening them for each step cost (755 calls for a
+// new person, 147 for an edit; 88 and 48 with every look at a name and the memo file's calls
+// counted).
 TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
 {
     CustomerNumbers::SideTables sides(folder.path());
@@ -452,11 +454,16 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         PersonMode mode;
         uint64_t most;
     };
-    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 140}, {"edit", PersonMode::Edit, 60}};
+    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 105}, {"edit", PersonMode::Edit, 60}};
     PersonSaveContext first = context(PersonMode::Insert);
     first.sides = &sides; // the first save opens what the next ones keep using
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
               PersonSave::Result::Saved);
+    // Looks at names in the program's own folder are not counted: the data folder is not it
+    // here, as on a PC whose data lie on a share.
+    const QTemporaryDir program;
+    dq::setProgramFolder(program.path());
+    const auto back = qScopeGuard([&] { dq::setProgramFolder(folder.path()); });
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         dq::xbase::resetIoCounts();
@@ -472,7 +479,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         }
         ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
         const dq::xbase::IoCounts n = dq::xbase::ioCounts();
-        EXPECT_EQ(n.opens, 1u) << "no table is opened: the one file opened is the new memo text";
+        EXPECT_EQ(n.opens, 1u) << "no table is opened and no folder listed: the one file opened is the new memo text";
         EXPECT_LE(n.total(), step.most);
     }
 }

@@ -110,8 +110,9 @@ bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nul
     return use == CustomerNumbers::Use::Taken;
 }
 
+// freshNumber: no row of the number is there to set (see writeSides).
 bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry,
-                    CustomerNumbers::SideTables *sides, QString *error)
+                    CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
     CustomerNumbers::SideTables once(folder);
     CustomerNumbers::SideTables &tables = sides && sides->folder() == folder ? *sides : once;
@@ -125,7 +126,7 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
         tables.close();
         return false;
     };
-    if (ccm->seekExact(code)) {
+    if (!freshNumber && ccm->seekExact(code)) {
         if (!ccm->lockRecord())
             return fail();
     } else {
@@ -615,7 +616,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     if (!dq::DQEventLogic::append(events, kAuditKind, plan.caption, code, QString(), &error))
         return stop(error);
     dq::xbase::crashPoint("person-audit-written");
-    if (!writeSides(folder, code, entry, context.memoChanged, context.sides, &error))
+    if (!writeSides(folder, code, entry, context.memoChanged, context.sides, insert, &error))
         return stop(error);
     log->clear();
     dqm.unlockRecord();
@@ -644,9 +645,9 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
 }
 
 bool PersonSave::writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
-                            CustomerNumbers::SideTables *sides, QString *error)
+                            CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
-    if (!writeInsurance(folder, code, entry, sides, error))
+    if (!writeInsurance(folder, code, entry, sides, freshNumber, error))
         return false;
     dq::xbase::crashPoint("person-insurance-written");
     if (sides && sides->folder() == folder) {
@@ -660,6 +661,13 @@ bool PersonSave::writeSides(const QString &folder, const QString &code, const Pe
         return false;
     }
     dq::xbase::crashPoint("person-copies-written");
+    // A memo file is looked for only to be written or emptied, and a fresh number's not at all:
+    // no file of it is there in any case (on a network folder each look is a round trip, and
+    // on one that tells case apart a name not found lists the whole memo folder).
+    if (freshNumber)
+        return entry.memo.isEmpty() || writeMemo(entry.memo, memoChanged, PersonTable::newMemoPath(folder, code), error);
+    if (entry.memo.isEmpty() && !memoChanged)
+        return true;
     return writeMemo(entry.memo, memoChanged, PersonTable::memoPath(folder, code), error);
 }
 

@@ -214,9 +214,13 @@ public:
     static bool writeMemo(const QString &text, bool changed, const QString &path, QString *error);
     // The rest of a person's unit after its row and audit row: the vehicle and insurance row,
     // the anniversary copies and the memo file, each set to what entry holds (so writing them
-    // again finishes a cut save). sides as in PersonSaveContext. False with *error.
+    // again finishes a cut save). sides as in PersonSaveContext. freshNumber: the save of a new
+    // person whose number was found free of side rows and files (CustomerNumbers) as it was
+    // taken: the vehicle row is added without a look for one, and the memo file gets its name
+    // without a look (anniversaries may be entered before their person: their copies are
+    // refreshed all the same). False with *error.
     static bool writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
-                           CustomerNumbers::SideTables *sides, QString *error);
+                           CustomerNumbers::SideTables *sides, bool freshNumber, QString *error);
 
     // The writer of the call-log link (the caller-ID program installs it); returns the previous
     // one. With none installed a save from a call writes no link.

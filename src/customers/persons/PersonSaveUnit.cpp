@@ -93,7 +93,7 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
     entry.dmHome = plan.dmHome;
     entry.sms = plan.sms;
     entry.memo = plan.memo;
-    if (!PersonSave::writeSides(folder, plan.code, entry, plan.memoChanged, sides, error))
+    if (!PersonSave::writeSides(folder, plan.code, entry, plan.memoChanged, sides, false, error))
         return PersonUnitFinish::Failed;
     return PersonUnitFinish::Done;
 }

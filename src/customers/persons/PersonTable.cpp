@@ -221,6 +221,11 @@ QString PersonTable::memoPath(const QString &dataFolder, const QString &code)
     return dq::winJoin(dataFolder, QStringLiteral("MEMO\\DQM-") + code.trimmed() + QStringLiteral(".TXT"));
 }
 
+QString PersonTable::newMemoPath(const QString &dataFolder, const QString &code)
+{
+    return dq::winJoin(dataFolder, QStringLiteral("MEMO")) + QStringLiteral("/DQM-") + code.trimmed() + QStringLiteral(".TXT");
+}
+
 QString PersonTable::picturePath(const QString &dataFolder, const QString &code)
 {
     return dq::winJoin(dataFolder, QStringLiteral("IMAGE\\MP") + code.trimmed() + QStringLiteral(".OLE"));

@@ -90,6 +90,9 @@ public:
 
     // The memo file of a person: <data folder>/MEMO/DQM-<trimmed code>.TXT.
     static QString memoPath(const QString &dataFolder, const QString &code);
+    // Where the memo file of a number no file is kept under goes: the MEMO folder as stored
+    // and the name as this program writes it, without looking for the name in another case.
+    static QString newMemoPath(const QString &dataFolder, const QString &code);
     // The picture of a person: <data folder>/IMAGE/MP<trimmed code>.OLE.
     static QString picturePath(const QString &dataFolder, const QString &code);
 
