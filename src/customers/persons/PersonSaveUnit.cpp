@@ -158,23 +158,20 @@ PersonSaveUnit::Log::~Log() = default;
 bool PersonSaveUnit::finishCutSaves(IntentLog &log, Dataset &dqm, Dataset &events, const QString &folder,
                                     CustomerNumbers::SideTables *sides, QString *error)
 {
-    auto pending = log.othersPending();
+    // One read of the log's directory: the slots of saves under way, each then tried.
+    auto pending = log.otherIntents();
     if (!pending) {
         *error = pending.status().userMessage();
         return false;
     }
-    if (!*pending)
+    if (pending->empty())
         return true;
-    auto claimed = log.claimAbandoned();
-    if (!claimed) {
-        *error = claimed.status().userMessage();
-        return false;
-    }
-    if (claimed->empty())
+    const std::vector<IntentLog::Intent> claimed = log.claimAbandoned(*pending);
+    if (claimed.empty())
         return true;
     const uint32_t row = dqm.recNo();
     bool ok = true;
-    for (const IntentLog::Intent &in : *claimed) {
+    for (const IntentLog::Intent &in : claimed) {
         PersonSavePlan plan;
         // A plan that does not check out was cut while being written: its row was not stored.
         PersonUnitFinish result = PersonUnitFinish::Done;

@@ -252,6 +252,8 @@ public:
     // intent log was looked at when the first of them took it.
     int indexReadHolds = 0;
     QElapsedTimer intentStat; // since the log was last looked at
+    QElapsedTimer intentStampAsked; // since the log's stamp was last asked for (stat)
+    bool intentStampMoved = false;  // that stat found the stamp changed
 
     const TableLayout &layout() const { return dbf ? dbf->layout() : emptyLayout; }
     bool deletedHidden() const { return showDeleted ? !*showDeleted : env->deletedHidden; }
@@ -599,23 +601,20 @@ public:
             }
             intents = std::move(*log);
         }
-        auto pending = intents->othersPending();
+        auto pending = intents->otherIntents();
         if (!pending)
             return pending.status();
-        intentsSeenPending = *pending;
-        if (*pending)
+        intentsSeenPending = !pending->empty();
+        if (intentsSeenPending)
             lookedUnderTableLock = false;
         if (clean)
-            *clean = !*pending;
-        if (!*pending)
+            *clean = !intentsSeenPending;
+        if (!intentsSeenPending)
             return Status::ok();
         // Intents of writers still at work are theirs to finish: only one whose writer is gone
         // calls for the repair (an intent of our own written, the index's write lock taken).
         // Seen pending, the log is looked at again at the next read.
-        auto gone = intents->othersAbandoned();
-        if (!gone)
-            return gone.status();
-        if (!*gone)
+        if (!intents->anyAbandoned(*pending))
             return Status::ok();
         if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
             return st;
@@ -656,6 +655,11 @@ public:
     // A step of a walk (next, prior) looks at most every 100 ms unless intents were seen:
     // a walk over many rows must not pay a stat() per row. Positioning (first, last, a
     // seek, a list read, a change check) always looks.
+    //
+    // While other writers keep changing the log (its stamp changed at the last stat), a
+    // dataset that has the log open reads the directory straight away: the stat would only
+    // tell it changed again, one more round trip on a network folder. The stat is asked
+    // again a second after the last one, which tells when the others have stopped.
     Status lookAtIntents(bool step = false)
     {
         if (!dbf || dbf->readOnly() || dbf->exclusive() || intentPathNative.isEmpty() || lookedUnderTableLock
@@ -666,15 +670,20 @@ public:
         if (step && !intentsSeenPending && intentStat.isValid() && intentStat.elapsed() < 100)
             return Status::ok();
         intentStat.start();
-        const IntentStamp now = currentIntentStamp();
-        if (!now.present) {
+        const bool busy = intents && intentStampMoved && intentStampAsked.isValid() && intentStampAsked.elapsed() < 1000;
+        if (!busy) {
+            const IntentStamp now = currentIntentStamp();
+            intentStampAsked.start();
+            intentStampMoved = now != intentStamp;
+            if (!now.present) {
+                intentStamp = now;
+                intentsSeenPending = false;
+                return Status::ok();
+            }
+            if (!intentStampMoved && !intentsSeenPending && intentLook.isValid() && intentLook.elapsed() < 1000)
+                return Status::ok();
             intentStamp = now;
-            intentsSeenPending = false;
-            return Status::ok();
         }
-        if (now == intentStamp && !intentsSeenPending && intentLook.isValid() && intentLook.elapsed() < 1000)
-            return Status::ok();
-        intentStamp = now;
         intentLook.start();
         Status result = repairAtOpen();
         if (!result && result.code() != Status::Code::Corruption) {

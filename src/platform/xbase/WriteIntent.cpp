@@ -235,7 +235,7 @@ Status IntentLog::clear()
     return setState(own_, kIdle);
 }
 
-Result<std::vector<int>> IntentLog::otherIntentSlots()
+Result<std::vector<int>> IntentLog::otherIntents()
 {
     auto dir = readDirectory();
     if (!dir)
@@ -249,18 +249,15 @@ Result<std::vector<int>> IntentLog::otherIntentSlots()
 
 Result<bool> IntentLog::othersPending()
 {
-    auto pending = otherIntentSlots();
+    auto pending = otherIntents();
     if (!pending)
         return pending.status();
     return !pending->empty();
 }
 
-Result<bool> IntentLog::othersAbandoned()
+bool IntentLog::anyAbandoned(const std::vector<int> &pending)
 {
-    auto pending = otherIntentSlots();
-    if (!pending)
-        return pending.status();
-    for (int i : *pending) {
+    for (int i : pending) {
         if (file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive)) {
             file_.unlock(kLockBase + i, 1);
             return true;
@@ -329,13 +326,10 @@ IntentLog::Intent IntentLog::readSlot(int slot)
     return in;
 }
 
-Result<std::vector<IntentLog::Intent>> IntentLog::claimAbandoned()
+std::vector<IntentLog::Intent> IntentLog::claimAbandoned(const std::vector<int> &pending)
 {
     std::vector<Intent> out;
-    auto pending = otherIntentSlots();
-    if (!pending)
-        return pending.status();
-    for (int i : *pending) {
+    for (int i : pending) {
         // Trying the lock is the liveness test: had, its writer is gone.
         if (!file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive))
             continue;
@@ -377,13 +371,14 @@ IntentRepair::IntentRepair(IntentLog &log, DbfFile &dbf, NsxFile *nsx, QByteArra
 
 Status IntentRepair::run()
 {
-    auto claimed = log_.claimAbandoned();
-    if (!claimed)
-        return claimed.status();
-    if (claimed->empty())
+    auto pending = log_.otherIntents();
+    if (!pending)
+        return pending.status();
+    std::vector<IntentLog::Intent> claimed = log_.claimAbandoned(*pending);
+    if (claimed.empty())
         return Status::ok();
     const size_t first = claimed_.size();
-    for (auto &in : *claimed) {
+    for (auto &in : claimed) {
         claimed_.push_back(std::move(in));
         done_.push_back(false);
     }

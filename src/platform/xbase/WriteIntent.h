@@ -98,14 +98,18 @@ public:
     Kind activeKind() const { return active_; }
 
     // ---- other writers' slots ----
-    // Whether some other slot's directory byte says "intent" (no liveness test).
+    // The other slots whose directory byte says "intent" (one read of the directory, no
+    // liveness test).
+    Result<std::vector<int>> otherIntents();
     Result<bool> othersPending();
-    // Whether the writer of some other slot that says "intent" is gone (its lock can be had;
-    // it is let go again at once). An intent whose writer lives is that writer's to finish.
-    Result<bool> othersAbandoned();
-    // The slots whose writer is gone and that hold an intent. Each is held (its lock byte
-    // locked here) until finish(): repaired frees it, otherwise it is only let go.
-    Result<std::vector<Intent>> claimAbandoned();
+    // Whether the writer of one of the slots pending (as otherIntents() just gave them) is
+    // gone: its lock can be had (and is let go again at once). An intent whose writer lives
+    // is that writer's to finish.
+    bool anyAbandoned(const std::vector<int> &pending);
+    // Those of the slots pending (as otherIntents() just gave them) whose writer is gone and
+    // that still hold an intent. Each is held (its lock byte locked here) until finish():
+    // repaired frees it, otherwise it is only let go.
+    std::vector<Intent> claimAbandoned(const std::vector<int> &pending);
     void finish(const Intent &intent, bool repaired);
 
 private:
@@ -114,8 +118,6 @@ private:
     Status setState(int slot, uint8_t state);
     Result<QByteArray> readDirectory();
     Intent readSlot(int slot);
-    // The other slots whose directory byte says "intent" (one read of the directory).
-    Result<std::vector<int>> otherIntentSlots();
 
     DiskFile file_;
     uint32_t recordLength_ = 0;
