@@ -67,6 +67,11 @@ public:
                 out.push_back(c);
         return out;
     }
+    std::vector<Call> all() const
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return calls_;
+    }
     int writePeak() const { return writePeak_; }
     int syncPeak() const { return syncPeak_; }
     int readPeak() const { return readPeak_; }
@@ -378,6 +383,67 @@ TEST(ConcurrentIo, AFailingFlushFailsTheSave)
         if (c.concurrent)
             for (const char *name : {"T.DBF", "T.SMT", "T.NSX"})
                 EXPECT_EQ(log.calls(io::Op::Sync, name).size(), size_t(1)) << name << " was flushed";
+    }
+}
+
+// On NFS this PC keeps a table's writes until it flushes or lets a lock of the file go. A
+// store there flushes the row before its keys go into the index, so another PC that finds a
+// key never reads the row as it was (a new row as zeros) while this save holds its locks; the
+// commit's flush of the table is that one, not a second, and its failure fails the save.
+TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
+{
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the flush fails" : "the flush works");
+        QTemporaryDir dir;
+        Environment env;
+        env.today = [] { return QDate(2026, 12, 15); };
+        env.lockTimeoutMs = 300;
+        env.writesWaitOnLocalDisk = true;
+        ASSERT_TRUE(Dataset::create(dir.path(), "T.DBF", {{"NAME", 'C', 10, 0}}, {}, &env).isOk());
+        Dataset t(&env);
+        t.setFolder(dir.path());
+        t.setTableName("T.DBF");
+        t.setExclusive(true);
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.createTag("NAME", "NAME"));
+        ASSERT_TRUE(t.close());
+        t.setExclusive(false);
+        t.setCommitLevel(CommitLevel::Full);
+        ASSERT_TRUE(t.open());
+
+        CioCallLog log([&](const CioCallLog::Call &call) { return failing && call.op == io::Op::Sync && call.file == "T.DBF"; });
+        // A new row, then an edit of it.
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("NAME", "KIM"));
+        const bool added = t.unlockRecord();
+        ASSERT_TRUE(t.go(1));
+        ASSERT_TRUE(t.lockRecord());
+        ASSERT_TRUE(t.setField("NAME", "LEE"));
+        const bool edited = t.unlockRecord();
+        if (failing) {
+            EXPECT_FALSE(added);
+            EXPECT_FALSE(edited);
+            EXPECT_TRUE(t.lastError().message().contains("T.DBF")) << t.lastError().message().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(added && edited) << t.lastError().message().toStdString();
+        // Each store: the table's flush, then its index pages; one flush of the table each.
+        int tableFlushes = 0;
+        bool flushedSinceTableWrite = true;
+        for (const CioCallLog::Call &c : log.all()) {
+            if (c.file == "T.DBF" && c.op == io::Op::Write)
+                flushedSinceTableWrite = false;
+            if (c.file == "T.DBF" && c.op == io::Op::Sync) {
+                flushedSinceTableWrite = true;
+                ++tableFlushes;
+            }
+            if (c.file == "T.NSX" && c.op == io::Op::Write)
+                EXPECT_TRUE(flushedSinceTableWrite) << "an index page written before the row it keys was flushed";
+        }
+        EXPECT_EQ(tableFlushes, 2);
+        ASSERT_TRUE(t.setOrder("NAME"));
+        ASSERT_TRUE(t.seekExact("LEE"));
+        EXPECT_EQ(t.recNo(), 1u);
     }
 }
 

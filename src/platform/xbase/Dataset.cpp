@@ -26,6 +26,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dq::xbase {
 
@@ -252,6 +253,7 @@ public:
     // intent log was looked at when the first of them took it.
     int indexReadHolds = 0;
     QElapsedTimer intentStat; // since the log was last looked at
+    Status flushFailure; // a flush made ahead of the commit's that failed (see storeKeys())
     QElapsedTimer intentStampAsked; // since the log's stamp was last asked for (stat)
     bool intentStampMoved = false;  // that stat found the stamp changed
 
@@ -400,6 +402,14 @@ public:
             endIntent(r, before, true);
             return Status::ok();
         }
+        // Where this PC keeps the row's write until a flush (NFS), the row goes to the server
+        // before its keys can be seen: another PC that finds a key reads the row then, and
+        // would read the bytes from before (a new row as zeros) until this save lets its
+        // locks go. The commit's own flush of the table is this one, made earlier; a failure
+        // is told there (a failed flush is reported once).
+        if (env->writesWaitOnLocalDisk || dbf->diskFile().writesWaitOnThisPc())
+            if (Status st = dbf->sync(true); !st && flushFailure.isOk())
+                flushFailure = st;
         std::optional<IntentRepair> repair;
         if (journal) {
             repair.emplace(*intents, *dbf, nsx.get(), layout().blankRecord());
@@ -727,8 +737,16 @@ public:
     // Hands every file to the OS and, with toDisk, waits until it is on the disk. Index
     // files are flushed here as well (after the table, as they were written; on a network
     // folder all at once, each flush being a round trip; the first failure is returned once
-    // every one has ended).
+    // every one has ended). A flush of the table made ahead of this one and failed is told
+    // first.
     Status syncAll(bool toDisk)
+    {
+        Status earlier = std::exchange(flushFailure, Status::ok());
+        Status st = syncFiles(toDisk);
+        return earlier.isOk() ? st : earlier;
+    }
+
+    Status syncFiles(bool toDisk)
     {
         if (toDisk && (smt || nsx) && concurrentIo()) {
             std::vector<std::function<Status()>> flushes{[this] { return dbf->sync(true); }};

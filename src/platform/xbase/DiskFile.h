@@ -117,6 +117,10 @@ public:
     // writer of a file at a time: there nothing is gained.)
     enum class Place { LocalDisk, SmbShare, OtherNetwork };
     bool onSmbShare() const { return place_ == Place::SmbShare; }
+    // Whether this PC keeps the file's writes until a flush, a close or an unlock of the file
+    // while other PCs read the bytes as they were (an NFS client's page cache). An SMB client
+    // without a write lease sends each write at once, and a local disk's cache is shared.
+    bool writesWaitOnThisPc() const { return place_ == Place::OtherNetwork; }
     void close();
 
     // Current size from the operating system (never cached).
