@@ -468,6 +468,28 @@ TEST_F(ShareLocksTest, ARefusedTryKeepsOurOwnLocksAndLeavesNoneBehind)
     EXPECT_TRUE(ours->isLockedByOther(1500, 1, DiskFile::LockKind::Shared));
 }
 
+// A lock taken once more (on NFS it makes the client read the file from the server again)
+// changes nothing for anyone: a shared hold stays shared and held, and a range this file does
+// not hold is not taken.
+TEST_F(ShareLocksTest, ALockTakenAgainStaysAsItWasAndTakesNothingNew)
+{
+    auto ours = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+    auto theirs = DiskFile::open(file("T.DBF"), DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(ours && theirs);
+    ASSERT_TRUE(ours->tryLock(2000, 1, DiskFile::LockKind::Shared));
+    ASSERT_TRUE(theirs->tryLock(2000, 1, DiskFile::LockKind::Shared));
+
+    EXPECT_TRUE(ours->lockAgain(2000, 1, DiskFile::LockKind::Shared));
+    EXPECT_FALSE(theirs->tryLock(2000, 1, DiskFile::LockKind::Exclusive)) << "our shared hold is still there";
+    theirs->unlock(2000, 1);
+    EXPECT_TRUE(theirs->isLockedByOther(2000, 1, DiskFile::LockKind::Exclusive)) << "held once, after two takes";
+    ours->unlock(2000, 1);
+    EXPECT_FALSE(theirs->isLockedByOther(2000, 1, DiskFile::LockKind::Exclusive)) << "one unlock lets it go";
+
+    EXPECT_FALSE(ours->lockAgain(3000, 1, DiskFile::LockKind::Shared)) << "not held: nothing to take again";
+    EXPECT_TRUE(theirs->tryLock(3000, 1, DiskFile::LockKind::Exclusive));
+}
+
 // The pause between tries of a lock held elsewhere: short at first on a local disk, growing
 // to the cap and never beyond it, spread at random so writers do not retry in step, and never
 // shorter than the server takes to answer a try.

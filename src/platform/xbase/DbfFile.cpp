@@ -210,9 +210,13 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     // zeros: an NFS client sends the pages of its writes in any order, so the file may
     // already reach past the row while the row's own page is not there yet. No stored row
     // starts with a zero byte (its flag is ' ', '*', 'E' or 'D'). Such a read is made again
-    // once the file was opened anew; a row still zeros then is waited for under a shared
-    // lock of its record byte. Its writer holds that byte until its save is stored, a
-    // network client hands a file's writes to the server before it lets a lock go, and
+    // once the file was opened anew. On NFS the next one follows a lock of the file taken
+    // once more (the share-mode byte this open holds): the client drops what it cached of
+    // the file when it is granted a lock, and a page it read while the row was not there
+    // would otherwise be read again; a writer of this program hands its row to the server
+    // before the row's keys can be found. A row still zeros then is waited for under a
+    // shared lock of its record byte. Its writer holds that byte until its save is stored,
+    // a network client hands a file's writes to the server before it lets a lock go, and
     // drops what it cached of the file when it takes one: read under the lock, the row is
     // what the writer stored.
     for (int again = 0; st && !exclusive_ && again < kUnsettledRereads; ++again) {
@@ -220,10 +224,12 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         if (unsettled == n)
             break;
         const Locker::Range row = locker_.recordRange(first + unsettled);
-        const bool waitForWriter = again > 0 && !fileLocked_ && !file_.holdsWithin(row.offset, row.length);
+        const bool refresh = again == 1 && file_.writesWaitOnThisPc()
+                             && file_.lockAgain(kShareModeOffset, 1, DiskFile::LockKind::Shared);
+        const bool waitForWriter = again > 0 && !refresh && !fileLocked_ && !file_.holdsWithin(row.offset, row.length);
         if (waitForWriter && !file_.lock(row.offset, row.length, DiskFile::LockKind::Shared, kUnsettledWaitMs))
             break; // still being written after the wait: the zeros are what there is
-        if (!waitForWriter)
+        if (!waitForWriter && !refresh)
             (void)file_.revalidatedSize();
         st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
         if (waitForWriter)

@@ -504,6 +504,12 @@ void DiskFile::unlock(int64_t offset, int64_t length)
     std::erase_if(held_, [&](const Held &h) { return h.offset >= offset && h.offset + h.length <= offset + length; });
 }
 
+bool DiskFile::lockAgain(int64_t offset, int64_t length, LockKind kind)
+{
+    return fd_ >= 0 && holdsWithin(offset, length)
+           && io::rangeLock(fd_, offset, length, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK) == 0;
+}
+
 void DiskFile::unlockPair(int64_t a, int64_t b)
 {
     const int64_t lo = std::min(a, b), hi = std::max(a, b);

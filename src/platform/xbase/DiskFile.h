@@ -149,6 +149,10 @@ public:
     Status lock(int64_t offset, int64_t length, LockKind kind, int timeoutMs);
     // Releases the range (all kinds). Never fails on a range that was not locked.
     void unlock(int64_t offset, int64_t length);
+    // Takes a lock this file holds once more, as it holds it: nothing changes for anyone, but
+    // an NFS client drops what it cached of the file when it is granted a lock, so the next
+    // reads come from the server. False when the lock was not granted.
+    bool lockAgain(int64_t offset, int64_t length, LockKind kind);
     // Releases the one-byte locks at a and b. One call covers both when this file holds no
     // other lock between them (a released range ends every lock of this file inside it);
     // otherwise each is released on its own, and the locks between stay.
