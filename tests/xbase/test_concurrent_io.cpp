@@ -380,9 +380,16 @@ TEST(ConcurrentIo, AFailingFlushFailsTheSave)
             EXPECT_EQ(st.code(), Status::Code::IoError);
             EXPECT_TRUE(st.message().contains(failing)) << st.message().toStdString();
         }
+        // Once each; on NFS a table whose row was flushed ahead of its keys and failed is
+        // tried again at the commit (the first failure is the one told).
         if (c.concurrent)
-            for (const char *name : {"T.DBF", "T.SMT", "T.NSX"})
-                EXPECT_EQ(log.calls(io::Op::Sync, name).size(), size_t(1)) << name << " was flushed";
+            for (const char *name : {"T.DBF", "T.SMT", "T.NSX"}) {
+                const size_t flushes = log.calls(io::Op::Sync, name).size();
+                if (failing == name)
+                    EXPECT_GE(flushes, size_t(1)) << name << " was flushed";
+                else
+                    EXPECT_EQ(flushes, size_t(1)) << name << " was flushed";
+            }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <atomic>
@@ -217,7 +218,9 @@ TEST_F(DatasetTest, TwoDatasetsOfOneProgramExcludeEachOther)
 // as zeros (a network client may send the later page of a write first, and keep serving what
 // it cached). The row is read again; while its writer still holds the row's lock the read
 // waits for that lock, since the writer's client hands the row over before it lets the lock
-// go. A row that stays zeros is read a few times, not for ever.
+// go. On NFS a read after a lock of the file taken once more comes first (the client drops
+// its cached pages then), so a row that reached the server is read without waiting for the
+// rest of its writer's save. A row that stays zeros is read a few times, not for ever.
 TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
 {
     createSample();
@@ -237,18 +240,29 @@ TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
         QFile f(path);
         return f.open(QIODevice::ReadWrite) && f.seek(header + length) && f.write(bytes) == bytes.size();
     };
-    enum class Arrives { AtTheNextRead, WhenItsWriterLetsGo, Never };
-    for (Arrives arrives : {Arrives::AtTheNextRead, Arrives::WhenItsWriterLetsGo, Arrives::Never}) {
-        SCOPED_TRACE(int(arrives));
-        // The other PC is still saving row 2: it holds the row's lock.
+    enum class Arrives { AtTheSecondRead, AtTheThirdRead, WhenItsWriterLetsGo, Never };
+    const struct {
+        Arrives arrives;
+        bool writesWait; // NFS
+        int mostReads;
+    } cases[] = {
+        {Arrives::AtTheSecondRead, false, 2},     {Arrives::WhenItsWriterLetsGo, false, 3}, {Arrives::Never, false, 4},
+        {Arrives::AtTheThirdRead, true, 3},       {Arrives::WhenItsWriterLetsGo, true, 4},  {Arrives::Never, true, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.arrives) << (c.writesWait ? " on NFS" : ""));
+        env.writesWaitOnLocalDisk = c.writesWait;
+        // The other PC is still saving row 2: it holds the row's lock (until it is stored, or
+        // past the reader's wait where the row reaches the server before).
         Dataset otherPc(&env);
         openOn(otherPc);
         ASSERT_TRUE(otherPc.go(2));
-        if (arrives == Arrives::WhenItsWriterLetsGo)
+        const bool held = c.arrives == Arrives::WhenItsWriterLetsGo || c.arrives == Arrives::AtTheThirdRead;
+        if (held)
             ASSERT_TRUE(otherPc.lockRecord());
         ASSERT_TRUE(storeRow(QByteArray(length, '\0')));
         std::thread saving;
-        if (arrives == Arrives::WhenItsWriterLetsGo)
+        if (c.arrives == Arrives::WhenItsWriterLetsGo)
             saving = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 EXPECT_TRUE(storeRow(row));
@@ -258,23 +272,31 @@ TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
         openOn(reader);
         std::atomic<int> reads{0};
         io::setFaultProbeForTests([&](io::Op op, const QString &p, int64_t offset) {
-            if (op == io::Op::Read && p.endsWith("T.DBF") && offset == header + length && ++reads == 2
-                && arrives == Arrives::AtTheNextRead)
-                storeRow(row);
+            if (op == io::Op::Read && p.endsWith("T.DBF") && offset == header + length) {
+                const int n = ++reads;
+                if ((n == 2 && c.arrives == Arrives::AtTheSecondRead) || (n == 3 && c.arrives == Arrives::AtTheThirdRead))
+                    storeRow(row);
+            }
             return 0;
         });
+        QElapsedTimer took;
+        took.start();
         const bool went = reader.go(2);
         io::setFaultProbeForTests({});
         if (saving.joinable())
             saving.join();
+        else if (held)
+            EXPECT_TRUE(otherPc.unlockRecord());
+        env.writesWaitOnLocalDisk = false;
         ASSERT_TRUE(went) << reader.lastError().message().toStdString();
-        if (arrives != Arrives::Never) {
+        if (c.arrives != Arrives::Never) {
             EXPECT_EQ(reader.field("NAME").trimmed(), QString("b"));
-            EXPECT_LE(reads.load(), 3);
         } else {
             EXPECT_GT(reads.load(), 1);
-            EXPECT_LE(reads.load(), 4) << "a row that stays zeros is not read for ever";
         }
+        EXPECT_LE(reads.load(), c.mostReads);
+        if (c.arrives == Arrives::AtTheThirdRead)
+            EXPECT_LT(took.elapsed(), 2000) << "the row was there: its writer's lock was not waited for";
     }
 }
 

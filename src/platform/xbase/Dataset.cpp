@@ -407,7 +407,7 @@ public:
         // would read the bytes from before (a new row as zeros) until this save lets its
         // locks go. The commit's own flush of the table is this one, made earlier; a failure
         // is told there (a failed flush is reported once).
-        if (env->writesWaitOnLocalDisk || dbf->diskFile().writesWaitOnThisPc())
+        if (dbf->writesWaitOnThisPc())
             if (Status st = dbf->sync(true); !st && flushFailure.isOk())
                 flushFailure = st;
         std::optional<IntentRepair> repair;

@@ -34,6 +34,7 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
     if (Status st = Locker::lockShareMode(dbf->file_, options.exclusive); !st)
         return st;
     dbf->exclusive_ = options.exclusive;
+    dbf->writesWait_ = env.writesWaitOnLocalDisk || dbf->file_.writesWaitOnThisPc();
 
     // One read takes the header with the column list of any usual table; a longer one is
     // read again whole.
@@ -224,7 +225,7 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         if (unsettled == n)
             break;
         const Locker::Range row = locker_.recordRange(first + unsettled);
-        const bool refresh = again == 1 && file_.writesWaitOnThisPc()
+        const bool refresh = again == 1 && writesWait_
                              && file_.lockAgain(kShareModeOffset, 1, DiskFile::LockKind::Shared);
         const bool waitForWriter = again > 0 && !refresh && !fileLocked_ && !file_.holdsWithin(row.offset, row.length);
         if (waitForWriter && !file_.lock(row.offset, row.length, DiskFile::LockKind::Shared, kUnsettledWaitMs))

@@ -60,6 +60,9 @@ public:
     const Locker &locker() const { return locker_; }
     const SixCipher &cipher() const { return cipher_; }
     DiskFile &diskFile() { return file_; }
+    // Whether this PC keeps the table's writes until a flush (DiskFile::writesWaitOnThisPc(),
+    // or the environment's switch for tests of that path).
+    bool writesWaitOnThisPc() const { return writesWait_; }
     bool exclusive() const { return exclusive_; }
     bool readOnly() const { return !file_.writable(); }
 
@@ -153,6 +156,7 @@ private:
     SixCipher cipher_;
     bool exclusive_ = false;
     bool fileLocked_ = false; // the file lock is held: record bytes inside it are not locked again
+    bool writesWait_ = false;
     bool appendLocked_ = false; // the append lock is held (the header lock and record appendRow_)
     bool appendRowFree_ = false; // appendRow_ is locked and not appended yet
     uint32_t appendRow_ = 0;

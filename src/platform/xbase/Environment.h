@@ -48,8 +48,9 @@ struct Environment {
     // Set, they do so on a local disk as well, where it only costs: for tests of that path.
     // The index of a table follows the setting as it was when the table was opened.
     bool concurrentIoOnLocalDisk = false;
-    // Set, a table on a local disk is stored as on a folder whose client keeps writes until a
-    // flush (NFS, see DiskFile::writesWaitOnThisPc()): for tests of that path.
+    // Set, a table on a local disk is stored and read as on a folder whose client keeps writes
+    // until a flush (NFS, see DiskFile::writesWaitOnThisPc()): for tests of that path. A table
+    // follows the setting as it was when the table was opened.
     bool writesWaitOnLocalDisk = false;
     // Today's date for header writes; tests pin it. Empty: the system clock.
     std::function<QDate()> today;
