@@ -136,8 +136,10 @@ TEST(NsxShared, ConcurrentWritersKeepTheTreeWhole)
             return 1;
         for (int i = 0; i < 300; ++i) {
             const int n = first + i * 2;
-            if (!f->insertKey(0, nsxSharedName(n), uint32_t(1000 + n)).isOk())
+            if (const NsxStatus s = f->insertKey(0, nsxSharedName(n), uint32_t(1000 + n)); !s) {
+                fprintf(stderr, "insert %d: %s\n", n, qPrintable(s.message()));
                 return 2;
+            }
             if (first == 1 && i % 10 == 0 && i < 250) {
                 const NsxStatus s = f->removeKey(0, nsxSharedName(i * 4), uint32_t(i * 2 + 1));
                 if (!s) {
