@@ -334,6 +334,22 @@ TEST(ConcurrentIo, DatasetSavesLeaveTheSameFilesOnEitherPath)
         EXPECT_EQ(readFile(dirs[1].filePath(name)), readFile(dirs[0].filePath(name))) << name;
 }
 
+// A table of columns in folder with the tag NAME, made alone, then opened shared at the full
+// commit level.
+static void openSharedWithNameTag(Dataset &t, Environment &env, const QString &folder, const std::vector<ColumnSpec> &columns)
+{
+    ASSERT_TRUE(Dataset::create(folder, "T.DBF", columns, {}, &env).isOk());
+    t.setFolder(folder);
+    t.setTableName("T.DBF");
+    t.setExclusive(true);
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(t.createTag("NAME", "NAME"));
+    ASSERT_TRUE(t.close());
+    t.setExclusive(false);
+    t.setCommitLevel(CommitLevel::Full);
+    ASSERT_TRUE(t.open()) << t.lastError().message().toStdString();
+}
+
 // At the full commit level a save flushes the table, memo and index files; a flush that fails
 // fails the save, whichever file it was, and on a network folder only after every flush ended.
 TEST(ConcurrentIo, AFailingFlushFailsTheSave)
@@ -351,18 +367,10 @@ TEST(ConcurrentIo, AFailingFlushFailsTheSave)
         env.today = [] { return QDate(2026, 12, 13); };
         env.lockTimeoutMs = 300;
         env.concurrentIoOnLocalDisk = c.concurrent;
-        const std::vector<ColumnSpec> columns = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
-        ASSERT_TRUE(Dataset::create(dir.path(), "T.DBF", columns, {}, &env).isOk());
         Dataset t(&env);
-        t.setFolder(dir.path());
-        t.setTableName("T.DBF");
-        t.setExclusive(true);
-        ASSERT_TRUE(t.open());
-        ASSERT_TRUE(t.createTag("NAME", "NAME"));
-        ASSERT_TRUE(t.close());
-        t.setExclusive(false);
-        t.setCommitLevel(CommitLevel::Full);
-        ASSERT_TRUE(t.open());
+        openSharedWithNameTag(t, env, dir.path(), {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(t.appendBlank());
         ASSERT_TRUE(t.setField("NAME", "KIM"));
         ASSERT_TRUE(t.setField("NOTE", "a note"));
@@ -406,17 +414,10 @@ TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
         env.today = [] { return QDate(2026, 12, 15); };
         env.lockTimeoutMs = 300;
         env.writesWaitOnLocalDisk = true;
-        ASSERT_TRUE(Dataset::create(dir.path(), "T.DBF", {{"NAME", 'C', 10, 0}}, {}, &env).isOk());
         Dataset t(&env);
-        t.setFolder(dir.path());
-        t.setTableName("T.DBF");
-        t.setExclusive(true);
-        ASSERT_TRUE(t.open());
-        ASSERT_TRUE(t.createTag("NAME", "NAME"));
-        ASSERT_TRUE(t.close());
-        t.setExclusive(false);
-        t.setCommitLevel(CommitLevel::Full);
-        ASSERT_TRUE(t.open());
+        openSharedWithNameTag(t, env, dir.path(), {{"NAME", 'C', 10, 0}});
+        if (HasFatalFailure())
+            return;
 
         CioCallLog log([&](const CioCallLog::Call &call) { return failing && call.op == io::Op::Sync && call.file == "T.DBF"; });
         // A new row, then an edit of it.
