@@ -453,6 +453,27 @@ TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
         ASSERT_TRUE(t.seekExact("LEE"));
         EXPECT_EQ(t.recNo(), 1u);
     }
+
+    // A table held alone has no reader to hand its rows to: below the full commit level its
+    // stores flush nothing.
+    QTemporaryDir dir;
+    Environment env;
+    env.today = [] { return QDate(2026, 12, 15); };
+    env.writesWaitOnLocalDisk = true;
+    ASSERT_TRUE(Dataset::create(dir.path(), "T.DBF", {{"NAME", 'C', 10, 0}}, {}, &env).isOk());
+    Dataset alone(&env);
+    alone.setFolder(dir.path());
+    alone.setTableName("T.DBF");
+    alone.setExclusive(true);
+    ASSERT_TRUE(alone.open());
+    ASSERT_TRUE(alone.createTag("NAME", "NAME"));
+    CioCallLog log;
+    for (const char *name : {"KIM", "LEE", "PARK"}) {
+        ASSERT_TRUE(alone.appendBlank());
+        ASSERT_TRUE(alone.setField("NAME", name));
+        ASSERT_TRUE(alone.commit()) << alone.lastError().message().toStdString();
+    }
+    EXPECT_TRUE(log.calls(io::Op::Sync, "T.DBF").empty());
 }
 
 // After another user changed the index every page is read anew, on a network folder one round

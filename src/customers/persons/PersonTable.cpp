@@ -216,14 +216,18 @@ dq::xbase::Condition PersonTable::containsCondition(const QString &text)
     return dq::xbase::Field(QStringLiteral("DQM65")).contains(searchText(text));
 }
 
+namespace {
+QString memoFileName(const QString &code) { return QStringLiteral("DQM-") + code.trimmed() + QStringLiteral(".TXT"); }
+} // namespace
+
 QString PersonTable::memoPath(const QString &dataFolder, const QString &code)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("MEMO\\DQM-") + code.trimmed() + QStringLiteral(".TXT"));
+    return dq::winJoin(dataFolder, QStringLiteral("MEMO\\") + memoFileName(code));
 }
 
 QString PersonTable::newMemoPath(const QString &dataFolder, const QString &code)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("MEMO")) + QStringLiteral("/DQM-") + code.trimmed() + QStringLiteral(".TXT");
+    return dq::winJoin(dataFolder, QStringLiteral("MEMO")) + QLatin1Char('/') + memoFileName(code);
 }
 
 QString PersonTable::picturePath(const QString &dataFolder, const QString &code)

@@ -406,8 +406,8 @@ public:
         // before its keys can be seen: another PC that finds a key reads the row then, and
         // would read the bytes from before (a new row as zeros) until this save lets its
         // locks go. The commit's own flush of the table is this one, made earlier; a failure
-        // is told there (a failed flush is reported once).
-        if (dbf->writesWaitOnThisPc())
+        // is told there (a failed flush is reported once). A table held alone has no reader.
+        if (dbf->writesWaitOnThisPc() && !dbf->exclusive())
             if (Status st = dbf->sync(true); !st && flushFailure.isOk())
                 flushFailure = st;
         std::optional<IntentRepair> repair;
