@@ -20,8 +20,9 @@
 #   scripts/share-vm-test.sh [--build DIR] [--saves N] [--skip-unit]
 #
 # Output: one line per step, then per place (local, smb, nfs) seconds per save, calls and
-# locks per save and the share/local ratio; exit code 0
-# when every step passed. Work files go to $DQ_SHARE_WORK (default /tmp/dq-share-vm).
+# locks per save and the share/local ratio, and the protocol floor of each place (dqshare
+# floor: the calls a save cannot do without, timed alone with no work between them) against
+# the local save; exit code 0 when every step passed. Work files go to $DQ_SHARE_WORK (default /tmp/dq-share-vm).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -157,6 +158,16 @@ for share in smb nfs; do
   wait \$b; echo "rc \$?" >> \$out/\$share-B.txt
   touch /mnt/\$share/done-\$pc
 done
+# The least a save can cost by the tables' lock protocol (dqshare floor), on one machine
+# once the other's writers are done: the same calls with no work between them.
+if [ "\$pc" = 1 ]; then
+  for i in \$(seq 1 600); do [ -e /mnt/nfs/done-2 ] && break; sleep 0.2; done
+  mount -t ext4 /dev/vda /mnt/local && mkdir -p /mnt/local/floor && $build/dqshare floor /mnt/local/floor --saves $saves > \$out/floor-local.txt 2>&1
+  umount /mnt/local
+  for share in smb nfs; do
+    mkdir -p /mnt/\$share/floor && $build/dqshare floor /mnt/\$share/floor --saves $saves > \$out/floor-\$share.txt 2>&1
+  done
+fi
 if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
   for share in smb nfs; do
     mkdir -p /mnt/\$share/tmp-unit
@@ -347,6 +358,13 @@ for s in local smb nfs; do
   ratio=$(awk -v a="$sec" -v b="$local_s" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.1f", a / b; else printf "-" }')
   log "$s: seconds/save $sec calls/save $(per_save calls/save "${files[@]}") locks/save $(per_save locks "${files[@]}") share/local $ratio (four writers, two per machine)"
   log "$s: milliseconds per save in locks $(per_save lock-ms "${files[@]}") reads $(per_save read-ms "${files[@]}") writes $(per_save write-ms "${files[@]}") flushes $(per_save sync-ms "${files[@]}") waiting for a lock $(per_save wait-ms "${files[@]}")"
+done
+floor_ms() { awk '$1 == "floor" { print $3 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }
+floor_calls() { awk '$1 == "floor" { print $5 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }
+for s in local smb nfs; do
+  f=$(floor_ms $s)
+  over=$(awk -v a="$f" -v b="$local_s" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.1f", a / 1000 / b; else printf "-" }')
+  log "$s: protocol floor ${f:--} ms/save in $(floor_calls $s) calls, alone on the folder, no work between the calls; floor/local save $over"
 done
 log "work files in $work"
 exit $fail

@@ -14,6 +14,16 @@
 //        The calls one PC makes, alone on the folder, for one new person as the record window
 //        saves it (the proposed number, its check, the save) and for one edit of that person.
 //        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y".
+//   dqshare floor FOLDER [--saves N]
+//        The least a new person's save can cost on FOLDER by the tables' lock protocol, with
+//        no work between the calls and no crash safety: for each of three tables the
+//        append (header lock, size, record lock, row, count, release), the index batch
+//        (index lock, root header, a page read and written, root header written, release),
+//        the record lock let go and both files flushed; the number's look (index lock, root
+//        header, two pages, release), the anniversaries' look (shared index lock, root
+//        header, release) and the memo file (create, write, flush, close, rename). Works on
+//        scratch files FLOOR*.* it makes and removes. Prints
+//        "floor ms/save T calls/save C".
 //   dqshare warn FOLDER
 //        The warning DQRUN shows at start for a data folder whose locks stay on this PC
 //        (nothing when they reach the server).
@@ -41,9 +51,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -327,6 +339,115 @@ int count(const QString &folder)
     return 0;
 }
 
+// The calls of one new person's save as the lock protocol has them, timed alone on folder.
+int protocolFloor(const QString &folder, const QStringList &args)
+{
+    using dq::xbase::DiskFile;
+    using Kind = DiskFile::LockKind;
+    const int saves = option(args, QStringLiteral("--saves"), QStringLiteral("60")).toInt();
+    constexpr int64_t kHeaderLock = 0x7FFFFFFE; // the table's and the index's lock byte
+    constexpr int kRow = 1872, kPage = 1024;
+    struct Table {
+        DiskFile dbf, nsx;
+    };
+    std::vector<Table> tables(3);
+    QStringList made;
+    auto cleanup = qScopeGuard([&] {
+        for (Table &t : tables) {
+            t.dbf.close();
+            t.nsx.close();
+        }
+        for (const QString &f : made)
+            QFile::remove(f);
+    });
+    const QByteArray pageBytes(kPage, '\0');
+    for (int i = 0; i < 3; ++i) {
+        for (const char *ext : {"DBF", "NSX"}) {
+            const QString path = QStringLiteral("%1/FLOOR%2.%3").arg(folder).arg(i).arg(QLatin1String(ext));
+            auto f = DiskFile::create(path, false);
+            if (!f) {
+                err << "cannot create " << path << ": " << f.status().message() << "\n";
+                return 1;
+            }
+            made << path;
+            for (int p = 0; p < 16; ++p)
+                f->write(int64_t(p) * kPage, pageBytes);
+            f->sync();
+            (ext[0] == 'D' ? tables[i].dbf : tables[i].nsx) = std::move(*f);
+        }
+    }
+    QByteArray row(kRow, ' '), page(kPage, '\0');
+    char header[kPage];
+    const int timeout = 10000;
+    auto lockOrFail = [&](DiskFile &f, int64_t at, Kind kind) {
+        if (f.lock(at, 1, kind, timeout).ok())
+            return true;
+        err << "lock failed on " << f.path() << "\n";
+        return false;
+    };
+    dq::xbase::resetIoCounts();
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < saves; ++n) {
+        // The number's look under the person table's header lock comes first.
+        Table &people = tables[0];
+        if (!lockOrFail(people.dbf, kHeaderLock, Kind::Exclusive) || !lockOrFail(people.nsx, kHeaderLock, Kind::Shared))
+            return 1;
+        people.nsx.readExact(0, header, kPage, "floor");
+        people.nsx.readExact(kPage, page.data(), kPage, "floor");
+        people.nsx.readExact(2 * kPage, page.data(), kPage, "floor");
+        people.nsx.unlock(kHeaderLock, 1);
+        for (int t = 0; t < 3; ++t) {
+            Table &tab = tables[t];
+            if (t > 0 && !lockOrFail(tab.dbf, kHeaderLock, Kind::Exclusive))
+                return 1;
+            auto end = tab.dbf.size();
+            const int64_t at = end ? *end : 0;
+            const int64_t recordLock = kHeaderLock - 1 - n;
+            if (!lockOrFail(tab.dbf, recordLock, Kind::Exclusive))
+                return 1;
+            tab.dbf.write(at, row);
+            tab.dbf.write(1, header, 7);
+            tab.dbf.unlock(kHeaderLock, 1);
+            if (!lockOrFail(tab.nsx, kHeaderLock, Kind::Exclusive))
+                return 1;
+            tab.nsx.readExact(0, header, kPage, "floor");
+            tab.nsx.readExact(3 * kPage, page.data(), kPage, "floor");
+            tab.nsx.write(3 * kPage, page);
+            tab.nsx.write(0, header, 14);
+            tab.nsx.unlock(kHeaderLock, 1);
+            tab.dbf.unlock(recordLock, 1);
+            tab.dbf.sync();
+            tab.nsx.sync();
+        }
+        // The anniversaries' look, then the memo file.
+        Table &dates = tables[2];
+        if (!lockOrFail(dates.nsx, kHeaderLock, Kind::Shared))
+            return 1;
+        dates.nsx.readExact(0, header, kPage, "floor");
+        dates.nsx.unlock(kHeaderLock, 1);
+        const QString memo = QStringLiteral("%1/FLOOR-MEMO.TXT").arg(folder);
+        auto m = DiskFile::create(memo + QStringLiteral(".~floor"), true);
+        if (!m) {
+            err << "cannot create the memo file: " << m.status().message() << "\n";
+            return 1;
+        }
+        m->write(0, row.left(64));
+        m->sync();
+        m->close();
+        if (std::rename(QFile::encodeName(memo + QStringLiteral(".~floor")).constData(), QFile::encodeName(memo).constData()) != 0) {
+            err << "cannot rename the memo file\n";
+            return 1;
+        }
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6 / saves;
+    const dq::xbase::IoCounts n = dq::xbase::ioCounts();
+    const double calls = double(n.total()) / saves + 1.0; // the rename is not counted
+    made << QStringLiteral("%1/FLOOR-MEMO.TXT").arg(folder);
+    out << QStringLiteral("floor ms/save %1 calls/save %2\n").arg(ms, 0, 'f', 1).arg(calls, 0, 'f', 1);
+    return 0;
+}
+
 int check(const QString &folder, const QStringList &args)
 {
     const int persons = option(args, "--persons", "-1").toInt();
@@ -458,6 +579,7 @@ int main(int argc, char **argv)
     if (args.size() < 2) {
         err << "usage: dqshare run FOLDER --writer NAME [--saves N] [--edit-every K] [--seed S]\n"
                "       dqshare count FOLDER\n"
+               "       dqshare floor FOLDER [--saves N]\n"
                "       dqshare warn FOLDER\n"
                "       dqshare check FOLDER [--persons N] [--events M]\n";
         return 2;
@@ -469,6 +591,8 @@ int main(int argc, char **argv)
         code = count(args[1]);
     else if (args[0] == QLatin1String("check"))
         code = check(args[1], args);
+    else if (args[0] == QLatin1String("floor"))
+        code = protocolFloor(args[1], args);
     else if (args[0] == QLatin1String("warn")) {
         const QString w = dq::shareLockWarning(args[1]);
         if (!w.isEmpty())
