@@ -6,6 +6,8 @@
 #include "TFormExcel2Stat.h"
 #include "xModule.h"
 
+#include <QScopeGuard>
+
 namespace customerimport {
 
 QString cleaned(const QString &cell)
@@ -59,14 +61,27 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     // PC can store the number in between (sought without a lock, two would both store it).
     bool appending = false;
     bool ok = true;
+    bool claimed = false;
+    const auto unclaim = qScopeGuard([&] {
+        if (claimed)
+            t.releaseValue(code);
+    });
     if (!t.seekExact(code)) {
         if (!t.lockAppend())
             return QStringLiteral("F");
-        if (t.seekExact(code)) {
+        // A number a person save on another PC claims is being stored there right now.
+        const bool stored = t.seekExact(code);
+        if (const auto claim = stored ? dq::xbase::Dataset::Claim::Had : t.claimValue(code);
+            claim != dq::xbase::Dataset::Claim::Had) {
+            t.unlockAppend();
+            return claim == dq::xbase::Dataset::Claim::Elsewhere ? QStringLiteral("D") : QStringLiteral("F");
+        }
+        if (stored) {
             t.unlockAppend();
             if (mode != QLatin1String("over"))
                 return QStringLiteral("D");
         } else {
+            claimed = true;
             appending = true;
             ok = t.appendBlank();
         }

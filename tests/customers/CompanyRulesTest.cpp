@@ -393,6 +393,13 @@ TEST_F(CompanyTest, EmployeesRegisteredAsPersonsKeepTheirPersonAndLoseItWhenSwit
         EmployeeEntry e{c.code, "영업", "과장", "홍길동", CorpMembers::kRegistered};
         EXPECT_EQ(CorpMembers::write(folder.path(), dqm, mem, company, e, true, nullptr), c.result) << c.code;
     }
+    {
+        Dataset other; // another PC's person save is storing number 3 right now
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        ASSERT_EQ(other.claimValue("         3"), Dataset::Claim::Had);
+        EmployeeEntry e{"3", "영업", "과장", "홍길동", CorpMembers::kRegistered};
+        EXPECT_EQ(CorpMembers::write(folder.path(), dqm, mem, company, e, true, nullptr), CorpMembers::Result::CodeTaken);
+    }
     EXPECT_TRUE(rowsOf(folder.path(), "DQCMEM.DBF").isEmpty());
     EXPECT_EQ(CustomerNumbers::nextFree(dqm, folder.path(), "M"), "         3");
 

@@ -386,12 +386,16 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
         PersonSave::Result result;
         const char *storedAs; // the number of the new row; empty: no row
         int renumbered;
+        bool onItsWay = false; // "2" is being stored (claimed, its keys not in yet), not stored
     };
-    // Before each case "2" is stored by another PC, after the window proposed it.
+    // Before each case "2" is stored by another PC, after the window proposed it, or that PC's
+    // save of it is under way: its append lock let go, its keys still to come.
     const Case cases[] = {
         {"the untouched proposal moves on to the next free number", "2", "2", PersonSave::Result::Saved, "3", 1},
         {"a typed number is never changed", "4", "2", PersonSave::Result::CodeTaken, "", 0},
         {"a free proposal is stored as it is", "9", "9", PersonSave::Result::Saved, "9", 0},
+        {"a proposal on its way elsewhere moves on", "2", "2", PersonSave::Result::Saved, "3", 1, true},
+        {"a typed number on its way elsewhere is taken", "4", "2", PersonSave::Result::CodeTaken, "", 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,14 +407,17 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
         dqtest::createTables(folder.path(), kPersonSaveTables);
         openWindowTables();
         ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
-        {
-            Dataset other; // the other PC
-            ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        Dataset other; // the other PC
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        if (c.onItsWay) {
+            ASSERT_EQ(other.claimValue(PersonTable::padCode("2")), Dataset::Claim::Had);
+        } else {
             Dataset otherEvents;
             otherEvents.setTableName("DQEVENT.DBF");
             ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
             PersonSaveContext oc = context(PersonMode::Insert);
             ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry("2"), oc), PersonSave::Result::Saved);
+            other.close();
         }
         PersonSaveContext ctx = context(PersonMode::Insert);
         ctx.proposedCode = PersonTable::padCode(c.proposed);

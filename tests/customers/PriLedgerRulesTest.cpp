@@ -338,6 +338,17 @@ TEST_F(PriLedgerRulesTest, ImportRowCleansTheCellsAndBuildsTheSearchColumns)
     EXPECT_EQ(answer, "N") << "the import goes on";
     EXPECT_EQ(liveRows(), liveBefore + QStringList{"778"});
 
+    // A number a person save on another PC is storing right now (claimed, its keys still to
+    // come) is a duplicate too: nothing is stored under it.
+    {
+        Dataset other;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        ASSERT_EQ(other.claimValue(PersonTable::padCode("779")), Dataset::Claim::Had);
+        import.ImportRow("skip", row({{1, "779"}, {2, "동시에"}}), answer);
+        EXPECT_EQ(answer, "D");
+        EXPECT_EQ(liveRows(), liveBefore + QStringList{"778"});
+    }
+
     // "init" empties the table and reopens it in record order: a number the sheet repeats is
     // still found in the number tag, and stored once.
     ASSERT_TRUE(dqm.setOrder(0));

@@ -11,6 +11,10 @@
 #include "NsxTestSupport.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <optional>
 
 #include <atomic>
 #include <chrono>
@@ -474,6 +478,106 @@ TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
         ASSERT_TRUE(alone.commit()) << alone.lastError().message().toStdString();
     }
     EXPECT_TRUE(log.calls(io::Op::Sync, "T.DBF").empty());
+}
+
+// One try of an exclusive lock on a descriptor of the test's own (no probe sees it); let go
+// again when had.
+static bool rawLockFree(int fd, int64_t offset)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+        return false;
+    fl.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+    return true;
+}
+
+// The append lock covers the append alone where the caller asks for it: while the new row's
+// keys are written another user may append, and the row itself stays locked until they are
+// in. Held through the keys otherwise.
+TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
+{
+    constexpr int64_t kHeaderLock = 0x7FFFFFFE; // a table with its production index
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "let go before the keys" : "held through the keys");
+        QTemporaryDir dir;
+        Environment env;
+        env.lockTimeoutMs = 300;
+        Dataset t(&env);
+        openSharedWithNameTag(t, env, dir.path(), {{"NAME", 'C', 10, 0}});
+        if (HasFatalFailure())
+            return;
+        const int fd = ::open(QFile::encodeName(dir.path() + "/T.DBF").constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        std::optional<bool> headerFree, rowFree;
+        io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t) {
+            if (op == io::Op::Write && path.endsWith("T.NSX") && !headerFree) {
+                headerFree = rawLockFree(fd, kHeaderLock);
+                rowFree = rawLockFree(fd, kHeaderLock - 1);
+            }
+            return 0;
+        });
+        ASSERT_TRUE(t.lockAppend());
+        ASSERT_TRUE(t.appendBlank());
+        ASSERT_TRUE(t.setField("NAME", "KIM"));
+        const bool stored = early ? t.unlockAppendBeforeKeys() : t.unlockAppend();
+        io::setFaultProbeForTests({});
+        EXPECT_TRUE(stored) << t.lastError().message().toStdString();
+        ASSERT_TRUE(headerFree.has_value()) << "no index page was written";
+        EXPECT_EQ(*headerFree, early);
+        EXPECT_FALSE(*rowFree);
+        EXPECT_FALSE(rawLockFree(fd, kHeaderLock - 1)) << "the row stays locked for its caller";
+        EXPECT_TRUE(rawLockFree(fd, kHeaderLock));
+        ASSERT_TRUE(t.unlockRecord());
+        EXPECT_TRUE(rawLockFree(fd, kHeaderLock - 1));
+        ASSERT_TRUE(t.setOrder("NAME"));
+        EXPECT_TRUE(t.seekExact("KIM"));
+        EXPECT_EQ(t.recNo(), 1u);
+        ::close(fd);
+    }
+}
+
+// A claim on a value is seen by every other user of the table and by nobody's other locks:
+// it is refused to another user until it is let go or its holder closes the table.
+TEST(ConcurrentIo, AClaimOnAValueIsRefusedToOthersUntilLetGo)
+{
+    // With the share's rule too: there a second lock of a range a handle holds is refused.
+    for (bool shareRule : {false, true}) {
+        SCOPED_TRACE(shareRule ? "a share's lock rule" : "a local disk's");
+        io::setShareLockRuleForTests(shareRule);
+        const auto ruleBack = qScopeGuard([] { io::setShareLockRuleForTests(false); });
+        QTemporaryDir dir;
+        Environment env;
+        env.lockTimeoutMs = 300;
+        Dataset a(&env), b(&env);
+        openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
+        if (HasFatalFailure())
+            return;
+        b.setFolder(dir.path());
+        b.setTableName("T.DBF");
+        ASSERT_TRUE(b.open());
+        using Claim = Dataset::Claim;
+        ASSERT_EQ(a.claimValue("       123"), Claim::Had);
+        EXPECT_EQ(a.claimValue("       123"), Claim::Had) << "a claim of one's own is had again";
+        EXPECT_EQ(b.claimValue("       123"), Claim::Elsewhere);
+        EXPECT_TRUE(b.lastError().isOk()) << "another's claim is an answer, not an error";
+        EXPECT_EQ(b.claimValue("       124"), Claim::Had);
+        // The table's own locks do not meet the claims.
+        EXPECT_TRUE(b.lockTable()) << b.lastError().message().toStdString();
+        EXPECT_TRUE(b.unlockTable());
+        EXPECT_TRUE(b.lockAppend());
+        EXPECT_TRUE(b.unlockAppend());
+        a.releaseValue("       123");
+        EXPECT_EQ(b.claimValue("       123"), Claim::Had);
+        b.releaseValue("       123");
+        ASSERT_EQ(a.claimValue("       123"), Claim::Had);
+        ASSERT_TRUE(a.close());
+        EXPECT_EQ(b.claimValue("       123"), Claim::Had) << "closing the table lets its claims go";
+    }
 }
 
 // After another user changed the index every page is read anew, on a network folder one round

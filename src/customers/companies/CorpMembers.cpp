@@ -11,6 +11,7 @@
 #include "xModule.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 namespace {
 
@@ -145,13 +146,23 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             // A new person: the number test and the append under one append lock.
             if (!dqm.lockAppend())
                 return fail(corpMembersEngineText(dqm));
-            const CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
+            CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
+            // A number another PC's person save claims is one it is storing now (its keys come
+            // after its append lock).
+            if (use == CustomerNumbers::Use::Free) {
+                const Dataset::Claim claim = dqm.claimValue(code);
+                if (claim != Dataset::Claim::Had) {
+                    use = claim == Dataset::Claim::Elsewhere ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Failed;
+                    reason = corpMembersEngineText(dqm);
+                }
+            }
             if (use != CustomerNumbers::Use::Free) {
                 dqm.unlockAppend();
                 if (use == CustomerNumbers::Use::Failed)
                     return fail(reason);
                 return Result::CodeTaken;
             }
+            const auto unclaim = qScopeGuard([&] { dqm.releaseValue(code); });
             PersonFields values = personValues(entry, company, PersonFields());
             values["DQM05"] = code;
             values["DQM07"] = xDateToText(QDate::currentDate());

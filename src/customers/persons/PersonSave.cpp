@@ -274,7 +274,7 @@ QString PersonSave::callLogAddress(const PersonEntry &entry)
     return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
 }
 
-QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides)
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim)
 {
     if (grows)
         *grows = true;
@@ -307,17 +307,33 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         return QString();
     bool incremented = true;
     QString next = PersonTable::nextCode(lastCode, &incremented);
-    // Numbers still held by a deleted person or its leftovers are passed over.
+    // Numbers still held by a deleted person or its leftovers are passed over, and with a
+    // claim those another PC is storing right now.
+    bool claimed = !claim;
     for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
         bool checked = true;
-        if (!holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::All, sides))
-            break;
-        if (!checked)
+        if (!holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::All, sides)) {
+            if (!claim)
+                break;
+            const Dataset::Claim claimedNow = dqm.claimValue(next);
+            if (claimedNow == Dataset::Claim::Had) {
+                claimed = true;
+                break;
+            }
+            if (claimedNow == Dataset::Claim::Failed)
+                return QString();
+        } else if (!checked) {
             return QString();
+        }
         next = PersonTable::nextCode(next, &incremented);
     }
     if (grows)
         *grows = incremented;
+    if (!claimed) {
+        if (grows)
+            *grows = false;
+        return QString();
+    }
     return next;
 }
 
@@ -452,6 +468,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     if (QString cut; !PersonSaveUnit::finishCutSaves(*log, dqm, events, context.dataFolder, context.sides, &cut))
         return fail(cut);
 
+    QString claimed; // a new person's number, claimed until its keys are in
+    const auto unclaim = qScopeGuard([&] {
+        if (!claimed.isEmpty())
+            dqm.releaseValue(claimed);
+    });
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
     uint32_t eventsBefore = 0;
@@ -476,6 +497,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         eventsBefore = events.recordCount();
         if (!dqm.lockAppend())
             return fail(engineText(dqm));
+        // The append lock goes once the row is written, before its keys: the number is claimed
+        // here until they are in, and a number another PC claims is one it is storing now.
         // The number's looks below read the index under one hold of its lock: on a network
         // folder each hold is a few round trips, made while every other PC's new person waits.
         if (!dqm.holdIndexReads())
@@ -486,6 +509,18 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             if (!ok)
                 return refuse(error);
         }
+        if (!taken) {
+            switch (dqm.claimValue(code)) {
+            case Dataset::Claim::Had:
+                claimed = code;
+                break;
+            case Dataset::Claim::Elsewhere:
+                taken = true;
+                break;
+            case Dataset::Claim::Failed:
+                return refuse(engineText(dqm));
+            }
+        }
         if (taken && !proposed) {
             dqm.unlockAppend();
             return Result::CodeTaken;
@@ -493,7 +528,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         if (taken) {
             // Under the lock no other PC appends: the next free number found now is final.
             bool grows = true;
-            const QString next = proposeCode(dqm, nullptr, &grows, context.sides);
+            const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true);
             if (next.isEmpty()) {
                 if (grows)
                     return refuse(engineText(dqm));
@@ -501,6 +536,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
                 return Result::CodeTaken; // no number is left to propose: the user types one
             }
             code = next;
+            claimed = next;
             if (context.numberRetries)
                 ++*context.numberRetries;
         }
@@ -580,7 +616,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // the row's own lock stays. Should it be lost, it is taken again at once (the row is
         // stored: a lock not had now only leaves the rest of the unit unguarded, it does not
         // stop it).
-        if (!dqm.unlockAppend()) {
+        if (!dqm.unlockAppendBeforeKeys()) {
             const QString text = engineText(dqm);
             if (dqm.isModified()) {
                 // A store that failed leaves at most a blank deleted row, not a live row

@@ -165,9 +165,11 @@ public:
     // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
     // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
     // cannot grow (*grows false).
-    // sides: as in PersonSaveContext.
+    // sides: as in PersonSaveContext. claim (under the append lock): the number is claimed
+    // for this save (Dataset::claimValue), and numbers another PC claims are passed over;
+    // the caller lets the claim go.
     static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,
-                               CustomerNumbers::SideTables *sides = nullptr);
+                               CustomerNumbers::SideTables *sides = nullptr, bool claim = false);
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps

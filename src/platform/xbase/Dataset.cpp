@@ -206,6 +206,7 @@ public:
     std::set<uint32_t> lockedRecords;
     bool tableLocked = false;
     bool appendLocked = false; // this dataset holds its table's append lock (DbfFile::lockAppend)
+    bool keysAfterAppendLock = false; // the append lock goes before the new row's keys (unlockAppendBeforeKeys)
     std::optional<bool> showDeleted;
     std::optional<Expression> query;
     int order = 0;
@@ -486,6 +487,12 @@ public:
         if (keepLocked && !dbf->exclusive())
             lockedRecords.insert(*r);
         ++writes;
+        // The row and the count are written: the append itself is over. Other users' appends
+        // go on while this row's keys are stored (its record lock stays until they are in).
+        if (keysAfterAppendLock && appendLocked) {
+            dbf->unlockAppend();
+            appendLocked = false;
+        }
         if (!withIndex)
             return Status::ok();
         // The append is the row's arrival and its record's write at once.
@@ -2747,16 +2754,66 @@ bool Dataset::unlockAppend()
     if (!d_->dbf)
         return true;
     bool ok = true;
+    const bool held = d_->appendLocked;
     if (Status st = d_->flushRecord(); !st)
         ok = d_->fail(st);
-    if (!d_->appendLocked)
+    if (!held)
         return ok;
-    d_->dbf->unlockAppend();
+    if (d_->appendLocked) // nothing appended, or the append let it go already (unlockAppendBeforeKeys)
+        d_->dbf->unlockAppend();
     d_->appendLocked = false;
     if (ok && d_->fullCommit())
         if (Status st = d_->syncAll(true); !st)
             ok = d_->fail(st);
     return ok;
+}
+
+bool Dataset::unlockAppendBeforeKeys()
+{
+    d_->keysAfterAppendLock = true;
+    const bool ok = unlockAppend();
+    d_->keysAfterAppendLock = false;
+    return ok;
+}
+
+namespace {
+// Claims lie beyond every lock scheme's ranges (the highest 32-bit one ends at 2^32) and far
+// below the 64-bit scheme's base: one byte of a 2^30-byte span per value.
+constexpr int64_t kClaimBase = int64_t(1) << 32;
+constexpr uint64_t kClaimSpan = uint64_t(1) << 30;
+
+int64_t claimOffset(const QString &value)
+{
+    uint64_t h = 14695981039346656037ull; // FNV-1a: the same place on every PC
+    for (const char c : value.toUtf8()) {
+        h ^= uint8_t(c);
+        h *= 1099511628211ull;
+    }
+    return kClaimBase + int64_t(h % kClaimSpan);
+}
+} // namespace
+
+Dataset::Claim Dataset::claimValue(const QString &value)
+{
+    if (!d_->requireOpen())
+        return Claim::Failed;
+    const int64_t at = claimOffset(value);
+    // Had already: on an SMB share a second lock of a range its handle holds is refused.
+    if (d_->dbf->exclusive() || d_->dbf->diskFile().holdsWithin(at, 1))
+        return Claim::Had;
+    if (Status st = d_->dbf->diskFile().tryLock(at, 1, DiskFile::LockKind::Exclusive); !st) {
+        if (st.code() == Status::Code::LockTimeout)
+            return Claim::Elsewhere;
+        d_->fail(st);
+        return Claim::Failed;
+    }
+    return Claim::Had;
+}
+
+void Dataset::releaseValue(const QString &value)
+{
+    if (d_->dbf && !d_->dbf->exclusive())
+        d_->dbf->diskFile().unlock(claimOffset(value), 1);
 }
 
 bool Dataset::deleteRecord()

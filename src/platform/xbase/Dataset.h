@@ -319,6 +319,21 @@ public:
     // the full commit level, then waits until the files are on the disk.
     bool lockAppend();
     bool unlockAppend();
+    // unlockAppend() with the append lock let go as soon as the new row and the table's count
+    // are written, its keys stored after it (the row stays locked until they are in): other
+    // users' appends do not wait for this row's index batch. A check under the append lock
+    // then no longer sees every number in the index: a writer using this claims the value
+    // its row gets (claimValue) before the check, and keeps the claim until the keys are in.
+    bool unlockAppendBeforeKeys();
+    // A claim on a value a new row is to get (a customer number), seen by every other user of
+    // the table: one try of a one-byte lock beyond every lock scheme's ranges, at a place the
+    // value's bytes give. Elsewhere: another user claims it (an answer, not an error:
+    // lastError() stays as it was); Failed: the lock failed (lastError()). Two values may share
+    // a place (about one in a billion): one is then taken for claimed. Kept until
+    // releaseValue() or the table is closed; in exclusive use always had.
+    enum class Claim { Had, Elsewhere, Failed };
+    Claim claimValue(const QString &value);
+    void releaseValue(const QString &value);
     // Index reads held together: from holdIndexReads() to releaseIndexReads() the seeks, key
     // looks and walks of this dataset read under one hold of the index lock, after one look
     // at the intent log, instead of taking the lock and looking again for each of them, and
