@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -446,6 +447,61 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
             EXPECT_TRUE(QFile::exists(PersonTable::memoPath(folder.path(), PersonTable::padCode(c.storedAs))));
         }
     }
+}
+
+// A number's side rows lie in other tables, a few round trips each on a network folder: the
+// looks at them, for the window's proposal and for a save whose proposal another PC took, are
+// made with the person index's lock let go, so that no other PC's look at a number waits.
+TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+    const int fd = ::open(QFile::encodeName(folder.path() + "/DQM.NSX").constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    auto indexLockFree = [fd] {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0x7FFFFFFE; // the index's lock byte
+        fl.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+            return false;
+        fl.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &fl);
+        return true;
+    };
+    int sideReads = 0, underTheLock = 0;
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        const QString name = QFileInfo(path).fileName();
+        if (op == dq::xbase::io::Op::Read && name.endsWith(".NSX") && name != "DQM.NSX") {
+            ++sideReads;
+            underTheLock += !indexLockFree();
+        }
+        return 0;
+    });
+    const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+
+    SCOPED_TRACE("the window's proposal");
+    EXPECT_EQ(PersonSave::proposeCode(dqm), "         2");
+    EXPECT_GT(sideReads, 0);
+    EXPECT_EQ(underTheLock, 0);
+
+    SCOPED_TRACE("a save whose proposal another PC took");
+    {
+        Dataset other;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        Dataset otherEvents;
+        otherEvents.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
+        ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry("2"), context(PersonMode::Insert)), PersonSave::Result::Saved);
+    }
+    sideReads = underTheLock = 0;
+    PersonSaveContext ctx = context(PersonMode::Insert);
+    ctx.proposedCode = PersonTable::padCode("2");
+    EXPECT_EQ(PersonSave::save(dqm, events, sampleEntry("2"), ctx), PersonSave::Result::Saved);
+    EXPECT_EQ(dqm.field("DQM05"), "         3");
+    EXPECT_GT(sideReads, 0);
+    EXPECT_EQ(underTheLock, 0);
 }
 
 // On a network folder every call is a round trip: a save through tables the window keeps

@@ -280,11 +280,17 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         *grows = true;
     const int order = dqm.order();
     const uint32_t row = dqm.recNo();
-    // The last number and the looks at the numbers after it read the index under one hold of
-    // its lock (on a network folder each hold is a few round trips).
+    // The last number and the table's looks at the numbers after it read the index under one
+    // hold of its lock (on a network folder each hold is a few round trips). A number's side
+    // rows lie in other tables: where they are not known free already (a few round trips per
+    // table), the hold is let go first, so that no other PC's look at a number waits for them.
     if (!dqm.holdIndexReads())
         return QString();
-    const auto readsTogether = qScopeGuard([&] { dqm.releaseIndexReads(); });
+    bool holding = true;
+    const auto readsTogether = qScopeGuard([&] {
+        if (holding)
+            dqm.releaseIndexReads();
+    });
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));
     // A deleted person's number is not handed out again: its memo file stays for the recall of
     // deleted customers, and a recalled person must not meet a newer one under its number.
@@ -310,9 +316,19 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // Numbers still held by a deleted person or its leftovers are passed over, and with a
     // claim those another PC is storing right now.
     bool claimed = !claim;
+    if (sides && sides->folder() != dqm.folder())
+        sides = nullptr;
     for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
         bool checked = true;
-        if (!holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::All, sides)) {
+        bool held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
+        if (!held && checked && !(sides && sides->knownFree(QStringLiteral("M"), next))) {
+            if (holding) {
+                dqm.releaseIndexReads();
+                holding = false;
+            }
+            held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
+        }
+        if (!held && checked) {
             if (!claim)
                 break;
             const Dataset::Claim claimedNow = dqm.claimValue(next);
@@ -503,7 +519,11 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // folder each hold is a few round trips, made while every other PC's new person waits.
         if (!dqm.holdIndexReads())
             return refuse(engineText(dqm));
-        const auto readsTogether = qScopeGuard([&] { dqm.releaseIndexReads(); });
+        bool holding = true;
+        const auto readsTogether = qScopeGuard([&] {
+            if (holding)
+                dqm.releaseIndexReads();
+        });
         if (!taken) {
             taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
             if (!ok)
@@ -526,7 +546,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         }
         if (taken) {
-            // Under the lock no other PC appends: the next free number found now is final.
+            // Under the lock no other PC appends: the next free number found now is final. The
+            // look takes the index lock itself, and lets it go for side rows.
+            dqm.releaseIndexReads();
+            holding = false;
             bool grows = true;
             const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true);
             if (next.isEmpty()) {
