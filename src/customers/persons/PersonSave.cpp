@@ -274,7 +274,8 @@ QString PersonSave::callLogAddress(const PersonEntry &entry)
     return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
 }
 
-QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim)
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
+                                bool *held)
 {
     if (grows)
         *grows = true;
@@ -284,11 +285,15 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // hold of its lock (on a network folder each hold is a few round trips). A number's side
     // rows lie in other tables: where they are not known free already (a few round trips per
     // table), the hold is let go first, so that no other PC's look at a number waits for them.
-    if (!dqm.holdIndexReads())
-        return QString();
-    bool holding = true;
+    bool ownHold = false;
+    bool *holding = held && *held ? held : &ownHold;
+    if (holding == &ownHold) {
+        if (!dqm.holdIndexReads())
+            return QString();
+        ownHold = true;
+    }
     const auto readsTogether = qScopeGuard([&] {
-        if (holding)
+        if (ownHold)
             dqm.releaseIndexReads();
     });
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));
@@ -322,9 +327,9 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         bool checked = true;
         bool held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
         if (!held && checked && !(sides && sides->knownFree(QStringLiteral("M"), next))) {
-            if (holding) {
+            if (*holding) {
                 dqm.releaseIndexReads();
-                holding = false;
+                *holding = false;
             }
             held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
         }
@@ -547,11 +552,9 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         if (taken) {
             // Under the lock no other PC appends: the next free number found now is final. The
-            // look takes the index lock itself, and lets it go for side rows.
-            dqm.releaseIndexReads();
-            holding = false;
+            // look goes on under this hold of the index, and lets it go for side rows.
             bool grows = true;
-            const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true);
+            const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true, &holding);
             if (next.isEmpty()) {
                 if (grows)
                     return refuse(engineText(dqm));

@@ -167,9 +167,11 @@ public:
     // cannot grow (*grows false).
     // sides: as in PersonSaveContext. claim (under the append lock): the number is claimed
     // for this save (Dataset::claimValue), and numbers another PC claims are passed over;
-    // the caller lets the claim go.
+    // the caller lets the claim go. held: true when the caller holds the index reads once
+    // (Dataset::holdIndexReads) for this look to use; set false when the look let that hold
+    // go (before it looks at side rows, which lie in other tables).
     static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,
-                               CustomerNumbers::SideTables *sides = nullptr, bool claim = false);
+                               CustomerNumbers::SideTables *sides = nullptr, bool claim = false, bool *held = nullptr);
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
