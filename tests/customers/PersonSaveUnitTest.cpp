@@ -110,7 +110,9 @@ int personUnitKilledSave(const QString &folder, PersonMode mode, const QString &
 TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFinishesIt)
 {
     enum class Expect { Stored, Absent, Either };
-    enum class Finisher { NextSave, WindowOpen };
+    // SameNumber: another PC saves a new person typed under the cut save's own number: it
+    // must find the number taken when the cut save's row stands, and never store it twice.
+    enum class Finisher { NextSave, WindowOpen, SameNumber };
     struct Case {
         const char *crashAt;
         PersonMode mode;
@@ -128,6 +130,9 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
         {"blank-appended", PersonMode::Insert, Expect::Stored, Finisher::NextSave},
         {"record-written", PersonMode::Insert, Expect::Either, Finisher::NextSave},
         {"index-written", PersonMode::Insert, Expect::Either, Finisher::WindowOpen},
+        {"blank-appended", PersonMode::Insert, Expect::Stored, Finisher::SameNumber},
+        {"record-written", PersonMode::Insert, Expect::Either, Finisher::SameNumber},
+        {"person-plan-written", PersonMode::Insert, Expect::Absent, Finisher::SameNumber},
         {"person-row-written", PersonMode::Edit, Expect::Stored, Finisher::NextSave},
         {"person-audit-written", PersonMode::Edit, Expect::Stored, Finisher::WindowOpen},
         {"person-copies-written", PersonMode::Edit, Expect::Stored, Finisher::WindowOpen},
@@ -139,7 +144,9 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
     for (const Case &c : cases) {
         const bool edit = c.mode == PersonMode::Edit;
         SCOPED_TRACE(std::string(c.crashAt) + (edit ? " edit" : " new") +
-                     (c.finisher == Finisher::NextSave ? " / next save" : " / window open"));
+                     (c.finisher == Finisher::NextSave     ? " / next save"
+                      : c.finisher == Finisher::SameNumber ? " / next save of the same number"
+                                                           : " / window open"));
         dqtest::TempProgramFolder folder;
         dqtest::createTables(folder.path(), kPersonUnitTables);
         xSetMessageAnswerer([](const MessageEvent &) { return false; });
@@ -154,6 +161,28 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
         const int status = personUnitKilledSave(folder.path(), c.mode, code, personUnitEntry(code, "김철수", "NEW-2"), c.crashAt);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
 
+        if (c.finisher == Finisher::SameNumber) {
+            Dataset dqm, events;
+            ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
+            PersonSaveContext next;
+            next.dataFolder = folder.path();
+            next.mode = PersonMode::Insert;
+            QString why;
+            const PersonSave::Result r = PersonSave::save(dqm, events, personUnitEntry(code, "박민수", "OTHER"), next, &why);
+            dqm.close();
+            events.close();
+            const QString name = personUnitField(folder.path(), "DQM.DBF", "DQM05", code, "DQM01");
+            EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", code), 1) << "one person under the number";
+            const bool cutStored = name == QStringLiteral("김철수");
+            if (c.expect != Expect::Either)
+                EXPECT_EQ(cutStored, c.expect == Expect::Stored) << name.toStdString();
+            EXPECT_EQ(r, cutStored ? PersonSave::Result::CodeTaken : PersonSave::Result::Saved) << why.toStdString();
+            if (cutStored) // the cut save's unit finished whole
+                EXPECT_EQ(personUnitField(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM11").toStdString(), "NEW-2");
+            if (testing::Test::HasFailure())
+                break;
+            continue;
+        }
         // The next user: another PC saves a new person, or the record window opens.
         {
             Dataset dqm, events;
