@@ -325,15 +325,15 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         sides = nullptr;
     for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
         bool checked = true;
-        bool held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
-        if (!held && checked && !(sides && sides->knownFree(QStringLiteral("M"), next))) {
+        bool taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
+        if (!taken && checked && !(sides && sides->knownFree(QStringLiteral("M"), next))) {
             if (*holding) {
                 dqm.releaseIndexReads();
                 *holding = false;
             }
-            held = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
+            taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
         }
-        if (!held && checked) {
+        if (!taken && checked) {
             if (!claim)
                 break;
             const Dataset::Claim claimedNow = dqm.claimValue(next);
@@ -551,8 +551,9 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         }
         if (taken) {
-            // Under the lock no other PC appends: the next free number found now is final. The
-            // look goes on under this hold of the index, and lets it go for side rows.
+            // Under the lock no other PC takes a number: the next free one found and claimed now
+            // is final. The look goes on under this hold of the index, and lets it go for side
+            // rows.
             bool grows = true;
             const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true, &holding);
             if (next.isEmpty()) {
