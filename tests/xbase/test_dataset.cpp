@@ -4,6 +4,7 @@
 
 #include "XbaseTestSupport.h"
 
+#include "DiskFile.h"
 #include "SmtFile.h"
 
 #include <sys/stat.h>
@@ -249,6 +250,11 @@ TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
         {Arrives::AtTheSecondRead, false, 2},     {Arrives::WhenItsWriterLetsGo, false, 3}, {Arrives::Never, false, 4},
         {Arrives::AtTheThirdRead, true, 3},       {Arrives::WhenItsWriterLetsGo, true, 4},  {Arrives::Never, true, 4},
     };
+    // On a folder that really lies on NFS every case takes the NFS path: its bounds hold there.
+    const bool nfsFolder = DiskFile::open(path, DiskFile::Access::ReadOnly)->writesWaitOnThisPc();
+    const auto mostReadsOnNfs = [](Arrives a) {
+        return a == Arrives::AtTheSecondRead ? 2 : a == Arrives::AtTheThirdRead ? 3 : 4;
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.arrives) << (c.writesWait ? " on NFS" : ""));
         env.writesWaitOnLocalDisk = c.writesWait;
@@ -294,7 +300,7 @@ TEST_F(DatasetTest, ARowStillOnItsWayFromAnotherPcIsReadAgainUntilItIsThere)
         } else {
             EXPECT_GT(reads.load(), 1);
         }
-        EXPECT_LE(reads.load(), c.mostReads);
+        EXPECT_LE(reads.load(), nfsFolder ? mostReadsOnNfs(c.arrives) : c.mostReads);
         if (c.arrives == Arrives::AtTheThirdRead)
             EXPECT_LT(took.elapsed(), 2000) << "the row was there: its writer's lock was not waited for";
     }
