@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+
 namespace dqtest {
 
 TempProgramFolder::TempProgramFolder()
@@ -61,6 +63,20 @@ QString buildOutputFolder()
 #endif
     QDir().mkpath(p);
     return p;
+}
+
+bool byteLockFree(int fd, int64_t offset)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+        return false;
+    fl.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+    return true;
 }
 
 bool folderIgnoresCase(const QString &folder)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <memory>
 
 class QWidget;
@@ -30,6 +31,11 @@ private:
 
 // Where a test may leave files for people to look at (screenshots, PDFs).
 QString buildOutputFolder();
+
+// Whether nobody holds the byte at offset of the file open as fd: one try of an exclusive
+// lock through that descriptor (the test's own, so no probe of the engine sees it), let go
+// again when had.
+bool byteLockFree(int fd, int64_t offset);
 
 // Whether the folder's file system finds names whatever their letter case (an SMB share).
 bool folderIgnoresCase(const QString &folder);

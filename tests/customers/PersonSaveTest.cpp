@@ -458,18 +458,7 @@ TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
     const int fd = ::open(QFile::encodeName(folder.path() + "/DQM.NSX").constData(), O_RDWR);
     ASSERT_GE(fd, 0);
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    auto indexLockFree = [fd] {
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0x7FFFFFFE; // the index's lock byte
-        fl.l_len = 1;
-        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
-            return false;
-        fl.l_type = F_UNLCK;
-        ::fcntl(fd, F_OFD_SETLK, &fl);
-        return true;
-    };
+    auto indexLockFree = [fd] { return dqtest::byteLockFree(fd, 0x7FFFFFFE); }; // the index's lock byte
     int sideReads = 0, underTheLock = 0;
     dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
         const QString name = QFileInfo(path).fileName();

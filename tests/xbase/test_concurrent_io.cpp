@@ -3,6 +3,7 @@
 // several at once. Forced here on the local disk, that path must leave the very bytes the
 // plain loop leaves, write the root header only once every page is written, and report a
 // write or flush that fails.
+#include "TestSupport.h"
 #include "XbaseTestSupport.h"
 
 #include "DiskFile.h"
@@ -480,22 +481,6 @@ TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
     EXPECT_TRUE(log.calls(io::Op::Sync, "T.DBF").empty());
 }
 
-// One try of an exclusive lock on a descriptor of the test's own (no probe sees it); let go
-// again when had.
-static bool rawLockFree(int fd, int64_t offset)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0)
-        return false;
-    fl.l_type = F_UNLCK;
-    ::fcntl(fd, F_OFD_SETLK, &fl);
-    return true;
-}
-
 // The append lock covers the append alone where the caller asks for it: while the new row's
 // keys are written another user may append, and the row itself stays locked until they are
 // in. Held through the keys otherwise.
@@ -516,8 +501,8 @@ TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
         std::optional<bool> headerFree, rowFree;
         io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t) {
             if (op == io::Op::Write && path.endsWith("T.NSX") && !headerFree) {
-                headerFree = rawLockFree(fd, kHeaderLock);
-                rowFree = rawLockFree(fd, kHeaderLock - 1);
+                headerFree = dqtest::byteLockFree(fd, kHeaderLock);
+                rowFree = dqtest::byteLockFree(fd, kHeaderLock - 1);
             }
             return 0;
         });
@@ -530,10 +515,10 @@ TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
         ASSERT_TRUE(headerFree.has_value()) << "no index page was written";
         EXPECT_EQ(*headerFree, early);
         EXPECT_FALSE(*rowFree);
-        EXPECT_FALSE(rawLockFree(fd, kHeaderLock - 1)) << "the row stays locked for its caller";
-        EXPECT_TRUE(rawLockFree(fd, kHeaderLock));
+        EXPECT_FALSE(dqtest::byteLockFree(fd, kHeaderLock - 1)) << "the row stays locked for its caller";
+        EXPECT_TRUE(dqtest::byteLockFree(fd, kHeaderLock));
         ASSERT_TRUE(t.unlockRecord());
-        EXPECT_TRUE(rawLockFree(fd, kHeaderLock - 1));
+        EXPECT_TRUE(dqtest::byteLockFree(fd, kHeaderLock - 1));
         ASSERT_TRUE(t.setOrder("NAME"));
         EXPECT_TRUE(t.seekExact("KIM"));
         EXPECT_EQ(t.recNo(), 1u);
