@@ -360,6 +360,8 @@ int protocolFloor(const QString &folder, const QStringList &args)
         for (const QString &f : made)
             QFile::remove(f);
     });
+    const QString memo = QStringLiteral("%1/FLOOR-MEMO.TXT").arg(folder);
+    made << memo << memo + QStringLiteral(".~floor");
     const QByteArray pageBytes(kPage, '\0');
     for (int i = 0; i < 3; ++i) {
         for (const char *ext : {"DBF", "NSX"}) {
@@ -426,7 +428,6 @@ int protocolFloor(const QString &folder, const QStringList &args)
             return 1;
         dates.nsx.readExact(0, header, kPage, "floor");
         dates.nsx.unlock(kHeaderLock, 1);
-        const QString memo = QStringLiteral("%1/FLOOR-MEMO.TXT").arg(folder);
         auto m = DiskFile::create(memo + QStringLiteral(".~floor"), true);
         if (!m) {
             err << "cannot create the memo file: " << m.status().message() << "\n";
@@ -443,7 +444,6 @@ int protocolFloor(const QString &folder, const QStringList &args)
     const double ms = double(clock.nsecsElapsed()) / 1e6 / saves;
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const double calls = double(n.total()) / saves + 1.0; // the rename is not counted
-    made << QStringLiteral("%1/FLOOR-MEMO.TXT").arg(folder);
     out << QStringLiteral("floor ms/save %1 calls/save %2\n").arg(ms, 0, 'f', 1).arg(calls, 0, 'f', 1);
     return 0;
 }

@@ -151,8 +151,10 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             // after its append lock).
             if (use == CustomerNumbers::Use::Free) {
                 const Dataset::Claim claim = dqm.claimValue(code);
-                if (claim != Dataset::Claim::Had) {
-                    use = claim == Dataset::Claim::Elsewhere ? CustomerNumbers::Use::Taken : CustomerNumbers::Use::Failed;
+                if (claim == Dataset::Claim::Elsewhere) {
+                    use = CustomerNumbers::Use::Taken;
+                } else if (claim == Dataset::Claim::Failed) {
+                    use = CustomerNumbers::Use::Failed;
                     reason = corpMembersEngineText(dqm);
                 }
             }
