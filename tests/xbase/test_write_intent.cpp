@@ -12,9 +12,12 @@
 #include "WriteIntent.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFile>
 #include <QThread>
 
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +154,87 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         }
         Dataset t(&env);
         openOn(t);
+        EXPECT_EQ(openIntents(), 0);
+        expectInStep(t);
+        if (HasFailure())
+            return;
+    }
+}
+
+// At the full commit the row, its memo and its keys are on the disk before the row's intent
+// ends, and a dead writer's slot is freed only once its repair is. A disk may keep the log's
+// byte before the pages written ahead of it: a power cut in between would otherwise lose a
+// save, or leave an index half written, with no intent left to tell the next user.
+TEST_F(WriteIntentTest, AnIntentEndsOnlyOnceWhatItCoversIsOnTheDisk)
+{
+    struct Call {
+        io::Op op;
+        QString file;
+        int64_t offset;
+    };
+    std::mutex mutex;
+    std::vector<Call> calls;
+    const auto stopProbe = qScopeGuard([] { io::setFaultProbeForTests({}); });
+    const auto record = [&] {
+        calls.clear();
+        io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
+            std::lock_guard<std::mutex> hold(mutex);
+            calls.push_back({op, QFileInfo(path).fileName(), offset});
+            return 0;
+        });
+    };
+    // Where the last write of a directory byte lies (slot: any when negative), and which of
+    // files were not flushed before it.
+    const auto notFlushedBefore = [&](int slot, const QStringList &files) {
+        io::setFaultProbeForTests({});
+        const auto isEnd = [&](const Call &c) {
+            const int64_t at = c.offset - IntentLog::kDirectoryOffset;
+            return c.op == io::Op::Write && c.file == "T.NXJ" && at >= 0 && at < IntentLog::kSlots && (slot < 0 || at == slot);
+        };
+        size_t last = calls.size();
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (isEnd(calls[i]))
+                last = i;
+        if (last == calls.size())
+            return QStringList{"(no write of the log's directory)"};
+        QStringList missing;
+        for (const QString &f : files) {
+            bool flushed = false;
+            for (size_t i = 0; i < last; ++i)
+                flushed = flushed || (calls[i].op == io::Op::Sync && calls[i].file == f);
+            if (!flushed)
+                missing << f;
+        }
+        return missing;
+    };
+    const QStringList rowAndKeys{"T.DBF", "T.NSX"};
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "files flushed together (a network folder)" : "files flushed one by one");
+        env.concurrentIoOnLocalDisk = together;
+        Dataset t(&env);
+        openOn(t);
+        t.setCommitLevel(CommitLevel::Full);
+
+        record();
+        ASSERT_TRUE(t.go(3));
+        ASSERT_TRUE(t.lockRecord());
+        ASSERT_TRUE(t.setField("NAME", together ? "EDITED2" : "EDITED1"));
+        ASSERT_TRUE(t.setField("NOTE", together ? "a memo of its own 2" : "a memo of its own 1"));
+        ASSERT_TRUE(t.unlockRecord()) << t.lastError().message().toStdString();
+        EXPECT_EQ(notFlushedBefore(-1, rowAndKeys + QStringList{"T.SMT"}), QStringList()) << "an edit";
+
+        record();
+        addRow(t, "NEWROW", 77);
+        EXPECT_EQ(notFlushedBefore(-1, rowAndKeys), QStringList()) << "a new row";
+
+        // A writer dies with its intent written; the next save repairs its row and frees its slot.
+        killWriterAt("intent-written:2");
+        const QByteArray dir = readFile(IntentLog::pathFor(file("T.DBF"))).mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots);
+        const int dead = int(dir.indexOf(char(2)));
+        ASSERT_GE(dead, 0);
+        record();
+        addRow(t, "AFTER", 8);
+        EXPECT_EQ(notFlushedBefore(dead, rowAndKeys), QStringList()) << "a repair";
         EXPECT_EQ(openIntents(), 0);
         expectInStep(t);
         if (HasFailure())

@@ -427,6 +427,8 @@ public:
             nsx->setWriteHooks({}, {});
             if (batch && repair->needsRebuild())
                 batch = rebuildIndex();
+            if (batch)
+                flushBeforeIntentsEnd();
             repair->finish(batch.isOk());
             if (batch)
                 crashPoint("index-written");
@@ -585,6 +587,20 @@ public:
                            });
     }
 
+    // At the full commit what an intent covers (the row, its memo, its keys, a repair's
+    // writes) is on the disk before the intent ends or a dead writer's slot is freed: the
+    // disk may keep the log's byte before the pages written ahead of it, and a power cut in
+    // between would leave an index half written with no intent left to tell. It is the
+    // commit's own flush made earlier (a file flushed is not flushed again); a failure is
+    // told at the commit.
+    void flushBeforeIntentsEnd()
+    {
+        if (!fullCommit())
+            return;
+        if (Status st = syncFiles(true); !st && flushFailure.isOk())
+            flushFailure = st;
+    }
+
     // The row's intent ends: cleared, or, for an appended row whose values did not reach the
     // table, back to the blank append it still is.
     void endIntent(uint32_t r, const QByteArray &before, bool stored)
@@ -649,6 +665,8 @@ public:
         }
         if (result && repair.needsRebuild())
             result = rebuildIndex(); // only reached with the table held alone
+        if (result)
+            flushBeforeIntentsEnd();
         repair.finish(result.isOk());
         intents->clear();
         if (result && clean) {
