@@ -90,6 +90,9 @@ protected:
 TEST_F(CompanyTest, NextNumberSkipsNumbersHeldByDeletedRowsAndLeftovers)
 {
     QString last;
+    // A step of the table that failed before (an order it does not have) leaves the first
+    // number of an empty table as it is.
+    ASSERT_FALSE(dqc.setOrder(QStringLiteral("NOSUCHTAG")));
     EXPECT_EQ(CompanySave::proposeCode(dqc, folder.path(), &last), "         1");
     EXPECT_EQ(last, "         0");
     for (int i = 1; i <= 9; ++i)

@@ -109,6 +109,37 @@ TEST_F(DatasetTest, NavigationEofBofAndGo)
     EXPECT_FALSE(ds.setOrder(1)) << "index orders come from the index layer";
 }
 
+// A move that finds no row (an empty table, the end reached) is no failure, also after an
+// earlier step failed: callers take a false move with an error set for a failed one.
+TEST_F(DatasetTest, AMoveThatFindsNoRowLeavesNoErrorAfterAnEarlierFailure)
+{
+    createSample();
+    Dataset ds(&env);
+    openOn(ds);
+    const auto failSomething = [&] {
+        ASSERT_FALSE(ds.setOrder(7));
+        ASSERT_FALSE(ds.lastError().isOk());
+    };
+    for (const auto &[name, move] : std::vector<std::pair<const char *, std::function<bool()>>>{
+             {"first", [&] { return ds.first(); }},
+             {"last", [&] { return ds.last(); }},
+             {"next", [&] { return ds.next(); }},
+             {"prior", [&] { return ds.prior(); }},
+         }) {
+        SCOPED_TRACE(name);
+        ds.go(1);
+        failSomething();
+        EXPECT_FALSE(move()) << "the table has no row";
+        EXPECT_TRUE(ds.lastError().isOk()) << ds.lastError().message().toStdString();
+    }
+    addRow(ds, "a", 0);
+    ASSERT_TRUE(ds.last());
+    failSomething();
+    EXPECT_FALSE(ds.next());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_TRUE(ds.lastError().isOk()) << "the end reached";
+}
+
 TEST_F(DatasetTest, DeletedRowsAreHiddenByDefaultAndShownOnRequest)
 {
     createSample();

@@ -1331,8 +1331,11 @@ public:
         return false;
     }
 
+    // A move that finds no row is an answer, not a failure: it leaves no error behind, nor one
+    // an earlier step left (callers tell a failed move by the error it sets).
     bool move(Move m)
     {
+        lastError = Status::ok();
         if (Status st = lookAtIntents(m == Move::Next || m == Move::Prior); !st)
             return fail(st);
         auto moved = moveTo(m);
