@@ -603,6 +603,45 @@ TEST_F(PersonSaveTest, EditKeepsNumberSyncIdAndMarksAndMovesTheReplacedAddress)
     EXPECT_EQ(personSaveRowsOf(folder.path(), "DQCCM.DBF").size(), 1); // the insurance row is rewritten, not added
 }
 
+// An edit that leaves the insurance sheet as it was does not touch its row: it saves while
+// another PC holds that row (editing the sheet), where it used to wait for it and fail. A
+// change of a text or of an amount is still written.
+TEST_F(PersonSaveTest, AnEditLeavingTheInsuranceAsItWasSavesWhileAnotherPcHoldsItsRow)
+{
+    const QString code = PersonTable::padCode("7");
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int before = timeout;
+    timeout = 300;
+    const auto restore = qScopeGuard([&] { timeout = before; });
+    {
+        Dataset other;
+        ASSERT_TRUE(OpenTableDQCCM(folder.path(), other, true, false));
+        ASSERT_TRUE(other.setOrder("DQCCM01"));
+        ASSERT_TRUE(other.seekExact(code));
+        ASSERT_TRUE(other.lockRecord());
+        PersonEntry e = sampleEntry(code);
+        e.person["DQM01"] = "홍길순";
+        QString message;
+        EXPECT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit), &message), PersonSave::Result::Saved)
+            << message.toStdString();
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "홍길순");
+        ASSERT_TRUE(other.unlockRecord());
+    }
+    const struct {
+        const char *column, *value, *stored;
+    } changes[] = {{"DQCCM12", "34나5678", "34나5678"}, {"DQCCM26", "13,000", "13000"}, {"DQCCM28", "5", "5"}};
+    PersonEntry e = sampleEntry(code);
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.column);
+        e.insurance[c.column] = c.value;
+        ASSERT_EQ(PersonSave::save(dqm, events, e, context(PersonMode::Edit)), PersonSave::Result::Saved);
+        const auto rows = personSaveRowsOf(folder.path(), "DQCCM.DBF");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].value(c.column).trimmed(), c.stored);
+    }
+}
+
 TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
 {
     ASSERT_EQ(saveNew(sampleEntry("         5")), PersonSave::Result::Saved);

@@ -110,6 +110,29 @@ bool holdsCode(Dataset &dqm, const QString &code, bool *ok, QString *error = nul
     return use == CustomerNumbers::Use::Taken;
 }
 
+// Whether the insurance row the table stands on holds already what the save would write: an
+// edit that leaves a person's insurance as it was then neither locks nor writes the row (on a
+// network folder the lock, its read of the row and its release are three round trips, and a
+// row another PC holds is no reason to wait). Texts compare as stored (the blanks that fill a
+// column out are none of its text), amounts by value where one is stored; anything else
+// counts as a change, and the row is written as before.
+bool holdsInsurance(Dataset &ccm, const PersonEntry &entry)
+{
+    const auto bare = [](QString s) {
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    };
+    for (const QString &c : insuranceTextColumns())
+        if (ccm.fieldType(c) != 'C' || bare(ccm.field(c)) != bare(entry.insurance.value(c)))
+            return false;
+    for (const QString &c : insuranceAmountColumns())
+        if (ccm.fieldType(c) != 'N' || ccm.field(c).trimmed().isEmpty()
+            || ccm.fieldNumber(c) != double(xStrToInt(entry.insurance.value(c))))
+            return false;
+    return ccm.lastError().isOk();
+}
+
 // freshNumber: no row of the number is there to set (see writeSides).
 bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry,
                     CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
@@ -127,6 +150,8 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
         return false;
     };
     if (!freshNumber && ccm->seekExact(code)) {
+        if (holdsInsurance(*ccm, entry))
+            return true;
         if (!ccm->lockRecord())
             return fail();
     } else {
