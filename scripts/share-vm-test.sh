@@ -358,6 +358,11 @@ for s in local smb nfs; do
   ratio=$(awk -v a="$sec" -v b="$local_s" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.1f", a / b; else printf "-" }')
   log "$s: seconds/save $sec calls/save $(per_save calls/save "${files[@]}") locks/save $(per_save locks "${files[@]}") share/local $ratio (four writers, two per machine)"
   log "$s: milliseconds per save in locks $(per_save lock-ms "${files[@]}") reads $(per_save read-ms "${files[@]}") writes $(per_save write-ms "${files[@]}") flushes $(per_save sync-ms "${files[@]}") waiting for a lock $(per_save wait-ms "${files[@]}")"
+  # The waits by the lock's file and kind, averaged over the writers, the longest first.
+  places=$(awk -v n="${#files[@]}" '$1 == "wait" { ms[$2] += $6; p[$2] += $4 }
+       END { for (k in ms) printf "%s %.1f ms (%.2f pauses)\n", k, ms[k] / n, p[k] / n }' "${files[@]}" 2>/dev/null \
+     | sort -k2 -nr | head -6 | paste -sd ';' -)
+  log "$s: waits by place per save: ${places:--}"
 done
 floor_ms() { awk '$1 == "floor" { print $3 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }
 floor_calls() { awk '$1 == "floor" { print $5 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }

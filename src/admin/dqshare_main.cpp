@@ -128,6 +128,7 @@ int run(const QString &folder, const QStringList &args)
     int inserts = 0, edits = 0;
     int retries = 0, renumbered = 0; // whole saves started again; numbers taken anew under the lock
     dq::xbase::resetIoCounts();
+    dq::xbase::io::keepWaitPlaces(true);
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; i <= saves; ++i) {
@@ -245,6 +246,12 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.syncNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(PersonSaveUnit::finishedCount());
+    // Where the waits went: each lock's file and kind, its pauses and the time asleep in them.
+    for (const dq::xbase::io::WaitPlace &w : dq::xbase::io::waitPlaces())
+        out << QStringLiteral("wait %1 pauses/save %2 ms/save %3\n")
+                   .arg(QString::fromStdString(w.place).replace(' ', '-'))
+                   .arg(double(w.pauses) / qMax(total, 1), 0, 'f', 2)
+                   .arg(double(w.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1);
     dqm.close();
     events.close();
     return 0;

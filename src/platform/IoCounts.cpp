@@ -1,6 +1,9 @@
 #include "IoCounts.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace dq::xbase {
@@ -9,6 +12,9 @@ namespace {
 std::atomic<uint64_t> ioCountsCalls[6];
 std::atomic<uint64_t> ioCountsNanos[6];
 std::atomic<uint64_t> ioCountsWaitNanos;
+std::atomic<bool> waitPlacesKept{false};
+std::mutex waitPlacesMutex;
+std::map<std::string, dq::xbase::io::WaitPlace, std::less<>> waitPlacesByName;
 } // namespace
 
 IoCounts ioCounts()
@@ -35,6 +41,8 @@ void resetIoCounts()
     for (auto &c : ioCountsNanos)
         c.store(0, std::memory_order_relaxed);
     ioCountsWaitNanos.store(0, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> hold(waitPlacesMutex);
+    waitPlacesByName.clear();
 }
 
 namespace io {
@@ -54,7 +62,7 @@ TimedCall::~TimedCall()
     ioCountsNanos[int(op_)].fetch_add(uint64_t(ns), std::memory_order_relaxed);
 }
 
-void pauseBeforeRetry(std::chrono::steady_clock::duration d)
+void pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view place)
 {
     if (d <= std::chrono::steady_clock::duration::zero())
         return;
@@ -62,6 +70,29 @@ void pauseBeforeRetry(std::chrono::steady_clock::duration d)
     std::this_thread::sleep_for(d);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     ioCountsWaitNanos.fetch_add(uint64_t(ns), std::memory_order_relaxed);
+    if (!waitPlacesKept.load(std::memory_order_relaxed))
+        return;
+    const std::string_view name = place.empty() ? std::string_view("(unnamed)") : place;
+    std::lock_guard<std::mutex> hold(waitPlacesMutex);
+    auto it = waitPlacesByName.find(name);
+    if (it == waitPlacesByName.end())
+        it = waitPlacesByName.emplace(std::string(name), WaitPlace{std::string(name), 0, 0}).first;
+    ++it->second.pauses;
+    it->second.waitNs += uint64_t(ns);
+}
+
+void keepWaitPlaces(bool on) { waitPlacesKept.store(on, std::memory_order_relaxed); }
+
+std::vector<WaitPlace> waitPlaces()
+{
+    std::vector<WaitPlace> out;
+    {
+        std::lock_guard<std::mutex> hold(waitPlacesMutex);
+        for (const auto &[name, place] : waitPlacesByName)
+            out.push_back(place);
+    }
+    std::sort(out.begin(), out.end(), [](const WaitPlace &a, const WaitPlace &b) { return a.waitNs > b.waitNs; });
+    return out;
 }
 
 } // namespace io

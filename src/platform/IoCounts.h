@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace dq::xbase {
 
@@ -47,8 +50,18 @@ private:
     Op op_;
     std::chrono::steady_clock::time_point start_;
 };
-// Sleeps between the tries of a lock, the time counted as waiting.
-void pauseBeforeRetry(std::chrono::steady_clock::duration d);
+// Sleeps between the tries of a lock, the time counted as waiting. place: the lock's file
+// and kind, for the waits by place below.
+void pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view place = {});
+// The share test's look at where the waits go: while on, the pauses are summed by place too
+// (a mutex taken per pause, so only where the figures are wanted). Reset with the counts.
+void keepWaitPlaces(bool on);
+struct WaitPlace {
+    std::string place;
+    uint64_t pauses = 0;
+    uint64_t waitNs = 0;
+};
+std::vector<WaitPlace> waitPlaces(); // most waited first
 } // namespace io
 
 } // namespace dq::xbase

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -524,6 +525,42 @@ TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
         EXPECT_EQ(t.recNo(), 1u);
         ::close(fd);
     }
+}
+
+// The share test tells where a save waited: each pause between the tries of a lock counts
+// for the lock's file and kind, here a row and the index another user holds.
+TEST(ConcurrentIo, WaitsAreSummedByTheLocksFileAndKind)
+{
+    QTemporaryDir dir;
+    Environment env;
+    env.lockTimeoutMs = 60;
+    Dataset a(&env), b(&env);
+    openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
+    b.setFolder(dir.path());
+    b.setTableName("T.DBF");
+    ASSERT_TRUE(b.open());
+    ASSERT_TRUE(b.go(1));
+    ASSERT_TRUE(a.lockRecord());
+    io::keepWaitPlaces(true);
+    const auto off = qScopeGuard([] { io::keepWaitPlaces(false); });
+    resetIoCounts();
+    EXPECT_FALSE(b.lockRecord()) << "the row is held";
+    ASSERT_TRUE(a.unlockRecord());
+    ASSERT_TRUE(a.holdIndexReads());
+    EXPECT_FALSE(b.appendBlank() && b.setField("NAME", "LEE") && b.unlockRecord()) << "the index is held";
+    a.releaseIndexReads();
+    std::map<std::string, uint64_t> pauses;
+    for (const io::WaitPlace &w : io::waitPlaces()) {
+        pauses[w.place] = w.pauses;
+        EXPECT_GT(w.waitNs, 0u) << w.place;
+    }
+    EXPECT_GT(pauses["T.DBF row"], 0u);
+    EXPECT_GT(pauses["T.NSX index"], 0u);
+    resetIoCounts();
+    EXPECT_TRUE(io::waitPlaces().empty()) << "reset with the counts";
 }
 
 // A claim on a value is seen by every other user of the table and by nobody's other locks:

@@ -1,5 +1,7 @@
 #include "DbfFile.h"
 
+#include <QFileInfo>
+
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -402,7 +404,8 @@ Result<uint32_t> DbfFile::lockHeaderAndNextRecord(int lockTimeoutMs)
         const auto now = Clock::now();
         if (st.code() != Status::Code::LockTimeout || now >= deadline)
             return st;
-        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
+        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now),
+                             QFileInfo(path()).fileName().toStdString() + " next row");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DiskFile.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 
 #include <algorithm>
@@ -493,8 +495,18 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
         const auto now = Clock::now();
         if (now >= deadline)
             return st;
-        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now));
+        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now), waitPlace(offset));
     }
+}
+
+std::string DiskFile::waitPlace(int64_t offset) const
+{
+    // The kinds of the table's lock scheme and of the intent logs, for the share test's figures.
+    const char *kind = offset >= (int64_t(1) << 32) ? " claim"
+                       : path_.endsWith(QLatin1String(".NXJ"), Qt::CaseInsensitive) ? " slot"
+                       : offset == 0x7FFFFFFE ? " header"
+                                               : " row";
+    return QFileInfo(path_).fileName().toStdString() + kind;
 }
 
 void DiskFile::unlock(int64_t offset, int64_t length)

@@ -18,6 +18,8 @@
 // Not copyable; moving transfers the descriptor. Closing releases every lock it holds.
 
 #include "IoCounts.h"
+
+#include <string>
 #include "Status.h"
 
 #include <QByteArray>
@@ -166,6 +168,8 @@ public:
     bool holdsWithin(int64_t offset, int64_t length) const;
 
 private:
+    // The lock's file and kind, for the waits by place (IoCounts.h).
+    std::string waitPlace(int64_t offset) const;
     // After a refusal on this PC (EAGAIN) a network client may have been granted the lock by
     // the server already; the range is let go again so the server keeps no lock nobody holds.
     void dropRefused(int64_t offset, int64_t length, int err);

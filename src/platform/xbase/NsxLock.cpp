@@ -49,7 +49,7 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
         }
         if (clock::now() >= deadline)
             return Result::TimedOut;
-        io::pauseBeforeRetry(std::min<clock::duration>(pause.next(), deadline - clock::now()));
+        io::pauseBeforeRetry(std::min<clock::duration>(pause.next(), deadline - clock::now()), place_);
     }
 }
 

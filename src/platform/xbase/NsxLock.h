@@ -9,6 +9,7 @@
 // converting at once would wait for each other, and an SMB server does not convert locks.
 
 #include <cstdint>
+#include <string>
 
 namespace dq::xbase::nsx {
 
@@ -22,11 +23,13 @@ public:
     NsxLock &operator=(const NsxLock &) = delete;
 
     // sharedReaders: readers take the byte shared (not on an SMB share, see tryLock()).
-    void attach(int fd, uint64_t offset, bool sharedReaders = false)
+    // place: the file's name, for the waits by place (IoCounts.h).
+    void attach(int fd, uint64_t offset, bool sharedReaders = false, std::string place = {})
     {
         fd_ = fd;
         offset_ = offset;
         sharedReaders_ = sharedReaders;
+        place_ = std::move(place);
     }
     // Waits up to timeoutMs (0: one attempt). On Failed, errno tells why.
     Result lock(Mode mode, int timeoutMs);
@@ -40,6 +43,7 @@ private:
     uint64_t offset_ = 0;
     bool sharedReaders_ = false;
     bool held_ = false;
+    std::string place_;
 };
 
 // The lock time-out: DQ_LOCK_TIMEOUT_MS when set to a number, otherwise 60 seconds.

@@ -3,6 +3,8 @@
 
 #include "NsxStore.h"
 
+#include <QFileInfo>
+
 #include "CrashPoint.h"
 #include "DiskFile.h"
 #include "Locker.h"
@@ -106,7 +108,8 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
                                                               : QStringLiteral("the index is open exclusively elsewhere"));
         return ioError(QStringLiteral("share-mode lock"), err);
     }
-    lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks);
+    lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks,
+                 QFileInfo(path_).fileName().toStdString() + " index");
 
     struct stat st;
     io::count(io::Op::Stat);
