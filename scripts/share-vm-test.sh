@@ -175,7 +175,9 @@ if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
     # the engine's whole (its two-process tests among them), the longest, last.
     for t in "test_customers:PersonSave*" "test_foundation:OpenerTest.*" "test_xbase:*"; do
       prog=\${t%%:*}
-      TMPDIR=/mnt/\$share/tmp-unit DQ_LOCK_TIMEOUT_MS=2000 $build/tests/\$prog --gtest_brief=1 \\
+      # Each test's start goes out line by line: a server that stops in the middle leaves
+      # the test it stopped in named at the end of the file.
+      TMPDIR=/mnt/\$share/tmp-unit DQ_LOCK_TIMEOUT_MS=2000 stdbuf -oL -eL $build/tests/\$prog \\
         --gtest_filter="\${t#*:}" > \$out/unit-\$share-\$prog.txt 2>&1
       echo "rc \$?" >> \$out/unit-\$share-\$prog.txt
     done

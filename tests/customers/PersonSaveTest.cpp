@@ -886,7 +886,22 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
             ASSERT_TRUE(other.appendBlank() && other.setField("DQM05", c.stored) && other.setField("DQM01", "다른 PC")
                         && other.unlockRecord() && other.commit());
         }
-        EXPECT_EQ(PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr), c.proposed);
+        // The window's row is read back once the index is let go: the hold of its lock is
+        // what every other PC's number look waits for.
+        const int fd = ::open(QFile::encodeName(folder.path() + "/DQM.NSX").constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        std::vector<bool> rowReadsWithIndexFree;
+        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+            if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.DBF")
+                rowReadsWithIndexFree.push_back(dqtest::byteLockFree(fd, 0x7FFFFFFE));
+            return 0;
+        });
+        const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr);
+        dq::xbase::io::setFaultProbeForTests({});
+        EXPECT_EQ(proposed, c.proposed);
+        ASSERT_FALSE(rowReadsWithIndexFree.empty());
+        EXPECT_TRUE(rowReadsWithIndexFree.back()) << "the window's row read back under the index's lock";
         EXPECT_EQ(dqm.order(), 0);
         EXPECT_EQ(dqm.field("DQM05"), c.on);
         ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM02", "제자리") && dqm.unlockRecord() && dqm.commit());

@@ -310,6 +310,13 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // hold of its lock (on a network folder each hold is a few round trips). A number's side
     // rows lie in other tables: where they are not known free already (a few round trips per
     // table), the hold is let go first, so that no other PC's look at a number waits for them.
+    // Back on the row the caller stood on at the end, with the index let go by then where the
+    // hold is this look's own (a row is read without it); when the last number is the
+    // caller's own row, that row was just read and stays as read.
+    const auto backOnRow = qScopeGuard([&] {
+        if (row != 0 && dqm.recNo() != row)
+            dqm.go(row);
+    });
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
     if (holding == &ownHold) {
@@ -333,10 +340,6 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         ok = false;
     dqm.setShowDeleted(shown);
     dqm.setOrder(order);
-    // Back on the row the caller stood on; when the last number is its own, the row was just
-    // read and stays as read.
-    if (row != 0 && dqm.recNo() != row)
-        dqm.go(row);
     if (last)
         *last = lastCode;
     if (!ok)

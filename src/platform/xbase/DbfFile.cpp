@@ -1,7 +1,6 @@
 #include "DbfFile.h"
 
 #include <QFileInfo>
-
 #include <QScopeGuard>
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 #include "DiskFile.h"
 
-#include <QFileInfo>
-
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>

@@ -18,8 +18,6 @@
 // Not copyable; moving transfers the descriptor. Closing releases every lock it holds.
 
 #include "IoCounts.h"
-
-#include <string>
 #include "Status.h"
 
 #include <QByteArray>
@@ -29,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace dq::xbase {

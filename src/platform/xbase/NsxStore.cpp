@@ -3,13 +3,12 @@
 
 #include "NsxStore.h"
 
-#include <QFileInfo>
-
 #include "CrashPoint.h"
 #include "DiskFile.h"
 #include "Locker.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
