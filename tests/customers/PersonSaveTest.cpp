@@ -87,6 +87,28 @@ PersonEntry sampleEntry(const QString &code)
     return e;
 }
 
+// The person index's lock byte, tried through the test's own descriptor of DQM.NSX (so no
+// probe of the engine sees the try).
+class PersonIndexLock {
+public:
+    explicit PersonIndexLock(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder + "/DQM.NSX").constData(), O_RDWR))
+    {
+    }
+    ~PersonIndexLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PersonIndexLock(const PersonIndexLock &) = delete;
+    PersonIndexLock &operator=(const PersonIndexLock &) = delete;
+    bool opened() const { return fd_ >= 0; }
+    bool free() const { return dqtest::byteLockFree(fd_, 0x7FFFFFFE); }
+
+private:
+    int fd_;
+};
+
 class PersonSaveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -455,10 +477,9 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
 TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
-    const int fd = ::open(QFile::encodeName(folder.path() + "/DQM.NSX").constData(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    auto indexLockFree = [fd] { return dqtest::byteLockFree(fd, 0x7FFFFFFE); }; // the index's lock byte
+    const PersonIndexLock index(folder.path());
+    ASSERT_TRUE(index.opened());
+    auto indexLockFree = [&index] { return index.free(); };
     int sideReads = 0, underTheLock = 0;
     dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
         const QString name = QFileInfo(path).fileName();
@@ -888,13 +909,12 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
         }
         // The window's row is read back once the index is let go: the hold of its lock is
         // what every other PC's number look waits for.
-        const int fd = ::open(QFile::encodeName(folder.path() + "/DQM.NSX").constData(), O_RDWR);
-        ASSERT_GE(fd, 0);
-        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        const PersonIndexLock index(folder.path());
+        ASSERT_TRUE(index.opened());
         std::vector<bool> rowReadsWithIndexFree;
         dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
             if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.DBF")
-                rowReadsWithIndexFree.push_back(dqtest::byteLockFree(fd, 0x7FFFFFFE));
+                rowReadsWithIndexFree.push_back(index.free());
             return 0;
         });
         const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr);

@@ -340,6 +340,14 @@ TEST(ConcurrentIo, DatasetSavesLeaveTheSameFilesOnEitherPath)
         EXPECT_EQ(readFile(dirs[1].filePath(name)), readFile(dirs[0].filePath(name))) << name;
 }
 
+// Another user of the table openSharedWithNameTag() made in folder, opened shared.
+static void openAnotherUser(Dataset &t, const QString &folder)
+{
+    t.setFolder(folder);
+    t.setTableName("T.DBF");
+    ASSERT_TRUE(t.open());
+}
+
 // A table of columns in folder with the tag NAME, made alone, then opened shared at the full
 // commit level.
 static void openSharedWithNameTag(Dataset &t, Environment &env, const QString &folder, const std::vector<ColumnSpec> &columns)
@@ -539,9 +547,9 @@ TEST(ConcurrentIo, WaitsAreSummedByTheLocksFileAndKind)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
-    b.setFolder(dir.path());
-    b.setTableName("T.DBF");
-    ASSERT_TRUE(b.open());
+    openAnotherUser(b, dir.path());
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(b.go(1));
     ASSERT_TRUE(a.lockRecord());
     io::keepWaitPlaces(true);
@@ -579,9 +587,9 @@ TEST(ConcurrentIo, AClaimOnAValueIsRefusedToOthersUntilLetGo)
         openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
         if (HasFatalFailure())
             return;
-        b.setFolder(dir.path());
-        b.setTableName("T.DBF");
-        ASSERT_TRUE(b.open());
+        openAnotherUser(b, dir.path());
+        if (HasFatalFailure())
+            return;
         using Claim = Dataset::Claim;
         ASSERT_EQ(a.claimValue("       123"), Claim::Had);
         EXPECT_EQ(a.claimValue("       123"), Claim::Had) << "a claim of one's own is had again";
