@@ -69,19 +69,26 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     if (!t.seekExact(code)) {
         if (!t.lockAppend())
             return QStringLiteral("F");
-        // A number a person save on another PC claims is being stored there right now.
-        const bool stored = t.seekExact(code);
-        if (const auto claim = stored ? dq::xbase::Dataset::Claim::Had : t.claimValue(code);
-            claim != dq::xbase::Dataset::Claim::Had) {
+        // A number a person save on another PC claims is being stored there right now. It is
+        // claimed before it is sought again: one stored before its claim was let go is in the
+        // index by then.
+        const auto claim = t.claimValue(code);
+        if (claim == dq::xbase::Dataset::Claim::Failed) {
             t.unlockAppend();
-            return claim == dq::xbase::Dataset::Claim::Elsewhere ? QStringLiteral("D") : QStringLiteral("F");
+            return QStringLiteral("F");
         }
-        if (stored) {
+        claimed = claim == dq::xbase::Dataset::Claim::Had;
+        if (t.seekExact(code)) {
+            if (claimed)
+                t.releaseValue(code);
+            claimed = false;
             t.unlockAppend();
             if (mode != QLatin1String("over"))
                 return QStringLiteral("D");
+        } else if (!claimed) {
+            t.unlockAppend();
+            return QStringLiteral("D");
         } else {
-            claimed = true;
             appending = true;
             ok = t.appendBlank();
         }

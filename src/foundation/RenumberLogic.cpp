@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -71,6 +72,21 @@ enum class Step { Written, Exists, Failed };
 Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QString &newNo, QString *before,
                  const std::function<bool(const QString &before)> &journal = {})
 {
+    // The new number is claimed first, as a new row's number is: another PC's save that is
+    // storing it holds it, and one stored before its claim was let go is in the index by the
+    // time it is looked at. The claim goes once the number is written (or refused).
+    const Dataset::Claim claim = table.claimValue(newNo);
+    if (claim == Dataset::Claim::Failed)
+        return Step::Failed;
+    const auto unclaim = qScopeGuard([&] {
+        if (claim == Dataset::Claim::Had)
+            table.releaseValue(newNo);
+    });
+    if (claim == Dataset::Claim::Elsewhere) {
+        table.go(row);
+        *before = table.field(keyField);
+        return Step::Exists;
+    }
     if (!table.go(row) || !table.lockTable())
         return Step::Failed;
     *before = table.field(keyField);

@@ -4,13 +4,17 @@
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "customers/persons/PersonSave.h"
+#include "customers/CustomerImport.h"
+#include "customers/companies/CorpMembers.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"
 #include "DiskFile.h"
 #include "IniFile.h"
+#include "RenumberLogic.h"
 #include "WinPath.h"
 #include "WriteIntent.h"
+#include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -26,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,21 +92,22 @@ PersonEntry sampleEntry(const QString &code)
     return e;
 }
 
-// The person index's lock byte, tried through the test's own descriptor of DQM.NSX (so no
-// probe of the engine sees the try).
-class PersonIndexLock {
+// The header's lock byte of one of the folder's files (the index lock of DQM.NSX, the append
+// lock of DQM.DBF), tried through the test's own descriptor (so no probe of the engine sees the
+// try).
+class HeaderLock {
 public:
-    explicit PersonIndexLock(const QString &folder)
-        : fd_(::open(QFile::encodeName(folder + "/DQM.NSX").constData(), O_RDWR))
+    HeaderLock(const QString &folder, const QString &file)
+        : fd_(::open(QFile::encodeName(folder + "/" + file).constData(), O_RDWR))
     {
     }
-    ~PersonIndexLock()
+    ~HeaderLock()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    PersonIndexLock(const PersonIndexLock &) = delete;
-    PersonIndexLock &operator=(const PersonIndexLock &) = delete;
+    HeaderLock(const HeaderLock &) = delete;
+    HeaderLock &operator=(const HeaderLock &) = delete;
     bool opened() const { return fd_ >= 0; }
     bool free() const { return dqtest::byteLockFree(fd_, 0x7FFFFFFE); }
 
@@ -477,7 +483,7 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
 TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
-    const PersonIndexLock index(folder.path());
+    const HeaderLock index(folder.path(), "DQM.NSX");
     ASSERT_TRUE(index.opened());
     auto indexLockFree = [&index] { return index.free(); };
     int sideReads = 0, underTheLock = 0;
@@ -512,6 +518,145 @@ TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
     EXPECT_EQ(dqm.field("DQM05"), "         3");
     EXPECT_GT(sideReads, 0);
     EXPECT_EQ(underTheLock, 0);
+}
+
+// The append lock covers the append alone: a new person's number is claimed and looked at in
+// the index before it is taken, so every other PC's new person waits for this one's row and
+// count only, not for its looks at the index (on an SMB share a reader holds the index lock
+// alone). So for a proposal stored as it is and for one another PC took meanwhile.
+TEST_F(PersonSaveTest, TheAppendLockIsHeldWithoutReadingThePersonIndex)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+    const HeaderLock append(folder.path(), "DQM.DBF");
+    ASSERT_TRUE(append.opened());
+    int indexReads = 0, indexReadsUnderIt = 0, rowWritesUnderIt = 0;
+    const auto probe = [&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        const QString name = QFileInfo(path).fileName();
+        if (op == dq::xbase::io::Op::Read && name == "DQM.NSX") {
+            ++indexReads;
+            indexReadsUnderIt += !append.free();
+        }
+        if (op == dq::xbase::io::Op::Write && name == "DQM.DBF")
+            rowWritesUnderIt += !append.free();
+        return 0;
+    };
+    const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+
+    struct Case {
+        const char *name;
+        const char *takenMeanwhile; // stored by another PC after the window proposed it
+        const char *proposed;
+        const char *storedAs;
+    };
+    const Case cases[] = {{"a free proposal", "", "2", "2"}, {"a proposal another PC took", "3", "3", "4"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dq::xbase::io::setFaultProbeForTests({});
+        if (*c.takenMeanwhile) {
+            Dataset other;
+            ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+            Dataset otherEvents;
+            otherEvents.setTableName("DQEVENT.DBF");
+            ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
+            ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry(c.takenMeanwhile), context(PersonMode::Insert)),
+                      PersonSave::Result::Saved);
+        }
+        indexReads = indexReadsUnderIt = rowWritesUnderIt = 0;
+        dq::xbase::io::setFaultProbeForTests(probe);
+        PersonSaveContext ctx = context(PersonMode::Insert);
+        ctx.proposedCode = PersonTable::padCode(c.proposed);
+        ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(c.proposed), ctx), PersonSave::Result::Saved);
+        EXPECT_EQ(dqm.field("DQM05"), PersonTable::padCode(c.storedAs));
+        EXPECT_GT(rowWritesUnderIt, 0) << "the row is written under the append lock";
+        EXPECT_GT(indexReads, 0);
+        EXPECT_EQ(indexReadsUnderIt, 0);
+    }
+}
+
+// A new person's number is claimed before the save looks at it, and is its own until its row
+// and keys are in: another PC that goes to store it once the look has begun (a new person, an
+// employee registered as one, an import, a renumbering of another person) is refused, and the
+// number is stored once, by the save that claimed it.
+TEST_F(PersonSaveTest, ANumberClaimedForANewPersonIsRefusedToOtherPcsUntilItIsStored)
+{
+    const QStringList tables = kPersonSaveTables + QStringList{"DQCMEM.DBF"};
+    xSetEventAddProc(xEventAddProc());
+    const auto noAudit = qScopeGuard([] { xSetEventAddProc({}); });
+    const QString code = PersonTable::padCode("5");
+    struct Case {
+        const char *name;
+        std::function<bool(Dataset &other, Dataset &otherEvents)> tryIt; // true: refused
+    };
+    const Case cases[] = {
+        {"another PC's new person",
+         [&](Dataset &other, Dataset &otherEvents) {
+             return PersonSave::save(other, otherEvents, sampleEntry(code), context(PersonMode::Insert))
+                    == PersonSave::Result::CodeTaken;
+         }},
+        {"an employee registered as a person",
+         [&](Dataset &other, Dataset &) {
+             Dataset mem;
+             if (!OpenTableDQCMEM(folder.path(), mem, true, false))
+                 return false;
+             const EmployeeCompany company{"         7", "한빛상사", "100-111", "서울 중구", "1-2", "02-555-1234", "02-555-9999"};
+             EmployeeEntry e{code, "영업", "과장", "홍길동", CorpMembers::kRegistered};
+             return CorpMembers::write(folder.path(), other, mem, company, e, true, nullptr) == CorpMembers::Result::CodeTaken;
+         }},
+        {"an import of the number",
+         [&](Dataset &other, Dataset &) {
+             TExcelCells cells;
+             cells[0] = code;
+             cells[1] = "가져온사람";
+             return customerimport::importRow(&other, PersonTable::OrderCode, "skip", cells,
+                                              [](const QString &) { return PersonFields{{"DQM01", "가져온사람"}}; })
+                    == "D";
+         }},
+        {"another person renumbered to it",
+         [&](Dataset &other, Dataset &otherEvents) {
+             TLibProcChange change;
+             change.Table = &other;
+             change.EventTable = &otherEvents;
+             change.KeyField = "DQM05";
+             return RenumberLogic::changeOne(change, 1, code) == RenumberLogic::Change::Exists;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dqm.close();
+        events.close();
+        for (const QString &t : tables)
+            QFile::remove(folder.path() + "/" + t);
+        QDir(QFileInfo(PersonTable::memoPath(folder.path(), "1")).path()).removeRecursively();
+        dqtest::createTables(folder.path(), tables);
+        openWindowTables();
+        ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
+
+        // The other PC acts as the save's look at the number begins (its first read of the
+        // person table's intent log, before the index): the append lock is still free.
+        bool acted = false, refused = false, appendFree = false;
+        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+            if (acted || op != dq::xbase::io::Op::Read || QFileInfo(path).fileName() != "DQM.NXJ")
+                return 0;
+            acted = true;
+            appendFree = HeaderLock(folder.path(), "DQM.DBF").free();
+            Dataset other, otherEvents;
+            otherEvents.setTableName("DQEVENT.DBF");
+            if (OpenTableDQM(folder.path(), other, true, false) && other.setOrder(0)
+                && dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false) && other.go(1))
+                refused = c.tryIt(other, otherEvents);
+            return 0;
+        });
+        const PersonSave::Result r = saveNew(sampleEntry("5"));
+        dq::xbase::io::setFaultProbeForTests({});
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(appendFree);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(r, PersonSave::Result::Saved);
+        int holders = 0;
+        for (const auto &row : personSaveRowsOf(folder.path(), "DQM.DBF", true))
+            holders += row.value("DQM05") == code;
+        EXPECT_EQ(holders, 1);
+    }
 }
 
 // On a network folder every call is a round trip: a save through tables the window keeps
@@ -909,7 +1054,7 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
         }
         // The window's row is read back once the index is let go: the hold of its lock is
         // what every other PC's number look waits for.
-        const PersonIndexLock index(folder.path());
+        const HeaderLock index(folder.path(), "DQM.NSX");
         ASSERT_TRUE(index.opened());
         std::vector<bool> rowReadsWithIndexFree;
         dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {

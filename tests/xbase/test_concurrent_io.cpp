@@ -664,7 +664,7 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
         // leaf (a tree of three thousand rows is more than one page deep).
         const uint64_t pages = log.calls(io::Op::Read, "X.NSX").size();
         if (c.failRead == 0)
-            EXPECT_EQ(reads, pages + 1) << "the pages, and the root header checked once";
+            EXPECT_EQ(reads, pages) << "the pages, and the root header checked once";
         EXPECT_GE(pages, uint64_t(kCioTags) * 3);
         ix.file.reset();
         const QByteArray now = nsxtest::readAll(ix.path);

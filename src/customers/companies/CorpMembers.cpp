@@ -143,28 +143,32 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             if (!dqm.unlockRecord() || !dqm.commit())
                 return fail(corpMembersEngineText(dqm));
         } else {
-            // A new person: the number test and the append under one append lock.
+            // A new person: the number test and the append under one append lock. The number
+            // is claimed before it is looked at: a number another PC's person save claims is
+            // one it is storing now (its keys come after its append lock), and one it stored
+            // before its claim was let go is in the index by then.
             if (!dqm.lockAppend())
                 return fail(corpMembersEngineText(dqm));
-            CustomerNumbers::Use use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
-            // A number another PC's person save claims is one it is storing now (its keys come
-            // after its append lock).
-            if (use == CustomerNumbers::Use::Free) {
-                const Dataset::Claim claim = dqm.claimValue(code);
-                if (claim == Dataset::Claim::Elsewhere) {
-                    use = CustomerNumbers::Use::Taken;
-                } else if (claim == Dataset::Claim::Failed) {
-                    use = CustomerNumbers::Use::Failed;
-                    reason = corpMembersEngineText(dqm);
-                }
+            CustomerNumbers::Use use = CustomerNumbers::Use::Free;
+            const Dataset::Claim claim = dqm.claimValue(code);
+            if (claim == Dataset::Claim::Elsewhere) {
+                use = CustomerNumbers::Use::Taken;
+            } else if (claim == Dataset::Claim::Failed) {
+                use = CustomerNumbers::Use::Failed;
+                reason = corpMembersEngineText(dqm);
             }
+            const auto unclaim = qScopeGuard([&] {
+                if (claim == Dataset::Claim::Had)
+                    dqm.releaseValue(code);
+            });
+            if (use == CustomerNumbers::Use::Free)
+                use = CustomerNumbers::use(dqm, folder, QStringLiteral("M"), code, &reason);
             if (use != CustomerNumbers::Use::Free) {
                 dqm.unlockAppend();
                 if (use == CustomerNumbers::Use::Failed)
                     return fail(reason);
                 return Result::CodeTaken;
             }
-            const auto unclaim = qScopeGuard([&] { dqm.releaseValue(code); });
             PersonFields values = personValues(entry, company, PersonFields());
             values["DQM05"] = code;
             values["DQM07"] = xDateToText(QDate::currentDate());

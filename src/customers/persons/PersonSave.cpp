@@ -352,6 +352,17 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     if (sides && sides->folder() != dqm.folder())
         sides = nullptr;
     for (int tries = 0; !next.isEmpty() && tries < 10000; ++tries) {
+        // With a claim each number is claimed before it is looked at: a number another PC is
+        // storing is claimed there, and one it stored before is in the index by then.
+        if (claim) {
+            const Dataset::Claim claimedNow = dqm.claimValue(next);
+            if (claimedNow == Dataset::Claim::Failed)
+                return QString();
+            if (claimedNow == Dataset::Claim::Elsewhere) {
+                next = PersonTable::nextCode(next, &incremented);
+                continue;
+            }
+        }
         bool checked = true;
         bool taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
         if (!taken && checked && !(sides && sides->knownFree(QStringLiteral("M"), next))) {
@@ -362,18 +373,13 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
             taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
         }
         if (!taken && checked) {
-            if (!claim)
-                break;
-            const Dataset::Claim claimedNow = dqm.claimValue(next);
-            if (claimedNow == Dataset::Claim::Had) {
-                claimed = true;
-                break;
-            }
-            if (claimedNow == Dataset::Claim::Failed)
-                return QString();
-        } else if (!checked) {
-            return QString();
+            claimed = true;
+            break;
         }
+        if (claim)
+            dqm.releaseValue(next);
+        if (!checked)
+            return QString();
         next = PersonTable::nextCode(next, &incremented);
     }
     if (grows)
@@ -526,14 +532,13 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     QString previousName; // edit: the name as stored before this save
     uint32_t eventsBefore = 0;
     if (insert) {
-        // Side rows and files first, without the lock; then the table's own test and the
-        // append under one append lock: no other PC can store this number in between, and
-        // edits of other persons go on meanwhile (the table lock would wait until no person
-        // anywhere is being saved).
-        auto refuse = [&](const QString &text) {
-            dqm.unlockAppend();
-            return fail(text);
-        };
+        // The number is settled before the append lock: claimed first, then looked at in the
+        // side rows and in the table. A claim is seen by every other PC that stores a number
+        // (a new person, an employee registered as one, an import, a renumbering): none stores
+        // this one while the claim lasts, and one stored before is in the index by the time
+        // it is looked at (a writer that died is finished first). The append lock then covers
+        // the append alone; other PCs' looks at the index and their appends do not wait for
+        // each other.
         bool ok = true;
         QString error;
         bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::SideRows, context.sides);
@@ -541,60 +546,62 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         if (!ok)
             return fail(error);
-        // Counted before the append lock, so the lock is not held for it: an audit row of a new
-        // person's number after it can only be this save's, as no other PC stores the number.
-        eventsBefore = events.recordCount();
-        if (!dqm.lockAppend())
-            return fail(engineText(dqm));
-        // The append lock goes once the row is written, before its keys: the number is claimed
-        // here until they are in, and a number another PC claims is one it is storing now.
-        // The number's looks below read the index under one hold of its lock: on a network
-        // folder each hold is a few round trips, made while every other PC's new person waits.
-        if (!dqm.holdIndexReads())
-            return refuse(engineText(dqm));
-        bool holding = true;
-        const auto readsTogether = qScopeGuard([&] {
-            if (holding)
-                dqm.releaseIndexReads();
-        });
-        if (!taken) {
-            taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
-            if (!ok)
-                return refuse(error);
-        }
         if (!taken) {
             switch (dqm.claimValue(code)) {
             case Dataset::Claim::Had:
                 claimed = code;
                 break;
             case Dataset::Claim::Elsewhere:
-                taken = true;
+                taken = true; // another PC is storing it right now
                 break;
             case Dataset::Claim::Failed:
-                return refuse(engineText(dqm));
+                return fail(engineText(dqm));
             }
         }
-        if (taken && !proposed) {
-            dqm.unlockAppend();
+        if (taken && !proposed)
             return Result::CodeTaken;
-        }
-        if (taken) {
-            // Under the lock no other PC takes a number: the next free one found and claimed now
-            // is final. The look goes on under this hold of the index, and lets it go for side
-            // rows.
-            bool grows = true;
-            const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true, &holding);
-            if (next.isEmpty()) {
-                if (grows)
-                    return refuse(engineText(dqm));
-                dqm.unlockAppend();
-                return Result::CodeTaken; // no number is left to propose: the user types one
+        {
+            // The number's looks read the index under one hold of its lock: on a network
+            // folder each hold is a few round trips.
+            if (!dqm.holdIndexReads(Dataset::IntentLook::Whole))
+                return fail(engineText(dqm));
+            bool holding = true;
+            const auto readsTogether = qScopeGuard([&] {
+                if (holding)
+                    dqm.releaseIndexReads();
+            });
+            if (!taken) {
+                taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
+                if (!ok)
+                    return fail(error);
+                if (taken) {
+                    dqm.releaseValue(code);
+                    claimed.clear();
+                }
             }
-            code = next;
-            claimed = next;
-            if (context.numberRetries)
-                ++*context.numberRetries;
+            if (taken && !proposed)
+                return Result::CodeTaken;
+            if (taken) {
+                // The next free number, claimed as it is found: the look goes on under this
+                // hold of the index, and lets it go for side rows.
+                bool grows = true;
+                const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true, &holding);
+                if (next.isEmpty()) {
+                    if (grows)
+                        return fail(engineText(dqm));
+                    return Result::CodeTaken; // no number is left to propose: the user types one
+                }
+                code = next;
+                claimed = next;
+                if (context.numberRetries)
+                    ++*context.numberRetries;
+            }
         }
+        // Counted once the number is this save's alone: an audit row of it after this count
+        // can only be this save's.
+        eventsBefore = events.recordCount();
+        if (!dqm.lockAppend())
+            return fail(engineText(dqm));
     } else {
         if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)
             return r;

@@ -2182,7 +2182,7 @@ bool Dataset::holdsKey(const QString &tag, const QString &keyText, bool *held)
     return true;
 }
 
-bool Dataset::holdIndexReads()
+bool Dataset::holdIndexReads(IntentLook look)
 {
     d_->lastError = Status::ok();
     if (!d_->requireOpen())
@@ -2192,7 +2192,7 @@ bool Dataset::holdIndexReads()
     // The look a read would make, once: while the hold lasts nobody can change the index,
     // and a row another user stores meanwhile waits with its keys for the lock.
     if (d_->indexReadHolds == 0)
-        if (Status st = d_->lookAtIntents(); !st)
+        if (Status st = look == IntentLook::Whole ? d_->repairAtOpen() : d_->lookAtIntents(); !st)
             return d_->fail(st);
     if (NsxStatus s = d_->nsx->beginRead(); !s)
         return d_->fail(s);

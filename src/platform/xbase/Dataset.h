@@ -339,9 +339,16 @@ public:
     // at the intent log, instead of taking the lock and looking again for each of them, and
     // nobody changes the index in between (on an SMB share, where readers take the lock
     // exclusively, nobody reads it either). For a few reads in a row, such as the checks of
-    // a new row's number under the append lock. A change of the index meanwhile is made as
-    // ever. Holds nest; closing the table ends them.
-    bool holdIndexReads();
+    // a new row's number. A change of the index meanwhile is made as ever. Holds nest;
+    // closing the table ends them.
+    //
+    // IntentLook::Whole: the log's directory is read whatever its stamp tells, and a row a
+    // writer that died stored without its keys is put into the index before the hold begins
+    // (a failure of that fails the hold), as the append lock does. For the check of a value
+    // claimed just before (claimValue): every row stored with it is then seen, whether its
+    // writer finished or died, and no writer is storing it now.
+    enum class IntentLook { AsReads, Whole };
+    bool holdIndexReads(IntentLook look = IntentLook::AsReads);
     void releaseIndexReads();
     bool deleteRecord();
     bool recall();

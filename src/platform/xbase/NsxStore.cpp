@@ -710,6 +710,8 @@ NsxStatus NsxStore::checkForChanges()
     size_t done = 0;
     while (done < kPageSize) {
         const io::TimedCall call(io::Op::Read);
+        if (const int fault = io::injectedFault(io::Op::Read, path_, int64_t(done)))
+            return ioError(QStringLiteral("read root header"), fault);
         const ssize_t r = ::pread(fd_, page.data() + done, kPageSize - done, off_t(done));
         if (r < 0) {
             if (errno == EINTR)
