@@ -197,7 +197,7 @@ int run(const QString &folder, const QStringList &args)
         QString code;
         QString why;
         for (int attempt = 0; attempt < 100 && r == PersonSave::Result::CodeTaken; ++attempt) {
-            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+            code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
             if (code.isEmpty()) {
                 err << "no next number: " << dqm.lastError().message() << "\n";
                 return 1;
@@ -293,8 +293,10 @@ int count(const QString &folder)
     Dataset dqm, events;
     if (!openSaveTables(folder, dqm, events))
         return 1;
-    // As the record window does it: the number is proposed when the entry begins, checked
-    // and saved with F12. The first person makes the side tables a save creates.
+    // As the record window does it: the number is proposed (and claimed) when the entry
+    // begins and saved with F12 as proposed. The number's check, which the window makes for a
+    // number typed over the proposal, is counted apart. The first person makes the side tables
+    // a save creates.
     CustomerNumbers::SideTables sides(folder);
     QString code;
     dq::xbase::IoCounts propose, checkCalls, insert, edit;
@@ -304,7 +306,7 @@ int count(const QString &folder)
         c.mode = PersonMode::Insert;
         c.sides = &sides;
         dq::xbase::resetIoCounts();
-        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides);
+        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
         propose = countsSince({});
         const dq::xbase::IoCounts before = dq::xbase::ioCounts();
         if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
@@ -312,6 +314,7 @@ int count(const QString &folder)
             return 1;
         }
         checkCalls = countsSince(before);
+        c.proposedCode = code;
         const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
         if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
             != PersonSave::Result::Saved) {

@@ -383,6 +383,7 @@ void TRecordWindow::enableToolButtons()
 
 void TRecordWindow::setMode(PersonMode mode)
 {
+    const bool leavesInsert = this->mode() == PersonMode::Insert && mode != PersonMode::Insert;
     const bool editing = mode != PersonMode::View;
     GroupBoxBase->setTitle(personModeCaption(mode));
     DBNavigator->setEnabled(!editing);
@@ -405,6 +406,8 @@ void TRecordWindow::setMode(PersonMode mode)
     code->setReadOnly(!insert);
     code->setColor(xWinColor(insert ? kRecordWhite : kRecordViewGrey));
     fields_.setColours(editing);
+    if (leavesInsert)
+        insertLeft();
 }
 
 void TRecordWindow::EnterViewMode()

@@ -227,6 +227,7 @@ protected:
     virtual void tablesOpened() {} // the tables are open, nothing shown yet
     virtual void opened() {}  // after the tables opened and the row is shown
     virtual void closing() {} // after the tables closed
+    virtual void insertLeft() {} // the entry of a new row ended: saved, cancelled or stored as an edit
 
     // ---- For the kinds -------------------------------------------------------------------------
     // One tool button of the bar: where the window keeps it, its object name and its text.

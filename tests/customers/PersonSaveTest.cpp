@@ -1202,9 +1202,12 @@ TEST_F(PersonSaveTest, FourProcessesSavingProposedNumbersLoseNoSaveAndNeverStart
             if (!OpenTableDQM(folder.path(), t, true, false) || !dq::openerByName("xEventOpen")(folder.path(), ev, true, false))
                 _exit(11);
             CustomerNumbers::SideTables sides(folder.path());
+            // Two PCs propose as the window does, the number claimed as it is looked at; two
+            // without a claim, as a proposal that was shown before another PC took the number.
+            const bool claims = (&child - children) % 2 == 0;
             int renumbered = 0;
             for (int i = 0; i < kPerProcess; ++i) {
-                const QString code = PersonSave::proposeCode(t, nullptr, nullptr, &sides);
+                const QString code = PersonSave::proposeCode(t, nullptr, nullptr, &sides, claims);
                 if (code.isEmpty())
                     _exit(12);
                 PersonSaveContext ctx;
@@ -1241,7 +1244,7 @@ TEST_F(PersonSaveTest, FourProcessesSavingProposedNumbersLoseNoSaveAndNeverStart
     for (int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;)
         renumbered += n;
     close(report[0]);
-    std::printf("numbers taken anew under the lock: %d of %d saves\n", renumbered, kProcesses * kPerProcess);
+    std::printf("numbers taken anew by the save: %d of %d saves\n", renumbered, kProcesses * kPerProcess);
     std::set<QString> codes;
     const auto rows = personSaveRowsOf(folder.path(), "DQM.DBF", true);
     for (const auto &r : rows)

@@ -313,6 +313,52 @@ TEST_F(PriMainWindowTest, NewFromCallerFillsTheNumberAndCancelForgetsTheCall)
     EXPECT_EQ(e("DQM34")->GetText().trimmed(), "-");
 }
 
+// The number the window proposes is the entry's until the entry ends: another PC's new person
+// typed under it is refused and other PCs' proposals pass over it meanwhile; once the entry is
+// cancelled the number is free again, and the next entry's number is stored with F12 as shown.
+TEST_F(PriMainWindowTest, TheProposedNumberIsTheEntrysUntilTheEntryEnds)
+{
+    auto otherPcSaves = [&](const QString &code, const QString &name) {
+        Dataset dqm, events;
+        events.setTableName("DQEVENT.DBF");
+        if (!OpenTableDQM(folder.path(), dqm, false, false) || !dq::openerByName("xEventOpen")(folder.path(), events, false, false))
+            return PersonSave::Result::Failed;
+        PersonEntry entry;
+        entry.person = {{"DQM05", code}, {"DQM01", name}};
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Insert;
+        return PersonSave::save(dqm, events, entry, c);
+    };
+    auto otherPcProposes = [&] {
+        Dataset dqm;
+        return OpenTableDQM(folder.path(), dqm, false, false) ? PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true)
+                                                              : QString();
+    };
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(e("DQM05")->GetText(), "         1");
+    EXPECT_EQ(otherPcSaves("1", "다른PC"), PersonSave::Result::CodeTaken);
+    EXPECT_EQ(otherPcProposes(), "         2");
+
+    messages.answers.push_back(true);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(modeCaption(), "조회");
+    EXPECT_EQ(otherPcSaves("1", "다른PC"), PersonSave::Result::Saved);
+
+    key(Qt::Key_F2);
+    ASSERT_EQ(e("DQM05")->GetText(), "         2");
+    EXPECT_EQ(otherPcSaves("2", "다른PC"), PersonSave::Result::CodeTaken);
+    e("DQM01")->setFocus();
+    QTest::keyClicks(e("DQM01"), "Hong");
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", "         2").value("DQM01").trimmed(), "Hong");
+    EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", "         1").value("DQM01").trimmed(), "다른PC");
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 2);
+    EXPECT_EQ(otherPcProposes(), "         3");
+}
+
 TEST_F(PriMainWindowTest, CloseBoxDuringAnEntryAsksBeforeDiscarding)
 {
     show();

@@ -372,6 +372,23 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
             }
             taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::SideRows, sides);
         }
+        if (!taken && checked && claim) {
+            // The index was looked at under a hold (or a look) that began before the claim: a
+            // writer of the number that died in between, its row stored without its keys,
+            // shows in the log now. Its row is put into the index and the number looked at
+            // again.
+            if (*holding) {
+                dqm.releaseIndexReads();
+                *holding = false;
+            }
+            bool repaired = false;
+            if (!dqm.finishDeadWriters(&repaired)) {
+                dqm.releaseValue(next);
+                return QString();
+            }
+            if (repaired)
+                taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
+        }
         if (!taken && checked) {
             claimed = true;
             break;
@@ -546,7 +563,14 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
             return Result::CodeTaken;
         if (!ok)
             return fail(error);
-        if (!taken) {
+        // An untouched proposal the window claimed as it looked at it (proposeCode with a
+        // claim) is settled already: no other PC has stored it since, nor can store it.
+        const bool settled = proposed && !taken && dqm.claims(code);
+        if (settled)
+            claimed = code;
+        else if (taken && proposed && dqm.claims(code))
+            dqm.releaseValue(code); // the proposal's claim: the number is not stored here
+        if (!taken && !settled) {
             switch (dqm.claimValue(code)) {
             case Dataset::Claim::Had:
                 claimed = code;
@@ -560,7 +584,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         if (taken && !proposed)
             return Result::CodeTaken;
-        {
+        if (!settled) {
             // The number's looks read the index under one hold of its lock: on a network
             // folder each hold is a few round trips.
             if (!dqm.holdIndexReads(Dataset::IntentLook::Whole))

@@ -83,10 +83,11 @@ struct PersonSaveContext {
     CustomerNumbers::SideTables *sides = nullptr;
     // Insert: the number proposeCode gave the window for this entry. When the entry still
     // holds it and another PC stored it meanwhile, the save stores the person under the next
-    // free number (found under the append lock, so it is final) and dqm stands on the row
-    // with it; a number the user typed is never changed (CodeTaken).
+    // free number (found and claimed by the save, so it is final) and dqm stands on the row
+    // with it; a number the user typed is never changed (CodeTaken). A proposal dqm still
+    // claims (proposeCode with a claim) is stored as it is, without a look at it again.
     QString proposedCode;
-    // When not null: how many numbers the save passed over under its lock (0 or 1).
+    // When not null: how many numbers the save passed over (0 or 1).
     int *numberRetries = nullptr;
 };
 
@@ -165,9 +166,10 @@ public:
     // deleted rows included (nine blanks and "0" for an empty table, in *last), increased by one. The table keeps its
     // order and row. Empty when the engine failed (reason in dqm.lastError()) or the number
     // cannot grow (*grows false).
-    // sides: as in PersonSaveContext. claim (under the append lock): the number is claimed
-    // for this save (Dataset::claimValue), and numbers another PC claims are passed over;
-    // the caller lets the claim go. held: true when the caller holds the index reads once
+    // sides: as in PersonSaveContext. claim: each number is claimed (Dataset::claimValue)
+    // before it is looked at, numbers another PC claims are passed over, and the number given
+    // stays claimed: no other PC stores it until the caller lets the claim go (a save of it
+    // does, and needs no look at it again). held: true when the caller holds the index reads once
     // (Dataset::holdIndexReads) for this look to use; set false when the look let that hold
     // go (before it looks at side rows, which lie in other tables).
     static QString proposeCode(dq::xbase::Dataset &dqm, QString *last = nullptr, bool *grows = nullptr,

@@ -59,6 +59,7 @@ private:
     void tablesOpened() override;
     void opened() override;
     void closing() override;
+    void insertLeft() override;
 
     void quickSeek();
     void sortDialog();
@@ -77,6 +78,8 @@ private:
     // The side tables a number check and a save read, kept open while the window is.
     CustomerNumbers::SideTables *sideTables();
     std::unique_ptr<CustomerNumbers::SideTables> sides_;
-    QString proposedCode_;       // the number NextCustomerCode put into the entry
+    // The number NextCustomerCode put into the entry, claimed on table_ until the entry ends
+    // (no other PC stores it meanwhile; its save needs no look at it again).
+    QString proposedCode_;
     bool savesProposed_ = false; // the entry being saved still holds that number
 };

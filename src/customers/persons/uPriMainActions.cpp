@@ -94,11 +94,19 @@ CustomerNumbers::SideTables *TFormPriMain::sideTables()
 
 QString TFormPriMain::proposeCode(QString *last, QString *error)
 {
+    insertLeft(); // an earlier proposal of this entry is let go
     bool grows = true;
-    proposedCode_ = PersonSave::proposeCode(*table_, last, &grows, sideTables());
+    proposedCode_ = PersonSave::proposeCode(*table_, last, &grows, sideTables(), true);
     if (proposedCode_.isEmpty())
         *error = grows ? table_->errorText() : kNoNextCode;
     return proposedCode_;
+}
+
+void TFormPriMain::insertLeft()
+{
+    if (!proposedCode_.isEmpty() && table_->isOpen() && table_->claims(proposedCode_))
+        table_->releaseValue(proposedCode_);
+    proposedCode_.clear();
 }
 
 bool TFormPriMain::readyToSave()

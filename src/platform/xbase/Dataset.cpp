@@ -617,10 +617,12 @@ public:
     // writers left when they died are repaired before this dataset reads anything. Repair
     // under an intent of our own, so a repair cut short is itself repaired by the next one.
     // *clean (when given): the log was looked at and no other writer had an intent in it.
-    Status repairAtOpen(bool *clean = nullptr)
+    Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr)
     {
         if (clean)
             *clean = false;
+        if (repaired)
+            *repaired = false;
         if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
             return Status::ok(); // our own store is under way: its write batch repairs
         if (!intents) {
@@ -649,6 +651,8 @@ public:
         // Seen pending, the log is looked at again at the next read.
         if (!intents->anyAbandoned(*pending))
             return Status::ok();
+        if (repaired)
+            *repaired = true;
         if (Status st = intents->begin(IntentLog::Kind::Repair, 0, 0, {}, {}, fullCommit()); !st)
             return st;
         const bool withIndex = nsx && nsx->tagCount() > 0;
@@ -2835,6 +2839,23 @@ void Dataset::releaseValue(const QString &value)
 {
     if (d_->dbf && !d_->dbf->exclusive())
         d_->dbf->diskFile().unlock(claimOffset(value), 1);
+}
+
+bool Dataset::claims(const QString &value) const
+{
+    return d_->dbf && (d_->dbf->exclusive() || d_->dbf->diskFile().holdsWithin(claimOffset(value), 1));
+}
+
+bool Dataset::finishDeadWriters(bool *repaired)
+{
+    if (repaired)
+        *repaired = false;
+    d_->lastError = Status::ok();
+    if (!d_->requireOpen())
+        return false;
+    if (Status st = d_->repairAtOpen(nullptr, repaired); !st)
+        return d_->fail(st);
+    return true;
 }
 
 bool Dataset::deleteRecord()

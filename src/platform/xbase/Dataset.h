@@ -334,6 +334,14 @@ public:
     enum class Claim { Had, Elsewhere, Failed };
     Claim claimValue(const QString &value);
     void releaseValue(const QString &value);
+    // Whether this dataset holds the claim on value (no call is made).
+    bool claims(const QString &value) const;
+    // The look of IntentLook::Whole without a hold: the log's directory read whatever its
+    // stamp tells, and rows writers that died stored without their keys put into the index.
+    // *repaired: whether there were any. For a value claimed under a hold that began before
+    // the claim: a writer of it that died meanwhile shows here, and the value is looked at
+    // again.
+    bool finishDeadWriters(bool *repaired = nullptr);
     // Index reads held together: from holdIndexReads() to releaseIndexReads() the seeks, key
     // looks and walks of this dataset read under one hold of the index lock, after one look
     // at the intent log, instead of taking the lock and looking again for each of them, and
