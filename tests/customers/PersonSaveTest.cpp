@@ -1028,7 +1028,7 @@ TEST_F(PersonSaveTest, TheMemoFileFollowsEverySaveWhateverAnotherPcDidInBetween)
 }
 
 // The next number follows the last one stored, whoever stored it, and the window's row stays
-// where it stood: read again only when the search for the last number left it.
+// where it stood: the last number is read from the index, and no row of the table is read.
 TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindowsRow)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
@@ -1052,21 +1052,17 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
             ASSERT_TRUE(other.appendBlank() && other.setField("DQM05", c.stored) && other.setField("DQM01", "다른 PC")
                         && other.unlockRecord() && other.commit());
         }
-        // The window's row is read back once the index is let go: the hold of its lock is
-        // what every other PC's number look waits for.
-        const HeaderLock index(folder.path(), "DQM.NSX");
-        ASSERT_TRUE(index.opened());
-        std::vector<bool> rowReadsWithIndexFree;
+        // No row is read: on a network folder a read under the hold of the index's lock is a
+        // round trip every other PC's number look waits for.
+        int rowReads = 0;
         dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-            if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.DBF")
-                rowReadsWithIndexFree.push_back(index.free());
+            rowReads += op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.DBF";
             return 0;
         });
         const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr);
         dq::xbase::io::setFaultProbeForTests({});
         EXPECT_EQ(proposed, c.proposed);
-        ASSERT_FALSE(rowReadsWithIndexFree.empty());
-        EXPECT_TRUE(rowReadsWithIndexFree.back()) << "the window's row read back under the index's lock";
+        EXPECT_EQ(rowReads, 0);
         EXPECT_EQ(dqm.order(), 0);
         EXPECT_EQ(dqm.field("DQM05"), c.on);
         ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM02", "제자리") && dqm.unlockRecord() && dqm.commit());

@@ -479,7 +479,8 @@ TEST_F(DatasetIndexTest, ScopesLimitMovesCountsAndSeeks)
 }
 
 // A walk of keys between two bounds: every entry counts (deleted rows too), nothing moves and
-// no row is read; a walk cut at its count says that more keys lie between the bounds.
+// no row is read; a walk cut at its count says that more keys lie between the bounds. The last
+// key of a tag likewise.
 TEST_F(DatasetIndexTest, ReadKeysGivesTheKeysBetweenTwoBoundsWithoutMovingOrReadingRows)
 {
     createSample();
@@ -533,12 +534,21 @@ TEST_F(DatasetIndexTest, ReadKeysGivesTheKeysBetweenTwoBoundsWithoutMovingOrRead
         EXPECT_EQ(names(keys), c.keys);
         EXPECT_EQ(more, c.more);
     }
+    // The last key of a tag in its order, the same way.
+    for (const auto &[tag, last] : {std::pair{"CODENAME", "B2u"}, std::pair{"DOWN", "A1v"}}) {
+        QString key;
+        ASSERT_TRUE(ds.lastKey(tag, &key)) << ds.errorText().toStdString();
+        EXPECT_EQ(names({key.toLatin1()}), QStringList{last}) << tag;
+    }
     EXPECT_EQ(ds.recNo(), 2u);
     EXPECT_EQ(ds.orderName(), QString("CODENAME"));
     EXPECT_EQ(ds.recordsRead(), rowsRead) << "the index alone answers";
     std::vector<QByteArray> keys;
     EXPECT_FALSE(ds.readKeys("NOSUCH", "A", "B", 10, keys));
     EXPECT_FALSE(ds.lastError().isOk());
+    QString key = "x";
+    EXPECT_FALSE(ds.lastKey("NOSUCH", &key));
+    EXPECT_TRUE(key.isEmpty());
 }
 
 TEST_F(DatasetIndexTest, IndexFileOpensWithTheTableAndCarriesTheProductionFlag)

@@ -304,15 +304,13 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
 {
     if (grows)
         *grows = true;
-    const int order = dqm.order();
     const uint32_t row = dqm.recNo();
     // The last number and the table's looks at the numbers after it read the index under one
     // hold of its lock (on a network folder each hold is a few round trips). A number's side
     // rows lie in other tables: where they are not known free already (a few round trips per
     // table), the hold is let go first, so that no other PC's look at a number waits for them.
-    // Back on the row the caller stood on at the end, with the index let go by then where the
-    // hold is this look's own (a row is read without it); when the last number is the
-    // caller's own row, that row was just read and stays as read.
+    // The looks move no row; should one, the caller's row is read again once the hold is let
+    // go.
     const auto backOnRow = qScopeGuard([&] {
         if (row != 0 && dqm.recNo() != row)
             dqm.go(row);
@@ -328,22 +326,16 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         if (ownHold)
             dqm.releaseIndexReads();
     });
-    QString lastCode = PersonTable::padCode(QStringLiteral("0"));
-    // A deleted person's number is not handed out again: its memo file stays for the recall of
-    // deleted customers, and a recalled person must not meet a newer one under its number.
-    const bool shown = dqm.showDeleted();
-    dqm.setShowDeleted(true);
-    bool ok = dqm.setOrder(PersonTable::OrderCode);
-    if (ok && dqm.last())
-        lastCode = dqm.field(QStringLiteral("DQM05"));
-    else if (ok && !dqm.lastError().isOk())
-        ok = false;
-    dqm.setShowDeleted(shown);
-    dqm.setOrder(order);
+    // The last number is read from the index alone (its row is not read): a deleted person's
+    // number counts, and is not handed out again (its memo file stays for the recall of
+    // deleted customers, and a recalled person must not meet a newer one under its number),
+    // and so does a row the window's query hides.
+    QString lastCode;
+    if (!dqm.lastKey(QStringLiteral("DQM05"), &lastCode))
+        return QString();
+    lastCode = PersonTable::padCode(lastCode.trimmed().isEmpty() ? QStringLiteral("0") : lastCode);
     if (last)
         *last = lastCode;
-    if (!ok)
-        return QString();
     bool incremented = true;
     QString next = PersonTable::nextCode(lastCode, &incremented);
     // Numbers still held by a deleted person or its leftovers are passed over, and with a

@@ -2251,6 +2251,23 @@ bool Dataset::readKeys(const QString &tag, const QString &low, const QString &hi
     return true;
 }
 
+bool Dataset::lastKey(const QString &tag, QString *key)
+{
+    key->clear();
+    const int t = d_->tagForKeyLook(tag);
+    if (t < 0)
+        return false;
+    NsxReadScope hold(*d_->nsx);
+    if (!hold.status())
+        return d_->fail(hold.status());
+    NsxCursor walk(*d_->nsx, t);
+    if (NsxStatus s = walk.last(); !s)
+        return d_->fail(s);
+    if (walk.valid())
+        *key = cp949::decode(walk.key());
+    return true;
+}
+
 bool Dataset::setScope(const QString &prefix) { return setScope(prefix, prefix); }
 
 bool Dataset::setScope(const QString &low, const QString &high)
@@ -2843,7 +2860,7 @@ void Dataset::releaseValue(const QString &value)
 
 bool Dataset::claims(const QString &value) const
 {
-    return d_->dbf && (d_->dbf->exclusive() || d_->dbf->diskFile().holdsWithin(claimOffset(value), 1));
+    return d_->dbf && !d_->dbf->exclusive() && d_->dbf->diskFile().holdsWithin(claimOffset(value), 1);
 }
 
 bool Dataset::finishDeadWriters(bool *repaired)

@@ -177,6 +177,11 @@ public:
     // (the reason in lastError()).
     bool readKeys(const QString &tag, const QString &low, const QString &high, int count,
                   std::vector<QByteArray> &keys, bool *more = nullptr);
+    // The last key of tag `tag` in its order, as text, for any row (deleted rows and rows
+    // outside the query count); empty when the tag holds none. Nothing moves and no row is
+    // read (the highest number of a table is one walk down the index). False when the engine
+    // failed (the reason in lastError()).
+    bool lastKey(const QString &tag, QString *key);
     // Limits moves, counts and seeks of the current order to keys between low and high, each
     // compared as a prefix (an empty bound is open), and goes to the first row of the scope.
     bool setScope(const QString &prefix);
@@ -334,7 +339,8 @@ public:
     enum class Claim { Had, Elsewhere, Failed };
     Claim claimValue(const QString &value);
     void releaseValue(const QString &value);
-    // Whether this dataset holds the claim on value (no call is made).
+    // Whether this dataset holds the claim on value (no call is made); never in exclusive use,
+    // where a claim is had without one.
     bool claims(const QString &value) const;
     // The look of IntentLook::Whole without a hold: the log's directory read whatever its
     // stamp tells, and rows writers that died stored without their keys put into the index.
