@@ -294,9 +294,9 @@ int count(const QString &folder)
     if (!openSaveTables(folder, dqm, events))
         return 1;
     // As the record window does it: the number is proposed (and claimed) when the entry
-    // begins and saved with F12 as proposed. The number's check, which the window makes for a
-    // number typed over the proposal, is counted apart. The first person makes the side tables
-    // a save creates.
+    // begins and saved with F12 as proposed. The number's check is counted too (in the new
+    // person's sum, as ever), though the window makes it only for a number typed over the
+    // proposal. The first person makes the side tables a save creates.
     CustomerNumbers::SideTables sides(folder);
     QString code;
     dq::xbase::IoCounts propose, checkCalls, insert, edit;
