@@ -128,6 +128,18 @@ protected:
         events.setTableName("DQEVENT.DBF");
         ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, true, false));
     }
+    // The folder as a new one: the tables made empty, the memo files (which keep numbers
+    // taken) gone, and the window's tables opened again.
+    void startAfresh(const QStringList &tables = kPersonSaveTables)
+    {
+        dqm.close();
+        events.close();
+        for (const QString &t : tables)
+            QFile::remove(folder.path() + "/" + t);
+        QDir(QFileInfo(PersonTable::memoPath(folder.path(), "1")).path()).removeRecursively();
+        dqtest::createTables(folder.path(), tables);
+        openWindowTables();
+    }
     PersonSaveContext context(PersonMode mode, const QString &sync = "N")
     {
         PersonSaveContext c;
@@ -428,13 +440,7 @@ TEST_F(PersonSaveTest, AProposedNumberTakenMeanwhileIsReplacedUnderTheLockATyped
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        dqm.close();
-        events.close();
-        for (const QString &t : kPersonSaveTables)
-            QFile::remove(folder.path() + "/" + t);
-        QDir(QFileInfo(PersonTable::memoPath(folder.path(), "1")).path()).removeRecursively(); // memo files keep numbers taken
-        dqtest::createTables(folder.path(), kPersonSaveTables);
-        openWindowTables();
+        startAfresh();
         ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
         Dataset other; // the other PC
         ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
@@ -622,13 +628,7 @@ TEST_F(PersonSaveTest, ANumberClaimedForANewPersonIsRefusedToOtherPcsUntilItIsSt
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        dqm.close();
-        events.close();
-        for (const QString &t : tables)
-            QFile::remove(folder.path() + "/" + t);
-        QDir(QFileInfo(PersonTable::memoPath(folder.path(), "1")).path()).removeRecursively();
-        dqtest::createTables(folder.path(), tables);
-        openWindowTables();
+        startAfresh(tables);
         ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
 
         // The other PC acts as the save's look at the number begins (its first read of the
