@@ -6,15 +6,18 @@
 #include "CustomerTables.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PersonSaveUnit.h"
+#include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
 
 #include "CrashPoint.h"
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "Environment.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,47 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
 // A cut save is finished only by whoever gets its person's row: while another user holds the
 // row (the save's own writer still at work, as a share client may show a live writer's log
 // slot as free), nothing of it is written and it stays for the next try.
+// A writer dies with a new person's row stored and its keys not yet in, while the window's
+// proposal on another PC holds the index (its look at the intent log made, the next number
+// not yet claimed): the proposal finds that row once it has claimed the number, and passes
+// over it. The number is never proposed while a row holds it.
+TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::createTables(folder.path(), kPersonUnitTables);
+    xSetMessageAnswerer([](const MessageEvent &) { return false; });
+    Dataset dqm, events;
+    ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
+    PersonSaveContext first;
+    first.dataFolder = folder.path();
+    first.mode = PersonMode::Insert;
+    ASSERT_EQ(PersonSave::save(dqm, events, personUnitEntry("1", "홍길동", "P-1"), first), PersonSave::Result::Saved);
+
+    const QString code = PersonTable::padCode("2");
+    int status = -1;
+    bool died = false;
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        // The proposal's first read of the person index: its hold has begun.
+        if (died || op != dq::xbase::io::Op::Read || QFileInfo(path).fileName() != "DQM.NSX")
+            return 0;
+        died = true;
+        status = personUnitKilledSave(folder.path(), PersonMode::Insert, code, personUnitEntry(code, "김철수", "P-2"),
+                                      "record-written");
+        return 0;
+    });
+    const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
+    dq::xbase::io::setFaultProbeForTests({});
+    ASSERT_TRUE(died);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+    ASSERT_FALSE(proposed.isEmpty());
+    dqm.releaseValue(proposed);
+    dqm.close();
+    events.close();
+    EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", proposed), 0) << proposed.toStdString();
+    EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", code), 1) << "the dead writer's row stands";
+    EXPECT_EQ(proposed.toStdString(), PersonTable::padCode("3").toStdString());
+}
+
 TEST(PersonSaveUnit, ACutSaveWhoseRowSomeoneHoldsIsLeftForTheNextTry)
 {
     dqtest::TempProgramFolder folder;
