@@ -617,6 +617,7 @@ public:
     // writers left when they died are repaired before this dataset reads anything. Repair
     // under an intent of our own, so a repair cut short is itself repaired by the next one.
     // *clean (when given): the log was looked at and no other writer had an intent in it.
+    // *repaired (when given): a writer that died had left one, and its repair was made.
     Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr)
     {
         if (clean)
