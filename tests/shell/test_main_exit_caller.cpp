@@ -93,13 +93,19 @@ void writeCallerStandIn(const dqtest::TempProgramFolder &tmp, const QString &nam
     QFile::setPermissions(tmp.file(name), p);
 }
 
+// What the stand-in wrote within ms. Its shell makes the file before it writes the line: a
+// start counts once its line is whole.
 QByteArray waitForStarts(const dqtest::TempProgramFolder &tmp, int ms)
 {
+    const auto written = [&] { return QFileInfo::exists(tmp.file("started.txt")) ? tmp.read("started.txt") : QByteArray(); };
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(tmp.file("started.txt")) && t.elapsed() < ms)
+    QByteArray now = written();
+    while (!now.endsWith('\n') && t.elapsed() < ms) {
         QTest::qWait(20);
-    return QFileInfo::exists(tmp.file("started.txt")) ? tmp.read("started.txt") : QByteArray();
+        now = written();
+    }
+    return now;
 }
 
 TEST(MainWindowCaller, EnabledOnlyWithTheProgramBesideAndStartedByTheToolButton)
