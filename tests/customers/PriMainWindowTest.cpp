@@ -375,6 +375,10 @@ TEST_F(PriMainWindowTest, CloseBoxDuringAnEntryAsksBeforeDiscarding)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 0);
     EXPECT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 0);
+    // The number the entry held is free again for other PCs.
+    Dataset other;
+    ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+    EXPECT_EQ(other.claimValue("         1"), Dataset::Claim::Had);
 }
 
 TEST_F(PriMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsShownNotOverwritten)

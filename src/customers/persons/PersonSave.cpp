@@ -304,17 +304,11 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
 {
     if (grows)
         *grows = true;
-    const uint32_t row = dqm.recNo();
     // The last number and the table's looks at the numbers after it read the index under one
-    // hold of its lock (on a network folder each hold is a few round trips). A number's side
-    // rows lie in other tables: where they are not known free already (a few round trips per
-    // table), the hold is let go first, so that no other PC's look at a number waits for them.
-    // The looks move no row; should one, the caller's row is read again once the hold is let
-    // go.
-    const auto backOnRow = qScopeGuard([&] {
-        if (row != 0 && dqm.recNo() != row)
-            dqm.go(row);
-    });
+    // hold of its lock (on a network folder each hold is a few round trips); they move no row.
+    // A number's side rows lie in other tables: where they are not known free already (a few
+    // round trips per table), the hold is let go first, so that no other PC's look at a
+    // number waits for them.
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
     if (holding == &ownHold) {

@@ -85,7 +85,8 @@ struct PersonSaveContext {
     // holds it and another PC stored it meanwhile, the save stores the person under the next
     // free number (found and claimed by the save, so it is final) and dqm stands on the row
     // with it; a number the user typed is never changed (CodeTaken). A proposal dqm still
-    // claims (proposeCode with a claim) is stored as it is, without a look at it again.
+    // claims (proposeCode with a claim) is stored as it is, without a look at it in the table
+    // again (its side rows are looked at as for any number).
     QString proposedCode;
     // When not null: how many numbers the save passed over (0 or 1).
     int *numberRetries = nullptr;

@@ -2842,7 +2842,7 @@ Dataset::Claim Dataset::claimValue(const QString &value)
         return Claim::Failed;
     const int64_t at = claimOffset(value);
     // Had already: on an SMB share a second lock of a range its handle holds is refused.
-    if (d_->dbf->exclusive() || d_->dbf->diskFile().holdsWithin(at, 1))
+    if (d_->dbf->exclusive() || claims(value))
         return Claim::Had;
     if (Status st = d_->dbf->diskFile().tryLock(at, 1, DiskFile::LockKind::Exclusive); !st) {
         if (st.code() == Status::Code::LockTimeout)
