@@ -2,6 +2,7 @@
 // next step, concurrent writers keep the tree whole, the index lock times out with a clear
 // status, and an exclusive opener keeps shared openers out.
 
+#include "IoCounts.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
 #include "NsxTestSupport.h"
@@ -125,6 +126,63 @@ TEST(NsxShared, ChangesByAnotherProcessAreFoundByTheNextSeek)
     ASSERT_TRUE(byCode.seek("5     NAME00999").isOk());
     EXPECT_TRUE(byCode.found());
     EXPECT_EQ(*byCode.keyCount(), 501u);
+}
+
+// A read that finds the index changed by another user asks the intent log's look first, with
+// its shared lock still held (no writer can be inside a batch meanwhile). Only when the look
+// calls for a repair is the lock let go for it, and taken again after: while every writer
+// lives the read takes its lock once (on a network folder each lock call is a round trip).
+TEST(NsxShared, AReadAfterAnotherUsersChangeLetsItsLockGoOnlyForARepair)
+{
+    for (const bool repairCalled : {false, true}) {
+        SCOPED_TRACE(repairCalled ? "the look calls for a repair" : "every writer lives");
+        Shared sh;
+        auto mine = sh.open();
+        auto theirs = sh.open(0);
+        ASSERT_TRUE(mine && theirs);
+        NsxCursor c(*mine, 0);
+        ASSERT_TRUE(c.seek("NAME00020").isOk());
+        int looks = 0, repairs = 0;
+        bool heldWhileLooking = false, freeWhileRepairing = false;
+        uint64_t hookLocks = 0; // the lock calls of the hooks' own probes
+        const auto othersMayWrite = [&] {
+            const uint64_t before = ioCounts().locks;
+            const bool may = theirs->beginWrite().isOk();
+            if (may)
+                theirs->endWrite();
+            hookLocks += ioCounts().locks - before;
+            return may;
+        };
+        NsxCursor::setReadChangeHook(
+            *mine,
+            [&]() -> NsxResult<bool> {
+                ++looks;
+                heldWhileLooking = !othersMayWrite();
+                return repairCalled;
+            },
+            [&]() -> NsxStatus {
+                ++repairs;
+                freeWhileRepairing = othersMayWrite();
+                return NsxStatus::ok();
+            });
+        MemTable &t = sh.table;
+        const uint32_t r = t.append({"NAME00999", "5"});
+        ASSERT_TRUE(theirs->addRecord(r, t.record(r)).isOk());
+
+        resetIoCounts();
+        ASSERT_TRUE(c.seek("NAME00999").isOk());
+        EXPECT_TRUE(c.found()) << "the other user's row is read";
+        EXPECT_EQ(looks, 1);
+        EXPECT_TRUE(heldWhileLooking) << "the look runs under the read's lock";
+        EXPECT_EQ(repairs, repairCalled ? 1 : 0);
+        if (repairCalled)
+            EXPECT_TRUE(freeWhileRepairing) << "the repair runs with no index lock held";
+        EXPECT_EQ(ioCounts().locks - hookLocks, repairCalled ? 4u : 2u) << "the lock taken and let go";
+
+        // Nothing changed since: no look at all.
+        ASSERT_TRUE(c.seek("NAME00020").isOk());
+        EXPECT_EQ(looks, 1);
+    }
 }
 
 TEST(NsxShared, ConcurrentWritersKeepTheTreeWhole)

@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,6 +335,35 @@ TEST_F(WriteIntentTest, ReaderWithTheTableOpenRepairsWhatADeadWriterLeft)
         if (HasFailure())
             return;
     }
+}
+
+// A reader whose look at the log before a read tells nothing new (as when a network client
+// answers the log's stamp from its cache) still meets an index batch a dead writer cut short:
+// its read finds the index changed, looks at the log under its lock, and has the batch
+// repaired before it reads a page.
+TEST_F(WriteIntentTest, AReaderThatFindsTheIndexChangedRepairsABatchCutShort)
+{
+    // The log made large enough that the writer's slot does not change its size.
+    const QString logPath = IntentLog::pathFor(file("T.DBF"));
+    ASSERT_EQ(::truncate(QFile::encodeName(logPath).constData(), IntentLog::kDataBase + 2 * IntentLog::kSlotSize), 0);
+    Dataset reader(&env);
+    openOn(reader);
+    ASSERT_TRUE(reader.setOrder("NAME"));
+    ASSERT_TRUE(reader.seekExact("N3"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &before), 0);
+    killWriterAt("index-write:1"); // the edit's batch: its root header written, no page
+    ASSERT_EQ(openIntents(), 1);
+    // The log's stamp as the reader saw it.
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(logPath).constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(logPath).constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    EXPECT_TRUE(reader.seekExact("EDIT0")) << "the cut edit is in the index";
+    EXPECT_EQ(openIntents(), 0) << "the reader repaired the intent";
+    expectInStep(reader);
 }
 
 // The intent of a writer that is alive (a new row being typed) is not the reader's to repair:

@@ -613,19 +613,15 @@ public:
             intents->clear();
     }
 
-    // At open, and when a read finds the index changed by someone else: intents other
-    // writers left when they died are repaired before this dataset reads anything. Repair
-    // under an intent of our own, so a repair cut short is itself repaired by the next one.
-    // *clean (when given): the log was looked at and no other writer had an intent in it.
-    // *repaired (when given): a writer that died had left one, and its repair was made.
-    Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr)
+    // The look of repairAtOpen(): whether another writer left an intent and is gone (the log's
+    // directory read, the writer of each intent in it tried). Makes no change; *clean as
+    // there.
+    Result<bool> abandonedIntents(bool *clean = nullptr)
     {
         if (clean)
             *clean = false;
-        if (repaired)
-            *repaired = false;
         if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
-            return Status::ok(); // our own store is under way: its write batch repairs
+            return false; // our own store is under way: its write batch repairs
         if (!intents) {
             auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
             if (!log) {
@@ -633,7 +629,7 @@ public:
                     return log.status();
                 if (clean)
                     *clean = true; // no log: no writer ever left an intent
-                return Status::ok();
+                return false;
             }
             intents = std::move(*log);
         }
@@ -645,12 +641,25 @@ public:
             lookedUnderTableLock = false;
         if (clean)
             *clean = !intentsSeenPending;
-        if (!intentsSeenPending)
-            return Status::ok();
         // Intents of writers still at work are theirs to finish: only one whose writer is gone
         // calls for the repair (an intent of our own written, the index's write lock taken).
         // Seen pending, the log is looked at again at the next read.
-        if (!intents->anyAbandoned(*pending))
+        return intentsSeenPending && intents->anyAbandoned(*pending);
+    }
+
+    // At open, and when a read finds the index changed by someone else: intents other
+    // writers left when they died are repaired before this dataset reads anything. Repair
+    // under an intent of our own, so a repair cut short is itself repaired by the next one.
+    // *clean (when given): the log was looked at and no other writer had an intent in it.
+    // *repaired (when given): a writer that died had left one, and its repair was made.
+    Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr)
+    {
+        if (repaired)
+            *repaired = false;
+        const Result<bool> needed = abandonedIntents(clean);
+        if (!needed)
+            return needed.status();
+        if (!*needed)
             return Status::ok();
         if (repaired)
             *repaired = true;
@@ -864,7 +873,7 @@ public:
             }
         }
         nsx = std::move(file);
-        NsxCursor::setReadChangeHook(*nsx, [this] { return repairAtOpen(); });
+        NsxCursor::setReadChangeHook(*nsx, [this] { return abandonedIntents(); }, [this] { return repairAtOpen(); });
         return Status::ok();
     }
 

@@ -52,10 +52,13 @@ public:
     int tag() const { return tag_; }
     bool descending() const;
 
-    // Runs, with no index lock held, when a read step of any cursor or scope of file finds the
-    // file changed by someone else (shared use); the read goes on afterwards. The intent
-    // log's repair hooks in here (WriteIntent.h).
-    static void setReadChangeHook(NsxFile &file, std::function<NsxStatus()> onChange);
+    // When a read step of any cursor or scope of file finds the file changed by someone else
+    // (shared use): look runs first, with the shared lock still held, and tells whether a
+    // repair is called for; only then is the lock let go, repair run with no index lock held,
+    // and the lock taken again. The read goes on afterwards. The intent log's repair hooks in
+    // here (WriteIntent.h). Without look, repair runs at every change.
+    static void setReadChangeHook(NsxFile &file, std::function<NsxResult<bool>()> look,
+                                  std::function<NsxStatus()> repair);
 
     NsxStatus first();
     NsxStatus last();

@@ -142,9 +142,11 @@ void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush)
     store_->beforeFlush_ = std::move(beforeFlush);
 }
 
-void NsxCursor::setReadChangeHook(NsxFile &file, std::function<NsxStatus()> onChange)
+void NsxCursor::setReadChangeHook(NsxFile &file, std::function<NsxResult<bool>()> look,
+                                  std::function<NsxStatus()> repair)
 {
-    file.store_->onReadChange_ = std::move(onChange);
+    file.store_->onReadChangeLook_ = std::move(look);
+    file.store_->onReadChange_ = std::move(repair);
 }
 
 NsxStatus NsxFile::replayWrites(const std::vector<NsxWrite> &writes)

@@ -783,9 +783,21 @@ NsxStatus NsxStore::beginRead()
         return ioError(QStringLiteral("index lock"), errno);
     const uint64_t seen = gen_;
     NsxStatus s = checkForChanges();
-    if (s && gen_ != seen && onReadChange_) {
-        // Changed by someone else: perhaps a writer that died half-way. The hook repairs
-        // that under the write lock before anything is read.
+    bool repair = s && gen_ != seen && onReadChange_;
+    if (repair && onReadChangeLook_) {
+        // Changed by someone else: perhaps a writer that died half-way. Whether one did is
+        // looked at with the lock held (no writer is inside a batch meanwhile, and the header
+        // just read stands): on a network folder letting the lock go and taking it again is
+        // three round trips more, for nothing while every writer lives.
+        NsxResult<bool> needed = onReadChangeLook_();
+        if (!needed) {
+            lock_.unlock();
+            return needed.status();
+        }
+        repair = *needed;
+    }
+    if (repair) {
+        // The hook repairs under the write lock before anything is read.
         lock_.unlock();
         s = onReadChange_();
         if (!s)

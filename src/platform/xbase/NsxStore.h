@@ -203,6 +203,7 @@ public:
 
     NsxFile::WriteLockHook onWriteLock_;
     NsxFile::FlushHook beforeFlush_;
+    std::function<NsxResult<bool>()> onReadChangeLook_;
     std::function<NsxStatus()> onReadChange_;
     std::vector<NsxWrite> *staging_ = nullptr; // writeAt collects here while set
 
