@@ -529,19 +529,23 @@ TEST_F(PersonSaveTest, SideRowsOfANumberAreLookedAtWithThePersonIndexLetGo)
 // The append lock covers the append alone: a new person's number is claimed and looked at in
 // the index before it is taken, so every other PC's new person waits for this one's row and
 // count only, not for its looks at the index (on an SMB share a reader holds the index lock
-// alone). So for a proposal stored as it is and for one another PC took meanwhile.
-TEST_F(PersonSaveTest, TheAppendLockIsHeldWithoutReadingThePersonIndex)
+// alone) or at the table's intent log (nothing is checked under the lock that a dead writer's
+// row could hide from). So for a proposal stored as it is and for one another PC took
+// meanwhile.
+TEST_F(PersonSaveTest, TheAppendLockIsHeldWithoutReadingThePersonIndexOrItsLog)
 {
     ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
     const HeaderLock append(folder.path(), "DQM.DBF");
     ASSERT_TRUE(append.opened());
-    int indexReads = 0, indexReadsUnderIt = 0, rowWritesUnderIt = 0;
+    int indexReads = 0, indexReadsUnderIt = 0, rowWritesUnderIt = 0, logReadsUnderIt = 0;
     const auto probe = [&](dq::xbase::io::Op op, const QString &path, int64_t) {
         const QString name = QFileInfo(path).fileName();
         if (op == dq::xbase::io::Op::Read && name == "DQM.NSX") {
             ++indexReads;
             indexReadsUnderIt += !append.free();
         }
+        if (op == dq::xbase::io::Op::Read && name == "DQM.NXJ")
+            logReadsUnderIt += !append.free();
         if (op == dq::xbase::io::Op::Write && name == "DQM.DBF")
             rowWritesUnderIt += !append.free();
         return 0;
@@ -567,7 +571,7 @@ TEST_F(PersonSaveTest, TheAppendLockIsHeldWithoutReadingThePersonIndex)
             ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry(c.takenMeanwhile), context(PersonMode::Insert)),
                       PersonSave::Result::Saved);
         }
-        indexReads = indexReadsUnderIt = rowWritesUnderIt = 0;
+        indexReads = indexReadsUnderIt = rowWritesUnderIt = logReadsUnderIt = 0;
         dq::xbase::io::setFaultProbeForTests(probe);
         PersonSaveContext ctx = context(PersonMode::Insert);
         ctx.proposedCode = PersonTable::padCode(c.proposed);
@@ -576,6 +580,7 @@ TEST_F(PersonSaveTest, TheAppendLockIsHeldWithoutReadingThePersonIndex)
         EXPECT_GT(rowWritesUnderIt, 0) << "the row is written under the append lock";
         EXPECT_GT(indexReads, 0);
         EXPECT_EQ(indexReadsUnderIt, 0);
+        EXPECT_EQ(logReadsUnderIt, 0);
     }
 }
 

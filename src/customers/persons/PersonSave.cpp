@@ -610,7 +610,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // Counted once the number is this save's alone: an audit row of it after this count
         // can only be this save's.
         eventsBefore = events.recordCount();
-        if (!dqm.lockAppend())
+        if (!dqm.lockAppend(Dataset::ChecksUnder::None))
             return fail(engineText(dqm));
     } else {
         if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)

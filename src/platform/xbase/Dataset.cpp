@@ -2783,7 +2783,7 @@ bool Dataset::unlockTable()
     return ok;
 }
 
-bool Dataset::lockAppend()
+bool Dataset::lockAppend(ChecksUnder checks)
 {
     if (!d_->requireOpen())
         return false;
@@ -2793,7 +2793,7 @@ bool Dataset::lockAppend()
         return d_->fail(st);
     // Checks of the whole table made under it (a free number) see every stored row: a row a
     // dead writer stored without its keys is put into the index first.
-    if (Status st = d_->repairAtOpen(); !st) {
+    if (Status st = checks == ChecksUnder::Table ? d_->repairAtOpen() : Status::ok(); !st) {
         d_->dbf->unlockAppend();
         return d_->fail(st);
     }

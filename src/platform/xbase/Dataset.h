@@ -322,7 +322,11 @@ public:
     // table lock (or in exclusive use) it is had at once. unlockAppend() stores the pending
     // row, lets the append lock go while the new row stays locked (unlockRecord()) and, at
     // the full commit level, then waits until the files are on the disk.
-    bool lockAppend();
+    // ChecksUnder::None: nothing of the table is checked under the lock (a new row's number
+    // was claimed and checked before it): the look at the intent log for rows dead writers
+    // stored without their keys is left out. The row's own index batch still repairs them.
+    enum class ChecksUnder { Table, None };
+    bool lockAppend(ChecksUnder checks = ChecksUnder::Table);
     bool unlockAppend();
     // unlockAppend() with the append lock let go as soon as the new row and the table's count
     // are written, its keys stored after it (the row stays locked until they are in): other
