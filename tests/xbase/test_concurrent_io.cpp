@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <optional>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -680,6 +681,54 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
     }
     EXPECT_EQ(bytes[1][1], bytes[1][0]);
     EXPECT_EQ(bytes[0][1], bytes[0][0]);
+}
+
+// After another user's change, a change reads the pages its last one went through together
+// with the tag headers: where the trees kept their shape, every page it needs is read in that
+// one pass (ascending through the file) and no level below waits for a read of its own. The
+// first change, with nothing gone before it, reads level by level.
+TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeaders)
+{
+    CioIndex ix(false);
+    ASSERT_TRUE(ix.file);
+    const auto otherUserAdds = [&ix](int key) {
+        auto other = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
+        ASSERT_TRUE(other.isOk());
+        const uint32_t r = ix.table.append({cioName(key), "3"});
+        ASSERT_TRUE((*other)->addRecord(r, ix.table.record(r)).isOk());
+    };
+    // The index pages read by one new row of this user (the root header left out).
+    const auto pagesReadBy = [&ix](int key) {
+        CioCallLog log;
+        const uint32_t r = ix.table.append({cioName(key), "9"});
+        EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
+        std::vector<int64_t> offsets;
+        for (const CioCallLog::Call &c : log.calls(io::Op::Read, "X.NSX"))
+            if (c.offset != 0)
+                offsets.push_back(c.offset);
+        return offsets;
+    };
+    otherUserAdds(77);
+    const std::vector<int64_t> first = pagesReadBy(1234);
+    EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "the first change reads level by level";
+    otherUserAdds(78);
+    const std::vector<int64_t> next = pagesReadBy(1235);
+    EXPECT_TRUE(std::is_sorted(next.begin(), next.end())) << "one pass through the file";
+    EXPECT_LT(next.size(), first.size());
+
+    ix.file.reset();
+    const QByteArray now = nsxtest::readAll(ix.path);
+    for (int tag = 0; tag < kCioTags; ++tag) {
+        nsxtest::TreeChecker check(now, tag);
+        EXPECT_EQ(check.run(), "") << "tag " << tag;
+    }
+    auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
+    ASSERT_TRUE(reopened.isOk());
+    for (const int key : {77, 78, 1234, 1235}) {
+        NsxCursor c(**reopened, 0);
+        ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
+        EXPECT_TRUE(c.found()) << key;
+    }
 }
 
 // An index whose tags were made on an empty table and grew row by row, as in a new data

@@ -96,7 +96,22 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
     for (const Reach &r : reaches)
         if (r.tag->header != 0 && r.tag->root == 0 && checkAddr(r.tag->header, "a tag slot"))
             wanted.push_back(r.tag->header);
+    // After another user's change nothing is at hand, and each level would be a read (a round
+    // trip on a network folder) after the one above it. The pages the last walk went through
+    // come along with the tag headers: where the trees kept their shape (a new row's leaves
+    // are mostly the last one's) the levels below are at hand then. A page that no longer
+    // lies on a path is read for nothing and left unused.
+    if (cache_.empty()) {
+        const uint64_t known = std::max(realSize_, byteOffset(sizeField_));
+        for (uint32_t a : lastReached_)
+            if (byteOffset(a) + kPageSize <= known)
+                wanted.push_back(a);
+    }
     fetch(wanted);
+    std::vector<uint32_t> reached; // for the next walk
+    for (const Reach &r : reaches)
+        if (r.tag->header != 0)
+            reached.push_back(r.tag->header);
     struct Walk {
         const Reach *reach;
         uint32_t addr;
@@ -111,6 +126,7 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         for (const Walk &w : walks)
             if (checkAddr(w.addr, "a tree pointer"))
                 wanted.push_back(w.addr);
+        reached.insert(reached.end(), wanted.begin(), wanted.end());
         fetch(wanted);
         // Down through the branches only: a leaf is decoded where it is used (its first key
         // depends on the path above it).
@@ -131,6 +147,11 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         }
         walks = std::move(deeper);
     }
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    if (reached.size() > kReachedKept)
+        reached.resize(kReachedKept);
+    lastReached_ = std::move(reached);
 }
 
 const uint8_t *NsxStore::prevKey(const Path &path, int level, int keyLen) const
