@@ -683,10 +683,10 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
     EXPECT_EQ(bytes[0][1], bytes[0][0]);
 }
 
-// After another user's change, a change reads the pages its last one went through together
-// with the tag headers: where the trees kept their shape, every page it needs is read in that
-// one pass (ascending through the file) and no level below waits for a read of its own. The
-// first change, with nothing gone before it, reads level by level.
+// After another user's change, a change reads the pages its last two went through together
+// with the tag headers: where new keys go in at one place, every page it needs is read in
+// that one pass (ascending through the file) and no level below waits for a read of its own.
+// The first change, with nothing gone before it, reads level by level.
 TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeaders)
 {
     CioIndex ix(false);
@@ -709,8 +709,9 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
         return offsets;
     };
     otherUserAdds(77);
-    const std::vector<int64_t> first = pagesReadBy(1234);
+    const std::vector<int64_t> first = pagesReadBy(1233);
     EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "the first change reads level by level";
+    EXPECT_TRUE(pagesReadBy(1234).empty()) << "nothing changed meanwhile: every page is at hand";
     otherUserAdds(78);
     const std::vector<int64_t> next = pagesReadBy(1235);
     EXPECT_TRUE(std::is_sorted(next.begin(), next.end())) << "one pass through the file";
@@ -724,7 +725,7 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
     }
     auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
     ASSERT_TRUE(reopened.isOk());
-    for (const int key : {77, 78, 1234, 1235}) {
+    for (const int key : {77, 78, 1233, 1234, 1235}) {
         NsxCursor c(**reopened, 0);
         ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
         EXPECT_TRUE(c.found()) << key;

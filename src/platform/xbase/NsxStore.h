@@ -54,8 +54,8 @@ using Page = std::array<uint8_t, kPageSize>;
 
 // The most pages between two that a read or a write takes in to join them (see joinsPages()).
 constexpr uint32_t kJoinGapPages = 4;
-// The pages of the last walk fetched ahead that are fetched again with the tag headers after
-// another user's change (see fetchAhead): twenty tags three levels deep, with room.
+// The pages of a walk fetched ahead that are kept for the next walks (see fetchAhead): twenty
+// tags three levels deep, with room.
 constexpr size_t kReachedKept = 128;
 
 class NsxStore {
@@ -152,7 +152,7 @@ public:
     // This reads the tag headers the reaches need and then their pages level by level down
     // to the leaves, pages a few apart in one read (see joinsPages()) and, with
     // concurrentReads, the reads of a level several at once, so the change finds them at hand.
-    // With nothing at hand, the pages the last walk went through come with the tag headers.
+    // With nothing at hand, the pages both last walks went through come with the tag headers.
     // Pages fetched ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
@@ -215,7 +215,8 @@ public:
     std::vector<uint32_t> dirty_;
     std::unordered_map<uint32_t, Page> rawWrites_; // freed pages and whole tag headers
     std::unordered_map<uint32_t, Page> fetchedAhead_; // pages fetched ahead, not yet used
-    std::vector<uint32_t> lastReached_; // the pages the last fetchAhead() went through, ascending
+    std::vector<uint32_t> lastReached_;  // the pages the last fetchAhead() went through, ascending
+    std::vector<uint32_t> reachedTwice_; // those the one before it went through as well
     std::unordered_map<uint32_t, Page> asInFile_;     // see keepAsInFile()
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;

@@ -97,13 +97,15 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         if (r.tag->header != 0 && r.tag->root == 0 && checkAddr(r.tag->header, "a tag slot"))
             wanted.push_back(r.tag->header);
     // After another user's change nothing is at hand, and each level would be a read (a round
-    // trip on a network folder) after the one above it. The pages the last walk went through
-    // come along with the tag headers: where the trees kept their shape (a new row's leaves
-    // are mostly the last one's) the levels below are at hand then. A page that no longer
-    // lies on a path is read for nothing and left unused.
+    // trip on a network folder) after the one above it. The pages both last walks went
+    // through come along with the tag headers: a tag's root, and where new keys go in at one
+    // place (a number counted on, a date) the branches and the leaf below it; a leaf a key
+    // found by its value (a name) is left out, as the next one is mostly elsewhere. Where the
+    // trees kept their shape the levels below are at hand then. A page that no longer lies on
+    // a path is read for nothing and left unused.
     if (cache_.empty()) {
         const uint64_t known = std::max(realSize_, byteOffset(sizeField_));
-        for (uint32_t a : lastReached_)
+        for (uint32_t a : reachedTwice_)
             if (byteOffset(a) + kPageSize <= known)
                 wanted.push_back(a);
     }
@@ -151,6 +153,9 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
     reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
     if (reached.size() > kReachedKept)
         reached.resize(kReachedKept);
+    reachedTwice_.clear();
+    std::set_intersection(reached.begin(), reached.end(), lastReached_.begin(), lastReached_.end(),
+                          std::back_inserter(reachedTwice_));
     lastReached_ = std::move(reached);
 }
 
