@@ -184,7 +184,9 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
         return r;
     }
 
-    // The password is checked once up front so that a wrong one is told at once.
+    // The password is checked up front so that a wrong one is told at once, against the check
+    // byte of every entry: a wrong password passes one entry's check once in 256 times, and
+    // would then be told as a damaged backup when that entry fails its checksum.
     for (const Item &item : files) {
         if (!reader.entries()[item.index].encrypted())
             continue;
@@ -193,7 +195,6 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
             return result(RestoreOutcome::WrongPassword);
         if (s != ZipReader::Status::Ok)
             return result(RestoreOutcome::Damaged, reader.entries()[item.index].name);
-        break;
     }
 
     QTemporaryDir stage(root + QStringLiteral("/.dqrestore-XXXXXX"));

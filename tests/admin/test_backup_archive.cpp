@@ -316,6 +316,29 @@ TEST_F(BackupArchive, WrongPasswordOrDamageLeavesTheDataAsItWas)
     EXPECT_EQ(snapshot(data), before);
 }
 
+// A wrong password that happens to pass the check byte of one entry (one in 256 do) is still
+// told as a wrong password, not as a damaged backup: every entry's check byte is asked.
+TEST_F(BackupArchive, AWrongPasswordThatPassesOneEntrysCheckIsToldAsWrong)
+{
+    ASSERT_TRUE(makeBackup()) << error.toStdString();
+    const auto before = snapshot(data);
+    ZipReader reader(archive);
+    ASSERT_TRUE(reader.open());
+    ASSERT_TRUE(reader.entries().value(0).encrypted());
+    QByteArray lucky;
+    for (int i = 0; i < 100000 && lucky.isEmpty(); ++i) {
+        const QByteArray tried = "wrong" + QByteArray::number(i);
+        if (reader.checkPassword(0, tried) == ZipReader::Status::Ok)
+            lucky = tried;
+    }
+    ASSERT_FALSE(lucky.isEmpty());
+    dqtest::MessageRecorder messages;
+    const RestoreResult r = restoreAndTell(data, archive, lucky);
+    EXPECT_EQ(r.outcome, RestoreOutcome::WrongPassword);
+    EXPECT_EQ(messages.messages.value(0), "백업파일의 암호가 맞지 않아 복구하지 않았습니다.\r\r자료는 바뀌지 않았습니다.");
+    EXPECT_EQ(snapshot(data), before);
+}
+
 TEST_F(BackupArchive, AFailedReplacePutsBackWhatWasAlreadyMoved)
 {
     // "DQM.DBF" goes in first; then "COIN/DB.DBF" needs the folder COIN, which in this data
