@@ -253,6 +253,9 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
 // proposal on another PC holds the index (its look at the intent log made, the next number
 // not yet claimed): the proposal finds that row once it has claimed the number, and passes
 // over it. The number is never proposed while a row holds it.
+// The writer has looked at its number before the proposal's hold begins and waits under its
+// append lock until then: on an SMB share a reader holds the index alone, so no writer could
+// look at a number meanwhile.
 TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
 {
     dqtest::TempProgramFolder folder;
@@ -266,6 +269,38 @@ TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
     ASSERT_EQ(PersonSave::save(dqm, events, personUnitEntry("1", "홍길동", "P-1"), first), PersonSave::Result::Saved);
 
     const QString code = PersonTable::padCode("2");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Dataset cdqm, cevents;
+        if (!openPersonUnitTables(folder.path(), cdqm, cevents))
+            _exit(11);
+        // Its number looked at, at its first write of the save's plan: tell the parent and
+        // wait for its go.
+        bool paused = false;
+        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+            if (paused || op != dq::xbase::io::Op::Write || QFileInfo(path).fileName() != "DQMSAVE.NXJ")
+                return 0;
+            paused = true;
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                _exit(14);
+            return 0;
+        });
+        PersonSaveContext ctx;
+        ctx.dataFolder = folder.path();
+        ctx.mode = PersonMode::Insert;
+        dq::xbase::armCrashPoint("record-written");
+        PersonSave::save(cdqm, cevents, personUnitEntry(code, "김철수", "P-2"), ctx);
+        _exit(13); // the crash point was never reached
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer reached its plan";
     int status = -1;
     bool died = false;
     dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
@@ -273,12 +308,17 @@ TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
         if (died || op != dq::xbase::io::Op::Read || QFileInfo(path).fileName() != "DQM.NSX")
             return 0;
         died = true;
-        status = personUnitKilledSave(folder.path(), PersonMode::Insert, code, personUnitEntry(code, "김철수", "P-2"),
-                                      "record-written");
+        char b = 1;
+        if (::write(go[1], &b, 1) == 1)
+            waitpid(child, &status, 0);
         return 0;
     });
     const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
     dq::xbase::io::setFaultProbeForTests({});
+    ::close(ready[0]);
+    ::close(go[1]);
+    if (!died)
+        waitpid(child, &status, 0);
     ASSERT_TRUE(died);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
     ASSERT_FALSE(proposed.isEmpty());
