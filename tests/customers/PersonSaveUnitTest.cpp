@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +87,20 @@ QString personUnitMemo(const QString &folder, const QString &code)
 
 // A writer in a child process saves entry (insert, or edit of the row holding code) and is
 // killed at crashAt. The child's exit status comes back.
+// Runs act once, at the first call op makes on the file named name (a fault probe that fails
+// nothing).
+void probeOnceAt(dq::xbase::io::Op op, const char *name, std::function<void()> act)
+{
+    auto done = std::make_shared<bool>(false);
+    dq::xbase::io::setFaultProbeForTests([=](dq::xbase::io::Op o, const QString &path, int64_t) {
+        if (!*done && o == op && QFileInfo(path).fileName() == QLatin1String(name)) {
+            *done = true;
+            act();
+        }
+        return 0;
+    });
+}
+
 int personUnitKilledSave(const QString &folder, PersonMode mode, const QString &code, const PersonEntry &entry,
                          const char *crashAt)
 {
@@ -280,15 +296,10 @@ TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
             _exit(11);
         // Its number looked at, at its first write of the save's plan: tell the parent and
         // wait for its go.
-        bool paused = false;
-        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-            if (paused || op != dq::xbase::io::Op::Write || QFileInfo(path).fileName() != "DQMSAVE.NXJ")
-                return 0;
-            paused = true;
+        probeOnceAt(dq::xbase::io::Op::Write, "DQMSAVE.NXJ", [&] {
             char byte = 1;
             if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
                 _exit(14);
-            return 0;
         });
         PersonSaveContext ctx;
         ctx.dataFolder = folder.path();
@@ -303,15 +314,12 @@ TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
     ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer reached its plan";
     int status = -1;
     bool died = false;
-    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-        // The proposal's first read of the person index: its hold has begun.
-        if (died || op != dq::xbase::io::Op::Read || QFileInfo(path).fileName() != "DQM.NSX")
-            return 0;
+    // The proposal's first read of the person index: its hold has begun.
+    probeOnceAt(dq::xbase::io::Op::Read, "DQM.NSX", [&] {
         died = true;
         char b = 1;
         if (::write(go[1], &b, 1) == 1)
             waitpid(child, &status, 0);
-        return 0;
     });
     const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
     dq::xbase::io::setFaultProbeForTests({});
