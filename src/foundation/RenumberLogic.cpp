@@ -83,7 +83,8 @@ Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QS
             table.releaseValue(newNo);
     });
     if (claim == Dataset::Claim::Elsewhere) {
-        table.go(row);
+        if (!table.go(row))
+            return Step::Failed;
         *before = table.field(keyField);
         return Step::Exists;
     }
