@@ -38,12 +38,16 @@ QDateTime DQEventLogic::now() { return clock() ? clock()() : QDateTime::currentD
 bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
                           const QString &newNo, QString *error)
 {
+    return append(table, kind, action, oldNo, newNo, now(), xUserID(), error);
+}
+
+bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
+                          const QString &newNo, const QDateTime &at, const QString &user, QString *error)
+{
     if (!table.isOpen()) {
         setError(error, QStringLiteral("작업이력(DQEVENT.DBF)이 열려 있지 않아 기록하지 못했습니다."));
         return false;
     }
-    const QDateTime at = now();
-    const QString user = xUserID();
 
     // appendBlank() hands the new row over locked (shared use); a failed append or lock adds
     // nothing to the file.

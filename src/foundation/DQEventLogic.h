@@ -44,6 +44,10 @@ public:
     // that was appended but not completely written is deleted again.
     static bool append(xbase::Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
                        const QString &newNo, QString *error = nullptr);
+    // The same with the time and user ID taken by the caller (now(), xUserID()): for a row
+    // written on another thread than the one that reads the program's settings.
+    static bool append(xbase::Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
+                       const QString &newNo, const QDateTime &at, const QString &user, QString *error);
 
     // The export filter on DQEVENT01 for a range-dialog result: one day, a month (every day
     // of it) or a period (both ends included); no row for Kind 0.

@@ -10,6 +10,7 @@
 
 #include "Dataset.h"
 #include "DiskFile.h"
+#include "Environment.h"
 #include "IniFile.h"
 #include "RenumberLogic.h"
 #include "WinPath.h"
@@ -28,11 +29,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +228,95 @@ TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
             audits += row.value("DQEVENT05") == code ? 1 : 0;
         EXPECT_EQ(audits, mode == PersonMode::Insert ? 1 : 2);
         EXPECT_EQ(personSaveRowsOf(folder.path(), "DQM.DBF").size(), 1) << "one person";
+    }
+}
+
+// On a network folder the audit row, the side rows and the memo file of a save are written
+// side by side: the audit row's write waits here until the insurance row's has begun, which on
+// the old one-after-the-other order never happens. Everything of the unit is there afterwards,
+// and of parts that fail the first in the save's order is told, the others written all the same.
+TEST_F(PersonSaveTest, OnANetworkFolderThePartsAfterTheRowAreWrittenSideBySide)
+{
+    using dq::xbase::io::Op;
+    dq::xbase::Environment &env = dq::xbase::Environment::global();
+    env.concurrentIoOnLocalDisk = true;
+    const auto localAgain = qScopeGuard([&] {
+        dq::xbase::io::setFaultProbeForTests({});
+        env.concurrentIoOnLocalDisk = false;
+    });
+    const QString code = "         3";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+    }
+    std::atomic<bool> rowBegun{false}, insuranceBegun{false}, auditWaited{false}, overlapped{false};
+    dq::xbase::io::setFaultProbeForTests([&](Op op, const QString &path, int64_t) {
+        if (op != Op::Write)
+            return 0;
+        // (The insurance table's first open, which builds its index, writes it too.)
+        if (path.endsWith("DQM.DBF"))
+            rowBegun = true;
+        if (path.endsWith("DQCCM.DBF") && rowBegun)
+            insuranceBegun = true;
+        if (path.endsWith("DQEVENT.DBF") && !auditWaited.exchange(true)) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!insuranceBegun && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            overlapped = insuranceBegun.load();
+        }
+        return 0;
+    });
+    QString message;
+    ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), context(PersonMode::Insert), &message),
+              PersonSave::Result::Saved)
+        << message.toStdString();
+    dq::xbase::io::setFaultProbeForTests({});
+    EXPECT_TRUE(overlapped) << "the insurance row waited for the audit row";
+    ASSERT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
+    EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");
+    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS01", "M" + code).value("DQMS06").trimmed(), "홍 길동");
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 줄\n둘째 줄");
+
+    // Edits whose audit row, insurance row or both cannot be written.
+    struct Case {
+        const char *name;
+        bool auditFails, insuranceFails;
+        const char *told; // the start of the message
+    };
+    const Case cases[] = {{"audit", true, false, "작업이력(DQEVENT.DBF)"},
+                          {"insurance", false, true, ""},
+                          {"both", true, true, "작업이력(DQEVENT.DBF)"}};
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
+        const int auditsBefore = personSaveRowsOf(folder.path(), "DQEVENT.DBF").size();
+        dq::xbase::io::setFaultProbeForTests([&](Op op, const QString &path, int64_t) {
+            return op == Op::Write && ((c.auditFails && path.endsWith("DQEVENT.DBF"))
+                                       || (c.insuranceFails && path.endsWith("DQCCM.DBF")))
+                       ? EIO
+                       : 0;
+        });
+        PersonEntry e = sampleEntry(code);
+        e.person["DQM01"] = QStringLiteral("고친 사람 %1").arg(++round);
+        e.insurance["DQCCM12"] = QStringLiteral("34나%1").arg(round);
+        e.memo = QStringLiteral("고친 메모 %1").arg(round);
+        PersonSaveContext ctx = context(PersonMode::Edit);
+        ctx.shownRow = PersonSave::snapshot(dqm);
+        ctx.memoChanged = true;
+        const PersonSave::Result r = PersonSave::save(dqm, events, e, ctx, &message);
+        dq::xbase::io::setFaultProbeForTests({});
+        EXPECT_EQ(r, PersonSave::Result::FailedAfterRow);
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.told))) << message.toStdString();
+        if (!c.auditFails)
+            EXPECT_FALSE(message.contains("DQEVENT")) << message.toStdString();
+        EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), auditsBefore + (c.auditFails ? 0 : 1));
+        EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed() == e.insurance["DQCCM12"],
+                  !c.insuranceFails);
+        EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), e.memo);
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), e.person["DQM01"]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "customers/siderecords/DQDaysLogic.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "uLibDQ.h"
 #include "customers/persons/uLibDQPrt.h"
 #include "WholeFile.h"
@@ -16,8 +17,12 @@
 #include "xModule.h"
 #include "xMemoText.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
+
+#include <array>
+#include <functional>
 
 namespace {
 
@@ -166,6 +171,50 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
             return fail();
     if (!ccm->unlockRecord() || !ccm->commit())
         return fail();
+    return true;
+}
+
+// The rest of a person's unit after its row: the audit row, the side rows and the memo file.
+// Each is set to what the plan holds, and a cut save is finished whichever of them it lacks, so
+// they need no order among themselves. Where each call is a round trip (together) they are
+// written side by side, each table's locks, writes and flushes overlapping the others'; a save
+// on a network folder waits then for the longest of them instead of their sum. Elsewhere they
+// are written one after the other up to the first failure. The first failure in that order is
+// told.
+bool writeAfterRow(bool together, Dataset &events, const QString &caption, const QString &code,
+                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, QString *error)
+{
+    const QString &folder = context.dataFolder;
+    // Read here: the program's settings are read on this thread only.
+    const QDateTime at = dq::DQEventLogic::now();
+    const QString user = xUserID();
+    const std::array<std::function<bool(QString *)>, 3> parts{
+        [&](QString *why) {
+            if (!dq::DQEventLogic::append(events, PersonSave::kAuditKind, caption, code, QString(), at, user, why))
+                return false;
+            dq::xbase::crashPoint("person-audit-written");
+            return true;
+        },
+        [&](QString *why) { return PersonSave::writeSideRows(folder, code, entry, context.sides, freshNumber, why); },
+        [&](QString *why) {
+            return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why);
+        },
+    };
+    std::array<QString, 3> why;
+    std::array<bool, 3> written{};
+    if (together) {
+        dq::xbase::io::runConcurrently(parts.size(), [&](size_t i) { written[i] = parts[i](&why[i]); });
+    } else {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!(written[i] = parts[i](&why[i])))
+                break;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!written[i]) {
+            *error = why[i];
+            return false;
+        }
+    }
     return true;
 }
 
@@ -721,10 +770,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     };
     QString error;
     const QString folder = context.dataFolder;
-    if (!dq::DQEventLogic::append(events, kAuditKind, plan.caption, code, QString(), &error))
-        return stop(error);
-    dq::xbase::crashPoint("person-audit-written");
-    if (!writeSides(folder, code, entry, context.memoChanged, context.sides, insert, &error))
+    if (!writeAfterRow(dqm.concurrentIo(), events, plan.caption, code, entry, context, insert, &error))
         return stop(error);
     log->clear();
     dqm.unlockRecord();
@@ -755,6 +801,13 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
 bool PersonSave::writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
                             CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
+    return writeSideRows(folder, code, entry, sides, freshNumber, error)
+           && writeMemoFile(folder, code, entry, memoChanged, freshNumber, error);
+}
+
+bool PersonSave::writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
+                               CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
+{
     if (!writeInsurance(folder, code, entry, sides, freshNumber, error))
         return false;
     dq::xbase::crashPoint("person-insurance-written");
@@ -769,6 +822,12 @@ bool PersonSave::writeSides(const QString &folder, const QString &code, const Pe
         return false;
     }
     dq::xbase::crashPoint("person-copies-written");
+    return true;
+}
+
+bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
+                               bool freshNumber, QString *error)
+{
     // A memo file is looked for only to be written or emptied, and a fresh number's not at all:
     // no file of it is there in any case (on a network folder each look is a round trip, and
     // on one that tells case apart a name not found lists the whole memo folder).

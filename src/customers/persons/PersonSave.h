@@ -228,6 +228,12 @@ public:
     // refreshed all the same). False with *error.
     static bool writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
                            CustomerNumbers::SideTables *sides, bool freshNumber, QString *error);
+    // writeSides in two parts that need nothing of each other: the vehicle and insurance row
+    // with the anniversary copies, and the memo file.
+    static bool writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
+                              CustomerNumbers::SideTables *sides, bool freshNumber, QString *error);
+    static bool writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
+                              bool freshNumber, QString *error);
 
     // The writer of the call-log link (the caller-ID program installs it); returns the previous
     // one. With none installed a save from a call writes no link.

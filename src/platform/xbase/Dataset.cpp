@@ -2959,6 +2959,8 @@ void Dataset::setFastAppend(bool on)
 
 bool Dataset::fastAppend() const { return d_->fastAppend; }
 
+bool Dataset::concurrentIo() const { return d_->dbf && d_->concurrentIo(); }
+
 bool Dataset::pack()
 {
     if (!d_->requireOpen())

@@ -378,6 +378,10 @@ public:
     // header is rewritten once; commits skip the disk flush until it is switched off.
     void setFastAppend(bool on);
     bool fastAppend() const;
+    // Whether the table's folder answers each call with a round trip (a network folder, or a
+    // local disk taken for one by the environment's setting for tests): there independent
+    // calls, and the writes of independent tables, go out several at once.
+    bool concurrentIo() const;
     // Exclusive use only. In place: the file is rewritten and cut, never replaced.
     bool pack();
     bool zap();

@@ -75,24 +75,38 @@ namespace {
 // The threads that make the calls of runConcurrently() together with the caller. They are
 // started when first needed and then wait for the next run: where a machine is slow to start
 // a thread (a virtual PC), a save would otherwise spend more on starting threads than the
-// round trips it saves. One run at a time; a run that finds the pool busy, or a process
-// forked from this one (which has none of its threads), starts threads of its own.
+// round trips it saves. One run at a time in each pool; a run made inside another one's call
+// (a table's flushes while the tables of one save are written side by side) takes the next
+// pool that is free. A run that finds every pool busy, or a process forked from this one
+// (which has none of their threads), starts threads of its own.
 class CallPool {
 public:
-    static CallPool &instance()
+    static constexpr size_t kPools = 4;
+
+    static CallPool &instance(size_t i)
     {
-        // Never destroyed: its threads wait on it until the process ends.
-        static CallPool *pool = [] {
-            auto *p = new CallPool;
-            ::pthread_atfork([] { instance().m_.lock(); }, [] { instance().m_.unlock(); },
-                             [] {
-                                 CallPool &c = instance();
-                                 c.forked_ = true;
-                                 c.m_.unlock();
-                             });
+        // Never destroyed: their threads wait on them until the process ends.
+        static CallPool *pools = [] {
+            auto *p = new CallPool[kPools];
+            ::pthread_atfork(
+                [] {
+                    for (size_t k = 0; k < kPools; ++k)
+                        instance(k).m_.lock();
+                },
+                [] {
+                    for (size_t k = 0; k < kPools; ++k)
+                        instance(k).m_.unlock();
+                },
+                [] {
+                    for (size_t k = 0; k < kPools; ++k) {
+                        CallPool &c = instance(k);
+                        c.forked_ = true;
+                        c.m_.unlock();
+                    }
+                });
             return p;
         }();
-        return *pool;
+        return pools[i];
     }
 
     bool run(size_t count, const std::function<void(size_t)> &call)
@@ -173,8 +187,9 @@ void runConcurrently(size_t count, const std::function<void(size_t)> &call)
             call(0);
         return;
     }
-    if (CallPool::instance().run(count, call))
-        return;
+    for (size_t i = 0; i < CallPool::kPools; ++i)
+        if (CallPool::instance(i).run(count, call))
+            return;
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))

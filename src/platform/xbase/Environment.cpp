@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
 
 namespace dq::xbase {
 
@@ -18,6 +19,9 @@ QDate Environment::currentDate() const
 {
     if (today)
         return today();
+    // The tables of one save may be written from several threads at once.
+    static std::mutex cacheMutex;
+    const std::lock_guard<std::mutex> hold(cacheMutex);
     const int64_t now = int64_t(std::time(nullptr));
     if (now < cachedFrom_ || now >= cachedUntil_) {
         const QDateTime local = QDateTime::currentDateTime();

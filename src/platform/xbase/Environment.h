@@ -3,7 +3,9 @@
 // their main window. A Dataset reads its Environment live (it keeps a pointer), so a change
 // such as showing deleted rows for a while applies to every dataset using it.
 //
-// Threads: the engine is used from the GUI thread only; nothing here is synchronised.
+// Threads: settings are set from the GUI thread only, while no dataset is at work; a dataset
+// may be at work on another thread (the tables of one save written side by side), so what a
+// dataset reads here on its own (today's date) is synchronised.
 
 #include "Status.h"
 
