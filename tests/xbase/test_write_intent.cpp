@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,6 +143,7 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         {"index-write:2", false},    {"index-written:2", false},  {"blank-appended:2", false},
         {"blank-appended:1", true},
         {"index-write:1", false, true}, {"index-write:2", true, true}, {"index-write:2", false, true},
+        {"record-written:2", true, true}, {"index-changed:3", true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : ""));
@@ -160,6 +164,53 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         expectInStep(t);
         if (HasFailure())
             return;
+    }
+}
+
+// On a network folder a write batch looks at the log's directory (a dead writer's batch to
+// repair first) while it reads the index's root header, both under the index lock: one round
+// trip where there were two. Here each header read waits a little for the look to begin; done
+// one after the other, none does. A dead writer's batch met this way is still repaired (the
+// together cases of KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThere).
+TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
+{
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "a network folder" : "a local disk");
+        env.concurrentIoOnLocalDisk = together;
+        Dataset t(&env);
+        openOn(t);
+        std::atomic<bool> headerWaiting{false}, looked{false};
+        std::atomic<int> overlapped{0}, looks{0};
+        const auto stopProbe = qScopeGuard([] { io::setFaultProbeForTests({}); });
+        io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
+            if (op != io::Op::Read)
+                return 0;
+            if (path.endsWith("T.NXJ") && offset == IntentLog::kDirectoryOffset) {
+                ++looks;
+                if (headerWaiting)
+                    ++overlapped;
+                looked = true;
+            } else if (path.endsWith("T.NSX") && offset == 0) {
+                looked = false;
+                headerWaiting = true;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                while (!looked && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                headerWaiting = false;
+            }
+            return 0;
+        });
+        addRow(t, together ? "TOGETHER" : "ALONE", 41);
+        ASSERT_TRUE(t.go(3) && t.lockRecord() && t.setField("NAME", together ? "EDIT-T" : "EDIT-A") && t.unlockRecord())
+            << t.lastError().message().toStdString();
+        io::setFaultProbeForTests({});
+        // The two batches' looks; the row's locks look at the log as well, with no header read.
+        EXPECT_GE(looks.load(), 2);
+        if (together)
+            EXPECT_EQ(overlapped.load(), 2);
+        else
+            EXPECT_EQ(overlapped.load(), 0);
+        expectInStep(t);
     }
 }
 

@@ -578,13 +578,17 @@ public:
     // ahead of its writes.
     void hookIntentLog(IntentRepair &repair, bool withRepair = true)
     {
-        NsxFile::WriteLockHook onLocked;
-        if (withRepair)
+        NsxFile::WriteLockHook onLocked, look;
+        if (withRepair) {
             onLocked = [&repair] { return repair.run(); };
-        nsx->setWriteHooks(std::move(onLocked),
-                           [this](uint16_t versionBefore, const std::vector<NsxWrite> &w) {
-                               return intents->writeAhead(versionBefore, w, fullCommit());
-                           });
+            look = [&repair] { return repair.look(); };
+        }
+        nsx->setWriteHooks(
+            std::move(onLocked),
+            [this](uint16_t versionBefore, const std::vector<NsxWrite> &w) {
+                return intents->writeAhead(versionBefore, w, fullCommit());
+            },
+            std::move(look));
     }
 
     // At the full commit what an intent covers (the row, its memo, its keys, a repair's

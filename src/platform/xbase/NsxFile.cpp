@@ -136,9 +136,10 @@ NsxStatus NsxFile::endWrite() { return store_->endWrite(); }
 NsxStatus NsxFile::beginRead() { return store_->beginRead(); }
 void NsxFile::endRead() { store_->endRead(); }
 
-void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush)
+void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock)
 {
     store_->onWriteLock_ = std::move(onLocked);
+    store_->onWriteLockLook_ = std::move(lookOnLock);
     store_->beforeFlush_ = std::move(beforeFlush);
 }
 

@@ -166,12 +166,15 @@ public:
 
     // Crash safety (see WriteIntent.h). onLocked runs once the exclusive index lock of an
     // outermost batch is had, inside the batch, before any change; a failure fails the batch.
+    // lookOnLock, when set, runs under that lock before onLocked, at the same time as the read
+    // of the root header where each read is a round trip (a network folder): a look that needs
+    // nothing of the header (the intent log's directory); a failure fails the batch.
     // beforeFlush receives every write of a batch (the root header last) with the counter the
     // root header held before it, ahead of the first byte written in place; a failure writes
     // nothing. Unset functions: no call.
     using WriteLockHook = std::function<NsxStatus()>;
     using FlushHook = std::function<NsxStatus(uint16_t versionBefore, const std::vector<NsxWrite> &writes)>;
-    void setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush);
+    void setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock = {});
     // Writes a batch recorded by beforeFlush again, in place (inside a write batch, before any
     // change of it); the caches are dropped and the root header read again.
     NsxStatus replayWrites(const std::vector<NsxWrite> &writes);

@@ -842,7 +842,23 @@ NsxStatus NsxStore::beginWrite()
             return indexLockTimeout();
         if (r == NsxLock::Result::Failed)
             return ioError(QStringLiteral("index lock"), errno);
-        NsxStatus s = checkForChanges();
+        NsxStatus s;
+        if (onWriteLockLook_ && options_.concurrentReads) {
+            // The look and the header's read need nothing of each other: one round trip.
+            NsxStatus looked;
+            io::runConcurrently(2, [&](size_t i) {
+                if (i == 0)
+                    s = checkForChanges();
+                else
+                    looked = onWriteLockLook_();
+            });
+            if (s && !looked)
+                s = looked;
+        } else {
+            s = checkForChanges();
+            if (s && onWriteLockLook_)
+                s = onWriteLockLook_();
+        }
         if (!s) {
             if (readDepth_ > 0)
                 lock_.lock(NsxLock::Mode::Shared, timeoutMs_);

@@ -206,6 +206,7 @@ public:
     std::vector<TagState> tags_;
 
     NsxFile::WriteLockHook onWriteLock_;
+    NsxFile::WriteLockHook onWriteLockLook_;
     NsxFile::FlushHook beforeFlush_;
     std::function<NsxResult<bool>()> onReadChangeLook_;
     std::function<NsxStatus()> onReadChange_;

@@ -369,9 +369,19 @@ IntentRepair::IntentRepair(IntentLog &log, DbfFile &dbf, NsxFile *nsx, QByteArra
 {
 }
 
-Status IntentRepair::run()
+Status IntentRepair::look()
 {
     auto pending = log_.otherIntents();
+    if (!pending)
+        return pending.status();
+    looked_ = std::move(*pending);
+    return Status::ok();
+}
+
+Status IntentRepair::run()
+{
+    Result<std::vector<int>> pending = looked_ ? Result<std::vector<int>>(std::move(*looked_)) : log_.otherIntents();
+    looked_.reset();
     if (!pending)
         return pending.status();
     std::vector<IntentLog::Intent> claimed = log_.claimAbandoned(*pending);

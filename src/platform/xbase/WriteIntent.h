@@ -47,6 +47,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dq::xbase {
@@ -140,6 +141,10 @@ public:
     // alone and needsRebuild() tells that only building the index from the rows helps; with
     // the table shared that is a Corruption failure naming the index, in Korean.
     Status run();
+    // The first step of run() alone, the look at the log's directory, made ahead (under the
+    // same lock, while the index's root header is read): run() then goes on from what it found
+    // instead of reading the directory again.
+    Status look();
     bool needsRebuild() const { return rebuild_; }
     bool claimedAny() const { return !claimed_.empty(); }
     // ok: the batch reached the file (or the index was rebuilt): the slots whose rows were
@@ -155,6 +160,7 @@ private:
     QByteArray blank_;
     std::vector<IntentLog::Intent> claimed_;
     std::vector<bool> done_;
+    std::optional<std::vector<int>> looked_;
     bool rebuild_ = false;
 };
 
