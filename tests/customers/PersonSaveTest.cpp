@@ -167,19 +167,29 @@ protected:
 // from the next person and show among the deleted.
 TEST_F(PersonSaveTest, ANewPersonRefusedBeforeItsRowLeavesNoRowWithTheNumber)
 {
-    const QString code = "         7";
-    // The plan's own block in the save log (past its directory) cannot be written.
-    dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t offset) {
-        return op == dq::xbase::io::Op::Write && path.endsWith("DQMSAVE.NXJ") && offset >= dq::xbase::IntentLog::kDataBase ? EIO : 0;
+    dq::xbase::Environment &env = dq::xbase::Environment::global();
+    const auto localAgain = qScopeGuard([&] {
+        dq::xbase::io::setFaultProbeForTests({});
+        env.concurrentIoOnLocalDisk = false;
     });
-    QString message;
-    const PersonSave::Result r = PersonSave::save(dqm, events, sampleEntry(code), context(PersonMode::Insert), &message);
-    dq::xbase::io::setFaultProbeForTests({});
-    ASSERT_EQ(r, PersonSave::Result::Failed);
-    EXPECT_FALSE(message.isEmpty());
-    for (const auto &row : personSaveRowsOf(folder.path(), "DQM.DBF", true))
-        EXPECT_NE(row.value("DQM05"), code) << "deleted: " << row.value("_deleted").toStdString();
-    EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+    // The same where the plan goes with the row's intent at the same time (a network folder).
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "plan and intent together" : "one after the other");
+        env.concurrentIoOnLocalDisk = together;
+        const QString code = together ? "         8" : "         7";
+        // The plan's own block in the save log (past its directory) cannot be written.
+        dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t offset) {
+            return op == dq::xbase::io::Op::Write && path.endsWith("DQMSAVE.NXJ") && offset >= dq::xbase::IntentLog::kDataBase ? EIO : 0;
+        });
+        QString message;
+        const PersonSave::Result r = PersonSave::save(dqm, events, sampleEntry(code), context(PersonMode::Insert), &message);
+        dq::xbase::io::setFaultProbeForTests({});
+        ASSERT_EQ(r, PersonSave::Result::Failed);
+        EXPECT_TRUE(message.contains("DQMSAVE.NXJ")) << "the plan's failure is told: " << message.toStdString();
+        for (const auto &row : personSaveRowsOf(folder.path(), "DQM.DBF", true))
+            EXPECT_NE(row.value("DQM05"), code) << "deleted: " << row.value("_deleted").toStdString();
+        EXPECT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved) << "the number is free";
+    }
 }
 
 // A memo too long for the save's plan is saved all the same, whole.
@@ -231,11 +241,12 @@ TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
     }
 }
 
-// On a network folder the audit row, the side rows and the memo file of a save are written
-// side by side: the audit row's write waits here until the insurance row's has begun, which on
-// the old one-after-the-other order never happens. Everything of the unit is there afterwards,
+// On a network folder the save's plan is written with the person row's own intent, and the
+// audit row, the side rows and the memo file side by side after the row: here the plan's write
+// waits until the intent's has begun, and the audit row's until the insurance row's has, which
+// in the one-after-the-other order never happens. Everything of the unit is there afterwards,
 // and of parts that fail the first in the save's order is told, the others written all the same.
-TEST_F(PersonSaveTest, OnANetworkFolderThePartsAfterTheRowAreWrittenSideBySide)
+TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSideBySide)
 {
     using dq::xbase::io::Op;
     dq::xbase::Environment &env = dq::xbase::Environment::global();
@@ -251,20 +262,28 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePartsAfterTheRowAreWrittenSideBySide)
         dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
     }
     std::atomic<bool> rowBegun{false}, insuranceBegun{false}, auditWaited{false}, overlapped{false};
-    dq::xbase::io::setFaultProbeForTests([&](Op op, const QString &path, int64_t) {
+    std::atomic<bool> intentBegun{false}, planWaited{false}, planWithIntent{false};
+    const auto waitFor = [](const std::atomic<bool> &flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!flag && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return flag.load();
+    };
+    dq::xbase::io::setFaultProbeForTests([&](Op op, const QString &path, int64_t offset) {
         if (op != Op::Write)
             return 0;
+        const bool logRecord = offset >= int64_t(dq::xbase::IntentLog::kDataBase);
+        if (path.endsWith("DQM.NXJ") && logRecord)
+            intentBegun = true;
+        if (path.endsWith("DQMSAVE.NXJ") && logRecord && !planWaited.exchange(true))
+            planWithIntent = waitFor(intentBegun);
         // (The insurance table's first open, which builds its index, writes it too.)
         if (path.endsWith("DQM.DBF"))
             rowBegun = true;
         if (path.endsWith("DQCCM.DBF") && rowBegun)
             insuranceBegun = true;
-        if (path.endsWith("DQEVENT.DBF") && !auditWaited.exchange(true)) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!insuranceBegun && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            overlapped = insuranceBegun.load();
-        }
+        if (path.endsWith("DQEVENT.DBF") && !auditWaited.exchange(true))
+            overlapped = waitFor(insuranceBegun);
         return 0;
     });
     QString message;
@@ -272,6 +291,7 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePartsAfterTheRowAreWrittenSideBySide)
               PersonSave::Result::Saved)
         << message.toStdString();
     dq::xbase::io::setFaultProbeForTests({});
+    EXPECT_TRUE(planWithIntent) << "the row's intent waited for the plan";
     EXPECT_TRUE(overlapped) << "the insurance row waited for the audit row";
     ASSERT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
     EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");

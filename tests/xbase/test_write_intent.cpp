@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -169,8 +170,8 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
 
 // On a network folder a write batch looks at the log's directory (a dead writer's batch to
 // repair first) while it reads the index's root header, both under the index lock: one round
-// trip where there were two. Here each header read waits a little for the look to begin; done
-// one after the other, none does. A dead writer's batch met this way is still repaired (the
+// trip where there were two. Here each of the two reads waits a little for the other; made one
+// after the other, they never meet. A dead writer's batch met this way is still repaired (the
 // together cases of KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThere).
 TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
 {
@@ -179,24 +180,39 @@ TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
         env.concurrentIoOnLocalDisk = together;
         Dataset t(&env);
         openOn(t);
-        std::atomic<bool> headerWaiting{false}, looked{false};
-        std::atomic<int> overlapped{0}, looks{0};
+        // A meeting is counted when one read arrives while the other waits.
+        struct Side {
+            bool waiting = false, met = false;
+        } header, look;
+        std::mutex m;
+        std::condition_variable cv;
+        int meetings = 0, looks = 0;
+        const auto arrive = [&](Side &me, Side &other) {
+            std::unique_lock<std::mutex> hold(m);
+            if (other.waiting) {
+                other.waiting = false;
+                other.met = true;
+                ++meetings;
+                cv.notify_all();
+                return;
+            }
+            me.waiting = true;
+            me.met = false;
+            cv.wait_for(hold, std::chrono::milliseconds(150), [&] { return me.met; });
+            me.waiting = false;
+        };
         const auto stopProbe = qScopeGuard([] { io::setFaultProbeForTests({}); });
         io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
             if (op != io::Op::Read)
                 return 0;
             if (path.endsWith("T.NXJ") && offset == IntentLog::kDirectoryOffset) {
-                ++looks;
-                if (headerWaiting)
-                    ++overlapped;
-                looked = true;
+                {
+                    std::lock_guard<std::mutex> hold(m);
+                    ++looks;
+                }
+                arrive(look, header);
             } else if (path.endsWith("T.NSX") && offset == 0) {
-                looked = false;
-                headerWaiting = true;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-                while (!looked && std::chrono::steady_clock::now() < until)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                headerWaiting = false;
+                arrive(header, look);
             }
             return 0;
         });
@@ -205,11 +221,8 @@ TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
             << t.lastError().message().toStdString();
         io::setFaultProbeForTests({});
         // The two batches' looks; the row's locks look at the log as well, with no header read.
-        EXPECT_GE(looks.load(), 2);
-        if (together)
-            EXPECT_EQ(overlapped.load(), 2);
-        else
-            EXPECT_EQ(overlapped.load(), 0);
+        EXPECT_GE(looks, 2);
+        EXPECT_EQ(meetings, together ? 2 : 0);
         expectInStep(t);
     }
 }

@@ -723,11 +723,21 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         planBytes = plan.encode();
     }
     const bool toDisk = dqm.commitLevel() == dq::xbase::CommitLevel::Full;
-    if (dq::xbase::Status st = log->begin(insert ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
+    // The plan goes into the log with the row's own intent, before the row is written: on a
+    // network folder both are written and flushed at once.
+    QString planFailure;
+    dqm.setIntentCompanion([&]() -> dq::xbase::Status {
+        dq::xbase::Status st = log->begin(insert ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
                                           plan.recno, 0, QByteArray(), planBytes, toDisk);
-        !st)
-        return takeBack(st.userMessage());
-    dq::xbase::crashPoint("person-plan-written");
+        if (!st)
+            planFailure = st.userMessage();
+        else
+            dq::xbase::crashPoint("person-plan-written");
+        return st;
+    });
+    // The row's store failed before anything of it was written: the plan's failure, when it
+    // was the plan's, is told as such.
+    const auto notStoredText = [&] { return planFailure.isEmpty() ? engineText(dqm) : planFailure; };
     // A store whose row reached the table and only the wait for the disk failed goes on with
     // the unit (the row is there: told as not stored, it would be entered again under a new
     // number); the failure is told at the end.
@@ -738,8 +748,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         // stored: a lock not had now only leaves the rest of the unit unguarded, it does not
         // stop it).
         if (!dqm.unlockAppendBeforeKeys()) {
-            const QString text = engineText(dqm);
-            if (dqm.isModified()) {
+            const QString text = notStoredText();
+            if (dqm.isModified() || !planFailure.isEmpty()) {
                 // A store that failed leaves at most a blank deleted row, not a live row
                 // without a number.
                 log->clear();
@@ -750,8 +760,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         }
         dqm.lockRecord();
     } else if (!dqm.commit()) {
-        const QString text = engineText(dqm);
-        if (dqm.isModified()) {
+        const QString text = notStoredText();
+        if (dqm.isModified() || !planFailure.isEmpty()) {
             log->clear();
             return takeBack(text);
         }

@@ -195,6 +195,8 @@ public:
     // A store of the current row failed and its changes stay pending: the file may hold
     // something else than `original` by the time they are stored again.
     bool storeFailed = false;
+    // A write that goes with the next store's intent (setIntentCompanion).
+    std::function<Status()> intentCompanion;
     // An appended row of a table without an index that is not in the file yet (recno 0): it
     // is appended whole, values and all, when it is first stored, or as a reserved row when
     // its number is asked for first (settleAppend()).
@@ -375,14 +377,15 @@ public:
         // write. Only the append's own intent (a blank left by a writer that died) stays,
         // cleared below once the row holds its values.
         const bool journal = journaling() && hasTags();
-        if (journal) {
+        if (journal || intentCompanion) {
             const auto kind = before.isEmpty() ? IntentLog::Kind::StoreNew : IntentLog::Kind::Store;
-            Status st = useIntentLog();
+            Status st = journal ? useIntentLog() : Status::ok();
             if (st)
-                st = intents->begin(kind, r, 0, before, after, fullCommit());
+                st = beginIntent(kind, r, before, after, journal);
             if (!st)
                 return st;
-            crashPoint("intent-written");
+            if (journal)
+                crashPoint("intent-written");
         }
         if (Status st = dbf->writeRecord(r, after); !st) {
             endIntent(r, before, false);
@@ -469,11 +472,11 @@ public:
         const auto intent = [&](uint32_t r) -> Status {
             if (Status st = promised(r); !st)
                 return st;
-            if (!journal)
+            if (!journal && !intentCompanion)
                 return Status::ok();
-            Status st = intents->begin(IntentLog::Kind::StoreNew, r, 0, {}, buffer, fullCommit());
-            intentWritten = st.isOk();
-            if (st)
+            Status st = beginIntent(IntentLog::Kind::StoreNew, r, {}, buffer, journal);
+            intentWritten = st.isOk() && journal;
+            if (st && journal)
                 crashPoint("intent-written");
             return st;
         };
@@ -1120,7 +1123,52 @@ public:
     // Writes the pending change of the current row: memos first, then the record, then the
     // old memo blocks are released. `releasing`: the row's lock goes right after (unlock), so
     // a deferred append may let it go with the header lock.
+    // Stores the row's changes. A companion of the store's intent (setIntentCompanion) goes
+    // with it: written with the intent, alone when the store writes nothing, dropped when the
+    // store fails before its intent.
     Status flushRecord(bool releasing = false)
+    {
+        Status st = storeChanges(releasing);
+        if (std::function<Status()> companion = std::exchange(intentCompanion, {}); companion && st)
+            st = companion();
+        return st;
+    }
+
+    // The store's intent, with the caller's companion write (setIntentCompanion) where there
+    // is one: where each call is a round trip the two are written and flushed at the same
+    // time (each is complete before the row is written, and neither needs the other: a writer
+    // that dies between them leaves an intent of a row not written, which is dropped). A
+    // failure of either fails the store; an intent written for a companion that failed is
+    // cleared again. Without a journal only the companion is written.
+    Status beginIntent(IntentLog::Kind kind, uint32_t r, const QByteArray &before, const QByteArray &after, bool journal)
+    {
+        std::function<Status()> companion = std::exchange(intentCompanion, {});
+        const auto own = [&]() -> Status {
+            return journal ? intents->begin(kind, r, 0, before, after, fullCommit()) : Status::ok();
+        };
+        if (!companion)
+            return own();
+        if (!journal || !concurrentIo()) {
+            if (Status st = companion(); !st)
+                return st;
+            return own();
+        }
+        Status mine, theirs;
+        io::runConcurrently(2, [&](size_t i) {
+            if (i == 0)
+                theirs = companion();
+            else
+                mine = own();
+        });
+        if (!theirs) {
+            if (mine)
+                intents->clear();
+            return theirs;
+        }
+        return mine;
+    }
+
+    Status storeChanges(bool releasing)
     {
         if (!dirty)
             return Status::ok();
@@ -2628,6 +2676,7 @@ bool Dataset::isModified() const { return d_->dirty; }
 
 bool Dataset::cancelChanges()
 {
+    d_->intentCompanion = {};
     if (!d_->dirty)
         return true;
     if (d_->isNew) {
@@ -2964,6 +3013,8 @@ void Dataset::setFastAppend(bool on)
 bool Dataset::fastAppend() const { return d_->fastAppend; }
 
 bool Dataset::concurrentIo() const { return d_->dbf && d_->concurrentIo(); }
+
+void Dataset::setIntentCompanion(std::function<Status()> write) { d_->intentCompanion = std::move(write); }
 
 bool Dataset::pack()
 {

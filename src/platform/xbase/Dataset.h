@@ -54,6 +54,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -382,6 +383,12 @@ public:
     // local disk taken for one by the environment's setting for tests): there independent
     // calls, and the writes of independent tables, go out several at once.
     bool concurrentIo() const;
+    // A write that goes with the next store of the row's changes (commit, unlockRecord,
+    // unlockAppend): a unit log's plan of what the store begins. It is made before the row is
+    // written, at the same time as the store's own intent where concurrentIo(); alone, after
+    // the store, when the store has nothing to write. Its failure fails the store with nothing
+    // of the row written; a store that fails before it drops it. Used once.
+    void setIntentCompanion(std::function<Status()> write);
     // Exclusive use only. In place: the file is rewritten and cut, never replaced.
     bool pack();
     bool zap();
