@@ -1120,12 +1120,9 @@ public:
 
     bool fullCommit() const { return level == CommitLevel::Full && !fastAppend; }
 
-    // Writes the pending change of the current row: memos first, then the record, then the
-    // old memo blocks are released. `releasing`: the row's lock goes right after (unlock), so
-    // a deferred append may let it go with the header lock.
-    // Stores the row's changes. A companion of the store's intent (setIntentCompanion) goes
-    // with it: written with the intent, alone when the store writes nothing, dropped when the
-    // store fails before its intent.
+    // Stores the row's changes (storeChanges). A companion of the store's intent
+    // (setIntentCompanion) goes with it: written with the intent, alone when the store writes
+    // nothing, dropped when the store fails before its intent.
     Status flushRecord(bool releasing = false)
     {
         Status st = storeChanges(releasing);
@@ -1168,6 +1165,9 @@ public:
         return mine;
     }
 
+    // Writes the pending change of the current row: memos first, then the record, then the
+    // old memo blocks are released. `releasing`: the row's lock goes right after (unlock), so
+    // a deferred append may let it go with the header lock.
     Status storeChanges(bool releasing)
     {
         if (!dirty)
