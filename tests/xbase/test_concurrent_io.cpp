@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -726,6 +727,87 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
     auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
     ASSERT_TRUE(reopened.isOk());
     for (const int key : {77, 78, 1233, 1234, 1235}) {
+        NsxCursor c(**reopened, 0);
+        ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
+        EXPECT_TRUE(c.found()) << key;
+    }
+}
+
+// On a network folder, where another user changed the file at the last look, a batch reads
+// those pages (the tag headers and the pages both last walks went through) at the same time as
+// the root header, under the same lock: after another user's next change the batch needs no
+// read of its own after the header's. Here the header's read waits a little for page reads to
+// begin; read after it, none does. A batch after no change of another user keeps what is at
+// hand.
+TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
+{
+    CioIndex ix(false, true);
+    ASSERT_TRUE(ix.file);
+    const auto otherUserAdds = [&ix](int key) {
+        auto other = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
+        ASSERT_TRUE(other.isOk());
+        const uint32_t r = ix.table.append({cioName(key), "3"});
+        ASSERT_TRUE((*other)->addRecord(r, ix.table.record(r)).isOk());
+    };
+    struct Reads {
+        int withHeader = 0, after = 0;
+    };
+    // The index pages one new row of this user reads while the root header's read is under
+    // way, and after it.
+    const auto pagesReadBy = [&ix](int key) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool headerWaiting = false;
+        Reads reads;
+        io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
+            if (op != io::Op::Read || !path.endsWith("X.NSX"))
+                return 0;
+            std::unique_lock<std::mutex> hold(m);
+            if (offset != 0) {
+                ++(headerWaiting ? reads.withHeader : reads.after);
+                cv.notify_all();
+                return 0;
+            }
+            headerWaiting = true;
+            if (cv.wait_for(hold, std::chrono::milliseconds(300), [&] { return reads.withHeader > 0; })) {
+                // The rest of them begin at once.
+                hold.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                hold.lock();
+            }
+            headerWaiting = false;
+            return 0;
+        });
+        const uint32_t r = ix.table.append({cioName(key), "9"});
+        EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
+        io::setFaultProbeForTests({});
+        return reads;
+    };
+    otherUserAdds(77);
+    pagesReadBy(1233);
+    pagesReadBy(1234);
+    otherUserAdds(78);
+    pagesReadBy(1235); // the pages both last walks went through are known from here on
+    otherUserAdds(79);
+    const Reads next = pagesReadBy(1236);
+    EXPECT_GT(next.withHeader, 0);
+    EXPECT_EQ(next.after, 0) << "pages read after the root header's";
+    // Nothing changed meanwhile: every page is at hand. The first such batch still reads the
+    // pages with the header (and drops them), the next one reads none.
+    const Reads alone = pagesReadBy(1237);
+    EXPECT_EQ(alone.after, 0);
+    const Reads againAlone = pagesReadBy(1238);
+    EXPECT_EQ(againAlone.withHeader + againAlone.after, 0);
+
+    ix.file.reset();
+    const QByteArray now = nsxtest::readAll(ix.path);
+    for (int tag = 0; tag < kCioTags; ++tag) {
+        nsxtest::TreeChecker check(now, tag);
+        EXPECT_EQ(check.run(), "") << "tag " << tag;
+    }
+    auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
+    ASSERT_TRUE(reopened.isOk());
+    for (const int key : {77, 78, 79, 1233, 1234, 1235, 1236, 1237, 1238}) {
         NsxCursor c(**reopened, 0);
         ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
         EXPECT_TRUE(c.found()) << key;

@@ -730,7 +730,8 @@ NsxStatus NsxStore::checkForChanges()
     const uint16_t version = getU16(h + 4);
     const uint32_t freeHead = getU32(h + 6);
     const uint32_t sizeField = getU32(h + 10);
-    if (version == version_ && freeHead == freeHead_ && sizeField == sizeField_) {
+    changedAtLastCheck_ = !(version == version_ && freeHead == freeHead_ && sizeField == sizeField_);
+    if (!changedAtLastCheck_) {
         if (cache_.size() > kCacheLimit && dirty_.empty() && rawWrites_.empty()) {
             cache_.clear();
             fetchedAhead_.clear();
@@ -843,17 +844,28 @@ NsxStatus NsxStore::beginWrite()
         if (r == NsxLock::Result::Failed)
             return ioError(QStringLiteral("index lock"), errno);
         NsxStatus s;
-        if (onWriteLockLook_ && options_.concurrentReads) {
-            // The look and the header's read need nothing of each other: one round trip.
+        std::vector<Span> ahead = pagesWithTheHeader();
+        if ((onWriteLockLook_ || !ahead.empty()) && options_.concurrentReads) {
+            // The look at the intent log, the header's read and, where another user changed
+            // the file at the last check, the pages the change is likely to need first: none
+            // needs anything of the others, so they take one round trip. The pages are read
+            // under this lock, so where the header tells of a change they are the file's now;
+            // otherwise what is at hand stands and they are dropped.
             NsxStatus looked;
-            io::runConcurrently(2, [&](size_t i) {
+            SpansRead pages;
+            const uint64_t seen = gen_;
+            io::runConcurrently(3, [&](size_t i) {
                 if (i == 0)
                     s = checkForChanges();
+                else if (i == 1)
+                    looked = onWriteLockLook_ ? onWriteLockLook_() : NsxStatus::ok();
                 else
-                    looked = onWriteLockLook_();
+                    pages = readSpans(std::move(ahead));
             });
             if (s && !looked)
                 s = looked;
+            if (s && gen_ != seen)
+                keepFetched(pages);
         } else {
             s = checkForChanges();
             if (s && onWriteLockLook_)

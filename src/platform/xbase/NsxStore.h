@@ -156,6 +156,27 @@ public:
     // Pages fetched ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
+    // Pages read together: a first page and the pages after it.
+    struct Span {
+        uint32_t first = 0;
+        size_t pages = 0;
+    };
+    struct SpansRead {
+        std::vector<Span> spans;
+        std::vector<std::vector<uint8_t>> bytes; // a span's pages; empty where its read failed
+    };
+    // The spans addrs lie in (sorted, each once), pages a few apart joined into one; with
+    // skipHeld the pages at hand are left out.
+    std::vector<Span> spansOf(std::vector<uint32_t> addrs, bool skipHeld) const;
+    // Reads spans, with concurrentReads several at once.
+    SpansRead readSpans(std::vector<Span> spans) const;
+    // Keeps the pages read as fetched ahead (what is held already stands).
+    void keepFetched(const SpansRead &read);
+    // What the first batch after another user's change reads first (the tag headers and the
+    // pages both last walks went through), read ahead of the change check: on a network
+    // folder, where another user changed the file at the last check, at the same time as the
+    // root header. Empty where nothing is to be read so.
+    std::vector<Span> pagesWithTheHeader() const;
 
     // --- pages joined into one call (NsxStore.cpp). On a network folder every read and write
     // is a round trip (and everywhere a call), and the pages a change needs or makes (a leaf
@@ -203,6 +224,7 @@ public:
     uint64_t realSize_ = 0;  // from fstat, refreshed when the file is found changed
     bool headerChanged_ = false;
     bool tableChanged_ = false;
+    bool changedAtLastCheck_ = false; // the last checkForChanges() found another user's change
     std::vector<TagState> tags_;
 
     NsxFile::WriteLockHook onWriteLock_;

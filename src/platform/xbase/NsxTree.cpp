@@ -35,62 +35,96 @@ int entriesBelow(const Node &node, const uint8_t *key, uint32_t rec, int keyLen)
 
 } // namespace
 
+std::vector<NsxStore::Span> NsxStore::spansOf(std::vector<uint32_t> addrs, bool skipHeld) const
+{
+    std::sort(addrs.begin(), addrs.end());
+    addrs.erase(std::unique(addrs.begin(), addrs.end()), addrs.end());
+    if (skipHeld)
+        std::erase_if(addrs, [this](uint32_t a) { return cache_.count(a) || rawWrites_.count(a) || fetchedAhead_.count(a); });
+    // Pages a few apart are one read, the pages between them read with them (the next level
+    // may want them: a tag's root often lies next to its header).
+    std::vector<Span> spans;
+    const uint32_t step = pageStep();
+    for (uint32_t a : addrs) {
+        if (!spans.empty()) {
+            Span &last = spans.back();
+            const uint32_t end = last.first + uint32_t(last.pages) * step;
+            if (a >= end && (a - end) / step <= kJoinGapPages) {
+                last.pages = (a - last.first) / step + 1;
+                continue;
+            }
+        }
+        spans.push_back({a, 1});
+    }
+    return spans;
+}
+
+NsxStore::SpansRead NsxStore::readSpans(std::vector<Span> spans) const
+{
+    SpansRead out;
+    out.spans = std::move(spans);
+    out.bytes.resize(out.spans.size());
+    const auto readOne = [&](size_t i) {
+        std::vector<uint8_t> &b = out.bytes[i];
+        b.resize(out.spans[i].pages * kPageSize);
+        if (!readSpan(out.spans[i].first, out.spans[i].pages, b.data()))
+            b.clear();
+    };
+    if (options_.concurrentReads) {
+        io::runConcurrently(out.spans.size(), readOne);
+    } else {
+        for (size_t i = 0; i < out.spans.size(); ++i)
+            readOne(i);
+    }
+    return out;
+}
+
+void NsxStore::keepFetched(const SpansRead &read)
+{
+    const uint32_t step = pageStep();
+    for (size_t i = 0; i < read.spans.size(); ++i) {
+        if (read.bytes[i].empty())
+            continue;
+        for (size_t k = 0; k < read.spans[i].pages; ++k) {
+            const uint32_t addr = read.spans[i].first + uint32_t(k) * step;
+            const uint8_t *data = read.bytes[i].data() + k * kPageSize;
+            keepAsInFile(addr, data);
+            if (cache_.count(addr) || rawWrites_.count(addr) || fetchedAhead_.count(addr))
+                continue; // what is held already stands
+            std::memcpy(fetchedAhead_[addr].data(), data, kPageSize);
+        }
+    }
+}
+
+std::vector<NsxStore::Span> NsxStore::pagesWithTheHeader() const
+{
+    if (options_.exclusive || !options_.concurrentReads || !changedAtLastCheck_)
+        return {};
+    std::vector<uint32_t> addrs;
+    const uint64_t known = std::max(realSize_, byteOffset(sizeField_));
+    const auto within = [&](uint32_t a) { return a != 0 && a != kNoPage && byteOffset(a) + kPageSize <= known; };
+    for (const TagState &tag : tags_)
+        if (within(tag.header))
+            addrs.push_back(tag.header);
+    for (uint32_t a : reachedTwice_)
+        if (within(a))
+            addrs.push_back(a);
+    return spansOf(std::move(addrs), false);
+}
+
 void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
 {
     if (options_.exclusive || writeDepth_ == 0)
         return;
     // The pages of addrs that are not at hand, read ahead; a failed read is dropped.
     auto fetch = [this](std::vector<uint32_t> addrs) {
-        std::sort(addrs.begin(), addrs.end());
-        addrs.erase(std::unique(addrs.begin(), addrs.end()), addrs.end());
-        std::erase_if(addrs, [this](uint32_t a) {
-            return cache_.count(a) || rawWrites_.count(a) || fetchedAhead_.count(a);
-        });
-        if (addrs.size() < 2)
+        std::vector<Span> spans = spansOf(std::move(addrs), true);
+        size_t pages = 0;
+        for (const Span &s : spans)
+            pages += s.pages;
+        if (pages < 2)
             return; // one page is read where it is needed, as without fetching ahead
-        // Pages a few apart are one read, the pages between them read with them (the next
-        // level may want them: a tag's root often lies next to its header).
-        struct Span {
-            uint32_t first;
-            size_t pages;
-        };
-        std::vector<Span> spans;
-        const uint32_t step = pageStep();
-        for (uint32_t a : addrs) {
-            if (!spans.empty()) {
-                Span &last = spans.back();
-                const uint32_t end = last.first + uint32_t(last.pages) * step;
-                if (a >= end && (a - end) / step <= kJoinGapPages) {
-                    last.pages = (a - last.first) / step + 1;
-                    continue;
-                }
-            }
-            spans.push_back({a, 1});
-        }
-        std::vector<std::vector<uint8_t>> bytes(spans.size());
-        std::vector<char> read(spans.size(), 0);
-        const auto readOne = [&](size_t i) {
-            bytes[i].resize(spans[i].pages * kPageSize);
-            read[i] = readSpan(spans[i].first, spans[i].pages, bytes[i].data()).isOk();
-        };
-        if (options_.concurrentReads) {
-            io::runConcurrently(spans.size(), readOne);
-        } else {
-            for (size_t i = 0; i < spans.size(); ++i)
-                readOne(i);
-        }
-        for (size_t i = 0; i < spans.size(); ++i) {
-            if (!read[i])
-                continue;
-            for (size_t k = 0; k < spans[i].pages; ++k) {
-                const uint32_t addr = spans[i].first + uint32_t(k) * step;
-                const uint8_t *data = bytes[i].data() + k * kPageSize;
-                keepAsInFile(addr, data);
-                if (cache_.count(addr) || rawWrites_.count(addr) || fetchedAhead_.count(addr))
-                    continue; // what is held already stands
-                std::memcpy(fetchedAhead_[addr].data(), data, kPageSize);
-            }
-        }
+        keepFetched(readSpans(std::move(spans)));
     };
     std::vector<uint32_t> wanted;
     for (const Reach &r : reaches)
