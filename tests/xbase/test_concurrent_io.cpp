@@ -733,11 +733,11 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
     }
 }
 
-// On a network folder, where another user changed the file at the last look, a batch reads
-// those pages (the tag headers and the pages both last walks went through) at the same time as
-// the root header, under the same lock: after another user's next change the batch needs no
-// read of its own after the header's. Here the header's read waits a little for page reads to
-// begin; read after it, none does. A batch after no change of another user keeps what is at
+// On a network folder, where another user changed the file at the last look, a batch or a
+// read reads those pages (the tag headers and the pages both last walks went through) at the
+// same time as the root header, under the same lock: after another user's next change it needs
+// no read of its own after the header's. Here the header's read waits a little for page reads
+// to begin; read after it, none does. A batch after no change of another user keeps what is at
 // hand.
 TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
 {
@@ -752,9 +752,9 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     struct Reads {
         int withHeader = 0, after = 0;
     };
-    // The index pages one new row of this user reads while the root header's read is under
-    // way, and after it.
-    const auto pagesReadBy = [&ix](int key) {
+    // The index pages this user's step reads while the root header's read is under way, and
+    // after it.
+    const auto pagesReadIn = [](const std::function<void()> &step) {
         std::mutex m;
         std::condition_variable cv;
         bool headerWaiting = false;
@@ -778,10 +778,15 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
             headerWaiting = false;
             return 0;
         });
-        const uint32_t r = ix.table.append({cioName(key), "9"});
-        EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
+        step();
         io::setFaultProbeForTests({});
         return reads;
+    };
+    const auto pagesReadBy = [&](int key) {
+        return pagesReadIn([&] {
+            const uint32_t r = ix.table.append({cioName(key), "9"});
+            EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
+        });
     };
     otherUserAdds(77);
     pagesReadBy(1233);
@@ -798,6 +803,17 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     EXPECT_EQ(alone.after, 0);
     const Reads againAlone = pagesReadBy(1238);
     EXPECT_EQ(againAlone.withHeader + againAlone.after, 0);
+    // A look for a key after another user's change, as a batch.
+    otherUserAdds(80);
+    pagesReadBy(1239);
+    otherUserAdds(81);
+    const Reads look = pagesReadIn([&] {
+        NsxCursor c(*ix.file, 0);
+        ASSERT_TRUE(c.seekExact(cioName(1239)).isOk());
+        EXPECT_TRUE(c.found());
+    });
+    EXPECT_GT(look.withHeader, 0);
+    EXPECT_EQ(look.after, 0) << "pages read after the root header's";
 
     ix.file.reset();
     const QByteArray now = nsxtest::readAll(ix.path);
@@ -807,7 +823,7 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     }
     auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
     ASSERT_TRUE(reopened.isOk());
-    for (const int key : {77, 78, 79, 1233, 1234, 1235, 1236, 1237, 1238}) {
+    for (const int key : {77, 78, 79, 80, 81, 1233, 1234, 1235, 1236, 1237, 1238, 1239}) {
         NsxCursor c(**reopened, 0);
         ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
         EXPECT_TRUE(c.found()) << key;

@@ -783,7 +783,22 @@ NsxStatus NsxStore::beginRead()
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
     const uint64_t seen = gen_;
-    NsxStatus s = checkForChanges();
+    NsxStatus s;
+    if (std::vector<Span> ahead = pagesWithTheHeader(); !ahead.empty()) {
+        // As at a write batch's start: the pages the reads are likely to need first come with
+        // the root header, kept where the header tells of another user's change.
+        SpansRead pages;
+        io::runConcurrently(2, [&](size_t i) {
+            if (i == 0)
+                s = checkForChanges();
+            else
+                pages = readSpans(std::move(ahead));
+        });
+        if (s && gen_ != seen)
+            keepFetched(pages);
+    } else {
+        s = checkForChanges();
+    }
     bool repair = s && gen_ != seen && onReadChange_;
     if (repair && onReadChangeLook_) {
         // Changed by someone else: perhaps a writer that died half-way. Whether one did is

@@ -172,10 +172,10 @@ public:
     SpansRead readSpans(std::vector<Span> spans) const;
     // Keeps the pages read as fetched ahead (what is held already stands).
     void keepFetched(const SpansRead &read);
-    // What the first batch after another user's change reads first (the tag headers and the
-    // pages both last walks went through), read ahead of the change check: on a network
-    // folder, where another user changed the file at the last check, at the same time as the
-    // root header. Empty where nothing is to be read so.
+    // What the first batch or read after another user's change reads first (the tag headers
+    // and the pages both last walks went through), read ahead of the change check: on a
+    // network folder, where another user changed the file at the last check, at the same time
+    // as the root header. Empty where nothing is to be read so.
     std::vector<Span> pagesWithTheHeader() const;
 
     // --- pages joined into one call (NsxStore.cpp). On a network folder every read and write
