@@ -146,6 +146,39 @@ struct CioIndex {
         o.concurrentReads = readsAhead;
         return o;
     }
+
+    // Another user, with the index open on its own, adds a row with the name of key.
+    void otherUserAdds(int key)
+    {
+        auto other = NsxFile::open(path, table.fields(), options(false, false));
+        ASSERT_TRUE(other.isOk());
+        const uint32_t r = table.append({cioName(key), "3"});
+        ASSERT_TRUE((*other)->addRecord(r, table.record(r)).isOk());
+    }
+
+    // Closes the index and checks every tag's tree; the file's bytes.
+    QByteArray closeAndCheckTrees()
+    {
+        file.reset();
+        const QByteArray now = nsxtest::readAll(path);
+        for (int tag = 0; tag < kCioTags; ++tag) {
+            nsxtest::TreeChecker check(now, tag);
+            EXPECT_EQ(check.run(), "") << "tag " << tag;
+        }
+        return now;
+    }
+
+    // Opened again, the first tag finds the name of each key.
+    void expectFound(std::initializer_list<int> keys) const
+    {
+        auto reopened = NsxFile::open(path, table.fields(), options(false, false));
+        ASSERT_TRUE(reopened.isOk());
+        for (const int key : keys) {
+            NsxCursor c(**reopened, 0);
+            ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
+            EXPECT_TRUE(c.found()) << key;
+        }
+    }
 };
 
 // One write batch (or a few) of each kind a save makes.
@@ -668,12 +701,7 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheNeededPagesAreReadTogether)
         if (c.failRead == 0)
             EXPECT_EQ(reads, pages) << "the pages, and the root header checked once";
         EXPECT_GE(pages, uint64_t(kCioTags) * 3);
-        ix.file.reset();
-        const QByteArray now = nsxtest::readAll(ix.path);
-        for (int tag = 0; tag < kCioTags; ++tag) {
-            nsxtest::TreeChecker check(now, tag);
-            EXPECT_EQ(check.run(), "") << "tag " << tag;
-        }
+        const QByteArray now = ix.closeAndCheckTrees();
         QByteArray &same = bytes[c.newRow][c.readsAhead || c.failRead];
         if (same.isEmpty())
             same = now;
@@ -692,12 +720,6 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
 {
     CioIndex ix(false);
     ASSERT_TRUE(ix.file);
-    const auto otherUserAdds = [&ix](int key) {
-        auto other = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
-        ASSERT_TRUE(other.isOk());
-        const uint32_t r = ix.table.append({cioName(key), "3"});
-        ASSERT_TRUE((*other)->addRecord(r, ix.table.record(r)).isOk());
-    };
     // The index pages read by one new row of this user (the root header left out).
     const auto pagesReadBy = [&ix](int key) {
         CioCallLog log;
@@ -709,28 +731,17 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
                 offsets.push_back(c.offset);
         return offsets;
     };
-    otherUserAdds(77);
+    ix.otherUserAdds(77);
     const std::vector<int64_t> first = pagesReadBy(1233);
     EXPECT_FALSE(std::is_sorted(first.begin(), first.end())) << "the first change reads level by level";
     EXPECT_TRUE(pagesReadBy(1234).empty()) << "nothing changed meanwhile: every page is at hand";
-    otherUserAdds(78);
+    ix.otherUserAdds(78);
     const std::vector<int64_t> next = pagesReadBy(1235);
     EXPECT_TRUE(std::is_sorted(next.begin(), next.end())) << "one pass through the file";
     EXPECT_LT(next.size(), first.size());
 
-    ix.file.reset();
-    const QByteArray now = nsxtest::readAll(ix.path);
-    for (int tag = 0; tag < kCioTags; ++tag) {
-        nsxtest::TreeChecker check(now, tag);
-        EXPECT_EQ(check.run(), "") << "tag " << tag;
-    }
-    auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
-    ASSERT_TRUE(reopened.isOk());
-    for (const int key : {77, 78, 1233, 1234, 1235}) {
-        NsxCursor c(**reopened, 0);
-        ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
-        EXPECT_TRUE(c.found()) << key;
-    }
+    ix.closeAndCheckTrees();
+    ix.expectFound({77, 78, 1233, 1234, 1235});
 }
 
 // On a network folder, where another user changed the file at the last look, a batch or a
@@ -743,12 +754,6 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
 {
     CioIndex ix(false, true);
     ASSERT_TRUE(ix.file);
-    const auto otherUserAdds = [&ix](int key) {
-        auto other = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
-        ASSERT_TRUE(other.isOk());
-        const uint32_t r = ix.table.append({cioName(key), "3"});
-        ASSERT_TRUE((*other)->addRecord(r, ix.table.record(r)).isOk());
-    };
     struct Reads {
         int withHeader = 0, after = 0;
     };
@@ -788,12 +793,12 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
             EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
         });
     };
-    otherUserAdds(77);
+    ix.otherUserAdds(77);
     pagesReadBy(1233);
     pagesReadBy(1234);
-    otherUserAdds(78);
+    ix.otherUserAdds(78);
     pagesReadBy(1235); // the pages both last walks went through are known from here on
-    otherUserAdds(79);
+    ix.otherUserAdds(79);
     const Reads next = pagesReadBy(1236);
     EXPECT_GT(next.withHeader, 0);
     EXPECT_EQ(next.after, 0) << "pages read after the root header's";
@@ -804,9 +809,9 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     const Reads againAlone = pagesReadBy(1238);
     EXPECT_EQ(againAlone.withHeader + againAlone.after, 0);
     // A look for a key after another user's change, as a batch.
-    otherUserAdds(80);
+    ix.otherUserAdds(80);
     pagesReadBy(1239);
-    otherUserAdds(81);
+    ix.otherUserAdds(81);
     const Reads look = pagesReadIn([&] {
         NsxCursor c(*ix.file, 0);
         ASSERT_TRUE(c.seekExact(cioName(1239)).isOk());
@@ -815,19 +820,8 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     EXPECT_GT(look.withHeader, 0);
     EXPECT_EQ(look.after, 0) << "pages read after the root header's";
 
-    ix.file.reset();
-    const QByteArray now = nsxtest::readAll(ix.path);
-    for (int tag = 0; tag < kCioTags; ++tag) {
-        nsxtest::TreeChecker check(now, tag);
-        EXPECT_EQ(check.run(), "") << "tag " << tag;
-    }
-    auto reopened = NsxFile::open(ix.path, ix.table.fields(), CioIndex::options(false, false));
-    ASSERT_TRUE(reopened.isOk());
-    for (const int key : {77, 78, 79, 80, 81, 1233, 1234, 1235, 1236, 1237, 1238, 1239}) {
-        NsxCursor c(**reopened, 0);
-        ASSERT_TRUE(c.seekExact(cioName(key)).isOk());
-        EXPECT_TRUE(c.found()) << key;
-    }
+    ix.closeAndCheckTrees();
+    ix.expectFound({77, 78, 79, 80, 81, 1233, 1234, 1235, 1236, 1237, 1238, 1239});
 }
 
 // An index whose tags were made on an empty table and grew row by row, as in a new data
