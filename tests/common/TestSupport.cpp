@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <mutex>
 
 namespace dqtest {
 
@@ -67,6 +68,11 @@ QString buildOutputFolder()
 
 bool byteLockFree(int fd, int64_t offset)
 {
+    // One try at a time: the engine reads on several threads at once on a network folder, and
+    // on an SMB share two tries through one descriptor refuse each other (the server keeps
+    // locks per handle), which would read as a lock the engine holds.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> hold(oneAtATime);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

@@ -221,8 +221,9 @@ TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
             << t.lastError().message().toStdString();
         io::setFaultProbeForTests({});
         // The two batches' looks; the row's locks look at the log as well, with no header read.
+        // Where the test's folder lies on a share, the reads go together in either case.
         EXPECT_GE(looks, 2);
-        EXPECT_EQ(meetings, together ? 2 : 0);
+        EXPECT_EQ(meetings, together || t.concurrentIo() ? 2 : 0);
         expectInStep(t);
     }
 }
