@@ -771,6 +771,38 @@ NsxStatus NsxStore::checkForChanges()
     return NsxStatus::ok();
 }
 
+NsxStatus NsxStore::checkOnLock(const NsxFile::WriteLockHook &look)
+{
+    std::vector<Span> ahead = pagesWithTheHeader();
+    if ((!look && ahead.empty()) || !options_.concurrentReads) {
+        NsxStatus s = checkForChanges();
+        if (s && look)
+            s = look();
+        return s;
+    }
+    // The header's read, the look (the intent log's) and, where another user changed the file
+    // at the last check, the pages the next steps are likely to need first: none needs
+    // anything of the others, so they take one round trip. The pages are read under the lock,
+    // so where the header tells of a change they are the file's now; otherwise what is at hand
+    // stands and they are dropped.
+    NsxStatus s, looked;
+    SpansRead pages;
+    const uint64_t seen = gen_;
+    io::runConcurrently(3, [&](size_t i) {
+        if (i == 0)
+            s = checkForChanges();
+        else if (i == 1)
+            looked = look ? look() : NsxStatus::ok();
+        else
+            pages = readSpans(std::move(ahead));
+    });
+    if (s && !looked)
+        s = looked;
+    if (s && gen_ != seen)
+        keepFetched(pages);
+    return s;
+}
+
 NsxStatus NsxStore::beginRead()
 {
     if (readDepth_ > 0 || writeDepth_ > 0 || options_.exclusive) {
@@ -783,22 +815,7 @@ NsxStatus NsxStore::beginRead()
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
     const uint64_t seen = gen_;
-    NsxStatus s;
-    if (std::vector<Span> ahead = pagesWithTheHeader(); !ahead.empty()) {
-        // As at a write batch's start: the pages the reads are likely to need first come with
-        // the root header, kept where the header tells of another user's change.
-        SpansRead pages;
-        io::runConcurrently(2, [&](size_t i) {
-            if (i == 0)
-                s = checkForChanges();
-            else
-                pages = readSpans(std::move(ahead));
-        });
-        if (s && gen_ != seen)
-            keepFetched(pages);
-    } else {
-        s = checkForChanges();
-    }
+    NsxStatus s = checkOnLock({});
     bool repair = s && gen_ != seen && onReadChange_;
     if (repair && onReadChangeLook_) {
         // Changed by someone else: perhaps a writer that died half-way. Whether one did is
@@ -858,34 +875,7 @@ NsxStatus NsxStore::beginWrite()
             return indexLockTimeout();
         if (r == NsxLock::Result::Failed)
             return ioError(QStringLiteral("index lock"), errno);
-        NsxStatus s;
-        std::vector<Span> ahead = pagesWithTheHeader();
-        if ((onWriteLockLook_ || !ahead.empty()) && options_.concurrentReads) {
-            // The look at the intent log, the header's read and, where another user changed
-            // the file at the last check, the pages the change is likely to need first: none
-            // needs anything of the others, so they take one round trip. The pages are read
-            // under this lock, so where the header tells of a change they are the file's now;
-            // otherwise what is at hand stands and they are dropped.
-            NsxStatus looked;
-            SpansRead pages;
-            const uint64_t seen = gen_;
-            io::runConcurrently(3, [&](size_t i) {
-                if (i == 0)
-                    s = checkForChanges();
-                else if (i == 1)
-                    looked = onWriteLockLook_ ? onWriteLockLook_() : NsxStatus::ok();
-                else
-                    pages = readSpans(std::move(ahead));
-            });
-            if (s && !looked)
-                s = looked;
-            if (s && gen_ != seen)
-                keepFetched(pages);
-        } else {
-            s = checkForChanges();
-            if (s && onWriteLockLook_)
-                s = onWriteLockLook_();
-        }
+        NsxStatus s = checkOnLock(onWriteLockLook_);
         if (!s) {
             if (readDepth_ > 0)
                 lock_.lock(NsxLock::Mode::Shared, timeoutMs_);

@@ -82,6 +82,10 @@ public:
     NsxStatus flushBatch();
     NsxStatus reloadAfterFailure();
     NsxStatus checkForChanges();
+    // checkForChanges() under a lock just taken, with look (when set) after it; on a network
+    // folder the two and the read of pagesWithTheHeader() go at once, the pages kept where the
+    // header tells of another user's change.
+    NsxStatus checkOnLock(const NsxFile::WriteLockHook &look);
     bool headerUnchanged() const; // no lock taken; see NsxStore.cpp
     void dropCaches();
     void failBatch(const NsxStatus &s) { if (batchError_.isOk()) batchError_ = s; }
