@@ -208,11 +208,20 @@ TEST_F(PersonSaveTest, AMemoTooLongForThePlanIsSavedWhole)
 // The disk refuses to confirm the person's row (its flush fails) after the row reached the
 // table: the save still writes the audit and side rows and tells the failure as one after the
 // row, so the window edits the stored person instead of entering it again under a new number.
+// On a network folder too, where those rows are written while the row's flush is made.
 TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
 {
-    for (PersonMode mode : {PersonMode::Insert, PersonMode::Edit}) {
+    dq::xbase::Environment &env = dq::xbase::Environment::global();
+    const auto localAgain = qScopeGuard([&] {
+        dq::xbase::io::setFaultProbeForTests({});
+        env.concurrentIoOnLocalDisk = false;
+    });
+    for (const auto &[mode, together] : {std::pair{PersonMode::Insert, false}, std::pair{PersonMode::Edit, false},
+                                         std::pair{PersonMode::Insert, true}, std::pair{PersonMode::Edit, true}}) {
         SCOPED_TRACE(mode == PersonMode::Insert ? "new" : "edit");
-        const QString code = "        12";
+        SCOPED_TRACE(together ? "network folder" : "local disk");
+        env.concurrentIoOnLocalDisk = together;
+        const QString code = together ? "        13" : "        12";
         if (mode == PersonMode::Edit)
             ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
         dqm.setCommitLevel(dq::xbase::CommitLevel::Full);
@@ -237,15 +246,66 @@ TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
         for (const auto &row : personSaveRowsOf(folder.path(), "DQEVENT.DBF"))
             audits += row.value("DQEVENT05") == code ? 1 : 0;
         EXPECT_EQ(audits, mode == PersonMode::Insert ? 1 : 2);
-        EXPECT_EQ(personSaveRowsOf(folder.path(), "DQM.DBF").size(), 1) << "one person";
+        int persons = 0;
+        for (const auto &row : personSaveRowsOf(folder.path(), "DQM.DBF"))
+            persons += row.value("DQM05") == code ? 1 : 0;
+        EXPECT_EQ(persons, 1) << "one person";
+    }
+}
+
+// The person index refuses the row's keys (its writes fail): the row is put back, the save is
+// told as not made, and nothing of the rest of the unit is written, on a local disk as on a
+// network folder (where that rest begins only once the keys are in).
+TEST_F(PersonSaveTest, ARowWhoseKeysAreRefusedWritesNothingElseOfItsUnit)
+{
+    dq::xbase::Environment &env = dq::xbase::Environment::global();
+    const auto localAgain = qScopeGuard([&] {
+        dq::xbase::io::setFaultProbeForTests({});
+        env.concurrentIoOnLocalDisk = false;
+    });
+    const QString code = "        14";
+    ASSERT_EQ(saveNew(sampleEntry(code)), PersonSave::Result::Saved);
+    for (const auto &[mode, together] : {std::pair{PersonMode::Insert, false}, std::pair{PersonMode::Edit, false},
+                                         std::pair{PersonMode::Insert, true}, std::pair{PersonMode::Edit, true}}) {
+        SCOPED_TRACE(mode == PersonMode::Insert ? "new" : "edit");
+        SCOPED_TRACE(together ? "network folder" : "local disk");
+        env.concurrentIoOnLocalDisk = together;
+        const QString saved = mode == PersonMode::Insert ? (together ? "        16" : "        15") : code;
+        if (mode == PersonMode::Edit)
+            ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(code));
+        const int audits = personSaveRowsOf(folder.path(), "DQEVENT.DBF").size();
+        const int insurance = personSaveRowsOf(folder.path(), "DQCCM.DBF").size();
+        dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t) {
+            return op == dq::xbase::io::Op::Write && path.endsWith("DQM.NSX") ? EIO : 0;
+        });
+        PersonEntry e = sampleEntry(saved);
+        e.person["DQM01"] = "못 넣은 사람";
+        e.insurance["DQCCM12"] = "99다9999";
+        e.memo = "못 넣은 메모";
+        PersonSaveContext c = context(mode);
+        c.memoChanged = true;
+        if (mode == PersonMode::Edit)
+            c.shownRow = PersonSave::snapshot(dqm);
+        QString message;
+        const PersonSave::Result r = PersonSave::save(dqm, events, e, c, &message);
+        dq::xbase::io::setFaultProbeForTests({});
+        EXPECT_EQ(r, PersonSave::Result::Failed) << message.toStdString();
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), audits) << "no audit row";
+        EXPECT_EQ(personSaveRowsOf(folder.path(), "DQCCM.DBF").size(), insurance);
+        EXPECT_NE(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "99다9999");
+        EXPECT_NE(xMemoLoadText(PersonTable::memoPath(folder.path(), saved)), e.memo);
+        EXPECT_NE(rowWith(folder.path(), "DQM.DBF", "DQM05", saved).value("DQM01").trimmed(), "못 넣은 사람");
     }
 }
 
 // On a network folder the save's plan is written with the person row's own intent, and the
-// audit row, the side rows and the memo file side by side after the row: here the plan's write
-// waits until the intent's has begun, and the audit row's until the insurance row's has, which
-// in the one-after-the-other order never happens. Everything of the unit is there afterwards,
-// and of parts that fail the first in the save's order is told, the others written all the same.
+// audit row, the side rows and the memo file side by side after the row, beginning as soon as
+// the row's keys are in: here the plan's write waits until the intent's has begun, the audit
+// row's until the insurance row's has, and the end of the row's intent until the audit row's
+// write has begun, none of which happens in the one-after-the-other order. Everything of the
+// unit is there afterwards, and of parts that fail the first in the save's order is told, the
+// others written all the same.
 TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSideBySide)
 {
     using dq::xbase::io::Op;
@@ -263,6 +323,7 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
     }
     std::atomic<bool> rowBegun{false}, insuranceBegun{false}, auditWaited{false}, overlapped{false};
     std::atomic<bool> intentBegun{false}, planWaited{false}, planWithIntent{false};
+    std::atomic<bool> auditBegun{false}, endWaited{false}, endWithAudit{false};
     const auto waitFor = [](const std::atomic<bool> &flag) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (!flag && std::chrono::steady_clock::now() < until)
@@ -282,6 +343,11 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
             rowBegun = true;
         if (path.endsWith("DQCCM.DBF") && rowBegun)
             insuranceBegun = true;
+        // The log's directory after the row is written: the row's intent ending.
+        if (path.endsWith("DQM.NXJ") && !logRecord && rowBegun && !endWaited.exchange(true))
+            endWithAudit = waitFor(auditBegun);
+        if (path.endsWith("DQEVENT.DBF"))
+            auditBegun = true;
         if (path.endsWith("DQEVENT.DBF") && !auditWaited.exchange(true))
             overlapped = waitFor(insuranceBegun);
         return 0;
@@ -293,6 +359,8 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
     dq::xbase::io::setFaultProbeForTests({});
     EXPECT_TRUE(planWithIntent) << "the row's intent waited for the plan";
     EXPECT_TRUE(overlapped) << "the insurance row waited for the audit row";
+    EXPECT_TRUE(endWaited) << "the row's intent ended";
+    EXPECT_TRUE(endWithAudit) << "the audit row waited for the row's intent to end";
     ASSERT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
     EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");
     EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS01", "M" + code).value("DQMS06").trimmed(), "홍 길동");

@@ -389,6 +389,12 @@ public:
     // the store, when the store has nothing to write. Its failure fails the store with nothing
     // of the row written; a store that fails before it drops it. Used once.
     void setIntentCompanion(std::function<Status()> write);
+    // What follows the next store once the row's keys are in (commit, unlockRecord,
+    // unlockAppend): where concurrentIo(), it runs on another thread while the store waits for
+    // the disk and ends its intent, and the store returns when both are done; elsewhere after
+    // them. Not run when the store fails or writes no keys (a table without an index): the
+    // caller sees it did not run. It must leave this table alone. Used once.
+    void setAfterKeys(std::function<void()> next);
     // Exclusive use only. In place: the file is rewritten and cut, never replaced.
     bool pack();
     bool zap();
