@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -1253,6 +1254,39 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
         ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM02", "제자리") && dqm.unlockRecord() && dqm.commit());
         EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", c.on).value("DQM02").trimmed(), "제자리");
     }
+}
+
+// A proposal that claims its number looks at the intent log only once it holds the index (and
+// after its claim): a look before the hold would only be made again after the claim, on a
+// network folder a round trip more. The number another PC stored meanwhile is passed over.
+TEST_F(PersonSaveTest, AProposalWithAClaimLooksAtTheLogOnlyOnceItHoldsTheIndex)
+{
+    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
+    {
+        PersonSaveContext c = context(PersonMode::Insert);
+        Dataset other, otherEvents;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
+        otherEvents.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, false, false));
+        ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry("         2"), c), PersonSave::Result::Saved);
+    }
+    std::mutex m;
+    QStringList reads;
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t offset) {
+        std::lock_guard<std::mutex> hold(m);
+        if (op == dq::xbase::io::Op::Read && path.endsWith("DQM.NSX"))
+            reads << "index";
+        else if (op == dq::xbase::io::Op::Read && path.endsWith("DQM.NXJ") && offset == dq::xbase::IntentLog::kDirectoryOffset)
+            reads << "log";
+        return 0;
+    });
+    const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
+    dq::xbase::io::setFaultProbeForTests({});
+    EXPECT_EQ(proposed, "         3");
+    dqm.releaseValue(proposed);
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ(reads.front().toStdString(), "index") << reads.join(' ').toStdString();
+    EXPECT_TRUE(reads.contains("log")) << "the look after the claim";
 }
 
 TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten)

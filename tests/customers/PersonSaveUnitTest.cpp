@@ -266,76 +266,84 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
 // row (the save's own writer still at work, as a share client may show a live writer's log
 // slot as free), nothing of it is written and it stays for the next try.
 // A writer dies with a new person's row stored and its keys not yet in, while the window's
-// proposal on another PC holds the index (its look at the intent log made, the next number
-// not yet claimed): the proposal finds that row once it has claimed the number, and passes
-// over it. The number is never proposed while a row holds it.
+// proposal on another PC holds the index (the next number not yet claimed), or before the
+// proposal begins: the proposal finds that row once it has claimed the number (its look at the
+// intent log comes after the claim), and passes over it. The number is never proposed while a
+// row holds it.
 // The writer has looked at its number before the proposal's hold begins and waits under its
 // append lock until then: on an SMB share a reader holds the index alone, so no writer could
 // look at a number meanwhile.
 TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
 {
-    dqtest::TempProgramFolder folder;
-    dqtest::createTables(folder.path(), kPersonUnitTables);
-    xSetMessageAnswerer([](const MessageEvent &) { return false; });
-    Dataset dqm, events;
-    ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
-    PersonSaveContext first;
-    first.dataFolder = folder.path();
-    first.mode = PersonMode::Insert;
-    ASSERT_EQ(PersonSave::save(dqm, events, personUnitEntry("1", "홍길동", "P-1"), first), PersonSave::Result::Saved);
+    for (bool diedFirst : {false, true}) {
+        SCOPED_TRACE(diedFirst ? "died before the proposal" : "died while it looked");
+        dqtest::TempProgramFolder folder;
+        dqtest::createTables(folder.path(), kPersonUnitTables);
+        xSetMessageAnswerer([](const MessageEvent &) { return false; });
+        Dataset dqm, events;
+        ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
+        PersonSaveContext first;
+        first.dataFolder = folder.path();
+        first.mode = PersonMode::Insert;
+        ASSERT_EQ(PersonSave::save(dqm, events, personUnitEntry("1", "홍길동", "P-1"), first), PersonSave::Result::Saved);
 
-    const QString code = PersonTable::padCode("2");
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Dataset cdqm, cevents;
-        if (!openPersonUnitTables(folder.path(), cdqm, cevents))
-            _exit(11);
-        // Its number looked at, at its first write of the save's plan: tell the parent and
-        // wait for its go.
-        probeOnceAt(dq::xbase::io::Op::Write, "DQMSAVE.NXJ", [&] {
-            char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
-                _exit(14);
-        });
-        PersonSaveContext ctx;
-        ctx.dataFolder = folder.path();
-        ctx.mode = PersonMode::Insert;
-        dq::xbase::armCrashPoint("record-written");
-        PersonSave::save(cdqm, cevents, personUnitEntry(code, "김철수", "P-2"), ctx);
-        _exit(13); // the crash point was never reached
-    }
-    ::close(ready[1]);
-    ::close(go[0]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer reached its plan";
-    int status = -1;
-    bool died = false;
-    // The proposal's first read of the person index: its hold has begun.
-    probeOnceAt(dq::xbase::io::Op::Read, "DQM.NSX", [&] {
-        died = true;
-        char b = 1;
-        if (::write(go[1], &b, 1) == 1)
+        const QString code = PersonTable::padCode("2");
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Dataset cdqm, cevents;
+            if (!openPersonUnitTables(folder.path(), cdqm, cevents))
+                _exit(11);
+            // Its number looked at, at its first write of the save's plan: tell the parent and
+            // wait for its go.
+            probeOnceAt(dq::xbase::io::Op::Write, "DQMSAVE.NXJ", [&] {
+                char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                    _exit(14);
+            });
+            PersonSaveContext ctx;
+            ctx.dataFolder = folder.path();
+            ctx.mode = PersonMode::Insert;
+            dq::xbase::armCrashPoint("record-written");
+            PersonSave::save(cdqm, cevents, personUnitEntry(code, "김철수", "P-2"), ctx);
+            _exit(13); // the crash point was never reached
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the writer reached its plan";
+        int status = -1;
+        bool died = false;
+        const auto dies = [&] {
+            died = true;
+            char b = 1;
+            if (::write(go[1], &b, 1) == 1)
+                waitpid(child, &status, 0);
+        };
+        // Before, or at the proposal's first read of the person index: its hold has begun.
+        if (diedFirst)
+            dies();
+        else
+            probeOnceAt(dq::xbase::io::Op::Read, "DQM.NSX", dies);
+        const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
+        dq::xbase::io::setFaultProbeForTests({});
+        ::close(ready[0]);
+        ::close(go[1]);
+        if (!died)
             waitpid(child, &status, 0);
-    });
-    const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
-    dq::xbase::io::setFaultProbeForTests({});
-    ::close(ready[0]);
-    ::close(go[1]);
-    if (!died)
-        waitpid(child, &status, 0);
-    ASSERT_TRUE(died);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
-    ASSERT_FALSE(proposed.isEmpty());
-    dqm.releaseValue(proposed);
-    dqm.close();
-    events.close();
-    EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", proposed), 0) << proposed.toStdString();
-    EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", code), 1) << "the dead writer's row stands";
-    EXPECT_EQ(proposed.toStdString(), PersonTable::padCode("3").toStdString());
+        ASSERT_TRUE(died);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+        ASSERT_FALSE(proposed.isEmpty());
+        dqm.releaseValue(proposed);
+        dqm.close();
+        events.close();
+        EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", proposed), 0) << proposed.toStdString();
+        EXPECT_EQ(personUnitRows(folder.path(), "DQM.DBF", "DQM05", code), 1) << "the dead writer's row stands";
+        EXPECT_EQ(proposed.toStdString(), PersonTable::padCode("3").toStdString());
+    }
 }
 
 TEST(PersonSaveUnit, ACutSaveWhoseRowSomeoneHoldsIsLeftForTheNextTry)

@@ -357,10 +357,12 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // A number's side rows lie in other tables: where they are not known free already (a few
     // round trips per table), the hold is let go first, so that no other PC's look at a
     // number waits for them.
+    // With a claim the log is looked at after it (below), which a look before the hold would
+    // only repeat: on a network folder a round trip.
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
     if (holding == &ownHold) {
-        if (!dqm.holdIndexReads())
+        if (!dqm.holdIndexReads(claim ? Dataset::IntentLook::None : Dataset::IntentLook::AsReads))
             return QString();
         ownHold = true;
     }

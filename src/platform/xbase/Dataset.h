@@ -366,7 +366,13 @@ public:
     // (a failure of that fails the hold), as the append lock does. For the check of a value
     // claimed just before (claimValue): every row stored with it is then seen, whether its
     // writer finished or died, and no writer is storing it now.
-    enum class IntentLook { AsReads, Whole };
+    //
+    // IntentLook::None: no look before the hold. For a caller that claims what it finds
+    // missing and then looks at the log itself (finishDeadWriters()) before it trusts that:
+    // a row a writer that died stored without its keys shows then. A write batch such a
+    // writer cut short shows to the hold's first read as a change of the index, which looks
+    // at the log (and repairs) under the lock, as every read does.
+    enum class IntentLook { AsReads, Whole, None };
     bool holdIndexReads(IntentLook look = IntentLook::AsReads);
     void releaseIndexReads();
     bool deleteRecord();
