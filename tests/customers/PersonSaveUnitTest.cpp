@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -348,32 +349,41 @@ TEST(PersonSaveUnit, AProposalPassesOverTheNumberOfAWriterThatDiedWhileItLooked)
 
 TEST(PersonSaveUnit, ACutSaveWhoseRowSomeoneHoldsIsLeftForTheNextTry)
 {
-    dqtest::TempProgramFolder folder;
-    dqtest::createTables(folder.path(), kPersonUnitTables);
-    xSetMessageAnswerer([](const MessageEvent &) { return false; });
-    const QString code = PersonTable::padCode("3");
-    const int status = personUnitKilledSave(folder.path(), PersonMode::Insert, code, personUnitEntry(code, "이영희", "P-3"),
-                                            "person-row-written");
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    dq::xbase::Environment &env = dq::xbase::Environment::global();
+    const auto localAgain = qScopeGuard([&] { env.concurrentIoOnLocalDisk = false; });
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "a network folder" : "a local disk");
+        dqtest::TempProgramFolder folder;
+        dqtest::createTables(folder.path(), kPersonUnitTables);
+        xSetMessageAnswerer([](const MessageEvent &) { return false; });
+        const QString code = PersonTable::padCode("3");
+        // The writer is killed with its row stored and nothing else of the unit written: on a
+        // network folder too, where the rest begins once the row's keys are in.
+        env.concurrentIoOnLocalDisk = together;
+        const int status = personUnitKilledSave(folder.path(), PersonMode::Insert, code, personUnitEntry(code, "이영희", "P-3"),
+                                                "person-row-written");
+        env.concurrentIoOnLocalDisk = false;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-    Dataset holder;
-    ASSERT_TRUE(OpenTableDQM(folder.path(), holder, true, false));
-    ASSERT_TRUE(holder.setOrder("DQM05") && holder.seekExact(code));
-    ASSERT_TRUE(holder.lockRecord());
+        Dataset holder;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), holder, true, false));
+        ASSERT_TRUE(holder.setOrder("DQM05") && holder.seekExact(code));
+        ASSERT_TRUE(holder.lockRecord());
 
-    Dataset dqm, events;
-    ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
-    QString error;
-    ASSERT_TRUE(PersonSaveUnit::finishCutSaves(dqm, events, folder.path(), nullptr, &error)) << error.toStdString();
-    EXPECT_EQ(personUnitRows(folder.path(), "DQCCM.DBF", "DQCCM01", code), 0);
-    EXPECT_EQ(personUnitRows(folder.path(), "DQEVENT.DBF", "DQEVENT05", code), 0);
-    EXPECT_TRUE(personUnitMemo(folder.path(), code).isEmpty());
+        Dataset dqm, events;
+        ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
+        QString error;
+        ASSERT_TRUE(PersonSaveUnit::finishCutSaves(dqm, events, folder.path(), nullptr, &error)) << error.toStdString();
+        EXPECT_EQ(personUnitRows(folder.path(), "DQCCM.DBF", "DQCCM01", code), 0);
+        EXPECT_EQ(personUnitRows(folder.path(), "DQEVENT.DBF", "DQEVENT05", code), 0);
+        EXPECT_TRUE(personUnitMemo(folder.path(), code).isEmpty());
 
-    ASSERT_TRUE(holder.unlockRecord());
-    ASSERT_TRUE(PersonSaveUnit::finishCutSaves(dqm, events, folder.path(), nullptr, &error)) << error.toStdString();
-    EXPECT_EQ(personUnitField(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM11").toStdString(), "P-3");
-    EXPECT_EQ(personUnitRows(folder.path(), "DQEVENT.DBF", "DQEVENT05", code), 1);
-    EXPECT_TRUE(personUnitMemo(folder.path(), code).contains(QStringLiteral("이영희 메모")));
+        ASSERT_TRUE(holder.unlockRecord());
+        ASSERT_TRUE(PersonSaveUnit::finishCutSaves(dqm, events, folder.path(), nullptr, &error)) << error.toStdString();
+        EXPECT_EQ(personUnitField(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM11").toStdString(), "P-3");
+        EXPECT_EQ(personUnitRows(folder.path(), "DQEVENT.DBF", "DQEVENT05", code), 1);
+        EXPECT_TRUE(personUnitMemo(folder.path(), code).contains(QStringLiteral("이영희 메모")));
+    }
 }
 
 // Two PCs: one edits a person again and again, each time with a new name and memo; the other

@@ -738,6 +738,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     };
     if (together)
         dqm.setAfterKeys([&] {
+            // The row is stored with its keys, nothing else of the unit yet.
+            dq::xbase::crashPoint("person-row-written");
             afterRowRan = true;
             afterRowWritten = afterRow();
         });
@@ -786,7 +788,8 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         flushFailure = text;
     }
     const uint32_t row = dqm.recNo();
-    dq::xbase::crashPoint("person-row-written");
+    if (!afterRowRan)
+        dq::xbase::crashPoint("person-row-written");
 
     // From here on the person's row is written; a failure leaves it and stops the rest.
     auto stop = [&](const QString &text) {
