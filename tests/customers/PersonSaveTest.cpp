@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -209,7 +208,7 @@ TEST_F(PersonSaveTest, AMemoTooLongForThePlanIsSavedWhole)
 // The disk refuses to confirm the person's row (its flush fails) after the row reached the
 // table: the save still writes the audit and side rows and tells the failure as one after the
 // row, so the window edits the stored person instead of entering it again under a new number.
-// On a network folder too, where those rows are written while the row's flush is made.
+// On a network folder too, where those rows are written side by side.
 TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
 {
     dq::xbase::Environment &env = dq::xbase::Environment::global();
@@ -256,7 +255,7 @@ TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
 
 // The person index refuses the row's keys (its writes fail): the row is put back, the save is
 // told as not made, and nothing of the rest of the unit is written, on a local disk as on a
-// network folder (where that rest begins only once the keys are in).
+// network folder.
 TEST_F(PersonSaveTest, ARowWhoseKeysAreRefusedWritesNothingElseOfItsUnit)
 {
     dq::xbase::Environment &env = dq::xbase::Environment::global();
@@ -301,12 +300,10 @@ TEST_F(PersonSaveTest, ARowWhoseKeysAreRefusedWritesNothingElseOfItsUnit)
 }
 
 // On a network folder the save's plan is written with the person row's own intent, and the
-// audit row, the side rows and the memo file side by side after the row, beginning as soon as
-// the row's keys are in: here the plan's write waits until the intent's has begun, the audit
-// row's until the insurance row's has, and the end of the row's intent until the audit row's
-// write has begun, none of which happens in the one-after-the-other order. Everything of the
-// unit is there afterwards, and of parts that fail the first in the save's order is told, the
-// others written all the same.
+// audit row, the side rows and the memo file side by side after the row: here the plan's write
+// waits until the intent's has begun, and the audit row's until the insurance row's has, which
+// in the one-after-the-other order never happens. Everything of the unit is there afterwards,
+// and of parts that fail the first in the save's order is told, the others written all the same.
 TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSideBySide)
 {
     using dq::xbase::io::Op;
@@ -324,7 +321,6 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
     }
     std::atomic<bool> rowBegun{false}, insuranceBegun{false}, auditWaited{false}, overlapped{false};
     std::atomic<bool> intentBegun{false}, planWaited{false}, planWithIntent{false};
-    std::atomic<bool> auditBegun{false}, endWaited{false}, endWithAudit{false};
     const auto waitFor = [](const std::atomic<bool> &flag) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (!flag && std::chrono::steady_clock::now() < until)
@@ -344,11 +340,6 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
             rowBegun = true;
         if (path.endsWith("DQCCM.DBF") && rowBegun)
             insuranceBegun = true;
-        // The log's directory after the row is written: the row's intent ending.
-        if (path.endsWith("DQM.NXJ") && !logRecord && rowBegun && !endWaited.exchange(true))
-            endWithAudit = waitFor(auditBegun);
-        if (path.endsWith("DQEVENT.DBF"))
-            auditBegun = true;
         if (path.endsWith("DQEVENT.DBF") && !auditWaited.exchange(true))
             overlapped = waitFor(insuranceBegun);
         return 0;
@@ -360,8 +351,6 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
     dq::xbase::io::setFaultProbeForTests({});
     EXPECT_TRUE(planWithIntent) << "the row's intent waited for the plan";
     EXPECT_TRUE(overlapped) << "the insurance row waited for the audit row";
-    EXPECT_TRUE(endWaited) << "the row's intent ended";
-    EXPECT_TRUE(endWithAudit) << "the audit row waited for the row's intent to end";
     ASSERT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
     EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");
     EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS01", "M" + code).value("DQMS06").trimmed(), "홍 길동");
@@ -1254,39 +1243,6 @@ TEST_F(PersonSaveTest, TheProposalFollowsNumbersAnotherPcStoredAndLeavesTheWindo
         ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM02", "제자리") && dqm.unlockRecord() && dqm.commit());
         EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", c.on).value("DQM02").trimmed(), "제자리");
     }
-}
-
-// A proposal that claims its number looks at the intent log only once it holds the index (and
-// after its claim): a look before the hold would only be made again after the claim, on a
-// network folder a round trip more. The number another PC stored meanwhile is passed over.
-TEST_F(PersonSaveTest, AProposalWithAClaimLooksAtTheLogOnlyOnceItHoldsTheIndex)
-{
-    ASSERT_EQ(saveNew(sampleEntry("         1")), PersonSave::Result::Saved);
-    {
-        PersonSaveContext c = context(PersonMode::Insert);
-        Dataset other, otherEvents;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), other, false, false));
-        otherEvents.setTableName("DQEVENT.DBF");
-        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, false, false));
-        ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry("         2"), c), PersonSave::Result::Saved);
-    }
-    std::mutex m;
-    QStringList reads;
-    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t offset) {
-        std::lock_guard<std::mutex> hold(m);
-        if (op == dq::xbase::io::Op::Read && path.endsWith("DQM.NSX"))
-            reads << "index";
-        else if (op == dq::xbase::io::Op::Read && path.endsWith("DQM.NXJ") && offset == dq::xbase::IntentLog::kDirectoryOffset)
-            reads << "log";
-        return 0;
-    });
-    const QString proposed = PersonSave::proposeCode(dqm, nullptr, nullptr, nullptr, true);
-    dq::xbase::io::setFaultProbeForTests({});
-    EXPECT_EQ(proposed, "         3");
-    dqm.releaseValue(proposed);
-    ASSERT_FALSE(reads.isEmpty());
-    EXPECT_EQ(reads.front().toStdString(), "index") << reads.join(' ').toStdString();
-    EXPECT_TRUE(reads.contains("log")) << "the look after the claim";
 }
 
 TEST_F(PersonSaveTest, TextCodePage949CannotHoldIsRefusedBeforeAnythingIsWritten)

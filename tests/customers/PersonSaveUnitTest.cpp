@@ -267,10 +267,9 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
 // row (the save's own writer still at work, as a share client may show a live writer's log
 // slot as free), nothing of it is written and it stays for the next try.
 // A writer dies with a new person's row stored and its keys not yet in, while the window's
-// proposal on another PC holds the index (the next number not yet claimed), or before the
-// proposal begins: the proposal finds that row once it has claimed the number (its look at the
-// intent log comes after the claim), and passes over it. The number is never proposed while a
-// row holds it.
+// proposal on another PC holds the index (its look at the intent log made, the next number
+// not yet claimed), or before the proposal begins: the proposal finds that row once it has
+// claimed the number, and passes over it. The number is never proposed while a row holds it.
 // The writer has looked at its number before the proposal's hold begins and waits under its
 // append lock until then: on an SMB share a reader holds the index alone, so no writer could
 // look at a number meanwhile.
@@ -358,7 +357,7 @@ TEST(PersonSaveUnit, ACutSaveWhoseRowSomeoneHoldsIsLeftForTheNextTry)
         xSetMessageAnswerer([](const MessageEvent &) { return false; });
         const QString code = PersonTable::padCode("3");
         // The writer is killed with its row stored and nothing else of the unit written: on a
-        // network folder too, where the rest begins once the row's keys are in.
+        // network folder too, where the rest is written side by side.
         env.concurrentIoOnLocalDisk = together;
         const int status = personUnitKilledSave(folder.path(), PersonMode::Insert, code, personUnitEntry(code, "이영희", "P-3"),
                                                 "person-row-written");

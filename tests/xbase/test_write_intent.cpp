@@ -168,55 +168,6 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
     }
 }
 
-// Two reads that may go out together: each waits a little for the other (arrive()); a meeting
-// is counted when one arrives while the other waits. Made one after the other they never meet.
-class Meeting {
-public:
-    enum Side { Header, Look };
-    void arrive(Side side)
-    {
-        Waiter &me = sides_[side], &other = sides_[1 - side];
-        std::unique_lock<std::mutex> hold(m_);
-        if (side == Look)
-            ++looks_;
-        if (other.waiting) {
-            other.waiting = false;
-            other.met = true;
-            ++meetings_;
-            cv_.notify_all();
-            return;
-        }
-        me.waiting = true;
-        me.met = false;
-        cv_.wait_for(hold, std::chrono::milliseconds(150), [&] { return me.met; });
-        me.waiting = false;
-    }
-    // The probe that has the table's root header reads (NSX at 0) and log directory reads
-    // (NXJ) arrive.
-    void probe(const QString &table)
-    {
-        io::setFaultProbeForTests([this, table](io::Op op, const QString &path, int64_t offset) {
-            if (op != io::Op::Read)
-                return 0;
-            if (path.endsWith(table + ".NXJ") && offset == IntentLog::kDirectoryOffset)
-                arrive(Look);
-            else if (path.endsWith(table + ".NSX") && offset == 0)
-                arrive(Header);
-            return 0;
-        });
-    }
-    int meetings() const { return meetings_; }
-    int looks() const { return looks_; }
-
-private:
-    struct Waiter {
-        bool waiting = false, met = false;
-    } sides_[2];
-    std::mutex m_;
-    std::condition_variable cv_;
-    int meetings_ = 0, looks_ = 0;
-};
-
 // On a network folder a write batch looks at the log's directory (a dead writer's batch to
 // repair first) while it reads the index's root header, both under the index lock: one round
 // trip where there were two. Here each of the two reads waits a little for the other; made one
@@ -229,46 +180,50 @@ TEST_F(WriteIntentTest, ABatchLooksAtTheLogWhileItReadsTheRootHeader)
         env.concurrentIoOnLocalDisk = together;
         Dataset t(&env);
         openOn(t);
-        Meeting meeting;
+        // A meeting is counted when one read arrives while the other waits.
+        struct Side {
+            bool waiting = false, met = false;
+        } header, look;
+        std::mutex m;
+        std::condition_variable cv;
+        int meetings = 0, looks = 0;
+        const auto arrive = [&](Side &me, Side &other) {
+            std::unique_lock<std::mutex> hold(m);
+            if (other.waiting) {
+                other.waiting = false;
+                other.met = true;
+                ++meetings;
+                cv.notify_all();
+                return;
+            }
+            me.waiting = true;
+            me.met = false;
+            cv.wait_for(hold, std::chrono::milliseconds(150), [&] { return me.met; });
+            me.waiting = false;
+        };
         const auto stopProbe = qScopeGuard([] { io::setFaultProbeForTests({}); });
-        meeting.probe("T");
+        io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
+            if (op != io::Op::Read)
+                return 0;
+            if (path.endsWith("T.NXJ") && offset == IntentLog::kDirectoryOffset) {
+                {
+                    std::lock_guard<std::mutex> hold(m);
+                    ++looks;
+                }
+                arrive(look, header);
+            } else if (path.endsWith("T.NSX") && offset == 0) {
+                arrive(header, look);
+            }
+            return 0;
+        });
         addRow(t, together ? "TOGETHER" : "ALONE", 41);
         ASSERT_TRUE(t.go(3) && t.lockRecord() && t.setField("NAME", together ? "EDIT-T" : "EDIT-A") && t.unlockRecord())
             << t.lastError().message().toStdString();
         io::setFaultProbeForTests({});
         // The two batches' looks; the row's locks look at the log as well, with no header read.
         // Where the test's folder lies on a share, the reads go together in either case.
-        EXPECT_GE(meeting.looks(), 2);
-        EXPECT_EQ(meeting.meetings(), together || t.concurrentIo() ? 2 : 0);
-        expectInStep(t);
-    }
-}
-
-// A read after another user's change looks at the log (a writer that died inside its batch?)
-// under the index lock. On a network folder, where the check before found a change too (other
-// users at work), the look is made while the root header is read, in its round trip; the rows
-// another user added are all found.
-TEST_F(WriteIntentTest, AReadAmongOtherUsersChangesLooksAtTheLogWhileItReadsTheRootHeader)
-{
-    for (bool together : {false, true}) {
-        SCOPED_TRACE(together ? "a network folder" : "a local disk");
-        env.concurrentIoOnLocalDisk = together;
-        Dataset t(&env), other(&env);
-        openOn(t);
-        openOn(other);
-        ASSERT_TRUE(t.setOrder("NAME"));
-        Meeting meeting;
-        const auto stopProbe = qScopeGuard([] { io::setFaultProbeForTests({}); });
-        for (int round = 1; round <= 3; ++round) {
-            const QString name = QString("OTHER%1-%2").arg(together ? "T" : "A").arg(round);
-            addRow(other, name, 60 + round);
-            meeting.probe("T");
-            EXPECT_TRUE(t.seekExact(name)) << name.toStdString();
-            io::setFaultProbeForTests({});
-        }
-        // The first read after the first change looks once the header told of it; the next two
-        // look while they read it.
-        EXPECT_EQ(meeting.meetings(), together || t.concurrentIo() ? 2 : 0);
+        EXPECT_GE(looks, 2);
+        EXPECT_EQ(meetings, together || t.concurrentIo() ? 2 : 0);
         expectInStep(t);
     }
 }

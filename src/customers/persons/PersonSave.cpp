@@ -180,13 +180,14 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
 // written side by side, each table's locks, writes and flushes overlapping the others'; a save
 // on a network folder waits then for the longest of them instead of their sum. Elsewhere they
 // are written one after the other up to the first failure. The first failure in that order is
-// told. at and user: the audit row's time and user, read on the save's own thread (the
-// program's settings are read there only).
+// told.
 bool writeAfterRow(bool together, Dataset &events, const QString &caption, const QString &code,
-                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, const QDateTime &at,
-                   const QString &user, QString *error)
+                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, QString *error)
 {
     const QString &folder = context.dataFolder;
+    // Read here: the program's settings are read on this thread only.
+    const QDateTime at = dq::DQEventLogic::now();
+    const QString user = xUserID();
     const std::array<std::function<bool(QString *)>, 3> parts{
         [&](QString *why) {
             if (!dq::DQEventLogic::append(events, PersonSave::kAuditKind, caption, code, QString(), at, user, why))
@@ -357,12 +358,10 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // A number's side rows lie in other tables: where they are not known free already (a few
     // round trips per table), the hold is let go first, so that no other PC's look at a
     // number waits for them.
-    // With a claim the log is looked at after it (below), which a look before the hold would
-    // only repeat: on a network folder a round trip.
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
     if (holding == &ownHold) {
-        if (!dqm.holdIndexReads(claim ? Dataset::IntentLook::None : Dataset::IntentLook::AsReads))
+        if (!dqm.holdIndexReads())
             return QString();
         ownHold = true;
     }
@@ -724,25 +723,6 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         planBytes = plan.encode();
     }
     const bool toDisk = dqm.commitLevel() == dq::xbase::CommitLevel::Full;
-    // The rest of the unit after the row. On a network folder it begins as soon as the row's
-    // keys are in, while the person table waits for the disk and ends the row's intent (the
-    // plan in the log covers a cut anywhere); elsewhere after the store.
-    const QDateTime auditAt = dq::DQEventLogic::now();
-    const QString auditUser = xUserID();
-    const bool together = dqm.concurrentIo();
-    bool afterRowRan = false, afterRowWritten = false;
-    QString afterRowError;
-    const auto afterRow = [&] {
-        return writeAfterRow(together, events, plan.caption, code, entry, context, insert, auditAt, auditUser,
-                             &afterRowError);
-    };
-    if (together)
-        dqm.setAfterKeys([&] {
-            // The row is stored with its keys, nothing else of the unit yet.
-            dq::xbase::crashPoint("person-row-written");
-            afterRowRan = true;
-            afterRowWritten = afterRow();
-        });
     // The plan goes into the log with the row's own intent, before the row is written: on a
     // network folder both are written and flushed at once.
     QString planFailure;
@@ -788,8 +768,7 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         flushFailure = text;
     }
     const uint32_t row = dqm.recNo();
-    if (!afterRowRan)
-        dq::xbase::crashPoint("person-row-written");
+    dq::xbase::crashPoint("person-row-written");
 
     // From here on the person's row is written; a failure leaves it and stops the rest.
     auto stop = [&](const QString &text) {
@@ -799,12 +778,10 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
         dqm.go(row);
         return Result::FailedAfterRow;
     };
-    if (!afterRowRan)
-        afterRowWritten = afterRow();
-    if (!afterRowWritten)
-        return stop(afterRowError);
     QString error;
     const QString folder = context.dataFolder;
+    if (!writeAfterRow(dqm.concurrentIo(), events, plan.caption, code, entry, context, insert, &error))
+        return stop(error);
     log->clear();
     dqm.unlockRecord();
 

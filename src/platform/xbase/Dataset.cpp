@@ -197,7 +197,6 @@ public:
     bool storeFailed = false;
     // A write that goes with the next store's intent (setIntentCompanion).
     std::function<Status()> intentCompanion;
-    std::function<void()> afterKeys; // setAfterKeys()
     // An appended row of a table without an index that is not in the file yet (recno 0): it
     // is appended whole, values and all, when it is first stored, or as a reserved row when
     // its number is asked for first (settleAppend()).
@@ -431,33 +430,18 @@ public:
             nsx->setWriteHooks({}, {});
             if (batch && repair->needsRebuild())
                 batch = rebuildIndex();
+            if (batch)
+                flushBeforeIntentsEnd();
+            repair->finish(batch.isOk());
+            if (batch)
+                crashPoint("index-written");
         }
         // A change whose batch was written and that still reports damage found the index out
         // of step with the table (an old key missing); the new keys are in, the row is stored.
-        const bool keysIn = batch && (change || change.code() == NsxStatus::Code::Corruption);
-        // What the intent covers on the disk, then the intent's end.
-        const auto finish = [&] {
-            if (repair) {
-                if (batch)
-                    flushBeforeIntentsEnd();
-                repair->finish(batch.isOk());
-                if (batch)
-                    crashPoint("index-written");
-            }
-            if (keysIn) {
-                if (!change)
-                    qWarning().noquote() << "index out of step with its table:" << change.message();
-                endIntent(r, before, true);
-            }
-        };
-        std::function<void()> next = std::exchange(afterKeys, {});
-        if (keysIn && next && concurrentIo())
-            io::runConcurrently(2, [&](size_t i) { i == 0 ? finish() : next(); });
-        else
-            finish();
-        if (keysIn) {
-            if (next && !concurrentIo())
-                next();
+        if (batch && (change || change.code() == NsxStatus::Code::Corruption)) {
+            if (!change)
+                qWarning().noquote() << "index out of step with its table:" << change.message();
+            endIntent(r, before, true);
             return Status::ok();
         }
         dbf->writeRecord(r, original);
@@ -1142,7 +1126,6 @@ public:
     Status flushRecord(bool releasing = false)
     {
         Status st = storeChanges(releasing);
-        afterKeys = {}; // run with the keys, or not at all
         if (std::function<Status()> companion = std::exchange(intentCompanion, {}); companion && st)
             st = companion();
         return st;
@@ -2274,7 +2257,7 @@ bool Dataset::holdIndexReads(IntentLook look)
         return true;
     // The look a read would make, once: while the hold lasts nobody can change the index,
     // and a row another user stores meanwhile waits with its keys for the lock.
-    if (d_->indexReadHolds == 0 && look != IntentLook::None)
+    if (d_->indexReadHolds == 0)
         if (Status st = look == IntentLook::Whole ? d_->repairAtOpen() : d_->lookAtIntents(); !st)
             return d_->fail(st);
     if (NsxStatus s = d_->nsx->beginRead(); !s)
@@ -2694,7 +2677,6 @@ bool Dataset::isModified() const { return d_->dirty; }
 bool Dataset::cancelChanges()
 {
     d_->intentCompanion = {};
-    d_->afterKeys = {};
     if (!d_->dirty)
         return true;
     if (d_->isNew) {
@@ -3033,8 +3015,6 @@ bool Dataset::fastAppend() const { return d_->fastAppend; }
 bool Dataset::concurrentIo() const { return d_->dbf && d_->concurrentIo(); }
 
 void Dataset::setIntentCompanion(std::function<Status()> write) { d_->intentCompanion = std::move(write); }
-
-void Dataset::setAfterKeys(std::function<void()> next) { d_->afterKeys = std::move(next); }
 
 bool Dataset::pack()
 {

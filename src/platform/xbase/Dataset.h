@@ -366,13 +366,7 @@ public:
     // (a failure of that fails the hold), as the append lock does. For the check of a value
     // claimed just before (claimValue): every row stored with it is then seen, whether its
     // writer finished or died, and no writer is storing it now.
-    //
-    // IntentLook::None: no look before the hold. For a caller that claims what it finds
-    // missing and then looks at the log itself (finishDeadWriters()) before it trusts that:
-    // a row a writer that died stored without its keys shows then. A write batch such a
-    // writer cut short shows to the hold's first read as a change of the index, which looks
-    // at the log (and repairs) under the lock, as every read does.
-    enum class IntentLook { AsReads, Whole, None };
+    enum class IntentLook { AsReads, Whole };
     bool holdIndexReads(IntentLook look = IntentLook::AsReads);
     void releaseIndexReads();
     bool deleteRecord();
@@ -395,12 +389,6 @@ public:
     // the store, when the store has nothing to write. Its failure fails the store with nothing
     // of the row written; a store that fails before it drops it. Used once.
     void setIntentCompanion(std::function<Status()> write);
-    // What follows the next store once the row's keys are in (commit, unlockRecord,
-    // unlockAppend): where concurrentIo(), it runs on another thread while the store waits for
-    // the disk and ends its intent, and the store returns when both are done; elsewhere after
-    // them. Not run when the store fails or writes no keys (a table without an index): the
-    // caller sees it did not run. It must leave this table alone. Used once.
-    void setAfterKeys(std::function<void()> next);
     // Exclusive use only. In place: the file is rewritten and cut, never replaced.
     bool pack();
     bool zap();

@@ -815,25 +815,9 @@ NsxStatus NsxStore::beginRead()
     if (r == NsxLock::Result::Failed)
         return ioError(QStringLiteral("index lock"), errno);
     const uint64_t seen = gen_;
-    // Where the last check found another user's change, another is likely now: the look that
-    // a change calls for (below) is made while the header is read, in its round trip. A look
-    // that fails here is made again below where the header tells of a change.
-    bool lookedAhead = false, neededAhead = false;
-    NsxFile::WriteLockHook lookAhead;
-    if (onReadChange_ && onReadChangeLook_ && changedAtLastCheck_ && options_.concurrentReads)
-        lookAhead = [&]() -> NsxStatus {
-            NsxResult<bool> needed = onReadChangeLook_();
-            if (needed) {
-                lookedAhead = true;
-                neededAhead = *needed;
-            }
-            return NsxStatus::ok();
-        };
-    NsxStatus s = checkOnLock(lookAhead);
+    NsxStatus s = checkOnLock({});
     bool repair = s && gen_ != seen && onReadChange_;
-    if (repair && lookedAhead) {
-        repair = neededAhead;
-    } else if (repair && onReadChangeLook_) {
+    if (repair && onReadChangeLook_) {
         // Changed by someone else: perhaps a writer that died half-way. Whether one did is
         // looked at with the lock held (no writer is inside a batch meanwhile, and the header
         // just read stands): on a network folder letting the lock go and taking it again is
