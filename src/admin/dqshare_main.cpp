@@ -29,8 +29,8 @@
 //        (nothing when they reach the server).
 //   dqshare check FOLDER --persons N [--events M] [--edits E]
 //        N live persons with N distinct numbers; every memo file holds what its row says;
-//        DQEVENT.DBF holds M rows; every tag of DQM.DBF holds each row once, in key order,
-//        under the key the row's values give; with --edits the edit counts of the info
+//        DQEVENT.DBF holds M rows; every tag of DQM.DBF, DQEVENT.DBF and DQCCM.DBF holds each
+//        row once, in key order, under the key the row's values give; with --edits the edit counts of the info
 //        columns add up to E (the edits of all --edit-any writers: less is a lost update).
 //        Prints "check ok ..." or the faults, one a line; exit code 0 when all is well.
 //
@@ -458,6 +458,61 @@ int protocolFloor(const QString &folder, const QStringList &args)
     return 0;
 }
 
+// Every tag of an open table holds every record once, in ascending key order, each under
+// the key its row's values give.
+void checkTags(Dataset &table, uint32_t records, QStringList &faults)
+{
+    for (int t = 1; t <= table.tagCount(); ++t) {
+        const QString expr = table.tagExpression(t).trimmed();
+        if (!table.setOrder(t)) {
+            faults << QStringLiteral("tag %1: %2").arg(table.tagName(t), table.lastError().message());
+            continue;
+        }
+        std::set<uint32_t> seen;
+        QByteArray previous;
+        bool ordered = true;
+        for (bool more = table.first(); more && !table.eof(); more = table.next()) {
+            if (!seen.insert(table.recNo()).second) {
+                faults << QStringLiteral("tag %1 reaches record %2 twice").arg(table.tagName(t)).arg(table.recNo());
+                break;
+            }
+            if (table.fieldIndex(expr) >= 0) {
+                const QByteArray key = table.fieldBytes(expr);
+                if (!previous.isNull() && std::memcmp(previous.constData(), key.constData(), size_t(qMin(previous.size(), key.size()))) > 0)
+                    ordered = false;
+                previous = key;
+            }
+        }
+        // Each entry of the tag against the key the row's values give.
+        std::vector<Dataset::ListRow> entries;
+        for (bool more = true; more;) {
+            const size_t before = entries.size();
+            Dataset::ListRow after = entries.empty() ? Dataset::ListRow{} : entries.back();
+            if (!table.readRowsAfter(entries.empty() ? nullptr : &after, 200, entries))
+                break;
+            more = entries.size() > before;
+        }
+        int wrongKeys = 0;
+        for (const Dataset::ListRow &e : entries) {
+            Dataset::ListRow own;
+            if (!table.readRow(e.recno, own) || own.key != e.key) {
+                if (++wrongKeys <= 5)
+                    faults << QStringLiteral("tag %1 holds record %2 under a key its values do not give")
+                                  .arg(table.tagName(t))
+                                  .arg(e.recno);
+            }
+        }
+        if (entries.size() != records)
+            faults << QStringLiteral("tag %1 lists %2 of %3 records").arg(table.tagName(t)).arg(entries.size()).arg(records);
+        if (!table.lastError().isOk())
+            faults << QStringLiteral("tag %1: %2").arg(table.tagName(t), table.lastError().message());
+        if (seen.size() != records)
+            faults << QStringLiteral("tag %1 holds %2 of %3 records").arg(table.tagName(t)).arg(seen.size()).arg(records);
+        if (!ordered)
+            faults << QStringLiteral("tag %1 is out of order").arg(table.tagName(t));
+    }
+}
+
 int check(const QString &folder, const QStringList &args)
 {
     const int persons = option(args, "--persons", "-1").toInt();
@@ -502,68 +557,32 @@ int check(const QString &folder, const QStringList &args)
     if (editsSaved >= 0 && editCounts != editsSaved)
         faults << QStringLiteral("lost updates: the persons count %1 edits, the writers saved %2").arg(editCounts).arg(editsSaved);
 
-    // Every tag holds every record once, in ascending key order.
-    for (int t = 1; t <= dqm.tagCount(); ++t) {
-        const QString expr = dqm.tagExpression(t).trimmed();
-        if (!dqm.setOrder(t)) {
-            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
-            continue;
-        }
-        std::set<uint32_t> seen;
-        QByteArray previous;
-        bool ordered = true;
-        for (bool more = dqm.first(); more && !dqm.eof(); more = dqm.next()) {
-            if (!seen.insert(dqm.recNo()).second) {
-                faults << QStringLiteral("tag %1 reaches record %2 twice").arg(dqm.tagName(t)).arg(dqm.recNo());
-                break;
-            }
-            if (dqm.fieldIndex(expr) >= 0) {
-                const QByteArray key = dqm.fieldBytes(expr);
-                if (!previous.isNull() && std::memcmp(previous.constData(), key.constData(), size_t(qMin(previous.size(), key.size()))) > 0)
-                    ordered = false;
-                previous = key;
-            }
-        }
-        // Each entry of the tag against the key the row's values give.
-        std::vector<Dataset::ListRow> entries;
-        for (bool more = true; more;) {
-            const size_t before = entries.size();
-            Dataset::ListRow after = entries.empty() ? Dataset::ListRow{} : entries.back();
-            if (!dqm.readRowsAfter(entries.empty() ? nullptr : &after, 200, entries))
-                break;
-            more = entries.size() > before;
-        }
-        int wrongKeys = 0;
-        for (const Dataset::ListRow &e : entries) {
-            Dataset::ListRow own;
-            if (!dqm.readRow(e.recno, own) || own.key != e.key) {
-                if (++wrongKeys <= 5)
-                    faults << QStringLiteral("tag %1 holds record %2 under a key its values do not give")
-                                  .arg(dqm.tagName(t))
-                                  .arg(e.recno);
-            }
-        }
-        if (entries.size() != records)
-            faults << QStringLiteral("tag %1 lists %2 of %3 records").arg(dqm.tagName(t)).arg(entries.size()).arg(records);
-        if (!dqm.lastError().isOk())
-            faults << QStringLiteral("tag %1: %2").arg(dqm.tagName(t), dqm.lastError().message());
-        if (seen.size() != records)
-            faults << QStringLiteral("tag %1 holds %2 of %3 records").arg(dqm.tagName(t)).arg(seen.size()).arg(records);
-        if (!ordered)
-            faults << QStringLiteral("tag %1 is out of order").arg(dqm.tagName(t));
-    }
+    checkTags(dqm, records, faults);
     const int tags = dqm.tagCount();
     dqm.close();
 
     Dataset events;
     events.setFolder(folder);
     events.setTableName("DQEVENT.DBF");
+    events.setShowDeleted(true);
     int eventCount = -1;
     if (events.open()) {
         eventCount = int(events.recordCount());
+        checkTags(events, uint32_t(eventCount), faults);
         events.close();
     } else {
         faults << events.lastError().message();
+    }
+    // The card numbers' table: one row a new person, indexed as well.
+    Dataset cards;
+    cards.setFolder(folder);
+    cards.setTableName("DQCCM.DBF");
+    cards.setShowDeleted(true);
+    if (cards.open()) {
+        checkTags(cards, cards.recordCount(), faults);
+        cards.close();
+    } else {
+        faults << cards.lastError().message();
     }
     if (eventRows >= 0 && eventCount != eventRows)
         faults << QStringLiteral("%1 audit rows, %2 expected").arg(eventCount).arg(eventRows);
