@@ -52,6 +52,8 @@ DiskFile::Place diskFilePlace(int fd)
     }
 }
 
+constexpr unsigned long kNfsMagic = 0x6969UL;
+
 // Set by tests while no call is under way, so reading it unguarded is sound.
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
@@ -69,6 +71,16 @@ Status ioFailure(const QString &path, const QString &what, int err)
 } // namespace
 
 namespace io {
+
+bool uncachedOnNfs(int fd)
+{
+    struct statfs fs {};
+    count(Op::Stat);
+    if (::fstatfs(fd, &fs) != 0 || static_cast<unsigned long>(fs.f_type) != kNfsMagic)
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags != -1 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+}
 
 namespace {
 

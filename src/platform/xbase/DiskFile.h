@@ -38,6 +38,14 @@ namespace io {
 int rangeLock(int fd, int64_t offset, int64_t length, short type);
 inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 
+// On an NFS mount, switches fd to uncached reads and writes (O_DIRECT) and returns true;
+// elsewhere, or where the mount refuses it, leaves it as it is. An NFS client's page cache
+// was seen to answer a read made under a freshly taken lock with bytes another PC had
+// changed before letting the lock go (the first read after the lock, now and then): a batch
+// of index changes built on such a page puts the other PC's keys out again. Uncached, every
+// read is the server's answer and every write reaches the server before the call returns.
+bool uncachedOnNfs(int fd);
+
 // Runs call(0) .. call(count - 1) several at once, on at most kConcurrentCalls threads (the
 // caller's own among them), and returns when every call has returned. For calls that do not
 // depend on one another, each a round trip to a network folder: there they overlap instead
