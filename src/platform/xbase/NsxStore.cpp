@@ -685,8 +685,9 @@ void NsxStore::dropCaches()
 }
 
 // Whether the root header on disk still shows the state this store last read or wrote. Read
-// without the lock: a writer puts its pages first and the header last, so an unchanged header
-// means no batch of another process has finished since. Any failure reads as "changed".
+// without the lock: every batch changes the header (first where the batch is recorded ahead,
+// otherwise after its pages), so an unchanged header means no batch of another process has
+// finished since. Any failure reads as "changed".
 bool NsxStore::headerUnchanged() const
 {
     uint8_t h[kRootHeaderShort];
