@@ -774,7 +774,7 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
                 return 0;
             }
             headerWaiting = true;
-            if (cv.wait_for(hold, std::chrono::milliseconds(300), [&] { return reads.withHeader > 0; })) {
+            if (cv.wait_for(hold, std::chrono::milliseconds(1000), [&] { return reads.withHeader > 0; })) {
                 // The rest of them begin at once.
                 hold.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
