@@ -107,7 +107,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
                                                               : QStringLiteral("the index is open exclusively elsewhere"));
         return ioError(QStringLiteral("share-mode lock"), err);
     }
-    // Every read of an index is made under its lock and must see what the last holder left.
+    // A read under the index lock must see what the last holder of the lock left.
     io::uncachedOnNfs(fd_);
     lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks,
                  QFileInfo(path_).fileName().toStdString() + " index");
