@@ -10,7 +10,7 @@
 # machine (dqshare run --edit-any: new persons with numbers, edits of any person, memos) and
 # checks the result once all are done (dqshare check: row count, duplicate numbers, memos,
 # audit rows, edits lost between PCs, every tag's key for every row of the person, audit and
-# card tables). It also runs the two-process test programs with their temporary folders on
+# vehicle tables). It also runs the two-process test programs with their temporary folders on
 # each share, and checks that a cifs nobrl mount gets the warning. A machine boots the host's
 # own root file system read-only over 9p with a tmpfs laid over it, so it runs the binaries of
 # this build from wherever the build lies (nothing is mounted over a folder of the host's

@@ -30,8 +30,9 @@
 //   dqshare check FOLDER --persons N [--events M] [--edits E]
 //        N live persons with N distinct numbers; every memo file holds what its row says;
 //        DQEVENT.DBF holds M rows; every tag of DQM.DBF, DQEVENT.DBF and DQCCM.DBF holds each
-//        row once, in key order, under the key the row's values give; with --edits the edit counts of the info
-//        columns add up to E (the edits of all --edit-any writers: less is a lost update).
+//        row once, in key order, under the key the row's values give; with --edits the edit
+//        counts of the info columns add up to E (the edits of all --edit-any writers: less is
+//        a lost update).
 //        Prints "check ok ..." or the faults, one a line; exit code 0 when all is well.
 //
 // FOLDER must hold DQM.DBF, DQCCM.DBF, DQMS.DBF, DQEVENT.DBF and DQSYNC.DBF (dqdata init).
@@ -573,16 +574,16 @@ int check(const QString &folder, const QStringList &args)
     } else {
         faults << events.lastError().message();
     }
-    // The card numbers' table: one row a new person, indexed as well.
-    Dataset cards;
-    cards.setFolder(folder);
-    cards.setTableName("DQCCM.DBF");
-    cards.setShowDeleted(true);
-    if (cards.open()) {
-        checkTags(cards, cards.recordCount(), faults);
-        cards.close();
+    // The vehicle and insurance table: one row a new person, indexed as well.
+    Dataset vehicles;
+    vehicles.setFolder(folder);
+    vehicles.setTableName("DQCCM.DBF");
+    vehicles.setShowDeleted(true);
+    if (vehicles.open()) {
+        checkTags(vehicles, vehicles.recordCount(), faults);
+        vehicles.close();
     } else {
-        faults << cards.lastError().message();
+        faults << vehicles.lastError().message();
     }
     if (eventRows >= 0 && eventCount != eventRows)
         faults << QStringLiteral("%1 audit rows, %2 expected").arg(eventCount).arg(eventRows);
