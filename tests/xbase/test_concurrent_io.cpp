@@ -747,9 +747,10 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLastChangesPagesComeWithTheTagHeade
 // On a network folder, where another user changed the file at the last look, a batch or a
 // read reads those pages (the tag headers and the pages both last walks went through) at the
 // same time as the root header, under the same lock: after another user's next change it needs
-// no read of its own after the header's. Here the header's read waits a little for page reads
-// to begin; read after it, none does. A batch after no change of another user keeps what is at
-// hand.
+// no read of its own after the header's. Here the header's read, where pages are looked for,
+// does not end before page reads began and then stopped coming (a loaded machine may be slow
+// to start the threads that make them, or start them before the header's); read after it,
+// none is. A batch after no change of another user keeps what is at hand.
 TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
 {
     CioIndex ix(false, true);
@@ -757,47 +758,50 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     struct Reads {
         int withHeader = 0, after = 0;
     };
-    // The index pages this user's step reads while the root header's read is under way, and
-    // after it.
-    const auto pagesReadIn = [](const std::function<void()> &step) {
+    // The index pages this user's step reads before its first read of the root header ends
+    // (nothing else reads a page before it), and after. Where no pages are looked for, the
+    // header's read does not wait.
+    const auto pagesReadIn = [](bool pagesLookedFor, const std::function<void()> &step) {
         std::mutex m;
         std::condition_variable cv;
-        bool headerWaiting = false;
+        bool headerRead = false;
         Reads reads;
         io::setFaultProbeForTests([&](io::Op op, const QString &path, int64_t offset) {
             if (op != io::Op::Read || !path.endsWith("X.NSX"))
                 return 0;
             std::unique_lock<std::mutex> hold(m);
             if (offset != 0) {
-                ++(headerWaiting ? reads.withHeader : reads.after);
+                ++(headerRead ? reads.after : reads.withHeader);
                 cv.notify_all();
                 return 0;
             }
-            headerWaiting = true;
-            if (cv.wait_for(hold, std::chrono::milliseconds(1000), [&] { return reads.withHeader > 0; })) {
-                // The rest of them begin at once.
-                hold.unlock();
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                hold.lock();
+            if (headerRead)
+                return 0;
+            if (pagesLookedFor && cv.wait_for(hold, std::chrono::seconds(5), [&] { return reads.withHeader > 0; })) {
+                // The rest of them: until none has begun for a while.
+                for (int seen = -1; seen != reads.withHeader;) {
+                    seen = reads.withHeader;
+                    cv.wait_for(hold, std::chrono::milliseconds(300), [&] { return reads.withHeader != seen; });
+                }
             }
-            headerWaiting = false;
+            headerRead = true;
             return 0;
         });
         step();
         io::setFaultProbeForTests({});
         return reads;
     };
-    const auto pagesReadBy = [&](int key) {
-        return pagesReadIn([&] {
+    const auto pagesReadBy = [&](int key, bool pagesLookedFor = true) {
+        return pagesReadIn(pagesLookedFor, [&] {
             const uint32_t r = ix.table.append({cioName(key), "9"});
             EXPECT_TRUE(ix.file->addRecord(r, ix.table.record(r)).isOk());
         });
     };
     ix.otherUserAdds(77);
-    pagesReadBy(1233);
-    pagesReadBy(1234);
+    pagesReadBy(1233, false);
+    pagesReadBy(1234, false);
     ix.otherUserAdds(78);
-    pagesReadBy(1235); // the pages both last walks went through are known from here on
+    pagesReadBy(1235, false); // the pages both last walks went through are known from here on
     ix.otherUserAdds(79);
     const Reads next = pagesReadBy(1236);
     EXPECT_GT(next.withHeader, 0);
@@ -806,13 +810,13 @@ TEST(ConcurrentIo, AfterAnotherUsersChangeTheLikelyPagesComeWithTheRootHeader)
     // pages with the header (and drops them), the next one reads none.
     const Reads alone = pagesReadBy(1237);
     EXPECT_EQ(alone.after, 0);
-    const Reads againAlone = pagesReadBy(1238);
+    const Reads againAlone = pagesReadBy(1238, false);
     EXPECT_EQ(againAlone.withHeader + againAlone.after, 0);
     // A look for a key after another user's change, as a batch.
     ix.otherUserAdds(80);
-    pagesReadBy(1239);
+    pagesReadBy(1239, false);
     ix.otherUserAdds(81);
-    const Reads look = pagesReadIn([&] {
+    const Reads look = pagesReadIn(true, [&] {
         NsxCursor c(*ix.file, 0);
         ASSERT_TRUE(c.seekExact(cioName(1239)).isOk());
         EXPECT_TRUE(c.found());
