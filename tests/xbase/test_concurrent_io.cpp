@@ -570,6 +570,42 @@ TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
     }
 }
 
+// A lock another user holds, tried once on a disk of this PC, is one call: the range is let go
+// again after a refusal only where the server may have granted it all the same (an SMB
+// client, which asks the server before its own PC). At every try of a wait it would be one
+// more round trip, on NFS as well.
+TEST(ConcurrentIo, ARefusedTryOfALockIsOneCallWhereNoGrantCanStay)
+{
+    QTemporaryDir dir;
+    Environment env;
+    env.lockTimeoutMs = 0; // one try
+    Dataset a(&env), b(&env);
+    openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
+    openAnotherUser(b, dir.path());
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(b.go(1) && b.setOrder("NAME"));
+    // A row.
+    ASSERT_TRUE(a.go(1) && a.lockRecord());
+    uint64_t before = ioCounts().locks;
+    EXPECT_FALSE(b.lockRecord(Dataset::Wait::Once)) << "the row is held";
+    EXPECT_EQ(ioCounts().locks - before, 1u);
+    ASSERT_TRUE(a.unlockRecord());
+    // The index, held by a writer elsewhere (its byte of the index lock).
+    const int other = ::open(QFile::encodeName(dir.filePath("T.NSX")).constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    const auto closeOther = qScopeGuard([other] { ::close(other); });
+    ASSERT_EQ(io::rangeLock(other, 0x7FFFFFFE, 1, F_WRLCK), 0);
+    before = ioCounts().locks;
+    EXPECT_FALSE(b.seekExact("KIM")) << "the index is held";
+    EXPECT_EQ(ioCounts().locks - before, 1u);
+    ASSERT_EQ(io::rangeLock(other, 0x7FFFFFFE, 1, F_UNLCK), 0);
+    EXPECT_TRUE(b.seekExact("KIM")) << b.lastError().message().toStdString();
+}
+
 // The share test tells where a save waited: each pause between the tries of a lock counts
 // for the lock's file and kind, here a row and the index another user holds.
 TEST(ConcurrentIo, WaitsAreSummedByTheLocksFileAndKind)

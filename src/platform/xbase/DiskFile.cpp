@@ -28,7 +28,9 @@ namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
-// Where a file lies: a disk of this PC, an SMB share, or another network file system.
+constexpr unsigned long kNfsMagic = 0x6969UL;
+
+// Where a file lies: a disk of this PC, an SMB share, NFS, or another network file system.
 DiskFile::Place diskFilePlace(int fd)
 {
     struct statfs fs {};
@@ -47,12 +49,12 @@ DiskFile::Place diskFilePlace(int fd)
     case 0xFF534D42UL: // cifs
     case 0xFE534D42UL: // smb3
         return DiskFile::Place::SmbShare;
+    case kNfsMagic:
+        return DiskFile::Place::Nfs;
     default:
         return DiskFile::Place::OtherNetwork;
     }
 }
-
-constexpr unsigned long kNfsMagic = 0x6969UL;
 
 // Set by tests while no call is under way, so reading it unguarded is sound.
 std::atomic<bool> gProbeSet{false};
@@ -489,8 +491,9 @@ void DiskFile::dropRefused(int64_t offset, int64_t length, int err)
     // The SMB client asks the server first and the kernel's own lock table second; when the
     // second refuses (another program of this PC holds the bytes), the server's grant stays
     // and would block every other PC until this file is closed. Unlocking the exact range is
-    // harmless elsewhere, but only while this file holds nothing inside it.
-    if (err == EAGAIN && !holdsWithin(offset, length))
+    // harmless, but only while this file holds nothing inside it; where no grant can stay it
+    // is not made.
+    if (err == EAGAIN && refusalMayStayGranted() && !holdsWithin(offset, length))
         io::rangeLock(fd_, offset, length, F_UNLCK);
 }
 

@@ -124,12 +124,17 @@ public:
     // An SMB share: uncached writes go to the server each on its own, so writes issued
     // together are answered together. (An NFS client writes through its page cache, one
     // writer of a file at a time: there nothing is gained.)
-    enum class Place { LocalDisk, SmbShare, OtherNetwork };
+    enum class Place { LocalDisk, SmbShare, Nfs, OtherNetwork };
     bool onSmbShare() const { return place_ == Place::SmbShare; }
     // Whether this PC keeps the file's writes until a flush, a close or an unlock of the file
     // while other PCs read the bytes as they were (an NFS client's page cache). An SMB client
     // without a write lease sends each write at once, and a local disk's cache is shared.
-    bool writesWaitOnThisPc() const { return place_ == Place::OtherNetwork; }
+    bool writesWaitOnThisPc() const { return place_ == Place::Nfs || place_ == Place::OtherNetwork; }
+    // Whether a lock this PC refused (EAGAIN) may have been granted by the server all the
+    // same, and must be let go again (see dropRefused()). Not on a local disk, and not on NFS,
+    // whose client looks at this PC's own locks before it asks the server: there the unlock
+    // would be one more round trip for nothing, at every refused try of a wait.
+    bool refusalMayStayGranted() const { return place_ == Place::SmbShare || place_ == Place::OtherNetwork; }
     void close();
 
     // Current size from the operating system (never cached).

@@ -25,8 +25,9 @@ bool NsxLock::tryLock(Mode mode, int *err)
     *err = io::rangeLock(fd_, int64_t(offset_), 1, shared ? F_RDLCK : F_WRLCK);
     // A refusal by this PC's own lock table after the SMB server granted the byte leaves the
     // server's grant behind (see DiskFile::dropRefused); this descriptor holds nothing else
-    // at the byte here (lock() lets go first), so it is let go at once.
-    if (*err == EAGAIN)
+    // at the byte here (lock() lets go first), so it is let go at once. Where no grant can
+    // stay (a local disk, NFS) that would be one more round trip at every try of a wait.
+    if (*err == EAGAIN && dropRefusals_)
         io::rangeLock(fd_, int64_t(offset_), 1, F_UNLCK);
     return *err == 0;
 }

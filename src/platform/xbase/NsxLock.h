@@ -23,12 +23,14 @@ public:
     NsxLock &operator=(const NsxLock &) = delete;
 
     // sharedReaders: readers take the byte shared (not on an SMB share, see tryLock()).
+    // dropRefusals: a refused try is let go again (see tryLock()).
     // place: the file's name, for the waits by place (IoCounts.h).
-    void attach(int fd, uint64_t offset, bool sharedReaders = false, std::string place = {})
+    void attach(int fd, uint64_t offset, bool sharedReaders = false, std::string place = {}, bool dropRefusals = true)
     {
         fd_ = fd;
         offset_ = offset;
         sharedReaders_ = sharedReaders;
+        dropRefusals_ = dropRefusals;
         place_ = std::move(place);
     }
     // Waits up to timeoutMs (0: one attempt). On Failed, errno tells why.
@@ -42,6 +44,7 @@ private:
     int fd_ = -1;
     uint64_t offset_ = 0;
     bool sharedReaders_ = false;
+    bool dropRefusals_ = true;
     bool held_ = false;
     std::string place_;
 };

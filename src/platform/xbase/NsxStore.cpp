@@ -110,7 +110,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     // A read under the index lock must see what the last holder of the lock left.
     io::uncachedOnNfs(fd_);
     lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks,
-                 QFileInfo(path_).fileName().toStdString() + " index");
+                 QFileInfo(path_).fileName().toStdString() + " index", options_.dropRefusedLocks);
 
     struct stat st;
     io::count(io::Op::Stat);
