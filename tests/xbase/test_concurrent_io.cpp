@@ -570,6 +570,19 @@ TEST(ConcurrentIo, AnAppendLockLetGoBeforeTheKeysIsFreeWhileTheyAreWritten)
     }
 }
 
+// Two users of a table with the tag NAME and one row, KIM: a made it, b stands on it.
+static void twoUsersOfOneRow(Dataset &a, Dataset &b, Environment &env, const QString &folder)
+{
+    openSharedWithNameTag(a, env, folder, {{"NAME", 'C', 10, 0}});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
+    openAnotherUser(b, folder);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(b.go(1));
+}
+
 // A lock another user holds, tried once on a disk of this PC, is one call: the range is let go
 // again after a refusal only where the server may have granted it all the same (an SMB
 // client, which asks the server before its own PC). At every try of a wait it would be one
@@ -580,14 +593,10 @@ TEST(ConcurrentIo, ARefusedTryOfALockIsOneCallWhereNoGrantCanStay)
     Environment env;
     env.lockTimeoutMs = 0; // one try
     Dataset a(&env), b(&env);
-    openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
+    twoUsersOfOneRow(a, b, env, dir.path());
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
-    openAnotherUser(b, dir.path());
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(b.go(1) && b.setOrder("NAME"));
+    ASSERT_TRUE(b.setOrder("NAME"));
     // A row.
     ASSERT_TRUE(a.go(1) && a.lockRecord());
     uint64_t before = ioCounts().locks;
@@ -614,14 +623,9 @@ TEST(ConcurrentIo, WaitsAreSummedByTheLocksFileAndKind)
     Environment env;
     env.lockTimeoutMs = 60;
     Dataset a(&env), b(&env);
-    openSharedWithNameTag(a, env, dir.path(), {{"NAME", 'C', 10, 0}});
+    twoUsersOfOneRow(a, b, env, dir.path());
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(a.appendBlank() && a.setField("NAME", "KIM") && a.unlockRecord());
-    openAnotherUser(b, dir.path());
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(b.go(1));
     ASSERT_TRUE(a.lockRecord());
     io::keepWaitPlaces(true);
     const auto off = qScopeGuard([] { io::keepWaitPlaces(false); });
