@@ -834,7 +834,6 @@ public:
         o.concurrentWrites = concurrentWrites();
         o.concurrentReads = concurrentIo();
         o.sharedReadLocks = !dbf->diskFile().onSmbShare();
-        o.dropRefusedLocks = dbf->diskFile().refusalMayStayGranted();
         return o;
     }
 

@@ -30,8 +30,10 @@ QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
 constexpr unsigned long kNfsMagic = 0x6969UL;
 
+} // namespace
+
 // Where a file lies: a disk of this PC, an SMB share, NFS, or another network file system.
-DiskFile::Place diskFilePlace(int fd)
+DiskFile::Place DiskFile::placeOf(int fd)
 {
     struct statfs fs {};
     io::count(io::Op::Stat);
@@ -56,6 +58,8 @@ DiskFile::Place diskFilePlace(int fd)
     }
 }
 
+namespace {
+
 // Set by tests while no call is under way, so reading it unguarded is sound.
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
@@ -74,12 +78,8 @@ Status ioFailure(const QString &path, const QString &what, int err)
 
 namespace io {
 
-bool uncachedOnNfs(int fd)
+bool uncached(int fd)
 {
-    struct statfs fs {};
-    count(Op::Stat);
-    if (::fstatfs(fd, &fs) != 0 || static_cast<unsigned long>(fs.f_type) != kNfsMagic)
-        return false;
     const int flags = ::fcntl(fd, F_GETFL);
     return flags != -1 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
 }
@@ -331,7 +331,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = access == Access::ReadWrite;
-    f.place_ = diskFilePlace(fd);
+    f.place_ = placeOf(fd);
     f.path_ = path;
     return f;
 }
@@ -350,7 +350,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
     DiskFile f;
     f.fd_ = fd;
     f.writable_ = true;
-    f.place_ = diskFilePlace(fd);
+    f.place_ = placeOf(fd);
     f.path_ = path;
     return f;
 }

@@ -38,13 +38,13 @@ namespace io {
 int rangeLock(int fd, int64_t offset, int64_t length, short type);
 inline bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
 
-// On an NFS mount, switches fd to uncached reads and writes (O_DIRECT) and returns true;
-// elsewhere, or where the mount refuses it, leaves it as it is. An NFS client's page cache
+// Switches fd to uncached reads and writes (O_DIRECT); false where the file system refuses
+// it, the file then staying as it was. For an index on NFS: an NFS client's page cache
 // was seen to answer a read made under a freshly taken lock with bytes another PC had
 // changed before letting the lock go (the first read after the lock, now and then): a batch
 // of index changes built on such a page puts the other PC's keys out again. Uncached, every
 // read is the server's answer and every write reaches the server before the call returns.
-bool uncachedOnNfs(int fd);
+bool uncached(int fd);
 
 // Runs call(0) .. call(count - 1) several at once, on at most kConcurrentCalls threads (the
 // caller's own among them), and returns when every call has returned. For calls that do not
@@ -134,7 +134,10 @@ public:
     // same, and must be let go again (see dropRefused()). Not on a local disk, and not on NFS,
     // whose client looks at this PC's own locks before it asks the server: there the unlock
     // would be one more round trip for nothing, at every refused try of a wait.
-    bool refusalMayStayGranted() const { return place_ == Place::SmbShare || place_ == Place::OtherNetwork; }
+    bool refusalMayStayGranted() const { return refusalMayStayGranted(place_); }
+    static bool refusalMayStayGranted(Place p) { return p == Place::SmbShare || p == Place::OtherNetwork; }
+    // Where the file of fd lies (one fstatfs, counted as a size call).
+    static Place placeOf(int fd);
     void close();
 
     // Current size from the operating system (never cached).

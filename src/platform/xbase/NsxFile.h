@@ -65,9 +65,6 @@ struct NsxOpenOptions {
     // Readers take the index lock shared (several at once); off, exclusively as writers do.
     // Off on an SMB share (see NsxLock.cpp).
     bool sharedReadLocks = false;
-    // A refused try of the index lock is let go again, as the SMB client may have been granted
-    // it by the server (DiskFile::refusalMayStayGranted()). Off where no grant can stay.
-    bool dropRefusedLocks = true;
 };
 
 // One write of a change to the index file, as a write-ahead record holds it.

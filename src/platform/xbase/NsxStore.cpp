@@ -107,10 +107,13 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
                                                               : QStringLiteral("the index is open exclusively elsewhere"));
         return ioError(QStringLiteral("share-mode lock"), err);
     }
-    // A read under the index lock must see what the last holder of the lock left.
-    io::uncachedOnNfs(fd_);
+    // A read under the index lock must see what the last holder of the lock left: on NFS
+    // uncached (see io::uncached).
+    const DiskFile::Place place = DiskFile::placeOf(fd_);
+    if (place == DiskFile::Place::Nfs)
+        io::uncached(fd_);
     lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks,
-                 QFileInfo(path_).fileName().toStdString() + " index", options_.dropRefusedLocks);
+                 QFileInfo(path_).fileName().toStdString() + " index", DiskFile::refusalMayStayGranted(place));
 
     struct stat st;
     io::count(io::Op::Stat);
