@@ -4,7 +4,7 @@
 # Inside a network namespace of its own (nothing leaves it), this script serves one folder
 # with Samba and with nfs-ganesha on a bridge, boots two small virtual machines (qemu,
 # software emulation) with the Debian kernel, and in each machine mounts the folder
-#   - over SMB: cifs vers=3.1.1,cache=strict, byte-range locks sent to the server (default),
+#   - over SMB: cifs vers=3.1.1,cache=strict,nolease, byte-range locks sent to the server,
 #   - over NFS: vers=4.2,
 # then runs, first on a disk of each machine's own and then on each share, two writers per
 # machine (dqshare run --edit-any: new persons with numbers, edits of any person, memos) and
@@ -137,7 +137,7 @@ if mount -t ext4 /dev/vda /mnt/local; then
 else
   step "mount local FAILED"
 fi
-mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,password=dq,uid=0,gid=0 \\
+mount -t cifs //$bridge_ip/dq /mnt/smb -o vers=3.1.1,cache=strict,username=root,password=dq,uid=0,gid=0,nolease \\
   && step "mount smb ok" || step "mount smb FAILED"
 mount -t nfs -o vers=4.2 $bridge_ip:/dq /mnt/nfs && step "mount nfs ok" || step "mount nfs FAILED"
 mount -t cifs //$bridge_ip/dq /mnt/nobrl -o vers=3.1.1,cache=strict,username=root,password=dq,nobrl,uid=0,gid=0 \\
@@ -349,7 +349,7 @@ for s in smb nfs; do
   verdict $? "check after $s: $(tail -1 "$work/results/check-$s.txt")"
 done
 grep -q "nobrl" "$work/results/pc1/warn-nobrl.txt" 2>/dev/null; verdict $? "a nobrl mount gets the warning"
-! grep -q "nobrl" "$work/results/pc1/warn-smb.txt" 2>/dev/null; verdict $? "a default smb mount gets none"
+[ ! -s "$work/results/pc1/warn-smb.txt" ]; verdict $? "an smb mount with nolease gets none"
 if [ "$skip_unit" = 0 ]; then
   for f in "$work"/results/pc1/unit-*.txt; do grep -q "^rc 0" "$f"; verdict $? "two-process tests $(basename "$f" .txt)"; done
 fi

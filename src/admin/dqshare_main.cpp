@@ -28,7 +28,7 @@
 //        The warning DQRUN shows at start for a data folder whose locks stay on this PC
 //        (nothing when they reach the server).
 //   dqshare check FOLDER --persons N [--events M] [--edits E]
-//        N live persons with N distinct numbers; every memo file holds what its row says;
+//        N live persons with N distinct numbers; every memo file and memo column holds what its row says;
 //        DQEVENT.DBF holds M rows; every tag of DQM.DBF, DQEVENT.DBF and DQCCM.DBF holds each
 //        row once, in key order, under the key the row's values give; with --edits the edit
 //        counts of the info columns add up to E (the edits of all --edit-any writers: less is
@@ -75,6 +75,8 @@ QString option(const QStringList &args, const QString &name, const QString &def 
 }
 
 QString memoText(const QString &name, const QString &info) { return name + QStringLiteral(" | ") + info; }
+// What an edit writes into the memo column DQM88: long enough for several memo blocks.
+QString memoColumnText(const QString &name, int edit) { return memoText(name, QStringLiteral("e%1 ").arg(edit)).repeated(4); }
 
 PersonEntry entryFor(const QString &code, const QString &name, const QString &info)
 {
@@ -145,6 +147,7 @@ int run(const QString &folder, const QStringList &args)
                 if (!dqm.setOrder(0) || !dqm.go(1 + rng.bounded(dqm.recordCount())) || dqm.isDeleted()
                     || dqm.field("DQM05").trimmed().isEmpty())
                     continue;
+                const uint32_t row = dqm.recNo();
                 const QString code = dqm.field("DQM05");
                 const QString name = dqm.field("DQM01").trimmed();
                 const QString info = dqm.field("DQM02").trimmed();
@@ -160,6 +163,14 @@ int run(const QString &folder, const QStringList &args)
                 }
                 if (r != PersonSave::Result::Saved) {
                     err << "edit of " << code << " failed: " << why << " / " << dqm.lastError().message() << "\n";
+                    return 1;
+                }
+                // Then the row's memo column, as the record windows write theirs: the memo
+                // file's next free block moves at every write, so writers of both PCs meet there.
+                if (!dqm.go(row) || !dqm.lockRecord() || !dqm.setField("DQM88", memoColumnText(name, count + 1))
+                    || !dqm.unlockRecord() || !dqm.commit()) {
+                    err << "memo column of " << code << " failed: " << dqm.lastError().message() << "\n";
+                    dqm.unlockRecord();
                     return 1;
                 }
                 saved = true;
@@ -552,6 +563,13 @@ int check(const QString &folder, const QStringList &args)
         const QString got = xMemoLoadText(PersonTable::memoPath(folder, code));
         if (got.trimmed() != want)
             faults << QStringLiteral("memo of %1: \"%2\", the row says \"%3\"").arg(code.trimmed(), got.trimmed(), want);
+        // Every edit writes the row's memo column after it; writers of both PCs may do so after
+        // each other's edits, so it holds the text of one of them, whole.
+        const QString column = dqm.field("DQM88");
+        const bool edited = dqm.field("DQM02").trimmed().startsWith('e') && dqm.field("DQM02").trimmed() != QLatin1String("e0");
+        const int columnEdit = column.section(QLatin1Char('|'), 1, 1).trimmed().section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+        if ((edited || !column.isEmpty()) && column.trimmed() != memoColumnText(dqm.field("DQM01").trimmed(), columnEdit).trimmed())
+            faults << QStringLiteral("memo column of %1 is torn: \"%2\"").arg(code.trimmed(), column.left(80));
     }
     if (persons >= 0 && live != persons)
         faults << QStringLiteral("%1 persons, %2 expected").arg(live).arg(persons);

@@ -2,6 +2,7 @@
 #include "CallLog.h"
 #include "CallerWindows.h"
 #include "CashReceiptInstall.h"
+#include "LockWaitNotice.h"
 #include "QtTranslation.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     if (!instance.claim())
         return dq::SingleInstance::wake(QStringLiteral("DQCaller"), QByteArrayLiteral("0000")) ? 0 : 1;
     dq::installQtKoreanTranslation(&app);
+    // A wait for another PC's lock shows what it waits for and can be cancelled.
+    dq::LockWaitNotice::install();
     QApplication::setQuitOnLastWindowClosed(false);
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();

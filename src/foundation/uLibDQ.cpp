@@ -320,7 +320,7 @@ void xApplyEngineSettings()
         env.deletedHidden = true;
         env.softSeek = true;
         env.epoch = 1910;
-        env.lockTimeoutMs = dq::xbase::Environment::lockTimeoutFromProcessEnvironment(60000);
+        env.lockTimeoutMs = dq::xbase::Environment::lockTimeoutFromProcessEnvironment();
     });
 }
 

@@ -37,7 +37,7 @@ using TOpenTableProc =
     std::function<bool(const QString &Folder, dq::xbase::Dataset &Table, bool FullCommit, bool RebuildIndex)>;
 
 // The engine settings the system runs with: deleted rows hidden, soft seek, epoch 1910, a
-// lock time-out of 60 s (DQ_LOCK_TIMEOUT_MS overrides it), no automatic re-reading of open
+// lock time-out of 120 s (DQ_LOCK_TIMEOUT_MS overrides it), no automatic re-reading of open
 // tables (the engine never re-reads by itself; every move reads the row from the file).
 // Applied to the global environment once per process; every opener calls it, so calling it
 // early (the main window does, when first shown) is optional.

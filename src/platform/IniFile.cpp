@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Cp949.h"
+#include "IoCounts.h"
 #include "WinPath.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ QByteArray readAll(const QString &path)
 // beyond the data, on the folder's lock file DQINI.LCK, which is never removed or replaced
 // (the INI files themselves are replaced on every write). A byte-range lock, never
 // flock(), so that it reaches the server of an SMB or NFS share and so other PCs. Waits up
-// to the lock time-out (DQ_LOCK_TIMEOUT_MS, else 60 s); a folder where the lock file cannot
+// to the lock time-out (DQ_LOCK_TIMEOUT_MS, else 120 s); a folder where the lock file cannot
 // be made (read-only) is written without it, as the write itself will tell.
 class FolderLock {
 public:
@@ -140,7 +141,7 @@ private:
     {
         bool ok = false;
         const int ms = qEnvironmentVariableIntValue("DQ_LOCK_TIMEOUT_MS", &ok);
-        return ok && ms >= 0 ? ms : 60000;
+        return ok && ms >= 0 ? ms : dq::xbase::kDefaultLockTimeoutMs;
     }
 
     int fd_ = -1;

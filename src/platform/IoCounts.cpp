@@ -81,6 +81,21 @@ void pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view pl
     it->second.waitNs += uint64_t(ns);
 }
 
+namespace {
+thread_local WaitWatcher waitWatcher;
+} // namespace
+
+void setWaitWatcherOfThisThread(WaitWatcher watcher) { waitWatcher = std::move(watcher); }
+
+bool pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view place, std::chrono::steady_clock::time_point waitStart)
+{
+    pauseBeforeRetry(d, place);
+    if (!waitWatcher)
+        return true;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - waitStart);
+    return waitWatcher(place, waited);
+}
+
 void keepWaitPlaces(bool on) { waitPlacesKept.store(on, std::memory_order_relaxed); }
 
 std::vector<WaitPlace> waitPlaces()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ struct IoCounts {
 IoCounts ioCounts();
 void resetIoCounts();
 
+// How long a lock another holder has is waited for before the call gives up, unless
+// DQ_LOCK_TIMEOUT_MS says otherwise. Past the lease of a network file server (an NFS server
+// keeps a dead PC's locks for its lease, 90 s on Linux), so a PC that died with a lock costs
+// the others a wait, not a failure.
+inline constexpr int kDefaultLockTimeoutMs = 120000;
+
 namespace io {
 // For code that makes its own calls (the index layer's descriptor, the memo files, the path
 // looks): the counted calls.
@@ -53,6 +60,17 @@ private:
 // Sleeps between the tries of a lock, the time counted as waiting. place: the lock's file
 // and kind, for the waits by place below.
 void pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view place = {});
+// The same within a wait that began at waitStart, then asks this thread's wait watcher (see
+// below). false: the watcher ended the wait, and the caller gives up as at its time-out.
+bool pauseBeforeRetry(std::chrono::steady_clock::duration d, std::string_view place, std::chrono::steady_clock::time_point waitStart);
+
+// How the program shows a wait for a lock another PC holds: asked between the tries of a
+// wait, on the thread that set it only (the window thread; waits of helper threads are not
+// shown), with the lock's place and how long the wait has lasted. Returns false to end the
+// wait (the user cancelled it): the lock is then not taken and nothing is written. An empty
+// watcher ends it. REQUIRES: set and cleared on the thread whose waits it watches.
+using WaitWatcher = std::function<bool(std::string_view place, std::chrono::milliseconds waited)>;
+void setWaitWatcherOfThisThread(WaitWatcher watcher);
 // The share test's look at where the waits go: while on, the pauses are summed by place too
 // (a mutex taken per pause, so only where the figures are wanted). Reset with the counts.
 void keepWaitPlaces(bool on);

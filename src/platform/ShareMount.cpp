@@ -78,11 +78,29 @@ std::optional<MountEntry> mountOfPath(const QString &path, const QByteArray &mou
     return byDevice ? byDevice : byPrefix;
 }
 
+namespace {
+bool isSmb(const MountEntry &mount)
+{
+    const QString fs = mount.fsType.toLower();
+    return fs == QLatin1String("cifs") || fs == QLatin1String("smb3") || fs == QLatin1String("smbfs");
+}
+} // namespace
+
+bool asksForLeases(const MountEntry &mount, const QByteArray &oplocksParameter)
+{
+    if (!isSmb(mount))
+        return false;
+    const QByteArray p = oplocksParameter.trimmed().toUpper();
+    if (p == "N" || p == "0")
+        return false;
+    return !mount.options.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String("nolease"));
+}
+
 QString localOnlyLockOption(const MountEntry &mount)
 {
     const QStringList options = mount.options.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString fs = mount.fsType.toLower();
-    if (fs == QLatin1String("cifs") || fs == QLatin1String("smb3") || fs == QLatin1String("smbfs")) {
+    if (isSmb(mount)) {
         if (options.contains(QLatin1String("nobrl")))
             return QStringLiteral("nobrl");
         return QString();
@@ -102,6 +120,18 @@ QString &mountInfoPath()
     static QString path;
     return path;
 }
+
+QString &oplocksParameterPath()
+{
+    static QString path;
+    return path;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 } // namespace
 
 QString setMountInfoPath(const QString &path)
@@ -111,18 +141,29 @@ QString setMountInfoPath(const QString &path)
     return old;
 }
 
-QString localOnlyLockOptionOf(const QString &folder)
+QString setOplocksParameterPath(const QString &path)
+{
+    QString old = oplocksParameterPath();
+    oplocksParameterPath() = path;
+    return old;
+}
+
+std::optional<MountEntry> mountOfFolder(const QString &folder)
 {
     const QString path = QFileInfo(folder).canonicalFilePath();
     if (path.isEmpty())
-        return QString();
-    QFile f(mountInfoPath().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountInfoPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray text = f.readAll();
+        return std::nullopt;
+    const QByteArray text = contentOf(mountInfoPath().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountInfoPath());
+    if (text.isEmpty())
+        return std::nullopt;
     struct stat st {};
     const unsigned long long dev = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : 0;
-    const std::optional<MountEntry> m = mountOfPath(path, text, dev);
+    return mountOfPath(path, text, dev);
+}
+
+QString localOnlyLockOptionOf(const QString &folder)
+{
+    const std::optional<MountEntry> m = mountOfFolder(folder);
     return m ? localOnlyLockOption(*m) : QString();
 }
 
@@ -138,6 +179,29 @@ QString shareLockWarningText(const QString &folder, const QString &option)
         .arg(option, folder);
 }
 
-QString shareLockWarning(const QString &folder) { return shareLockWarningText(folder, localOnlyLockOptionOf(folder)); }
+QString shareLeaseWarningText(const QString &folder)
+{
+    return QStringLiteral("자료 폴더가 SMB 공유 폴더이고, 이 PC는 서버에 oplock/lease를 요청하도록 연결되어 있습니다.\r"
+                          "서버가 이를 허용하면(Samba와 대부분의 NAS의 기본 설정) 파일 잠금과 읽기를 PC가 자기 캐시에서 처리하여,\r"
+                          "여러 PC가 함께 쓸 때 같은 자료를 동시에 고치거나 지난 색인을 읽어 자료가 손상될 수 있습니다.\r"
+                          "다음 중 하나로 설정하십시오.\r"
+                          " - 이 PC : 공유 폴더를 \"nolease\" 옵션으로 다시 연결 (이 경고도 나오지 않습니다)\r"
+                          " - 서버(Samba) : oplocks = no, level2 oplocks = no, smb2 leases = no\r\r"
+                          "자료 폴더 : %1")
+        .arg(folder);
+}
+
+QString shareLockWarning(const QString &folder)
+{
+    const std::optional<MountEntry> m = mountOfFolder(folder);
+    if (!m)
+        return QString();
+    if (const QString option = localOnlyLockOption(*m); !option.isEmpty())
+        return shareLockWarningText(folder, option);
+    const QString param = oplocksParameterPath().isEmpty() ? QStringLiteral("/sys/module/cifs/parameters/enable_oplocks") : oplocksParameterPath();
+    if (asksForLeases(*m, contentOf(param)))
+        return shareLeaseWarningText(folder);
+    return QString();
+}
 
 } // namespace dq

@@ -33,13 +33,30 @@ QString localOnlyLockOption(const MountEntry &mount);
 // The option of the folder's own mount that keeps locks on this PC (reads mountinfo).
 QString localOnlyLockOptionOf(const QString &folder);
 
+// The folder's own mount (reads mountinfo), if found.
+std::optional<MountEntry> mountOfFolder(const QString &folder);
+
 // The mountinfo file localOnlyLockOptionOf reads ("/proc/self/mountinfo" when empty), so a
 // test can show a program a share it cannot mount. Returns the previous one.
 QString setMountInfoPath(const QString &path);
+// Likewise the file holding the cifs module's enable_oplocks parameter.
+QString setOplocksParameterPath(const QString &path);
+
+// An SMB share on which this PC asks the server for oplocks or leases: a server that grants
+// them (Samba's default, most NAS boxes) lets the PC holding one answer locks and reads from
+// its own cache, so two PCs can both hold one lock and read old index pages. The client asks
+// for none when the share is mounted with "nolease" or the cifs module's enable_oplocks is
+// off (oplocksParameter: the content of /sys/module/cifs/parameters/enable_oplocks, empty
+// when unknown). Whether the server grants them cannot be seen from here.
+bool asksForLeases(const MountEntry &mount, const QByteArray &oplocksParameter);
 
 // The Korean warning for a data folder so mounted, lines split by "\r"; empty when the
 // folder's locks reach the other PCs.
 QString shareLockWarningText(const QString &folder, const QString &option);
+// The Korean warning for a data folder on an SMB share whose client asks for leases.
+QString shareLeaseWarningText(const QString &folder);
+// The warning for the folder's own mount: locks that stay on this PC, else leases asked for;
+// empty when neither.
 QString shareLockWarning(const QString &folder);
 
 } // namespace dq

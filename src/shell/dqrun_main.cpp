@@ -1,5 +1,6 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
+#include "LockWaitNotice.h"
 #include "QtTranslation.h"
 #include "SessionEnd.h"
 #include "uDQLogin.h"
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("개인정보"));
     // Qt's own dialogs (files, colours, printing) speak Korean like the rest.
     dq::installQtKoreanTranslation(&app);
+    // A wait for another PC's lock shows what it waits for and can be cancelled.
+    dq::LockWaitNotice::install();
     registerDQRunWindows();
     // With the login switched on, the user who logs in decides the rights every window obeys.
     if (!xRunLogin())

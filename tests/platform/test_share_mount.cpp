@@ -2,6 +2,7 @@
 // reach the server: cifs "nobrl" and NFS "local_lock=all"/"posix" keep them on this PC.
 #include "ShareMount.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -81,6 +82,58 @@ TEST(ShareMount, WarningNamesTheOptionAndAllowsOnePcOnly)
     // This machine's own folders are local: no warning.
     QTemporaryDir dir;
     EXPECT_TRUE(dq::shareLockWarning(dir.path()).isEmpty());
+}
+
+// An SMB share on which this PC asks for oplocks or leases is named: the PC holding one
+// answers locks and reads from its cache. "nolease" or the module's oplocks off ask for none.
+TEST(ShareMount, AnSmbShareAskingForLeasesIsWarnedAboutWithTheFix)
+{
+    const QByteArray leases = kMountinfo + "47 22 0:57 / /mnt/nolease rw - cifs //srv/dq rw,vers=3.1.1,cache=strict,nolease\n";
+    struct Case {
+        const char *folder;
+        const char *oplocksParameter;
+        bool asks;
+    } cases[] = {
+        {"/mnt/dq/DATA", "Y\n", true},
+        {"/mnt/dq/DATA", "", true}, // module parameter not readable: the client's default asks
+        {"/mnt/dq/DATA", "N\n", false},
+        {"/mnt/nolease/DATA", "Y\n", false},
+        {"/mnt/nfs/DATA", "Y\n", false},
+        {"/home/user/DQ", "Y\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " / " + c.oplocksParameter);
+        const std::optional<dq::MountEntry> m = dq::mountOfPath(QString::fromUtf8(c.folder), leases);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(dq::asksForLeases(*m, c.oplocksParameter), c.asks);
+    }
+
+    // Through the folder's own mount, as both programs and the system check ask at start.
+    QTemporaryDir dir, files;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString mountinfo = files.filePath(QStringLiteral("mountinfo"));
+    const QString param = files.filePath(QStringLiteral("enable_oplocks"));
+    auto write = [](const QString &path, const QByteArray &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const QByteArray line = "60 22 0:70 / " + folder.toUtf8() + " rw - cifs //srv/dq rw,vers=3.1.1,cache=strict";
+    write(mountinfo, line + "\n");
+    write(param, "Y\n");
+    const QString oldMounts = dq::setMountInfoPath(mountinfo);
+    const QString oldParam = dq::setOplocksParameterPath(param);
+    const QString w = dq::shareLockWarning(folder);
+    EXPECT_TRUE(w.contains(QStringLiteral("\"nolease\""))) << w.toStdString();
+    EXPECT_TRUE(w.contains(QStringLiteral("smb2 leases = no"))) << w.toStdString();
+    EXPECT_TRUE(w.contains(folder));
+    write(mountinfo, line + ",nolease\n");
+    EXPECT_TRUE(dq::shareLockWarning(folder).isEmpty());
+    // Locks kept on this PC outweigh the lease: that warning is the one shown.
+    write(mountinfo, line + ",nobrl\n");
+    EXPECT_TRUE(dq::shareLockWarning(folder).contains(QStringLiteral("\"nobrl\"")));
+    dq::setMountInfoPath(oldMounts);
+    dq::setOplocksParameterPath(oldParam);
 }
 
 } // namespace

@@ -569,3 +569,50 @@ TEST(NsxIndexLock, ReadersShareTheByteExceptOnAnSmbShareAndWritersStayAlone)
     ::close(fd1);
     ::close(fd2);
 }
+
+namespace {
+
+// A share client answers a plain size from attributes it cached a moment ago (cifs: up to a
+// second). After another PC wrote a memo, the memo file's size seen here is the one before
+// that write while its header, read under the memo lock, already counts the new blocks:
+// neither a memo edit nor a read of the other PC's memo may take that for a damaged file.
+TEST_F(ShareLocksTest, AMemoFileSizeCachedBeforeAnotherPcsWriteIsAskedAgain)
+{
+    Dataset pc1(&env), pc2(&env);
+    openOn(pc1);
+    openOn(pc2);
+    const QString smt = QDir(folder()).absoluteFilePath("T.SMT");
+    const int64_t before = QFileInfo(smt).size();
+
+    ASSERT_TRUE(pc1.go(1));
+    ASSERT_TRUE(pc1.lockRecord());
+    ASSERT_TRUE(pc1.setField("NOTE", QString(3000, QChar('x'))));
+    ASSERT_TRUE(pc1.unlockRecord()) << pc1.lastError().message().toStdString();
+    ASSERT_TRUE(pc1.commit());
+    ASSERT_GT(QFileInfo(smt).size(), before + 1024);
+
+    io::setCachedSizeProbeForTests([&](const QString &path, int64_t size) {
+        return path.endsWith(QLatin1String(".SMT"), Qt::CaseInsensitive) ? std::min(size, before) : size;
+    });
+    struct EndProbe {
+        ~EndProbe() { io::setCachedSizeProbeForTests({}); }
+    } endProbe;
+
+    ASSERT_TRUE(pc2.go(1));
+    EXPECT_EQ(pc2.field("NOTE"), QString(3000, QChar('x'))) << pc2.lastError().message().toStdString();
+    ASSERT_TRUE(pc2.go(2));
+    ASSERT_TRUE(pc2.lockRecord());
+    EXPECT_TRUE(pc2.setField("NOTE", QString(2000, QChar('y')))) << pc2.lastError().message().toStdString();
+    EXPECT_TRUE(pc2.unlockRecord()) << pc2.lastError().message().toStdString();
+    ASSERT_TRUE(pc2.commit());
+
+    io::setCachedSizeProbeForTests({});
+    Dataset check(&env);
+    openOn(check);
+    ASSERT_TRUE(check.go(1));
+    EXPECT_EQ(check.field("NOTE"), QString(3000, QChar('x')));
+    ASSERT_TRUE(check.go(2));
+    EXPECT_EQ(check.field("NOTE"), QString(2000, QChar('y')));
+}
+
+} // namespace

@@ -384,7 +384,8 @@ Result<uint32_t> DbfFile::lockHeaderAndNextRecord(int lockTimeoutMs)
     // own among them), so the header lock is let go between tries; the whole wait lasts up
     // to the lock time-out, as a record lock's does.
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(std::max(0, lockTimeoutMs));
     io::RetryPause pause;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -403,8 +404,9 @@ Result<uint32_t> DbfFile::lockHeaderAndNextRecord(int lockTimeoutMs)
         const auto now = Clock::now();
         if (st.code() != Status::Code::LockTimeout || now >= deadline)
             return st;
-        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now),
-                             QFileInfo(path()).fileName().toStdString() + " next row");
+        if (!io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now),
+                                  QFileInfo(path()).fileName().toStdString() + " next row", start))
+            return st;
     }
 }
 

@@ -64,6 +64,8 @@ namespace {
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
 std::atomic<bool> gShareLockRule{false};
+std::atomic<bool> gSizeProbeSet{false};
+io::SizeProbe gSizeProbe;
 
 // A read or write refused because another holder's lock covers the bytes (SMB) is "in use",
 // not a failing disk.
@@ -231,6 +233,13 @@ void setFaultProbeForTests(FaultProbe probe)
     gProbeSet.store(bool(gProbe));
 }
 
+void setCachedSizeProbeForTests(SizeProbe probe)
+{
+    gSizeProbeSet.store(false);
+    gSizeProbe = std::move(probe);
+    gSizeProbeSet.store(bool(gSizeProbe));
+}
+
 void setShareLockRuleForTests(bool on) { gShareLockRule.store(on); }
 
 int injectedFault(Op op, const QString &path, int64_t offset)
@@ -370,6 +379,8 @@ Result<int64_t> DiskFile::size() const
     io::count(io::Op::Stat);
     if (::fstat(fd_, &st) != 0)
         return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), errno);
+    if (gSizeProbeSet.load(std::memory_order_acquire))
+        return gSizeProbe(path_, int64_t(st.st_size));
     return int64_t(st.st_size);
 }
 
@@ -515,7 +526,8 @@ Status DiskFile::tryLock(int64_t offset, int64_t length, LockKind kind)
 Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(std::max(0, timeoutMs));
     io::RetryPause pause;
     for (;;) {
         Status st = tryLock(offset, length, kind);
@@ -524,7 +536,8 @@ Status DiskFile::lock(int64_t offset, int64_t length, LockKind kind, int timeout
         const auto now = Clock::now();
         if (now >= deadline)
             return st;
-        io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now), waitPlace(offset));
+        if (!io::pauseBeforeRetry(std::min<Clock::duration>(pause.next(), deadline - now), waitPlace(offset), start))
+            return st;
     }
 }
 

@@ -65,6 +65,12 @@ using FaultProbe = std::function<int(Op op, const QString &path, int64_t offset)
 void setFaultProbeForTests(FaultProbe probe);
 // The probe's answer for one call; 0 without a probe.
 int injectedFault(Op op, const QString &path, int64_t offset);
+// Tests only: a probe asked at every plain size call (DiskFile::size(), not
+// revalidatedSize()) with the file and its real size; it answers the size to report, as a
+// share client answers from attributes it cached before another PC's write. An empty probe
+// ends it. REQUIRES: no call under way.
+using SizeProbe = std::function<int64_t(const QString &path, int64_t size)>;
+void setCachedSizeProbeForTests(SizeProbe probe);
 // Tests only: locks follow an SMB server's rule here too, which refuses a handle a range that
 // overlaps one the handle holds itself (a local disk merges them).
 void setShareLockRuleForTests(bool on);

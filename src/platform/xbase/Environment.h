@@ -7,6 +7,7 @@
 // may be at work on another thread (the tables of one save written side by side), so what a
 // dataset reads here on its own (today's date) is synchronised.
 
+#include "IoCounts.h"
 #include "Status.h"
 
 #include <QDate>
@@ -38,8 +39,8 @@ struct Environment {
     // Two-digit years are read as epoch .. epoch + 99.
     int epoch = 1910;
     // How long a record, file, header or memo lock is retried before it fails.
-    // Default 60 s; the environment variable DQ_LOCK_TIMEOUT_MS overrides it.
-    int lockTimeoutMs = 60000;
+    // Default kDefaultLockTimeoutMs; the environment variable DQ_LOCK_TIMEOUT_MS overrides it.
+    int lockTimeoutMs = kDefaultLockTimeoutMs;
     // Lock offsets; every process sharing a folder must use the same scheme.
     LockScheme lockScheme = LockScheme::FoxPro;
     // Block size of newly created SMT memo files (SIx default 32).
@@ -67,7 +68,7 @@ struct Environment {
     // The program's environment, used by datasets constructed without one.
     static Environment &global();
     // The lock time-out from DQ_LOCK_TIMEOUT_MS, or fallbackMs when unset or not a number.
-    static int lockTimeoutFromProcessEnvironment(int fallbackMs = 60000);
+    static int lockTimeoutFromProcessEnvironment(int fallbackMs = kDefaultLockTimeoutMs);
 
 private:
     mutable QDate cachedDate_;

@@ -50,7 +50,7 @@ struct NsxOpenOptions {
     // Open without write access; every change fails with ReadOnly.
     bool readOnly = false;
     NsxLockScheme lockScheme = NsxLockScheme::FoxPro;
-    // How long the index lock is waited for. Negative: DQ_LOCK_TIMEOUT_MS, else 60 s.
+    // How long the index lock is waited for. Negative: DQ_LOCK_TIMEOUT_MS, else 120 s.
     int lockTimeoutMs = -1;
     // fdatasync() after every change before the lock is released (the full commit level).
     bool syncWrites = false;

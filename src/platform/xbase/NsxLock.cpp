@@ -35,7 +35,8 @@ bool NsxLock::tryLock(Mode mode, int *err)
 NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
 {
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const auto start = clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     io::RetryPause pause;
     unlock();
     for (;;) {
@@ -50,7 +51,8 @@ NsxLock::Result NsxLock::lock(Mode mode, int timeoutMs)
         }
         if (clock::now() >= deadline)
             return Result::TimedOut;
-        io::pauseBeforeRetry(std::min<clock::duration>(pause.next(), deadline - clock::now()), place_);
+        if (!io::pauseBeforeRetry(std::min<clock::duration>(pause.next(), deadline - clock::now()), place_, start))
+            return Result::TimedOut;
     }
 }
 
@@ -71,7 +73,7 @@ int nsxDefaultLockTimeoutMs()
         if (end && *end == '\0' && ms >= 0 && ms <= 24L * 3600 * 1000)
             return int(ms);
     }
-    return 60000;
+    return kDefaultLockTimeoutMs;
 }
 
 } // namespace dq::xbase::nsx

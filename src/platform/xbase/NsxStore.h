@@ -213,7 +213,7 @@ public:
     // a network folder it is a round trip).
     bool unsynced_ = false;
     NsxOpenOptions options_;
-    int timeoutMs_ = 60000;
+    int timeoutMs_ = kDefaultLockTimeoutMs;
     NsxLock lock_;
     int readDepth_ = 0;
     int writeDepth_ = 0;

@@ -248,12 +248,20 @@ Result<QByteArray> SmtFile::read(const MemoPointer &ptr) const
     return value;
 }
 
-Result<QByteArray> SmtFile::readLocked(const MemoPointer &ptr) const
+Result<int64_t> SmtFile::sizeReaching(int64_t needed) const
 {
     auto size = file_.size();
+    if (size && *size < needed)
+        return file_.revalidatedSize();
+    return size;
+}
+
+Result<QByteArray> SmtFile::readLocked(const MemoPointer &ptr) const
+{
+    const int64_t offset = int64_t(ptr.block) * blockSize_;
+    auto size = sizeReaching(offset + int64_t(ptr.length));
     if (!size)
         return size.status();
-    const int64_t offset = int64_t(ptr.block) * blockSize_;
     if (offset + int64_t(ptr.length) > *size)
         return Status::corruption(file_.path(), QStringLiteral("memo of %1 bytes at block %2 runs past the end of the file (%3 bytes)")
                                                     .arg(ptr.length)
@@ -321,7 +329,7 @@ Result<MemoPointer> SmtFile::write(const QByteArray &data, uint16_t type)
     const uint32_t start = allocate(h, blocks);
     // A value is written at most one block past the current end; a next-free mark far
     // beyond it means a damaged header, and writing there would leave a huge hole.
-    auto size = file_.size();
+    auto size = sizeReaching(int64_t(start) * h.blockSize - h.blockSize);
     if (!size) {
         unlock();
         return size.status();

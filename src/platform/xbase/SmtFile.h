@@ -106,6 +106,12 @@ public:
 private:
     SmtFile(DiskFile file, const Environment &env);
     Result<QByteArray> readLocked(const MemoPointer &ptr) const;
+    // The file's size, at least `needed` bytes where the file really holds them: a share
+    // client may answer a plain size from attributes it cached before another PC's write
+    // (for up to a second on SMB), so a size short of what the header or a pointer says
+    // is asked again through a new open before it counts as damage (on a local disk that
+    // open only happens for a really damaged file). REQUIRES: memo lock held.
+    Result<int64_t> sizeReaching(int64_t needed) const;
     DiskFile::LockKind readLockKind() const;
     Status lock();
     void unlock();
