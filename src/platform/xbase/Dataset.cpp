@@ -68,6 +68,14 @@ bool startsWithKey(const QByteArray &text, const QByteArray &key)
            == 0;
 }
 
+void copyInto(QByteArray &dst, const QByteArray &src)
+{
+    if (dst.size() != src.size())
+        dst.resize(src.size());
+    if (!src.isEmpty())
+        std::memcpy(dst.data(), src.constData(), size_t(src.size()));
+}
+
 QString plainFieldText(const FieldInfo &f, const char *record)
 {
     const char *p = record + f.offset;

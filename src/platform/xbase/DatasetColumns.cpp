@@ -93,6 +93,17 @@ bool Dataset::Impl::setBytes(const FieldInfo &fi, const QByteArray &value)
         dirty = true;
         return true;
     }
+    if (f->type == 'C') {
+        // Text goes into the row as fitText() shapes it, without an image of its own.
+        const qsizetype width = qsizetype(f->width);
+        const qsizetype n = value.size() > width ? dq::cp949::safeCut(value, width) : value.size();
+        char *at = buffer.data() + f->offset;
+        if (n > 0)
+            std::memcpy(at, value.constData(), size_t(n));
+        std::memset(at + n, ' ', size_t(width - n));
+        dirty = true;
+        return true;
+    }
     auto image = FieldCodec::encodeText(*f, value, dbf->path());
     if (!image)
         return fail(image.status());

@@ -104,6 +104,9 @@ bool sameKey(const QByteArray &a, const QByteArray &b);
 
 bool startsWithKey(const QByteArray &text, const QByteArray &key);
 
+// dst holds the bytes of src in storage of its own (kept from call to call where it can be).
+void copyInto(QByteArray &dst, const QByteArray &src);
+
 // The text of a non-memo column in a record: C as stored, N without the leading blanks.
 QString plainFieldText(const FieldInfo &f, const char *record);
 
@@ -138,6 +141,8 @@ public:
     bool bof = true;
     QByteArray buffer;   // current row, plain, with pending changes
     QByteArray original; // current row as last read or stored
+    QByteArray rowRead;  // where a walk reads the rows it looks at (see seekVisible())
+    QByteArray blankRow; // a blank row of the table, the start of every append
     bool dirty = false;
     bool isNew = false; // appended and not yet stored through storeRecord()
     // A store of the current row failed and its changes stay pending: the file may hold

@@ -20,7 +20,7 @@ Status Dataset::Impl::readStepRecord(uint32_t r, QByteArray &rec)
 
 void Dataset::Impl::noteEntry(const QByteArray &key, uint32_t r)
 {
-    entryKey = key;
+    copyInto(entryKey, key); // into its own bytes: the cursor's key changes in place at the next step
     entryRec = r;
     entryOrder = order;
     entryWrites = writes;
@@ -54,8 +54,7 @@ bool Dataset::Impl::changingElsewhere(uint32_t r)
 // look finds the row or the entry changed meanwhile (rec then holds the row as it is).
 Status Dataset::Impl::checkEntry(const QByteArray &key, uint32_t r, QByteArray &rec)
 {
-    const QByteArray real = nsx->keyOf(order - 1, rec.constData());
-    if (real.isEmpty() || sameKey(real, key) || changingElsewhere(r))
+    if (nsx->keyMatches(order - 1, rec.constData(), key) || changingElsewhere(r))
         return Status::ok();
     if (NsxStatus s = nsx->recheck(); !s)
         return s;
@@ -238,7 +237,9 @@ Result<bool> Dataset::Impl::seekVisible(Move m, uint32_t from)
             return st;
         r = fromRow ? neighbour(*cursor, fromKey, from, m == Move::Next) : step(m, from);
     }
-    QByteArray rec;
+    // The row is read into rowRead, which is then swapped with the buffer: the row's bytes
+    // are read once and copied nowhere, and the arrays keep their storage from row to row.
+    QByteArray &rec = rowRead;
     while (r && *r != 0) {
         if (Status st = readStepRecord(*r, rec); !st)
             return st;
@@ -249,8 +250,8 @@ Result<bool> Dataset::Impl::seekVisible(Move m, uint32_t from)
         if (!v)
             return v.status();
         if (*v) {
-            buffer = rec;
-            original = rec;
+            std::swap(buffer, rec);
+            original = buffer;
             recno = *r;
             dirty = false;
             storeFailed = false;

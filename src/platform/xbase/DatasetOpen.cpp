@@ -2,7 +2,61 @@
 
 #include "DatasetImpl.h"
 
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+
 namespace dq::xbase {
+
+namespace {
+
+// The index files whose every tag was reached end to end by an open in this process, as they
+// were then: the file (device, inode, size and time as the open's fstat found them) and the
+// root header's change counter read under the index lock. Every writer of the file moves the
+// counter and the file's time, so a file that still shows both is the file checked: an open
+// of it need not walk its tags again (the list windows open the same tables over and over).
+// File times are coarse: a file is kept only when its time lay a second behind the check,
+// so that any write after the check leaves a time of its own.
+struct CheckedIndex {
+    NsxFileStamp stamp;
+    uint16_t version = 0;
+    int tags = 0;
+    bool operator==(const CheckedIndex &) const = default;
+};
+
+class CheckedIndexes {
+public:
+    bool holds(const CheckedIndex &c)
+    {
+        std::lock_guard lock(mutex_);
+        return std::find(seen_.begin(), seen_.end(), c) != seen_.end();
+    }
+    void add(const CheckedIndex &c)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - c.stamp.mtimeNs < 1000000000)
+            return;
+        std::lock_guard lock(mutex_);
+        std::erase_if(seen_, [&c](const CheckedIndex &o) { return o.stamp.device == c.stamp.device && o.stamp.inode == c.stamp.inode; });
+        if (seen_.size() >= kKept)
+            seen_.erase(seen_.begin());
+        seen_.push_back(c);
+    }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::mutex mutex_;
+    std::vector<CheckedIndex> seen_;
+};
+
+CheckedIndexes &checkedIndexes()
+{
+    static CheckedIndexes all;
+    return all;
+}
+
+} // namespace
 
 void Dataset::Impl::setNoRow(bool atEof, bool atBof)
 {
@@ -86,13 +140,17 @@ Status Dataset::Impl::openIndex()
         NsxReadScope hold(*file);
         if (!hold.status())
             return hold.status();
-        for (int t = 0; t < file->tagCount(); ++t) {
-            NsxCursor c(*file, t);
-            NsxStatus s = c.first();
-            if (s)
-                s = c.last();
-            if (!s)
-                return s;
+        const CheckedIndex checked{file->openStamp(), file->version(), file->tagCount()};
+        if (!checkedIndexes().holds(checked)) {
+            for (int t = 0; t < file->tagCount(); ++t) {
+                NsxCursor c(*file, t);
+                NsxStatus s = c.first();
+                if (s)
+                    s = c.last();
+                if (!s)
+                    return s;
+            }
+            checkedIndexes().add(checked);
         }
     }
     nsx = std::move(file);

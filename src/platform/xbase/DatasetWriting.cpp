@@ -354,33 +354,19 @@ bool Dataset::appendBlank()
         return d_->fail(Status::readOnly(d_->dbf->path()));
     if (Status st = d_->flushRecord(); !st)
         return d_->fail(st);
-    const QByteArray blank = d_->layout().blankRecord();
-    if (d_->journaling()) {
-        // The row reaches the file whole when it is first stored, its keys right after (or it
-        // is reserved once its number is asked for): one append, no blank written first.
-        d_->recno = 0;
-        d_->buffer = blank;
-        d_->original = blank;
-        d_->pendingMemos.clear();
-        d_->dirty = true;
-        d_->isNew = true;
-        d_->appendDeferred = true;
-        d_->eof = d_->bof = false;
-        return true;
-    }
-    // Fast appends (imports) keep no intent: the blank is written at
-    // once and stored again with its values.
-    auto recno = d_->dbf->appendRecord(blank, d_->env->lockTimeoutMs);
-    if (!recno)
-        return d_->fail(recno.status());
-    if (!d_->dbf->exclusive())
-        d_->lockedRecords.insert(*recno);
-    d_->recno = *recno;
-    d_->buffer = blank;
-    d_->original = blank;
+    // The row reaches the file whole when it is first stored, its keys right after (or it is
+    // reserved once its number is asked for): one append, no blank written first. Fast
+    // appends (imports) go the same way without an intent. The row is built in the buffer's
+    // own storage, kept from row to row.
+    if (d_->blankRow.size() != qsizetype(d_->layout().recordLength))
+        d_->blankRow = d_->layout().blankRecord();
+    d_->original = d_->blankRow;
+    copyInto(d_->buffer, d_->blankRow);
+    d_->recno = 0;
     d_->pendingMemos.clear();
-    d_->dirty = true; // stored once more at unlock/commit, when the indexes learn its keys
+    d_->dirty = true;
     d_->isNew = true;
+    d_->appendDeferred = true;
     d_->eof = d_->bof = false;
     return true;
 }
