@@ -148,13 +148,16 @@ struct Tables {
         ok = ready(QStringLiteral("PLAIN.DBF"), rows, rng, false) && ready(QStringLiteral("LIST.DBF"), rows, rng, true);
     }
 
-    // A kept table of the right size is used again; anything else is built anew.
+    // A kept table of the right size is used again; anything else is built anew. A table in
+    // use elsewhere (another run holding it alone) is left alone.
     bool ready(const QString &table, int rows, std::mt19937 &rng, bool indexed)
     {
         {
             Dataset ds(&env);
             if (open(ds, table, false) && int(ds.recordCount()) == rows && ds.tagCount() == (indexed ? 18 : 0))
                 return true;
+            if (ds.lastError().code() == Status::Code::InUse)
+                return false;
         }
         for (const QString &f : {table, QString(table).replace(QStringLiteral(".DBF"), QStringLiteral(".NSX"))})
             QFile::remove(folder + QLatin1Char('/') + f);

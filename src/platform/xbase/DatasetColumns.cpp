@@ -21,7 +21,7 @@ Result<QByteArray> Dataset::Impl::storedMemo(const char *record, const FieldInfo
     return smt->read(ptr);
 }
 
-const FieldInfo * Dataset::Impl::column(const QString &name)
+const FieldInfo *Dataset::Impl::column(const QString &name)
 {
     if (!dbf) {
         report(Status::invalidArgument(path(), QStringLiteral("the table is not open")));
@@ -50,6 +50,10 @@ bool Dataset::Impl::setImage(const FieldInfo &f, const QByteArray &image)
 
 bool Dataset::Impl::beginChange()
 {
+    // The usual case first, with nothing to tell: the table is open for writing and the
+    // current row may be changed (a row set column by column asks once per column).
+    if (dbf && (recno != 0 || appendDeferred) && !dbf->readOnly() && mayChangeRow())
+        return true;
     if (!requireRow())
         return false;
     if (dbf->readOnly())
@@ -70,7 +74,7 @@ bool Dataset::Impl::setBytes(const QString &name, const QByteArray &value)
 }
 
 // The column at `index`, or a failure naming it.
-const FieldInfo * Dataset::Impl::columnAt(int index)
+const FieldInfo *Dataset::Impl::columnAt(int index)
 {
     if (!requireOpen())
         return nullptr;

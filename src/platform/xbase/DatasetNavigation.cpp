@@ -227,7 +227,7 @@ Result<bool> Dataset::Impl::seekVisible(Move m, uint32_t from)
     // In an index order a step from the current row starts at its entry, found again by
     // its key when the cursor stands elsewhere.
     const bool fromRow = cursor && from != 0 && (m == Move::Next || m == Move::Prior);
-    const QByteArray fromKey = fromRow ? walkKey() : QByteArray();
+    QByteArray fromKey = fromRow ? walkKey() : QByteArray();
     Result<uint32_t> r = 0u;
     if (fromRow && cursor->valid() && cursor->recno() == from && sameKey(cursor->key(), fromKey)
         && cursor->aheadReady(m == Move::Next)) {
@@ -258,8 +258,10 @@ Result<bool> Dataset::Impl::seekVisible(Move m, uint32_t from)
             isNew = false;
             appendDeferred = false;
             pendingMemos.clear();
-            if (cursor)
+            if (cursor) {
+                fromKey.clear(); // lets go of entryKey's bytes, which noteEntry() overwrites
                 noteEntry(cursor->key(), *r);
+            }
             return true;
         }
         if (cursor && !hold && !cursor->aheadReady(onward == Move::Next))
