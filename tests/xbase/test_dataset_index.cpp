@@ -12,6 +12,7 @@
 #include "NsxFile.h"
 #include "WriteIntent.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -837,6 +838,61 @@ TEST_F(DatasetIndexTest, DamagedIndexFilesFailTheOpenNamingTheFile)
     ASSERT_TRUE(ds.setOrder(2));
     EXPECT_EQ(ds.keyCount(), 1) << "one row is left after the pack above";
     EXPECT_FALSE(ds.buildIndex({{"NAME", "NAME"}})) << "an existing index is not built over";
+}
+
+// An open reaches every tag end to end once for a file as it is: the next open of the same
+// file, unchanged since (its time and change counter), is spared the walk. A file changed in
+// place after that, its size and change counter as they were, is walked again and refused.
+TEST_F(DatasetIndexTest, AnIndexChangedInPlaceAfterACleanOpenIsCheckedAgain)
+{
+    createSample();
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < 400; ++i)
+            addRow(ds, QString("n%1").arg(i * 7919 % 400), i);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+    }
+    const QString nsx = file("T.NSX");
+    const QByteArray good = xbasetest::readFile(nsx);
+    const auto putDatedBack = [&nsx](const QByteArray &bytes) {
+        xbasetest::writeFile(nsx, bytes);
+        QFile f(nsx);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    };
+    // The open's failure; the rows of the name order after an open that succeeded.
+    const auto opens = [this](QStringList *rows) {
+        Dataset ds(&env);
+        ds.setFolder(folder());
+        ds.setTableName("T.DBF");
+        if (!ds.open())
+            return ds.lastError();
+        EXPECT_TRUE(ds.setOrder(1));
+        *rows = names(ds);
+        EXPECT_TRUE(ds.lastError().isOk()) << ds.lastError().message().toStdString();
+        return Status::ok();
+    };
+    putDatedBack(good);
+    for (int round = 0; round < 2; ++round) { // the second open finds the file checked
+        QStringList rows;
+        const Status st = opens(&rows);
+        EXPECT_TRUE(st.isOk()) << st.message().toStdString();
+        EXPECT_EQ(rows.size(), 400);
+    }
+    // The tag's root page zeroed: the header pages read as before, the walk meets the damage.
+    QByteArray zeroed = good;
+    const qsizetype root = qsizetype(nsxtest::u32(good, qsizetype(nsxtest::u32(good, 14 + 12)) + 2));
+    ASSERT_LE(root + 1024, good.size());
+    zeroed.replace(root, 1024, QByteArray(1024, '\0'));
+    xbasetest::writeFile(nsx, zeroed);
+    QStringList rows;
+    const Status st = opens(&rows);
+    EXPECT_EQ(st.code(), Status::Code::Corruption);
+    EXPECT_EQ(st.file(), nsx);
+    putDatedBack(good);
+    EXPECT_TRUE(opens(&rows).isOk());
+    EXPECT_EQ(rows.size(), 400);
 }
 
 // The cursor's gotoEntry() is documented to stand, for a missing entry, on "the next one in tag

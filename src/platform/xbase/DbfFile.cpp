@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace dq::xbase {
 
@@ -24,6 +25,39 @@ DbfFile::~DbfFile()
 {
     if (file_.isOpen())
         close();
+    unmap();
+}
+
+// Held alone on a disk of this PC, the records are read through a read-only view of the file
+// (the page cache itself): a row costs no call to the operating system. Nobody else writes
+// the file meanwhile, and this handle's own writes land in the same pages. The view covers the
+// records the file holds when it is made and room beyond; it is made anew when a read goes
+// beyond it and dropped before the file is cut.
+const char *DbfFile::mapped(int64_t offset, int64_t n)
+{
+    if (!exclusive_ || !file_.onLocalDisk() || offset + n > int64_t(recordOffset(count_ + 1)))
+        return nullptr;
+    if (offset + n > int64_t(mapLen_)) {
+        unmap();
+        // With room for rows appended after it (the pages beyond the file's end are never
+        // touched: only records the file holds are read).
+        const size_t need = size_t(recordOffset(count_ + 1));
+        const size_t len = need + need / 4 + (size_t(1) << 20);
+        void *p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, file_.descriptor(), 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        map_ = static_cast<const char *>(p);
+        mapLen_ = len;
+    }
+    return map_ + offset;
+}
+
+void DbfFile::unmap()
+{
+    if (map_)
+        ::munmap(const_cast<char *>(map_), mapLen_);
+    map_ = nullptr;
+    mapLen_ = 0;
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -201,6 +235,10 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
             return st;
     }
     recordsRead_ += n;
+    if (const char *view = mapped(recordOffset(first), int64_t(out.size()))) {
+        std::memcpy(out.data(), view, size_t(out.size()));
+        return decipher(first, n, out);
+    }
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     if (!st && st.code() == Status::Code::Corruption && !exclusive_) {
         // A share client may still hold an old size and stop the read there; a new open
@@ -242,6 +280,12 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
             return Status::corruption(path(), QStringLiteral("record %1 is incomplete: the file ends inside it").arg(first));
         return st;
     }
+    return decipher(first, n, out);
+}
+
+Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
+{
+    const uint32_t len = layout_.recordLength;
     for (uint32_t i = 0; i < n; ++i) {
         char *rec = out.data() + qsizetype(i) * len;
         if (SixCipher::isEncryptedRecord(rec)) {
@@ -517,6 +561,7 @@ Status DbfFile::truncateTo(uint32_t n)
         return st;
     if (n > count_)
         return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
+    unmap();
     count_ = n;
     return writeHeaderExclusive();
 }
@@ -534,7 +579,7 @@ Status DbfFile::flushWriteBehind()
         return Status::ok();
     Status st = file_.write(recordOffset(pendingFirst_), pending_);
     if (st)
-        pending_.clear();
+        pending_.resize(0); // keeps its storage for the next rows
     return st;
 }
 
@@ -553,6 +598,7 @@ Status DbfFile::close()
     Status st;
     if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
         st = writeHeaderExclusive();
+    unmap();
     file_.close();
     return st;
 }

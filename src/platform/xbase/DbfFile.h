@@ -13,7 +13,8 @@
 //     can append then (every append locks its new record, which lies inside the range);
 //     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
-// Exclusive use: the count is kept in memory; the header (with the 0x1A end mark and the
+// Exclusive use: the count is kept in memory; on a local disk records are read through a
+// read-only view of the file (no call per read); the header (with the 0x1A end mark and the
 // file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
 // on, appended records gather in memory and reach the file in large writes.
 //
@@ -147,6 +148,12 @@ private:
     // Whether the file holds the last byte of record recno (asked of the file, not its size).
     bool lastRecordPresent(uint32_t recno) const;
     int64_t recordOffset(uint32_t recno) const { return int64_t(layout_.headerLength) + int64_t(recno - 1) * layout_.recordLength; }
+    // The bytes [offset, offset + n) of the records through the file's view, or null where
+    // records are read by calls (see readRecords()).
+    const char *mapped(int64_t offset, int64_t n);
+    void unmap();
+    // Deciphers records first .. first + n - 1 read into out.
+    Status decipher(uint32_t first, uint32_t n, QByteArray &out) const;
 
     DiskFile file_;
     const Environment &env_;
@@ -171,6 +178,9 @@ private:
     uint32_t pendingFirst_ = 0;
     QByteArray pending_;
     QByteArray scratch_;
+    // The read-only view of the records (exclusive use on a local disk).
+    const char *map_ = nullptr;
+    size_t mapLen_ = 0;
 };
 
 } // namespace dq::xbase

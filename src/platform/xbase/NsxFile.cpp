@@ -64,6 +64,7 @@ int NsxFile::tagCount() const { return int(store_->tags_.size()); }
 NsxTagInfo NsxFile::tagInfo(int tag) const { return store_->tags_[size_t(tag)].info; }
 uint64_t NsxFile::generation() const { return store_->gen_; }
 uint16_t NsxFile::version() const { return store_->version_; }
+NsxFileStamp NsxFile::openStamp() const { return store_->openStamp_; }
 
 int NsxFile::findTag(const QString &name) const
 {
@@ -84,6 +85,18 @@ QByteArray NsxFile::keyOf(int tag, const char *record) const
     if (!hasKeyExpression(tag))
         return QByteArray();
     return store_->tags_[size_t(tag)].expr->build(record);
+}
+
+bool NsxFile::keyMatches(int tag, const char *record, QByteArrayView key) const
+{
+    if (!hasKeyExpression(tag))
+        return true;
+    const NsxKeyExpr &expr = *store_->tags_[size_t(tag)].expr;
+    if (key.size() != expr.length())
+        return false;
+    uint8_t built[256];
+    expr.build(record, built);
+    return std::memcmp(built, key.data(), size_t(key.size())) == 0;
 }
 
 NsxStatus NsxFile::buildFile(const QString &path, std::vector<NsxField> fields, const std::vector<NsxTagSpec> &defs,

@@ -93,6 +93,15 @@ struct NsxTagInfo {
     uint8_t flags = 0;    // tag-header flag byte (0 for ordinary tags)
 };
 
+// Which file an open found, and as what: device, inode, size and modification time.
+struct NsxFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const NsxFileStamp &) const = default;
+};
+
 // The records a bulk build reads, 1..recordCount.
 struct NsxRecordSource {
     uint32_t recordCount = 0;
@@ -132,6 +141,9 @@ public:
     int findTag(const QString &name) const; // case-insensitive; -1 when there is none
     // The key of a record for a tag; empty when the tag's expression is not compiled.
     QByteArray keyOf(int tag, const char *record) const;
+    // Whether the key of a raw record in tag `tag` is `key`, built without an allocation; true
+    // for a tag without a key expression (there is nothing to compare).
+    bool keyMatches(int tag, const char *record, QByteArrayView key) const;
     bool hasKeyExpression(int tag) const;
 
     // Bulk build. A new name is added after the existing tags; an existing name is rebuilt in
@@ -189,6 +201,8 @@ public:
     uint64_t generation() const;
     // The root header's change counter as last read or written.
     uint16_t version() const;
+    // The file as open() found it (its fstat).
+    NsxFileStamp openStamp() const;
     // fdatasync() of the index file.
     NsxStatus sync();
 

@@ -120,6 +120,8 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     if (::fstat(fd_, &st) != 0)
         return ioError(QStringLiteral("fstat"), errno);
     realSize_ = uint64_t(st.st_size);
+    openStamp_ = NsxFileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                              int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 
     if (!create)
         return NsxStatus::ok();

@@ -226,6 +226,7 @@ public:
     uint32_t freeHead_ = kNoPage;
     uint32_t sizeField_ = 0; // file size as stored (bytes, or pages in the large format)
     uint64_t realSize_ = 0;  // from fstat, refreshed when the file is found changed
+    NsxFileStamp openStamp_; // the file as the open found it
     bool headerChanged_ = false;
     bool tableChanged_ = false;
     bool changedAtLastCheck_ = false; // the last checkForChanges() found another user's change
