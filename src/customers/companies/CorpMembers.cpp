@@ -3,6 +3,7 @@
 #include "customers/CustomerNumbers.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PriMainSettings.h"
 #include "uDQEvent.h"
@@ -104,6 +105,34 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                                        const EmployeeEntry *before, QString *error)
 {
     QString reason;
+    // A changed employee row is held from the start and looked at first: a row another PC
+    // deleted meanwhile gets nothing written, neither itself nor its person.
+    if (!insert) {
+        switch (dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code)) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            dq::leaveGoneRow(dqcmem);
+            if (error)
+                *error = dq::kRowGoneText;
+            return Result::Gone;
+        case dq::RowState::Failed:
+            if (error)
+                *error = corpMembersEngineText(dqcmem);
+            return Result::Failed;
+        }
+    }
+    // The person the row links is the one stored now, not the one the window read.
+    EmployeeEntry stored;
+    if (!insert) {
+        stored = read(dqcmem);
+        before = &stored;
+    }
+    bool rowStored = false;
+    const auto releaseRow = qScopeGuard([&] {
+        if (!insert && !rowStored)
+            dq::takeBack(dqcmem);
+    });
     auto fail = [&](const QString &text) {
         if (error)
             *error = text;
@@ -136,11 +165,10 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             const PersonFields values = personValues(entry, company, PersonSave::snapshot(dqm));
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 if (!dqm.setField(it.key(), it.value())) {
-                    dqm.cancelChanges();
-                    dqm.unlockRecord();
+                    dq::takeBack(dqm);
                     return fail(corpMembersEngineText(dqm));
                 }
-            if (!dqm.unlockRecord() || !dqm.commit())
+            if (!dq::storeRow(dqm))
                 return fail(corpMembersEngineText(dqm));
         } else {
             // A new person: the number test and the append under one append lock. The number
@@ -183,27 +211,37 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                 dqm.commit();
                 return fail(text);
             }
-            if (!dqm.unlockAppend() || !dqm.unlockRecord() || !dqm.commit())
-                return fail(corpMembersEngineText(dqm));
+            if (!dqm.unlockAppend() || !dqm.unlockRecord() || !dqm.commit()) {
+                // Taken back, so that the next try stores the person once.
+                const QString text = corpMembersEngineText(dqm);
+                dqm.cancelChanges();
+                dqm.unlockAppend();
+                dqm.unlockRecord();
+                return fail(text);
+            }
         }
     }
 
-    if (insert) {
-        if (!dqcmem.appendBlank())
-            return fail(corpMembersEngineText(dqcmem));
-    } else if (!dqcmem.lockRecord()) {
+    if (insert && !dqcmem.appendBlank())
         return fail(corpMembersEngineText(dqcmem));
-    }
     const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
                               {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},
                               {"DQCMEM05", entry.choice},     {"DQCMEM06", company.code}};
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (!dqcmem.setField(it.key(), it.value())) {
-            dqcmem.cancelChanges();
-            dqcmem.unlockRecord();
+            dq::takeBack(dqcmem);
             return fail(corpMembersEngineText(dqcmem));
         }
-    if (!dqcmem.unlockRecord() || !dqcmem.commit())
+    rowStored = true; // stored or taken back by storeRow
+    if (!dq::storeRow(dqcmem))
         return fail(corpMembersEngineText(dqcmem));
     return Result::Saved;
+}
+
+QString CorpMembers::takenQuestion(const QString &code, const QString &next, bool proposed)
+{
+    const QString first = proposed
+        ? QStringLiteral("다른 컴퓨터에서 관리번호 %1을(를) 먼저 사용하였습니다.").arg(code.trimmed())
+        : kTakenCodeText;
+    return first + QStringLiteral("\r\r비어 있는 다음 관리번호 %1(으)로\r저장하겠습니까 ?").arg(next.trimmed());
 }

@@ -1,6 +1,7 @@
 #include "customers/siderecords/DQComLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "uLibDQ.h"
 
@@ -100,11 +101,10 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
     for (int i = kFirst; ok && i <= kLast; ++i)
         ok = t.setField(column(i), values[i]);
     if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
+        dq::takeBack(t);
         return fail(t, error);
     }
-    if (!t.unlockRecord() || !t.commit())
+    if (!dq::storeRow(t))
         return fail(t, error);
     return true;
 }
