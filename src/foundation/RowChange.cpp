@@ -58,16 +58,18 @@ void leaveGoneRow(xbase::Dataset &table)
         table.last();
 }
 
-bool storeRow(xbase::Dataset &table)
+bool storeRow(xbase::Dataset &table, QString *why)
 {
     if (table.unlockRecord() && table.commit())
         return true;
-    takeBack(table);
+    takeBack(table, why);
     return false;
 }
 
-void takeBack(xbase::Dataset &table)
+void takeBack(xbase::Dataset &table, QString *why)
 {
+    if (why)
+        *why = table.errorText();
     table.cancelChanges();
     table.unlockRecord();
 }

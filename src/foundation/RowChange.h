@@ -59,12 +59,14 @@ RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QS
 void leaveGoneRow(xbase::Dataset &table);
 
 // Stores the current row's changes: unlock, commit. On failure the change is taken back
-// (takeBack()) and false returned; the table's errorText() tells why.
-bool storeRow(xbase::Dataset &table);
+// (takeBack()), false is returned and *why (when given) is the Korean text of the failure,
+// taken before the take-back (which moves the table and may clear its lastError()).
+bool storeRow(xbase::Dataset &table, QString *why);
 
 // Takes back the current row's change and lets its lock go: an appended row that never
 // reached the file is dropped, one that did is stored blank and deleted (it shows nowhere),
-// a changed row is read again as stored.
-void takeBack(xbase::Dataset &table);
+// a changed row is read again as stored. *why (when given): the Korean text of the failure
+// that led here, taken first.
+void takeBack(xbase::Dataset &table, QString *why = nullptr);
 
 } // namespace dq

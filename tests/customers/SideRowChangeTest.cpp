@@ -242,7 +242,10 @@ TEST_F(SideRowChangeTest, AnAppendTheDiskRefusedIsStoredOnceOnTheNextTry)
         });
         QString error;
         EXPECT_FALSE(c.save(w, true, kFirst, &error));
-        EXPECT_FALSE(error.isEmpty());
+        // Named as what it is, with the folder, in Korean.
+        EXPECT_TRUE(error.startsWith(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(folder.path())) << error.toStdString();
+        EXPECT_FALSE(error.contains("No space left")) << error.toStdString();
         full = false;
         error.clear();
         // The window stayed in its new entry; the user presses F12 again.

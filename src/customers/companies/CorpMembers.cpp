@@ -165,11 +165,11 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             const PersonFields values = personValues(entry, company, PersonSave::snapshot(dqm));
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 if (!dqm.setField(it.key(), it.value())) {
-                    dq::takeBack(dqm);
-                    return fail(corpMembersEngineText(dqm));
+                    dq::takeBack(dqm, &reason);
+                    return fail(reason);
                 }
-            if (!dq::storeRow(dqm))
-                return fail(corpMembersEngineText(dqm));
+            if (!dq::storeRow(dqm, &reason))
+                return fail(reason);
         } else {
             // A new person: the number test and the append under one append lock. The number
             // is claimed before it is looked at: a number another PC's person save claims is
@@ -229,12 +229,12 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                               {"DQCMEM05", entry.choice},     {"DQCMEM06", company.code}};
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (!dqcmem.setField(it.key(), it.value())) {
-            dq::takeBack(dqcmem);
-            return fail(corpMembersEngineText(dqcmem));
+            dq::takeBack(dqcmem, &reason);
+            return fail(reason);
         }
     rowStored = true; // stored or taken back by storeRow
-    if (!dq::storeRow(dqcmem))
-        return fail(corpMembersEngineText(dqcmem));
+    if (!dq::storeRow(dqcmem, &reason))
+        return fail(reason);
     return Result::Saved;
 }
 

@@ -270,10 +270,8 @@ bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
         dq::takeBack(table);
         return false;
     }
-    if (!dq::storeRow(table)) {
-        fail(error, table);
+    if (!dq::storeRow(table, error))
         return false;
-    }
     return true;
 }
 
@@ -402,11 +400,8 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
         dq::takeBack(table);
         return QStringLiteral("F");
     }
-    if (!dq::storeRow(table)) {
-        if (error)
-            *error = table.errorText();
+    if (!dq::storeRow(table, error))
         return QStringLiteral("F");
-    }
     return QStringLiteral("N");
 }
 

@@ -101,11 +101,11 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
     for (int i = kFirst; ok && i <= kLast; ++i)
         ok = t.setField(column(i), values[i]);
     if (!ok) {
-        dq::takeBack(t);
-        return fail(t, error);
+        dq::takeBack(t, error);
+        return false;
     }
-    if (!dq::storeRow(t))
-        return fail(t, error);
+    if (!dq::storeRow(t, error))
+        return false;
     return true;
 }
 

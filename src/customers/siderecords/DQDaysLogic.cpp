@@ -406,12 +406,11 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
     };
     for (const auto &[column, value] : values)
         if (!dqms.setField(QString::fromLatin1(column), value)) {
-            dq::takeBack(dqms);
+            dq::takeBack(dqms, error);
             undoPlanner();
-            return fail();
+            return false;
         }
-    if (!dq::storeRow(dqms)) {
-        fail();
+    if (!dq::storeRow(dqms, error)) {
         undoPlanner();
         return false;
     }

@@ -193,11 +193,11 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                             && t.dqms.setField(QStringLiteral("DQDM05"), dates.solar)
                             && t.dqms.setField(QStringLiteral("DQDM06"), dates.lunar);
             if (!ok) {
-                dq::takeBack(t.dqms);
-                return famFail(t.dqms, error);
+                dq::takeBack(t.dqms, error);
+                return false;
             }
-            if (!dq::storeRow(t.dqms))
-                return famFail(t.dqms, error);
+            if (!dq::storeRow(t.dqms, error))
+                return false;
         }
 
         // The family row.
@@ -233,11 +233,11 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                         && t.fam.setField(QStringLiteral("DQFAM06"), m.note)
                         && t.fam.setField(QStringLiteral("DQFAM07"), m.name);
         if (!ok) {
-            dq::takeBack(t.fam);
-            return famFail(t.fam, error);
+            dq::takeBack(t.fam, error);
+            return false;
         }
-        if (!dq::storeRow(t.fam))
-            return famFail(t.fam, error);
+        if (!dq::storeRow(t.fam, error))
+            return false;
     }
     return true;
 }

@@ -59,10 +59,7 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
     for (const QString &c : columns())
         if (!rel.setField(c, values.value(c)))
             return fail();
-    if (!dq::storeRow(rel)) {
-        if (error)
-            *error = rel.errorText();
+    if (!dq::storeRow(rel, error))
         return false;
-    }
     return true;
 }

@@ -127,11 +127,11 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
               && setNumber(t, "DQLST11", line.quantity) && setNumber(t, "DQLST12", line.vat)
               && t.setField(QStringLiteral("DQLST13"), kind) && t.setField(QStringLiteral("DQLST88"), line.memo);
     if (!ok) {
-        dq::takeBack(t);
-        return lstFail(t, error);
+        dq::takeBack(t, error);
+        return false;
     }
-    if (!dq::storeRow(t))
-        return lstFail(t, error);
+    if (!dq::storeRow(t, error))
+        return false;
     const uint32_t rec = t.recNo();
     const Place now = placeOf(t);
     // From the line before the earlier of the old and the new place.

@@ -60,13 +60,14 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
         ok = ok && t.setField(QString::fromLatin1(column), value);
     // The search column from the values as stored.
     ok = ok && t.setField(QStringLiteral("DQMODEL66"), searchColumn(readRow(t)));
-    if (!ok)
-        dq::takeBack(t);
-    if (!ok || !dq::storeRow(t)) {
+    if (!ok) {
         if (error)
             *error = t.errorText();
+        dq::takeBack(t);
         return false;
     }
+    if (!dq::storeRow(t, error))
+        return false;
     return true;
 }
 
