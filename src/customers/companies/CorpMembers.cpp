@@ -105,34 +105,31 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                                        const EmployeeEntry *before, QString *error)
 {
     QString reason;
-    // A changed employee row is held from the start and looked at first: a row another PC
-    // deleted meanwhile gets nothing written, neither itself nor its person.
-    if (!insert) {
-        switch (dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code)) {
-        case dq::RowState::Live:
-            break;
-        case dq::RowState::Gone:
+    // A changed employee row is looked at first, under its lock: a row another PC deleted
+    // meanwhile gets nothing written, neither itself nor its person. The lock is let go for
+    // the person's steps (a person's delete clears the links of employee rows, this one's
+    // too) and taken again, with a second look, for the row's own write.
+    auto rowGone = [&](dq::RowState state) {
+        if (state == dq::RowState::Gone) {
             dq::leaveGoneRow(dqcmem);
             if (error)
                 *error = dq::kRowGoneText;
             return Result::Gone;
-        case dq::RowState::Failed:
-            if (error)
-                *error = corpMembersEngineText(dqcmem);
-            return Result::Failed;
         }
-    }
+        if (error)
+            *error = corpMembersEngineText(dqcmem);
+        return Result::Failed;
+    };
     // The person the row links is the one stored now, not the one the window read.
     EmployeeEntry stored;
     if (!insert) {
+        if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
+            state != dq::RowState::Live)
+            return rowGone(state);
         stored = read(dqcmem);
         before = &stored;
+        dqcmem.unlockRecord();
     }
-    bool rowStored = false;
-    const auto releaseRow = qScopeGuard([&] {
-        if (!insert && !rowStored)
-            dq::takeBack(dqcmem);
-    });
     auto fail = [&](const QString &text) {
         if (error)
             *error = text;
@@ -222,8 +219,13 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
         }
     }
 
-    if (insert && !dqcmem.appendBlank())
-        return fail(corpMembersEngineText(dqcmem));
+    if (insert) {
+        if (!dqcmem.appendBlank())
+            return fail(corpMembersEngineText(dqcmem));
+    } else if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
+               state != dq::RowState::Live) {
+        return rowGone(state);
+    }
     const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
                               {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},
                               {"DQCMEM05", entry.choice},     {"DQCMEM06", company.code}};
@@ -232,7 +234,6 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             dq::takeBack(dqcmem, &reason);
             return fail(reason);
         }
-    rowStored = true; // stored or taken back by storeRow
     if (!dq::storeRow(dqcmem, &reason))
         return fail(reason);
     return Result::Saved;

@@ -56,10 +56,11 @@ public:
 
     enum class Result { Saved, BlankCode, CodeTaken, Gone, Failed };
     // Writes one employee. insert: a new DQCMEM row is appended; else dqcmem stands on the
-    // employee's row, which is locked and read again first (its stored values count as the
-    // values before the edit; before is then not used). Gone: the row was deleted since it
-    // was read (or belongs to another company): nothing is written, dqcmem moves to a stored
-    // row, *error is dq::kRowGoneText. dqm is an open DQM.DBF. The person number to write back
+    // employee's row, which is read again under its lock first (its stored values count as
+    // the values before the edit; before is then not used) and looked at again when it is
+    // written. Gone: the row was deleted since it was read (or belongs to another company):
+    // the row is not written (nor, when seen at the start, its person), dqcmem moves to a
+    // stored row, *error is dq::kRowGoneText. dqm is an open DQM.DBF. The person number to write back
     // is put into entry.personCode. Failed: reason in *error.
     static Result write(const QString &folder, dq::xbase::Dataset &dqm, dq::xbase::Dataset &dqcmem,
                         const EmployeeCompany &company, EmployeeEntry &entry, bool insert,
