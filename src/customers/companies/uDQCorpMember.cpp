@@ -267,6 +267,7 @@ void TFormDQCorpMember::editEmployee()
         xMessage(text);
         const uint32_t rec = dqcmem_->recNo();
         setViewMode();
+        model_->reload();
         dqcmem_->go(rec);
         showRow();
         return;
@@ -329,6 +330,7 @@ bool TFormDQCorpMember::Save()
         xMessage(error);
         const uint32_t rec = dqcmem_->recNo();
         setViewMode();
+        model_->reload();
         dqcmem_->go(rec);
         showRow();
         return false;

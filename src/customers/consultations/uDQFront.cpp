@@ -294,6 +294,7 @@ void TFormDQFront::buildWindow()
         // The edit starts from the entry as stored now: another PC may have changed it.
         if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text) != dq::RowState::Live) {
             xMessage(text);
+            model_->reload();
             if (!GotoRecord(table_->recNo()))
                 GotoLast();
             return;
@@ -547,6 +548,7 @@ bool TFormDQFront::SaveConsultation()
         if (error == dq::kRowGoneText) {
             // Deleted on another PC: nothing was written; the stored entries show.
             SetViewMode();
+            model_->reload();
             if (!GotoRecord(table_->recNo()))
                 GotoLast();
         }

@@ -256,7 +256,7 @@ void TFormDQDays::EditRecord()
     if (QString text; dq::rereadForEdit(*dqms_, QStringLiteral("DQMS01"), CustomerKey, &text) != dq::RowState::Live) {
         xMessage(text);
         const uint32_t shown = dqms_->recNo();
-        model_->refresh();
+        model_->reload();
         selectGridRecord(DBGrid1, model_, shown);
         dqms_->go(shown);
         showRow();
@@ -287,7 +287,7 @@ void TFormDQDays::SaveRecord()
         if (error == dq::kRowGoneText) {
             // Deleted on another PC: nothing was written; the stored rows show.
             const uint32_t shown = dqms_->recNo();
-            model_->refresh();
+            model_->reload();
             setMode(Mode::View);
             selectGridRecord(DBGrid1, model_, shown);
             dqms_->go(shown);

@@ -371,7 +371,7 @@ void TFormDQLstMain::EditLine()
     if (QString text; dq::rereadForEdit(*table_, QStringLiteral("DQLST01"), DQLstLogic::key(CustomerCode, CustomerKind),
                                         &text) != dq::RowState::Live) {
         xMessage(text);
-        model_->refresh();
+        model_->reload();
         selectCurrent();
         ShowRow();
         return;
@@ -428,6 +428,7 @@ void TFormDQLstMain::SaveLine()
         if (error == dq::kRowGoneText) {
             // The line was deleted on another PC: nothing was written; the stored lines show.
             setMode(Mode::View);
+            model_->reload();
             selectCurrent();
             ShowRow();
         }
