@@ -1,11 +1,16 @@
 #include "BackupSettings.h"
 
+#include "BackupLogic.h"
 #include "IniFile.h"
 #include "WinPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +40,25 @@ QString BackupSettings::defaultDirectory(const QString &dataFolder)
 QString BackupSettings::directory(const QString &dataFolder)
 {
     return readOr(kBackup, QStringLiteral("DIRECTORY"), defaultDirectory(dataFolder));
+}
+
+QString BackupSettings::proposedFolder(const QString &dataFolder)
+{
+    auto clean = [](const QString &path) {
+        QString p = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
+    };
+    const QString data = clean(dataFolder);
+    auto inside = [&](const QString &folder) { return clean(folder).startsWith(data, Qt::CaseInsensitive); };
+    const QString stored = ini().readString(kBackup, QStringLiteral("DIRECTORY"), QString()).trimmed();
+    const qsizetype cut = std::max(stored.lastIndexOf(QLatin1Char('\\')), stored.lastIndexOf(QLatin1Char('/')));
+    const QString storedFolder = cut < 0 ? QString() : stored.left(cut + 1);
+    if (!storedFolder.isEmpty() && !inside(storedFolder))
+        return BackupLogic::platformPath(storedFolder);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || inside(documents))
+        documents = QDir::homePath();
+    return clean(documents);
 }
 
 bool BackupSettings::writeDirectory(const QString &value)

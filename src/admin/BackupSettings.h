@@ -35,6 +35,11 @@ public:
     // DIRECTORY; defaultDirectory(dataFolder) when missing or blank.
     static QString directory(const QString &dataFolder);
     static QString defaultDirectory(const QString &dataFolder); // <data>\BackUp
+    // The folder the save dialog opens on, as a path of this platform: the folder of
+    // directory() when it lies outside the data folder; otherwise (the default, or a folder
+    // inside the data folder, whose archive the next backup would carry along) the user's
+    // documents folder, so that a backup is not proposed inside what it backs up.
+    static QString proposedFolder(const QString &dataFolder);
     // Creates LOG when missing. False when the file could not be written.
     static bool writeDirectory(const QString &value);
 

@@ -86,3 +86,53 @@ bool DQServerLogic::save(const DQServerSettings &s, QString *error)
     }
     return true;
 }
+
+namespace {
+
+// The folder a "ServerName" value names on this PC (a Windows path taken to its place here).
+QString folderOfSetting(const QString &serverName)
+{
+    const QString t = serverName.trimmed();
+    if (t.isEmpty())
+        return dq::programFolder();
+    const QString n = dq::normalizeFolder(t);
+    return n.startsWith(QLatin1Char('/')) && !n.startsWith(QLatin1String("//")) ? dq::resolveNoCase(n) : n;
+}
+
+} // namespace
+
+DQServerLogic::FolderCheck DQServerLogic::checkFolder(const QString &serverName)
+{
+    const QString folder = folderOfSetting(serverName);
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return FolderCheck::Missing;
+    if (!info.isDir())
+        return FolderCheck::NotAFolder;
+    for (const char *table : {"DQM.DBF", "DQC.DBF", "DQEVENT.DBF"})
+        if (dq::existsNoCase(folder, QString::fromLatin1(table)))
+            return FolderCheck::Usable;
+    return FolderCheck::NoTables;
+}
+
+QString DQServerLogic::folderCheckText(FolderCheck check, const QString &serverName)
+{
+    const QString name = serverName.trimmed();
+    switch (check) {
+    case FolderCheck::Usable:
+        break;
+    case FolderCheck::Missing:
+        return QStringLiteral("지정한 자료 폴더를 찾을 수 없습니다.\r\r") + name
+            + QStringLiteral("\r\r경로명을 확인하십시오. 서버 컴퓨터가 켜져 있는지, 공유폴더에 연결되어 있는지도\r"
+                             "확인하십시오. 지금 쓰는 자료 폴더는 바뀌지 않았습니다.");
+    case FolderCheck::NotAFolder:
+        return QStringLiteral("지정한 경로는 폴더가 아니라 파일입니다.\r\r") + name
+            + QStringLiteral("\r\r자료 파일이 들어 있는 폴더를 지정하십시오. 지금 쓰는 자료 폴더는 바뀌지 않았습니다.");
+    case FolderCheck::NoTables:
+        return QStringLiteral("지정한 폴더에는 고객관리 자료 파일(DQM.DBF, DQC.DBF, DQEVENT.DBF)이 하나도 없습니다.\r\r")
+            + name
+            + QStringLiteral("\r\r이 폴더를 자료 폴더로 지정하면 고객관리 창들이 자료를 열 수 없습니다.\r"
+                             "그래도 이 폴더를 자료 폴더로 지정하겠습니까 ?");
+    }
+    return QString();
+}

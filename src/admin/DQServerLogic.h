@@ -57,6 +57,15 @@ public:
     // False when a file could not be written; the message text is in *error.
     static bool save(const DQServerSettings &settings, QString *error = nullptr);
 
+    // What a data folder typed into "경로명" is, looked at before it is stored: a folder that
+    // is not there, or a file, is never stored (the setting in use stays); a folder holding
+    // none of the customer tables (DQM.DBF, DQC.DBF, DQEVENT.DBF) is stored only when the
+    // user says so. A blank name is the program folder.
+    enum class FolderCheck { Usable, Missing, NotAFolder, NoTables };
+    static FolderCheck checkFolder(const QString &serverName);
+    // The message for a check other than Usable (for NoTables a question).
+    static QString folderCheckText(FolderCheck check, const QString &serverName);
+
     // The program folder with a trailing separator, as "현재위치로 지정" puts it in the box.
     static QString programFolderText();
     // The folder of a chosen file, with a trailing separator ("네트워크 검색").

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -21,6 +24,19 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+// What a refused write of the archive tells the user: a full disk (or share) named as it is,
+// with the folder; otherwise the entry and the zip library's code.
+QString writeFailureText(const QString &archive, const QString &entry, int zipError, int systemError)
+{
+    const QString folder = QFileInfo(archive).absolutePath();
+    const QStorageInfo disk(folder);
+    if (systemError == ENOSPC || systemError == EDQUOT || (disk.isValid() && disk.bytesAvailable() < kZipWriterChunk))
+        return QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어 백업하지 못했습니다.\r"
+                              "공간을 비우거나 다른 곳을 고른 후 다시 백업하십시오.\r위치 : ")
+            + QDir::toNativeSeparators(folder);
+    return QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(entry).arg(zipError);
 }
 
 } // namespace
@@ -85,17 +101,19 @@ bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, c
                     ok = false;
                     break;
                 }
+                errno = 0;
                 if (out.write(chunk) != chunk.size()) {
-                    setError(error, QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(s.entryName).arg(out.getZipError()));
+                    setError(error, writeFailureText(archive, s.entryName, out.getZipError(), errno));
                     ok = false;
                     break;
                 }
                 done += chunk.size();
                 report();
             }
+            errno = 0;
             out.close();
             if (ok && out.getZipError() != 0) {
-                setError(error, QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(s.entryName).arg(out.getZipError()));
+                setError(error, writeFailureText(archive, s.entryName, out.getZipError(), errno));
                 ok = false;
             }
             if (!ok)

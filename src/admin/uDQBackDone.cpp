@@ -153,7 +153,7 @@ void TFormDQBackDone::ChooseArchive(bool skipDialog, QString &path)
         path = BackupLogic::candidatePath(directory, now);
         return;
     }
-    const QString folder = BackupLogic::platformPath(BackupLogic::folderPart(directory));
+    const QString folder = BackupSettings::proposedFolder(data);
     QString chosen = SaveDialog ? SaveDialog(folder, BackupLogic::localArchiveName(now)) : QString();
     chosen = chosen.trimmed();
     if (chosen.isEmpty())

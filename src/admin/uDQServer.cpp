@@ -234,8 +234,21 @@ DQServerSettings TFormDQServer::Settings() const
 
 bool TFormDQServer::Save()
 {
+    const DQServerSettings settings = Settings();
+    // The data folder is looked at before anything is stored: a wrong one keeps the setting
+    // in use.
+    if (const auto check = DQServerLogic::checkFolder(settings.ServerName); check != DQServerLogic::FolderCheck::Usable) {
+        const QString text = DQServerLogic::folderCheckText(check, settings.ServerName);
+        if (check != DQServerLogic::FolderCheck::NoTables || !xMessageYN(text)) {
+            if (check != DQServerLogic::FolderCheck::NoTables)
+                xMessage(text);
+            PageControl->setCurrentIndex(1);
+            xEditServerName->setFocus();
+            return false;
+        }
+    }
     QString error;
-    if (!DQServerLogic::save(Settings(), &error)) {
+    if (!DQServerLogic::save(settings, &error)) {
         xMessage(error);
         return false;
     }

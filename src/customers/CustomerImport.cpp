@@ -99,11 +99,13 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
         ok = t.setField(it.key(), it.value());
     ok = ok && (!appending || t.unlockAppend()) && t.unlockRecord() && t.commit();
     if (!ok) {
+        // The reason goes with the answer: a full disk is told, not only counted.
+        const QString reason = t.errorText();
         t.cancelChanges();
         if (appending)
             t.unlockAppend();
         t.unlockRecord();
-        return QStringLiteral("F");
+        return reason.isEmpty() ? QStringLiteral("F") : QStringLiteral("F\t") + reason;
     }
     return QStringLiteral("N");
 }

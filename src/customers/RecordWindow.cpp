@@ -2,6 +2,8 @@
 // points other windows call. The entry aids are in RecordWindowEntry.cpp.
 #include "customers/RecordWindow.h"
 
+#include "foundation/RowChange.h"
+
 #include "DataFolderState.h"
 #include "Dataset.h"
 #include "EntryCommit.h"
@@ -681,6 +683,15 @@ void TRecordWindow::editRecord()
 {
     if (!table_->isOpen() || !writable_ || table_->recNo() == 0 || (design_.deletedIsNoRow && table_->isDeleted()))
         return;
+    // The edit starts from the customer as stored now: another PC may have saved or deleted
+    // it since it was shown, and the save compares with what the edit began from.
+    if (QString text; dq::rereadForEdit(*table_, QStringLiteral("DQM05"), shownRow_.value(QStringLiteral("DQM05")), &text)
+        != dq::RowState::Live) {
+        xMessage(text);
+        ShowCustomer();
+        return;
+    }
+    ShowCustomer();
     EnterEditMode(PersonMode::Edit);
     setEditColours(true);
     edit(design_.editFocus)->setFocus();
@@ -753,6 +764,15 @@ bool TRecordWindow::SaveCustomer()
         ShowRecordCount();
         return false;
     case RecordSaveEnd::Failed:
+        // A customer another PC deleted (or renumbered) meanwhile is not shown as if it were
+        // there: the window goes on to a stored customer, the entry given up (it was told).
+        if (m != PersonMode::Insert
+            && dq::rereadRow(*table_, QStringLiteral("DQM05"), shownRow_.value(QStringLiteral("DQM05")))
+                == dq::RowState::Gone) {
+            dq::leaveGoneRow(*table_);
+            EnterViewMode();
+            ShowCustomer();
+        }
         break;
     }
     return false;

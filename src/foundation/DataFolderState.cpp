@@ -55,13 +55,35 @@ DataFolderState DataFolderState::check(const QString &folder)
         return s;
     }
     bool canWrite = pathWritable(folder);
-    for (const char *table : {"DQM.DBF", "DQEVENT.DBF"}) {
-        const QString path = dq::findExisting(folder, QString::fromLatin1(table));
-        if (!path.isEmpty())
-            canWrite = canWrite && pathWritable(path);
+    // The tables with their indexes and memo files: any of them read-only keeps the table
+    // from being written.
+    for (const char *file : {"DQM.DBF", "DQM.NSX", "DQM.SMT", "DQEVENT.DBF", "DQEVENT.NSX", "DQEVENT.SMT"}) {
+        const QString path = dq::findExisting(folder, QString::fromLatin1(file));
+        if (!path.isEmpty() && !pathWritable(path)) {
+            canWrite = false;
+            s.unwritable_ << QFileInfo(path).fileName();
+        }
     }
     s.kind_ = canWrite ? Kind::Usable : Kind::ReadOnly;
     return s;
+}
+
+bool DataFolderState::mayWrite(const QString &path) { return pathWritable(path); }
+
+bool DataFolderState::tableWritable(const QString &tablePath)
+{
+    const QFileInfo table(tablePath);
+    if (!table.exists())
+        return true;
+    if (!pathWritable(tablePath))
+        return false;
+    const QString base = table.completeBaseName();
+    for (const char *ext : {".NSX", ".SMT"}) {
+        const QString path = dq::findExisting(table.absolutePath(), base + QLatin1String(ext));
+        if (!path.isEmpty() && !pathWritable(path))
+            return false;
+    }
+    return true;
 }
 
 QString DataFolderState::message() const
@@ -76,6 +98,7 @@ QString DataFolderState::message() const
                              "서버 컴퓨터가 켜져 있는지, 공유폴더에 연결되어 있는지 확인하십시오.");
     case Kind::ReadOnly:
         return QStringLiteral("자료 폴더에 쓸 수 없습니다 (읽기 전용).\r\r") + folder_
+            + (unwritable_.isEmpty() ? QString() : QStringLiteral("\r쓸 수 없는 파일 : ") + unwritable_.join(QStringLiteral(", ")))
             + QStringLiteral("\r\r자료를 볼 수는 있지만 입력, 수정, 삭제는 할 수 없습니다.\r"
                              "폴더의 쓰기 권한을 확인하거나 ")
             + kWhereSet + QStringLiteral("에서\r다른 자료 폴더를 지정하십시오.");

@@ -10,6 +10,7 @@
 // its writing buttons off.
 
 #include <QString>
+#include <QStringList>
 
 class DataFolderState {
 public:
@@ -26,6 +27,15 @@ public:
 
     // The Korean message for a missing or read-only folder; empty when usable.
     QString message() const;
+    // The files of the customer and audit tables (tables, indexes, memo files) this user may
+    // not write, by name; empty when the folder itself is what may not be written.
+    QStringList unwritableFiles() const { return unwritable_; }
+
+    // Whether this user may write path (an existing file or folder), by the rule above.
+    static bool mayWrite(const QString &path);
+    // Whether the table file at tablePath, its index and its memo file (those present) may be
+    // written: a table that may not is opened for reading only.
+    static bool tableWritable(const QString &tablePath);
 
     // True the first time this process meets this folder in this state (a usable state
     // forgets the folder, so it is told again should it go missing later). Windows show
@@ -38,6 +48,7 @@ public:
 private:
     Kind kind_ = Kind::Usable;
     QString folder_;
+    QStringList unwritable_;
 };
 
 // Shows state.message() once per process and state (see firstTelling). Returns state.usable().

@@ -1,5 +1,7 @@
 #include "uLibDQ.h"
 
+#include "DataFolderState.h"
+
 #include "Dataset.h"
 #include "DiskFile.h"
 #include "Locker.h"
@@ -272,6 +274,10 @@ bool openIndexed(const dq::OpenerSpec &def, Dataset &table, bool fullCommit, boo
             return false;
     }
 
+    // A table this user may not write (a read-only file, index, memo file or share) opens
+    // for reading: its windows show it, and a write is refused naming the table.
+    if (!DataFolderState::tableWritable(table.filePath()))
+        table.setReadOnly(true);
     for (int attempt = 0;; ++attempt) {
         table.setExclusive(false);
         table.setCommitLevel(commitLevelFor(fullCommit));

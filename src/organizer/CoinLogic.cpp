@@ -1,5 +1,7 @@
 #include "CoinLogic.h"
 
+#include "foundation/RowChange.h"
+
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
 #include "TFormExcel2DBF.h"
@@ -85,8 +87,8 @@ QString CoinLogic::save(Dataset &table, const CoinMonth &month, bool insert, con
         table.unlockRecord();
         return err;
     }
-    if (!table.unlockRecord() || !table.commit())
-        return table.errorText();
+    if (QString why; !dq::storeRow(table, &why))
+        return why;
     const QString from = oldDay.isEmpty() || day < oldDay ? day : oldDay;
     const BalanceWalkResult r = recalcFrom(table, from);
     table.go(recno);
@@ -172,7 +174,7 @@ void TDQCoinImport::RowCallback(const QString &mode, const std::array<QString, 1
         answer = "F";
         return;
     }
-    answer = Table->unlockRecord() && Table->commit() ? "N" : "F";
+    answer = dq::storeRow(*Table, nullptr) ? "N" : "F";
 }
 
 void TDQCoinImport::rowRoutine(void *importer, const QString &mode, const std::array<QString, 101> &cells, QString &answer)

@@ -1,5 +1,7 @@
 #include "MoneyBookLogic.h"
 
+#include "foundation/RowChange.h"
+
 #include "Cp949.h"
 #include "Condition.h"
 #include "Dataset.h"
@@ -242,8 +244,8 @@ QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool inse
             return e;
         }
     }
-    if (!table.unlockRecord() || !table.commit())
-        return table.errorText();
+    if (QString why; !dq::storeRow(table, &why))
+        return why;
     table.go(recno);
     return {};
 }

@@ -1,5 +1,7 @@
 #include "PlannerLogic.h"
 
+#include "foundation/RowChange.h"
+
 #include "DQCalendarLogic.h"
 #include "Dataset.h"
 #include "xModule.h"
@@ -38,12 +40,14 @@ bool standOnDay(Dataset &t, const QString &date, const QString &lunar, QString *
     t.setOrder(QStringLiteral("DATE"));
     if (t.seekExact(date) && !t.isDeleted())
         return true;
-    if (!t.appendBlank() || !t.setField("DATE", date) || !t.setField("LUNAR", lunar) || !t.unlockRecord()
-        || !t.commit()) {
+    if (!t.appendBlank() || !t.setField("DATE", date) || !t.setField("LUNAR", lunar)) {
         if (error)
             *error = t.errorText();
+        dq::takeBack(t);
         return false;
     }
+    if (!dq::storeRow(t, error))
+        return false;
     return true;
 }
 

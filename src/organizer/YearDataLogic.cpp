@@ -1,5 +1,7 @@
 #include "YearDataLogic.h"
 
+#include "foundation/RowChange.h"
+
 #include "Dataset.h"
 #include "DatasetRowSource.h"
 #include "uLibDQ.h"
@@ -46,8 +48,8 @@ QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QS
         table.unlockRecord();
         return e;
     }
-    if (!table.unlockRecord() || !table.commit())
-        return table.errorText();
+    if (QString why; !dq::storeRow(table, &why))
+        return why;
     table.go(recno);
     return {};
 }

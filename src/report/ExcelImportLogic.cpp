@@ -140,7 +140,8 @@ QString ExcelImportLogic::summary(const ExcelImportCounts &c)
                    + QStringLiteral("개 입니다.") + "\r\r" + QStringLiteral("정상적으로 ") + QString::number(c.processed())
                    + QStringLiteral("개의 자료가 처리되었습니다.");
     if (c.failed > 0)
-        text += "\r" + QStringLiteral("저장하지 못한 자료가 %1개 있습니다.").arg(c.failed);
+        text += "\r" + QStringLiteral("저장하지 못한 자료가 %1개 있습니다.").arg(c.failed)
+            + (c.firstFailure.isEmpty() ? QString() : QStringLiteral("\r\r") + c.firstFailure);
     return text;
 }
 
@@ -200,8 +201,11 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
             ++counts_.blank;
         else if (answer == QLatin1String("D"))
             ++counts_.duplicates;
-        else if (answer == QLatin1String("F"))
+        else if (answer == QLatin1String("F") || answer.startsWith(QLatin1String("F\t"))) {
             ++counts_.failed;
+            if (counts_.firstFailure.isEmpty())
+                counts_.firstFailure = answer.mid(2);
+        }
     }
     told_ << summary(counts_);
 }

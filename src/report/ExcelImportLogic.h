@@ -33,6 +33,7 @@ struct ExcelImportCounts {
     int blank = 0;      // answered "E"
     int duplicates = 0; // answered "D"
     int failed = 0;     // answered "F"
+    QString firstFailure; // the reason the first failed row gave, if any
     int processed() const { return total - blank - duplicates - failed; }
 };
 

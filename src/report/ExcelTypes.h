@@ -27,7 +27,8 @@ using TExcelCells = std::array<QString, 101>;
 
 // Row routine of an importer. Mode is "skip", "over" or "init". Answer: "E" the row was empty
 // and left out, "D" it duplicates an existing record and was left out, "F" it could not be
-// stored; anything else means the row was stored. Importer is handed back unchanged.
+// stored ("F\t" + the reason, in Korean, when there is one to tell); anything else means the
+// row was stored. Importer is handed back unchanged.
 using TExcelRowProc = std::function<void(void *importer, const QString &mode, const TExcelCells &cells,
                                          QString &answer)>;
 

@@ -1,5 +1,7 @@
 #include "TaxDocument.h"
 
+#include "foundation/RowChange.h"
+
 #include "Dataset.h"
 #include "TaxTables.h"
 #include "xModule.h"
@@ -295,8 +297,8 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
             lines.unlockRecord();
             return fail(lines);
         }
-        if (!lines.unlockRecord() || !lines.commit())
-            return fail(lines);
+        if (!dq::storeRow(lines, error))
+            return Result::Failed;
     }
     for (; used < stored.size(); ++used) {
         if (!lines.go(stored[used]) || !lines.lockRecord() || !lines.deleteRecord() || !lines.unlockRecord()

@@ -198,11 +198,15 @@ TEST_F(BackupRun, SaveDialogIsOfferedOnTheStoredFolderAndRemembersTheChoice)
 {
     QTemporaryDir target;
     dialogAnswer = target.path() + "/sub/mine"; // no extension, folder not there yet
+    // Never inside the data folder (here the program folder) the backup carries.
+    const QString proposed = BackupSettings::proposedFolder(program.path());
+    EXPECT_FALSE(proposed.startsWith(program.path() + "/"));
     ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
     ASSERT_EQ(dialogCalls.size(), 1);
-    EXPECT_EQ(dialogCalls[0], program.path() + "/|zorvin-2024-05-01-0907.zip");
+    EXPECT_EQ(dialogCalls[0], proposed + "|zorvin-2024-05-01-0907.zip");
     EXPECT_TRUE(QFile::exists(target.path() + "/sub/mine.zip"));
     EXPECT_EQ(BackupSettings::directory(program.path()), target.path() + "/sub/");
+    EXPECT_EQ(BackupSettings::proposedFolder(program.path()), target.path() + "/sub/");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
 
     // Cancelled: nothing happens, no message.

@@ -117,6 +117,34 @@ TEST(BackupSettingsFile, DefaultsAndStoredValues)
     EXPECT_EQ(BackupSettings::ftpHost(), "127.0.0.1");
 }
 
+TEST(BackupSettingsFile, TheSaveDialogIsProposedAPlaceOutsideTheDataFolder)
+{
+    dqtest::TempProgramFolder tmp;
+    const QString data = tmp.path() + "/data";
+    struct Case {
+        QString stored; // DIRECTORY; empty: none
+        QString proposed; // empty: somewhere outside the data folder
+    } cases[] = {
+        {"", ""},
+        {data + "\\BackUp\\", ""},
+        {data + "/", ""},
+        {"/mnt/usb/", "/mnt/usb/"},
+        {"C:\\DQ\\SAVE\\", "C:/DQ/SAVE/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        if (!c.stored.isEmpty())
+            ASSERT_TRUE(BackupSettings::writeDirectory(c.stored));
+        const QString proposed = BackupSettings::proposedFolder(data);
+        if (c.proposed.isEmpty()) {
+            EXPECT_FALSE(proposed.startsWith(data)) << proposed.toStdString();
+            EXPECT_TRUE(proposed.endsWith("/"));
+        } else {
+            EXPECT_EQ(proposed, c.proposed);
+        }
+    }
+}
+
 TEST(ZipEntryNames, UnsafeNamesAreRefused)
 {
     const char *unsafe[] = {

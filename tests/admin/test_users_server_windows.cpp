@@ -19,7 +19,9 @@
 #include "xEdit.h"
 #include "xModule.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,10 +340,14 @@ TEST(ServerWindow, LoadsOnTheServerPageAndSavesWhatTheButtonsSet)
 {
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
+    // The share holds the tables.
+    const QString share = tmp.path() + "/net/server/share";
+    ASSERT_TRUE(QDir().mkpath(share));
+    tmp.write("net/server/share/DQM.DBF", "");
     TFormDQServer window;
     window.ChooseFile = [&](const QString &start) {
         EXPECT_EQ(start, DQServerLogic::programFolderText().trimmed());
-        return QStringLiteral("/net/server/share/SERVER.INI");
+        return share + "/SERVER.INI";
     };
     window.ChooseColor = [](const QColor &) { return std::optional<QColor>(QColor(10, 20, 30)); };
     window.show();
@@ -358,14 +364,14 @@ TEST(ServerWindow, LoadsOnTheServerPageAndSavesWhatTheButtonsSet)
     EXPECT_TRUE(window.RadioButtonC3->isChecked());
 
     QTest::mouseClick(window.BitBtnScan, Qt::LeftButton);
-    EXPECT_EQ(window.xEditServerName->GetText(), "/net/server/share/");
+    EXPECT_EQ(window.xEditServerName->GetText(), share + "/");
     window.CheckBoxDispFull->setChecked(false);
     window.grab().save(dqtest::buildOutputFolder() + "/uDQServer.png");
     QTest::keyClick(&window, Qt::Key_F12);
     EXPECT_EQ(window.result(), QDialog::Accepted);
 
     const DQServerSettings saved = DQServerLogic::load("x");
-    EXPECT_EQ(saved.ServerName, "/net/server/share/");
+    EXPECT_EQ(saved.ServerName, share + "/");
     EXPECT_FALSE(saved.DispFull);
     EXPECT_EQ(saved.ColorMode, 3);
     EXPECT_EQ(saved.ColorUser, xWinColorValue(QColor(10, 20, 30)));
@@ -410,6 +416,7 @@ TEST(ServerWindow, TheSupportSiteThatMessagesNameIsABoxOfItsFirstPage)
     EXPECT_TRUE(DQServerLogic::kHelpSitePlace.contains(QStringLiteral("\"") + boxName + QStringLiteral("\"")))
         << boxName.toStdString();
 
+    tmp.write("DQM.DBF", ""); // the program folder serves as the data folder
     window.xEditHelpSite->SetText(QStringLiteral("  www.example.co.kr "));
     QTest::keyClick(&window, Qt::Key_F12);
     ASSERT_EQ(window.result(), QDialog::Accepted);
@@ -417,6 +424,56 @@ TEST(ServerWindow, TheSupportSiteThatMessagesNameIsABoxOfItsFirstPage)
     EXPECT_EQ(dq::IniFile(tmp.file("LOG/DQUSER.INI")).readString("SERVER", "HelpSite", ""), "www.example.co.kr");
     EXPECT_TRUE(DQSystemLogic::checkDoneText("/data").endsWith(QStringLiteral("홈페이지(www.example.co.kr) 수리센터에 올려주세요")));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST(ServerWindow, AWrongDataFolderIsToldBeforeAnythingIsStoredAndTheOldOneStays)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString good = tmp.path() + "/data";
+    ASSERT_TRUE(QDir().mkpath(good));
+    tmp.write("data/DQEVENT.DBF", "");
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/empty"));
+    tmp.write("afile.txt", "x");
+    DQServerSettings s = DQServerLogic::load("x");
+    s.ServerName = good;
+    ASSERT_TRUE(DQServerLogic::save(s));
+
+    struct Case {
+        const char *typed;
+        DQServerLogic::FolderCheck check;
+        bool answer;   // to the question of a folder without tables
+        bool accepted; // the window closed with the new folder stored
+    } cases[] = {
+        {"/missing/folder", DQServerLogic::FolderCheck::Missing, false, false},
+        {"/afile.txt", DQServerLogic::FolderCheck::NotAFolder, false, false},
+        {"/empty", DQServerLogic::FolderCheck::NoTables, false, false},
+        {"/empty", DQServerLogic::FolderCheck::NoTables, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = tmp.path() + c.typed;
+        EXPECT_EQ(DQServerLogic::checkFolder(typed), c.check);
+        messages.messages.clear();
+        messages.questions.clear();
+        messages.answers = {c.answer};
+        TFormDQServer window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.xEditServerName->setFocus();
+        window.xEditServerName->SetText(typed);
+        QTest::keyClick(window.xEditServerName, Qt::Key_F12);
+        const QString told = (messages.messages + messages.questions).join("|");
+        EXPECT_EQ(told, DQServerLogic::folderCheckText(c.check, typed));
+        EXPECT_EQ(window.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(DQServerLogic::load("x").ServerName, c.accepted ? typed : good);
+        if (!c.accepted) {
+            EXPECT_EQ(window.PageControl->currentIndex(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), window.xEditServerName);
+            window.close();
+        }
+    }
+    EXPECT_EQ(DQServerLogic::checkFolder(good), DQServerLogic::FolderCheck::Usable);
 }
 
 TEST(ColorTableWindow, ShowsTheTwelvePresetsWithTheirValues)

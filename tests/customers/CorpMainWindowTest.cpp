@@ -5,6 +5,7 @@
 #include "customers/companies/CompanySave.h"
 #include "customers/companies/CompanyTable.h"
 #include "customers/companies/CorpMainServices.h"
+#include "customers/companies/CorpMembers.h"
 #include "customers/CustomerWindows.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
@@ -322,6 +323,39 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
     window->SpeedButtonSAW->click();
     EXPECT_EQ(firstTitle, "성    명");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+}
+
+TEST_F(CorpMainWindowTest, AnEmployeeNumberAnotherPcTookMeanwhileOffersTheNextFreeOne)
+{
+    storeCompany("         1", "한빛상사");
+    show();
+    QString proposed;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        d->BitBtnNew->click();
+        proposed = d->xEditDQCMEM01->GetText();
+        {
+            // Meanwhile another PC stores a person under the number this window proposed.
+            Dataset dqm;
+            ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+            dqtest::appendRow(dqm, {{"DQM05", proposed}, {"DQM01", "다른PC"}});
+        }
+        d->xEditDQCMEM04->SetText("홍길동");
+        messages.answers = {true};
+        d->BitBtnSave->click();
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_EQ(proposed, "         1");
+    EXPECT_EQ(messages.questions, QStringList{CorpMembers::takenQuestion("         1", "         2", true)});
+    EXPECT_TRUE(messages.questions.value(0).startsWith(QStringLiteral("다른 컴퓨터에서 관리번호 1을(를) 먼저 사용하였습니다")));
+    const auto employees = corpMainWindowRowsOf(folder.path(), "DQCMEM.DBF");
+    ASSERT_EQ(employees.size(), 1);
+    EXPECT_EQ(employees[0].value("DQCMEM01"), "         2");
+    QStringList persons;
+    for (const auto &row : corpMainWindowRowsOf(folder.path(), "DQM.DBF"))
+        persons << row.value("DQM05").trimmed() + ":" + row.value("DQM01").trimmed();
+    persons.sort();
+    EXPECT_EQ(persons, (QStringList{"1:다른PC", "2:홍길동"}));
 }
 
 TEST_F(CorpMainWindowTest, SideButtonsHandTheirWindowsTheCompanysData)

@@ -111,6 +111,40 @@ TEST_F(DocumentsTest, AttachingNeverReplacesAnotherCustomersFile)
     EXPECT_TRUE(error.startsWith("문서파일을 복사할 수 없습니다"));
 }
 
+TEST_F(DocumentsTest, ADocumentThatCannotBeOpenedIsToldWithWhereItIs)
+{
+    dqtest::MessageRecorder messages;
+    bool programThere = false; // whether this PC has a program for the file
+    const UrlOpener previous = xSetUrlOpener([&](const QUrl &) { return programThere; });
+    {
+        TFormDQDoc form;
+        form.Owner = "M         1";
+        form.CustomerName = "홍길동";
+        form.AskFile = [&](const QString &) { return folder.file("in/계약서.hwp"); };
+        form.show();
+        ASSERT_TRUE(form.AttachFile(0));
+        const QString path = QDir(docs).filePath(form.FileName[0]->text());
+        form.FileName[1]->setText("홍길동_지운파일.hwp");
+        struct Case {
+            int slot;
+            bool program;
+            QString told;
+        } cases[] = {
+            {0, false, CustomerDocuments::openFailedText(path, true)},
+            {1, true, CustomerDocuments::openFailedText(QDir(docs).filePath("홍길동_지운파일.hwp"), false)},
+            {0, true, QString()},
+        };
+        for (const Case &c : cases) {
+            messages.messages.clear();
+            programThere = c.program;
+            form.OpenFile(c.slot); // "보기"
+            EXPECT_EQ(messages.messages.join("|"), c.told);
+        }
+        EXPECT_TRUE(CustomerDocuments::openFailedText(path, true).endsWith(QDir::toNativeSeparators(path)));
+    }
+    xSetUrlOpener(previous);
+}
+
 TEST_F(DocumentsTest, WindowAttachesChecksOpensAndSaves)
 {
     QStringList opened;

@@ -115,6 +115,24 @@ TEST_F(LedgerRulesTest, AChangeMovingADateLaterAndADeleteInTheMiddle)
     EXPECT_EQ(lines(), "01.20:2000:2000 02.01:1000:3000 02.10:4000:7000");
 }
 
+TEST_F(LedgerRulesTest, BalancesASaveCutShortLeftAreFinishedWhenTheLedgerOpens)
+{
+    add("2026.01.10", 1000, 0);
+    const uint32_t second = add("2026.01.20", 2000, 0);
+    add("2026.01.30", 3000, 0);
+    // A line stored, the program ended before its balance (and the ones after) were written.
+    ASSERT_TRUE(t.go(second) && t.lockRecord() && t.setField("DQLST07", "") && t.unlockRecord() && t.commit());
+    EXPECT_EQ(DQLstLogic::firstCutBalance(t), second);
+    t.close();
+    // The other PC opens the ledger: every balance adds up again.
+    Dataset other;
+    QString error;
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), other, kLedgerRulesCode, "C", &error)) << error.toStdString();
+    EXPECT_EQ(DQLstLogic::firstCutBalance(other), 0u);
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kLedgerRulesCode, "C"));
+    EXPECT_EQ(lines(), "01.10:1000:1000 01.20:2000:3000 01.30:3000:6000");
+}
+
 } // namespace
 
 #include "MessageRecorder.h"

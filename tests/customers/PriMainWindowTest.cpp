@@ -421,6 +421,47 @@ TEST_F(PriMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsShownNotOverwritten)
     EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "이창의 이름");
 }
 
+TEST_F(PriMainWindowTest, F3StartsFromWhatIsStoredAndACustomerDeletedElsewhereIsLeft)
+{
+    storePerson("         1", {{"DQM01", "홍길동"}, {"DQM12", "010-7879-6829"}});
+    storePerson("         2", {{"DQM01", "황서준"}, {"DQM12", "010-5555-6666"}});
+    show();
+    const QString shown = e("DQM05")->GetText();
+    ASSERT_FALSE(shown.trimmed().isEmpty());
+    auto otherPc = [&](const std::function<void(Dataset &)> &act) {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        ASSERT_TRUE(dqm.setOrder("DQM05") && dqm.seekExact(PersonTable::padCode(shown)));
+        act(dqm);
+    };
+    // Another PC changes the shown person's mobile number; this PC's F3 starts from it.
+    otherPc([](Dataset &dqm) {
+        ASSERT_TRUE(dqm.lockRecord() && dqm.setField("DQM12", "010-1111-2222") && dqm.unlockRecord() && dqm.commit());
+    });
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    EXPECT_EQ(e("DQM12")->GetText().trimmed(), "010-1111-2222");
+    e("DQM01")->SetText("이름고침");
+    key(Qt::Key_F12);
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    const auto stored = rowOf(folder.path(), "DQM.DBF", "DQM05", PersonTable::padCode(shown));
+    EXPECT_EQ(stored.value("DQM01").trimmed(), "이름고침");
+    EXPECT_EQ(stored.value("DQM12").trimmed(), "010-1111-2222");
+
+    // Deleted on the other PC during this PC's edit: told, and the window goes on to a
+    // customer that is stored.
+    key(Qt::Key_F3);
+    e("DQM01")->SetText("또고침");
+    otherPc([](Dataset &dqm) { ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord() && dqm.commit()); });
+    key(Qt::Key_F12);
+    EXPECT_EQ(messages.messages, QStringList{PersonSave::kRowGoneText});
+    EXPECT_EQ(modeCaption(), "조회");
+    EXPECT_NE(e("DQM05")->GetText(), shown);
+    EXPECT_FALSE(e("DQM05")->GetText().trimmed().isEmpty());
+    EXPECT_EQ(rowCount(folder.path(), "DQM.DBF"), 1);
+}
+
 TEST_F(PriMainWindowTest, SheetAndOrderComeBackAtTheNextShowing)
 {
     storePerson("         1", {{"DQM01", "나중"}});

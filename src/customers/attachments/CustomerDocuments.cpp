@@ -57,6 +57,16 @@ bool CustomerDocuments::safeName(const QString &name)
         && !n.contains(QLatin1Char(':')) && !n.contains(QLatin1String("..")) && n != QLatin1String(".");
 }
 
+QString CustomerDocuments::openFailedText(const QString &path, bool found)
+{
+    const QString where = QStringLiteral("\r\r파일 위치 : ") + QDir::toNativeSeparators(path);
+    if (!found)
+        return QStringLiteral("문서파일을 찾을 수 없습니다.\r다른 컴퓨터에서 지웠거나 문서파일 경로가 바뀌었습니다.") + where;
+    return QStringLiteral("이 문서파일을 열 수 있는 프로그램이 이 컴퓨터에 없습니다.\r"
+                          "파일을 여는 프로그램을 설치하거나 다른 컴퓨터에서 여십시오.")
+        + where;
+}
+
 QString CustomerDocuments::prefix(const QString &customerName)
 {
     QString p = customerName;

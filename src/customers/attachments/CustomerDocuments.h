@@ -34,6 +34,9 @@ public:
     static QString proposedFolder(const QString &dataFolder);
 
     static bool safeName(const QString &name);
+    // What "보기" tells when the document at path could not be opened: the file is not there
+    // (found false), or no program of this PC opened it; both name where the file is.
+    static QString openFailedText(const QString &path, bool found);
     // The customer's name without blanks and the characters a file name cannot hold, and "_".
     static QString prefix(const QString &customerName);
     // The slots with a file name, moved up without gaps (at most nine).

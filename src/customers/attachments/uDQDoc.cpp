@@ -196,10 +196,18 @@ bool TFormDQDoc::OpenFile(int slot)
     const QString file = FileName[slot]->text().trimmed();
     if (!CustomerDocuments::safeName(file))
         return false; // nothing outside the document folder is opened
-    const QUrl url = QUrl::fromLocalFile(QDir(folder_).filePath(file));
+    const QString path = QDir(folder_).filePath(file);
+    if (!QFileInfo(path).isFile()) {
+        xMessage(CustomerDocuments::openFailedText(path, false));
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
     UrlOpener opener = xSetUrlOpener({});
     xSetUrlOpener(opener);
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        xMessage(CustomerDocuments::openFailedText(path, true));
+    return opened;
 }
 
 bool TFormDQDoc::Save()

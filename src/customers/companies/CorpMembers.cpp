@@ -3,6 +3,7 @@
 #include "customers/CustomerNumbers.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PriMainSettings.h"
 #include "uDQEvent.h"
@@ -104,6 +105,31 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                                        const EmployeeEntry *before, QString *error)
 {
     QString reason;
+    // A changed employee row is looked at first, under its lock: a row another PC deleted
+    // meanwhile gets nothing written, neither itself nor its person. The lock is let go for
+    // the person's steps (a person's delete clears the links of employee rows, this one's
+    // too) and taken again, with a second look, for the row's own write.
+    auto rowGone = [&](dq::RowState state) {
+        if (state == dq::RowState::Gone) {
+            dq::leaveGoneRow(dqcmem);
+            if (error)
+                *error = dq::kRowGoneText;
+            return Result::Gone;
+        }
+        if (error)
+            *error = corpMembersEngineText(dqcmem);
+        return Result::Failed;
+    };
+    // The person the row links is the one stored now, not the one the window read.
+    EmployeeEntry stored;
+    if (!insert) {
+        if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
+            state != dq::RowState::Live)
+            return rowGone(state);
+        stored = read(dqcmem);
+        before = &stored;
+        dqcmem.unlockRecord();
+    }
     auto fail = [&](const QString &text) {
         if (error)
             *error = text;
@@ -136,12 +162,11 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             const PersonFields values = personValues(entry, company, PersonSave::snapshot(dqm));
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 if (!dqm.setField(it.key(), it.value())) {
-                    dqm.cancelChanges();
-                    dqm.unlockRecord();
-                    return fail(corpMembersEngineText(dqm));
+                    dq::takeBack(dqm, &reason);
+                    return fail(reason);
                 }
-            if (!dqm.unlockRecord() || !dqm.commit())
-                return fail(corpMembersEngineText(dqm));
+            if (!dq::storeRow(dqm, &reason))
+                return fail(reason);
         } else {
             // A new person: the number test and the append under one append lock. The number
             // is claimed before it is looked at: a number another PC's person save claims is
@@ -183,27 +208,41 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
                 dqm.commit();
                 return fail(text);
             }
-            if (!dqm.unlockAppend() || !dqm.unlockRecord() || !dqm.commit())
-                return fail(corpMembersEngineText(dqm));
+            if (!dqm.unlockAppend() || !dqm.unlockRecord() || !dqm.commit()) {
+                // Taken back, so that the next try stores the person once.
+                const QString text = corpMembersEngineText(dqm);
+                dqm.cancelChanges();
+                dqm.unlockAppend();
+                dqm.unlockRecord();
+                return fail(text);
+            }
         }
     }
 
     if (insert) {
         if (!dqcmem.appendBlank())
             return fail(corpMembersEngineText(dqcmem));
-    } else if (!dqcmem.lockRecord()) {
-        return fail(corpMembersEngineText(dqcmem));
+    } else if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
+               state != dq::RowState::Live) {
+        return rowGone(state);
     }
     const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
                               {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},
                               {"DQCMEM05", entry.choice},     {"DQCMEM06", company.code}};
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (!dqcmem.setField(it.key(), it.value())) {
-            dqcmem.cancelChanges();
-            dqcmem.unlockRecord();
-            return fail(corpMembersEngineText(dqcmem));
+            dq::takeBack(dqcmem, &reason);
+            return fail(reason);
         }
-    if (!dqcmem.unlockRecord() || !dqcmem.commit())
-        return fail(corpMembersEngineText(dqcmem));
+    if (!dq::storeRow(dqcmem, &reason))
+        return fail(reason);
     return Result::Saved;
+}
+
+QString CorpMembers::takenQuestion(const QString &code, const QString &next, bool proposed)
+{
+    const QString first = proposed
+        ? QStringLiteral("다른 컴퓨터에서 관리번호 %1을(를) 먼저 사용하였습니다.").arg(code.trimmed())
+        : kTakenCodeText;
+    return first + QStringLiteral("\r\r비어 있는 다음 관리번호 %1(으)로\r저장하겠습니까 ?").arg(next.trimmed());
 }

@@ -50,10 +50,18 @@ public:
     // An employee row as shown (person number as stored, the rest trimmed).
     static EmployeeEntry read(dq::xbase::Dataset &dqcmem);
 
-    enum class Result { Saved, BlankCode, CodeTaken, Failed };
+    // The question after CodeTaken: code was taken (by another PC when the window proposed
+    // it, proposed), next is the next free number the save is offered with.
+    static QString takenQuestion(const QString &code, const QString &next, bool proposed);
+
+    enum class Result { Saved, BlankCode, CodeTaken, Gone, Failed };
     // Writes one employee. insert: a new DQCMEM row is appended; else dqcmem stands on the
-    // employee's row, whose values before the edit are *before. dqm is an open DQM.DBF. The
-    // person number to write back is put into entry.personCode. Failed: reason in *error.
+    // employee's row, which is read again under its lock first (its stored values count as
+    // the values before the edit; before is then not used) and looked at again when it is
+    // written. Gone: the row was deleted since it was read (or belongs to another company):
+    // the row is not written (nor, when seen at the start, its person), dqcmem moves to a
+    // stored row, *error is dq::kRowGoneText. dqm is an open DQM.DBF. The person number to write back
+    // is put into entry.personCode. Failed: reason in *error.
     static Result write(const QString &folder, dq::xbase::Dataset &dqm, dq::xbase::Dataset &dqcmem,
                         const EmployeeCompany &company, EmployeeEntry &entry, bool insert,
                         const EmployeeEntry *before, QString *error = nullptr);

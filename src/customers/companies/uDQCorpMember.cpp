@@ -1,5 +1,7 @@
 #include "customers/companies/uDQCorpMember.h"
 
+#include "foundation/RowChange.h"
+
 #include "customers/CustomerNumbers.h"
 #include "Dataset.h"
 #include "DatasetTableModel.h"
@@ -235,6 +237,7 @@ void TFormDQCorpMember::nextPersonCode()
     const QString next = CustomerNumbers::nextFree(*dqm_, xDataFolder(), QStringLiteral("M"), &last, &error);
     StaticTextLast->setText(QStringLiteral("LastNo %1").arg(last.trimmed()));
     xEditDQCMEM01->SetText(next);
+    proposed_ = next;
     if (next.isEmpty())
         xMessage(error);
 }
@@ -259,6 +262,17 @@ void TFormDQCorpMember::editEmployee()
 {
     if (!dq::ViewEntryButtons::hasRow(*dqcmem_))
         return;
+    // The edit starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*dqcmem_, QStringLiteral("DQCMEM06"), CompanyCode, &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t rec = dqcmem_->recNo();
+        setViewMode();
+        model_->reload();
+        dqcmem_->go(rec);
+        showRow();
+        return;
+    }
+    showRow();
     before_ = CorpMembers::read(*dqcmem_);
     setEntryMode(kEdit);
     xEditDQCMEM02->setFocus();
@@ -294,10 +308,33 @@ bool TFormDQCorpMember::Save()
         xMessage(CorpMembers::kBlankCodeText);
         xEditDQCMEM01->setFocus();
         return false;
-    case CorpMembers::Result::CodeTaken:
-        xMessage(CorpMembers::kTakenCodeText);
+    case CorpMembers::Result::CodeTaken: {
+        // Taken meanwhile (by another PC when it was the number proposed): the next free one
+        // is offered, as the person save does.
+        QString last, why;
+        const QString next = CustomerNumbers::nextFree(*dqm_, xDataFolder(), QStringLiteral("M"), &last, &why);
+        if (next.isEmpty()) {
+            xMessage(CorpMembers::kTakenCodeText + QStringLiteral("\r\r") + why);
+        } else if (xMessageYN(CorpMembers::takenQuestion(entry.personCode, next,
+                                                         !proposed_.isEmpty() && entry.personCode == proposed_))) {
+            StaticTextLast->setText(QStringLiteral("LastNo %1").arg(last.trimmed()));
+            xEditDQCMEM01->SetText(next);
+            proposed_ = next;
+            return Save();
+        }
         xEditDQCMEM01->setFocus();
         return false;
+    }
+    case CorpMembers::Result::Gone: {
+        // Deleted on another PC: nothing was written; the stored employees show.
+        xMessage(error);
+        const uint32_t rec = dqcmem_->recNo();
+        setViewMode();
+        model_->reload();
+        dqcmem_->go(rec);
+        showRow();
+        return false;
+    }
     case CorpMembers::Result::Failed:
         xMessage(error);
         return false;

@@ -75,5 +75,6 @@ private:
     std::unique_ptr<dq::ViewEntryButtons> entry_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     EmployeeEntry before_;
+    QString proposed_; // the number the window proposed for the new employee
     bool filling_ = false;
 };

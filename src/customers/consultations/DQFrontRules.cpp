@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "customers/persons/PersonTable.h"
 #include "xModule.h"
@@ -226,9 +227,24 @@ Condition Scope::condition() const
 
 bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
 {
-    if (isNew ? !table.appendBlank() : !table.lockRecord()) {
-        fail(error, table);
-        return false;
+    if (isNew) {
+        if (!table.appendBlank()) {
+            fail(error, table);
+            return false;
+        }
+    } else {
+        switch (dq::lockLiveRow(table)) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            dq::leaveGoneRow(table);
+            if (error)
+                *error = dq::kRowGoneText;
+            return false;
+        case dq::RowState::Failed:
+            fail(error, table);
+            return false;
+        }
     }
     // The presets are display only: the staff mark "_" of a fresh installation and a telephone
     // left at its "01" or its empty mask store nothing.
@@ -251,14 +267,11 @@ bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
     ok = ok && table.setField("DQFRONT88", entry.memo);
     if (!ok) {
         fail(error, table);
-        table.cancelChanges();
-        table.unlockRecord();
+        dq::takeBack(table);
         return false;
     }
-    if (!table.unlockRecord() || !table.commit()) {
-        fail(error, table);
+    if (!dq::storeRow(table, error))
         return false;
-    }
     return true;
 }
 
@@ -384,15 +397,11 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
     if (!ok) {
         if (error)
             *error = table.errorText();
-        table.cancelChanges();
-        table.unlockRecord();
+        dq::takeBack(table);
         return QStringLiteral("F");
     }
-    if (!table.unlockRecord() || !table.commit()) {
-        if (error)
-            *error = table.errorText();
+    if (!dq::storeRow(table, error))
         return QStringLiteral("F");
-    }
     return QStringLiteral("N");
 }
 

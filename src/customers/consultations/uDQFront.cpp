@@ -1,6 +1,7 @@
 #include "customers/consultations/uDQFront.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
@@ -290,6 +291,15 @@ void TFormDQFront::buildWindow()
     connect(SpeedButtonRep, &QToolButton::clicked, this, [this] {
         if (!table_->isOpen() || table_->eof() || table_->recNo() == 0)
             return;
+        // The edit starts from the entry as stored now: another PC may have changed it.
+        if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text) != dq::RowState::Live) {
+            xMessage(text);
+            model_->reload();
+            if (!GotoRecord(table_->recNo()))
+                GotoLast();
+            return;
+        }
+        ShowRecord();
         PanelEntry->setTitle(kFrontEdit);
         SetEditMode();
     });
@@ -535,6 +545,13 @@ bool TFormDQFront::SaveConsultation()
     QString error;
     if (!dqfront::save(*table_, screenEntry(), isNew, &error)) {
         xMessage(error);
+        if (error == dq::kRowGoneText) {
+            // Deleted on another PC: nothing was written; the stored entries show.
+            SetViewMode();
+            model_->reload();
+            if (!GotoRecord(table_->recNo()))
+                GotoLast();
+        }
         return false;
     }
     const uint32_t recno = table_->recNo();

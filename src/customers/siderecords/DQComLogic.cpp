@@ -1,6 +1,7 @@
 #include "customers/siderecords/DQComLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "uLibDQ.h"
 
@@ -100,12 +101,11 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
     for (int i = kFirst; ok && i <= kLast; ++i)
         ok = t.setField(column(i), values[i]);
     if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
-        return fail(t, error);
+        dq::takeBack(t, error);
+        return false;
     }
-    if (!t.unlockRecord() || !t.commit())
-        return fail(t, error);
+    if (!dq::storeRow(t, error))
+        return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "customers/siderecords/DQDaysLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DQCalendarLogic.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -338,20 +339,54 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
         return false;
     };
 
-    // Planner lines: the old line leaves its day, the new one goes onto its own.
+    // A changed row is held from here on, and looked at first: a row another PC deleted
+    // meanwhile gets nothing written, neither itself nor a planner line.
     if (!isNew) {
-        if (!updatePlannerLine(c.dataFolder, QStringLiteral("D"), dqms.field(QStringLiteral("DQMS02")),
-                               dqms.field(QStringLiteral("DQMS04")), dqms.field(QStringLiteral("DQMS08")),
-                               dqms.field(QStringLiteral("DQMS06")), dqms.field(QStringLiteral("DQMS03")), error))
+        switch (dq::lockLiveRow(dqms, QStringLiteral("DQMS01"), c.customerKey)) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            dq::leaveGoneRow(dqms);
+            if (error)
+                *error = dq::kRowGoneText;
             return false;
+        case dq::RowState::Failed:
+            return fail();
+        }
+    }
+    auto plannerFailed = [&] {
+        if (!isNew)
+            dq::takeBack(dqms);
+        return false;
+    };
+    // Planner lines: the old line (as stored) leaves its day, the new one goes onto its own.
+    const QString oldDate = dqms.field(QStringLiteral("DQMS02")), oldTitle = dqms.field(QStringLiteral("DQMS04")),
+                  oldNote = dqms.field(QStringLiteral("DQMS08")), oldName = dqms.field(QStringLiteral("DQMS06")),
+                  oldCalendar = dqms.field(QStringLiteral("DQMS03"));
+    const bool thisYearToo = isNew && entry.recurring && part(entry.date, 0, 4) != c.thisYear;
+    if (!isNew) {
+        if (!updatePlannerLine(c.dataFolder, QStringLiteral("D"), oldDate, oldTitle, oldNote, oldName, oldCalendar,
+                               error))
+            return plannerFailed();
     }
     if (!updatePlannerLine(c.dataFolder, QStringLiteral("A"), entry.date, entry.title, entry.note, c.customerName,
                            entry.calendar, error))
-        return false;
-    if (isNew && entry.recurring && part(entry.date, 0, 4) != c.thisYear
+        return plannerFailed();
+    if (thisYearToo
         && !updatePlannerLine(c.dataFolder, QStringLiteral("A"), dayInYear(entry.date, c.thisYear), entry.title,
                               entry.note, c.customerName, entry.calendar, error))
-        return false;
+        return plannerFailed();
+    // A row that could not be stored takes its planner lines back, so that the next try
+    // does not put them on their days twice.
+    auto undoPlanner = [&] {
+        updatePlannerLine(c.dataFolder, QStringLiteral("D"), entry.date, entry.title, entry.note, c.customerName,
+                          entry.calendar);
+        if (thisYearToo)
+            updatePlannerLine(c.dataFolder, QStringLiteral("D"), dayInYear(entry.date, c.thisYear), entry.title,
+                              entry.note, c.customerName, entry.calendar);
+        if (!isNew)
+            updatePlannerLine(c.dataFolder, QStringLiteral("A"), oldDate, oldTitle, oldNote, oldName, oldCalendar);
+    };
 
     const CopyDates dates = copyDates(entry.date, entry.calendar, c.thisYear);
     if (isNew ? !dqms.appendBlank() : !dqms.lockRecord())
@@ -371,12 +406,14 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
     };
     for (const auto &[column, value] : values)
         if (!dqms.setField(QString::fromLatin1(column), value)) {
-            dqms.cancelChanges();
-            dqms.unlockRecord();
-            return fail();
+            dq::takeBack(dqms, error);
+            undoPlanner();
+            return false;
         }
-    if (!dqms.unlockRecord() || !dqms.commit())
-        return fail();
+    if (!dq::storeRow(dqms, error)) {
+        undoPlanner();
+        return false;
+    }
     return true;
 }
 

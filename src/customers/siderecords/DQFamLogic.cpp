@@ -3,6 +3,7 @@
 #include "customers/siderecords/DQDaysLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -118,6 +119,20 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
     FamilyTables t;
     if (!t.open(dataFolder, error))
         return false;
+    // A member the window read and the user changed that another PC removed meanwhile: nothing
+    // of the save is written (the window reads the members again).
+    for (int i = 0; i < kRows; ++i) {
+        if (current[i] == loaded[i] || loaded[i] == FamilyMember{} || current[i].birthday == kRemoveDate)
+            continue;
+        bool member = false;
+        if (!seekLive(t.fam, customerKey + rowChar(i + 1), member, error))
+            return false;
+        if (!member) {
+            if (error)
+                *error = dq::kRowGoneText;
+            return false;
+        }
+    }
     const QString D = QStringLiteral("D"), A = QStringLiteral("A");
     for (int i = 0; i < kRows; ++i) {
         const FamilyMember &m = current[i];
@@ -150,8 +165,18 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         } else {
             if (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error))
                 return false;
-            if (stored ? !t.dqms.lockRecord() : !t.dqms.appendBlank())
+            if (stored) {
+                if (const dq::RowState state = dq::lockLiveRow(t.dqms, QStringLiteral("DQMS01"), customerKey);
+                    state != dq::RowState::Live) {
+                    if (state == dq::RowState::Failed)
+                        return famFail(t.dqms, error);
+                    if (error)
+                        *error = dq::kRowGoneText;
+                    return false;
+                }
+            } else if (!t.dqms.appendBlank()) {
                 return famFail(t.dqms, error);
+            }
             // This year's day and age go with the birthday, so that the anniversary list's
             // range, which selects by DQDM05, finds it before the next yearly recalculation.
             const DQDaysLogic::CopyDates dates = DQDaysLogic::copyDates(m.birthday, m.calendar, thisYear);
@@ -168,12 +193,11 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                             && t.dqms.setField(QStringLiteral("DQDM05"), dates.solar)
                             && t.dqms.setField(QStringLiteral("DQDM06"), dates.lunar);
             if (!ok) {
-                t.dqms.cancelChanges();
-                t.dqms.unlockRecord();
-                return famFail(t.dqms, error);
+                dq::takeBack(t.dqms, error);
+                return false;
             }
-            if (!t.dqms.unlockRecord() || !t.dqms.commit())
-                return famFail(t.dqms, error);
+            if (!dq::storeRow(t.dqms, error))
+                return false;
         }
 
         // The family row.
@@ -187,8 +211,20 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         }
         if (!member && m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())
             continue;
-        if (member ? !t.fam.lockRecord() : !t.fam.appendBlank())
+        if (member) {
+            switch (dq::lockLiveRow(t.fam, QStringLiteral("DQFAM01"), customerKey)) {
+            case dq::RowState::Live:
+                break;
+            case dq::RowState::Gone:
+                if (error)
+                    *error = dq::kRowGoneText;
+                return false;
+            case dq::RowState::Failed:
+                return famFail(t.fam, error);
+            }
+        } else if (!t.fam.appendBlank()) {
             return famFail(t.fam, error);
+        }
         const bool ok = t.fam.setField(QStringLiteral("DQFAM01"), customerKey)
                         && t.fam.setField(QStringLiteral("DQFAM02"), rowChar(row))
                         && t.fam.setField(QStringLiteral("DQFAM03"), m.relation)
@@ -197,12 +233,11 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
                         && t.fam.setField(QStringLiteral("DQFAM06"), m.note)
                         && t.fam.setField(QStringLiteral("DQFAM07"), m.name);
         if (!ok) {
-            t.fam.cancelChanges();
-            t.fam.unlockRecord();
-            return famFail(t.fam, error);
+            dq::takeBack(t.fam, error);
+            return false;
         }
-        if (!t.fam.unlockRecord() || !t.fam.commit())
-            return famFail(t.fam, error);
+        if (!dq::storeRow(t.fam, error))
+            return false;
     }
     return true;
 }

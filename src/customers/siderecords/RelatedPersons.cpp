@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 
 const QStringList &RelatedPersons::columns()
 {
@@ -37,14 +38,28 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
         rel.unlockRecord();
         return false;
     };
-    if (append ? !rel.appendBlank() : !rel.lockRecord())
-        return fail();
+    if (append) {
+        if (!rel.appendBlank())
+            return fail();
+    } else {
+        switch (dq::lockLiveRow(rel, QStringLiteral("DQREL01"), owner)) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            dq::leaveGoneRow(rel);
+            if (error)
+                *error = dq::kRowGoneText;
+            return false;
+        case dq::RowState::Failed:
+            return fail();
+        }
+    }
     if (!rel.setField(QStringLiteral("DQREL01"), owner))
         return fail();
     for (const QString &c : columns())
         if (!rel.setField(c, values.value(c)))
             return fail();
-    if (!rel.unlockRecord() || !rel.commit())
-        return fail();
+    if (!dq::storeRow(rel, error))
+        return false;
     return true;
 }

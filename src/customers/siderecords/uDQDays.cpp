@@ -3,6 +3,7 @@
 #include "uDQStatYang.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "EntryCommit.h"
@@ -251,6 +252,17 @@ void TFormDQDays::EditRecord()
         xMessage(QStringLiteral("수정할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
+    // The edit starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*dqms_, QStringLiteral("DQMS01"), CustomerKey, &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t shown = dqms_->recNo();
+        model_->reload();
+        selectGridRecord(DBGrid1, model_, shown);
+        dqms_->go(shown);
+        showRow();
+        return;
+    }
+    showRow();
     setMode(Mode::Edit);
 }
 
@@ -272,6 +284,16 @@ void TFormDQDays::SaveRecord()
     QString error;
     if (!DQDaysLogic::saveAnniversary(*dqms_, mode_ == Mode::New, entry, c, copy, &error)) {
         xMessage(error);
+        if (error == dq::kRowGoneText) {
+            // Deleted on another PC: nothing was written; the stored rows show.
+            const uint32_t shown = dqms_->recNo();
+            model_->reload();
+            setMode(Mode::View);
+            selectGridRecord(DBGrid1, model_, shown);
+            dqms_->go(shown);
+            showRow();
+            return;
+        }
         xEditDQMS02->setFocus();
         return;
     }

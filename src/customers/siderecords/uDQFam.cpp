@@ -1,5 +1,7 @@
 #include "customers/siderecords/uDQFam.h"
 
+#include "foundation/RowChange.h"
+
 #include "customers/siderecords/DQDaysLogic.h"
 #include "uDQStatYang.h"
 
@@ -139,6 +141,14 @@ void TFormDQFam::Save()
     if (!DQFamLogic::save(DataFolder, CustomerKey, CustomerName, Loaded, Current, QDate::currentDate().year(),
                           &error)) {
         xMessage(error);
+        if (error == dq::kRowGoneText) {
+            // A member was removed on another PC: the members as stored now show.
+            QString again;
+            if (!DQFamLogic::load(DataFolder, CustomerKey, Loaded, &again))
+                xMessage(again);
+            Current = Loaded;
+            ShowValues();
+        }
         return;
     }
     accept();

@@ -1,5 +1,7 @@
 #include "customers/siderecords/uDQRelMain.h"
 
+#include "foundation/RowChange.h"
+
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
@@ -292,6 +294,16 @@ void TFormDQRelMain::editRow()
 {
     if (!dq::ViewEntryButtons::hasRow(*rel_))
         return;
+    // The edit starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*rel_, QStringLiteral("DQREL01"), Owner, &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t rec = rel_->recNo();
+        model_->reload();
+        rel_->go(rec);
+        setViewMode();
+        return;
+    }
+    showRow();
     setEntryMode(kRelMainEdit);
 }
 
@@ -310,6 +322,13 @@ bool TFormDQRelMain::Save()
     QString error;
     if (!RelatedPersons::write(*rel_, Owner, values, mode == kRelMainNew, &error)) {
         xMessage(error);
+        if (error == dq::kRowGoneText) {
+            // Deleted on another PC: nothing was written; the stored rows show.
+            const uint32_t rec = rel_->recNo();
+            model_->reload();
+            rel_->go(rec);
+            setViewMode();
+        }
         return false;
     }
     const uint32_t rec = rel_->recNo();

@@ -1,6 +1,7 @@
 #include "customers/transactions/DQLstLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -48,6 +49,8 @@ uint32_t firstLineFrom(Dataset &t, const QString &key, const Place &p)
     return found;
 }
 
+qint64 lineChange(Dataset &t);
+
 } // namespace
 
 QString DQLstLogic::receivableText(qint64 amount, qint64 deposit)
@@ -73,8 +76,24 @@ bool DQLstLogic::open(const QString &dataFolder, Dataset &table, const QString &
     if (!OpenTableDQLST(dataFolder, table, true, false) || !table.setOrder(QStringLiteral("DQLST01"))
         || !table.setScope(key(code, kind)))
         return lstFail(table, error);
+    // A save or delete cut short between its line and the balances (the program ended, the
+    // disk failed) leaves balances that do not add up; they are finished here, from the first
+    // line whose stored balance is not the running one.
+    if (const uint32_t cut = firstCutBalance(table); cut != 0 && !recalcBalance(table, cut, error))
+        return false;
     table.last();
     return true;
+}
+
+uint32_t DQLstLogic::firstCutBalance(Dataset &t)
+{
+    qint64 balance = 0;
+    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+        balance += lineChange(t);
+        if (t.field(QStringLiteral("DQLST07")).trimmed().isEmpty() || number(t, "DQLST07") != balance)
+            return t.recNo();
+    }
+    return 0;
 }
 
 bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QString &kind, const Line &line,
@@ -84,8 +103,22 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     const bool moved = !isNew && t.recNo() != 0 && !t.eof();
     if (moved)
         old = placeOf(t);
-    if (isNew ? !t.appendBlank() : !t.lockRecord())
-        return lstFail(t, error);
+    if (isNew) {
+        if (!t.appendBlank())
+            return lstFail(t, error);
+    } else {
+        switch (dq::lockLiveRow(t, QStringLiteral("DQLST01"), key(code, kind))) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            dq::leaveGoneRow(t);
+            if (error)
+                *error = dq::kRowGoneText;
+            return false;
+        case dq::RowState::Failed:
+            return lstFail(t, error);
+        }
+    }
     bool ok = (!isNew || t.setField(QStringLiteral("DQLST08"), QStringLiteral("99:99")))
               && t.setField(QStringLiteral("DQLST01"), key(code, kind)) && t.setField(QStringLiteral("DQLST02"), line.date)
               && t.setField(QStringLiteral("DQLST03"), line.content) && setNumber(t, "DQLST04", line.amount)
@@ -94,12 +127,11 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
               && setNumber(t, "DQLST11", line.quantity) && setNumber(t, "DQLST12", line.vat)
               && t.setField(QStringLiteral("DQLST13"), kind) && t.setField(QStringLiteral("DQLST88"), line.memo);
     if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
-        return lstFail(t, error);
+        dq::takeBack(t, error);
+        return false;
     }
-    if (!t.unlockRecord() || !t.commit())
-        return lstFail(t, error);
+    if (!dq::storeRow(t, error))
+        return false;
     const uint32_t rec = t.recNo();
     const Place now = placeOf(t);
     // From the line before the earlier of the old and the new place.

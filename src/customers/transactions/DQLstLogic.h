@@ -43,6 +43,8 @@ public:
 
     static QString key(const QString &code, const QString &kind) { return code + kind; }
     // Opens the ledger of one customer (tag DQLST01, scope on the key, last line current).
+    // Balances a save cut short left behind are finished first; false (with *error) when that
+    // fails, the ledger then open all the same.
     static bool open(const QString &dataFolder, dq::xbase::Dataset &table, const QString &code, const QString &kind,
                      QString *error = nullptr);
 
@@ -55,6 +57,10 @@ public:
     // Rewrites DQLST07 from the line before row recNo to the last line; recNo 0: all lines.
     // The current row is kept.
     static bool recalcBalance(dq::xbase::Dataset &table, uint32_t recNo, QString *error = nullptr);
+
+    // The first line (record number) whose stored balance is not the running balance of the
+    // lines up to it, or 0 when every balance adds up.
+    static uint32_t firstCutBalance(dq::xbase::Dataset &table);
 
     static qint64 number(dq::xbase::Dataset &table, const char *column);
 };

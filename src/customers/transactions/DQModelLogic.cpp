@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "xModule.h"
 
@@ -37,9 +38,17 @@ Shipment DQModelLogic::readRow(dq::xbase::Dataset &t)
 
 bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s, QString *error)
 {
-    if (isNew ? !t.appendBlank() : !t.lockRecord()) {
+    if (isNew) {
+        if (!t.appendBlank()) {
+            if (error)
+                *error = t.errorText();
+            return false;
+        }
+    } else if (const dq::RowState state = dq::lockLiveRow(t); state != dq::RowState::Live) {
+        if (state == dq::RowState::Gone)
+            dq::leaveGoneRow(t);
         if (error)
-            *error = t.errorText();
+            *error = state == dq::RowState::Gone ? dq::kRowGoneText : t.errorText();
         return false;
     }
     const QList<QPair<const char *, QString>> values = {
@@ -52,14 +61,13 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
     // The search column from the values as stored.
     ok = ok && t.setField(QStringLiteral("DQMODEL66"), searchColumn(readRow(t)));
     if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
-    }
-    if (!ok || !t.unlockRecord() || !t.commit()) {
         if (error)
             *error = t.errorText();
+        dq::takeBack(t);
         return false;
     }
+    if (!dq::storeRow(t, error))
+        return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "customers/transactions/uDQLstMain.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "customers/transactions/DQLstOverview.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
@@ -366,6 +367,16 @@ void TFormDQLstMain::EditLine()
     syncCurrent();
     if (model_->rowCount() == 0)
         return;
+    // The edit starts from the line as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, QStringLiteral("DQLST01"), DQLstLogic::key(CustomerCode, CustomerKind),
+                                        &text) != dq::RowState::Live) {
+        xMessage(text);
+        model_->reload();
+        selectCurrent();
+        ShowRow();
+        return;
+    }
+    ShowRow();
     setMode(Mode::Edit);
 }
 
@@ -414,6 +425,13 @@ void TFormDQLstMain::SaveLine()
     QString error;
     if (!DQLstLogic::saveLine(*table_, mode_ == Mode::New, CustomerCode, CustomerKind, l, &error)) {
         xMessage(error);
+        if (error == dq::kRowGoneText) {
+            // The line was deleted on another PC: nothing was written; the stored lines show.
+            setMode(Mode::View);
+            model_->reload();
+            selectCurrent();
+            ShowRow();
+        }
         return;
     }
     const uint32_t rec = table_->recNo();

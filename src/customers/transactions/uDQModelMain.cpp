@@ -1,5 +1,7 @@
 #include "customers/transactions/uDQModelMain.h"
 
+#include "foundation/RowChange.h"
+
 #include "customers/transactions/uDQModelAll.h"
 #include "customers/transactions/uDQModelSeek.h"
 #include "customers/transactions/uDQModelSet.h"
@@ -253,6 +255,17 @@ void TFormDQModelMain::EditRow()
     syncCurrent();
     if (RowCount == 0)
         return;
+    // The edit starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t rec = table_->recNo();
+        model_->reload();
+        table_->go(rec);
+        select(rec);
+        ShowRow();
+        return;
+    }
+    ShowRow();
     setMode(Mode::Edit);
 }
 
@@ -268,7 +281,9 @@ void TFormDQModelMain::SaveRow()
     QString error;
     if (!DQModelLogic::saveRow(*table_, mode_ == Mode::New, s, &error)) {
         xMessage(error);
-        return;
+        if (error != dq::kRowGoneText)
+            return;
+        // Deleted on another PC: nothing was written; the stored rows show.
     }
     const uint32_t rec = table_->recNo();
     setMode(Mode::View);

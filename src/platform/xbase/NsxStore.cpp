@@ -95,7 +95,9 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
         const int err = errno;
         if (err == ENOENT)
             return NsxStatus::notFound(path_, QStringLiteral("index file does not exist"));
-        return ioError(QStringLiteral("open"), err);
+        // An open the system refuses is a permission (a read-only file or folder), never a
+        // lock someone holds: locks do not refuse an open.
+        return NsxStatus::ioError(path_, QStringLiteral("open"), err);
     }
     // Share modes: an exclusive opener keeps every other opener out and the reverse. A
     // one-byte lock beyond the data, as the table's own (never flock(): see DiskFile.h).

@@ -1,5 +1,7 @@
 #include "Status.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace dq::xbase {
@@ -61,9 +63,39 @@ QString Status::message() const
     return text;
 }
 
+namespace {
+
+// Whether an I/O detail was made by ioErrorFromErrno for err: it ends with the system's text
+// for that error in parentheses.
+bool detailOfErrno(const QString &detail, int err)
+{
+    return detail.endsWith(QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'));
+}
+
+// The folder holding file, as the user knows it.
+QString folderOf(const QString &file)
+{
+    const qsizetype cut = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    return cut > 0 ? file.left(cut) : file;
+}
+
+} // namespace
+
 QString Status::userMessage() const
 {
     const QString fileLine = file_.isEmpty() ? QString() : QStringLiteral("\r파일 : ") + file_;
+    // A full disk and a refused permission are named as they are, without the system's
+    // English text: the user can free space or ask for the right.
+    if (code_ == Code::IoError) {
+        if (detailOfErrno(detail_, ENOSPC) || detailOfErrno(detail_, EDQUOT))
+            return QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어 저장하지 못했습니다.\r"
+                                  "공간을 비운 후 다시 저장하십시오.\r위치 : ")
+                + folderOf(file_) + fileLine;
+        if (detailOfErrno(detail_, EACCES) || detailOfErrno(detail_, EPERM) || detailOfErrno(detail_, EROFS))
+            return QStringLiteral("이 파일에 쓸 수 있는 권한이 없습니다 (읽기 전용).\r"
+                                  "관리자에게 쓰기 권한을 요청하십시오.")
+                + fileLine;
+    }
     const QString detailLine = detail_.isEmpty() ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
     switch (code_) {
     case Code::Ok:

@@ -1,0 +1,77 @@
+#include "foundation/RowChange.h"
+
+#include "platform/xbase/Dataset.h"
+
+namespace dq {
+
+namespace {
+
+bool keyHeld(xbase::Dataset &table, const QString &keyColumn, const QString &key)
+{
+    if (keyColumn.isEmpty())
+        return true;
+    auto trimmedEnd = [](QString s) {
+        while (!s.isEmpty() && s.back().isSpace())
+            s.chop(1);
+        return s;
+    };
+    return trimmedEnd(table.field(keyColumn)) == trimmedEnd(key);
+}
+
+} // namespace
+
+RowState lockLiveRow(xbase::Dataset &table, const QString &keyColumn, const QString &key)
+{
+    if (!table.lockRecord())
+        return RowState::Failed;
+    if (table.isDeleted() || !keyHeld(table, keyColumn, key)) {
+        table.cancelChanges();
+        table.unlockRecord();
+        return RowState::Gone;
+    }
+    return RowState::Live;
+}
+
+RowState rereadRow(xbase::Dataset &table, const QString &keyColumn, const QString &key)
+{
+    const uint32_t rec = table.recNo();
+    if (rec == 0 || table.eof())
+        return RowState::Gone;
+    if (!table.go(rec))
+        return RowState::Failed;
+    return table.isDeleted() || !keyHeld(table, keyColumn, key) ? RowState::Gone : RowState::Live;
+}
+
+RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *text)
+{
+    const RowState state = rereadRow(table, keyColumn, key);
+    if (state == RowState::Gone)
+        leaveGoneRow(table);
+    if (text)
+        *text = state == RowState::Live ? QString() : state == RowState::Gone ? kEditGoneText : table.errorText();
+    return state;
+}
+
+void leaveGoneRow(xbase::Dataset &table)
+{
+    if (!table.next() || table.eof())
+        table.last();
+}
+
+bool storeRow(xbase::Dataset &table, QString *why)
+{
+    if (table.unlockRecord() && table.commit())
+        return true;
+    takeBack(table, why);
+    return false;
+}
+
+void takeBack(xbase::Dataset &table, QString *why)
+{
+    if (why)
+        *why = table.errorText();
+    table.cancelChanges();
+    table.unlockRecord();
+}
+
+} // namespace dq

@@ -1,0 +1,104 @@
+// A data folder whose files this user may not write: the start check names them (indexes and
+// memo files too), the windows' tables open for viewing, and a write is refused as what it is,
+// never as another user's lock. Read-only is set with the files' modes; the administrator is
+// held to the modes by the check, so the cases but the last run as root too.
+#include "CustomerTables.h"
+#include "TestSupport.h"
+
+#include "customers/transactions/DQLstLogic.h"
+
+#include "DataFolderState.h"
+#include "Dataset.h"
+#include "Status.h"
+#include "uLibDQ.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QString kReadOnlyCode = "        15";
+
+void makeReadOnly(const QString &path)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)) << path.toStdString();
+}
+
+class ReadOnlyDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQLST.DBF", "DQM.DBF", "DQEVENT.DBF"});
+        Dataset t;
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kReadOnlyCode, "C"));
+        DQLstLogic::Line l;
+        l.date = "2026.03.04";
+        l.content = "하나";
+        l.amount = 1000;
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kReadOnlyCode, "C", l));
+        Dataset m;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), m, false, false)); // makes its index
+    }
+    dqtest::TempProgramFolder folder;
+};
+
+TEST_F(ReadOnlyDataTest, TheStartCheckNamesEveryFileThatCannotBeWritten)
+{
+    EXPECT_TRUE(DataFolderState::check(folder.path()).usable());
+    makeReadOnly(folder.file("DQM.NSX"));
+    const DataFolderState state = DataFolderState::check(folder.path());
+    EXPECT_EQ(state.kind(), DataFolderState::Kind::ReadOnly);
+    EXPECT_EQ(state.unwritableFiles(), QStringList{"DQM.NSX"});
+    EXPECT_TRUE(state.message().contains("DQM.NSX")) << state.message().toStdString();
+}
+
+TEST_F(ReadOnlyDataTest, ALedgerWithAReadOnlyIndexOpensForViewingAndRefusesWritingAsReadOnly)
+{
+    makeReadOnly(folder.file("DQLST.NSX"));
+    Dataset t;
+    QString error;
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kReadOnlyCode, "C", &error)) << error.toStdString();
+    EXPECT_EQ(t.field("DQLST03").trimmed(), "하나");
+    EXPECT_EQ(t.keyCount(), 1);
+    DQLstLogic::Line l;
+    l.date = "2026.03.05";
+    l.content = "둘";
+    EXPECT_FALSE(DQLstLogic::saveLine(t, true, kReadOnlyCode, "C", l, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("읽기 전용"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("다른 사용자"))) << error.toStdString();
+}
+
+TEST(ReadOnlyStatus, APermissionAndAFullDiskAreNamedAsTheyAre)
+{
+    const QString file = "/data/고객 자료/DQM.NSX";
+    const QString refused = dq::xbase::Status::ioErrorFromErrno(file, "open", EACCES).userMessage();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("이 파일에 쓸 수 있는 권한이 없습니다"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(file));
+    const QString full = dq::xbase::Status::ioErrorFromErrno(file, "write at offset 4096", ENOSPC).userMessage();
+    EXPECT_TRUE(full.contains(QStringLiteral("위치 : /data/고객 자료"))) << full.toStdString();
+    EXPECT_FALSE(full.contains("No space left"));
+}
+
+// As an ordinary user the system itself refuses opening the index for writing: that is told
+// as the file that cannot be written, not as a lock another user holds.
+TEST_F(ReadOnlyDataTest, AnIndexTheSystemRefusesIsNotAnotherUsersLock)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may open any file for writing";
+    makeReadOnly(folder.file("DQM.NSX"));
+    Dataset t;
+    t.setFolder(folder.path());
+    t.setTableName("DQM.DBF");
+    ASSERT_FALSE(t.open());
+    EXPECT_NE(t.lastError().code(), dq::xbase::Status::Code::LockTimeout);
+    EXPECT_TRUE(t.errorText().contains(QStringLiteral("권한이 없습니다"))) << t.errorText().toStdString();
+    EXPECT_TRUE(t.errorText().contains("DQM.NSX"));
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The side windows of a customer change rows other PCs share. Two cases over every one of them,
+// driven through the rules their F12 calls:
+// - another process deletes the row after the window read it: the save is refused with the
+//   Korean message, nothing is written (neither the deleted row nor a new one) and the window's
+//   table stands on a stored row;
+// - the disk refuses the append of a new row: nothing is left pending, and the user's second
+//   F12 after space was freed stores the row once.
+#include "CustomerTables.h"
+#include "TestSupport.h"
+
+#include "customers/companies/CorpMembers.h"
+#include "customers/consultations/DQFrontRules.h"
+#include "customers/persons/uLibDQPrt.h"
+#include "customers/siderecords/DQDaysLogic.h"
+#include "customers/siderecords/DQFamLogic.h"
+#include "customers/siderecords/RelatedPersons.h"
+#include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/DQModelLogic.h"
+#include "foundation/RowChange.h"
+
+#include "DiskFile.h"
+#include "Dataset.h"
+#include "uLibDQ.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QString kSideCode = "        42";
+const QString kSideKey = "M" + kSideCode; // kind letter + code, as the side windows key rows
+const QString kFirst = "하나";
+const QString kSecond = "둘";
+
+// What a window holds open while the user types.
+struct WindowTables {
+    QString folder;
+    Dataset t;   // the rows the window shows and changes
+    Dataset dqm; // the person table (employees)
+};
+
+struct SideCase {
+    const char *name;
+    const char *table;  // the file of the rows
+    const char *column; // the column the case's value goes into
+    // Opens the window's tables as the window does.
+    std::function<bool(WindowTables &)> open;
+    // F12 over a new row (isNew) or the row the window stands on, with value typed.
+    std::function<bool(WindowTables &, bool isNew, const QString &value, QString *error)> save;
+    bool failingAppend = true; // whether the failed-append case applies
+};
+
+dq::xbase::Dataset &tableOf(WindowTables &w) { return w.t; }
+
+const std::vector<SideCase> &sideCases()
+{
+    static const std::vector<SideCase> cases = {
+        {"ledger lines", "DQLST.DBF", "DQLST03",
+         [](WindowTables &w) { return DQLstLogic::open(w.folder, w.t, kSideCode, "M"); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             DQLstLogic::Line l;
+             l.date = "2026.03.04";
+             l.content = value;
+             l.amount = 1000;
+             return DQLstLogic::saveLine(w.t, isNew, kSideCode, "M", l, error);
+         }},
+        {"anniversaries", "DQMS.DBF", "DQMS04",
+         [](WindowTables &w) { return OpenTableDQMS(w.folder, w.t, true, false); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             const int year = QDate::currentDate().year();
+             DQDaysLogic::Entry e{QString::number(year) + ".03.04", "양", value, "", true};
+             DQDaysLogic::Context c{w.folder, kSideKey, "박영희", year};
+             return DQDaysLogic::saveAnniversary(w.t, isNew, e, c, aDMRecord(), error);
+         }},
+        {"family", "DQFAM.DBF", "DQFAM07", [](WindowTables &) { return true; },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             // The window read the member as first stored (or none), the user typed value.
+             DQFamLogic::Members loaded{}, current{};
+             if (!isNew)
+                 loaded[0] = {"부", "", "", "", kFirst};
+             current[0] = {"부", "", "", "", value};
+             return DQFamLogic::save(w.folder, kSideKey, "박영희", loaded, current, QDate::currentDate().year(),
+                                     error);
+         },
+         false},
+        {"related persons", "DQREL.DBF", "DQREL03",
+         [](WindowTables &w) { return OpenTableDQREL(w.folder, w.t, true, false) && RelatedPersons::select(w.t, kSideKey); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             return RelatedPersons::write(w.t, kSideKey, {{"DQREL03", value}}, isNew, error);
+         }},
+        {"consultations", "DQFRONT.DBF", "DQFRONT04",
+         [](WindowTables &w) { return OpenTableDQFRONT(w.folder, w.t, true, false); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             dqfront::Entry e;
+             e.values = {{"DQFRONT01", "2026.03.04"}, {"DQFRONT04", value}};
+             return dqfront::save(w.t, e, isNew, error);
+         }},
+        {"employees", "DQCMEM.DBF", "DQCMEM04",
+         [](WindowTables &w) {
+             return OpenTableDQM(w.folder, w.dqm, true, false) && OpenTableDQCMEM(w.folder, w.t, true, false);
+         },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             const EmployeeCompany company{"        77", "(주)한빛", "", "", "", "", ""};
+             EmployeeEntry e{"", "영업부", "과장", value, CorpMembers::kNotRegistered};
+             const EmployeeEntry before = isNew ? EmployeeEntry() : CorpMembers::read(w.t);
+             return CorpMembers::write(w.folder, w.dqm, w.t, company, e, isNew, isNew ? nullptr : &before, error)
+                 == CorpMembers::Result::Saved;
+         }},
+        {"shipments", "DQMODEL.DBF", "DQMODEL04",
+         [](WindowTables &w) { return OpenTableDQMODEL(w.folder, w.t, true, false); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             Shipment s;
+             s.firstSerial = "A001";
+             s.date = "2026.03.04";
+             s.model = value;
+             return DQModelLogic::saveRow(w.t, isNew, s, error);
+         }},
+    };
+    return cases;
+}
+
+// The trimmed values of column in the table's rows: live ones, or (deleted) the deleted ones.
+QStringList valuesIn(const QString &folder, const char *table, const char *column, bool deleted)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    t.setShowDeleted(true);
+    QStringList out;
+    if (!t.open())
+        return {"<cannot open>"};
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.isDeleted() == deleted)
+            out << t.field(column).trimmed();
+    return out;
+}
+
+// Another PC: a process of its own opens the table and deletes the live row holding value.
+void deleteInOtherProcess(const QString &folder, const char *table, const char *column, const QString &value)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Dataset t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        bool done = false;
+        if (t.open())
+            for (bool more = t.first(); more && !t.eof() && !done; more = t.next())
+                if (t.field(column).trimmed() == value)
+                    done = t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit();
+        t.close();
+        _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other PC could not delete the row";
+}
+
+class SideRowChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQLST.DBF", "DQMS.DBF", "DQFAM.DBF", "DQREL.DBF", "DQFRONT.DBF",
+                                             "DQCMEM.DBF", "DQM.DBF", "DQMODEL.DBF"});
+    }
+    dqtest::TempProgramFolder folder;
+};
+
+TEST_F(SideRowChangeTest, AnEditOfARowAnotherPcDeletedIsRefusedAndWritesNothing)
+{
+    for (const SideCase &c : sideCases()) {
+        SCOPED_TRACE(c.name);
+        WindowTables w;
+        w.folder = folder.path();
+        ASSERT_TRUE(c.open(w));
+        QString error;
+        ASSERT_TRUE(c.save(w, true, kFirst, &error)) << error.toStdString();
+        // The user presses F3 on the row; the other PC deletes it; the user presses F12.
+        deleteInOtherProcess(folder.path(), c.table, c.column, kFirst);
+        error.clear();
+        EXPECT_FALSE(c.save(w, false, kSecond, &error));
+        EXPECT_EQ(error, dq::kRowGoneText);
+        EXPECT_EQ(valuesIn(folder.path(), c.table, c.column, false), QStringList()) << "no row was written anew";
+        EXPECT_EQ(valuesIn(folder.path(), c.table, c.column, true), QStringList{kFirst})
+            << "the deleted row keeps what it held";
+        Dataset &t = tableOf(w);
+        if (t.isOpen() && t.recNo() != 0 && !t.eof())
+            EXPECT_FALSE(t.isDeleted()) << "the window stands on a stored row";
+        EXPECT_FALSE(t.isOpen() && t.isRecordLocked()) << "no lock is left behind";
+    }
+}
+
+TEST_F(SideRowChangeTest, AnEditStartsFromWhatIsStoredNow)
+{
+    // The ledger's F3 after another PC changed the line: the window reads the line again.
+    WindowTables w;
+    w.folder = folder.path();
+    ASSERT_TRUE(sideCases()[0].open(w));
+    QString error;
+    ASSERT_TRUE(sideCases()[0].save(w, true, kFirst, &error));
+    {
+        WindowTables other;
+        other.folder = folder.path();
+        ASSERT_TRUE(sideCases()[0].open(other));
+        ASSERT_TRUE(sideCases()[0].save(other, false, kSecond, &error)) << error.toStdString();
+    }
+    QString text;
+    EXPECT_EQ(dq::rereadForEdit(w.t, "DQLST01", DQLstLogic::key(kSideCode, "M"), &text), dq::RowState::Live);
+    EXPECT_EQ(w.t.field("DQLST03").trimmed(), kSecond);
+    deleteInOtherProcess(folder.path(), "DQLST.DBF", "DQLST03", kSecond);
+    EXPECT_EQ(dq::rereadForEdit(w.t, "DQLST01", DQLstLogic::key(kSideCode, "M"), &text), dq::RowState::Gone);
+    EXPECT_EQ(text, dq::kEditGoneText);
+}
+
+TEST_F(SideRowChangeTest, AnAppendTheDiskRefusedIsStoredOnceOnTheNextTry)
+{
+    for (const SideCase &c : sideCases()) {
+        if (!c.failingAppend)
+            continue;
+        SCOPED_TRACE(c.name);
+        WindowTables w;
+        w.folder = folder.path();
+        ASSERT_TRUE(c.open(w));
+        // The table's files on a full disk: every write of them fails as the system fails it.
+        const QString base = QFileInfo(c.table).completeBaseName() + ".";
+        bool full = true;
+        const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+            const bool ours = QFileInfo(path).fileName().startsWith(base, Qt::CaseInsensitive);
+            return full && ours && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
+        });
+        QString error;
+        EXPECT_FALSE(c.save(w, true, kFirst, &error));
+        // Named as what it is, with the folder, in Korean.
+        EXPECT_TRUE(error.startsWith(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(folder.path())) << error.toStdString();
+        EXPECT_FALSE(error.contains("No space left")) << error.toStdString();
+        full = false;
+        error.clear();
+        // The window stayed in its new entry; the user presses F12 again.
+        EXPECT_TRUE(c.save(w, true, kFirst, &error)) << error.toStdString();
+        dq::xbase::io::setFaultProbeForTests({});
+        w.t.close();
+        w.dqm.close();
+        EXPECT_EQ(valuesIn(folder.path(), c.table, c.column, false), QStringList{kFirst}) << "stored once";
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The transaction ledger of one customer on two PCs, by keys through the X server: this PC
+// changes a line (F3, a new unit price typed), the other PC deletes that line meanwhile, and
+// this PC's F12 with the caret still in the price box is refused with the message, writes
+// nothing, and the window shows what is stored.
+#include "XDesk.h"
+
+#include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/uDQLstMain.h"
+#include "foundation/RowChange.h"
+
+#include "DataFolderSetup.h"
+#include "Dataset.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <typeinfo>
+
+using xdesk::waitUntil;
+
+namespace {
+
+const QString kLedgerCode = "       777";
+
+bool keyboardIn(const QWidget *w)
+{
+    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
+}
+
+QWidget *shownWindow(const char *className)
+{
+    const QWidgetList all = QApplication::topLevelWidgets();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
+            return *it;
+    return nullptr;
+}
+
+QString labelTexts(const QWidget *w)
+{
+    QStringList texts;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        texts << l->text();
+    return texts.join("\n");
+}
+
+// The other PC: a process of its own deletes the customer's line of content.
+bool deleteLineElsewhere(const QString &folder, const QString &content)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        dq::xbase::Dataset t;
+        bool done = false;
+        if (DQLstLogic::open(folder, t, kLedgerCode, "C"))
+            for (bool more = t.first(); more && !t.eof() && !done; more = t.next())
+                if (t.field("DQLST03").trimmed() == content)
+                    done = t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit();
+        t.close();
+        _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow)
+{
+    ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
+    dqtest::TempProgramFolder tmp;
+    const QString data = tmp.path() + "/DATA";
+    dq::DemoOptions demo;
+    demo.persons = 1;
+    demo.companies = 1;
+    ASSERT_TRUE(dq::createDemoFolder(data, demo).errors.isEmpty());
+    dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+    {
+        dq::xbase::Dataset t;
+        ASSERT_TRUE(DQLstLogic::open(data, t, kLedgerCode, "C"));
+        const std::pair<const char *, qint64> lines[] = {{"ITEMA", 10000}, {"ITEMB", 20000}};
+        int day = 1;
+        for (const auto &[content, price] : lines) {
+            DQLstLogic::Line l;
+            l.date = QString("2026.03.0%1").arg(day++);
+            l.content = content;
+            l.unitPrice = price;
+            l.quantity = 1;
+            l.amount = price;
+            QString error;
+            ASSERT_TRUE(DQLstLogic::saveLine(t, true, kLedgerCode, "C", l, &error)) << error.toStdString();
+        }
+    }
+
+    TFormDQLstMain w;
+    w.CustomerCode = kLedgerCode;
+    w.CustomerName = QStringLiteral("(주)칠칠상사");
+    w.CustomerKind = "C";
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(&w); }));
+    // The ledger opens on its last line; the user goes up to ITEMA and presses F3.
+    xdesk::keys({"Up"});
+    ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == "ITEMA"; }));
+    xdesk::keys({"F3"});
+    ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료수정"); }));
+    xdesk::click(w.xEditLST10, w.xEditLST10->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return w.xEditLST10->hasFocus(); }));
+    xdesk::keys({"ctrl+a", "BackSpace"});
+    xdesk::type("15000");
+    ASSERT_TRUE(waitUntil([&] { return w.xEditLST10->GetText().remove(',').trimmed() == "15000"; }))
+        << w.xEditLST10->GetText().toStdString();
+
+    ASSERT_TRUE(deleteLineElsewhere(data, "ITEMA"));
+
+    QString told;
+    xdesk::Steps steps;
+    steps.then("F12 with the caret in the price box", [] { return true; }, [] { xdesk::keys({"F12"}); })
+        .then("the message", [&] {
+            QWidget *m = shownWindow("TFormDQMessage");
+            return m && keyboardIn(m);
+        }, [&] {
+            told = labelTexts(shownWindow("TFormDQMessage"));
+            xdesk::screenshot("ledger-line-deleted-elsewhere");
+            xdesk::keys({"Return"});
+        })
+        .then("back in the ledger", [&] { return keyboardIn(&w) && !shownWindow("TFormDQMessage"); });
+    ASSERT_TRUE(steps.run());
+    EXPECT_TRUE(told.contains(QStringLiteral("저장할 자료를 찾을 수 없습니다"))) << told.toStdString();
+
+    // Nothing written: the deleted line keeps its price, no line holds the typed one.
+    dq::xbase::Dataset t;
+    t.setFolder(data);
+    t.setTableName("DQLST.DBF");
+    t.setShowDeleted(true);
+    ASSERT_TRUE(t.open());
+    QStringList live, deleted;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field("DQLST01") == kLedgerCode + "C")
+            (t.isDeleted() ? deleted : live) << t.field("DQLST03").trimmed() + ":" + t.field("DQLST10").trimmed();
+    EXPECT_EQ(live, QStringList{"ITEMB:20000"});
+    EXPECT_EQ(deleted, QStringList{"ITEMA:10000"});
+    // The window shows what is stored, viewing.
+    EXPECT_EQ(w.GroupBoxEntry->title(), QStringLiteral("자료조회"));
+    EXPECT_EQ(w.xEditLST03->GetText(), "ITEMB");
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    w.close();
+}
+
+} // namespace
