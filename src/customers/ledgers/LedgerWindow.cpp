@@ -179,11 +179,11 @@ void TLedgerWindow::showEvent(QShowEvent *event)
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(xFormColor().name()));
     DataFolder = xDataFolder();
-    SelectMark = xNewMark(SelectMark);
     SelectCount = 0;
     ScopeCount = 0;
     ScopeFilter.clear();
     openTables();
+    SelectMark = xFreshMark(table_.get(), QStringLiteral("DQM99"), SelectMark);
     ApplyRights();
     grid_->loadLayout();
     xReadPosition(this, design_.key, 100, 2);
@@ -464,7 +464,7 @@ void TLedgerWindow::ClearScope()
     if (!table_->isOpen())
         return;
     detached([this] {
-        xMarkReset(table_.get(), SelectMark, SelectCount, ScopeCount);
+        xMarkReset(table_.get(), QStringLiteral("DQM99"), SelectMark, SelectCount, ScopeCount);
         ScopeFilter.clear();
         ScopeCount = 0;
     });
