@@ -416,7 +416,6 @@ void TFormDMMake::Recalculate(bool ask)
     ResetFilter();
     grid_->model()->setDataset(nullptr);
     const int order = dqms_->order();
-    dqms_->clearQuery();
     dqms_->setOrder(0);
     QString error;
     const int n = DMMakeLogic::recalculate(
