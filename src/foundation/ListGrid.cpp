@@ -20,6 +20,9 @@
 
 namespace dq {
 
+// Set while the grid's window is not the active one (left for another window).
+constexpr const char *kLeftProperty = "dqListGridWindowLeft";
+
 class ListGridDelegate : public QStyledItemDelegate {
 public:
     ListGridDelegate(ListGrid *grid, QObject *parent) : QStyledItemDelegate(parent), grid_(grid) {}
@@ -274,10 +277,14 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
         watchWindow();
     // The user comes back to the window (from a window it opened, another program, another
     // PC's work): rows changed, added or deleted meanwhile by any of them are read again and
-    // the table's row as stored now is shown, unless an entry holds the grid.
-    if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate && model_ && dataset_
-        && dataset_->isOpen() && model_->dataset() == dataset_ && view_->isVisible() && view_->isEnabled()
-        && (!syncGuard_ || syncGuard_())) {
+    // the table's row as stored now is shown, unless an entry holds the grid. Only a return
+    // counts: the window's first activation after it was shown has just read its rows.
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowDeactivate)
+        setProperty(kLeftProperty, true);
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate && property(kLeftProperty).toBool()
+        && model_ && dataset_ && dataset_->isOpen() && model_->dataset() == dataset_ && view_->isVisible()
+        && view_->isEnabled() && (!syncGuard_ || syncGuard_())) {
+        setProperty(kLeftProperty, false);
         const uint32_t recno = dataset_->recNo();
         model_->reload();
         if (recno != 0 && !dataset_->eof())

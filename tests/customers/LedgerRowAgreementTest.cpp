@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
