@@ -153,7 +153,7 @@ TEST_F(CallerCoreTest, ACallMatchesOnlyAWholeNumber)
         {"01012345678", "       301", "       301"}, // the mobile itself
         {"03112345678", "", ""},                     // 031-1234-5678: ends like the mobile
         {"0212345678", "         3", "         3"},   // 02-1234-5678 is 이영희's, never 홍길동's
-        {"12345678", "", ""},                        // a mobile is never shortened
+        {"12345678", "         3", ""},             // a local call: 이영희's 02-1234-5678, never the mobile
         {"0223456789", "       302", "       302"}, // Seoul
         {"23456789", "       302", ""},             // Seoul's local number, no area code sent
         {"0313456789", "       303", "       303"}, // 031

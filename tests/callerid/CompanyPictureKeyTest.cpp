@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +61,8 @@ TEST(CompanyPictureKey, APictureSavedInTheCompanyWindowIsThePopupsPicture)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->PictureKey, "C72");
     picture->CheckBoxMode->setChecked(false);
-    QTest::keyClick(picture, Qt::Key_F12);
-    EXPECT_FALSE(picture->isVisible());
+    picture->BitBtnSave->click();
+    EXPECT_FALSE(picture->isVisible()) << messages.messages.join("|").toStdString();
 
     EXPECT_TRUE(QFileInfo::exists(folder.file("IMAGE/MC72.OLE")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("IMAGE/MCC72.OLE")));
