@@ -267,7 +267,7 @@ bool DQSystemLogic::runCheck()
 {
     errors_.clear();
     // Before any table is packed: a renumbering cut short names its row by record number.
-    renumberings_ = finishCutRenumberings(folder_);
+    renumberings_ = finishUnfinishedWork(folder_);
     const QList<TableEntry> &tables = tableList();
 
     struct Listed {

@@ -69,7 +69,8 @@ public:
     // The numbers found held twice by the last check, one line each (duplicateNumbers()).
     const QStringList &duplicates() const { return duplicates_; }
     // What the last check told about renumberings it found cut short and finished before
-    // the pass (finishCutRenumberings()), one message each.
+    // the pass, and of the person saves and pictures it finished with them
+    // (finishUnfinishedWork()), one message each.
     const QStringList &finishedRenumberings() const { return renumberings_; }
 
     // Every customer number that two or more live rows hold, of DQM.DBF and then DQC.DBF (a

@@ -19,22 +19,61 @@ QString digitsOnly(const QString &text)
 const char *const kPersonPhones[] = {"DQM27", "DQM29", "DQM34", "DQM36", "DQM12", "DQM13", "DQM28", "DQM35"};
 const char *const kCompanyPhones[] = {"DQM12", "DQM27", "DQM28", "DQM29", "DQM34", "DQM36", "DQM35"};
 
-template <size_t N> bool holdsNumber(Dataset &t, const char *const (&columns)[N], const QString &number)
+// Telephone numbers compared whole. A landline number splits into its area code ("02", or
+// the three digits of any other leading "0") and the local number after it; a number without
+// a leading "0" is a local number with no area code; a mobile ("01") never splits.
+struct PhoneParts {
+    QString area, local;
+    bool mobile = false;
+};
+
+PhoneParts phoneParts(const QString &digits)
+{
+    if (digits.startsWith(QLatin1String("01")))
+        return {QString(), digits, true};
+    if (digits.startsWith(QLatin1String("02")))
+        return {digits.left(2), digits.mid(2)};
+    if (digits.startsWith(QLatin1Char('0')))
+        return {digits.left(3), digits.mid(3)};
+    return {QString(), digits};
+}
+
+// A stored number is the caller's when it is the same number; with the area code dropped
+// (DDDNO), also when both are local numbers, equal without their area codes, and the area
+// codes agree where both sides have one.
+bool sameNumber(const QString &stored, const QString &caller, bool areaCodeStrip)
+{
+    if (stored.isEmpty())
+        return false;
+    if (stored == caller)
+        return true;
+    if (!areaCodeStrip)
+        return false;
+    const PhoneParts s = phoneParts(stored), c = phoneParts(caller);
+    return !s.mobile && !c.mobile && !s.local.isEmpty() && s.local == c.local
+        && (s.area.isEmpty() || c.area.isEmpty() || s.area == c.area);
+}
+
+template <size_t N>
+bool holdsNumber(Dataset &t, const char *const (&columns)[N], const QString &number, bool areaCodeStrip)
 {
     for (const char *c : columns)
-        if (digitsOnly(t.field(QLatin1String(c))).contains(number))
+        if (sameNumber(digitsOnly(t.field(QLatin1String(c))), number, areaCodeStrip))
             return true;
     return false;
 }
 
-// Stands on the first (or last) row holding number; false when none does.
-template <size_t N> bool find(Dataset &t, const char *const (&columns)[N], const QString &number, bool latest)
+// Stands on the first (or last) row holding number; false when none does. The search column
+// only narrows the rows (it holds every number joined): the row's own columns decide.
+template <size_t N>
+bool find(Dataset &t, const char *const (&columns)[N], const QString &number, bool areaCodeStrip, bool latest)
 {
-    if (number.isEmpty() || !t.isOpen() || !t.setCondition(Field(QStringLiteral("DQM65")).contains(number)))
+    const QString narrow = areaCodeStrip ? phoneParts(number).local : number;
+    if (narrow.isEmpty() || !t.isOpen() || !t.setCondition(Field(QStringLiteral("DQM65")).contains(narrow)))
         return false;
     uint32_t found = 0;
     for (bool more = t.first(); more && !t.eof(); more = t.next()) {
-        if (!holdsNumber(t, columns, number))
+        if (!holdsNumber(t, columns, number, areaCodeStrip))
             continue;
         found = t.recNo();
         if (!latest)
@@ -52,19 +91,6 @@ void chooseAddress(Dataset &t, TCallerData &d)
 
 } // namespace
 
-QString CallerLookup::shortNumber(const QString &number, bool areaCodeStrip)
-{
-    if (!areaCodeStrip)
-        return number;
-    if (number.startsWith(QLatin1String("02")))
-        return number.mid(2);
-    if (number.startsWith(QLatin1String("01")))
-        return number;
-    if (number.startsWith(QLatin1Char('0')))
-        return number.mid(3);
-    return number;
-}
-
 TCallerData CallerLookup::lookup(Dataset &persons, Dataset &companies, const QString &phone, bool areaCodeStrip,
                                  bool latestMatch)
 {
@@ -72,10 +98,11 @@ TCallerData CallerLookup::lookup(Dataset &persons, Dataset &companies, const QSt
     const QString number = phone.trimmed();
     if (number.size() < kMinimumLength)
         return d;
-    const QString shortNo = shortNumber(number, areaCodeStrip);
+    const QString digits = digitsOnly(number);
     const QString crlf = QStringLiteral("\r\n");
-    if (find(persons, kPersonPhones, number, latestMatch)
-        || (shortNo != number && find(persons, kPersonPhones, shortNo, latestMatch))) {
+    // Persons by the whole number first, then (area code dropped) by the local number.
+    if (find(persons, kPersonPhones, digits, false, latestMatch)
+        || (areaCodeStrip && find(persons, kPersonPhones, digits, true, latestMatch))) {
         Dataset &t = persons;
         d.Kind = QStringLiteral("P");
         d.Code = t.field(QStringLiteral("DQM05"));
@@ -93,7 +120,7 @@ TCallerData CallerLookup::lookup(Dataset &persons, Dataset &companies, const QSt
                      .join(crlf);
         return d;
     }
-    if (find(companies, kCompanyPhones, shortNo, latestMatch)) {
+    if (find(companies, kCompanyPhones, digits, areaCodeStrip, latestMatch)) {
         Dataset &t = companies;
         d.Kind = QStringLiteral("C");
         d.Code = t.field(QStringLiteral("DQM05"));

@@ -50,9 +50,9 @@ CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QS
         const QString file = CallerCustomers::memoFile(dataFolder, code, kind);
         return file.isEmpty() ? QString() : xMemoLoadText(file);
     };
+    // Saved as the engine's memo editor saves it: an emptied memo empties the file.
     cb.saveMemo = [dataFolder](const QString &memo, const QString &code, const QString &kind) {
-        const QString file = CallerCustomers::memoFile(dataFolder, code, kind);
-        return !file.isEmpty() && xMemoSaveText(memo, file);
+        return CallerCustomers::saveMemo(memo, CallerCustomers::memoFile(dataFolder, code, kind));
     };
     main->engine()->setPopups(&holder->popups);
     return &holder->popups;

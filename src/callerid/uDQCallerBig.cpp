@@ -344,8 +344,10 @@ void TFormDQCallerBig::SaveMemo()
     if (!memoEditing())
         return;
     const QString memo = MemoCall->toPlainText();
-    if (Callbacks.saveMemo)
-        Callbacks.saveMemo(memo, xPadLeft(CustomerCode.trimmed(), 10), CustomerKind);
+    // A memo that could not be written stays in the pane, still being edited (the save told
+    // why), rather than look saved.
+    if (Callbacks.saveMemo && !Callbacks.saveMemo(memo, xPadLeft(CustomerCode.trimmed(), 10), CustomerKind))
+        return;
     leaveMemoEdit();
     if (Callbacks.memoSaved)
         Callbacks.memoSaved(memo);

@@ -8,6 +8,7 @@
 #include "uDQCallerComp.h"
 #include "uDQCallerSet.h"
 #include "uDQCallerSum.h"
+#include "customers/CutRenumbering.h"
 #include "customers/companies/uCorpMain.h"
 #include "customers/consultations/uDQFront.h"
 #include "customers/persons/uPriMain.h"
@@ -179,8 +180,11 @@ TFormMainDQCaller::~TFormMainDQCaller()
 
 bool TFormMainDQCaller::StartCallerId()
 {
-    // As DQRUN does: a data folder whose locks stay on this PC is safe for this PC alone.
+    // As DQRUN does: a data folder whose locks stay on this PC is safe for this PC alone, and
+    // what a killed program left half-written is finished before a call is looked up.
     xTellShareLocks(dataFolder_);
+    for (const QString &told : finishUnfinishedWork(dataFolder_))
+        xMessage(told);
     const bool ok = CallerCore::generationCheck(dataFolder_);
     caller_->setEnabled(ok);
     if (ok)

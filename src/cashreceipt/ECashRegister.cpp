@@ -17,21 +17,9 @@ void ECashRegister::reset()
 
 void ECashRegister::freshMark(Dataset &table)
 {
-    if (checked_)
+    if (checked_ || !table.isOpen())
         return;
-    Dataset probe;
-    probe.setFolder(table.folder());
-    probe.setTableName(table.tableName());
-    probe.setReadOnly(true);
-    if (!probe.open())
-        return;
-    for (int tries = 0; tries < 50; ++tries) {
-        probe.setCondition(xMarkCondition(QStringLiteral("DQEC99"), mark));
-        if (probe.queryCount() <= 0)
-            break;
-        mark = xNewMark(mark);
-    }
-    probe.close();
+    mark = xFreshMark(&table, QStringLiteral("DQEC99"), mark);
     checked_ = true;
 }
 

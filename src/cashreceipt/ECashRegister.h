@@ -26,8 +26,8 @@ public:
     // A new mark for this showing; empties the selection. The check that no row carries the
     // mark reads the whole table, so it is left to the first Space (freshMark).
     void reset();
-    // Draws again until no row of table (read through a data set of its own on the same file)
-    // carries the mark. Done once per showing, before the first row is marked.
+    // A mark no row of table carries (xFreshMark). Done once per showing, before the first
+    // row is marked.
     void freshMark(dq::xbase::Dataset &table);
     // Space: toggles the current row's mark under its record lock and moves to the next row.
     bool toggle(dq::xbase::Dataset &table);

@@ -207,7 +207,7 @@ void registerCustomerWindows(const CustomerWindowRegistrar &registerWindow)
         return showOtherDetails(parent, QStringLiteral("C"), r.code, r.name);
     });
     CorpMainServices::setSideWindow(CorpMainServices::kPicture, [](QWidget *parent, CompanySideRequest &r) {
-        showPicture(parent, QStringLiteral("C") + r.code.trimmed(), r.name, r.address1, r.address2);
+        showPicture(parent, r.code, r.name, r.address1, r.address2); // "C" + the code, as the window gives it
         return true;
     });
     CorpMainServices::setSideWindow(CorpMainServices::kMemo, [](QWidget *parent, CompanySideRequest &r) {

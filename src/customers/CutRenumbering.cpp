@@ -2,7 +2,10 @@
 
 #include "customers/companies/CompanyNumberCarry.h"
 #include "Dataset.h"
+#include "customers/attachments/PictureKeyRepair.h"
 #include "customers/persons/PersonNumberCarry.h"
+#include "customers/persons/PersonSaveUnit.h"
+#include "WriteIntent.h"
 #include "RenumberJournal.h"
 #include "RenumberLogic.h"
 #include "WinPath.h"
@@ -54,7 +57,50 @@ void finishTable(const QString &folder, const QString &table, const char *opener
         messages << carry.failuresText();
 }
 
+// The person saves that programs gone from folder left cut, finished through tables of its
+// own.
+void finishPersonSaves(const QString &folder, QStringList &messages)
+{
+    const QString path = PersonSaveUnit::logPath(folder);
+    if (!QFileInfo::exists(path))
+        return;
+    auto log = dq::xbase::IntentLog::openAt(path, 0, false);
+    if (!log) {
+        messages << log.status().userMessage();
+        return;
+    }
+    auto pending = (*log)->othersPending();
+    if (!pending) {
+        messages << pending.status().userMessage();
+        return;
+    }
+    if (!*pending)
+        return;
+    Dataset persons, events;
+    const TOpenTableProc open = dq::openerByName(QStringLiteral("OpenTableDQM"));
+    events.setTableName(QStringLiteral("DQEVENT.DBF"));
+    const TOpenTableProc openEvents = dq::openerByName(QStringLiteral("xEventOpen"));
+    if (!open || !open(folder, persons, false, false) || !openEvents || !openEvents(folder, events, false, false)) {
+        messages << (persons.isOpen() ? events.errorText() : persons.errorText());
+        return;
+    }
+    QString error;
+    if (!PersonSaveUnit::finishCutSaves(**log, persons, events, folder, nullptr, &error))
+        messages << error;
+}
+
 } // namespace
+
+QStringList finishUnfinishedWork(const QString &dataFolder)
+{
+    QStringList messages = finishCutRenumberings(dataFolder);
+    finishPersonSaves(dataFolder, messages);
+    QString error;
+    repairDoubledCompanyPictures(dataFolder, &error);
+    if (!error.isEmpty())
+        messages << error;
+    return messages;
+}
 
 QStringList finishCutRenumberings(const QString &dataFolder)
 {

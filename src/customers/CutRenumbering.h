@@ -15,3 +15,11 @@
 #include <QStringList>
 
 QStringList finishCutRenumberings(const QString &dataFolder);
+
+// What the next start of either program and the system check finish in dataFolder, before
+// anyone works with the customers: the renumberings above, the person saves a killed program
+// left cut (PersonSaveUnit: the person's audit row, side rows and memo), and the company
+// pictures an earlier version kept under a doubled key (PictureKeyRepair.h). The messages for
+// the user, empty when nothing was left or all of it was finished. Cheap when nothing was
+// left: a file size per table, one read of the save log's directory, one folder listing.
+QStringList finishUnfinishedWork(const QString &dataFolder);

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "GridRow.h"
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -55,7 +56,8 @@ void goToGridRow(QTableView *grid, dq::xbase::DatasetTableModel *model, dq::xbas
 
 void selectGridRecord(QTableView *grid, dq::xbase::DatasetTableModel *model, uint32_t recno)
 {
-    const int row = recno != 0 ? model->rowOfRecNo(recno) : -1;
+    // Found also where the model has not read the row yet (a line just added far down).
+    const int row = recno != 0 && model->dataset() ? dq::gridRowOfRecord(*model, *model->dataset(), recno) : -1;
     if (row >= 0)
         grid->selectRow(row);
 }

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
+#include "GridRow.h"
 #include "uFontChange.h"
 #include "xModule.h"
 
@@ -18,6 +19,9 @@
 #include <QTableView>
 
 namespace dq {
+
+// Set while the grid's window is not the active one (left for another window).
+constexpr const char *kLeftProperty = "dqListGridWindowLeft";
 
 class ListGridDelegate : public QStyledItemDelegate {
 public:
@@ -268,8 +272,26 @@ bool ListGrid::runKey(int key)
 
 bool ListGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view_ && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) && !keys_.isEmpty())
+    if (watched == view_ && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        && (!keys_.isEmpty() || dataset_))
         watchWindow();
+    // The user comes back to the window (from a window it opened, another program, another
+    // PC's work): rows changed, added or deleted meanwhile by any of them are read again and
+    // the table's row as stored now is shown, unless an entry holds the grid. Only a return
+    // counts: the window's first activation after it was shown has just read its rows.
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowDeactivate)
+        setProperty(kLeftProperty, true);
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate && property(kLeftProperty).toBool()
+        && model_ && dataset_ && dataset_->isOpen() && model_->dataset() == dataset_ && view_->isVisible()
+        && view_->isEnabled() && (!syncGuard_ || syncGuard_())) {
+        setProperty(kLeftProperty, false);
+        const uint32_t recno = dataset_->recNo();
+        model_->reload();
+        if (recno != 0 && !dataset_->eof())
+            dataset_->go(recno);
+        syncToTable();
+        emit rowChanged();
+    }
     if (event->type() == QEvent::KeyPress && (watched == view_ || watched == watchedWindow_)) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == view_ && k->key() == Qt::Key_Space && (markAction_ || !markField_.isEmpty())) {
@@ -308,6 +330,8 @@ void ListGrid::setDataset(dq::xbase::Dataset *dataset)
         return;
     dataset_ = dataset;
     model_->setDataset(dataset);
+    if (dataset_)
+        watchWindow();
     syncToTable();
 }
 
@@ -316,10 +340,9 @@ void ListGrid::syncToTable()
     if (!dataset_ || !dataset_->isOpen())
         return;
     model_->refresh();
-    int row = dataset_->recNo() != 0 && !dataset_->eof() ? model_->rowOfRecNo(dataset_->recNo()) : -1;
-    const uint32_t recno = dataset_->recNo();
-    if (row < 0 && recno != 0 && !dataset_->eof() && !dataset_->hasQuery())
-        row = dataset_->orderEntryNo() - 1; // the entry's place, without a walk over the table
+    // A detached model keeps showing what it read: the table is the window's meanwhile.
+    const int row = model_->dataset() == dataset_ ? agreeOnCurrentRow(*model_, *dataset_, view_->currentIndex().row())
+                                                  : model_->rowOfRecNo(dataset_->recNo());
     QAbstractItemModel *shown = view_->model();
     if (row >= 0 && row < shown->rowCount()) {
         syncing_ = true;
@@ -339,8 +362,10 @@ void ListGrid::goToRecord(uint32_t recno)
     if (recno != 0)
         dataset_->go(recno);
     syncToTable();
-    if (recno != 0)
-        dataset_->go(recno); // the row as stored now, whatever finding its place read
+    // The row as stored now, whatever finding its place read (the row at recno's place when
+    // the grid does not show recno).
+    if (const uint32_t at = dataset_->recNo(); at != 0 && !dataset_->eof())
+        dataset_->go(at);
 }
 
 void ListGrid::reload()

@@ -4,7 +4,13 @@
 // the grid then keeps:
 //   - the dataset's current row and the grid's current row together, both ways (a click or a
 //     key in the grid moves the dataset and emits rowChanged(); syncToTable() after the
-//     window moved the dataset);
+//     window moved the dataset). A dataset row the grid does not show (deleted, outside the
+//     query) never stays current: the dataset moves to the row the grid shows at its place
+//     (GridRow.h), so the window shows, edits and deletes the highlighted row;
+//   - coming back: when the grid's window becomes active again with the grid on (no entry
+//     open), the rows are read again, so that what a window it opened, another program or
+//     another PC changed, added or deleted shows, and rowChanged() lets the window show the
+//     dataset's row as stored now;
 //   - the pop-up menu on the grid (right button), ending with "폰트지정" (PopUpFont) and
 //     "셀순서 초기화" (PopUpReset); a window's own items go before them (addMenuItem);
 //   - the saved layout <program folder>/LOG/<key>.INI (loadLayout / saveLayout, xGridLoad /
@@ -103,9 +109,11 @@ public:
     // window in entry mode).
     void setSyncGuard(std::function<bool()> guard);
     // The grid shows the dataset's current row (after the window moved the dataset); the
-    // model first takes in what changed.
+    // model first takes in what changed. A row the grid does not show gives way to the row
+    // at its place, and the dataset moves there.
     void syncToTable();
-    // Moves the dataset to recno, read afresh (0: stays), and the grid with it.
+    // Moves the dataset to recno, read afresh (0: stays), and the grid with it (see
+    // syncToTable: a recno the grid does not show leaves the dataset on the row at its place).
     void goToRecord(uint32_t recno);
     // Reads every row again and shows the dataset's row.
     void reload();

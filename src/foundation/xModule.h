@@ -371,12 +371,20 @@ QString xMarkText(int value);
 // A new mark from the process's seeded random generator, never equal to previous (so a
 // redraw always retires the window's last selection).
 QString xNewMark(const QString &previous = QString());
+// A new mark that no row of Table holds in MarkField (deleted rows too, since they may be
+// recalled), nor previous: a mark left in the table by an older selection or another PC
+// would otherwise select its rows with the new one. The rows are read once, through a
+// handle of their own on the same file. When every mark is held (9,999 rows or more, each
+// with another mark) the rows holding the drawn mark lose it first. A table that is not
+// open or cannot be read: xNewMark(previous).
+QString xFreshMark(const dq::xbase::Dataset *Table, const QString &MarkField, const QString &previous = QString());
 // MarkField = Mark, bound: the condition handed to other windows that act on the
 // selection.
 dq::xbase::Condition xMarkCondition(const QString &MarkField, const QString &Mark);
 
-// "전체자료": a new mark, MarkedCount 0, no query condition (FilterOn 0), last row.
-bool xMarkReset(dq::xbase::Dataset *Table, QString &Mark, int &MarkedCount, int &FilterOn);
+// "전체자료": a new mark no row holds in MarkField (xFreshMark), MarkedCount 0, no query
+// condition (FilterOn 0), last row.
+bool xMarkReset(dq::xbase::Dataset *Table, const QString &MarkField, QString &Mark, int &MarkedCount, int &FilterOn);
 
 // Multi-select: a new mark written into MarkField of every row of Filter (one lock per
 // row, one commit at the end), then the count message. Afterwards the table shows the

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
+#include <set>
+
 using dq::xbase::Condition;
 using dq::xbase::Dataset;
 using dq::xbase::Field;
@@ -68,13 +70,97 @@ QString xNewMark(const QString &previous)
     return mark;
 }
 
+namespace {
+
+// The marks the rows of table hold in markField, deleted rows included, read through a
+// handle of their own on the same file in record order (large reads, the table's own
+// condition and row untouched). False when the file cannot be read.
+bool heldMarks(const Dataset &table, const QString &markField, std::set<int> &held)
+{
+    Dataset probe;
+    probe.setFolder(table.folder());
+    probe.setTableName(table.tableName());
+    probe.setReadOnly(true);
+    probe.setShowDeleted(true);
+    if (!probe.open())
+        return false;
+    const int column = probe.fieldIndex(markField);
+    if (column < 0)
+        return true;
+    constexpr int kBlock = 2000;
+    std::vector<Dataset::ListRow> rows;
+    Dataset::ListRow last;
+    for (;;) {
+        rows.clear();
+        if (!probe.readRowsAfter(last.recno != 0 ? &last : nullptr, kBlock, rows))
+            return false;
+        for (const Dataset::ListRow &row : rows) {
+            const QString value = probe.rowField(row, column).trimmed();
+            if (value.size() == 4 && xIsDigits(value))
+                held.insert(value.toInt());
+        }
+        if (int(rows.size()) < kBlock)
+            return true;
+        last = rows.back();
+    }
+}
+
+// Empties markField in every row holding mark (one lock each, one commit).
+void clearMark(const Dataset &table, const QString &markField, const QString &mark)
+{
+    Dataset writer;
+    writer.setFolder(table.folder());
+    writer.setTableName(table.tableName());
+    writer.setShowDeleted(true);
+    if (!writer.open() || !writer.setCondition(xMarkCondition(markField, mark)))
+        return;
+    for (bool more = !writer.eof(); more; more = writer.next() && !writer.eof()) {
+        if (!writer.lockRecord())
+            continue;
+        if (!writer.setField(markField, QString()))
+            writer.cancelChanges();
+        writer.unlockRecord();
+    }
+    writer.commit();
+}
+
+} // namespace
+
+QString xFreshMark(const Dataset *Table, const QString &MarkField, const QString &previous)
+{
+    if (!moduleMarksIsOpen(Table) || MarkField.isEmpty())
+        return xNewMark(previous);
+    std::set<int> held;
+    if (!heldMarks(*Table, MarkField, held))
+        return xNewMark(previous);
+    const QString last = previous.trimmed();
+    if (xIsDigits(last) && last.size() == 4)
+        held.insert(last.toInt());
+    if (int(held.size()) >= kMarkRange) {
+        // Every mark is taken: the rows holding the one drawn lose it first.
+        const QString mark = xNewMark(previous);
+        clearMark(*Table, MarkField, mark);
+        return mark;
+    }
+    // The n-th free mark, n drawn at random among the free ones: one draw, whatever is held.
+    int n = int(QRandomGenerator::global()->bounded(kMarkRange - int(held.size())));
+    int value = 0;
+    for (;; ++value) {
+        if (held.count(value))
+            continue;
+        if (n-- == 0)
+            break;
+    }
+    return xMarkText(value);
+}
+
 Condition xMarkCondition(const QString &MarkField, const QString &Mark) { return Field(MarkField).equals(Mark); }
 
-bool xMarkReset(Dataset *Table, QString &Mark, int &MarkedCount, int &FilterOn)
+bool xMarkReset(Dataset *Table, const QString &MarkField, QString &Mark, int &MarkedCount, int &FilterOn)
 {
     if (!moduleMarksIsOpen(Table))
         return false;
-    Mark = xNewMark(Mark);
+    Mark = xFreshMark(Table, MarkField, Mark);
     MarkedCount = 0;
     Table->clearQuery();
     FilterOn = 0;
@@ -96,7 +182,7 @@ bool xMarkFiltered(Dataset *Table, const QString &MarkField, const Condition &Fi
         if (!Table->setCondition(Filter))
             return reportFailure(*Table);
         ActiveFilter = Filter.text();
-        Mark = xNewMark(Mark);
+        Mark = xFreshMark(Table, MarkField, Mark);
         MarkedCount = 0;
         // Rows are written through the engine, one lock each, and committed once.
         for (bool more = !Table->eof(); more; more = Table->next() && !Table->eof()) {

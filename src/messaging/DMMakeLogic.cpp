@@ -129,7 +129,14 @@ QString DMMakeLogic::recalcQuestion(int year)
 int DMMakeLogic::recalculate(dq::xbase::Dataset &dqms, dq::xbase::Dataset &dqm, int year, const ReadProc &read,
                              const std::function<void(int, int)> &progress, QString *error)
 {
-    const int total = int(dqms.recordCount());
+    // Only the rows the list lets through: a row without a customer key or a real date
+    // belongs to nobody, and writing this year's dates into it would list it.
+    if (!dqms.setCondition(baseFilter())) {
+        if (error)
+            *error = dqms.lastError().userMessage();
+        return -1;
+    }
+    const int total = dqms.queryCount();
     int written = 0, n = 0;
     for (bool more = dqms.first(); more && !dqms.eof() && dqms.recNo() != 0; more = dqms.next()) {
         ++n;

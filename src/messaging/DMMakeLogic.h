@@ -53,8 +53,9 @@ public:
     // writes take the columns the grid shows under them (DQMS00, DQMS06, DQMS08, DQMS03).
     static const QList<std::pair<QString, QString>> &excelPairs();
 
-    // The yearly recalculation over every row of dqms (natural order, every filter removed by
-    // the caller): this year's solar and lunar dates and age; person rows (kind "M") take a
+    // The yearly recalculation over the rows of dqms the base filter lets through (a customer
+    // key and a real date; in the caller's order, the base filter left set as the query):
+    // this year's solar and lunar dates and age; person rows (kind "M") take a
     // fresh copy of the customer's mailing data through read (dqm ordered by the key tag),
     // company rows keep theirs. progress(n, total) after each row. Returns the rows written;
     // -1 with *error when a row could not be locked or written (rows before it stay written).

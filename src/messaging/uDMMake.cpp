@@ -131,9 +131,9 @@ void TFormDMMake::showEvent(QShowEvent *event)
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(xFormColor().name()));
     DataFolder = xDataFolder();
-    Mark = xNewMark(Mark);
     MarkedCount = 0;
     openTables();
+    Mark = xFreshMark(dqms_.get(), QStringLiteral("DQDM99"), Mark);
     ResetFilter();
     const bool print = dqms_->isOpen() && xRightPrint();
     BitBtnReport->setEnabled(print);
@@ -248,7 +248,7 @@ void TFormDMMake::AllRows()
         return;
     int filterOn = 0;
     grid_->model()->setDataset(nullptr);
-    xMarkReset(dqms_.get(), Mark, MarkedCount, filterOn);
+    xMarkReset(dqms_.get(), QStringLiteral("DQDM99"), Mark, MarkedCount, filterOn);
     ResetFilter();
 }
 
@@ -416,7 +416,6 @@ void TFormDMMake::Recalculate(bool ask)
     ResetFilter();
     grid_->model()->setDataset(nullptr);
     const int order = dqms_->order();
-    dqms_->clearQuery();
     dqms_->setOrder(0);
     QString error;
     const int n = DMMakeLogic::recalculate(

@@ -74,7 +74,10 @@ BookList::EntryButtons BookList::addEntryButtons(const std::function<bool()> &sa
         if (save())
             end();
     });
-    connect(b.cancel, &QPushButton::clicked, this, [show, end] {
+    // Back from an entry the list is read again: a row deleted meanwhile gives way to the
+    // row at its place, which the panel then shows as stored.
+    connect(b.cancel, &QPushButton::clicked, this, [this, show, end] {
+        refresh();
         if (show)
             show();
         end();

@@ -51,8 +51,8 @@ public:
     // off. View: the reverse. The window applies its rights after.
     void setEntry(bool entry, bool entryButtonsOn = true);
     // The entry's buttons, laid out by the window: "save" (F12 in an entry) runs save and, when
-    // it succeeds, end; "cancel" ([Esc] in an entry) runs show (if given: the row again) and
-    // end; "close" ("작업완료[Esc]") closes the window.
+    // it succeeds, end; "cancel" ([Esc] in an entry) reads the rows again (refresh), runs show
+    // (if given: the row again) and end; "close" ("작업완료[Esc]") closes the window.
     struct EntryButtons {
         QPushButton *save, *cancel, *close;
     };

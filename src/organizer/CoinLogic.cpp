@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
+#include "MoneyBookLogic.h"
 #include "TFormExcel2DBF.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -72,8 +73,11 @@ QString CoinLogic::save(Dataset &table, const CoinMonth &month, bool insert, con
             return QStringLiteral("수정할 자료가 없습니다.");
         oldDay = table.field("DQB01");
     }
-    if (insert ? !table.appendBlank() : !table.lockRecord())
+    if (insert && !table.appendBlank())
         return table.errorText();
+    if (!insert)
+        if (const QString error = lockBookRowForChange(table); !error.isEmpty())
+            return error;
     const uint32_t recno = table.recNo();
     const QString day = padDay(e.day);
     const bool ok = table.setField("DQB01", day) && table.setField("DQB02", e.summary) && table.setField("DQB03", e.remark)

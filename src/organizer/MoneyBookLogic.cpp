@@ -232,8 +232,9 @@ QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool inse
     if (insert && !table.appendBlank())
         return table.errorText();
     const uint32_t recno = table.recNo();
-    if (!insert && !table.lockRecord())
-        return table.errorText();
+    if (!insert)
+        if (const QString e = lockBookRowForChange(table); !e.isEmpty())
+            return e;
     for (const BookField &f : fields) {
         bool ok = f.amount ? table.setFieldNumber(f.column, double(amounts.value(f.column)))
                            : table.setField(f.column, values.value(f.column));
@@ -297,6 +298,24 @@ Condition MoneyBookLogic::accountFilter(const QString &name, int listWidth)
     if (listWidth > 0 && dq::cp949::byteLength(n) >= listWidth - 1)
         return Field("DQB03").startsWith(n);
     return Field("DQB03").equals(n);
+}
+
+QString lockBookRowForChange(Dataset &table)
+{
+    if (!table.lockRecord())
+        return table.errorText();
+    // The lock read the row afresh: one deleted meanwhile (here or on another PC) is not
+    // written into, where the change would be lost without a word.
+    if (table.isDeleted()) {
+        table.unlockRecord();
+        return MoneyBookLogic::deletedRowText();
+    }
+    return {};
+}
+
+QString MoneyBookLogic::deletedRowText()
+{
+    return QStringLiteral("저장할 자료를 찾을 수 없습니다.\r\r다른 곳에서 삭제된 자료입니다. 목록을 다시 읽습니다.");
 }
 
 QString MoneyBookLogic::noAccountRowsText(const QString &name)

@@ -94,6 +94,8 @@ public:
     // "<DQB01> <DQB02>\r\r 확실히 삭제하겠습니까 ?" of the current row.
     QString deleteQuestion(dq::xbase::Dataset &table) const;
     static QString nothingToDeleteText();
+    // A change of a row deleted since it was shown: refused with this text.
+    static QString deletedRowText();
 
     // The rows of one account, bound values: DQB03 without trailing blanks equals name
     // without trailing blanks. listWidth: the bytes the account list keeps of a name when
@@ -109,8 +111,13 @@ private:
     const MoneyBookSpec &facts_;
 };
 
+// The record lock of a book's current row before its change; the error text (empty: locked).
+// A row deleted since it was shown is refused (deletedRowText()) and left unlocked.
+QString lockBookRowForChange(dq::xbase::Dataset &table);
+
 // Writes fields from values into the current row (insert: a new row appended first); amounts
-// by the lenient integer, refused before any write when their column cannot hold them.
+// by the lenient integer, refused before any write when their column cannot hold them. A
+// current row deleted meanwhile is refused (deletedRowText()), nothing written.
 QString saveBookFields(dq::xbase::Dataset &table, const QList<BookField> &fields, bool insert,
                        const QHash<QString, QString> &values);
 

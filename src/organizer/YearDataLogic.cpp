@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "DatasetRowSource.h"
+#include "MoneyBookLogic.h"
 #include "uLibDQ.h"
 #include "xDBReport.h"
 #include "xModule.h"
@@ -36,8 +37,11 @@ QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QS
         return error;
     if (!insert && (table.recNo() == 0 || table.eof()))
         return QStringLiteral("수정할 자료가 없습니다.");
-    if (insert ? !table.appendBlank() : !table.lockRecord())
+    if (insert && !table.appendBlank())
         return table.errorText();
+    if (!insert)
+        if (const QString locked = lockBookRowForChange(table); !locked.isEmpty())
+            return locked;
     const uint32_t recno = table.recNo();
     bool ok = table.setField("DQMS05", "Y");
     for (const char *c : {"DQMS02M", "DQMS03", "DQMS04", "DQMS06", "DQMS08"})

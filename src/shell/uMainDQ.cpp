@@ -307,9 +307,9 @@ void TFormMainDQ::showEvent(QShowEvent *event)
         ApplyStartupSettings();
         // A data folder whose locks never leave this PC is safe for this PC alone: say so.
         xTellShareLocks(dataFolder_);
-        // A renumbering cut short last time (killed, power cut) is finished before anyone
-        // works with the numbers it left half-moved.
-        for (const QString &told : finishCutRenumberings(dataFolder_))
+        // A renumbering or a person save cut short last time (killed, power cut) is finished
+        // before anyone works with the numbers and rows it left half-written.
+        for (const QString &told : finishUnfinishedWork(dataFolder_))
             xMessage(told);
         if (const QString told = TaxRenumber::finishCutRun(dataFolder_); !told.isEmpty())
             xMessage(told);

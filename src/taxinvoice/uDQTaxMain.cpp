@@ -177,7 +177,6 @@ bool TFormDQTaxMain::openTables()
     if (tax_->isOpen())
         return true;
     DataFolder = xDataFolder();
-    SelectMark = xNewMark(SelectMark);
     SelectCount = 0;
     ScopeCount = 0;
     ScopeFilter.clear();
@@ -186,6 +185,7 @@ bool TFormDQTaxMain::openTables()
         tax_->close();
         return false;
     }
+    SelectMark = xFreshMark(tax_.get(), QStringLiteral("DQTAX99"), SelectMark);
     const int order = xStrToInt(xReadString(kTaxMainKey, QStringLiteral("SORT"), QStringLiteral("1")));
     tax_->setOrder(order >= 1 && order <= tax_->tagCount() ? order : 1);
     tax_->last();
@@ -364,7 +364,7 @@ void TFormDQTaxMain::setScope()
 void TFormDQTaxMain::showAll()
 {
     int filterOn = ScopeCount;
-    xMarkReset(tax_.get(), SelectMark, SelectCount, filterOn);
+    xMarkReset(tax_.get(), QStringLiteral("DQTAX99"), SelectMark, SelectCount, filterOn);
     ScopeCount = 0;
     if (view_)
         view_->mark = SelectMark;

@@ -108,10 +108,10 @@ TEST_F(CallerCoreTest, LookupFindsTheRightCustomer)
         {"01055556666", true, true, "         2", "P"},  // CurGO: the latest
         {"0311234567", false, false, "         1", "P"},
         {"0229876543", true, false, "", "P"},           // 02 strips two: "29876543" is nobody's
-        {"0312345678", true, false, "         3", "P"}, // other area code strips three: 2345678
+        {"0312345678", true, false, "", "P"},           // 031-234-5678 is not 02-1234-5678
         {"0212345678", true, false, "         3", "P"},
         {"0517778888", true, false, "        51", "C"}, // companies by the short number
-        {"0997778888", true, false, "        51", "C"}, // only the short number reaches it
+        {"0997778888", true, false, "", "P"},           // another area's 777-8888
         {"0997778888", false, false, "", "P"},
         {"45670105", true, false, "", "P"},             // across two joined numbers: no match
         {"\"0105555\"", true, false, "", "P"},          // quotes find nothing extra
@@ -133,6 +133,45 @@ TEST_F(CallerCoreTest, LookupFindsTheRightCustomer)
     EXPECT_TRUE(p.Info.startsWith(" 관리번호 : 1\r\n 고객성명 : 홍길동"));
     EXPECT_FALSE(p.Info.endsWith("\r\n"));
     EXPECT_TRUE(core().lookup("0517778888").Info.contains(" 업 체 명 : 대한상사"));
+}
+
+TEST_F(CallerCoreTest, ACallMatchesOnlyAWholeNumber)
+{
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        person(dqm, "       301", "홍길동", "", "", "010-1234-5678", "홍길동01012345678");
+        person(dqm, "       302", "서울댁", "", "02-2345-6789", "", "서울댁0223456789");
+        person(dqm, "       303", "수원댁", "", "031-345-6789", "", "수원댁0313456789");
+        person(dqm, "       304", "동네댁", "", "4567-8901", "", "동네댁45678901");
+    }
+    struct Case {
+        const char *caller;
+        const char *withArea, *withoutArea; // the customer found with DDDNO on, off
+    };
+    const Case cases[] = {
+        {"01012345678", "       301", "       301"}, // the mobile itself
+        {"03112345678", "", ""},                     // 031-1234-5678: ends like the mobile
+        {"0212345678", "         3", "         3"},   // 02-1234-5678 is 이영희's, never 홍길동's
+        {"12345678", "         3", ""},             // a local call: 이영희's 02-1234-5678, never the mobile
+        {"0223456789", "       302", "       302"}, // Seoul
+        {"23456789", "       302", ""},             // Seoul's local number, no area code sent
+        {"0313456789", "       303", "       303"}, // 031
+        {"023456789", "", ""},                       // 02-345-6789: another area's 345-6789
+        {"0245678901", "       304", ""},           // stored without an area code
+        {"45678901", "       304", "       304"},
+        {"0517778888", "        51", "        51"}, // the company
+        {"", "", ""},                                // withheld
+        {"?", "", ""},
+    };
+    for (const Case &c : cases) {
+        for (const bool ddd : {true, false}) {
+            SCOPED_TRACE(std::string(c.caller) + (ddd ? " DDDNO" : ""));
+            CallerSettings s;
+            s.areaCodeStrip = ddd;
+            EXPECT_EQ(core(s).lookup(c.caller).Code, QString(ddd ? c.withArea : c.withoutArea));
+        }
+    }
 }
 
 TEST_F(CallerCoreTest, PaneTextAndRepeatedSerial)

@@ -216,6 +216,42 @@ TEST(CallerPopupRouteTest, TheMainBarsEngineShowsTheBigPopupWithTheCallersMemo)
     big->close();
 }
 
+TEST(CallerPopupRouteTest, AMemoEmptiedInThePopupAndSavedWithF11LeavesNoText)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder recorder;
+    dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF"});
+    {
+        dq::xbase::Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
+                                {"DQM65", QStringLiteral("홍길동0311234567")}});
+    }
+    QDir(folder.path()).mkpath("LOG");
+    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
+    ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    bar.engine()->StartDevices(true);
+    bar.engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
+    TFormDQCallerBig *big = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
+            big = static_cast<TFormDQCallerBig *>(w);
+    ASSERT_NE(big, nullptr);
+    big->activateWindow();
+    QFocusEvent entering(QEvent::FocusIn);
+    QApplication::sendEvent(big->MemoCall, &entering);
+    ASSERT_TRUE(big->memoEditing());
+    big->MemoCall->selectAll();
+    QTest::keyClick(big->MemoCall, Qt::Key_Delete);
+    ASSERT_TRUE(big->MemoCall->toPlainText().isEmpty());
+    QTest::keyClick(big, Qt::Key_F11);
+    EXPECT_FALSE(big->memoEditing());
+    EXPECT_TRUE(xMemoLoadText(folder.file("MEMO/DQM-1.TXT")).isEmpty());
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("|").toStdString();
+    big->close();
+}
+
 // One printer: the PDF writer.
 class PdfOnlyCatalog : public PrinterCatalog {
 public:

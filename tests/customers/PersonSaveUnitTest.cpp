@@ -4,6 +4,7 @@
 // finished by the next save on another PC or by the record window's opening, never while
 // someone holds the person's row; and another PC that gets the row finds the unit whole.
 #include "CustomerTables.h"
+#include "customers/CutRenumbering.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/PersonTable.h"
@@ -132,7 +133,8 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
     enum class Expect { Stored, Absent, Either };
     // SameNumber: another PC saves a new person typed under the cut save's own number: it
     // must find the number taken when the cut save's row stands, and never store it twice.
-    enum class Finisher { NextSave, WindowOpen, SameNumber };
+    // ProgramStart: the next start of either program (or the system check) finishes it.
+    enum class Finisher { NextSave, WindowOpen, SameNumber, ProgramStart };
     struct Case {
         const char *crashAt;
         PersonMode mode;
@@ -158,6 +160,10 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
         {"person-copies-written", PersonMode::Edit, Expect::Stored, Finisher::WindowOpen},
         {"record-written", PersonMode::Edit, Expect::Either, Finisher::NextSave},
         {"person-plan-written", PersonMode::Edit, Expect::Absent, Finisher::WindowOpen},
+        {"person-row-written", PersonMode::Insert, Expect::Stored, Finisher::ProgramStart},
+        {"person-insurance-written", PersonMode::Insert, Expect::Stored, Finisher::ProgramStart},
+        {"person-audit-written", PersonMode::Edit, Expect::Stored, Finisher::ProgramStart},
+        {"person-plan-written", PersonMode::Insert, Expect::Absent, Finisher::ProgramStart},
     };
     const QString code = PersonTable::padCode("7");
     const QString caption = personModeCaption(PersonMode::Insert);
@@ -165,8 +171,9 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
         const bool edit = c.mode == PersonMode::Edit;
         SCOPED_TRACE(std::string(c.crashAt) + (edit ? " edit" : " new") +
                      (c.finisher == Finisher::NextSave     ? " / next save"
-                      : c.finisher == Finisher::SameNumber ? " / next save of the same number"
-                                                           : " / window open"));
+                      : c.finisher == Finisher::SameNumber   ? " / next save of the same number"
+                      : c.finisher == Finisher::ProgramStart ? " / program start"
+                                                             : " / window open"));
         dqtest::TempProgramFolder folder;
         dqtest::createTables(folder.path(), kPersonUnitTables);
         xSetMessageAnswerer([](const MessageEvent &) { return false; });
@@ -203,8 +210,12 @@ TEST(PersonSaveUnit, AWriterKilledInsideTheSaveLeavesAllOrNoneAndTheNextUserFini
                 break;
             continue;
         }
-        // The next user: another PC saves a new person, or the record window opens.
-        {
+        // The next user: another PC saves a new person, the record window opens or a program
+        // starts.
+        if (c.finisher == Finisher::ProgramStart) {
+            const QStringList told = finishUnfinishedWork(folder.path());
+            EXPECT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
+        } else {
             Dataset dqm, events;
             ASSERT_TRUE(openPersonUnitTables(folder.path(), dqm, events));
             if (c.finisher == Finisher::NextSave) {

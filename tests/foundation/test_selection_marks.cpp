@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using dq::xbase::Condition;
@@ -102,8 +104,8 @@ TEST_F(SelectionMarks, EveryRoutineRefusesAClosedTable)
     Dataset closed;
     TMarkedRows rows;
     int saved = 17;
-    EXPECT_FALSE(xMarkReset(nullptr, mark_, markedCount_, filterOn_));
-    EXPECT_FALSE(xMarkReset(&closed, mark_, markedCount_, filterOn_));
+    EXPECT_FALSE(xMarkReset(nullptr, "DQM99", mark_, markedCount_, filterOn_));
+    EXPECT_FALSE(xMarkReset(&closed, "DQM99", mark_, markedCount_, filterOn_));
     EXPECT_FALSE(xMarkFiltered(&closed, "DQM99", Field("DQC06").equals("A"), mark_, markedCount_, activeFilter_, filterOn_));
     EXPECT_FALSE(xMarkToggle(&closed, "DQM99", mark_, markedCount_));
     EXPECT_FALSE(xFilterMarked(&closed, "DQM99", mark_, 3, activeFilter_, 0, saved, rows));
@@ -164,7 +166,7 @@ TEST_F(SelectionMarks, AnInvalidConditionIsReportedAndChangesNothing)
 TEST_F(SelectionMarks, MarksSurviveAReopenAndSelectTheSameRows)
 {
     ASSERT_TRUE(xMarkFiltered(&table_, "DQM99", Field("DQC06").equals("A"), mark_, markedCount_, activeFilter_, filterOn_));
-    ASSERT_TRUE(xMarkReset(&table_, mark_, markedCount_, filterOn_));
+    ASSERT_TRUE(xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_));
     // A fresh multi-select again, then the window goes away and comes back.
     ASSERT_TRUE(xMarkFiltered(&table_, "DQM99", Field("DQC06").equals("B"), mark_, markedCount_, activeFilter_, filterOn_));
     ASSERT_TRUE(table_.close());
@@ -180,7 +182,7 @@ TEST_F(SelectionMarks, MarksSurviveAReopenAndSelectTheSameRows)
 
 TEST_F(SelectionMarks, SpaceMarksAndUnmarksAndMovesOn)
 {
-    ASSERT_TRUE(xMarkReset(&table_, mark_, markedCount_, filterOn_));
+    ASSERT_TRUE(xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_));
     EXPECT_NE(mark_, "1234"); // every row's old mark stops counting
     EXPECT_EQ(table_.recNo(), uint32_t(kRows)); // a reset stands on the last row
     EXPECT_EQ(markedCount_, 0);
@@ -232,7 +234,7 @@ TEST_F(SelectionMarks, AnActionRunsOverTheMarkedRowsAndTheWindowGetsItsRowsBack)
 TEST_F(SelectionMarks, RowsMarkedAfterShowAllAreSelectedOutsideTheOldCondition)
 {
     ASSERT_TRUE(xMarkFiltered(&table_, "DQM99", Field("DQC06").equals("A"), mark_, markedCount_, activeFilter_, filterOn_));
-    ASSERT_TRUE(xMarkReset(&table_, mark_, markedCount_, filterOn_));
+    ASSERT_TRUE(xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_));
     ASSERT_FALSE(activeFilter_.isEmpty()); // the window still remembers its last condition
     ASSERT_TRUE(table_.go(2));
     ASSERT_TRUE(xMarkToggle(&table_, "DQM99", mark_, markedCount_));
@@ -250,7 +252,7 @@ TEST_F(SelectionMarks, RowsMarkedAfterShowAllAreSelectedOutsideTheOldCondition)
 
 TEST_F(SelectionMarks, WithNothingMarkedTheCallerIsToldInsteadOfActingOnEveryRow)
 {
-    ASSERT_TRUE(xMarkReset(&table_, mark_, markedCount_, filterOn_));
+    ASSERT_TRUE(xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_));
     ASSERT_TRUE(table_.go(4));
     int saved = 0;
     TMarkedRows rows;
@@ -304,6 +306,82 @@ TEST_F(SelectionMarks, ARowLockedByAnotherPcIsLeftOutAndTheUserIsTold)
     EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("2개의 자료가 선택되었습니다.")));
     EXPECT_TRUE(messages_.messages[1].contains(QStringLiteral("1개는 선택되지 않았습니다.")));
     other.unlockRecord();
+}
+
+} // namespace
+
+namespace {
+
+// A table whose rows already hold marks of older selections: the marks a window draws.
+class HeldMarks : public SelectionMarks {
+protected:
+    // Adds rows holding the marks of values (in the fixture's table, one row each).
+    void hold(const std::vector<int> &values)
+    {
+        table_.setFastAppend(true);
+        for (int v : values) {
+            ASSERT_TRUE(table_.appendBlank());
+            table_.setField("DQM99", xMarkText(v));
+            ASSERT_TRUE(table_.unlockRecord());
+        }
+        table_.setFastAppend(false);
+        ASSERT_TRUE(table_.commit());
+    }
+};
+
+TEST_F(HeldMarks, ANewMarkIsOneNoRowHoldsSoMarkingOneRowSelectsOnlyThatRow)
+{
+    // Every mark but 0042 is held by some row (one deleted row among them: it may be recalled).
+    std::vector<int> values;
+    for (int v = 0; v < 9999; ++v)
+        if (v != 42)
+            values.push_back(v);
+    hold(values);
+    ASSERT_TRUE(table_.go(kRows + 1));
+    ASSERT_TRUE(table_.lockRecord());
+    ASSERT_TRUE(table_.deleteRecord());
+    ASSERT_TRUE(table_.unlockRecord());
+
+    struct Draw {
+        const char *how;
+        std::function<bool()> run;
+    };
+    const Draw draws[] = {
+        {"전체자료", [&] { return xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_); }},
+        {"다중선택", [&] {
+             return xMarkFiltered(&table_, "DQM99", Field("DQC06").equals("Z"), mark_, markedCount_, activeFilter_,
+                                  filterOn_);
+         }},
+        {"showing", [&] { return !(mark_ = xFreshMark(&table_, "DQM99", mark_)).isEmpty(); }},
+    };
+    for (const Draw &d : draws) {
+        SCOPED_TRACE(d.how);
+        mark_ = "1234";
+        ASSERT_TRUE(d.run());
+        EXPECT_EQ(mark_, "0042");
+        table_.clearQuery();
+        ASSERT_TRUE(table_.go(2));
+        ASSERT_TRUE(xMarkToggle(&table_, "DQM99", mark_, markedCount_));
+        int saved = 0;
+        TMarkedRows rows;
+        ASSERT_TRUE(xFilterMarked(&table_, "DQM99", mark_, markedCount_, QString(), 0, saved, rows));
+        EXPECT_EQ(rows.Count, 1);
+        EXPECT_EQ(rowsShown(), (QSet<int>{2}));
+        xFilterRestore(&table_, QString(), 0, saved);
+        // The row gives its mark back for the next draw.
+        ASSERT_TRUE(table_.go(2));
+        ASSERT_TRUE(xMarkToggle(&table_, "DQM99", mark_, markedCount_));
+    }
+}
+
+TEST_F(HeldMarks, WhenEveryMarkIsHeldTheRowsOfTheDrawnOneLoseItFirst)
+{
+    std::vector<int> values;
+    for (int v = 0; v < 9999; ++v)
+        values.push_back(v);
+    hold(values);
+    ASSERT_TRUE(xMarkReset(&table_, "DQM99", mark_, markedCount_, filterOn_));
+    EXPECT_TRUE(rowsHolding(mark_).isEmpty());
 }
 
 } // namespace

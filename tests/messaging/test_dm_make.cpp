@@ -106,6 +106,10 @@ TEST_F(DMMakeTest, YearlyRecalculationRefreshesPersonsAndLeavesCompaniesTheirCop
         {"1", "C", "2001.07.07", "양", "Y", "창립일", "", "한빛상사", "010-7777-7777", "", ""},
         // A person no longer in DQM.DBF: the copy is emptied, labels and SMS skip it.
         {"44", "M", "1985.08.08", "양", "Y", "생일", "", "지운사람", "010-5555-5555", "", ""},
+        // Rows that belong to no customer or have no real date are left as they are.
+        {"", " ", "1970.01.01", "양", "Y", "생일", "", "키없음", "010-9999-9999", "2026.05.06", ""},
+        {"", " ", "", "양", "Y", "", "", "", "", "", ""},
+        {"5", "M", "1900.00.00", "양", "Y", "생일", "", "날짜없음", "010-8888-8888", "2026.05.07", ""},
     });
     Dataset dqms, dqm;
     ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
@@ -117,6 +121,17 @@ TEST_F(DMMakeTest, YearlyRecalculationRefreshesPersonsAndLeavesCompaniesTheirCop
     EXPECT_EQ(DMMakeLogic::recalculate(dqms, dqm, 2026, ReadDMRecord, [&](int, int) { ++calls; }, &error), 7)
         << error.toStdString();
     EXPECT_EQ(calls, 7);
+    const struct {
+        uint32_t rec;
+        const char *solar, *name;
+    } untouched[] = {{8, "2026.05.06", "키없음"}, {9, "", ""}, {10, "2026.05.07", "날짜없음"}};
+    for (const auto &u : untouched) {
+        ASSERT_TRUE(dqms.go(u.rec));
+        EXPECT_EQ(dqms.field("DQDM05").trimmed(), QString::fromLatin1(u.solar)) << u.rec;
+        EXPECT_EQ(dqms.field("DQDM04"), " 40") << u.rec;
+        EXPECT_EQ(dqms.field("DQDM06"), "2026.01.01") << u.rec;
+        EXPECT_EQ(dqms.field("DQMS06").trimmed(), QString::fromUtf8(u.name)) << u.rec;
+    }
 
     struct Expect {
         uint32_t rec;

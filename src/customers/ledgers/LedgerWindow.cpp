@@ -6,6 +6,7 @@
 #include "customers/companies/uCorpMain.h"
 #include "customers/ledgers/PriRepLogic.h"
 #include "customers/persons/PersonNumberCarry.h"
+#include "customers/persons/PersonSaveUnit.h"
 #include "customers/persons/uPriMain.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <type_traits>
 
 using dq::xbase::Dataset;
 
@@ -179,11 +182,11 @@ void TLedgerWindow::showEvent(QShowEvent *event)
     DBGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(xFormColor().name()));
     DataFolder = xDataFolder();
-    SelectMark = xNewMark(SelectMark);
     SelectCount = 0;
     ScopeCount = 0;
     ScopeFilter.clear();
     openTables();
+    SelectMark = xFreshMark(table_.get(), QStringLiteral("DQM99"), SelectMark);
     ApplyRights();
     grid_->loadLayout();
     xReadPosition(this, design_.key, 100, 2);
@@ -299,8 +302,16 @@ template <class Carry> void TLedgerWindow::renumber(bool run)
 {
     if (!table_->isOpen() || table_->recNo() == 0)
         return;
-    Carry carry(DataFolder);
     QString error;
+    // A person save a killed program left cut is finished first: its side rows and memo
+    // must land under the number its row holds before the numbers move.
+    if constexpr (std::is_same_v<Carry, PersonNumberCarry>) {
+        if (!PersonSaveUnit::finishCutSaves(*table_, *events_, DataFolder, nullptr, &error)) {
+            xMessage(error);
+            return;
+        }
+    }
+    Carry carry(DataFolder);
     if (!carry.open(&error)) {
         xMessage(error);
         return;
@@ -464,7 +475,7 @@ void TLedgerWindow::ClearScope()
     if (!table_->isOpen())
         return;
     detached([this] {
-        xMarkReset(table_.get(), SelectMark, SelectCount, ScopeCount);
+        xMarkReset(table_.get(), QStringLiteral("DQM99"), SelectMark, SelectCount, ScopeCount);
         ScopeFilter.clear();
         ScopeCount = 0;
     });

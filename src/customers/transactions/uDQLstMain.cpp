@@ -230,16 +230,18 @@ TFormDQLstMain::TFormDQLstMain(QWidget *parent)
     connect(xEditLST10, &TxEdit::exited, this, &TFormDQLstMain::PriceLeft);
     connect(xEditLST12, &TxEdit::exited, this, &TFormDQLstMain::ComputeAmount);
     connect(xEditLST11, &TxEdit::exited, this, &TFormDQLstMain::ComputeAmount);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // The grid and the table keep one current row (ListGrid), the grid's moves only in view.
+    grid_->setSyncGuard([this] { return mode_ == Mode::View; });
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] {
         if (mode_ == Mode::View)
-            syncCurrent();
+            ShowRow();
     });
 }
 
 TFormDQLstMain::~TFormDQLstMain()
 {
+    grid_->setDataset(nullptr);
     DBGrid1->setModel(nullptr);
-    model_->setDataset(nullptr);
 }
 
 void TFormDQLstMain::showEvent(QShowEvent *event)
@@ -251,7 +253,7 @@ void TFormDQLstMain::showEvent(QShowEvent *event)
         QString error;
         if (!DQLstLogic::open(xDataFolder(), *table_, CustomerCode, CustomerKind, &error))
             xMessage(error);
-        model_->reload();
+        grid_->setDataset(table_.get());
         auto checked = [](const char *key) {
             return xReadString(QStringLiteral("LSTMAIN"), QString::fromLatin1(key), QStringLiteral("Y")) == QLatin1String("Y");
         };
@@ -292,7 +294,7 @@ void TFormDQLstMain::done(int result)
 
 void TFormDQLstMain::selectCurrent()
 {
-    selectGridRecord(DBGrid1, model_, table_->isOpen() ? table_->recNo() : 0);
+    grid_->syncToTable();
 }
 
 void TFormDQLstMain::syncCurrent()

@@ -1,0 +1,225 @@
+// The ledgers' grid and table agree on the current row, and the ledgers show when the user
+// comes back what changed meanwhile: the transaction ledger's F2 ... F12 then F4 and F3 act
+// on the line just added (person and company), and the personal and company ledgers and the
+// transaction ledger read again on return the rows another window or PC changed or added.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+#include "customers/ledgers/uCorpRep.h"
+#include "customers/ledgers/uPriRep.h"
+#include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/uDQLstMain.h"
+
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "ListGrid.h"
+#include "uLibDQ.h"
+#include "xEdit.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+// The record the grid highlights.
+uint32_t highlighted(QTableView *grid)
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.data(Qt::UserRole).toUInt() : 0;
+}
+
+void key(QWidget *window, Qt::Key k)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, k);
+    QApplication::processEvents();
+}
+
+// Another window takes the focus and the window is then activated again by the user.
+void leaveAndComeBack(QWidget *window, const std::function<void()> &meanwhile)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    meanwhile();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QApplication::processEvents();
+}
+
+class TransactionLedgerRows : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override { dqtest::createTables(folder.path(), {"DQLST.DBF"}); }
+    void addLine(const QString &date, const QString &content, qint64 amount)
+    {
+        Dataset t;
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, kind()));
+        DQLstLogic::Line l;
+        l.date = date;
+        l.content = content;
+        l.amount = amount;
+        QString error;
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, kind(), l, &error)) << error.toStdString();
+    }
+    QString kind() const { return QString::fromLatin1(GetParam()); }
+    // "content:remarks" of the customer's live lines in record order.
+    QStringList stored()
+    {
+        Dataset t;
+        t.setFolder(folder.path());
+        t.setTableName("DQLST.DBF");
+        QStringList out;
+        if (!t.open())
+            return out;
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            out << t.field("DQLST03").trimmed() + ":" + t.field("DQLST09").trimmed();
+        return out;
+    }
+
+    const QString kCode = "        15";
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+
+TEST_P(TransactionLedgerRows, TheLineJustAddedIsTheOneF4AndF3ActOn)
+{
+    for (int i = 1; i <= 40; ++i)
+        addLine(QString("2026.01.%1").arg(1 + i % 28, 2, 10, QChar('0')), QString("상품%1").arg(i), 1000 * i);
+    TFormDQLstMain w;
+    w.CustomerCode = kCode;
+    w.CustomerName = "홍 길동";
+    w.CustomerKind = kind();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.table().go(1);
+    w.grid()->syncToTable();
+
+    key(&w, Qt::Key_F2);
+    ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::New);
+    w.xEditLST02->SetText("2026.12.16");
+    w.xEditLST03->setFocus();
+    w.xEditLST03->SetText("테스트");
+    w.xEditLST04->setFocus();
+    QTest::keyClicks(w.xEditLST04, "7000");
+    key(&w, Qt::Key_F12); // the caret still in the amount box
+    ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::View) << messages.messages.join("|").toStdString();
+    const uint32_t added = 41;
+    EXPECT_EQ(w.table().recNo(), added);
+    EXPECT_EQ(highlighted(w.DBGrid1), added);
+    EXPECT_EQ(w.xEditLST03->GetText().trimmed(), "테스트");
+
+    messages.answers.push_back(false);
+    key(&w, Qt::Key_F4);
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].startsWith("2026.12.16 테스트")) << messages.questions[0].toStdString();
+
+    key(&w, Qt::Key_F3);
+    ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::Edit);
+    w.xEditLST09->setFocus();
+    QTest::keyClicks(w.xEditLST09, "EDITED");
+    key(&w, Qt::Key_F12);
+    ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::View) << messages.messages.join("|").toStdString();
+    const QStringList rows = stored();
+    ASSERT_EQ(rows.size(), 41);
+    EXPECT_EQ(rows[0], "상품1:");
+    EXPECT_EQ(rows[40], "테스트:EDITED");
+
+    // The line is deleted with F4 and yes: the grid and the panel go on together to a line
+    // that is stored, and F3 then edits that line.
+    messages.answers.push_back(true);
+    key(&w, Qt::Key_F4);
+    EXPECT_NE(w.table().recNo(), added);
+    EXPECT_FALSE(w.table().isDeleted());
+    EXPECT_EQ(highlighted(w.DBGrid1), w.table().recNo());
+    EXPECT_EQ(w.xEditLST03->GetText().trimmed(), w.table().field("DQLST03").trimmed());
+    w.close();
+}
+
+TEST_P(TransactionLedgerRows, AnotherPcsLineShowsWhenTheUserComesBack)
+{
+    addLine("2026.03.01", "첫줄", 1000);
+    TFormDQLstMain w;
+    w.CustomerCode = kCode;
+    w.CustomerKind = kind();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.LabelCount->text(), "1 건");
+    leaveAndComeBack(&w, [&] { addLine("2026.03.02", "둘째줄", 2000); });
+    EXPECT_EQ(w.LabelCount->text(), "2 건");
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    w.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(PersonAndCompany, TransactionLedgerRows, ::testing::Values("M", "C"));
+
+// The personal and company ledgers: a row changed by a window the ledger opened (or by
+// another PC) is read again when the user comes back; a row added shows too.
+template <class Ledger> struct LedgerKind;
+template <> struct LedgerKind<TFormPriRep> {
+    static QStringList tables() { return {"DQM.DBF", "DQEVENT.DBF", "DQSYNC.DBF"}; }
+    static bool open(const QString &folder, Dataset &t) { return OpenTableDQM(folder, t, false, false); }
+};
+template <> struct LedgerKind<TFormCorpRep> {
+    static QStringList tables() { return {"DQC.DBF", "DQEVENT.DBF"}; }
+    static bool open(const QString &folder, Dataset &t) { return OpenTableDQC(folder, t, false, false); }
+};
+
+template <class Ledger> class LedgerComeBack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), LedgerKind<Ledger>::tables());
+        Dataset t;
+        ASSERT_TRUE(LedgerKind<Ledger>::open(folder.path(), t));
+        dqtest::appendRow(t, {{"DQM05", "         1"}, {"DQM01", "라마상사"}, {"DQM39", "0"}});
+    }
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+using LedgerKinds = ::testing::Types<TFormPriRep, TFormCorpRep>;
+TYPED_TEST_SUITE(LedgerComeBack, LedgerKinds);
+
+TYPED_TEST(LedgerComeBack, ARowChangedElsewhereIsReadAgainOnReturn)
+{
+    TypeParam ledger;
+    ledger.show();
+    ledger.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ledger));
+    ASSERT_TRUE(ledger.table().isOpen());
+    QAbstractItemModel *grid = ledger.DBGrid1->model();
+    EXPECT_EQ(grid->index(0, 1).data().toString(), "제외");
+    leaveAndComeBack(&ledger, [&] {
+        // What the record window opened with F7 stores: the mailing choice ticked, and a
+        // second company added meanwhile.
+        Dataset t;
+        ASSERT_TRUE(LedgerKind<TypeParam>::open(this->folder.path(), t));
+        ASSERT_TRUE(t.go(1));
+        ASSERT_TRUE(t.lockRecord());
+        ASSERT_TRUE(t.setField("DQM39", "1"));
+        ASSERT_TRUE(t.unlockRecord());
+        ASSERT_TRUE(t.commit());
+        dqtest::appendRow(t, {{"DQM05", "         2"}, {"DQM01", "바사상사"}, {"DQM39", "2"}});
+    });
+    ASSERT_EQ(ledger.table().recNo(), 1u);
+    EXPECT_EQ(ledger.table().field("DQM39").trimmed(), "1") << "the row the prints read";
+    EXPECT_EQ(ledger.model()->rowCount(), 2);
+    const int row = ledger.DBGrid1->currentIndex().row();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(highlighted(ledger.DBGrid1), 1u);
+    EXPECT_NE(grid->index(row, 1).data().toString(), "제외");
+    ledger.close();
+}
+
+} // namespace
