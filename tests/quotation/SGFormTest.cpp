@@ -9,6 +9,7 @@
 #include "Cp949.h"
 #include "PrtPageSetupLogic.h"
 #include "uLibDQ.h"
+#include "xPrtBoard.h"
 #include "xPrtOn.h"
 
 #include <QFile>
@@ -255,6 +256,44 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_EQ(text.count(QStringLiteral("키보드")), 2);
     EXPECT_EQ(text.count(QStringLiteral("3,300")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
+}
+
+// The preview shows the form laid out as the text file does: the preview canvas's records are
+// the form's lines, each value at its line and column, not one value per line.
+TEST_F(SGFormTest, PreviewShowsTheFormLaidOutAsTheTextFile)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}, {"05", "18", "마우스", "", 500, 2, 1000, 100}});
+    const QString out = folder.file("out/form45.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(out); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList fileLines = dq::cp949::decode(f.readAll()).remove('\r').split('\n');
+    while (!fileLines.isEmpty() && fileLines.last().isEmpty())
+        fileLines.removeLast();
+
+    QList<QStringList> pages;
+    const PrtBoardShower previous = xSetPrtBoardShower([&](const QString &file, int) {
+        PreviewPages p;
+        ASSERT_TRUE(p.load(file));
+        for (int n = 1; n <= p.pageCount(); ++n)
+            pages << p.page(n);
+    });
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressPreview(); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    xSetPrtBoardShower(previous);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList shown = pages[0];
+    while (!shown.isEmpty() && shown.last().isEmpty())
+        shown.removeLast();
+    EXPECT_EQ(shown, fileLines);
+    ASSERT_GE(shown.size(), 18);
+    EXPECT_EQ(dq::cp949::encode(shown[6]).mid(51, dq::cp949::byteLength(QStringLiteral("주식회사 가나다라마바사아자"))),
+              dq::cp949::encode(QStringLiteral("주식회사 가나다라마바사아자")))
+        << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[17].contains(QStringLiteral("키보드")) && shown[17].contains(QStringLiteral("3,000")))
+        << "the item line holds all its values";
 }
 
 // The "문서파일" output of a form is the form laid out as lines of text, as the paper shows
