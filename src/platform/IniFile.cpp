@@ -273,7 +273,7 @@ void setValue(std::vector<Entry> &entries, const QString &section, const QString
                 lastOfSection = i;
         } else if (in) {
             if (e.kind == Entry::Key && same(e.key, key)) {
-                line.raw = e.key + "=" + value;
+                line.raw = e.key + "=" + storedText(value);
                 e = line;
                 return;
             }

@@ -90,9 +90,9 @@ TEST(RelatedPersonsWindow, UntouchedMaskedBoxesStoreBlank)
         TFormDQRelMain form;
         form.Owner = owner;
         form.show();
-        QTest::keyClick(&form, Qt::Key_F2);
-        if (form.GroupBoxRec->title() != "신규입력")
-            form.BitBtnNew->click();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.BitBtnNew->click();
         ASSERT_EQ(form.GroupBoxRec->title(), "신규입력");
         form.edit("DQREL03")->setFocus();
         dqtest::typeText(form.edit("DQREL03"), QString::fromUtf8(name));
@@ -100,7 +100,8 @@ TEST(RelatedPersonsWindow, UntouchedMaskedBoxesStoreBlank)
             form.edit("DQREL12")->setFocus();
             form.edit("DQREL12")->SetText("010-12345678");
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_NE(form.focusWidget(), nullptr);
+        QTest::keyClick(form.focusWidget(), Qt::Key_F12); // the caret still in the box last typed
         ASSERT_EQ(form.GroupBoxRec->title(), "자료조회") << messages.messages.join('|').toStdString();
         form.accept();
     }

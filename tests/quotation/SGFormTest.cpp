@@ -258,6 +258,25 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
 }
 
+// Without SGMAIN.INI the supplier's second address line and the bottom-margin line were never
+// saved: every form prints them blank, never "_".
+TEST_F(SGFormTest, SettingsNeverSavedPrintNoUnderscore)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    ASSERT_FALSE(QFile::exists(SGBookSettings::path()));
+    for (const SGFormSpec &form : sgFormSpecs()) {
+        const QString out = folder.file(QStringLiteral("out/%1.txt").arg(form.printName));
+        xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(out); });
+        sgRunForm(form, request());
+        xSetPrtSetupAnswerer({});
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form.printName.toStdString();
+        const QString text = dq::cp949::decode(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("키보드"))) << form.printName.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('_'))) << form.printName.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 // The preview shows the form laid out as the text file does: the preview canvas's records are
 // the form's lines, each value at its line and column, not one value per line.
 TEST_F(SGFormTest, PreviewShowsTheFormLaidOutAsTheTextFile)
@@ -392,6 +411,7 @@ TEST_F(SGFormTest, TextFileShowsTheFormLaidOut)
 
     // The statement's second copy puts the supplier's two address lines half a line apart
     // on one line of the form: in the file the second takes the line below, in its column.
+    settings.SGS_FRADDR2 = QStringLiteral("본관 3층");
     const QString statement = folder.file("out/form46.txt");
     xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(statement); });
     sgRunForm(*sgFormSpec("TDQPrt46"), request());
