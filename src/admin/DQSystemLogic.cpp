@@ -41,6 +41,14 @@ QString baseNameOf(const QString &fileName)
     return base;
 }
 
+// Tables delete-all leaves as they are.
+bool keptByDeleteAll(const QString &name)
+{
+    static const QStringList kept = {QStringLiteral("POSTCODE.DBF"), QStringLiteral("DQCMSBK.DBF"),
+                                     QStringLiteral("DQWITH.DBF")};
+    return kept.contains(name.toUpper());
+}
+
 // The trimmed names of the non-empty files matching folder/pattern, sorted; folder is found
 // without regard to case.
 QStringList listFiles(const QString &dataFolder, const QString &subFolder, const QString &pattern)
@@ -435,6 +443,35 @@ bool DQSystemLogic::writeAuditRow()
     return events.close() && added;
 }
 
+QString DQSystemLogic::deleteAllQuestionText() const
+{
+    const QStringList tables = listFiles(folder_, QString(), QStringLiteral("*.DBF"));
+    const auto emptied = std::count_if(tables.cbegin(), tables.cend(), [](const QString &n) { return !keptByDeleteAll(n); });
+    const qsizetype periods = listFiles(folder_, QStringLiteral("COIN"), QStringLiteral("DB*.DBF")).size()
+                              + listFiles(folder_, QStringLiteral("TIME"), QStringLiteral("DQ*.DBF")).size()
+                              + listFiles(folder_, QStringLiteral("DATA"), QStringLiteral("*.DBF")).size();
+    return QStringLiteral("%1 폴더의 모든 자료를 삭제합니다.\r\r"
+                          "고객, 상담, 거래, 세금계산서, 견적서, 문자메시지, 작업이력 등\r"
+                          "자료파일 %2개를 비우고, 가계부와 일정 등 기간자료 파일 %3개를 지웁니다.\r"
+                          "우편번호와 코드값 자료는 남겨둡니다.\r\r"
+                          "지운 자료는 백업해 둔 것이 없으면 되돌릴 수 없습니다.\r\r"
+                          "확실히 모든 자료를 삭제하겠습니까 ?")
+        .arg(folder_)
+        .arg(emptied)
+        .arg(periods);
+}
+
+QString DQSystemLogic::deleteAllBackupText()
+{
+    return QStringLiteral("삭제하기 전에 지금의 자료를 백업(압축보관)하시겠습니까 ?\r\r"
+                          "[예]를 누르면 백업 창이 열리고, 백업을 마친 뒤에 삭제합니다.");
+}
+
+QString DQSystemLogic::deleteAllNoBackupText()
+{
+    return QStringLiteral("백업을 마치지 못해서 모든자료삭제를 중단합니다.\r\r자료는 하나도 삭제되지 않았습니다.");
+}
+
 bool DQSystemLogic::runDeleteAll()
 {
     errors_.clear();
@@ -445,11 +482,9 @@ bool DQSystemLogic::runDeleteAll()
     if (OnStart)
         OnStart(int(tables.size() + coin.size() + time.size() + data.size()), 0);
 
-    static const QStringList kept = {QStringLiteral("POSTCODE.DBF"), QStringLiteral("DQCMSBK.DBF"),
-                                     QStringLiteral("DQWITH.DBF")};
     for (const QString &name : tables) {
         step(name);
-        if (kept.contains(name.toUpper()))
+        if (keptByDeleteAll(name))
             continue;
         if (!emptyTable(name))
             addError(name);

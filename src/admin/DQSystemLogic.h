@@ -64,6 +64,9 @@ public:
     // The delete-all pass followed by its audit row; true when every file was emptied or
     // deleted and the row was written.
     bool runDeleteAll();
+    // The question asked before delete-all: the folder, how many tables are emptied and how
+    // many month and year files deleted, that nothing can be brought back without a backup.
+    QString deleteAllQuestionText() const;
 
     const QStringList &errors() const { return errors_; }
     // The numbers found held twice by the last check, one line each (duplicateNumbers()).
@@ -110,6 +113,8 @@ public:
     static QString checkDoneText(const QString &folder);
     static QString checkStoppedText(const QString &folder, const QStringList &errors);
     static QString deleteAllServerOnlyText(const QString &folder);
+    static QString deleteAllBackupText();   // the backup offered before deleting
+    static QString deleteAllNoBackupText(); // the backup did not finish: nothing deleted
     static QString deleteAllDoneText();
     static QString deleteAllStoppedText(const QStringList &errors);
 

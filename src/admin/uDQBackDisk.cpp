@@ -140,6 +140,7 @@ bool TFormDQBackDisk::RunBackup()
     BitBtnRun->setEnabled(false);
     BitBtnClose->setEnabled(false);
     const bool stored = worker.RunBackup();
+    stored_ = stored_ || stored;
     BitBtnRun->setEnabled(true);
     BitBtnClose->setEnabled(true);
     running_ = false;

@@ -45,6 +45,8 @@ public:
     void DeleteCurrentRow();
     // "작업진행[F12]": the backup, then the window closes. True when it was stored.
     bool RunBackup();
+    // True once a backup run of this window stored the archive.
+    bool backupStored() const { return stored_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,4 +61,5 @@ private:
     dq::ListGrid *grid_ = nullptr;
     bool shown_ = false;
     bool running_ = false;
+    bool stored_ = false;
 };

@@ -1,6 +1,7 @@
 #include "uDQSystem.h"
 
 #include "DQSystemLogic.h"
+#include "uDQBackDisk.h"
 #include "uDQEvent.h"
 #include "xModule.h"
 
@@ -237,6 +238,19 @@ bool TFormDQSystem::RunDeleteAll()
     if (!DQSystemLogic::isServer()) {
         xMessage(DQSystemLogic::deleteAllServerOnlyText(folder));
         return false;
+    }
+    if (!xMessageYN(DQSystemLogic(folder).deleteAllQuestionText()))
+        return false;
+    if (xMessageYN(DQSystemLogic::deleteAllBackupText())) {
+        const bool stored = RunBackup ? RunBackup(this) : [this] {
+            TFormDQBackDisk backup(this);
+            backup.exec();
+            return backup.backupStored();
+        }();
+        if (!stored) {
+            xMessage(DQSystemLogic::deleteAllNoBackupText());
+            return false;
+        }
     }
     bool ok = false;
     {

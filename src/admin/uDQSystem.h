@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,6 +31,9 @@ public:
     // Set by the creator before showing. An empty DataFolder means xDataFolder().
     QString DataFolder;
     TRestoreDeletedEvent OnRestoreDeleted;
+    // The backup delete-all offers first: true when a backup was stored. Unset: the backup
+    // window " 자료보관(백업)" is shown modally above this one.
+    std::function<bool(QWidget *parent)> RunBackup;
 
     // Deletes every index file of the data folder (xDataFolder) and of its COIN, TIME and
     // DATA folders. True when every one could be deleted.
@@ -53,7 +58,8 @@ public slots:
     // "일반검사진행": false when refused or when problems were found.
     bool RunCheck();
     void ShowHistory();
-    // "모든자료삭제": false when refused or when some file could not be emptied or deleted.
+    // "모든자료삭제": asks first (naming what goes) and offers a backup; false when refused,
+    // not confirmed, the backup did not finish, or some file could not be emptied or deleted.
     bool RunDeleteAll();
 
 protected:

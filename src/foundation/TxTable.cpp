@@ -539,8 +539,13 @@ void TFormDQTableData::applyMode()
     for (QLineEdit *e : {EditValue, EditValue2}) {
         e->setEnabled(editing);
         e->setReadOnly(!editing);
+        // Viewing: a grey box whose entry stays readable (black, not the greyed-out text of a
+        // disabled box on its grey).
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, editing ? QColor(Qt::white) : QColor(Qt::lightGray));
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(g, QPalette::Base, editing ? QColor(Qt::white) : QColor(Qt::lightGray));
+            p.setColor(g, QPalette::Text, QColor(Qt::black));
+        }
         e->setPalette(p);
     }
     if (editing)

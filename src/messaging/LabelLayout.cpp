@@ -5,6 +5,7 @@
 #include "xModule.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -160,11 +161,16 @@ QStringList labelLines(const TPaperData &p, const PostData &d)
 LabelSender LabelSender::load()
 {
     const dq::IniFile ini = dmIni();
+    // A line never saved (or saved as the "_" that stands for nothing) prints blank.
+    const auto line = [&ini](const char *key) {
+        const QString v = ini.readString("DMINFO", QString::fromLatin1(key), QString());
+        return v.trimmed() == QLatin1String("_") ? QString() : v;
+    };
     LabelSender s;
-    s.addr1 = ini.readString("DMINFO", "USERADDR1", "_");
-    s.addr2 = ini.readString("DMINFO", "USERADDR2", "_");
-    s.addr3 = ini.readString("DMINFO", "USERADDR3", "_");
-    s.call = ini.readString("DMINFO", "USERCALL", "_");
+    s.addr1 = line("USERADDR1");
+    s.addr2 = line("USERADDR2");
+    s.addr3 = line("USERADDR3");
+    s.call = line("USERCALL");
     return s;
 }
 
@@ -313,7 +319,9 @@ void LabelPrinter::printPage(bool pageBreak)
         canvas_.beginLine(QLatin1String(kind));
         canvas_.setFont(p_.v(QStringLiteral("FONTNAME") + QLatin1String(kind)).trimmed(), size);
         h = labelFontHeight(size, canvas_.dpiY());
-        canvas_.drawText(x, y, text);
+        // A negative gap between labels may point before the page's corner: the text starts
+        // at the edge of the printable area instead of losing its first characters.
+        canvas_.drawText(std::max(x, 0), std::max(y, 0), text);
     };
     for (int r = 0; r < p_.Rows; ++r) {
         for (int c = 0; c < p_.Cols; ++c) {

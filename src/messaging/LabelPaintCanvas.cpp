@@ -8,7 +8,9 @@
 LabelPaintCanvas::LabelPaintCanvas(QPrinter &printer)
     : printer_(printer)
 {
-    printer_.setFullPage(true);
+    // Positions count from the printable area's corner, as the printer can reach it: on a
+    // sheet with margins the first label starts inside them, not at the paper's edge.
+    printer_.setFullPage(false);
     painter_.begin(&printer_);
 }
 
@@ -18,15 +20,15 @@ LabelPaintCanvas::~LabelPaintCanvas()
         painter_.end();
 }
 
-int LabelPaintCanvas::pageWidthPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).width(); }
-int LabelPaintCanvas::pageHeightPx() const { return printer_.pageLayout().fullRectPixels(printer_.resolution()).height(); }
+int LabelPaintCanvas::pageWidthPx() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()).width(); }
+int LabelPaintCanvas::pageHeightPx() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()).height(); }
 double LabelPaintCanvas::pageWidthMm() const
 {
-    return widthMm_ > 0 ? widthMm_ : printer_.pageLayout().fullRect(QPageLayout::Millimeter).width();
+    return widthMm_ > 0 ? widthMm_ : printer_.pageLayout().paintRect(QPageLayout::Millimeter).width();
 }
 double LabelPaintCanvas::pageHeightMm() const
 {
-    return heightMm_ > 0 ? heightMm_ : printer_.pageLayout().fullRect(QPageLayout::Millimeter).height();
+    return heightMm_ > 0 ? heightMm_ : printer_.pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 void LabelPaintCanvas::setPageMm(int heightMm, int widthMm)
 {

@@ -78,7 +78,8 @@ DMPageMeasure dmApplyPrinter(QPrinter &printer, DMPrintChoice &choice)
     }
     printer.setPageOrientation(choice.Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer.setFullPage(true);
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    // The printable area: the labels are placed within it.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     return dmMeasurePage(page.height(), page.width(), printer.resolution(), printer.resolution());
 }
 

@@ -252,6 +252,11 @@ PlannerResult PlannerLogic::addDay(Dataset &yearTable, int year, const QString &
     return {true, QString(), 1, 0};
 }
 
+bool PlannerLogic::standOnDate(Dataset &yearTable, const QString &date, QString *error)
+{
+    return standOnDay(yearTable, date, lunarOf(date), error);
+}
+
 PlannerResult PlannerLogic::recomputeLunar(Dataset &yearTable)
 {
     PlannerResult r;

@@ -65,6 +65,9 @@ public:
     // A new day "MM.DD" of year: refused when no such date; an existing row is stood on
     // instead of adding a second. *added tells which.
     static PlannerResult addDay(dq::xbase::Dataset &yearTable, int year, const QString &monthDay, bool *added = nullptr);
+    // Stands on the live row of date "YYYY.MM.DD", appending it with its lunar date when
+    // missing (what is typed into a day without a row is then stored like any other day).
+    static bool standOnDate(dq::xbase::Dataset &yearTable, const QString &date, QString *error = nullptr);
     // LUNAR of every row from its DATE.
     static PlannerResult recomputeLunar(dq::xbase::Dataset &yearTable);
     static QString lunarOf(const QString &solarDate);

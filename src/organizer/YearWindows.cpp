@@ -405,6 +405,7 @@ void TFormYearMain::OpenYear(int year, const QString &date)
     list_->setDataset(nullptr);
     year_->close();
     shownYear_ = year;
+    emptyDay_ = xIsBlank(date) ? QStringLiteral("%1.01.01").arg(year, 4, 10, QLatin1Char('0')) : date;
     labelYear_->setText(QString::number(year));
     if (!OpenTableTimeYear(xDataFolder(), *year_, true, false, year)) {
         QApplication::restoreOverrideCursor();
@@ -429,16 +430,38 @@ void TFormYearMain::refreshList()
     list_->reload();
 }
 
+bool TFormYearMain::hasDay() const
+{
+    return year_->isOpen() && year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
+}
+
+bool TFormYearMain::ensureDay()
+{
+    if (hasDay())
+        return true;
+    if (!year_->isOpen())
+        return false;
+    QString error;
+    if (!PlannerLogic::standOnDate(*year_, emptyDay_, &error)) {
+        xMessage(error);
+        return false;
+    }
+    const uint32_t rec = year_->recNo();
+    refreshList();
+    year_->go(rec);
+    return hasDay();
+}
+
 void TFormYearMain::ShowDay()
 {
-    const bool row = year_->isOpen() && year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
+    const bool row = hasDay();
     list_->showCounter();
     const QVector<PlannerSlot> pairs = row ? PlannerLogic::readSlots(*year_) : QVector<PlannerSlot>(PlannerLogic::kSlots);
     for (int i = 0; i < PlannerLogic::kSlots; ++i) {
         times_[i]->SetText(pairs[i].time);
         texts_[i]->SetText(pairs[i].text);
     }
-    const QString date = row ? year_->field("DATE") : QString();
+    const QString date = row ? year_->field("DATE") : emptyDay_;
     labelDay_->setText(QStringLiteral("금일일정(%1월%2일)").arg(date.mid(5, 2), date.mid(8, 2)));
     memo_->setPlainText(row ? year_->field("MEMO1").replace("\r\n", "\n") : QString());
 }
@@ -457,11 +480,11 @@ void TFormYearMain::addDay(const QString &monthDay)
 
 void TFormYearMain::timeLeft(int slot)
 {
-    if (year_->recNo() == 0 || model_->rowCount() == 0)
-        return;
     QVector<PlannerSlot> pairs(PlannerLogic::kSlots);
     for (int i = 0; i < PlannerLogic::kSlots; ++i)
         pairs[i] = {times_[i]->GetText(), texts_[i]->GetText()};
+    if (!ensureDay())
+        return;
     const QString left = times_[slot]->GetText();
     const int at = PlannerLogic::sortSlots(pairs, left);
     if (!PlannerLogic::writeSlots(*year_, pairs))
@@ -473,11 +496,14 @@ void TFormYearMain::timeLeft(int slot)
 
 void TFormYearMain::textLeft()
 {
-    if (year_->recNo() == 0 || model_->rowCount() == 0)
+    QStringList typed;
+    for (int i = 0; i < PlannerLogic::kSlots; ++i)
+        typed << texts_[i]->GetText();
+    if (!ensureDay())
         return;
     QVector<PlannerSlot> pairs = PlannerLogic::readSlots(*year_);
     for (int i = 0; i < PlannerLogic::kSlots; ++i)
-        pairs[i].text = texts_[i]->GetText();
+        pairs[i].text = typed[i];
     if (!PlannerLogic::writeSlots(*year_, pairs))
         xMessage(year_->errorText());
 }
@@ -494,8 +520,8 @@ void TFormYearMain::setMemoEditing(bool on)
 
 void TFormYearMain::saveMemo()
 {
-    if (year_->recNo() > 0 && model_->rowCount() > 0) {
-        const QString memo = memo_->toPlainText().replace("\n", "\r\n");
+    const QString memo = memo_->toPlainText().replace("\n", "\r\n");
+    if (!xIsBlank(memo) ? ensureDay() : hasDay()) {
         if (!(year_->lockRecord() && year_->setField("MEMO1", memo) && year_->setField("STR1", PlannerLogic::summary(memo))
               && year_->unlockRecord() && year_->commit()))
             xMessage(year_->errorText());
@@ -522,12 +548,18 @@ void TFormYearMain::importEvents()
 
 bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && year_->isOpen() && year_->recNo() > 0 && model_->rowCount() > 0) {
-        // Only a changed slot is written: the stored row tells what the screen showed.
-        const QVector<PlannerSlot> stored = PlannerLogic::readSlots(*year_);
+    if (event->type() == QEvent::FocusOut && year_->isOpen()) {
+        // Only a changed slot is written: the stored row tells what the screen showed (blank
+        // slots for a day without a row).
+        const bool day = hasDay();
+        const QVector<PlannerSlot> stored = day ? PlannerLogic::readSlots(*year_) : QVector<PlannerSlot>(PlannerLogic::kSlots);
         const int t = times_.indexOf(static_cast<TxEdit *>(watched));
         const int x = texts_.indexOf(static_cast<TxEdit *>(watched));
-        if (t >= 0 && times_[t]->GetText() != stored[t].time)
+        const auto timeChanged = [&] {
+            const PlannerSlot shown{times_[t]->GetText(), {}};
+            return day ? shown.time != stored[t].time : !shown.free();
+        };
+        if (t >= 0 && timeChanged())
             timeLeft(t);
         else if (x >= 0 && texts_[x]->GetText().trimmed() != stored[x].text)
             textLeft();

@@ -79,6 +79,10 @@ protected:
 private:
     void refreshList();
     void setMemoEditing(bool on);
+    bool hasDay() const;   // the table stands on a row the day panel shows
+    // Before a write from the day panel: in a year without rows the day the panel stands
+    // for gets its row first. False after a message when it cannot be made.
+    bool ensureDay();
 
     std::unique_ptr<dq::xbase::Dataset> year_;
     std::unique_ptr<dq::xbase::Dataset> dqms_;
@@ -90,6 +94,7 @@ private:
     QLabel *labelYear_ = nullptr, *labelDay_ = nullptr, *position_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
     int shownYear_ = 0;
+    QString emptyDay_; // "YYYY.MM.DD" the day panel stands for while the year has no rows
     bool memoEditing_ = false;
 };
 

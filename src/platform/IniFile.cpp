@@ -36,6 +36,16 @@ QString stripQuotes(const QString &v)
     return v;
 }
 
+// A value as it stands after "=": one with blanks at either end, or one that is itself
+// quoted, goes between double quotes, which the reader takes off again (as the system's
+// profile functions do), so its blanks survive a save and a read.
+QString storedText(const QString &value)
+{
+    if (value != value.trimmed() || stripQuotes(value) != value)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
 std::vector<Entry> parse(const QByteArray &bytes)
 {
     std::vector<Entry> out;
@@ -251,7 +261,7 @@ void setValue(std::vector<Entry> &entries, const QString &section, const QString
     line.kind = Entry::Key;
     line.key = key;
     line.value = value;
-    line.raw = key + "=" + value;
+    line.raw = key + "=" + storedText(value);
     bool in = false;
     qsizetype lastOfSection = -1;
     for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
@@ -264,7 +274,7 @@ void setValue(std::vector<Entry> &entries, const QString &section, const QString
                 lastOfSection = i;
         } else if (in) {
             if (e.kind == Entry::Key && same(e.key, key)) {
-                line.raw = e.key + "=" + value;
+                line.raw = e.key + "=" + storedText(value);
                 e = line;
                 return;
             }

@@ -4,7 +4,8 @@
 // A missing file, section or key gives the caller's default. Writes go to a temporary file
 // in the same folder that then replaces the old one, under a lock for the folder (a byte
 // of its file DQINI.LCK, which reaches other PCs on a share), so a
-// reader never sees half a file and two writers do not lose each other's keys.
+// reader never sees half a file and two writers do not lose each other's keys. A value keeps
+// its leading and trailing blanks through a write and a read (it is stored between quotes).
 
 #include <QString>
 #include <QStringList>

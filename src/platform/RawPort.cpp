@@ -2,6 +2,8 @@
 
 #include "WinPath.h"
 
+#include <QFileInfo>
+
 #ifdef DQ_HAVE_CUPS
 #include <cups/cups.h>
 #endif
@@ -32,6 +34,11 @@ QString RawPort::devicePath(const QString &target)
     return {};
 }
 
+bool RawPort::isDevicePath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/dev/"));
+}
+
 bool RawPort::fail(const QString &reason)
 {
     error_ = target_ + QStringLiteral(" 에 출력할 수 없습니다.\r\r") + reason;
@@ -55,7 +62,15 @@ bool RawPort::open()
 #endif
     }
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // A device is never created: on a PC without it a plain file would take the bytes
+    // under /dev and nothing would be printed.
+    const bool device = isDevicePath(path);
+    if (device && !QFileInfo::exists(path))
+        return fail(QStringLiteral("이 컴퓨터에 출력장치 %1 이(가) 없습니다.").arg(path));
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+    if (device)
+        mode |= QIODevice::ExistingOnly;
+    if (!file_.open(mode))
         return fail(file_.errorString());
     open_ = true;
     return true;

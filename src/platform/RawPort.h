@@ -3,7 +3,8 @@
 // setting:
 //   "LPT1" (any case)         the first parallel-port device, /dev/lp0
 //   a path ("/dev/usb/lp0", "/tmp/ticket.bin", "C:\\OUT\\T.BIN")
-//                             the device or file, appended to (a file is created)
+//                             the device or file, appended to (a file is created; a
+//                             device under /dev that does not exist is an error)
 //   any other name            a print queue of the system's print service, sent as one
 //                             raw job when the port is closed
 // Errors come back in Korean, naming the target.
@@ -25,6 +26,8 @@ public:
 
     // The device or file the target stands for; empty for a print queue.
     static QString devicePath(const QString &target);
+    // True for a path under /dev: a device, opened only when it exists.
+    static bool isDevicePath(const QString &path);
 
     bool open();
     bool write(const QByteArray &bytes);

@@ -65,6 +65,8 @@ VatKind vatKindOf(const QString &text)
     return VatKind::None;
 }
 
+int vatRatePercent(const QString &vatKind) { return vatKindOf(vatKind) == VatKind::None ? 0 : 10; }
+
 bool QuotationRow::isBlank() const { return xIsBlank(name); }
 
 QuotationTotals computeTotals(const std::array<QuotationRow, kLineCount> &rows, const QString &vatKind)

@@ -41,6 +41,8 @@ bool fitsWidth(qint64 value, int width);
 
 enum class VatKind { Included, Separate, None };
 VatKind vatKindOf(const QString &text); // "포함", "별도", anything else
+// The VAT rate in percent the totals of a VAT kind are worked out with: 10, or 0 without VAT.
+int vatRatePercent(const QString &vatKind);
 
 struct QuotationRow {
     QString name;

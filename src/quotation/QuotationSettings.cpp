@@ -77,7 +77,8 @@ static SGBookSettings readBook(bool forPrint)
     auto r = [&](const char *key, const QString &windowDef, const QString &printDef) {
         return ini.readString(kSGS, QString::fromLatin1(key), forPrint ? printDef : windowDef);
     };
-    const QString Y = QStringLiteral("Y"), N = QStringLiteral("N"), U = QStringLiteral("_");
+    // A text never saved prints blank (the window shows its caption instead).
+    const QString Y = QStringLiteral("Y"), N = QStringLiteral("N"), U;
     SGBookSettings s;
     s.SGS_SFORM = r("SGS_SFORM", QStringLiteral("0"), QStringLiteral("0"));
     s.SGS_GFORM = r("SGS_GFORM", QStringLiteral("0"), QStringLiteral("0"));

@@ -81,9 +81,9 @@ void sgRunForm(const SGFormSpec &form, const SGPrintRequest &r)
         form.layout(sheet, in, &breaks);
         // Lines are counted from the page (each further page from 0 again).
         int base = xPrtLine(prt);
-        if (prt.Target == QLatin1String("TXT")) {
-            // A text file has no positions: each page goes out as its laid-out lines, blank
-            // lines included, so the file shows the form as it is printed.
+        if (prt.Target == QLatin1String("TXT") || prt.Target == QLatin1String("SCR")) {
+            // A text file and the preview have no positions: each page goes out as its
+            // laid-out lines, blank lines included, so both show the form as it is printed.
             QList<int> starts{0};
             for (int b : std::as_const(breaks))
                 if (b > 0 && b < sheet.cells.size())

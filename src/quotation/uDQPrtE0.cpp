@@ -82,8 +82,12 @@ TPrtFields TDQPrtE0::templateFields(Dataset &header, Dataset &lines, const Quota
     for (const char *c : {"DQGJ07", "DQGJ10", "DQGJ11"})
         add(QLatin1Char('.') + QLatin1String(c),
             xFormatMask(header.field(QString::fromLatin1(c)), kAmountMask).trimmed() + QStringLiteral(" 원"));
-    add(QStringLiteral(".DQGJ09"), xFormatMask(header.field(QStringLiteral("DQGJ09")), QStringLiteral("99")).trimmed()
-                                       + QStringLiteral(" % "));
+    // The rate column is left empty by the entry window: the rate the totals were worked out
+    // with is printed then, never "세율 %" without a value.
+    const QString storedRate = header.field(QStringLiteral("DQGJ09")).trimmed();
+    const QString rate = storedRate.isEmpty() ? QString::number(vatRatePercent(header.field(QStringLiteral("DQGJ12"))))
+                                              : xFormatMask(storedRate, QStringLiteral("99")).trimmed();
+    add(QStringLiteral(".DQGJ09"), rate + QStringLiteral(" % "));
     add(QStringLiteral(".DQGJ12"), QStringLiteral("부가세 ") + header.field(QStringLiteral("DQGJ12")));
     add(QStringLiteral(".FRNO"), s.frNo);
     add(QStringLiteral(".FRCOMP"), s.frComp);

@@ -1,6 +1,7 @@
 #include "PrtPageSetupLogic.h"
 
 #include "PrtTemplateEditor.h"
+#include "ScratchFile.h"
 #include "WinPath.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
@@ -19,7 +20,14 @@ QStringList PrtPageSetupLogic::lpiItems() { return {"6", "8", "7", "9", "10", "1
 QStringList PrtPageSetupLogic::cpiItems() { return {"12", "15"}; }
 QStringList PrtPageSetupLogic::rangeItems() { return {kRangeFromStart, kRangeCurrent, kRangeFromCurrent}; }
 
-QString PrtPageSetupLogic::caption() const { return QStringLiteral(" 인쇄작업 ") + reportName_.toUpper(); }
+QString PrtPageSetupLogic::caption() const
+{
+    // A report named after its template file shows the name alone, as every other report.
+    QString name = reportName_.toUpper();
+    if (name.endsWith(QLatin1String(".TXT")))
+        name.chop(4);
+    return QStringLiteral(" 인쇄작업 ") + name;
+}
 
 void PrtPageSetupLogic::show()
 {
@@ -195,6 +203,12 @@ bool PrtPageSetupLogic::checkOutput()
 bool PrtPageSetupLogic::pressPrint(const QString &pdfFile)
 {
     recompute();
+    if (presets_.rawPort) {
+        if (!checkOutput())
+            return false;
+        target_ = QStringLiteral("PRT");
+        return true;
+    }
     if (!hasPrinter()) {
         told_ << kNoPrinterMessage;
         target_ = QStringLiteral("EXIT");
@@ -238,6 +252,10 @@ bool PrtPageSetupLogic::pressTextFile(const QString &file)
     }
     if (!checkOutput())
         return false;
+    if (xIsScratchFile(file)) {
+        told_ << kScratchFileRefused;
+        return false;
+    }
     textFile_ = file;
     target_ = QStringLiteral("TXT");
     return true;
@@ -263,34 +281,23 @@ QString PrtPageSetupLogic::textFileFilter()
                           "한글워드프로세서(*.hwp) (*.hwp)");
 }
 
-QString PrtPageSetupLogic::textFileFolder()
+QString PrtPageSetupLogic::documentName() const
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:/");
-#else
-    return dq::winJoin(dq::programFolder(), QStringLiteral("DOC"));
-#endif
+    const QString title = presets_.title.simplified();
+    return title.isEmpty() ? reportName_ : title;
 }
 
-QString PrtPageSetupLogic::textFileName() { return QStringLiteral("ZORVIN.TXT"); }
+QString PrtPageSetupLogic::textFileProposal() const { return xDocumentFileProposal(documentName(), QStringLiteral("TXT")); }
 
-QString PrtPageSetupLogic::pdfFileProposal() const
-{
-    QString name = presets_.title.simplified();
-    if (name.isEmpty())
-        name = reportName_;
-    static const QString kNotInFileNames = QStringLiteral("\\/:*?\"<>|");
-    for (QChar &c : name)
-        if (kNotInFileNames.contains(c) || c.unicode() < 0x20)
-            c = u'_';
-    return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\") + name + QStringLiteral(".PDF"));
-}
+QString PrtPageSetupLogic::pdfFileProposal() const { return xDocumentFileProposal(documentName(), QStringLiteral("PDF")); }
 
 void PrtPageSetupLogic::close()
 {
     recompute();
+    // Settings the dialog refuses to print with are never kept: the next print opens with
+    // the last ones that worked, whichever button closed the dialog.
     QString error;
-    if (!settings_.save(reportName_, &error))
+    if (page_.refusal(settings_.bottomMargin).isEmpty() && settings_.fontSize > 0 && !settings_.save(reportName_, &error))
         told_ << QStringLiteral("인쇄설정을 저장할 수 없습니다: ") + PrtPrintSettings::path() + QStringLiteral("\r") + error;
 
     PrtSetupResult r;

@@ -42,6 +42,9 @@ struct PrtSetupPresets {
     QString range;            // a selected range item, locked
     bool previewEnabled = true;
     bool excelEnabled = false;
+    // The print writes raw bytes to a port the report names itself (a receipt printer): the
+    // print button needs no system printer and never asks for a PDF file.
+    bool rawPort = false;
 };
 
 // The controls as the user sees them; numbers as typed (read leniently on close).
@@ -99,7 +102,7 @@ public:
 
     const PrtSetupPresets &presets() const { return presets_; }
     QString reportName() const { return reportName_; }
-    QString caption() const;          // " 인쇄작업 " + the report name in upper case
+    QString caption() const;          // " 인쇄작업 " + the report name in upper case, no ".TXT"
     bool locked(PrtSetupControl c) const;
     QString templatePath() const { return templatePath_; }
     bool templateExists() const { return templateExists_; }
@@ -140,14 +143,15 @@ public:
     bool pressCancel();
     // The text-file save dialog's proposals.
     static QString textFileFilter();
-    static QString textFileFolder();
-    static QString textFileName();
-    // The PDF writer's proposed file: <program folder>\DOC\<title>.PDF, after the report
-    // name when there is no title; characters a file name cannot hold become "_".
+    // The proposed document files: <program folder>\DOC\<title>.TXT / .PDF, after the report
+    // name when there is no title; characters a file name cannot hold become "_". Never the
+    // scratch file: a document saved there would be overwritten by the next preview.
+    QString textFileProposal() const;
     QString pdfFileProposal() const;
 
     // Takes the controls, computes the page, writes the report's section of DQPRINT.INI
-    // and fills result(). Keeps the target chosen by a press ("" when none).
+    // (only when the page can be printed with them, so a refused value is never kept) and
+    // fills result(). Keeps the target chosen by a press ("" when none).
     void close();
     const PrtSetupResult &result() const { return result_; }
     const PrtPrintSettings &settings() const { return settings_; }
@@ -157,6 +161,7 @@ public:
 
 private:
     void takeControls();
+    QString documentName() const;
     void computePage();
     int currentPrinterIndex() const; // catalog index in use, -1 when none
 

@@ -2,8 +2,33 @@
 
 #include "Cp949.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+}
+
+bool xTemplateIsUtf8(const QByteArray &bytes)
+{
+    const QByteArray body = bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes;
+    if (!std::any_of(body.cbegin(), body.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return bytes.startsWith(kUtf8Bom);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(body);
+    return !utf8.hasError() && !decoded.isEmpty();
+}
+
+QString xTemplateDecode(const QByteArray &bytes)
+{
+    if (!xTemplateIsUtf8(bytes))
+        return dq::cp949::decode(bytes);
+    const QByteArray body = bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes;
+    return QString::fromUtf8(body);
+}
 
 bool PrtTemplateText::load(const QString &path, QString *error)
 {
@@ -15,7 +40,7 @@ bool PrtTemplateText::load(const QString &path, QString *error)
     }
     const QByteArray bytes = f.readAll();
     crlf = bytes.contains("\r\n") || !bytes.contains('\n');
-    text = dq::cp949::decode(bytes);
+    text = xTemplateDecode(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return true;
 }

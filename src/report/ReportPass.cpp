@@ -8,6 +8,7 @@
 #include "xPrtOn.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace {
 QString failureMessage(const QString &why)
@@ -37,9 +38,29 @@ QString xReportDroppedItemsText(const QStringList &titles, int rows)
 
 bool xReportPassFailed(const TxPrtOn &Prt) { return Prt.canvas() && Prt.canvas()->failed(); }
 
-bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName)
+QString xReportCancelledFileText(const QString &file)
+{
+    return QStringLiteral("인쇄를 취소하였으므로 만들던 파일을 지웠습니다.\r\r") + file;
+}
+
+bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName, bool cancelled)
 {
     const QString target = Prt.Target;
+    // The file a cancelled pass leaves behind ends mid-report and would pass for a whole one.
+    QString partialFile;
+    if (cancelled && target == QLatin1String("TXT"))
+        partialFile = Prt.TextFileName;
+    else if (cancelled && target == QLatin1String("PRT") && Prt.PrinterIsPdf)
+        partialFile = Prt.PdfFileName;
+    if (!partialFile.isEmpty()) {
+        xPrtEndTarget(Prt);
+        if (QFile::exists(partialFile) && !QFile::remove(partialFile))
+            xMessage(QStringLiteral("인쇄를 취소하였으나 만들던 파일을 지우지 못했습니다. 이 파일은 완전하지 않습니다.\r\r")
+                     + partialFile);
+        else
+            xMessage(xReportCancelledFileText(partialFile));
+        return true;
+    }
     QString dropped;
     if (const auto *excel = dynamic_cast<const ExcelCanvas *>(Prt.canvas()); excel && excel->rowsWithDroppedItems() > 0)
         dropped = xReportDroppedItemsText(excel->droppedTitles(), excel->rowsWithDroppedItems());
@@ -57,7 +78,7 @@ bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName)
             xMessage(dropped);
         xRunPrtExcelStep(reportName, xScratchFilePath());
     } else if (target == QLatin1String("SCR")) {
-        xShowPrtBoard(xScratchFilePath(), Prt.PageCount);
+        xShowPrtBoard(xScratchFilePath(), Prt.PageCount, reportName);
     }
     return true;
 }

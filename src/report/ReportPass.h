@@ -21,7 +21,11 @@ bool xReportPassFailed(const TxPrtOn &Prt);
 // Ends the target; then "TXT" tells where the file is, "SCR" shows the preview and "EXC"
 // runs the Excel step under reportName. False after a message window when the target or
 // any output before failed (the preview and the Excel step are then skipped).
-bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName);
+// cancelled: the user stopped the pass; a file it was writing (the text file, the PDF
+// writer's file) holds only part of the report and is removed, and the user is told.
+bool xReportPassEnd(TxPrtOn &Prt, const QString &reportName, bool cancelled = false);
+// The message after a cancelled pass whose file was removed.
+QString xReportCancelledFileText(const QString &file);
 
 // The message before the Excel step when rows of an Excel pass were too long for their
 // record (ScratchFile.h): which column titles were left out and in how many rows.

@@ -11,6 +11,32 @@
 
 QString xScratchFilePath() { return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\ZORVIN.TXT")); }
 
+const QString kScratchFileRefused = QStringLiteral("이 파일은 미리보기와 엑셀 작업이 임시로 쓰는 파일이어서\r"
+                                                   "문서를 저장하면 다음 작업에서 지워집니다.\r\r"
+                                                   "다른 파일 이름을 지정하십시오.");
+
+bool xIsScratchFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const QFileInfo chosen(path), scratch(xScratchFilePath());
+    if (chosen.exists() && scratch.exists())
+        return chosen.canonicalFilePath() == scratch.canonicalFilePath();
+    return QDir::cleanPath(chosen.absoluteFilePath()).compare(QDir::cleanPath(scratch.absoluteFilePath()), Qt::CaseInsensitive) == 0;
+}
+
+QString xDocumentFileProposal(const QString &name, const QString &extension)
+{
+    QString file = name.simplified();
+    if (file.isEmpty())
+        file = QStringLiteral("문서");
+    static const QString kNotInFileNames = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : file)
+        if (kNotInFileNames.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\") + file + QLatin1Char('.') + extension);
+}
+
 QByteArray xPrtEncode(const QString &text)
 {
     if (auto whole = dq::cp949::tryEncode(text))

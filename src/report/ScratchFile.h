@@ -35,6 +35,14 @@ inline const QString kPageEnd = QStringLiteral(".EndPage");
 
 // <program folder>\DOC\ZORVIN.TXT (the stored case of an existing file or folder).
 QString xScratchFilePath();
+// True when path names the scratch file (letter case aside, as on the shared folder). A
+// document the user saves must never go there: the next preview or Excel run overwrites it.
+bool xIsScratchFile(const QString &path);
+// The refusal shown when the user picks the scratch file as a document's file.
+extern const QString kScratchFileRefused;
+// A report document's proposed file: <program folder>\DOC\<name>.<extension>, characters a
+// file name cannot hold turned into "_" (an empty name gives "문서").
+QString xDocumentFileProposal(const QString &name, const QString &extension);
 
 // CP949 bytes of text; a character CP949 cannot hold becomes '?'. Print output only.
 QByteArray xPrtEncode(const QString &text);

@@ -85,8 +85,9 @@ bool TxDBReport::Print(qint64 start)
             xPrtNewPage(prt);
     }
 
+    const bool cancelled = status_->Cancelled;
     status_->hide();
     status_.reset();
     QApplication::processEvents();
-    return xReportPassEnd(prt, ReportName);
+    return xReportPassEnd(prt, ReportName, cancelled);
 }

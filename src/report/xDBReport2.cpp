@@ -28,6 +28,7 @@ void TxDBReport2::Run()
     Prt->NoPreview = NoPreview;
     Prt->AutoPrint = AutoPrint;
     Prt->ExcelAllowed = false;
+    Prt->RawPort = RawMode;
 
     xReportSetupLoop(*Prt, ReportName, Title, {"PRT", "SCR", "TXT"}, [&] {
         if (Prt->Range == kRangeFromStart)
@@ -90,10 +91,11 @@ bool TxDBReport2::Print(bool allRecords)
         }
     }
 
+    const bool cancelled = status_->Cancelled;
     status_->hide();
     status_.reset();
     QApplication::processEvents();
-    return xReportPassEnd(prt, ReportName);
+    return xReportPassEnd(prt, ReportName, cancelled);
 }
 
 void TxDBReport2::PrintDirect(bool allRecords)

@@ -4,8 +4,10 @@
 #include "WindowRule.h"
 #include "xModule.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -151,7 +153,7 @@ void TFormPrtBoard::showPage(int n)
     }
 }
 
-QString TFormPrtBoard::pageLabel() const { return QStringLiteral("페이지: %1 / %2").arg(page_).arg(PageCount); }
+QString TFormPrtBoard::pageLabel() const { return QStringLiteral("Page: %1 / %2").arg(page_).arg(PageCount); }
 
 QString TFormPrtBoard::pageText() const { return ui_->text->toPlainText(); }
 
@@ -176,7 +178,9 @@ void TFormPrtBoard::printPages()
 
 void TFormPrtBoard::saveAsText()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("텍스트 파일로 저장"), QStringLiteral("ZORVIN.TXT"),
+    const QString proposal = xDocumentFileProposal(DocumentName, QStringLiteral("TXT"));
+    QDir().mkpath(QFileInfo(proposal).absolutePath());
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("텍스트 파일로 저장"), proposal,
                                                       QStringLiteral("텍스트화일(*.txt) (*.txt)"));
     if (file.isEmpty())
         return;
@@ -189,6 +193,11 @@ void TFormPrtBoard::saveAsText()
 
 bool xPrtBoardSaveText(const PreviewPages &pages, const QString &path, QString *error)
 {
+    if (xIsScratchFile(path)) {
+        if (error)
+            *error = kScratchFileRefused;
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
@@ -241,7 +250,7 @@ PrtBoardShower xSetPrtBoardShower(PrtBoardShower s)
     return old;
 }
 
-void xShowPrtBoard(const QString &fileName, int pageCount)
+void xShowPrtBoard(const QString &fileName, int pageCount, const QString &documentName)
 {
     if (shower()) {
         shower()(fileName, pageCount);
@@ -250,6 +259,7 @@ void xShowPrtBoard(const QString &fileName, int pageCount)
     TFormPrtBoard board(dq::dialogParent());
     board.PageCount = pageCount;
     board.FileName = fileName;
+    board.DocumentName = documentName;
     board.setWindowState(board.windowState() | Qt::WindowMaximized);
     board.exec();
 }

@@ -21,13 +21,14 @@ public:
 
     int PageCount = 0;  // pages of the file, as the runner counted them
     QString FileName;   // the preview file
+    QString DocumentName; // the report's name: "텍스트저장" proposes DOC\<name>.TXT
 
     // Opens the file and shows page 1 (done when the window is shown). False after a
     // message window when the file cannot be read.
     bool openFile();
     void showPage(int n);
     int currentPage() const { return page_; }
-    QString pageLabel() const;   // "페이지: n / total"
+    QString pageLabel() const;   // "Page: n / total"
     QString pageText() const;    // the text area's content
     int textPointSize() const;
     void setTextPointSize(int points); // "더작게" 4, "작 게" 6, "보 통" 9, "크게" 12
@@ -50,7 +51,8 @@ private:
 };
 
 // Every page of a preview file as CP949 text lines (CR LF), pages one after another.
-// False with the reason in *error when the file cannot be written.
+// False with the reason in *error when the file cannot be written or is the scratch file
+// the pages are read from.
 bool xPrtBoardSaveText(const PreviewPages &pages, const QString &path, QString *error = nullptr);
 // Every page drawn on device in font, one preview page per sheet (continued on a further
 // sheet when it does not fit). False when painting could not start.
@@ -60,4 +62,4 @@ bool xPrtBoardPrint(const PreviewPages &pages, QPagedPaintDevice &device, const 
 // modally and frees it; tests install their own. Returns the previous one.
 using PrtBoardShower = std::function<void(const QString &fileName, int pageCount)>;
 PrtBoardShower xSetPrtBoardShower(PrtBoardShower shower);
-void xShowPrtBoard(const QString &fileName, int pageCount);
+void xShowPrtBoard(const QString &fileName, int pageCount, const QString &documentName = QString());

@@ -77,6 +77,7 @@ bool xPrtSetup(TxPrtOn &Prt, const QString &ReportName, const QString &Title)
     p.autoPrint = Prt.AutoPrint;
     p.previewEnabled = !Prt.NoPreview;
     p.excelEnabled = Prt.ExcelAllowed;
+    p.rawPort = Prt.RawPort;
     p.fontSize = Prt.FontSize;
     p.lpi = Prt.LPI;
     p.cpi = Prt.CPI;

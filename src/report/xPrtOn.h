@@ -55,6 +55,7 @@ public:
     bool FromStart = false;   // preset: the range is fixed to "처음부터"
     bool NoPreview = false;   // preset: the preview button is disabled
     bool ExcelAllowed = false; // preset: the Excel button is enabled
+    bool RawPort = false;     // preset: the print goes raw to a port the report names
 
     // Set by the dialog besides the fields above.
     PrtPageFont PageFont;     // the page font of every line

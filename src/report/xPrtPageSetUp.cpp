@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -326,6 +328,8 @@ void TFormPrtPageSetUp::loadControls()
     lock(u.range, logic_.locked(PrtSetupControl::Range));
     u.preview->setEnabled(logic_.presets().previewEnabled);
     u.excel->setEnabled(logic_.presets().excelEnabled);
+    // A raw print goes to its own port: the system printer is not chosen here.
+    u.printerSetup->setEnabled(!logic_.presets().rawPort);
     u.editTemplate->setEnabled(logic_.templateExists());
     updateSample();
 }
@@ -374,7 +378,7 @@ void TFormPrtPageSetUp::onPrint()
 {
     storeControls();
     QString pdfFile;
-    if (logic_.hasPrinter() && logic_.printerIsPdf()) {
+    if (!logic_.presets().rawPort && logic_.hasPrinter() && logic_.printerIsPdf()) {
         if (!prtSetupShown(logic_, logic_.checkOutput()))
             return;
         pdfFile = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"), logic_.pdfFileProposal(),
@@ -396,11 +400,13 @@ void TFormPrtPageSetUp::onTextFile()
     storeControls();
     if (!prtSetupShown(logic_, logic_.checkOutput()))
         return;
-    QFileDialog dialog(this, QStringLiteral("문서파일로 저장"), PrtPageSetupLogic::textFileFolder(),
+    const QString proposal = logic_.textFileProposal();
+    QDir().mkpath(QFileInfo(proposal).absolutePath());
+    QFileDialog dialog(this, QStringLiteral("문서파일로 저장"), QFileInfo(proposal).absolutePath(),
                        PrtPageSetupLogic::textFileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("TXT"));
-    dialog.selectFile(PrtPageSetupLogic::textFileName());
+    dialog.selectFile(QFileInfo(proposal).fileName());
     const QString file = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                                    : QString();
     if (prtSetupShown(logic_, logic_.pressTextFile(file)))

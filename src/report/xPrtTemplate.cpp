@@ -1,6 +1,8 @@
 #include "xPrtTemplate.h"
 
 #include "Cp949.h"
+#include "PrtTemplateText.h"
+#include "ScratchFile.h"
 #include "WinPath.h"
 #include "xModule.h"
 
@@ -143,7 +145,11 @@ bool xLoadTemplate(const QString &fileName, QStringList &lines, TemplateWindowsK
         xMessage(QStringLiteral("출력양식을 읽을 수 없습니다: ") + fileName + QStringLiteral("\r\r") + f.errorString());
         return false;
     }
-    const QList<QByteArray> fileLines = splitLines(f.readAll());
+    QByteArray raw = f.readAll();
+    // A template saved as UTF-8 is laid out in CP949 positions like every other one.
+    if (xTemplateIsUtf8(raw))
+        raw = xPrtEncode(xTemplateDecode(raw));
+    const QList<QByteArray> fileLines = splitLines(raw);
     const qsizetype n = std::min(lines.size(), fileLines.size());
     for (qsizetype k = 0; k < n; ++k) {
         QByteArray bytes = fileLines[k];

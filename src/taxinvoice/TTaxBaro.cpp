@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
+
 using dq::xbase::Condition;
 using dq::xbase::Dataset;
 using dq::xbase::Field;
@@ -99,6 +101,42 @@ void TTaxBaro::BuildLines(Dataset &lines, const TSGSet &settings)
 
 QString TaxAccount::path(const QString &dataFolder) { return dq::winJoin(dataFolder, QStringLiteral("LOG/DQETAX.INI")); }
 
+namespace {
+
+// The account texts the page shows for a key never saved: placeholders, not data.
+struct AccountText {
+    const char *key;
+    QString TaxAccount::*field;
+    const char *placeholder;
+};
+const AccountText kAccountTexts[] = {
+    {"NO", &TaxAccount::NO, "000-00-00000"},   {"COMP", &TaxAccount::COMP, "회사명"},
+    {"NAME", &TaxAccount::NAME, "대표자명"},     {"POST", &TaxAccount::POST, "000-000"},
+    {"ADDR1", &TaxAccount::ADDR1, "행정주소"},   {"ADDR2", &TaxAccount::ADDR2, "상세주소"},
+    {"UP", &TaxAccount::UP, "업태"},             {"JONG", &TaxAccount::JONG, "종목"},
+    {"CONTACT", &TaxAccount::CONTACT, "담당자명"}, {"JUMIN", &TaxAccount::JUMIN, "000000-0000000"},
+    {"TEL1", &TaxAccount::TEL1, "대표전화1"},    {"TEL2", &TaxAccount::TEL2, "대표전화2"},
+    {"MOBILE", &TaxAccount::MOBILE, "휴대폰"},   {"EMAIL", &TaxAccount::EMAIL, "이메일주소"},
+    {"ID", &TaxAccount::ID, "ABCD"},             {"PW", &TaxAccount::PW, "8063"},
+};
+
+} // namespace
+
+TaxAccount TaxAccount::withoutPlaceholders() const
+{
+    TaxAccount a = *this;
+    for (const AccountText &t : kAccountTexts) {
+        QString &v = a.*t.field;
+        const QString trimmed = v.trimmed();
+        const bool zeros = !trimmed.isEmpty()
+                           && std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == u'0' || c == u'-'; });
+        if (zeros || trimmed == QString::fromUtf8(t.placeholder)
+            || (t.field == &TaxAccount::NO && trimmed == QString::fromUtf8(t.placeholder).remove(QLatin1Char('-'))))
+            v.clear();
+    }
+    return a;
+}
+
 TaxAccount TaxAccount::load(const QString &dataFolder)
 {
     const dq::IniFile ini(path(dataFolder));
@@ -107,22 +145,9 @@ TaxAccount TaxAccount::load(const QString &dataFolder)
     };
     TaxAccount a;
     a.MODE = r("MODE", "NO");
-    a.NO = r("NO", "000-00-00000").remove(QLatin1Char('-'));
-    a.COMP = r("COMP", "회사명");
-    a.NAME = r("NAME", "대표자명");
-    a.POST = r("POST", "000-000");
-    a.ADDR1 = r("ADDR1", "행정주소");
-    a.ADDR2 = r("ADDR2", "상세주소");
-    a.UP = r("UP", "업태");
-    a.JONG = r("JONG", "종목");
-    a.CONTACT = r("CONTACT", "담당자명");
-    a.JUMIN = r("JUMIN", "000000-0000000");
-    a.TEL1 = r("TEL1", "대표전화1");
-    a.TEL2 = r("TEL2", "대표전화2");
-    a.MOBILE = r("MOBILE", "휴대폰");
-    a.EMAIL = r("EMAIL", "이메일주소");
-    a.ID = r("ID", "ABCD");
-    a.PW = r("PW", "8063");
+    for (const AccountText &t : kAccountTexts)
+        a.*t.field = r(t.key, t.placeholder);
+    a.NO.remove(QLatin1Char('-'));
     a.FILE = r("FILE", "N");
     a.ETC1 = r("ETC1", "N");
     a.ETC2 = r("ETC2", "N");

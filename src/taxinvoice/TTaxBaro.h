@@ -46,6 +46,11 @@ struct TaxAccount {
     // NO trimmed without dashes; the texts trimmed.
     static TaxAccount load(const QString &dataFolder);
     bool save(const QString &dataFolder, bool markOk) const;
+    // The account without the page's placeholders: a text still equal to what the page
+    // shows for a setting never saved ("회사명", "대표전화1", "ABCD" ...), or a number of
+    // zeros only ("000-00-00000", "000000-0000000"), becomes blank. Such a text is never
+    // sent to the service nor saved.
+    TaxAccount withoutPlaceholders() const;
 };
 
 // The service's invoice for the record; forUpdate applies the update's blanking rules.

@@ -60,8 +60,9 @@ QString TaxAccountPages::maskedBoxValue(const QString &stored, const QString &sh
     return shownNow.trimmed();
 }
 
-QString TaxAccountPages::checkFields(const TaxAccount &p)
+QString TaxAccountPages::checkFields(const TaxAccount &shown)
 {
+    const TaxAccount p = shown.withoutPlaceholders();
     const std::tuple<const QString *, int, const char *> checks[] = {
         {&p.NO, 4, "오류: 사업자등록번호"}, {&p.COMP, 4, "오류: 업체명"},       {&p.NAME, 4, "오류: 대표자명"},
         {&p.POST, 7, "오류: 우편번호"},     {&p.ADDR1, 4, "오류: 사업장주소1"}, {&p.UP, 4, "오류: 업태"},
@@ -89,8 +90,9 @@ QString TaxAccountPages::membershipText(int answer)
     }
 }
 
-TaxAccountPages::Outcome TaxAccountPages::signUp(const TaxBaroSend::Context &c, const TaxAccount &page)
+TaxAccountPages::Outcome TaxAccountPages::signUp(const TaxBaroSend::Context &c, const TaxAccount &shown)
 {
+    const TaxAccount page = shown.withoutPlaceholders();
     Outcome o;
     if (const QString bad = checkFields(page); !bad.isEmpty()) {
         o.message = bad;
@@ -104,8 +106,9 @@ TaxAccountPages::Outcome TaxAccountPages::signUp(const TaxBaroSend::Context &c, 
     return o;
 }
 
-TaxAccountPages::Outcome TaxAccountPages::update(const TaxBaroSend::Context &c, const TaxAccount &page, bool changePassword)
+TaxAccountPages::Outcome TaxAccountPages::update(const TaxBaroSend::Context &c, const TaxAccount &shown, bool changePassword)
 {
+    const TaxAccount page = shown.withoutPlaceholders();
     Outcome o;
     if (const QString bad = checkFields(page); !bad.isEmpty()) {
         o.message = bad;

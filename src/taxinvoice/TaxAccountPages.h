@@ -9,7 +9,7 @@
 
 namespace TaxAccountPages {
 // The first incomplete field's message ("오류: 업체명"); empty when the page is complete.
-// Lengths are CP949 bytes of the trimmed texts.
+// Lengths are CP949 bytes of the trimmed texts; a placeholder counts as empty.
 QString checkFields(const TaxAccount &page);
 // The text a masked account box shows for a stored value: its letters and digits laid into
 // the mask's input positions, the mask's separators between them ("1234567890" with
@@ -28,7 +28,8 @@ struct Outcome {
     bool saved = false;  // DQETAX.INI was written
     bool markedOk = false;
 };
-// Sign-up: RegistCorp, then the page saved (with MODE "OK" when accepted).
+// Sign-up: RegistCorp, then the page saved (with MODE "OK" when accepted). Placeholders are
+// never sent or saved: a page still holding one in a required box is refused by checkFields.
 Outcome signUp(const TaxBaroSend::Context &c, const TaxAccount &page);
 // Account update: UpdateCorpInfo, UpdateUserInfo, and UpdateUserPWD when changePassword;
 // the first refusal ends it with nothing saved.

@@ -5,6 +5,7 @@
 #include "TaxTables.h"
 #include "uDQCalendar.h"
 #include "uDQTaxSeek.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -24,6 +25,16 @@ namespace {
 qint64 taxItemDigits(const QString &text) { return xStrToInt64(xDigitsOnly(text, true)); }
 QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
 
+const QString kDateFormat = QStringLiteral("9999.99.99");
+const QString kBizNoFormat = QStringLiteral("999-99-99999");
+
+TxEdit *maskedBox(const QString &format)
+{
+    auto *e = new TxEdit;
+    e->SetTextFormat(format);
+    return e;
+}
+
 const char *const kAmountColumns[6] = {"DQTAX13", "DQTAX14", "DQTAX15", "DQTAX16", "DQTAX17", "DQTAX18"};
 
 } // namespace
@@ -34,9 +45,12 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     auto *root = new QVBoxLayout(this);
     auto *head = new QGridLayout;
     root->addLayout(head);
-    auto add = [&](const char *column, const QString &caption, int row, int col, int maxLength) {
-        auto *e = new QLineEdit;
-        if (maxLength > 0)
+    xEditDQTax02 = maskedBox(kDateFormat);
+    xEditDQTax04 = maskedBox(kBizNoFormat);
+    xEditDQTax34 = maskedBox(kBizNoFormat);
+    auto add = [&](const char *column, const QString &caption, int row, int col, int maxLength, QLineEdit *box = nullptr) {
+        QLineEdit *e = box ? box : new QLineEdit;
+        if (!box && maxLength > 0)
             e->setMaxLength(maxLength);
         auto *l = new QLabel(caption);
         head->addWidget(l, row, col * 2);
@@ -45,10 +59,12 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
         return l;
     };
     add("DQTAX01", QStringLiteral(" 문서번호"), 0, 0, 12);
-    add("DQTAX02", QStringLiteral("*발행일자"), 0, 1, 10);
+    StaticTextDQTax02 = add("DQTAX02", QStringLiteral("*발행일자"), 0, 1, 0, xEditDQTax02);
+    StaticTextDQTax02->setCursor(Qt::PointingHandCursor);
+    StaticTextDQTax02->installEventFilter(this);
     StaticTextDQTax03 = add("DQTAX03", QStringLiteral("업체번호"), 0, 2, 10);
-    add("DQTAX04", QStringLiteral("사업자번호"), 1, 0, 12);
-    add("DQTAX34", QStringLiteral("종사업장번호"), 1, 1, 12);
+    add("DQTAX04", QStringLiteral("사업자번호"), 1, 0, 0, xEditDQTax04);
+    add("DQTAX34", QStringLiteral("종사업장번호"), 1, 1, 0, xEditDQTax34);
     add("DQTAX05", QStringLiteral("업체상호"), 1, 2, 26);
     add("DQTAX06", QStringLiteral("대표자명"), 2, 0, 16);
     add("DQTAX07", QStringLiteral("사업장주소1"), 2, 1, 32);
@@ -86,13 +102,23 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
             TaxAmounts::applyBalance(d);
             edits_.value(QStringLiteral("DQTAX18"))->setText(grouped(d.balance));
         });
-    for (const char *c : {"DQTAX04", "DQTAX34"}) {
-        QLineEdit *e = edits_.value(QString::fromLatin1(c));
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            e->setToolTip(xCheckBizNo(e->text()) ? QString() : QStringLiteral("사업자등록번호에 오류가 있습니다"));
-            e->setStyleSheet(xCheckBizNo(e->text()) ? QString() : QStringLiteral("color: red"));
-        });
+    // The business-number checks only inform: the document can be saved all the same.
+    LabelBizNoError = new QLabel(QStringLiteral("사업자등록번호에 오류가 있습니다"));
+    LabelJongNoError = new QLabel(QStringLiteral("사업자등록번호에 오류가 있습니다"));
+    head->addWidget(LabelBizNoError, 9, 0, 1, 3);
+    head->addWidget(LabelJongNoError, 9, 3, 1, 3);
+    for (auto [box, note] : {std::pair{xEditDQTax04, LabelBizNoError}, std::pair{xEditDQTax34, LabelJongNoError}}) {
+        note->setStyleSheet(QStringLiteral("color: red"));
+        note->hide();
+        connect(box, &TxEdit::exited, note, [box, note] { note->setVisible(!xCheckBizNo(box->GetText())); });
     }
+    // Enter in an issue date that shows only the empty mask opens the calendar.
+    xEditDQTax02->setOnKeyDown([this](int &key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && xIsBlank(xEditDQTax02->GetText().remove(QLatin1Char('.')))) {
+            key = 0;
+            pickIssueDate();
+        }
+    });
     connect(edits_.value(QStringLiteral("DQTAX01")), &QLineEdit::editingFinished, this, [this] {
         QLineEdit *e = edits_.value(QStringLiteral("DQTAX01"));
         e->setText(TaxTables::padNumber(e->text()).trimmed());
@@ -117,7 +143,7 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
             e->setMaxLength(max);
             return e;
         };
-        row = {mk(10), mk(20), mk(12), mk(11), mk(9), mk(12), mk(13), mk(11), new QCheckBox};
+        row = {maskedBox(kDateFormat), mk(20), mk(12), mk(11), mk(9), mk(12), mk(13), mk(11), new QCheckBox};
         row.included->setToolTip(QStringLiteral("단가와 공급가액에 부가세가 이미 포함되어있는 경우에 선택합니다."));
         row.amount->setReadOnly(true);
         for (QLineEdit *e : {row.price, row.quantity, row.amount, row.vat})
@@ -130,10 +156,17 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
         connect(row.quantity, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
         connect(row.included, &QCheckBox::clicked, this, [this, r] { lineVat(r); });
         connect(row.vat, &QLineEdit::editingFinished, this, [this] { sumLines(); });
-        connect(row.name, &QLineEdit::editingFinished, this, [this, r] {
+        // A line without a date takes the issue date when its date box is entered, or when
+        // an item is written on it.
+        auto dateFromIssue = [this, r] {
             Row &w = rows[r];
-            if (!w.name->text().trimmed().isEmpty() && w.date->text().trimmed() < QLatin1String("0000.00.00"))
-                w.date->setText(edits_.value(QStringLiteral("DQTAX02"))->text());
+            if (w.date->GetText().trimmed() < QLatin1String("0000.00.00"))
+                w.date->SetText(xEditDQTax02->GetText());
+        };
+        connect(row.date, &TxEdit::entered, this, dateFromIssue);
+        connect(row.name, &QLineEdit::editingFinished, this, [this, r, dateFromIssue] {
+            if (!rows[r].name->text().trimmed().isEmpty())
+                dateFromIssue();
         });
     }
     auto *scroll = new QScrollArea;
@@ -159,12 +192,47 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
 
 QLineEdit *TFormDQTaxItem::edit(const QString &column) const { return edits_.value(column); }
 
+QString TFormDQTaxItem::boxText(const QString &column) const
+{
+    QLineEdit *e = edits_.value(column);
+    if (auto *masked = qobject_cast<TxEdit *>(e))
+        return masked->GetText();
+    return e ? e->text() : QString();
+}
+
+void TFormDQTaxItem::setBoxText(const QString &column, const QString &value)
+{
+    QLineEdit *e = edits_.value(column);
+    if (auto *masked = qobject_cast<TxEdit *>(e))
+        masked->SetText(value);
+    else if (e)
+        e->setText(value);
+}
+
+void TFormDQTaxItem::pickIssueDate()
+{
+    QString picked;
+    if (xPickDate(picked))
+        xEditDQTax02->SetText(picked);
+}
+
+bool TFormDQTaxItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StaticTextDQTax02 && event->type() == QEvent::MouseButtonRelease) {
+        pickIssueDate();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormDQTaxItem::prepare()
 {
     if (prepared_)
         return;
     prepared_ = true;
     xApplyFormColor(this);
+    LabelBizNoError->hide();
+    LabelJongNoError->hide();
     TaxDocument doc;
     if (Mode == QStringLiteral("수정") && HeaderTable) {
         TaxSave::loadHeader(*HeaderTable, doc);
@@ -204,7 +272,7 @@ void TFormDQTaxItem::prepare()
 void TFormDQTaxItem::fill(const TaxDocument &doc)
 {
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        it.value()->setText(doc.text.value(it.key()));
+        setBoxText(it.key(), doc.text.value(it.key()));
     edits_.value(QStringLiteral("DQTAX03"))->setText(doc.text.value(QStringLiteral("DQTAX03")).trimmed());
     const qint64 amounts[6] = {doc.supply, doc.vat, doc.total, doc.previous, doc.paid, doc.balance};
     for (int i = 0; i < 6; ++i)
@@ -222,7 +290,7 @@ void TFormDQTaxItem::fill(const TaxDocument &doc)
         const TaxLine &l = doc.lines[size_t(r)];
         Row &w = rows[r];
         const bool blank = l.isBlank();
-        w.date->setText(l.date);
+        w.date->SetText(l.date);
         w.name->setText(l.item);
         w.standard->setText(l.standard);
         w.price->setText(blank ? QString() : grouped(l.price));
@@ -238,7 +306,7 @@ TaxDocument TFormDQTaxItem::collect() const
 {
     TaxDocument d;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        d.text.insert(it.key(), it.value()->text());
+        d.text.insert(it.key(), boxText(it.key()));
     d.text.insert(QStringLiteral("DQTAX21"), ComboBoxDQTax21->currentText());
     d.text.insert(QStringLiteral("DQTAX23"), ComboBoxDQTax23->currentText());
     d.text.insert(QStringLiteral("DQTAX29"), ComboBoxDQTax29->currentText());
@@ -250,7 +318,7 @@ TaxDocument TFormDQTaxItem::collect() const
     for (int r = 0; r < 20; ++r) {
         const Row &w = rows[r];
         TaxLine &l = d.lines[size_t(r)];
-        l.date = w.date->text().trimmed();
+        l.date = w.date->GetText().trimmed();
         l.item = w.name->text();
         l.standard = w.standard->text();
         l.price = taxItemDigits(w.price->text());
@@ -321,9 +389,8 @@ void TFormDQTaxItem::pickEarlierBuyer()
     for (const char *c : {"DQTAX03", "DQTAX04", "DQTAX05", "DQTAX06", "DQTAX07", "DQTAX08", "DQTAX09", "DQTAX10",
                           "DQTAX19", "DQTAX20", "DQTAX24", "DQTAX25", "DQTAX26", "DQTAX34"}) {
         const QString col = QString::fromLatin1(c);
-        edits_.value(col)->setText(col == QLatin1String("DQTAX04") || col == QLatin1String("DQTAX34")
-                                       ? seek.Chosen.value(col)
-                                       : seek.Chosen.value(col).trimmed());
+        setBoxText(col, col == QLatin1String("DQTAX04") || col == QLatin1String("DQTAX34") ? seek.Chosen.value(col)
+                                                                                          : seek.Chosen.value(col).trimmed());
     }
 }
 
@@ -385,13 +452,6 @@ void TFormDQTaxItem::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QLineEdit *date = edits_.value(QStringLiteral("DQTAX02"));
-        if (focusWidget() == date && date->text().trimmed().isEmpty()) {
-            QString picked;
-            if (xPickDate(picked))
-                date->setText(picked);
-            return;
-        }
         focusNextChild();
         return;
     }

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TxEdit;
 
 namespace dq::xbase {
 class Dataset;
@@ -30,11 +31,20 @@ public:
     TSGSet Settings;
 
     struct Row {
-        QLineEdit *date, *name, *standard, *price, *quantity, *unit, *amount, *vat;
+        TxEdit *date;
+        QLineEdit *name, *standard, *price, *quantity, *unit, *amount, *vat;
         QCheckBox *included;
     };
     Row rows[20];
     QLineEdit *edit(const QString &column) const; // header edit of "DQTAX01" ...
+    // The masked header boxes: the issue date ("9999.99.99", checked as a date) and the two
+    // business numbers ("999-99-99999", checked beside the box when left).
+    TxEdit *xEditDQTax02 = nullptr;
+    TxEdit *xEditDQTax04 = nullptr;
+    TxEdit *xEditDQTax34 = nullptr;
+    QLabel *StaticTextDQTax02 = nullptr; // "*발행일자": a click opens the calendar
+    QLabel *LabelBizNoError = nullptr;
+    QLabel *LabelJongNoError = nullptr;
     QComboBox *ComboBoxDQTax21 = nullptr;
     QComboBox *ComboBoxDQTax23 = nullptr;
     QComboBox *ComboBoxDQTax29 = nullptr;
@@ -51,6 +61,7 @@ public:
     bool saveDocument();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
@@ -60,6 +71,10 @@ private:
     void fill(const TaxDocument &doc);
     void proposeNextNumber();
     void pickEarlierBuyer();
+    void pickIssueDate();
+    // Header box texts: a masked box gives and takes its value through its mask.
+    QString boxText(const QString &column) const;
+    void setBoxText(const QString &column, const QString &value);
     QHash<QString, QLineEdit *> edits_;
     QString oldNumber_;
     bool prepared_ = false;

@@ -274,7 +274,10 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTablesDeletesPeriodTablesAndKeepsItsAudi
     window.EditCode->setText("x"); // stays enabled
     EXPECT_TRUE(window.BitBtnDelete->isEnabled());
 
+    messages.answers = {true, false}; // delete: yes; backup first: no
     EXPECT_TRUE(window.RunDeleteAll()) << window.errors().join("\n").toStdString();
+    ASSERT_EQ(messages.questions.size(), 2);
+    EXPECT_EQ(messages.questions[1], DQSystemLogic::deleteAllBackupText());
     EXPECT_EQ(messages.messages, QStringList{DQSystemLogic::deleteAllDoneText()});
     EXPECT_EQ(records("DQM.DBF"), 0u);
     EXPECT_EQ(records("DQWITH.DBF"), 2u);
@@ -296,6 +299,51 @@ TEST_F(SystemCheckTest, DeleteAllEmptiesTablesDeletesPeriodTablesAndKeepsItsAudi
     after.first();
     EXPECT_EQ(after.field("DQEVENT03").trimmed() + "|" + after.field("DQEVENT04").trimmed(), "ALL|정리")
         << after.fields().join(",").toStdString();
+}
+
+// "모든자료삭제" asks first, naming the folder and what goes, and offers a backup: a "no", or a
+// backup that did not finish, deletes nothing; a finished backup runs before the delete.
+TEST_F(SystemCheckTest, DeleteAllAsksAndOffersABackupFirst)
+{
+    createTable("DB202401.DBF", "COIN");
+    const struct {
+        const char *name;
+        std::deque<bool> answers;
+        bool backupStores;
+        int backups;
+        bool deleted;
+    } cases[] = {
+        {"declined", {false}, true, 0, false},
+        {"backup not finished", {true, true}, false, 1, false},
+        {"backup stored", {true, true}, true, 1, true},
+    };
+    for (const auto &c : cases) {
+        addRows("DQM.DBF", 2);
+        dqtest::MessageRecorder messages;
+        messages.answers = c.answers;
+        TFormDQSystem window;
+        window.show();
+        int backups = 0;
+        qint64 rowsAtBackup = -1;
+        window.RunBackup = [&](QWidget *parent) {
+            EXPECT_EQ(parent, &window);
+            ++backups;
+            rowsAtBackup = qint64(records("DQM.DBF"));
+            return c.backupStores;
+        };
+        window.EditCode->setText("90815240");
+        window.BitBtnDelete->click();
+        ASSERT_FALSE(messages.questions.isEmpty()) << c.name;
+        EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("폴더의 모든 자료를 삭제합니다"))) << c.name;
+        EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("기간자료 파일 1개"))) << messages.questions[0].toStdString();
+        EXPECT_EQ(backups, c.backups) << c.name;
+        if (c.backups > 0)
+            EXPECT_GT(rowsAtBackup, 0) << c.name << ": the backup runs before anything is deleted";
+        EXPECT_EQ(records("DQM.DBF") == 0u, c.deleted) << c.name;
+        EXPECT_EQ(!exists("COIN/DB202401.DBF"), c.deleted) << c.name;
+        if (!c.deleted && c.backups > 0)
+            EXPECT_EQ(messages.messages.value(0), DQSystemLogic::deleteAllNoBackupText()) << c.name;
+    }
 }
 
 TEST_F(SystemCheckTest, DeleteAllReportsFilesItCouldNotDelete)

@@ -10,7 +10,11 @@
 #include "xModule.h"
 #include "xPrtOn.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using ecashtest::ECashPrintFixture;
 using ECashLists::Scope;
@@ -139,6 +143,52 @@ TEST_F(ECashListsFixture, PeriodListMatchesTheGoldenFile)
         << text.join('\n').toStdString();
     // A cancelled range prints nothing.
     EXPECT_FALSE(TDQPrt54::runScope(Scope(), 1));
+}
+
+// The period list on the PDF writer: its text keeps the blanks between the words, and the
+// last column, 고객명, lies within the table's rules.
+TEST_F(ECashListsFixture, PeriodListPdfKeepsItsBlanksAndItsColumnsInsideTheRules)
+{
+    const QString pdf = program.file(QStringLiteral("out/list54.pdf"));
+    QDir().mkpath(program.file(QStringLiteral("out")));
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+        EXPECT_TRUE(l.printerIsPdf());
+        l.pressPrint(pdf);
+    });
+    Scope s;
+    s.kind = ECashLists::Month;
+    s.from = QStringLiteral("2024.03");
+    EXPECT_TRUE(TDQPrt54::runScope(s, 1));
+    xSetPrtSetupAnswerer({});
+
+    QProcess plain;
+    plain.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(plain.waitForFinished(30000));
+    const QString text = QString::fromUtf8(plain.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("순번 영수증번호 발행일자"))) << text.toStdString();
+
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(bbox.waitForFinished(30000));
+    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    double ruleEnd = 0, textEnd = 0;
+    QString last;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        const QString t = w.captured(3);
+        if (t.startsWith(QStringLiteral("=====")))
+            ruleEnd = std::max(ruleEnd, w.captured(2).toDouble());
+        else if (t.startsWith(QStringLiteral("고객")) || t == QStringLiteral("고객명")) {
+            if (w.captured(2).toDouble() > textEnd) {
+                textEnd = w.captured(2).toDouble();
+                last = t;
+            }
+        }
+    }
+    ASSERT_GT(ruleEnd, 0);
+    ASSERT_GT(textEnd, 0);
+    EXPECT_LE(textEnd, ruleEnd + 0.5) << last.toStdString() << " ends at " << textEnd << ", the rules at " << ruleEnd;
 }
 
 TEST_F(ECashListsFixture, CustomerListSubtotalsEachIdentityAndMatchesTheGoldenFile)

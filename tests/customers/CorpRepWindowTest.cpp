@@ -156,6 +156,31 @@ TEST_F(CorpRepWindowTest, MarkedRowsArePrintedAndHandedToTheSmsHook)
     ledger.close();
 }
 
+// With nothing marked, "관리대장[F9]" over "현재이하" prints from the row the user moved to.
+TEST_F(CorpRepWindowTest, ListPrintStartsOnTheRowTheUserIsOn)
+{
+    const QStringList names = {"가나상사", "다라무역", "마바건설", "사아식품", "자차물산"};
+    for (int i = 0; i < names.size(); ++i)
+        company(i + 1, names[i], {});
+    TFormCorpRep ledger;
+    ledger.show();
+    ledger.DBGrid1->setFocus();
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(ledger.DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(ledger.table().field("DQM01").trimmed(), "사아식품");
+    const QString out = folder.file("out/from-row.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+        l.controls.range = kRangeFromCurrent;
+        l.pressTextFile(out);
+    });
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_F9);
+    const QString text = printed(out);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(text.contains(names[i]), i >= 3) << names[i].toStdString();
+    ledger.close();
+}
+
 TEST_F(CorpRepWindowTest, SelectionTextWithQuotesStaysText)
 {
     company(1, QStringLiteral("한\"빛' 상사"));

@@ -19,7 +19,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,27 @@ TEST_F(DQFrontPrintTest, PrinterTargetWritesToTheRawPortSettingAndAnErrorEndsThe
     label.Run(QStringLiteral("라벨출력"));
     ASSERT_EQ(messages.messages.size(), 1) << "the first failed ticket ends the run";
     EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("출력할 수 없습니다")));
+}
+
+// The ticket's port is a device this PC does not have: a message names the port setting and
+// nothing is created in its place. The print button asks for no PDF file on the way.
+TEST_F(DQFrontPrintTest, ATicketToAMissingDeviceSaysSoAndCreatesNothing)
+{
+    const QString device = QStringLiteral("/dev/dq-test-no-such-lp%1").arg(QCoreApplication::applicationPid());
+    ASSERT_FALSE(QFileInfo::exists(device));
+    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQFRONT.INI")));
+    ASSERT_TRUE(ini.writeString("DQFRONT", "RAWPORT", device));
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+        l.controls.range = kRangeCurrent;
+        l.pressPrint(); // no PDF file: this print does not go to the system printer
+    });
+    TDQPrt3L label;
+    label.Table = &table;
+    label.Run(QStringLiteral("라벨출력"));
+    EXPECT_FALSE(QFileInfo::exists(device));
+    ASSERT_EQ(messages.messages.size(), 1) << "the print ran and failed once";
+    EXPECT_TRUE(messages.messages[0].contains(device)) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("RAWPORT"))) << messages.messages[0].toStdString();
 }
 
 TEST_F(DQFrontPrintTest, PreviewShowsTheFilledLinesWithoutPrinterCommands)

@@ -235,6 +235,48 @@ TEST_F(PriRepWindowTest, LedgerReportPrintsTheMarkedRows)
     ledger.close();
 }
 
+// With nothing marked, the prints offering "현재위치" / "현재이하" start on the row the user
+// moved to, not on the ledger's first row.
+TEST_F(PriRepWindowTest, PrintsFromTheRowTheUserIsOn)
+{
+    QFile shipped(QStringLiteral(DQ_TEST_SOURCE_DIR "/../templates/DQPRT#G0.TXT"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.write("sys/DQPRT#G0.TXT", shipped.readAll());
+    const QStringList names = {"가철수", "나영희", "다민수", "라수진", "마동윤", "바은지", "사지훈"};
+    for (int i = 0; i < names.size(); ++i)
+        store(i + 1, {{"DQM01", names[i]}});
+    TFormPriRep ledger;
+    ledger.show();
+    ledger.DBGrid1->setFocus();
+    QTest::keyClick(ledger.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(ledger.DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(ledger.table().field("DQM01").trimmed(), "마동윤") << "row 5";
+    const QString out = folder.file("out/from-row.txt");
+
+    const struct {
+        Qt::Key key;
+        QString range;
+        QStringList printed;
+    } cases[] = {
+        {Qt::Key_F9, kRangeFromCurrent, {"마동윤", "바은지", "사지훈"}},
+        {Qt::Key_F8, kRangeCurrent, {"마동윤"}},
+    };
+    for (const auto &c : cases) {
+        xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) {
+            l.controls.range = c.range;
+            l.pressTextFile(out);
+        });
+        QFile::remove(out);
+        QTest::keyClick(ledger.DBGrid1, c.key);
+        const QString text = printedText(out);
+        for (const QString &name : names)
+            EXPECT_EQ(text.contains(name), c.printed.contains(name)) << c.range.toStdString() << " " << name.toStdString();
+        EXPECT_EQ(ledger.table().field("DQM01").trimmed(), "마동윤") << "the ledger stays on the user's row";
+    }
+    ledger.close();
+}
+
 TEST_F(PriRepWindowTest, DeleteOnAnEmptyViewDeletesNothing)
 {
     TFormPriRep ledger;

@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,46 @@ TEST(RelatedPersonsWindow, ListsStayApartAndEntriesAreWrittenOnlyWhenSaved)
     EXPECT_TRUE(messages.questions[0].contains("어머니"));
     EXPECT_EQ(namesOf(folder.path(), person), QStringList{"아버지"});
     form.accept();
+}
+
+// A new row with only a name typed: the untouched masked boxes (date, mobile with its preset,
+// resident number, telephones) store blank; a typed mobile is stored as typed.
+TEST(RelatedPersonsWindow, UntouchedMaskedBoxesStoreBlank)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQREL.DBF"});
+    const QString owner = RelatedPersons::ownerKey("7", "M");
+    for (const char *name : {"홍길동", "임꺽정"}) {
+        TFormDQRelMain form;
+        form.Owner = owner;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.BitBtnNew->click();
+        ASSERT_EQ(form.GroupBoxRec->title(), "신규입력");
+        form.edit("DQREL03")->setFocus();
+        dqtest::typeText(form.edit("DQREL03"), QString::fromUtf8(name));
+        if (QString::fromUtf8(name) == "임꺽정") {
+            form.edit("DQREL12")->setFocus();
+            form.edit("DQREL12")->SetText("010-12345678");
+        }
+        ASSERT_NE(form.focusWidget(), nullptr);
+        QTest::keyClick(form.focusWidget(), Qt::Key_F12); // the caret still in the box last typed
+        ASSERT_EQ(form.GroupBoxRec->title(), "자료조회") << messages.messages.join('|').toStdString();
+        form.accept();
+    }
+    Dataset t;
+    t.setFolder(folder.path());
+    t.setTableName("DQREL.DBF");
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(t.first());
+    EXPECT_EQ(t.field("DQREL03").trimmed(), "홍길동");
+    for (const char *c : {"DQREL02", "DQREL05", "DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"})
+        EXPECT_TRUE(t.field(c).trimmed().isEmpty()) << c << " holds [" << t.field(c).toStdString() << "]";
+    ASSERT_TRUE(t.next() && !t.eof());
+    EXPECT_EQ(t.field("DQREL03").trimmed(), "임꺽정");
+    EXPECT_TRUE(t.field("DQREL12").contains("12345678")) << t.field("DQREL12").toStdString();
 }
 
 } // namespace

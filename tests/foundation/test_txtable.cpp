@@ -509,6 +509,21 @@ TEST_F(TxTableTest, EditorAsksBeforeDeletingAndRefusesOnAnEmptyList)
     EXPECT_TRUE(messages_.messages.isEmpty());
 }
 
+// In the viewing state the entry box is grey and its entry stays readable: the text drawn is
+// black, well apart from the grey it stands on.
+TEST_F(TxTableTest, EditorsViewingEntryIsReadable)
+{
+    fill(QStringLiteral("DQM04"), {QStringLiteral("VIP")});
+    inEditor([](TFormDQTableData *editor) {
+        ASSERT_FALSE(editor->EditValue->isEnabled()) << "viewing";
+        const QPalette p = editor->EditValue->palette();
+        const QColor text = p.color(QPalette::Disabled, QPalette::Text);
+        const QColor base = p.color(QPalette::Disabled, QPalette::Base);
+        EXPECT_EQ(base, QColor(Qt::lightGray));
+        EXPECT_GT(std::abs(qGray(base.rgb()) - qGray(text.rgb())), 128) << "contrast";
+    });
+}
+
 // The editor keeps the user's column order and widths: its layout is laid once the table has
 // given the grid its columns.
 TEST_F(TxTableTest, EditorKeepsTheUsersColumnOrder)

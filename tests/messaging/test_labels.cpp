@@ -248,6 +248,70 @@ TEST(Labels, PrintedPdfShowsTheLines)
     QFile::copy(folder.file("labels.pdf"), dqtest::buildOutputFolder() + "/labels.pdf");
 }
 
+#include "PrinterCatalog.h"
+
+#include <QRegularExpression>
+
+// The words pdftotext finds in a PDF with the left and top edge of each, in points.
+struct PdfWord {
+    double x, y;
+    QString text;
+};
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    QProcess run;
+    run.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!run.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<PdfWord> out;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        out.append({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3)});
+    }
+    return out;
+}
+
+// On the PDF writer (A4 with margins of 17 and 16 points) every layout's first label, and the
+// postcard with the sender block at the default gap of -2 mm, lie inside the printable area:
+// no line starts left of or above it, none loses its first characters, and a sender block
+// never saved prints no "_".
+TEST(Labels, FirstLabelAndPostcardLieInsideThePrintableArea)
+{
+    dqtest::TempProgramFolder folder;
+    const QMarginsF margins = xMakePdfPrinter(false)->pageLayout().margins(QPageLayout::Point);
+    int n = 0;
+    for (TPaperData p : labelBuiltInLayouts()) {
+        p.values["SENDOK"] = "Y";
+        const QString pdf = folder.file(QStringLiteral("first-%1.pdf").arg(p.Key));
+        {
+            std::unique_ptr<QPrinter> printer = xMakePdfPrinter(false);
+            printer->setOutputFileName(pdf);
+            LabelPaintCanvas canvas(*printer);
+            ASSERT_TRUE(canvas.isActive());
+            LabelPrinter labels(p, personRoles(), canvas, LabelSender::load());
+            Rows rows = people(1);
+            ASSERT_EQ(labels.collect(rows), 1) << p.Key.toStdString();
+        }
+        const QList<PdfWord> words = pdfWords(pdf);
+        ASSERT_FALSE(words.isEmpty()) << p.Key.toStdString();
+        QStringList texts;
+        for (const PdfWord &w : words) {
+            EXPECT_GE(w.x, margins.left() - 0.5) << p.Key.toStdString() << " " << w.text.toStdString();
+            EXPECT_GE(w.y, margins.top() - 0.5) << p.Key.toStdString() << " " << w.text.toStdString();
+            texts << w.text;
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("홍길동"))) << p.Key.toStdString() << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("귀하"))) << p.Key.toStdString() << texts.join('|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("_"))) << p.Key.toStdString();
+        ++n;
+    }
+    EXPECT_EQ(n, 22);
+}
+
+#include "Dataset.h"
+#include "uDQDM.h"
 #include "Dataset.h"
 #include "uDQDM.h"
 

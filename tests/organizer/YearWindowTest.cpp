@@ -99,6 +99,46 @@ TEST_F(YearWindows, PlannerAddsADayAndSortsATypedTime)
     window.close();
 }
 
+// In a year without rows the day panel stands for a day all the same: what is typed into its
+// slots and its memo is stored on that day's new row.
+TEST_F(YearWindows, PlannerKeepsWhatIsTypedIntoAYearWithoutRows)
+{
+    TFormYearMain window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int year = QDate::currentDate().year() + 3; // never opened before
+    window.OpenYear(year);
+    ASSERT_TRUE(window.table().isOpen());
+    ASSERT_EQ(window.table().recordCount(), 0u);
+
+    QTest::mouseClick(window.timeEdit(0), Qt::LeftButton);
+    QTest::keyClicks(window.timeEdit(0), "0930");
+    QTest::keyClick(window.timeEdit(0), Qt::Key_Tab); // leaving the time writes the slots
+    QApplication::processEvents();
+    ASSERT_EQ(window.table().recordCount(), 1u) << "the day got its row";
+    EXPECT_EQ(window.table().field("DATE"), QStringLiteral("%1.01.01").arg(year));
+    EXPECT_EQ(window.table().field("H01"), "09:30");
+    QTest::mouseClick(window.textEdit(0), Qt::LeftButton);
+    dqtest::typeText(window.textEdit(0), QStringLiteral("거래처 방문"));
+    window.timeEdit(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window.table().field("T01").trimmed(), QStringLiteral("거래처 방문"));
+
+    // The memo of another empty year, typed and saved.
+    window.OpenYear(year + 1, QStringLiteral("%1.05.05").arg(year + 1));
+    ASSERT_EQ(window.table().recordCount(), 0u);
+    QTest::mouseClick(window.memo()->viewport(), Qt::LeftButton);
+    dqtest::typeText(window.memo(), QStringLiteral("어린이날"));
+    QTest::mouseClick(window.button("memoSave"), Qt::LeftButton);
+    ASSERT_EQ(window.table().recordCount(), 1u);
+    EXPECT_EQ(window.table().field("DATE"), QStringLiteral("%1.05.05").arg(year + 1));
+    EXPECT_EQ(window.table().field("MEMO1"), QStringLiteral("어린이날"));
+    EXPECT_EQ(window.table().field("STR1").trimmed(), QStringLiteral("어린이날"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+    window.close();
+}
+
 // A dialog of the planner ("일자추가[F2]", "월간행사") closing gives the focus back to the
 // memo: that is no entry into the memo, so the window's buttons stay on and the next click
 // is taken. Typing into the memo is.

@@ -64,6 +64,28 @@ TEST(IniFile, WindowsProfileSemantics)
     EXPECT_EQ(tmp.read("LOG/DQSTRING.INI"), disk);
 }
 
+// Blanks at either end of a value, and quotes that belong to it, come back as they were
+// written, write after write.
+TEST(IniFile, ValuesKeepTheirBlanksThroughWriteAndRead)
+{
+    dqtest::TempProgramFolder tmp;
+    IniFile ini(tmp.file("LOG/DQDM.INI"));
+    const QStringList values = {" 귀하", "  님  ", "귀하", "", "\"인용\"", " ", "a \" b"};
+    for (int round = 0; round < 2; ++round)
+        for (const QString &v : values) {
+            ASSERT_TRUE(ini.writeString("DMINFO", "TOIS", v));
+            EXPECT_EQ(ini.readString("DMINFO", "TOIS", "def"), v) << "[" << v.toStdString() << "] round " << round;
+            // Written back as read, the way a settings window saves what it showed.
+            ASSERT_TRUE(ini.writeString("DMINFO", "TOIS", ini.readString("DMINFO", "TOIS", "def")));
+            EXPECT_EQ(ini.readString("DMINFO", "TOIS", "def"), v) << "[" << v.toStdString() << "] rewritten";
+        }
+    // A plain value is stored as it is.
+    ASSERT_TRUE(ini.writeString("DMINFO", "NAME", "홍길동"));
+    QFile f(tmp.file("LOG/DQDM.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cp949::decode(f.readAll()).contains("NAME=홍길동\r\n"));
+}
+
 TEST(IniFile, ConcurrentWritersFromSeveralProcessesLoseNothing)
 {
     dqtest::TempProgramFolder tmp;

@@ -114,6 +114,7 @@ TEST_F(QuotationPrintTest, LayoutZeroMatchesTheGoldenText)
     EXPECT_TRUE(text.contains(QStringLiteral("소프트웨어개발")));
     EXPECT_FALSE(text.contains(QStringLiteral(".EOF")));
     EXPECT_FALSE(text.contains(QStringLiteral(".NAME_03")));
+    EXPECT_TRUE(text.contains(QStringLiteral("세율 10 %"))) << "the rate the VAT was worked out with";
 
     QFile golden(QStringLiteral(DQ_TEST_SOURCE_DIR "/quotation/golden/quotation_layout0.txt"));
     if (!golden.exists()) {

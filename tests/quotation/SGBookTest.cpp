@@ -74,8 +74,8 @@ TEST(SGBookRules, ReadersWithoutSettingsFiles)
         const char16_t *printDefault, *windowDefault;
     } cases[] = {{print.SGS_SFORM, window.SGS_SFORM, u"0", u"0"},
                  {print.SGS_SLINEOK, window.SGS_SLINEOK, u"Y", u"N"},
-                 {print.SGS_SLINE, window.SGS_SLINE, u"_", u"하단여백"},
-                 {print.SGS_FRADDR2, window.SGS_FRADDR2, u"_", u"주소(상세주소)"},
+                 {print.SGS_SLINE, window.SGS_SLINE, u"", u"하단여백"}, // never saved: printed blank
+                 {print.SGS_FRADDR2, window.SGS_FRADDR2, u"", u"주소(상세주소)"},
                  {print.SGS_FRUP, window.SGS_FRUP, u"서비스", u"업태"},
                  {print.SGS_HANName, window.SGS_HANName, u"Y", u"Y"},
                  {print.SGS_DANOK, window.SGS_DANOK, u"Y", u"Y"},

@@ -9,6 +9,7 @@
 #include "Cp949.h"
 #include "PrtPageSetupLogic.h"
 #include "uLibDQ.h"
+#include "xPrtBoard.h"
 #include "xPrtOn.h"
 
 #include <QFile>
@@ -257,6 +258,63 @@ TEST_F(SGFormTest, A4FormThroughTheRunnerToATextFile)
     EXPECT_TRUE(text.contains(QStringLiteral("주식회사 가나다라마바사아자")));
 }
 
+// Without SGMAIN.INI the supplier's second address line and the bottom-margin line were never
+// saved: every form prints them blank, never "_".
+TEST_F(SGFormTest, SettingsNeverSavedPrintNoUnderscore)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}});
+    ASSERT_FALSE(QFile::exists(SGBookSettings::path()));
+    for (const SGFormSpec &form : sgFormSpecs()) {
+        const QString out = folder.file(QStringLiteral("out/%1.txt").arg(form.printName));
+        xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(out); });
+        sgRunForm(form, request());
+        xSetPrtSetupAnswerer({});
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << form.printName.toStdString();
+        const QString text = dq::cp949::decode(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("키보드"))) << form.printName.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('_'))) << form.printName.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+// The preview shows the form laid out as the text file does: the preview canvas's records are
+// the form's lines, each value at its line and column, not one value per line.
+TEST_F(SGFormTest, PreviewShowsTheFormLaidOutAsTheTextFile)
+{
+    addLines({{"05", "17", "키보드", "", 1000, 3, 3000, 300}, {"05", "18", "마우스", "", 500, 2, 1000, 100}});
+    const QString out = folder.file("out/form45.txt");
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(out); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList fileLines = dq::cp949::decode(f.readAll()).remove('\r').split('\n');
+    while (!fileLines.isEmpty() && fileLines.last().isEmpty())
+        fileLines.removeLast();
+
+    QList<QStringList> pages;
+    const PrtBoardShower previous = xSetPrtBoardShower([&](const QString &file, int) {
+        PreviewPages p;
+        ASSERT_TRUE(p.load(file));
+        for (int n = 1; n <= p.pageCount(); ++n)
+            pages << p.page(n);
+    });
+    xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressPreview(); });
+    sgRunForm(*sgFormSpec("TDQPrt45"), request());
+    xSetPrtSetupAnswerer({});
+    xSetPrtBoardShower(previous);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList shown = pages[0];
+    while (!shown.isEmpty() && shown.last().isEmpty())
+        shown.removeLast();
+    EXPECT_EQ(shown, fileLines);
+    ASSERT_GE(shown.size(), 18);
+    EXPECT_EQ(dq::cp949::encode(shown[6]).mid(51, dq::cp949::byteLength(QStringLiteral("주식회사 가나다라마바사아자"))),
+              dq::cp949::encode(QStringLiteral("주식회사 가나다라마바사아자")))
+        << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[17].contains(QStringLiteral("키보드")) && shown[17].contains(QStringLiteral("3,000")))
+        << "the item line holds all its values";
+}
+
 // The "문서파일" output of a form is the form laid out as lines of text, as the paper shows
 // it: every value on its line and at its column (CP949 bytes), the parts-of-a-line shifts of
 // the two address lines kept apart, and a value too long for its room pushing the next one
@@ -353,6 +411,7 @@ TEST_F(SGFormTest, TextFileShowsTheFormLaidOut)
 
     // The statement's second copy puts the supplier's two address lines half a line apart
     // on one line of the form: in the file the second takes the line below, in its column.
+    settings.SGS_FRADDR2 = QStringLiteral("본관 3층");
     const QString statement = folder.file("out/form46.txt");
     xSetPrtSetupAnswerer([&](PrtPageSetupLogic &l) { l.pressTextFile(statement); });
     sgRunForm(*sgFormSpec("TDQPrt46"), request());

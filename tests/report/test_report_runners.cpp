@@ -19,6 +19,7 @@
 #include "xPrtOn.h"
 #include "xPrtStat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -495,6 +496,62 @@ TEST_F(ReportRun, CancelEndsThePassAfterTheRecordAndSkipsFurtherCopies)
     EXPECT_TRUE(messages.messages.contains(QStringLiteral("인쇄가 취소되었습니다.")));
     ASSERT_EQ(boards.size(), 1); // what was written is still shown
     EXPECT_EQ(boards[0].pages[0].size(), 5);
+}
+
+// A pass cancelled while it writes a file (the text file, the PDF writer's file) leaves no
+// file that would pass for the whole report, and says so.
+// A document saved under the name 문서파일 proposes survives the next preview.
+TEST_F(ReportRun, ADocumentFileSurvivesTheNextPreview)
+{
+    QString saved;
+    answers({[&](PrtPageSetupLogic &l) {
+                 listPage(l);
+                 saved = l.textFileProposal();
+                 l.pressTextFile(saved);
+             },
+             [](PrtPageSetupLogic &l) {
+                 listPage(l);
+                 l.pressPreview();
+             }});
+    CustomerList document(table);
+    document.runner.Run();
+    ASSERT_FALSE(saved.isEmpty());
+    const QByteArray text = readAll(saved);
+    ASSERT_FALSE(text.isEmpty());
+    CustomerList preview(table);
+    preview.runner.Run();
+    ASSERT_EQ(boards.size(), 1);
+    EXPECT_EQ(readAll(saved), text);
+}
+
+TEST_F(ReportRun, ACancelledPrintToAFileLeavesNoFile)
+{
+    const struct {
+        const char *name;
+        bool pdf;
+    } cases[] = {{"text file", false}, {"PDF writer", true}};
+    for (const auto &c : cases) {
+        const QString out = folder.file(QStringLiteral("out/cancelled.%1").arg(c.pdf ? "pdf" : "txt"));
+        QDir().mkpath(folder.file("out"));
+        messages.messages.clear();
+        answers({[&](PrtPageSetupLogic &l) {
+            l.controls.copies = "3";
+            if (c.pdf)
+                l.pressPrint(out);
+            else
+                l.pressTextFile(out);
+        }});
+        CustomerList report(table);
+        report.afterRecord = [&](int seq) {
+            if (seq == 2)
+                report.runner.status()->cancelPrint();
+        };
+        report.runner.Run();
+        EXPECT_EQ(report.log.filter("rec").size(), 2) << c.name;
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+        EXPECT_TRUE(messages.messages.contains(xReportCancelledFileText(out))) << c.name << ": "
+                                                                               << messages.messages.join('|').toStdString();
+    }
 }
 
 TEST_F(ReportRun, FileErrorsEndTheRunWithAMessage)

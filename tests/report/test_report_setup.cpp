@@ -7,11 +7,13 @@
 #include "PrtPrintSettings.h"
 #include "PrtTemplateEditor.h"
 #include "ReportTestSupport.h"
+#include "ScratchFile.h"
 #include "TestSupport.h"
 #include "WinPath.h"
 #include "xModule.h"
 #include "xPrtOn.h"
 
+#include <QFile>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,72 @@ TEST_F(PageSetup, PitchOfZeroOrNoNumberIsRefusedWithAMessage)
     ok.controls.cpi = "12";
     ok.controls.bottomMargin = "0"; // the cases above closed with their values
     EXPECT_TRUE(ok.pressPreview());
+}
+
+// Values the dialog refused are never kept: closed after the refusal (인쇄취소[Esc]), the
+// settings file is as the last good print left it, and the next print opens with those.
+TEST_F(PageSetup, CancelAfterARefusedValueKeepsTheLastGoodSettings)
+{
+    PrtPageSetupLogic good = logic();
+    good.show();
+    good.controls.cpi = "15";
+    good.controls.fontSize = "11";
+    EXPECT_TRUE(good.pressPreview());
+    good.close();
+    QFile file(PrtPrintSettings::path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const struct {
+        const char *name;
+        QString cpi, fontSize;
+    } cases[] = {{"CPI and size emptied", "", ""}, {"CPI emptied", "", "11"}, {"size emptied", "15", ""}};
+    for (const auto &c : cases) {
+        PrtPageSetupLogic l = logic();
+        l.show();
+        l.controls.cpi = c.cpi;
+        l.controls.fontSize = c.fontSize;
+        l.pressPreview();
+        EXPECT_TRUE(l.pressCancel());
+        l.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << c.name;
+        file.close();
+        PrtPageSetupLogic next = logic();
+        next.show();
+        EXPECT_EQ(next.controls.cpi.trimmed(), "15") << c.name;
+        EXPECT_EQ(next.controls.fontSize.trimmed(), "11") << c.name;
+    }
+}
+
+// Every print dialog's title names the report alone, also where the report is named after its
+// template file.
+TEST_F(PageSetup, TitlesNameTheReportWithoutTheFileExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"DQPRT#91", " 인쇄작업 DQPRT#91"}, {"DQPRT#56.TXT", " 인쇄작업 DQPRT#56"}, {"dqprt#l1.txt", " 인쇄작업 DQPRT#L1"}};
+    for (const auto &[name, title] : cases) {
+        PrtSetupPresets p;
+        p.reportName = QString::fromUtf8(name);
+        EXPECT_EQ(logic(p).caption(), QString::fromUtf8(title)) << name;
+    }
+}
+
+// 문서파일 proposes the report's own name, never the scratch file the preview and the Excel
+// step overwrite; the scratch file itself is refused.
+TEST_F(PageSetup, DocumentFileIsNeverTheScratchFile)
+{
+    PrtSetupPresets p;
+    p.title = QStringLiteral("고객관리대장");
+    PrtPageSetupLogic l = logic(p);
+    l.show();
+    EXPECT_EQ(l.textFileProposal(), dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\고객관리대장.TXT")));
+    EXPECT_FALSE(xIsScratchFile(l.textFileProposal()));
+    EXPECT_FALSE(l.pressTextFile(xScratchFilePath()));
+    EXPECT_FALSE(l.pressTextFile(xScratchFilePath().toLower()));
+    EXPECT_EQ(l.takeTold(), (QStringList{kScratchFileRefused, kScratchFileRefused}));
+    EXPECT_TRUE(l.pressTextFile(l.textFileProposal()));
 }
 
 TEST_F(PageSetup, WithoutAPrinterPrintingIsRefusedAndPreviewWorks)

@@ -91,15 +91,15 @@ TEST(PrtBoard, ShowsPagesNavigatesZoomsAndSavesAScreenshot)
     board.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     EXPECT_EQ(board.windowTitle(), QStringLiteral(" 미리보기"));
-    EXPECT_EQ(board.pageLabel(), "페이지: 1 / 3");
+    EXPECT_EQ(board.pageLabel(), "Page: 1 / 3");
     EXPECT_TRUE(board.pageText().startsWith(QStringLiteral("                  고객 목록     (1쪽)")));
     EXPECT_TRUE(board.findChild<QPlainTextEdit *>()->isReadOnly());
 
     button(board, QStringLiteral("마지막페이지"))->click();
-    EXPECT_EQ(board.pageLabel(), "페이지: 3 / 3");
+    EXPECT_EQ(board.pageLabel(), "Page: 3 / 3");
     EXPECT_TRUE(board.pageText().contains(QStringLiteral("(3쪽)")));
     board.findChild<QScrollBar *>()->setValue(2);
-    EXPECT_EQ(board.pageLabel(), "페이지: 2 / 3");
+    EXPECT_EQ(board.pageLabel(), "Page: 2 / 3");
     EXPECT_TRUE(board.pageText().contains("  10 A005"));
 
     const std::pair<QString, int> sizes[] = {{QStringLiteral("더작게"), 4}, {QStringLiteral("작 게"), 6}, {QStringLiteral("크게"), 12},
@@ -109,7 +109,7 @@ TEST(PrtBoard, ShowsPagesNavigatesZoomsAndSavesAScreenshot)
         EXPECT_EQ(board.textPointSize(), points) << caption.toStdString();
     }
     button(board, QStringLiteral("첫페이지"))->click();
-    EXPECT_EQ(board.pageLabel(), "페이지: 1 / 3");
+    EXPECT_EQ(board.pageLabel(), "Page: 1 / 3");
     QApplication::processEvents();
     const QString shot = dqtest::buildOutputFolder() + "/prtboard.png";
     ASSERT_TRUE(board.grab().save(shot));

@@ -1,10 +1,13 @@
 // Report templates: loading into lines, cut marks, token fill and the inline markup.
 #include "Cp949.h"
 #include "MessageRecorder.h"
+#include "PrtTemplateText.h"
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,37 @@ TEST_F(TemplateLoad, FileFoundWithoutRegardToCase)
     EXPECT_TRUE(messages.messages.isEmpty());
     // A name with a "." is taken as it stands.
     EXPECT_TRUE(xTemplatePath(folder.path(), "dqprt#91.txt").endsWith("SYS/dqprt#91.txt"));
+}
+
+// A template saved as UTF-8 (with or without a byte-order mark) reads as the Korean it holds,
+// laid out in CP949 positions; a CP949 one stays CP949; the editor reads both and writes
+// CP949.
+TEST_F(TemplateLoad, Utf8TemplatesReadAsTheirText)
+{
+    const QString text = QStringLiteral("고객명: .NAME   금액: .AMOUNT원");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"UTF-8", text.toUtf8() + "\r\n"},
+                 {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8() + "\n"},
+                 {"CP949", cp(text) + "\r\n"}};
+    for (const auto &c : cases) {
+        folder.write("sys/DQPRT#U1.TXT", c.bytes);
+        QStringList lines(2);
+        ASSERT_TRUE(xLoadTemplate(folder.file("sys/DQPRT#U1.TXT"), lines)) << c.name;
+        EXPECT_EQ(lines[0], text) << c.name;
+        const QString filled = xFillTemplateLine(lines[0], {{".NAME", QStringLiteral("홍길동")}});
+        EXPECT_TRUE(filled.startsWith(QStringLiteral("고객명: 홍길동"))) << c.name << filled.toStdString();
+
+        PrtTemplateText edit;
+        ASSERT_TRUE(edit.load(folder.file("sys/DQPRT#U1.TXT"))) << c.name;
+        EXPECT_EQ(edit.text.section('\n', 0, 0), text) << c.name;
+        ASSERT_TRUE(edit.save(folder.file("sys/DQPRT#U1.TXT"))) << c.name;
+        QFile saved(folder.file("sys/DQPRT#U1.TXT"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().startsWith(cp(text))) << c.name << ": the editor writes CP949";
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(TemplateLoad, FewerLinesThanSlotsLeaveEmptySlots)

@@ -330,12 +330,56 @@ TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
 #include <QApplication>
 #include <QTableView>
 
+// Sign-up on a page left as it first shows: every required box still holds its placeholder
+// ("회사명", "대표자명", "대표전화1", zeros ...), each is refused in turn and nothing is sent;
+// once the required boxes hold real values, the optional ones still showing a placeholder
+// are neither sent nor saved.
+TEST_F(ETaxFixture, SignUpRefusesPlaceholdersAndNeverStoresThem)
+{
+    dq::IniFile(folder + "/LOG/DQETAX.INI").deleteKey("ETAX", "NO");
+    TaxAccount page = TaxAccount::load(folder);
+    const int before = standIn.log()["log"].toArray().size();
+    const struct {
+        QString TaxAccount::*field;
+        const char *real, *refusal;
+    } steps[] = {{&TaxAccount::NO, "220-81-62517", "오류: 사업자등록번호"}, {&TaxAccount::COMP, "조르빈상사", "오류: 업체명"},
+                 {&TaxAccount::NAME, "홍길동", "오류: 대표자명"},           {&TaxAccount::POST, "135-080", "오류: 우편번호"},
+                 {&TaxAccount::ADDR1, "서울시 중구", "오류: 사업장주소1"},   {&TaxAccount::UP, "도소매업", "오류: 업태"},
+                 {&TaxAccount::JONG, "컴퓨터", "오류: 종목"},              {&TaxAccount::TEL1, "02-123-4567", "오류: 전화번호1"},
+                 {&TaxAccount::CONTACT, "김담당", "오류: 담당자명"},        {&TaxAccount::JUMIN, "800101-1234567", "오류: 담당자주민번호"},
+                 {&TaxAccount::MOBILE, "010-1234-5678", "오류: 담당자휴대폰"}, {&TaxAccount::EMAIL, "tax@example.com", "오류: 담당자이메일"},
+                 {&TaxAccount::ID, "tester", "오류: 아이다"},              {&TaxAccount::PW, "secret1", "오류: 패스워드"}};
+    for (const auto &step : steps) {
+        const TaxAccountPages::Outcome refused = TaxAccountPages::signUp(context, page);
+        EXPECT_EQ(refused.message, QString::fromUtf8(step.refusal)) << (page.*step.field).toStdString();
+        EXPECT_FALSE(refused.saved);
+        page.*step.field = QString::fromUtf8(step.real);
+    }
+    EXPECT_EQ(standIn.log()["log"].toArray().size(), before) << "nothing was sent while a placeholder stood";
+    ASSERT_EQ(page.TEL2, QStringLiteral("대표전화2"));
+    ASSERT_EQ(page.ADDR2, QStringLiteral("상세주소"));
+    EXPECT_EQ(TaxAccountPages::signUp(context, page).message, "정상적으로 회원가입이 되었습니다");
+    const dq::IniFile stored(TaxAccount::path(folder));
+    EXPECT_EQ(stored.readString("ETAX", "TEL2", "?"), "");
+    EXPECT_EQ(stored.readString("ETAX", "ADDR2", "?"), "");
+    EXPECT_EQ(stored.readString("ETAX", "COMP", "?"), QStringLiteral("조르빈상사"));
+}
+
 TEST_F(ETaxFixture, AccountPagesAndTheWindowFromTheMenu)
 {
     TaxAccount page = TaxAccount::load(folder);
     page.NO = "123-45-67890";
+    page.COMP = QStringLiteral("조르빈상사");
+    page.NAME = QStringLiteral("홍길동");
     page.POST = "123-456";
+    page.ADDR1 = QStringLiteral("서울시 중구");
+    page.UP = QStringLiteral("도소매업");
+    page.JONG = QStringLiteral("컴퓨터");
+    page.TEL1 = "02-123-4567";
+    page.CONTACT = QStringLiteral("김담당");
     page.JUMIN = "800101-1234567";
+    page.MOBILE = "010-1234-5678";
+    page.EMAIL = "tax@example.com";
     page.ID = "tester";
     page.PW = "abc";
     const int before = standIn.log()["log"].toArray().size();

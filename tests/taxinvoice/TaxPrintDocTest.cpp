@@ -233,6 +233,9 @@ TEST_F(TaxPrintFixture, StatutoryFormAsPdf)
     EXPECT_TRUE(blankCount);
     // The lower copy repeats the data 138.1 mm lower.
     EXPECT_EQ(wordAt(10.0 + 41.8 + 4.23 * 3 + 1.6, rowTop + 138.1), QStringLiteral("1"));
+    // Settings never saved (the supplier's second address line, the bottom line) print blank.
+    for (const Word &w : words)
+        EXPECT_FALSE(w.text.contains(QLatin1Char('_'))) << w.text.toStdString();
 
     QProcess png;
     png.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, dqtest::buildOutputFolder() + "/uDQPrt3SQuick"});

@@ -60,7 +60,8 @@ TEST(TaxSettings, LoadDefaultsWindowDefaultsAndSave)
     EXPECT_EQ(set.value(QStringLiteral("SGS_FRMOBILE")), QStringLiteral("휴대폰"));
     EXPECT_EQ(set.value(QStringLiteral("SGS_FREMAIL")), QStringLiteral("이메일주소"));
     EXPECT_EQ(set.value(QStringLiteral("SGS_SLINEOK")), QStringLiteral("Y"));
-    EXPECT_EQ(set.value(QStringLiteral("SGS_SLINE")), QStringLiteral("_"));
+    EXPECT_EQ(set.value(QStringLiteral("SGS_SLINE")), QString()) << "never saved: printed blank";
+    EXPECT_EQ(set.value(QStringLiteral("SGS_FRADDR2")), QString());
     EXPECT_EQ(set.Slots[15], QString());
     EXPECT_EQ(set.Slots[47], QString());
     EXPECT_EQ(set.Number, 0);

@@ -1,13 +1,16 @@
 // The tax-document windows offscreen: a new document typed and saved through the list, the
 // list's row colour and status, the settings window's defaults, the search and the history.
 #include "TaxFixture.h"
+#include "TaxFilters.h"
 #include "TaxTables.h"
+#include "TTaxPrintDoc.h"
 #include "uDQTaxItem.h"
 #include "uDQTaxMain.h"
 #include "uDQTaxPri.h"
 #include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
 #include "IniFile.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QAbstractItemModel>
@@ -58,7 +61,7 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
         item->show();
         EXPECT_EQ(item->edit(QStringLiteral("DQTAX01"))->text(), QStringLiteral("1000-00001"));
         item->edit(QStringLiteral("DQTAX05"))->setText(QStringLiteral("O'Neil 상사"));
-        item->edit(QStringLiteral("DQTAX04"))->setText(QStringLiteral("123-45-67890"));
+        item->xEditDQTax04->SetText(QStringLiteral("123-45-67890"));
         item->rows[0].name->setText(QStringLiteral("사과"));
         item->rows[0].price->setText(QStringLiteral("1,000"));
         item->rows[0].quantity->setText(QStringLiteral("3"));
@@ -157,6 +160,63 @@ TEST(TaxSettingsWindow, ShowsWindowDefaultsAndWritesEveryKey)
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_FRNO")), QStringLiteral("123-45-67899"));
     EXPECT_EQ(dq::IniFile(ini).keys(QStringLiteral("SGS")).size(), 37);
     set.reject();
+}
+
+// Typed as a user types: the issue date as "20240305" and the business number as digits go
+// into their masks, so the document is stored formatted, found by the month and the period
+// lists, and its form prints month 03 and day 05. The business number check speaks beside
+// the box and does not stop the save.
+TEST_F(TaxTablesFixture, TypedDatesAndBusinessNumbersAreStoredFormatted)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    item.Mode = QStringLiteral("신규");
+    item.HeaderTable = &header;
+    item.LineTable = &lines;
+    item.Settings = taxtest::defaultSettings();
+    item.show();
+    item.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    auto typeInto = [](QWidget *box, const char *keys) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClicks(box, QString::fromUtf8(keys));
+    };
+    typeInto(item.xEditDQTax02, "20240305");
+    typeInto(item.xEditDQTax04, "1234567891");
+    typeInto(item.xEditDQTax34, "1234567890");
+    typeInto(item.rows[0].name, "APPLE");
+    typeInto(item.rows[0].price, "1000");
+    EXPECT_EQ(item.rows[0].date->GetText(), QStringLiteral("2024.03.05")) << "a line without a date takes the issue date";
+    EXPECT_TRUE(item.LabelBizNoError->isHidden()) << "a valid number passes its check";
+    EXPECT_FALSE(item.LabelJongNoError->isHidden()) << "a wrong number is told beside its box";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
+
+    header.setOrder(TaxTables::OrderNumber);
+    ASSERT_TRUE(header.seekExact(TaxTables::padNumber("1000-00001")));
+    EXPECT_EQ(header.field("DQTAX02"), QStringLiteral("2024.03.05"));
+    EXPECT_EQ(header.field("DQTAX04").trimmed(), QStringLiteral("123-45-67891"));
+    EXPECT_EQ(header.field("DQTAX34").trimmed(), QStringLiteral("123-45-67890"));
+    ASSERT_EQ(storedLines("1000-00001"), QStringList{"1:APPLE"});
+
+    TaxFilters::DateRange month{TaxFilters::Month, QStringLiteral("2024.03"), QString()};
+    TaxFilters::DateRange year{TaxFilters::Period, QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31")};
+    ASSERT_TRUE(header.setCondition(TaxFilters::scopeCondition(month, 1)));
+    EXPECT_EQ(header.queryCount(), 1) << "the month list";
+    ASSERT_TRUE(header.setCondition(TaxFilters::periodListCondition(year, 1, QString(), 1)));
+    EXPECT_EQ(header.queryCount(), 1) << "the period list";
+    ASSERT_TRUE(header.setCondition(TaxFilters::historyCondition(QStringLiteral("123-45-67891"))));
+    EXPECT_EQ(header.queryCount(), 1) << "the company's history";
+    header.clearQuery();
+
+    ASSERT_TRUE(header.seekExact(TaxTables::padNumber("1000-00001")));
+    TTaxPrintDoc form;
+    form.load(header, lines, taxtest::defaultSettings());
+    EXPECT_EQ(form.IssueDate.mid(5, 2), QStringLiteral("03"));
+    EXPECT_EQ(form.IssueDate.mid(8, 2), QStringLiteral("05"));
+    EXPECT_EQ(form.Rows[0].Month, QStringLiteral("03"));
+    EXPECT_EQ(form.Rows[0].Day, QStringLiteral("05"));
 }
 
 TEST_F(TaxTablesFixture, BlankingALinesItemTakesItOutOfTheStoredTotals)

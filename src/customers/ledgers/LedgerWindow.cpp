@@ -489,11 +489,11 @@ bool TLedgerWindow::OnSelection(const std::function<void(bool marked)> &action)
     int saved = 0;
     TMarkedRows rows;
     xFilterMarked(table_.get(), QStringLiteral("DQM99"), SelectMark, SelectCount, ScopeFilter, ScopeCount, saved, rows);
+    // Marked rows start at their first; with nothing marked the row the user is on stays
+    // current, so a print over "현재위치" or "현재이하" starts there.
     const bool ran = rows.kind != TMarkedRows::Failed;
-    if (ran) {
-        table_->first();
+    if (ran)
         action(rows.kind == TMarkedRows::Selected);
-    }
     xFilterRestore(table_.get(), ScopeFilter, ScopeCount, saved);
     grid_->model()->setDataset(table_.get());
     goToRecord(uint32_t(saved));

@@ -162,7 +162,12 @@ void TDQPrt3L::PrintRecord(TxDBReport2 &runner)
     const bool ok = port.open() && port.write(ticket.left(head)) && port.flush() && port.write(ticket.mid(head, ticket.size() - head - kCut.size()))
                     && port.flush() && port.write(kCut) && port.close();
     if (!ok) {
-        xMessage(port.errorString());
+        // On the printer the port comes from the settings: the message says which one to mend.
+        xMessage(prt.Target == QLatin1String("TXT")
+                     ? port.errorString()
+                     : port.errorString() + QStringLiteral("\r\r영수증프린터의 출력포트 설정(DQFRONT.INI [DQFRONT] RAWPORT=%1)을 "
+                                                           "확인하십시오.")
+                                                .arg(target));
         if (runner.status())
             runner.status()->Cancelled = true;
     }

@@ -4,6 +4,8 @@
 #include "Dataset.h"
 #include "foundation/RowChange.h"
 
+#include <algorithm>
+
 const QStringList &RelatedPersons::columns()
 {
     static const QStringList c = {"DQREL02", "DQREL03", "DQREL04", "DQREL05", "DQREL06", "DQREL07", "DQREL12",
@@ -16,6 +18,16 @@ bool RelatedPersons::shownAsStored(const QString &column)
 {
     static const QStringList c = {"DQREL02", "DQREL05", "DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"};
     return c.contains(column);
+}
+
+QString RelatedPersons::storedValue(const QString &column, const QString &shown)
+{
+    static const QStringList phones = {"DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"};
+    if (phones.contains(column))
+        return PersonTable::phoneStored(shown);
+    if (shownAsStored(column) && !std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); }))
+        return QString();
+    return shown;
 }
 
 bool RelatedPersons::select(dq::xbase::Dataset &rel, const QString &owner)
@@ -57,7 +69,7 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
     if (!rel.setField(QStringLiteral("DQREL01"), owner))
         return fail();
     for (const QString &c : columns())
-        if (!rel.setField(c, values.value(c)))
+        if (!rel.setField(c, storedValue(c, values.value(c))))
             return fail();
     if (!dq::storeRow(rel, error))
         return false;

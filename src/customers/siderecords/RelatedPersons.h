@@ -18,7 +18,12 @@ public:
 
     // Limits rel (open, tag DQREL01) to the owner's rows and goes to the last one.
     static bool select(dq::xbase::Dataset &rel, const QString &owner);
-    // Writes the row (append: a new one; else the current row) under its record lock.
+    // What a box's text stores: a telephone as PersonTable::phoneStored gives it, another
+    // masked box (date, resident number) nothing while no digit is typed; the mask's
+    // literals and the mobile preset are display only.
+    static QString storedValue(const QString &column, const QString &shown);
+    // Writes the row (append: a new one; else the current row) under its record lock, each
+    // value as storedValue gives it.
     static bool write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
                       QString *error = nullptr);
 };
