@@ -3,6 +3,7 @@
 #include "CallerWindows.h"
 #include "CashReceiptInstall.h"
 #include "QtTranslation.h"
+#include "RestoreJournal.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
@@ -27,6 +28,10 @@ int main(int argc, char **argv)
     // The windows of the other libraries this program carries, created by the bar in order.
     registerCallerLibraryWindows();
     installCashReceipts();
+    // A restore cut short (killed, power cut) is finished or undone before any table is
+    // opened: it left the data folder half old and half new.
+    for (const QString &told : finishCutRestores(xDataFolder()))
+        xMessage(told);
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();
