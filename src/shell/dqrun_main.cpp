@@ -1,9 +1,11 @@
 // DQRUN: the main program.
 #include "DQRunWindows.h"
 #include "QtTranslation.h"
+#include "RestoreJournal.h"
 #include "SessionEnd.h"
 #include "uDQLogin.h"
 #include "uMainDQ.h"
+#include "xModule.h"
 
 #include <QApplication>
 
@@ -14,6 +16,10 @@ int main(int argc, char **argv)
     // Qt's own dialogs (files, colours, printing) speak Korean like the rest.
     dq::installQtKoreanTranslation(&app);
     registerDQRunWindows();
+    // A restore cut short (killed, power cut) is finished or undone before any table is
+    // opened, the login's included: it left the data folder half old and half new.
+    for (const QString &told : finishCutRestores(xDataFolder()))
+        xMessage(told);
     // With the login switched on, the user who logs in decides the rights every window obeys.
     if (!xRunLogin())
         return 0;

@@ -5,7 +5,6 @@
 #include "DataFolderState.h"
 #include "IniFile.h"
 #include "RestoreDeleted.h"
-#include "RestoreJournal.h"
 #include "SessionEnd.h"
 #include "ShareMount.h"
 #include "SingleInstance.h"
@@ -308,12 +307,8 @@ void TFormMainDQ::showEvent(QShowEvent *event)
         ApplyStartupSettings();
         // A data folder whose locks never leave this PC is safe for this PC alone: say so.
         xTellShareLocks(dataFolder_);
-        // A restore cut short last time (killed, power cut) is finished or undone before any
-        // table is opened: it left the data folder half old and half new.
-        for (const QString &told : finishCutRestores(dataFolder_))
-            xMessage(told);
-        // A renumbering cut short last time is finished before anyone works with the numbers
-        // it left half-moved.
+        // A renumbering cut short last time (killed, power cut) is finished before anyone
+        // works with the numbers it left half-moved.
         for (const QString &told : finishCutRenumberings(dataFolder_))
             xMessage(told);
         if (const QString told = TaxRenumber::finishCutRun(dataFolder_); !told.isEmpty())
