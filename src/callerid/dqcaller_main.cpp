@@ -22,16 +22,16 @@ int main(int argc, char **argv)
         return dq::SingleInstance::wake(QStringLiteral("DQCaller"), QByteArrayLiteral("0000")) ? 0 : 1;
     dq::installQtKoreanTranslation(&app);
     QApplication::setQuitOnLastWindowClosed(false);
+    // A restore cut short (killed, power cut) is finished or undone before any table is
+    // opened: it left the data folder half old and half new.
+    for (const QString &told : finishCutRestores(xDataFolder()))
+        xMessage(told);
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();
     CallLog::installCompanyLink();
     // The windows of the other libraries this program carries, created by the bar in order.
     registerCallerLibraryWindows();
     installCashReceipts();
-    // A restore cut short (killed, power cut) is finished or undone before any table is
-    // opened: it left the data folder half old and half new.
-    for (const QString &told : finishCutRestores(xDataFolder()))
-        xMessage(told);
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();
