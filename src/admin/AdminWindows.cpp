@@ -1,6 +1,7 @@
 #include "AdminWindows.h"
 
 #include "DQBackTableLog.h"
+#include "DQSystemLogic.h"
 #include "uDQBackDisk.h"
 #include "uDQBackHard.h"
 #include "uDQPass21.h"
@@ -37,8 +38,15 @@ int showRestore(QWidget *parent)
         TFormDQBackHard window(parent);
         result = window.exec();
     }
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         adminDeleteIndexFiles();
+        // Every table is opened once now, its index built from the restored rows, so that
+        // a table the archive left unreadable is told at once and not by the next window.
+        const QStringList failed = DQSystemLogic::reopenTables(xDataFolder());
+        if (!failed.isEmpty())
+            xMessage(QStringLiteral("복구한 자료 중 열 수 없는 파일이 있습니다. 시스템점검을 실행하십시오.\r\r")
+                     + failed.join(QLatin1Char('\r')));
+    }
     return result;
 }
 

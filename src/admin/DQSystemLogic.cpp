@@ -6,6 +6,7 @@
 #include "Dataset.h"
 #include "UserTableSettings.h"
 #include "IniFile.h"
+#include "RestoreJournal.h"
 #include "WinPath.h"
 #include "uDQEvent.h"
 #include "uTableSchema.h"
@@ -274,8 +275,10 @@ void DQSystemLogic::checkTable(const QString &folder, const QString &fileName,
 bool DQSystemLogic::runCheck()
 {
     errors_.clear();
-    // Before any table is packed: a renumbering cut short names its row by record number.
-    renumberings_ = finishUnfinishedWork(folder_);
+    // Before any table is packed: a restore cut short leaves tables half old and half new,
+    // and a renumbering cut short names its row by record number.
+    renumberings_ = finishCutRestores(folder_);
+    renumberings_ += finishUnfinishedWork(folder_);
     const QList<TableEntry> &tables = tableList();
 
     struct Listed {
@@ -530,6 +533,20 @@ bool DQSystemLogic::deleteIndexFiles(const QString &dataFolder)
                 ok = false;
     }
     return ok;
+}
+
+QStringList DQSystemLogic::reopenTables(const QString &dataFolder)
+{
+    QStringList failed;
+    for (const TableEntry &entry : tableList()) {
+        if (dq::findExisting(dataFolder, entry.fileName()).isEmpty())
+            continue;
+        Dataset t;
+        if (!entry.opener(dataFolder, t, false, false))
+            failed << entry.fileName();
+        t.close();
+    }
+    return failed;
 }
 
 bool DQSystemLogic::isNetworkPath(const QString &folder)

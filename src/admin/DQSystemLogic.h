@@ -71,9 +71,9 @@ public:
     const QStringList &errors() const { return errors_; }
     // The numbers found held twice by the last check, one line each (duplicateNumbers()).
     const QStringList &duplicates() const { return duplicates_; }
-    // What the last check told about renumberings it found cut short and finished before
-    // the pass, and of the person saves and pictures it finished with them
-    // (finishUnfinishedWork()), one message each.
+    // What the last check told about restores and renumberings it found cut short and
+    // finished before the pass, and of the person saves and pictures it finished with them
+    // (finishCutRestores(), finishUnfinishedWork()), one message each.
     const QStringList &finishedRenumberings() const { return renumberings_; }
 
     // Every customer number that two or more live rows hold, of DQM.DBF and then DQC.DBF (a
@@ -91,6 +91,9 @@ public:
     // Deletes every *.NSX of the data folder and of its COIN, TIME and DATA folders; the
     // openers build them again at the next open. False when a file could not be deleted.
     static bool deleteIndexFiles(const QString &dataFolder);
+    // Opens every table of tableList() that the data folder holds through its opener (which
+    // builds a missing index) and closes it again. The files that would not open, by name.
+    static QStringList reopenTables(const QString &dataFolder);
 
     // A data folder the check refuses: a network path ("\\server\..." or "//server/...").
     static bool isNetworkPath(const QString &folder);

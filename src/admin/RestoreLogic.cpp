@@ -1,6 +1,11 @@
 #include "RestoreLogic.h"
 
+#include "FolderListing.h"
+#include "RestoreJournal.h"
 #include "WinPath.h"
+
+#include "DiskFile.h"
+#include "Locker.h"
 #include "ZipEntryPath.h"
 #include "xModule.h"
 
@@ -15,83 +20,62 @@ namespace RestoreLogic {
 
 namespace {
 
+using dq::xbase::DiskFile;
+using dq::xbase::Locker;
+using dq::xbase::Status;
+
 struct Item {
     int index = 0;     // entry of the archive
     QString relative;  // safe relative path, "/" separated
 };
 
-// Undo log of the replace step: what was moved where, and which folders were made.
-class Placement {
+bool isTable(const QString &name) { return name.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive); }
+
+// Exclusive holds on the tables a restore replaces: while they are held, no program on any PC
+// opens them, and a table that cannot be held is open somewhere.
+class TableHolds {
 public:
-    Placement(QString root, QString asideRoot) : root_(std::move(root)), asideRoot_(std::move(asideRoot)) {}
-
-    // Makes the folders of relative (a folder path) that are missing, noting each one.
-    bool makeFolders(const QString &relative)
+    // Tries every existing table of paths; false when one is open elsewhere (named in *busy).
+    bool take(const QStringList &paths, QStringList *busy)
     {
-        QString path = root_;
-        for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            path = dq::winJoin(path, part);
-            const QFileInfo fi(path);
-            if (fi.isDir())
-                continue;
-            if (fi.exists() || fi.isSymLink() || !QDir().mkdir(path))
-                return false;
-            createdFolders_ << path;
+        for (const QString &path : paths) {
+            auto opened = DiskFile::open(path, DiskFile::Access::ReadWrite);
+            if (!opened)
+                continue; // missing: nothing to hold
+            if (Locker::lockShareMode(*opened, true).code() == Status::Code::InUse)
+                *busy << path;
+            else
+                files_.push_back(std::move(*opened));
         }
-        return true;
-    }
-
-    // Moves staged into the place of relative, the file there (if any) moved aside first.
-    bool place(const QString &staged, const QString &relative, QString *failed)
-    {
-        const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-        if (slash > 0 && !makeFolders(relative.left(slash))) {
-            *failed = relative.left(slash);
-            return false;
-        }
-        const QString target = dq::winJoin(root_, relative);
-        Move m{target, QString()};
-        const QFileInfo existing(target);
-        if (existing.exists() || existing.isSymLink()) {
-            m.aside = asideRoot_ + QLatin1Char('/') + relative;
-            QDir().mkpath(QFileInfo(m.aside).absolutePath());
-            if (!QFile::rename(target, m.aside)) {
-                *failed = target;
-                return false;
-            }
-        }
-        if (!QFile::rename(staged, target)) {
-            if (!m.aside.isEmpty())
-                QFile::rename(m.aside, target);
-            *failed = target;
-            return false;
-        }
-        moves_ << m;
-        return true;
-    }
-
-    void rollBack()
-    {
-        for (auto it = moves_.crbegin(); it != moves_.crend(); ++it) {
-            QFile::remove(it->target);
-            if (!it->aside.isEmpty())
-                QFile::rename(it->aside, it->target);
-        }
-        for (auto it = createdFolders_.crbegin(); it != createdFolders_.crend(); ++it)
-            QDir().rmdir(*it);
-        moves_.clear();
-        createdFolders_.clear();
+        return busy->isEmpty();
     }
 
 private:
-    struct Move {
-        QString target;
-        QString aside; // empty: nothing was there
-    };
-    QString root_, asideRoot_;
-    QList<Move> moves_;
-    QStringList createdFolders_;
+    std::vector<DiskFile> files_;
 };
+
+// The data folder's tables among the archive's files, each where it stands on disk.
+QStringList tablesReplaced(const QString &root, const QList<Item> &files)
+{
+    FolderListing listing(root);
+    QStringList paths;
+    for (const Item &item : files) {
+        bool exists = false;
+        const QString path = listing.resolve(item.relative, &exists);
+        if (exists && isTable(path))
+            paths << path;
+    }
+    return paths;
+}
+
+// Names relative to the data folder, for the user.
+QString relativeNames(const QString &root, const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &p : paths)
+        names << QDir(root).relativeFilePath(p);
+    return names.join(QLatin1Char('\r'));
+}
 
 RestoreResult result(RestoreOutcome outcome, const QString &detail = {})
 {
@@ -141,7 +125,7 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
     // Judge every name before anything is written. A name given twice (in any case) is
     // one file on Windows: the later entry wins, as it would when unpacking in order.
     QList<Item> files;
-    QStringList folders;
+    QStringList stagedFolders;
     QHash<QString, qsizetype> byName;
     qint64 total = 0;
     for (int i = 0; i < reader.entries().size(); ++i) {
@@ -151,7 +135,7 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
         if (!relative)
             return result(RestoreOutcome::UnsafeEntry, e.name);
         if (folder || e.isFolder()) {
-            folders << *relative;
+            stagedFolders << *relative;
             continue;
         }
         const QString key = relative->toUpper();
@@ -197,11 +181,21 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
             return result(RestoreOutcome::Damaged, reader.entries()[item.index].name);
     }
 
-    QTemporaryDir stage(root + QStringLiteral("/.dqrestore-XXXXXX"));
-    if (!stage.isValid())
+    // A table open anywhere is told before the archive is unpacked, so nobody waits for
+    // an unpacking that must then be refused.
+    {
+        QStringList busy;
+        if (!TableHolds().take(tablesReplaced(root, files), &busy))
+            return result(RestoreOutcome::InUse, relativeNames(root, busy));
+    }
+
+    QTemporaryDir stageDir(root + QLatin1Char('/') + RestoreStage::kPrefix + QStringLiteral("XXXXXX"));
+    if (!stageDir.isValid())
         return result(RestoreOutcome::WriteFailed, root);
-    const QString staged = stage.path() + QStringLiteral("/new");
-    const QString aside = stage.path() + QStringLiteral("/old");
+    RestoreStage stage(root, stageDir.path());
+    if (!stage.hold())
+        return result(RestoreOutcome::WriteFailed, stageDir.path());
+    const QString staged = stage.newFolder();
 
     report(0);
     qint64 done = 0;
@@ -227,30 +221,94 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
         report(int(done * 95 / total));
     }
 
-    Placement placement(root, aside);
+    // Where each file goes, its old file and the index beside an old table: one listing of
+    // each folder, whatever the number of files in it.
+    FolderListing listing(root);
+    RestoreStage::Plan plan;
+    QStringList tables;
+    // The folders of path (relative) that are missing, noted once and in order, outermost first.
+    auto noteFolders = [&](const QString &path) {
+        const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString folder;
+        for (const QString &part : parts) {
+            folder += (folder.isEmpty() ? QString() : QStringLiteral("/")) + part;
+            bool exists = false;
+            const QString resolved = listing.resolve(folder, &exists);
+            if (!exists) {
+                plan.made << resolved.mid(root.size() + 1);
+                listing.added(resolved, true);
+            }
+        }
+    };
     for (const Item &item : files) {
-        QString failed;
-        if (!placement.place(staged + QLatin1Char('/') + item.relative, item.relative, &failed)) {
-            placement.rollBack();
-            return result(RestoreOutcome::WriteFailed, failed);
+        const qsizetype slash = item.relative.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            noteFolders(item.relative.left(slash));
+        bool exists = false;
+        const QString target = listing.resolve(item.relative, &exists);
+        const QString relative = target.mid(root.size() + 1);
+        plan.moves << RestoreStage::Move{item.relative, relative, exists, false};
+        if (exists && isTable(target)) {
+            tables << target;
+            const QString folder = QFileInfo(target).path();
+            const QString index = listing.find(folder, QFileInfo(target).completeBaseName() + QStringLiteral(".NSX"));
+            if (!index.isEmpty())
+                plan.moves << RestoreStage::Move{QString(), (folder + QLatin1Char('/') + index).mid(root.size() + 1), true,
+                                                 true};
         }
+        if (!exists)
+            listing.added(target, false);
     }
-    for (const QString &folder : folders) {
-        if (!placement.makeFolders(folder)) {
-            placement.rollBack();
-            return result(RestoreOutcome::WriteFailed, folder);
+    for (const QString &folder : std::as_const(stagedFolders)) {
+        noteFolders(folder);
+        plan.folders << listing.resolve(folder).mid(root.size() + 1);
+    }
+
+    // Held from here to the end: no program opens a table being replaced.
+    TableHolds holds;
+    QStringList busy;
+    if (!holds.take(tables, &busy))
+        return result(RestoreOutcome::InUse, relativeNames(root, busy));
+    if (!stage.writeJournal(plan).isOk())
+        return result(RestoreOutcome::WriteFailed, stage.path());
+    QString failed;
+    if (!stage.placeAll(plan, &failed)) {
+        // Undone here; a cut in the middle of it is undone by the next start.
+        if (stage.markUndo().isOk()) {
+            stage.undoAll(plan);
+            stage.remove();
+        } else {
+            stageDir.setAutoRemove(false);
         }
+        return result(RestoreOutcome::WriteFailed, failed);
     }
+    stage.remove();
     report(100);
     RestoreResult r = result(RestoreOutcome::Restored);
     r.fileCount = int(files.size());
     return r;
 }
 
+QString question(const QString &archive)
+{
+    return QStringLiteral("지금의 자료를 모두 백업파일의 자료로 바꿉니다.\r"
+                          "백업한 뒤에 입력하거나 고친 자료는 모두 없어집니다.\r\r")
+        + archive + QStringLiteral("\r\r확실히 복구하겠습니까 ?");
+}
+
 QString message(const RestoreResult &r, const QString &dataFolder, const QString &archive)
 {
     const QString untouched = QStringLiteral("\r\r자료는 바뀌지 않았습니다.");
     switch (r.outcome) {
+    case RestoreOutcome::Cancelled:
+        return {};
+    case RestoreOutcome::WindowsOpen:
+        return QStringLiteral("열려 있는 창이 있어 복구하지 않았습니다.\r아래 창을 모두 닫은 뒤 다시 복구하십시오.\r\r")
+            + r.detail + untouched;
+    case RestoreOutcome::InUse:
+        return QStringLiteral("다른 컴퓨터나 다른 프로그램에서 아래 자료를 사용하고 있어 복구하지 않았습니다.\r"
+                              "네트워크(LAN)상의 다른 사용자와 다른 프로그램을 모두 종료한 뒤 다시 복구하십시오.\r\r")
+            + r.detail + untouched;
     case RestoreOutcome::Restored:
         return archive + QStringLiteral("으로부터 ") + QStringLiteral("\r") + QString::number(r.fileCount)
             + QStringLiteral("개의 파일을 복구하였습니다.") + QStringLiteral("\r");

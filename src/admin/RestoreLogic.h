@@ -13,8 +13,14 @@
 //  4. every entry is unpacked into a temporary folder inside the data folder and checked
 //     (password, checksum, size; an entry that unpacks to more than it declared is cut
 //     off there as damaged);
-//  5. only then are the files moved into place, each existing file first moved aside; if
-//     a move fails, everything already moved is put back.
+//  5. a table the archive replaces that is open anywhere (a window of this program, another
+//     program, another PC) refuses the restore, told before the unpacking and again before
+//     the placing; from then on the restore holds those tables exclusively;
+//  6. only then are the files moved into place, each existing file (and the index of an old
+//     table) first moved aside, from a journal on the disk (RestoreJournal.h): if a move
+//     fails, everything already moved is put back; if the process is cut off, the next
+//     start of either program or the system check finishes or undoes it.
+// Placing costs one listing per folder, whatever the number of files.
 // A refused or failed restore leaves the data folder as it was. Files of the data folder
 // that are not in the archive are not touched.
 
@@ -35,6 +41,9 @@ enum class RestoreOutcome {
     WriteFailed,   // the data folder could not be written; nothing was changed
     TooLarge,      // an entry too large for a data folder, or a zip bomb
     NoSpace,       // the data folder's disk cannot hold what the archive unpacks to
+    InUse,         // tables the archive replaces are open elsewhere (detail: their names)
+    WindowsOpen,   // other windows of this program are open (detail: their captions)
+    Cancelled,     // the user answered no; nothing is told
 };
 
 // The bounds a restore holds an archive to. Defaults suit every data folder.
@@ -75,7 +84,10 @@ QString entryLine(const ZipEntry &entry);
 RestoreResult restore(const QString &dataFolder, const QString &archive, const QByteArray &password,
                       const std::function<void(int)> &progress = {}, const RestoreLimits &limits = {});
 
-// The message window text for a result; the restore window shows it.
+// The question asked before a restore.
+QString question(const QString &archive);
+
+// The message window text for a result; the restore window shows it (empty: nothing to tell).
 QString message(const RestoreResult &result, const QString &dataFolder, const QString &archive);
 
 } // namespace RestoreLogic

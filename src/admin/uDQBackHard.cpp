@@ -7,6 +7,7 @@
 #include "uProgress.h"
 #include "xModule.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -152,9 +154,41 @@ bool TFormDQBackHard::OpenArchive(const QString &path)
     return true;
 }
 
+QStringList TFormDQBackHard::otherWindows() const
+{
+    QSet<const QWidget *> mine{this};
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget())
+        mine.insert(w->window());
+    QStringList captions;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (mine.contains(w) || !w->isVisible() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        const QString caption = w->windowTitle().trimmed();
+        captions << (caption.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : caption);
+    }
+    return captions;
+}
+
 RestoreResult TFormDQBackHard::Restore()
 {
     const QString data = xDataFolder();
+    // A window still open would go on writing to the tables the restore replaces.
+    if (!RestoreLogic::isClientFolder(data)) {
+        const QStringList open = otherWindows();
+        if (!open.isEmpty()) {
+            result_ = RestoreResult();
+            result_.outcome = RestoreOutcome::WindowsOpen;
+            result_.detail = open.join(QLatin1Char('\r'));
+            xMessage(RestoreLogic::message(result_, data, archive_));
+            return result_;
+        }
+        if (!xMessageYN(RestoreLogic::question(archive_))) {
+            result_ = RestoreResult();
+            result_.outcome = RestoreOutcome::Cancelled;
+            return result_;
+        }
+    }
     // Window messages run during the restore; the window must not close under it.
     running_ = true;
     for (QPushButton *b : {BitBtnOpen, BitBtnRestore, BitBtnClose})
@@ -175,7 +209,8 @@ RestoreResult TFormDQBackHard::Restore()
     BitBtnOpen->setEnabled(true);
     BitBtnClose->setEnabled(true);
     BitBtnRestore->setEnabled(xRightSupervisor());
-    xMessage(RestoreLogic::message(result_, data, archive_));
+    if (const QString text = RestoreLogic::message(result_, data, archive_); !text.isEmpty())
+        xMessage(text);
     if (result_.ok()) {
         ListFiles->setFocus();
         accept();

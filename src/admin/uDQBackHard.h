@@ -3,8 +3,12 @@
 // entries and restores it over the data folder through RestoreLogic (RestoreLogic.h),
 // which changes nothing unless the whole archive unpacked and checked cleanly.
 //
+// "복구하기[F12]" asks first, and refuses while other windows of this program are open (it
+// names them): they would go on writing to the tables the restore replaces. Tables open in
+// other programs or on other PCs are refused by RestoreLogic.
+//
 // The window closes with Accepted only after a restore that put the files in place; the
-// main window then deletes the data folder's index files. A refused or failed restore
+// main window then deletes the data folder's index files and opens every table again. A refused or failed restore
 // leaves it open (a refusal on a client PC closes it, Rejected), so it is never taken for
 // a finished one.
 
@@ -48,6 +52,8 @@ protected:
 
 private:
     void chooseArchive();
+    // Captions of the visible windows of this program but this one and its owners.
+    QStringList otherWindows() const;
 
     QString folder_;  // where the file dialog opens
     QString archive_;

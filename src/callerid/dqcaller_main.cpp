@@ -4,6 +4,7 @@
 #include "CashReceiptInstall.h"
 #include "LockWaitNotice.h"
 #include "QtTranslation.h"
+#include "RestoreJournal.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
@@ -24,6 +25,10 @@ int main(int argc, char **argv)
     // A wait for another PC's lock shows what it waits for and can be cancelled.
     dq::LockWaitNotice::install();
     QApplication::setQuitOnLastWindowClosed(false);
+    // A restore cut short (killed, power cut) is finished or undone before any table is
+    // opened: it left the data folder half old and half new.
+    for (const QString &told : finishCutRestores(xDataFolder()))
+        xMessage(told);
     // A person saved from a call writes the customer back into the call's log row.
     CallLog::installPersonLink();
     CallLog::installCompanyLink();

@@ -31,7 +31,7 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
         case Clean::Trim: v = cleaned(raw); break;
         case Clean::TrimPhone: v = xPhoneFormat(cleaned(raw)); break;
         case Clean::Phone: v = xPhoneFormat(raw); break;
-        case Clean::Date: v = xNormalizeDate(raw); break;
+        case Clean::Date: xImportDate(raw, &v); break;
         case Clean::Whole: v = QString::number(xStrToInt(raw)); break;
         }
         row.insert(QString::fromLatin1(m.column), v);
@@ -40,7 +40,7 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
 }
 
 QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
-                  const std::function<PersonFields(const QString &code)> &values)
+                  std::initializer_list<int> dateCells, const std::function<PersonFields(const QString &code)> &values)
 {
     if (!table || !table->isOpen())
         return QStringLiteral("F");
@@ -48,6 +48,11 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     // A row without a number is not stored: rows with a blank number would overwrite one another.
     if (xIsBlank(cell(cells, 1)))
         return QStringLiteral("E");
+    for (int n : dateCells) {
+        QString date;
+        if (!xImportDate(cell(cells, n), &date))
+            return QStringLiteral("B");
+    }
     const QString code = PersonTable::padCode(cell(cells, 1));
     // Mode "init" reopens the emptied table in record order: the number is sought in its tag.
     if (t.order() != codeOrder && !t.setOrder(codeOrder))

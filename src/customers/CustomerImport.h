@@ -3,8 +3,8 @@
 // they are cleaned (a table per import), the row routine's steps around the row's values (the
 // number, the answers, the write), and the import window's set-up and run.
 //
-// Answers of a row: "E" no number, "D" the number exists (modes "skip" and "init"), "F" the
-// row could not be written, "N" stored.
+// Answers of a row: "E" no number, "D" the number exists (modes "skip" and "init"), "B" a date
+// cell names no real day, "F" the row could not be written, "N" stored.
 
 #include "ExcelTypes.h"
 #include "customers/persons/PersonTable.h"
@@ -32,7 +32,7 @@ enum class Clean {
     Trim,      // trimmed, one leading "?" removed
     TrimPhone, // Trim, then formatted as a telephone number
     Phone,     // formatted as a telephone number
-    Date,      // normalised date
+    Date,      // a date in the program's form (xImportDate); see importRow's dateCells
     Whole,     // whole number
 };
 struct Mapping {
@@ -48,11 +48,12 @@ QString cell(const TExcelCells &cells, int n);
 // The mapped columns of the row, each cleaned.
 PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> mappings);
 
-// The row routine: a row without a number is not stored; the number (cell 1) is right-aligned
-// and sought over its full width in codeOrder; values(code) gives the other columns; the row is
+// The row routine: a row without a number is not stored; a row whose date cells (dateCells,
+// 1-based) name no real day is refused ("B"); the number (cell 1) is right-aligned and sought
+// over its full width in codeOrder; values(code) gives the other columns; the row is
 // overwritten (mode "over") or appended. Returns the answer.
 QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
-                  const std::function<PersonFields(const QString &code)> &values);
+                  std::initializer_list<int> dateCells, const std::function<PersonFields(const QString &code)> &values);
 
 // Hands window the importer, its row routine and sink; the mode question refuses "init"
 // without the delete right.

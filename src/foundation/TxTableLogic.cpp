@@ -4,6 +4,7 @@
 #include "xModule.h" // xIntToStrPad
 
 #include <QHash>
+#include <algorithm>
 
 namespace dq {
 
@@ -247,13 +248,18 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
 {
     if (!load())
         return false;
-    const int n = qMin(int(rows.size()), kTxTableImportMaxRows);
+    // The list's own export begins with its title line, which is empty: an empty first row
+    // is that line and not an entry, so an exported list comes back as it was.
+    const bool titled = !rows.isEmpty()
+        && std::all_of(rows.first().cbegin(), rows.first().cend(), [](const QString &c) { return c.trimmed().isEmpty(); });
+    const int skip = titled ? 1 : 0;
+    const int n = qMin(int(rows.size()) - skip, kTxTableImportMaxRows);
     // Sheet row k into list row k, for the sheet's rows only: the list row after the last one
     // imported keeps its entry, like every row after it.
     for (int k = 0; k < n; ++k) {
         if (k >= rowCount() && !appendRow())
             return false;
-        const QStringList &cells = rows.at(k);
+        const QStringList &cells = rows.at(k + skip);
         if (!writeRow(k, cells.value(0), list_.twoColumns() ? cells.value(1) : QString()))
             return false;
         if (progress)

@@ -214,6 +214,10 @@ QDateTime xTextToDate(const QString &text);
 // A typed or imported date ("3/5", "2024년3월5일", "24.03.05", "2024.12.5" ...) as
 // "YYYY.MM.DD"; the text unchanged when it is not one of the known forms.
 QString xNormalizeDate(const QString &text);
+// A date cell of an import in the program's form "YYYY.MM.DD" (through xNormalizeDate; a time
+// of day after the date is left off): a blank cell, or the empty date mask, gives an empty date. False when the cell names no real day
+// ("2023.13.01", "2026.02.30", words): such a row is refused, not stored.
+bool xImportDate(const QString &cell, QString *date);
 // "HH:MM:SS" from fromTime to toTime ("HH:MM" or "HH:MM:SS"; toTime earlier means the next
 // day); "12:00:00" when either text is shorter than 4 characters.
 QString xElapsedTime(const QString &fromTime, const QString &toTime);

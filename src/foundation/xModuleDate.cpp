@@ -5,6 +5,9 @@
 
 #include "Cp949.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 using namespace xmodule_detail;
 
 namespace {
@@ -121,6 +124,22 @@ QString xNormalizeDate(const QString &text)
         break;
     }
     return r.size() == 10 ? r : text;
+}
+
+bool xImportDate(const QString &cell, QString *date)
+{
+    date->clear();
+    if (xIsBlank(cell) || QString(cell).remove(QLatin1Char('.')).trimmed().isEmpty())
+        return true;
+    // A date cell with a time of day ("2024.05.06 18:00:00"): the day is what a date column takes.
+    static const QRegularExpression time(QStringLiteral("\\s+\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    const QString t = xNormalizeDate(cell.trimmed().remove(time));
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return false;
+    *date = t;
+    return true;
 }
 
 QString xElapsedTime(const QString &fromTime, const QString &toTime)

@@ -40,7 +40,11 @@ void TDQBankimport::RowCallback(const QString &mode, const TExcelCells &cells, Q
         answer = "E";
         return;
     }
-    const QString date = xNormalizeDate(cells[0].trimmed());
+    QString date;
+    if (!xImportDate(cells[0], &date)) {
+        answer = "B";
+        return;
+    }
     const QString summary = xPadRight(cells[1], 12);
     const QString bank = cells[2];
     const bool found = seekRow(summary, date, bank);

@@ -36,11 +36,24 @@ QString problemText(const ExcelCellProblem &p, int sheetRow, const QString &titl
 
 } // namespace
 
+QString ExcelImportLogic::dateCellText(const QString &text)
+{
+    // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" from the reader; a time alone stays as it is.
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return text;
+    QString date = text.left(10);
+    date.replace(QLatin1Char('-'), QLatin1Char('.'));
+    const QString time = text.mid(11);
+    return time.isEmpty() || time == QLatin1String("00:00:00") ? date : date + QLatin1Char(' ') + time;
+}
+
 TExcelCells ExcelImportLogic::cellsOfRow(const ExcelSheet &sheet, int row)
 {
     TExcelCells cells;
-    for (int c = 0; c < 100; ++c)
-        cells[c] = sheet.text(row, c);
+    for (int c = 0; c < 100; ++c) {
+        const ExcelCell cell = sheet.cell(row, c);
+        cells[c] = cell.kind == ExcelCell::Kind::Date ? dateCellText(cell.text) : sheet.text(row, c);
+    }
     return cells;
 }
 
@@ -139,6 +152,8 @@ QString ExcelImportLogic::summary(const ExcelImportCounts &c)
                    + "\r" + QStringLiteral("기존에 존재하는 자료라서 제외된 자료가 ") + QString::number(c.duplicates)
                    + QStringLiteral("개 입니다.") + "\r\r" + QStringLiteral("정상적으로 ") + QString::number(c.processed())
                    + QStringLiteral("개의 자료가 처리되었습니다.");
+    if (c.badDates > 0)
+        text += "\r" + QStringLiteral("날짜가 잘못되어(없는 날짜) 제외된 자료가 %1개 있습니다.").arg(c.badDates);
     if (c.failed > 0)
         text += "\r" + QStringLiteral("저장하지 못한 자료가 %1개 있습니다.").arg(c.failed)
             + (c.firstFailure.isEmpty() ? QString() : QStringLiteral("\r\r") + c.firstFailure);
@@ -163,7 +178,8 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
         return false;
 
     if (mode == ExcelImportMode::Init) {
-        if (!confirm_ || !confirm_(kInitQuestion))
+        const QString question = initQuestion_ ? initQuestion_() : QString();
+        if (!confirm_ || !confirm_(question.isEmpty() ? kInitQuestion : question))
             return false;
         if (beforeEmpty_) {
             const QString refusal = beforeEmpty_();
@@ -205,7 +221,8 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
             ++counts_.failed;
             if (counts_.firstFailure.isEmpty())
                 counts_.firstFailure = answer.mid(2);
-        }
+        } else if (answer == QLatin1String("B"))
+            ++counts_.badDates;
     }
     told_ << summary(counts_);
 }

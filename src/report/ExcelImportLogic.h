@@ -4,7 +4,8 @@
 // import, handing every sheet row to the importer's row routine and counting its answers.
 //
 // Sheet layout: row 1 holds the titles (the grid's fixed row); rows 2.. are the data rows
-// handed to the routine; sheet column A is Cells[0].
+// handed to the routine; sheet column A is Cells[0]. Answers of a routine: "E" empty, "D"
+// duplicate, "F" not written, "B" a date that names no real day; anything else is stored.
 //
 // Order of a save: the workbook was read and checked completely when it was opened (a file
 // that fails leaves nothing to save), then the mode is chosen, then - for "init" only after
@@ -33,8 +34,9 @@ struct ExcelImportCounts {
     int blank = 0;      // answered "E"
     int duplicates = 0; // answered "D"
     int failed = 0;     // answered "F"
+    int badDates = 0;   // answered "B": a date cell that names no real day
     QString firstFailure; // the reason the first failed row gave, if any
-    int processed() const { return total - blank - duplicates - failed; }
+    int processed() const { return total - blank - duplicates - failed - badDates; }
 };
 
 // The outcome of checking a sheet before import: an error keeps the file from being saved;
@@ -61,6 +63,9 @@ public:
     // the old rows can still be read (what belongs to them elsewhere goes with them). A
     // non-empty answer is the reason to stop: it is told and nothing is emptied.
     void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
+    // Optional: the question "init" asks before anything is emptied, when the importer has
+    // more to say (what goes with the old rows); empty or unset: kInitQuestion.
+    void setInitQuestion(std::function<QString()> question) { initQuestion_ = std::move(question); }
     // Asks the user a question; true for yes. Without one "init" counts as declined, so an
     // unattended import never empties the table.
     void setConfirm(std::function<bool(const QString &question)> ask) { confirm_ = std::move(ask); }
@@ -93,7 +98,10 @@ public:
     const ExcelImportCounts &counts() const { return counts_; }
 
     static ExcelSheetCheck checkSheet(const ExcelSheet &sheet, const QList<ExcelField> &layout);
+    // A row's cells as the routines get them: a date cell in the program's form "YYYY.MM.DD"
+    // (with its time behind it when it has one), every other cell as the sheet shows it.
     static TExcelCells cellsOfRow(const ExcelSheet &sheet, int row);
+    static QString dateCellText(const QString &readerText);
     static QString summary(const ExcelImportCounts &counts);
 
 private:
@@ -102,6 +110,7 @@ private:
     TExcelRowProc callback_;
     void *importer_ = nullptr;
     std::function<QString()> beforeEmpty_;
+    std::function<QString()> initQuestion_;
     std::function<bool(const QString &)> confirm_;
     QStringList told_;
     ExcelSheet sheet_;

@@ -2,9 +2,11 @@
 #include "DQRunWindows.h"
 #include "LockWaitNotice.h"
 #include "QtTranslation.h"
+#include "RestoreJournal.h"
 #include "SessionEnd.h"
 #include "uDQLogin.h"
 #include "uMainDQ.h"
+#include "xModule.h"
 
 #include <QApplication>
 
@@ -17,6 +19,10 @@ int main(int argc, char **argv)
     // A wait for another PC's lock shows what it waits for and can be cancelled.
     dq::LockWaitNotice::install();
     registerDQRunWindows();
+    // A restore cut short (killed, power cut) is finished or undone before any table is
+    // opened, the login's included: it left the data folder half old and half new.
+    for (const QString &told : finishCutRestores(xDataFolder()))
+        xMessage(told);
     // With the login switched on, the user who logs in decides the rights every window obeys.
     if (!xRunLogin())
         return 0;

@@ -249,7 +249,9 @@ TEST_F(BackupArchive, RestoreReplacesFilesInTheirStoredCaseAndKeepsTheRest)
     EXPECT_FALSE(after.contains("IMAGE/1004.JPG"));
     EXPECT_EQ(after.value("image/new.jpg"), "new");
     EXPECT_TRUE(after.contains("POSTCODE.DBF"));
-    EXPECT_TRUE(after.contains("DQM.NSX")); // index files are the main window's to delete
+    // The index of a replaced table goes with it; the openers build it from the restored rows.
+    EXPECT_FALSE(after.contains("DQM.NSX"));
+    EXPECT_FALSE(after.contains("dqm.NSX"));
 }
 
 TEST_F(BackupArchive, EntriesLeavingTheDataFolderRefuseTheWholeArchive)

@@ -11,6 +11,8 @@
 #include "uDQBackDone.h"
 #include "uDQBackHard.h"
 
+#include "Dataset.h"
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -196,6 +199,15 @@ TEST(RestoreWindow, ListsTheArchiveAndRestoresWithTheSupervisorRight)
     ASSERT_TRUE(window.BitBtnRestore->isEnabled()); // no passwords in use: every right
     window.grab().save(dqtest::buildOutputFolder() + "/restore-window.png");
 
+    // Asked first: "no" leaves everything as it was and the window open.
+    window.BitBtnRestore->click();
+    EXPECT_EQ(window.lastResult().outcome, RestoreOutcome::Cancelled);
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].endsWith("확실히 복구하겠습니까 ?"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    messages.answers.push_back(true);
     window.BitBtnRestore->click();
     EXPECT_TRUE(window.lastResult().ok());
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -212,6 +224,54 @@ TEST(RestoreWindow, ListsTheArchiveAndRestoresWithTheSupervisorRight)
     ASSERT_TRUE(second.OpenArchive(archive));
     EXPECT_EQ(second.ListFiles->count(), 2);
     EXPECT_FALSE(second.BitBtnRestore->isEnabled());
+}
+
+TEST(RestoreWindow, AnotherWindowOfTheProgramRefusesTheRestoreAndATableSavedAfterwardsLands)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    tmp.write("DQM.DBF", backuptest::dbfBytes(2, 'O'));
+    QTemporaryDir source;
+    backuptest::writeSampleDataFolder(source.path());
+    const QString archive = source.path() + "/b.zip";
+    ASSERT_TRUE(ZipWriter::write(archive, {{source.path() + "/DQM.DBF", "DQM.DBF"}}, {"90815240", {}}));
+
+    QWidget owner; // the main window: the restore window's owner does not count
+    owner.setWindowTitle("main");
+    owner.show();
+    QDialog company;
+    company.setWindowTitle(QStringLiteral(" 거래처관리"));
+    company.show();
+    TFormDQBackHard window(&owner);
+    window.show();
+    ASSERT_TRUE(window.OpenArchive(archive));
+    window.BitBtnRestore->click();
+    EXPECT_EQ(window.lastResult().outcome, RestoreOutcome::WindowsOpen);
+    EXPECT_TRUE(messages.questions.isEmpty()); // refused before anything is asked
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("거래처관리"))) << messages.messages[0].toStdString();
+    EXPECT_EQ(tmp.read("DQM.DBF"), backuptest::dbfBytes(2, 'O'));
+    EXPECT_TRUE(window.isVisible());
+
+    company.close();
+    messages.answers.push_back(true);
+    window.BitBtnRestore->click();
+    ASSERT_TRUE(window.lastResult().ok()) << window.lastResult().detail.toStdString();
+    EXPECT_EQ(tmp.read("DQM.DBF"), backuptest::dbfBytes(56));
+    // The restored table takes a save made after the restore.
+    dq::xbase::Dataset t;
+    t.setFolder(tmp.path());
+    t.setTableName("DQM.DBF");
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(t.go(3) && t.lockRecord());
+    const QString column = "NAME";
+    ASSERT_TRUE(t.setField(column, "SAVED") && t.unlockRecord() && t.commit());
+    t.close();
+    dq::xbase::Dataset back;
+    back.setFolder(tmp.path());
+    back.setTableName("DQM.DBF");
+    ASSERT_TRUE(back.open() && back.go(3));
+    EXPECT_EQ(back.field(column).trimmed(), "SAVED");
 }
 
 TEST(RestoreWindow, ARefusedRestoreIsNotAnAcceptedOne)
@@ -232,6 +292,7 @@ TEST(RestoreWindow, ARefusedRestoreIsNotAnAcceptedOne)
     TFormDQBackHard window;
     window.show();
     ASSERT_TRUE(window.OpenArchive(archive));
+    messages.answers.push_back(true);
     window.Restore();
     EXPECT_EQ(window.lastResult().outcome, RestoreOutcome::UnsafeEntry);
     EXPECT_TRUE(window.isVisible()); // stays open: nothing was restored

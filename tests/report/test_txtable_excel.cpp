@@ -150,6 +150,32 @@ TEST_F(TxTableExcelTest, ImportedSheetComesBackOutOfTheExport)
     EXPECT_TRUE(sheet.text(6, 0).isEmpty());
 }
 
+TEST_F(TxTableExcelTest, AnExportedListImportsBackIdenticalEveryTime)
+{
+    const QString target = program_.file(QStringLiteral("DOC/titles.xlsx"));
+    xSetTxTableExcelExport([&](QWidget *parent, Dataset &t, const QStringList &fields) {
+        whenShown<TFormDBF2Excel>([](TFormDBF2Excel *form) {
+            form->saveWorkbook();
+            form->reject();
+        });
+        dq::runTxTableExcelExport(parent, t, fields, target);
+    });
+    const QList<QStringList> before = table({QStringLiteral("DQM04")});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TFormDQTableData editor(dq::TxTableList::forField(QStringLiteral("DQM04")));
+        editor.AskImportFile = [&] { return target; };
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        messages_.answers = {false}; // do not open the workbook afterwards
+        editor.ExportList();
+        whenShown<TFormDQTableImport>([](TFormDQTableImport *import) { EXPECT_TRUE(import->SaveRows()); });
+        editor.ImportList();
+        editor.reject();
+        EXPECT_EQ(table({QStringLiteral("DQM04")}), before);
+    }
+}
+
 TEST_F(TxTableExcelTest, UnreadableWorkbookIsRefusedAndNothingIsWritten)
 {
     const QString bogus = program_.file(QStringLiteral("notes.xls"));

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "XlsReader.h"
+#include "xModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,4 +359,66 @@ TEST(ExcelSheet, NumberTextsAndColumnNames)
     EXPECT_EQ(excelSerialText(59, ExcelDateKind::Date, false), "1900-02-28");
     EXPECT_EQ(excelSerialText(61, ExcelDateKind::Date, false), "1900-03-01");
     EXPECT_EQ(excelSerialText(45322.75, ExcelDateKind::Time, false), "18:00:00");
+}
+
+// A real date cell reaches every import's routine in the program's date form, as a text cell
+// holding a date does; a text that names no real day is refused by the routine and counted.
+TEST(ExcelImportDates, DateCellsComeInTheProgramsFormAndNoDatesAreCounted)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    const QString path = tmp.file("book.xlsx");
+    const QByteArray styles =
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/></cellXfs></styleSheet>)";
+    const QByteArray rows =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>일자</t></is></c><c r="B1" t="inlineStr"><is><t>적요</t></is></c></row>)"
+        R"(<row r="2"><c r="A2" s="2"><v>45418</v></c><c r="B2" t="inlineStr"><is><t>a</t></is></c></row>)"
+        R"(<row r="3"><c r="A3" s="1"><v>45419</v></c><c r="B3" t="inlineStr"><is><t>b</t></is></c></row>)"
+        R"(<row r="4"><c r="A4" t="inlineStr"><is><t>2024-05-08</t></is></c><c r="B4" t="inlineStr"><is><t>c</t></is></c></row>)"
+        R"(<row r="5"><c r="A5" t="inlineStr"><is><t>2023.13.01</t></is></c><c r="B5" t="inlineStr"><is><t>d</t></is></c></row>)"
+        R"(<row r="6"><c r="A6" t="inlineStr"><is><t>2026.02.30</t></is></c><c r="B6" t="inlineStr"><is><t>e</t></is></c></row>)"
+        R"(<row r="7"><c r="A7" s="2"><v>45419.75</v></c><c r="B7" t="inlineStr"><is><t>f</t></is></c></row>)";
+    writeZip(path, xlsxParts(sheetXml(rows), {}, styles));
+
+    QStringList stored;
+    ExcelImportLogic logic;
+    logic.setRowCallback(
+        [&](void *, const QString &, const TExcelCells &cells, QString &answer) {
+            QString date;
+            if (!xImportDate(cells[0], &date)) {
+                answer = "B";
+                return;
+            }
+            stored << date + " " + cells[1];
+            answer = "N";
+        },
+        nullptr);
+    ASSERT_TRUE(logic.load(path));
+    EXPECT_EQ(ExcelImportLogic::cellsOfRow(logic.sheet(), 1)[0], "2024.05.06");
+    EXPECT_EQ(ExcelImportLogic::cellsOfRow(logic.sheet(), 6)[0], "2024.05.07 18:00:00");
+    ASSERT_TRUE(logic.save(ExcelImportMode::Skip));
+    EXPECT_EQ(stored, (QStringList{"2024.05.06 a", "2024.05.07 b", "2024.05.08 c", "2024.05.07 f"}));
+    EXPECT_EQ(logic.counts().badDates, 2);
+    EXPECT_EQ(logic.counts().processed(), 4);
+    EXPECT_TRUE(logic.told().last().contains(QStringLiteral("날짜가 잘못되어(없는 날짜) 제외된 자료가 2개 있습니다.")))
+        << logic.told().last().toStdString();
+}
+
+TEST(ExcelImportDates, ImportDateTakesTheKnownFormsAndRefusesDaysThatDoNotExist)
+{
+    const struct {
+        const char *cell;
+        bool ok;
+        const char *date;
+    } cases[] = {
+        {"", true, ""},           {"    .  .  ", true, ""},        {"2024.05.06", true, "2024.05.06"},
+        {"2024-5-6", true, "2024.05.06"}, {"2024/05/06", true, "2024.05.06"}, {"2024.05.06 13:00:00", true, "2024.05.06"},
+        {"2023.13.01", false, ""}, {"2026.02.30", false, ""},      {"어제", false, ""},
+    };
+    for (const auto &c : cases) {
+        QString date = "x";
+        EXPECT_EQ(xImportDate(QString::fromUtf8(c.cell), &date), c.ok) << c.cell;
+        EXPECT_EQ(date, QString::fromUtf8(c.date)) << c.cell;
+    }
 }

@@ -350,7 +350,9 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
     if ((dateCell + v[1]).trimmed().isEmpty() || (dateCell == QLatin1String(".  .") && v[1].trimmed().isEmpty()))
         return QStringLiteral("E");
 
-    const QString date = xNormalizeDate(dateCell);
+    QString date, done;
+    if (!xImportDate(dateCell, &date) || !xImportDate(v[13], &done))
+        return QStringLiteral("B");
     const QString time = v[1].trimmed();
     const QString staff = v[2].trimmed();
     const int order = table.order();
@@ -382,7 +384,7 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
         {"DQFRONT14", v[10].trimmed()},
         {"DQFRONT15", v[11].trimmed()},
         {"DQFRONT16", v[12].trimmed()},
-        {"DQFRONT07", v[13].trimmed().isEmpty() ? QString() : xNormalizeDate(v[13].trimmed())},
+        {"DQFRONT07", done},
         {"DQFRONT08", v[14]},
         {"DQFRONT09", v[15].trimmed()},
         {"DQFRONT77", v[16].trimmed()},

@@ -99,10 +99,13 @@ QString DQModelLogic::importRow(dq::xbase::Dataset &t, const QString &mode, cons
     const QString first = cell(0);
     if (xIsBlank(first))
         return QStringLiteral("E");
+    QString date;
+    if (!xImportDate(cell(2), &date))
+        return QStringLiteral("B");
     const bool found = t.seekExact(first);
     if (found && (mode == QLatin1String("skip") || mode == QLatin1String("init")))
         return QStringLiteral("D");
-    const Shipment s{first,   cell(1), xNormalizeDate(cell(2)), cell(3), cell(4),
+    const Shipment s{first,   cell(1), date, cell(3), cell(4),
                      cell(5), xPadLeft(cell(7), 10), cell(8), cell(6)};
     if (!saveRow(t, !found, s, error))
         return QStringLiteral("E");

@@ -1,0 +1,299 @@
+#include "RestoreJournal.h"
+
+#include "CrashPoint.h"
+#include "DiskFile.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using dq::xbase::DiskFile;
+using dq::xbase::Status;
+
+namespace {
+
+// The hold's byte, far beyond the file's (empty) data.
+constexpr int64_t kHoldOffset = 0x7FFFFFF0;
+
+const QByteArray kHeader = "DQRESTORE 1";
+
+QByteArray encode(const QString &path) { return QUrl::toPercentEncoding(path, "/"); }
+QString decode(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
+
+// A file or a link (a dangling link is still something standing at the name).
+bool present(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+Status writeSynced(const QString &path, const QByteArray &text, bool append)
+{
+    QFile f(path);
+    if (!f.open(append ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        return Status::ioError(path, f.errorString());
+    if (f.write(text) != text.size() || !f.flush())
+        return Status::ioError(path, f.errorString());
+    if (::fsync(f.handle()) != 0)
+        return Status::ioError(path, QStringLiteral("fsync"), errno);
+    f.close();
+    syncFolder(QFileInfo(path).absolutePath());
+    return Status::ok();
+}
+
+} // namespace
+
+const QString RestoreStage::kPrefix = QStringLiteral(".dqrestore-");
+
+struct RestoreStage::Rep {
+    DiskFile hold;
+    bool held = false;
+    QSet<QString> folders; // made or seen: no second look
+};
+
+RestoreStage::RestoreStage(QString root, QString stage)
+    : root_(std::move(root)), stage_(std::move(stage)), rep_(std::make_unique<Rep>())
+{
+}
+
+RestoreStage::~RestoreStage()
+{
+    if (rep_->held)
+        rep_->hold.unlock(kHoldOffset, 1);
+    rep_->hold.close();
+}
+
+bool RestoreStage::hold()
+{
+    if (rep_->held)
+        return true;
+    if (!QDir().mkpath(stage_))
+        return false;
+    const QString path = stage_ + QStringLiteral("/hold");
+    auto opened = DiskFile::open(path, DiskFile::Access::ReadWrite);
+    if (!opened)
+        opened = DiskFile::create(path, false);
+    if (!opened)
+        return false;
+    rep_->hold = std::move(*opened);
+    if (!rep_->hold.tryLock(kHoldOffset, 1, DiskFile::LockKind::Exclusive).isOk())
+        return false;
+    rep_->held = true;
+    return true;
+}
+
+QString RestoreStage::staged(const Move &m) const { return newFolder() + QLatin1Char('/') + m.staged; }
+QString RestoreStage::target(const Move &m) const { return root_ + QLatin1Char('/') + m.target; }
+QString RestoreStage::aside(const Move &m) const { return stage_ + QStringLiteral("/old/") + m.target; }
+
+Status RestoreStage::writeJournal(const Plan &plan)
+{
+    QByteArray text = kHeader + '\n';
+    for (const Move &m : plan.moves) {
+        if (m.asideOnly)
+            text += "I " + encode(m.target) + '\n';
+        else
+            text += "F " + encode(m.staged) + ' ' + encode(m.target) + ' ' + (m.hadOld ? '1' : '0') + '\n';
+    }
+    for (const QString &f : plan.folders)
+        text += "D " + encode(f) + '\n';
+    for (const QString &f : plan.made)
+        text += "N " + encode(f) + '\n';
+    text += "END\n";
+    const Status st = writeSynced(stage_ + QStringLiteral("/journal"), text, false);
+    if (st.isOk())
+        dq::xbase::crashPoint("restore-journal-written");
+    return st;
+}
+
+Status RestoreStage::markUndo() { return writeSynced(stage_ + QStringLiteral("/journal"), "UNDO\n", true); }
+
+bool RestoreStage::readJournal(Plan *plan, bool *undo) const
+{
+    QFile f(stage_ + QStringLiteral("/journal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArrayList lines = f.readAll().split('\n');
+    if (lines.isEmpty() || lines.first() != kHeader)
+        return false;
+    bool whole = false;
+    *undo = false;
+    *plan = Plan();
+    for (const QByteArray &line : lines.mid(1)) {
+        const QByteArrayList p = line.split(' ');
+        if (whole) {
+            if (line == "UNDO")
+                *undo = true;
+            continue;
+        }
+        if (line == "END")
+            whole = true;
+        else if (p.size() == 4 && p[0] == "F")
+            plan->moves.append(Move{decode(p[1]), decode(p[2]), p[3] == "1", false});
+        else if (p.size() == 2 && p[0] == "I")
+            plan->moves.append(Move{QString(), decode(p[1]), true, true});
+        else if (p.size() == 2 && p[0] == "D")
+            plan->folders.append(decode(p[1]));
+        else if (p.size() == 2 && p[0] == "N")
+            plan->made.append(decode(p[1]));
+        else if (!line.isEmpty())
+            return false;
+    }
+    return whole;
+}
+
+// The folder of path exists (made when missing); each folder is looked at once.
+static bool folderOf(const QString &path, QSet<QString> &known)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (known.contains(folder))
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    known.insert(folder);
+    return true;
+}
+
+bool RestoreStage::place(const Move &m, QString *failed)
+{
+    const QString t = target(m), a = aside(m);
+    auto fail = [&](const QString &path) {
+        *failed = path;
+        return false;
+    };
+    if (m.asideOnly) {
+        if (present(t) && !present(a) && (!folderOf(a, rep_->folders) || !QFile::rename(t, a)))
+            return fail(t);
+        return true;
+    }
+    const QString s = staged(m);
+    if (!present(s))
+        return true; // placed before the cut
+    if (present(t)) {
+        if (!present(a)) {
+            if (!folderOf(a, rep_->folders) || !QFile::rename(t, a))
+                return fail(t);
+        } else if (!QFile::remove(t)) {
+            // The old file is aside already: what stands there now is not the data folder's.
+            return fail(t);
+        }
+    }
+    if (!folderOf(t, rep_->folders) || !QFile::rename(s, t))
+        return fail(t);
+    return true;
+}
+
+void RestoreStage::undo(const Move &m)
+{
+    const QString t = target(m), a = aside(m);
+    if (m.asideOnly) {
+        if (present(a)) {
+            if (present(t))
+                QFile::remove(t);
+            QFile::rename(a, t);
+        }
+        return;
+    }
+    const QString s = staged(m);
+    if (present(a)) {
+        if (present(t)) {
+            if (!present(s) && folderOf(s, rep_->folders))
+                QFile::rename(t, s);
+            else
+                QFile::remove(t);
+        }
+        QFile::rename(a, t);
+    } else if (!m.hadOld && !present(s) && present(t) && folderOf(s, rep_->folders)) {
+        QFile::rename(t, s);
+    }
+}
+
+bool RestoreStage::placeAll(const Plan &plan, QString *failed)
+{
+    for (const Move &m : plan.moves) {
+        if (!place(m, failed))
+            return false;
+        if (!m.asideOnly)
+            dq::xbase::crashPoint("restore-placed");
+    }
+    for (const QString &f : plan.folders)
+        if (!QDir().mkpath(root_ + QLatin1Char('/') + f)) {
+            *failed = f;
+            return false;
+        }
+    return true;
+}
+
+void RestoreStage::undoAll(const Plan &plan)
+{
+    for (auto it = plan.moves.crbegin(); it != plan.moves.crend(); ++it)
+        undo(*it);
+    // Deepest first; a folder that holds anything stays.
+    QStringList made = plan.made;
+    std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &f : made)
+        QDir(root_).rmdir(f);
+}
+
+void RestoreStage::remove()
+{
+    QFile::remove(stage_ + QStringLiteral("/journal"));
+    syncFolder(stage_);
+    QDir(stage_).removeRecursively();
+}
+
+QStringList finishCutRestores(const QString &dataFolder)
+{
+    QStringList told;
+    const QString root = QDir(dataFolder).absolutePath();
+    const QStringList stages = QDir(root).entryList({RestoreStage::kPrefix + QLatin1Char('*')},
+                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : stages) {
+        RestoreStage stage(root, root + QLatin1Char('/') + name);
+        if (!stage.hold())
+            continue; // a restore under way, or a stage this PC may not write
+        RestoreStage::Plan plan;
+        bool undo = false;
+        if (stage.readJournal(&plan, &undo)) {
+            QString failed;
+            if (!undo && !stage.placeAll(plan, &failed)) {
+                if (!stage.markUndo().isOk()) {
+                    told << QStringLiteral("지난번에 중간에 끊긴 자료복구를 마치지 못하였습니다.\r\r%1\r%2")
+                                .arg(failed, stage.path());
+                    continue; // the stage stays for the next try
+                }
+                undo = true;
+            }
+            if (undo) {
+                stage.undoAll(plan);
+                told << QStringLiteral("지난번에 중간에 끊긴 자료복구를 취소하여 복구하기 전의 자료로 되돌렸습니다.");
+            } else {
+                int files = 0;
+                for (const RestoreStage::Move &m : plan.moves)
+                    files += m.asideOnly ? 0 : 1;
+                told << QStringLiteral("지난번에 중간에 끊긴 자료복구를 마저 끝냈습니다. (파일 %1개)\r\r"
+                                       "시스템점검을 실행하십시오.")
+                            .arg(files);
+            }
+        }
+        stage.remove();
+    }
+    return told;
+}
