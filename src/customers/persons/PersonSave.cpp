@@ -691,11 +691,13 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     } else {
         if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)
             return r;
-        // Lines added to the memo file since the edit began (a memo received from the app
-        // server) stay on top of the user's edit.
-        if (context.memoChanged && context.shownMemo)
-            entry.memo = memoWithLinesAddedMeanwhile(
-                *context.shownMemo, xMemoLoadText(PersonTable::memoPath(context.dataFolder, code)), entry.memo);
+        // The memo is never written back older than the file: a memo the user left alone is
+        // stored as the file holds it now, and lines added on top of the file since the edit
+        // began (a memo received from the app server) stay above the user's own change.
+        if (context.shownMemo) {
+            const QString now = xMemoLoadText(PersonTable::memoPath(context.dataFolder, code));
+            entry.memo = context.memoChanged ? memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo) : now;
+        }
         for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
         previousName = dqm.field(QStringLiteral("DQM01"));
@@ -875,9 +877,7 @@ bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const
     // on one that tells case apart a name not found lists the whole memo folder).
     if (freshNumber)
         return entry.memo.isEmpty() || writeMemo(entry.memo, memoChanged, PersonTable::newMemoPath(folder, code), error);
-    // A memo the user did not change is not written back: the file may hold lines added
-    // since it was shown (a memo received from the app server), which it would take away.
-    if (!memoChanged)
+    if (entry.memo.isEmpty() && !memoChanged)
         return true;
     return writeMemo(entry.memo, memoChanged, PersonTable::memoPath(folder, code), error);
 }

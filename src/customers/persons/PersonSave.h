@@ -79,8 +79,9 @@ struct PersonSaveContext {
     // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
     // empty: not compared.
     PersonFields shownRow;
-    // Edit mode: the memo file's text as the window showed it when the edit began; lines added
-    // on top of the file since then are kept above a changed memo. Not set: not compared.
+    // Edit mode: the memo file's text as the window showed it when the edit began. When set, an
+    // unchanged memo is stored as the file holds it at the save, and lines added on top of the
+    // file since the edit began are kept above a changed memo. Not set: the entry's memo as it is.
     std::optional<QString> shownMemo;
     // The side tables of dataFolder kept open by the window between saves; null: each save
     // opens and closes what it needs.
