@@ -451,7 +451,8 @@ void TRecordWindow::ShowCustomer()
     CheckBoxDM31->setChecked(choice == QLatin1String("2") || choice == QLatin1String("3"));
     showSideColumns(code);
     ShowRecordCount();
-    Memo1->setPlainText(row ? xMemoLoadText(design_.memoPath(DataFolder, code)) : QString());
+    shownMemo_ = row ? xMemoLoadText(design_.memoPath(DataFolder, code)) : QString();
+    Memo1->setPlainText(shownMemo_);
     StaticTextSORT->setText(QStringLiteral("정렬순서"));
     StaticTextLAST->setText(design_.orderName(t.order()));
     showFlags(code);
@@ -679,6 +680,28 @@ void TRecordWindow::newRecord()
     edit("DQM07")->SetText(xDateToText(QDate::currentDate()));
 }
 
+void TRecordWindow::refreshMemo()
+{
+    dq::xbase::Dataset &t = *table_;
+    if (MemoChanged || !t.isOpen() || t.recNo() == 0 || (t.eof() && t.bof()) || (design_.deletedIsNoRow && t.isDeleted()))
+        return;
+    const QString memo = xMemoLoadText(design_.memoPath(DataFolder, t.field(QStringLiteral("DQM05"))));
+    if (memo == shownMemo_)
+        return;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    shownMemo_ = memo;
+    Memo1->setPlainText(memo);
+    loading_ = wasLoading;
+}
+
+void TRecordWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && mode() == PersonMode::View)
+        refreshMemo();
+}
+
 void TRecordWindow::editRecord()
 {
     if (!table_->isOpen() || !writable_ || table_->recNo() == 0 || (design_.deletedIsNoRow && table_->isDeleted()))
@@ -692,6 +715,7 @@ void TRecordWindow::editRecord()
         return;
     }
     ShowCustomer();
+    refreshMemo();
     EnterEditMode(PersonMode::Edit);
     setEditColours(true);
     edit(design_.editFocus)->setFocus();

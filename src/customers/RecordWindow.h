@@ -277,12 +277,17 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The memo box read again from the file, unless the user changed it: a line received
+    // meanwhile shows, and an edit begins on the file as it is.
+    void refreshMemo();
 
     const RecordDesign design_;
     std::unique_ptr<dq::xbase::Dataset> table_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it
+    QString shownMemo_;     // the memo file's text as last read into the memo box
     recordwindow::Fields fields_;
     QHBoxLayout *saveRow_ = nullptr; // "저장[F12]", "취소[Esc]", "완료[Esc]" right-aligned
     QList<QWidget *> editPanels_; // enabled only while editing: the record and address panels, the kind's sheets

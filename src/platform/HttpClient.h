@@ -1,10 +1,13 @@
 #pragma once
 // A small HTTP client for the form posts the system sends to outside services (backup log,
 // usage reports, app-server sync). One connection per request, no cookies, no redirects.
-// Runs on the calling thread and blocks until the reply has arrived or the time-out hits.
+// Runs on the calling thread until the reply has arrived, the time-out hits or the caller's
+// whileWaiting gives the request up.
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace dq {
 
@@ -19,6 +22,10 @@ struct HttpPostOptions {
     QByteArray contentType = "application/x-www-form-urlencoded";
     QByteArray userAgent;       // empty: none sent
     int timeoutMs = 30000;      // whole request, connection included
+    // Called on the calling thread again and again (every few hundredths of a second) while
+    // the request waits for the network; false gives the request up (it fails, error
+    // "cancelled"). Not set: the call just blocks until the reply or the time-out.
+    std::function<bool()> whileWaiting;
 };
 
 class HttpClient {

@@ -1,7 +1,9 @@
 // The engine window over a device on a pseudo-terminal: a call comes in, is logged, shown,
 // linked to a new customer by another window, and the next call from that number names
-// the customer. Calls of another PC (a child process) arrive through the poll.
+// the customer. Calls of another PC (a child process) arrive through the poll. A call arriving
+// while a real-time post to the app server waits is logged at once.
 #include "../customers/CustomerTables.h"
+#include "../customers/SyncServerStandIn.h"
 #include "CallLog.h"
 #include "ComPortMap.h"
 #include "MessageRecorder.h"
@@ -12,6 +14,7 @@
 #include "uDQCallerMain.h"
 #include "uMainDQCaller.h"
 
+#include "IniFile.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -19,10 +22,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QToolButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +207,65 @@ TEST_F(CallerEngineWindowTest, NarrowLayoutAndCallsOfAnotherPc)
         if (QByteArray(announce) == "Y")
             w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-narrow.png");
     }
+}
+
+// Real-time sync: a person saved while the app server takes its time is saved at once, and a
+// call arriving while its post waits on the server is logged and shown then, not after it.
+TEST_F(CallerEngineWindowTest, ACallArrivingWhileARealTimePostWaitsIsLoggedAtOnce)
+{
+    dqtest::createTables(folder.path(), {"DQSYNC.DBF"});
+    QTemporaryDir serverDir;
+    const QString gate = serverDir.filePath("answer");
+    const QString ok = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", ok}, {"/customerUpdate", ok}},
+                                     {{"/customerUpdate", gate}});
+    ASSERT_GT(server.port, 0);
+    {
+        dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+        ini.writeString("SET", "SERVER", server.address());
+        ini.writeString("SET", "BZ", "123-45-67890");
+        ini.writeString("SET", "ST", "R");
+        ini.writeString("SET", "TIMEOUT", "20");
+    }
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    TFormDQCallerMain &w = *bar.engine();
+    ASSERT_TRUE(bar.StartCallerId());
+    EXPECT_EQ(pty.read(3), "SME");
+
+    // Once the post waits on the server, a call comes in; the server answers only once the
+    // call shows in the list.
+    bool called = false, answered = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!called && server.paths().contains("/customerUpdate")) {
+            called = true;
+            pty.write("SI10315093001012345678    E");
+        } else if (called && !answered && w.grid()->rowCount() == 1) {
+            answered = true;
+            QFile(gate).open(QIODevice::WriteOnly);
+        }
+    });
+    watch.start();
+
+    TFormPriMain *person = bar.personWindow();
+    person->show();
+    person->SpeedButtonNew->click();
+    ASSERT_EQ(person->GroupBoxBase->title(), "입력");
+    person->edit("DQM01")->SetText("홍길동");
+    person->BitBtnSaveOk->click();
+    EXPECT_EQ(person->GroupBoxBase->title(), "조회") << "the save did not wait for the server";
+    const auto queueState = [&] {
+        Dataset t;
+        return OpenTableDQSYNC(folder.path(), t, false, false) && t.first() ? t.field("SYNC12").trimmed() : QString();
+    };
+    EXPECT_EQ(queueState(), "N");
+    EXPECT_TRUE(waitFor([&] { return queueState() == "Y"; })) << "the post was answered once the call showed";
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(cell(w, 0, 2), "010-1234-5678");
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
 }
 
 } // namespace

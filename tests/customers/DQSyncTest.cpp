@@ -235,7 +235,7 @@ TEST_F(DQSyncTest, DeletingWaitingRowsIsLocalAndSentRowsAskTheServerFirst)
     EXPECT_EQ(logic.count(DQSyncLogic::Sent), 0);
 }
 
-TEST_F(DQSyncTest, MemosReachTheirOwnersFileAndAnUnknownOwnerStaysPending)
+TEST_F(DQSyncTest, MemosReachTheirOwnersFileAndAnUnknownOwnerWaitsForTheUser)
 {
     dqtest::SyncServerStandIn server(
         serverDir.path(), {{"/CSlogin", kOk},
@@ -272,13 +272,16 @@ TEST_F(DQSyncTest, MemosReachTheirOwnersFileAndAnUnknownOwnerStaysPending)
     EXPECT_TRUE(server.requests()[3].contains("seqNo=A1&memo=line%0D%0A"));
     EXPECT_EQ(logic.count(DQSyncLogic::Memos), 1);
 
-    // The owner of Z9 became known: applying the checked rows reaches it now.
+    // Z9 had no customer: listed as such and unchecked. Its owner became known: applying it,
+    // ticked by the user, reaches it now.
     owners << "Z9";
     auto rows = logic.rows(DQSyncLogic::Memos);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows[0].checked);
-    EXPECT_TRUE(rows[1].checked);
+    EXPECT_FALSE(rows[1].checked);
+    EXPECT_EQ(rows[1].cols[2], DQSyncLogic::kNoCustomer);
     EXPECT_EQ(rows[1].cols[8], "Z9");
+    rows[1].checked = true;
     logic.A1 = "N";
     ASSERT_TRUE(logic.applyMemos(rows, comm, &message));
     EXPECT_EQ(message, QStringLiteral("1건을 반영하였습니다"));

@@ -25,6 +25,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -1265,6 +1267,7 @@ TEST_F(PersonSaveTest, QueueKeepsOneRowPerPersonAndNothingInModeN)
               PersonSave::Result::Saved);
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry("         1"), context(PersonMode::Edit, "R")),
               PersonSave::Result::Saved);
+    QCoreApplication::processEvents(); // the real-time post follows (no server is set: it fails)
     ASSERT_EQ(saveNew(sampleEntry("         2"), "B"), PersonSave::Result::Saved);
     const auto queue = personSaveRowsOf(folder.path(), "DQSYNC.DBF");
     ASSERT_EQ(queue.size(), 2);

@@ -12,6 +12,8 @@
 #include "IniFile.h"
 #include "xModule.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,9 +80,10 @@ TEST(SyncClientReplies, ResultMustBeTheQuoted200)
     };
     const QList<Case> cases = {
         {R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})", true, "OK", "1234567890"},
-        {R"({ "result" : "200" , "msg" : "잘 됨" })", true, QStringLiteral("잘됨"), ""},
+        {R"({ "result" : "200" , "msg" : "잘 됨" })", true, QStringLiteral("잘 됨"), ""},
         {R"({"result":200,"msg":"x"})", false, "x", ""},
-        {R"({"msg":"비밀번호, 확인","result":"401"})", false, QStringLiteral("비밀번"), ""}, // a comma ends the value, whose last character is dropped
+        {R"({"msg":"갱신오류, 다시시도","result":"401"})", false, QStringLiteral("갱신오류, 다시시도"), ""}, // a quoted value runs to its closing quote
+        {R"({"msg":"a \"b\" c}","result":"200","bizRegNo":"123 45"})", true, R"(a "b" c})", "12345"},
         {"", false, "", ""},
     };
     for (const Case &c : cases) {
@@ -115,6 +118,8 @@ TEST(SyncClientPosts, WithoutAServerAddressEveryPostFailsAndTheRowStaysWaiting)
     c.Entry.sync(12) = "N";
     c.Entry.Mode = "R";
     ASSERT_TRUE(c.Save());
+    for (const QDeadlineTimer limit(20000); messages.messages.isEmpty() && !limit.hasExpired();)
+        QCoreApplication::processEvents(); // the post follows from the event loop
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], QStringLiteral("사이트접속이 안됩니다"));
     dq::xbase::Dataset q;
@@ -209,9 +214,19 @@ TEST(SyncClientPosts, RealTimeModeLogsInAndPostsOnceThenMarksTheRowSent)
         comm.Entry.sync(12) = "N";
         comm.Entry.Mode = "R";
         ASSERT_TRUE(comm.Save()) << c.name;
+        // The post follows from the event loop once the caller's work is done.
         QStringList paths;
-        for (const QByteArray &r : server.requests())
-            paths << QString::fromLatin1(r.left(r.indexOf(' ')));
+        const QDeadlineTimer limit(20000);
+        for (;;) {
+            QCoreApplication::processEvents();
+            paths.clear();
+            for (const QByteArray &r : server.requests())
+                paths << QString::fromLatin1(r.left(r.indexOf(' ')));
+            dq::xbase::Dataset q;
+            const bool marked = OpenTableDQSYNC(folder.path(), q, false, false) && q.first() && q.field("SYNC12") == "Y";
+            if ((paths == c.paths && (marked || !messages.messages.isEmpty())) || limit.hasExpired())
+                break;
+        }
         EXPECT_EQ(paths, c.paths) << c.name;
         if (c.message.isEmpty())
             EXPECT_TRUE(messages.messages.isEmpty()) << c.name;

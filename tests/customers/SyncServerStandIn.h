@@ -1,6 +1,7 @@
 #pragma once
 // A local stand-in for the app server: python3 http.server on 127.0.0.1 (port chosen by the
-// system), answering each path from a JSON map and appending "path body" lines to a log.
+// system), answering each path from a JSON map and appending "path body" lines to a log; a
+// path may be held until a gate file exists.
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,29 +12,38 @@ namespace dqtest {
 
 class SyncServerStandIn {
 public:
-    SyncServerStandIn(const QString &dir, const QJsonObject &answers)
+    // gates: path -> file; a request to the path is logged at once and answered only once the
+    // file exists (a slow or hanging server, as long as the test wants). Requests are served
+    // side by side.
+    SyncServerStandIn(const QString &dir, const QJsonObject &answers, const QJsonObject &gates = {})
     {
         const QString script = dir + "/sync_server.py";
         QFile f(script);
         f.open(QIODevice::WriteOnly);
         f.write(R"PY(
-import http.server, json, sys
-answers = json.loads(sys.argv[1]); log = sys.argv[2]
+import http.server, json, os, sys, time
+answers = json.loads(sys.argv[1]); log = sys.argv[2]; gates = json.loads(sys.argv[3])
 class H(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
         with open(log, 'ab') as f: f.write(self.path.encode() + b' ' + body + b'\n')
+        gate = gates.get(self.path)
+        while gate and not os.path.exists(gate): time.sleep(0.01)
         reply = answers.get(self.path, '').encode('cp949')
-        self.send_response(200); self.send_header('Content-Length', str(len(reply))); self.end_headers()
-        self.wfile.write(reply)
+        try:
+            self.send_response(200); self.send_header('Content-Length', str(len(reply))); self.end_headers()
+            self.wfile.write(reply)
+        except OSError: pass
     def log_message(self, *a): pass
-s = http.server.HTTPServer(('127.0.0.1', 0), H)
+s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)
+s.daemon_threads = True
 print(s.server_address[1], flush=True)
 s.serve_forever()
 )PY");
         f.close();
         log = dir + "/requests.log";
-        process.start("python3", {script, QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)), log});
+        process.start("python3", {script, QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)), log,
+                                  QString::fromUtf8(QJsonDocument(gates).toJson(QJsonDocument::Compact))});
         process.waitForStarted(20000);
         while (!process.canReadLine() && process.waitForReadyRead(20000)) {
         }

@@ -488,8 +488,12 @@ PersonSave::Result PersonSave::lockShownRow(Dataset &table, const QString &code,
         *message = kRowGoneText;
         return Result::Failed;
     }
-    // The lock re-read the row: another PC's save since the edit began shows here.
-    if (!shownRow.isEmpty() && !changedColumns(shownRow, snapshot(table)).isEmpty()) {
+    // The lock re-read the row: another PC's save since the edit began shows here. The sync
+    // id is no edit of the customer: the program gives it after a save (this PC's own, or
+    // another PC's queueing), and no save writes it.
+    QStringList changed = shownRow.isEmpty() ? QStringList() : changedColumns(shownRow, snapshot(table));
+    changed.removeAll(QStringLiteral("DQM00"));
+    if (!changed.isEmpty()) {
         table.unlockRecord();
         *message = kChangedElsewhereText;
         return Result::ChangedElsewhere;
@@ -544,13 +548,36 @@ bool PersonSave::writeMemo(const QString &text, bool changed, const QString &pat
     return true;
 }
 
-PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
+QString PersonSave::memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited)
+{
+    if (now == shown)
+        return edited;
+    const QStringList nowLines = now.split(QLatin1Char('\n'));
+    QStringList shownLines = shown.isEmpty() ? QStringList() : shown.split(QLatin1Char('\n'));
+    // A line added on top replaces a blank first line.
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype added = nowLines.size() - shownLines.size();
+        if (added > 0 && nowLines.mid(added) == shownLines) {
+            QStringList out = nowLines.mid(0, added);
+            if (!edited.isEmpty())
+                out << edited;
+            return out.join(QLatin1Char('\n'));
+        }
+        if (shownLines.isEmpty() || !shownLines.first().trimmed().isEmpty())
+            break;
+        shownLines.removeFirst();
+    }
+    return edited; // changed otherwise: the user's edit, as it stands
+}
+
+PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entryIn,
                                     const PersonSaveContext &context, QString *message)
 {
     QString ignored;
     if (!message)
         message = &ignored;
     message->clear();
+    PersonEntry entry = entryIn;
     QString code = PersonTable::padCode(entry.code());
     const bool insert = context.mode == PersonMode::Insert;
     // The number as the window proposed it, untouched: when another PC stored it meanwhile,
@@ -664,6 +691,13 @@ PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonE
     } else {
         if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)
             return r;
+        // The memo is never written back older than the file: a memo the user left alone is
+        // stored as the file holds it now, and lines added on top of the file since the edit
+        // began (a memo received from the app server) stay above the user's own change.
+        if (context.shownMemo) {
+            const QString now = xMemoLoadText(PersonTable::memoPath(context.dataFolder, code));
+            entry.memo = context.memoChanged ? memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo) : now;
+        }
         for (const QString &c : personSaveStoredAddressColumns())
             stored.insert(c, dqm.field(c));
         previousName = dqm.field(QStringLiteral("DQM01"));

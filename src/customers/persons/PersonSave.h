@@ -46,6 +46,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace dq::xbase {
 class Dataset;
@@ -78,6 +79,10 @@ struct PersonSaveContext {
     // Edit mode: the row as the window showed it when the edit began (PersonSave::snapshot);
     // empty: not compared.
     PersonFields shownRow;
+    // Edit mode: the memo file's text as the window showed it when the edit began. When set, an
+    // unchanged memo is stored as the file holds it at the save, and lines added on top of the
+    // file since the edit began are kept above a changed memo. Not set: the entry's memo as it is.
+    std::optional<QString> shownMemo;
     // The side tables of dataFolder kept open by the window between saves; null: each save
     // opens and closes what it needs.
     CustomerNumbers::SideTables *sides = nullptr;
@@ -159,6 +164,11 @@ public:
 
     // The copy of the mailing data the anniversary rows receive.
     static aDMRecord mailingCopy(const PersonEntry &entry);
+
+    // The memo to store when the file, shown as shown, holds now: the lines added on top of it
+    // meanwhile (one may have replaced a blank first line) above edited; edited alone when the
+    // file is unchanged or changed otherwise.
+    static QString memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited);
 
     // The call-log address: trimmed home line 1, a blank, trimmed home line 2.
     static QString callLogAddress(const PersonEntry &entry);

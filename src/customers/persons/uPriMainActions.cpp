@@ -142,8 +142,10 @@ recordwindow::SaveSteps TFormPriMain::saveSteps(PersonMode m)
         context.sides = sideTables();
         if (savesProposed_)
             context.proposedCode = proposedCode_;
-        if (m == PersonMode::Edit)
+        if (m == PersonMode::Edit) {
             context.shownRow = shownRow_;
+            context.shownMemo = shownMemo_;
+        }
         return PersonSave::save(*table_, *events_, screenEntry(), context, message);
     };
     return steps;

@@ -10,13 +10,6 @@ namespace {
 
 using dq::xbase::Dataset;
 
-QString trailingCut(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
-
 QString runningNumber(int n) { return QString::number(n).rightJustified(5, QLatin1Char(' ')); }
 
 QString actionText(const QString &a)
@@ -40,6 +33,19 @@ QString resultText(int done, const char *verb, int failures)
 }
 
 } // namespace
+
+int DQSyncLogic::memoRowCount() const
+{
+    Dataset t;
+    if (!openMemos(DataFolder, t))
+        return 0;
+    t.setShowDeleted(false);
+    int n = 0;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        ++n;
+    t.close();
+    return n;
+}
 
 int DQSyncLogic::count(Tab tab) const
 {
@@ -75,11 +81,15 @@ QList<SyncListRow> DQSyncLogic::rows(Tab tab) const
         for (bool more = t.first(); more && !t.eof() && out.size() < kMaxRows; more = t.next()) {
             auto f = [&](const char *c) { return t.field(QString::fromLatin1(c)); };
             SyncListRow r;
-            r.checked = f("SYME12").trimmed() != QLatin1String("Y");
+            const bool pending = f("SYME12").trimmed() != QLatin1String("Y");
+            // A memo for a sync id no customer held when it came: listed as such, unchecked,
+            // for the user to delete (or to apply, ticked, once its customer is there).
+            const bool ownerless = pending && f("SYME02").trimmed().isEmpty();
+            r.checked = pending && !ownerless;
             r.recNo = t.recNo();
             r.cols = {runningNumber(out.size() + 1),
                       f("SYME09") + QLatin1Char(' ') + f("SYME10"),
-                      r.checked ? QStringLiteral("대기") : QStringLiteral("완료"),
+                      ownerless ? kNoCustomer : r.checked ? QStringLiteral("대기") : QStringLiteral("완료"),
                       f("SYME02"),
                       f("SYME03").trimmed() + QLatin1Char(' ') + f("SYME04").trimmed(),
                       f("SYME05").trimmed(),
@@ -141,42 +151,27 @@ int DQSyncLogic::search(const QList<SyncListRow> &rows, Tab tab, const QString &
     return -1;
 }
 
-bool DQSyncLogic::send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message)
+bool DQSyncLogic::send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message, Tab tab)
 {
     comm.DataFolder = DataFolder;
     if (!comm.Login(true))
         return false;
-    Dataset queue;
-    if (!openQueue(DataFolder, queue) || !queue.setOrder(QStringLiteral("SYNC01"))) {
-        *message = queue.errorText();
-        return true;
-    }
     int attempts = 0, failures = 0;
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < rows.size() && !comm.Cancelled; ++i) {
         if (!progress(i + 1, rows.size()))
             break;
         if (!rows[i].checked)
             continue;
-        ++attempts;
-        // A row another PC has deleted meanwhile is not posted with another entry's data.
-        if (!queue.seekExact(rows[i].cols.value(9))) {
-            ++failures;
+        // Each row as it is stored now: one another PC deleted meanwhile counts as a failure;
+        // one another PC is posting, or (waiting list) has posted since the list was filled,
+        // is passed over.
+        const TSyncComm::Posted posted = comm.SendQueued(rows[i].cols.value(9), tab == Waiting, false);
+        if (posted == TSyncComm::Posted::Passed)
             continue;
-        }
-        TSyncData entry;
-        for (int n = 1; n <= TSyncData::kSyncFields; ++n)
-            if (n != 12)
-                entry.sync(n) = trailingCut(queue.field(TSyncData::syncColumn(n)));
-        for (int n = 1; n <= TSyncData::kItems; ++n) {
-            entry.head(n) = queue.field(TSyncData::headColumn(n)).trimmed();
-            entry.data(n) = queue.field(TSyncData::dataColumn(n)).trimmed();
-        }
-        comm.Entry = entry;
-        const bool ok = entry.sync(11).trimmed() == QLatin1String("R") ? comm.SendUpdate(false) : comm.SendDelete(false);
-        if (!ok)
+        ++attempts;
+        if (posted != TSyncComm::Posted::Sent)
             ++failures;
     }
-    queue.close();
     *message = attempts > 0 ? resultText(attempts, "건을 재전송하였습니다", failures) : QStringLiteral("재전송대상이 없습니다");
     return true;
 }
@@ -222,11 +217,12 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
         ++attempts;
         comm.Entry = TSyncData();
         comm.Entry.sync(1) = rows[i].cols.value(9);
+        comm.QueuedRow.clear(); // the row goes: no mark of it
         if (!comm.SendDelete(false)) {
             ++failures;
             continue;
         }
-        // The delete post marked the row sent and moved off it; stand on it again.
+        // The delete post opened the queue on its own; stand on the row again.
         if (queue.seekExact(rows[i].cols.value(9)) && deleteRow())
             ++deleted;
         else
@@ -284,8 +280,10 @@ bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
         Dataset memos;
         if (openMemos(DataFolder, memos) && memos.setOrder(QStringLiteral("SYME09"))) {
             memos.setShowDeleted(false);
+            // A memo stored without a customer is not tried again at every receipt.
             for (bool more = memos.first(); more && !memos.eof(); more = memos.next())
-                if (memos.field(QStringLiteral("SYME12")).trimmed() == QLatin1String("N"))
+                if (memos.field(QStringLiteral("SYME12")).trimmed() == QLatin1String("N")
+                    && !memos.field(QStringLiteral("SYME02")).trimmed().isEmpty())
                     pending << memos.recNo();
         }
         memos.close();
@@ -313,6 +311,43 @@ bool DQSyncLogic::applyMemos(const QList<SyncListRow> &rows, TSyncComm &comm, QS
         applyMemo(rows[i].recNo, comm);
     }
     *message = QString::number(checked) + QStringLiteral("건을 반영하였습니다");
+    return true;
+}
+
+bool DQSyncLogic::removeMemos(const QList<SyncListRow> &rows, QString *message)
+{
+    message->clear();
+    bool any = false;
+    for (const SyncListRow &r : rows)
+        any = any || r.checked;
+    if (!any) {
+        *message = QStringLiteral("삭제대상이 없습니다");
+        return true;
+    }
+    if (!Confirm || !Confirm(kRemoveMemoQuestion))
+        return true;
+    Dataset memos;
+    if (!openMemos(DataFolder, memos)) {
+        *message = memos.errorText();
+        return false;
+    }
+    int deleted = 0, failures = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!progress(i + 1, rows.size()))
+            break;
+        if (!rows[i].checked)
+            continue;
+        if (memos.go(rows[i].recNo) && !memos.isDeleted() && memos.lockRecord() && memos.deleteRecord()
+            && memos.unlockRecord() && memos.commit()) {
+            ++deleted;
+        } else {
+            memos.cancelChanges();
+            memos.unlockRecord();
+            ++failures;
+        }
+    }
+    memos.close();
+    *message = resultText(deleted, "건을 삭제하였습니다", failures);
     return true;
 }
 

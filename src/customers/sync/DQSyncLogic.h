@@ -52,9 +52,15 @@ public:
     std::function<bool(const QString &)> Confirm;
     static inline const QString kRemoveQuestion =
         QStringLiteral("선택된 자료를 앱서버와 화면에서 동시에 삭제합니다\r확실히 삭제하겠습니까 ?");
+    static inline const QString kRemoveMemoQuestion =
+        QStringLiteral("선택된 메모수신내역을 삭제합니다\r확실히 삭제하겠습니까 ?");
+    // The memo list's mark of a memo whose sync id no customer held when it was received.
+    static inline const QString kNoCustomer = QStringLiteral("고객없음");
 
     // Live queue rows sent (SYNC12 "Y") or waiting ("N"); pending memos (SYME12 "N").
     int count(Tab tab) const;
+    // Live rows of the received-memo table (the memo tab's caption once its list is filled).
+    int memoRowCount() const;
     // The tab's caption with its count: " 2.전송대기(3) ".
     static QString caption(Tab tab, int count);
     // The rows of a list (at most kMaxRows): queue rows in record order, waiting ones checked;
@@ -71,10 +77,17 @@ public:
     // The runs. Each logs in first (messages shown by the client) and returns false when that
     // failed; otherwise true with the closing message in *message. The delete run asks
     // kRemoveQuestion through Confirm after the log-in; a no ends it with an empty message.
-    bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message);
+    // send: tab is the list the rows come from; a row of the waiting list that is no longer
+    // waiting when its turn comes (another PC sent it) is passed over, as is any row another
+    // PC is posting at that moment.
+    bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message, Tab tab = Waiting);
     bool remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &comm, QString *message);
     bool receiveMemos(TSyncComm &comm, QString *message);
     bool applyMemos(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message);
+    // Deletes the checked memo rows here (the server has cleared them already) after asking
+    // kRemoveMemoQuestion; nothing checked: "삭제대상이 없습니다", a no: an empty message.
+    // False when the memo table could not be opened (its text in *message).
+    bool removeMemos(const QList<SyncListRow> &rows, QString *message);
 
 private:
     // Applies the memo row at recNo: its owner looked up again by its sync id; one without an

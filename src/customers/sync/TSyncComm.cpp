@@ -4,6 +4,9 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace {
 
 QString numbered(const char *prefix, int n)
@@ -69,11 +72,29 @@ bool TSyncComm::Save(QString *error)
     if (!queue.unlockTable() || !queue.commit())
         return fail(tSyncCommEngineText(queue));
     queue.close();
-    if (Entry.Mode == QLatin1String("R") && Login(true)) {
-        if (Entry.sync(11) == QLatin1String("R"))
-            SendUpdate(true);
-        else
-            SendDelete(true);
-    }
+    if (Entry.Mode == QLatin1String("R"))
+        PostSoon(DataFolder, Entry.sync(1));
     return true;
+}
+
+void TSyncComm::PostSoon(const QString &dataFolder, const QString &syncId)
+{
+    auto post = [dataFolder, syncId] {
+        TSyncComm comm(dataFolder);
+        comm.WhileWaiting = LettingEventsRun();
+        if (comm.Login(true))
+            comm.SendQueued(syncId, false, true);
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), post);
+    else
+        post();
+}
+
+std::function<bool()> TSyncComm::LettingEventsRun(std::function<bool()> cancelled)
+{
+    return [cancelled = std::move(cancelled)] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !cancelled || !cancelled();
+    };
 }

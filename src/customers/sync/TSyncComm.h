@@ -9,11 +9,20 @@
 // Posts go to the app server whose address is DQMORVIL.INI [SET] SERVER ("http://host[:port]",
 // empty by default: every request then fails as an unreachable site), each with a time-out
 // (TIMEOUT seconds, 30 by default). A queued row stays waiting ("N") until a post of it
-// succeeds.
+// succeeds, and is marked sent only while it still holds what was posted: a change queued by
+// any PC during the post keeps it waiting for the next send.
+//
+// A queued row is posted from the row as stored (SendQueued), whichever mode sends it, and
+// under a claim on its sync id in the queue table for the length of the post: two PCs sending
+// at once post each row once. In real-time mode Save only queues and leaves the post to the
+// event loop, so no save waits for the server; while a request waits, WhileWaiting lets the
+// windows answer.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -64,9 +73,34 @@ public:
     // Stores Entry in the queue: the row of Entry's sync id is replaced, or appended when the
     // queue has none. False (reason in *error, Korean) when the queue table could not be opened
     // or written; nothing is half written then except what the engine committed before.
-    // In mode "R" it then logs in and posts the entry (messages shown); the result does not
-    // depend on the posts.
+    // In mode "R" the row is then posted (PostSoon); the result does not depend on the post.
     bool Save(QString *error = nullptr);
+
+    // Logs in and posts the queue row of syncId (messages shown) from the event loop, once the
+    // caller's work is done; at once when there is no application object. The windows answer
+    // while the request waits.
+    static void PostSoon(const QString &dataFolder, const QString &syncId);
+
+    // How a post of a queue row ended: Sent (and marked sent when the row still holds what was
+    // posted), Failed (LastError), Missing (no such row) or Passed: another PC posts the row
+    // right now, or (onlyWaiting) it is no longer waiting.
+    enum class Posted { Sent, Failed, Missing, Passed };
+    // Posts the queue row of syncId as stored (Entry and QueuedRow taken from it): an update
+    // for action "R", else a delete. The sync id is claimed on the queue table from before the
+    // row is read until the post and its mark are done; a claim held elsewhere passes the row.
+    // Call Login first.
+    Posted SendQueued(const QString &syncId, bool onlyWaiting, bool ShowError);
+
+    // The queue row Entry was read from: every column but SYNC12, as stored. A successful post
+    // marks the row sent only while it still holds this; empty: the row is not marked.
+    QStringList QueuedRow;
+
+    // Called again and again while a request waits for the server; false gives the request up
+    // (it fails as unreachable). Not set: the request blocks the thread until it ends.
+    std::function<bool()> WhileWaiting;
+    // A WhileWaiting that lets the application's events run (all of them: the windows answer
+    // and timers fire) and gives up when cancelled (when set) says so.
+    static std::function<bool()> LettingEventsRun(std::function<bool()> cancelled = {});
 
     // ---- The account and the server -------------------------------------------------------
     QString BizRegNo;
@@ -77,11 +111,15 @@ public:
     // Reads BZ, ID, PW, SERVER and TIMEOUT of <program folder>\LOG\DQMORVIL.INI [SET].
     void LoadAccount();
 
-    // The reply's "msg" and "bizRegNo" values; true when its "result" is the quoted "200".
+    // The reply's "msg" and "bizRegNo" values; true when its "result" is the quoted "200". A
+    // quoted value runs to its closing quote (a comma or blank inside it stays); blanks around
+    // keys, colons and values do not count.
     static bool ParseReply(const QString &reply, QString &message, QString &bizRegNo);
 
     // The last failure text ("사이트접속이 안됩니다", the server's msg, ...).
     QString LastError;
+    // Set when WhileWaiting gave a request up: the failure is the user's choice, not shown.
+    bool Cancelled = false;
 
     bool Login(bool ShowError);
     bool SendUpdate(bool ShowError);

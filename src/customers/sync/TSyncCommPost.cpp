@@ -15,23 +15,45 @@
 namespace {
 
 const QString kUnreachable = QStringLiteral("사이트접속이 안됩니다");
+const QString kCancelled = QStringLiteral("전송을 취소하였습니다");
 const QByteArray kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)";
 
-// The value of "key": in a reply without blanks, quotes dropped.
-QString replyValue(const QString &reply, const QString &key)
+// The value of "key" in the reply: after the key in quotes, blanks and a colon, a quoted value
+// runs to its closing quote (commas and blanks inside it stay); an unquoted one (a number,
+// null) to the next "," or "}", and is not quoted (*quoted false).
+QString replyValue(const QString &reply, const QString &key, bool *quoted = nullptr)
 {
-    const QString marker = QLatin1Char('"') + key + QStringLiteral("\":");
-    const qsizetype at = reply.indexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype start = at + marker.size();
-    qsizetype end = reply.indexOf(QLatin1Char(','), start);
-    if (end < 0)
-        end = reply.indexOf(QLatin1Char('}'), start);
-    if (end < 0)
-        return {};
-    const QString text = reply.mid(start, end - start);
-    return text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+    if (quoted)
+        *quoted = false;
+    const QString name = QLatin1Char('"') + key + QLatin1Char('"');
+    for (qsizetype at = reply.indexOf(name); at >= 0; at = reply.indexOf(name, at + 1)) {
+        qsizetype i = at + name.size();
+        while (i < reply.size() && reply[i].isSpace())
+            ++i;
+        if (i >= reply.size() || reply[i] != QLatin1Char(':'))
+            continue; // the name as a value, not as a key
+        ++i;
+        while (i < reply.size() && reply[i].isSpace())
+            ++i;
+        if (i < reply.size() && reply[i] == QLatin1Char('"')) {
+            QString value;
+            for (++i; i < reply.size() && reply[i] != QLatin1Char('"'); ++i) {
+                if (reply[i] == QLatin1Char('\\') && i + 1 < reply.size())
+                    ++i;
+                value += reply[i];
+            }
+            if (i >= reply.size())
+                return {}; // no closing quote
+            if (quoted)
+                *quoted = true;
+            return value;
+        }
+        qsizetype end = i;
+        while (end < reply.size() && reply[end] != QLatin1Char(',') && reply[end] != QLatin1Char('}'))
+            ++end;
+        return reply.mid(i, end - i).trimmed();
+    }
+    return {};
 }
 
 } // namespace
@@ -51,11 +73,12 @@ void TSyncComm::LoadAccount()
 
 bool TSyncComm::ParseReply(const QString &reply, QString &message, QString &bizRegNo)
 {
-    QString r = reply;
-    r.remove(QLatin1Char(' '));
-    message = replyValue(r, QStringLiteral("msg"));
-    bizRegNo = replyValue(r, QStringLiteral("bizRegNo"));
-    return replyValue(r, QStringLiteral("result")) == QLatin1String("200");
+    message = replyValue(reply, QStringLiteral("msg"));
+    bizRegNo = replyValue(reply, QStringLiteral("bizRegNo"));
+    bizRegNo.remove(QLatin1Char(' '));
+    bool quoted = false;
+    const QString result = replyValue(reply, QStringLiteral("result"), &quoted);
+    return quoted && result == QLatin1String("200");
 }
 
 QByteArray TSyncComm::formBody(const FormFields &fields)
@@ -152,7 +175,14 @@ bool TSyncComm::post(const QString &path, const QByteArray &body, bool showError
     dq::HttpPostOptions options;
     options.userAgent = kUserAgent;
     options.timeoutMs = TimeoutMs;
+    bool gaveUp = false;
+    if (WhileWaiting)
+        options.whileWaiting = [this, &gaveUp] { return !(gaveUp = !WhileWaiting()); };
     const dq::HttpReply r = dq::HttpClient::post(base + path, body, options);
+    if (gaveUp) {
+        Cancelled = true; // the user's own choice: nothing to tell
+        return fail(kCancelled, false);
+    }
     if (!r.ok)
         return fail(kUnreachable, showError);
     reply = dq::cp949::decode(r.body);
@@ -172,18 +202,91 @@ bool TSyncComm::Login(bool ShowError)
     return true;
 }
 
+namespace {
+
+QString queuedValue(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+QStringList queuedRowImage(dq::xbase::Dataset &queue)
+{
+    QStringList image;
+    for (const QString &column : queue.fields())
+        if (column != QLatin1String("SYNC12"))
+            image << queue.field(column);
+    return image;
+}
+
+} // namespace
+
 bool TSyncComm::markSent()
 {
+    if (QueuedRow.isEmpty())
+        return true;
     dq::xbase::Dataset queue;
     if (!OpenTableDQSYNC(DataFolder, queue, false, false) || !queue.setOrder(QStringLiteral("SYNC01")))
         return false;
+    // Under the record lock the row is read again: a change queued while the post ran keeps
+    // the row waiting, to go out with the next send.
     if (queue.seekExact(Entry.sync(1)) && queue.lockRecord()) {
-        queue.setField(QStringLiteral("SYNC12"), QStringLiteral("Y"));
+        if (queuedRowImage(queue) == QueuedRow)
+            queue.setField(QStringLiteral("SYNC12"), QStringLiteral("Y"));
         queue.unlockRecord();
         queue.commit();
     }
     queue.close();
     return true;
+}
+
+TSyncComm::Posted TSyncComm::SendQueued(const QString &syncId, bool onlyWaiting, bool ShowError)
+{
+    dq::xbase::Dataset queue;
+    const QString id = syncId.trimmed();
+    auto engineFailure = [&] {
+        const QString opener = xOpenTableMessage(queue);
+        fail(opener.isEmpty() ? queue.errorText() : opener, ShowError);
+        queue.close();
+        return Posted::Failed;
+    };
+    if (!OpenTableDQSYNC(DataFolder, queue, false, false) || !queue.setOrder(QStringLiteral("SYNC01")))
+        return engineFailure();
+    switch (queue.claimValue(id)) {
+    case dq::xbase::Dataset::Claim::Elsewhere:
+        queue.close();
+        return Posted::Passed; // another PC posts it now
+    case dq::xbase::Dataset::Claim::Failed:
+        return engineFailure();
+    case dq::xbase::Dataset::Claim::Had:
+        break;
+    }
+    // Read under the claim: a post another PC finished just before shows here.
+    const bool found = !id.isEmpty() && queue.seekExact(id);
+    if (!found || (onlyWaiting && queue.field(QStringLiteral("SYNC12")).trimmed() != QLatin1String("N"))) {
+        const bool failed = !found && !queue.lastError().isOk();
+        queue.releaseValue(id);
+        if (failed)
+            return engineFailure();
+        queue.close();
+        return found ? Posted::Passed : Posted::Missing;
+    }
+    // Every column as stored, but the blanks padding it out: the same values whichever mode
+    // sends the row.
+    Entry = TSyncData();
+    for (int n = 1; n <= TSyncData::kSyncFields; ++n)
+        if (n != 12)
+            Entry.sync(n) = queuedValue(queue.field(TSyncData::syncColumn(n)));
+    for (int n = 1; n <= TSyncData::kItems; ++n) {
+        Entry.head(n) = queuedValue(queue.field(TSyncData::headColumn(n)));
+        Entry.data(n) = queuedValue(queue.field(TSyncData::dataColumn(n)));
+    }
+    QueuedRow = queuedRowImage(queue);
+    const bool ok = Entry.sync(11).trimmed() == QLatin1String("R") ? SendUpdate(ShowError) : SendDelete(ShowError);
+    queue.releaseValue(id);
+    queue.close();
+    return ok ? Posted::Sent : Posted::Failed;
 }
 
 bool TSyncComm::SendUpdate(bool ShowError)

@@ -10,6 +10,7 @@
 #include "uProgressTerm.h"
 #include "xModule.h"
 #include "WindowRule.h"
+#include "ActionGuard.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -116,11 +117,12 @@ void TFormDQSyncData::LoadEntry(const QString &dataFolder, const QString &syncId
         t.close();
         return;
     }
-    auto f = [&](const QString &c) { return t.field(c); };
+    // Values trimmed, shown from their start (the caret at the end showed only their tail).
+    auto f = [&](const QString &c) { return t.field(c).trimmed(); };
     for (int n : {2, 3, 4, 5, 6, 7, 8})
         edit(fieldAt("xEditSync", n))->setText(f(TSyncData::syncColumn(n)));
     edit(QStringLiteral("xEditSync09"))->setText(f("SYNC09") + QLatin1Char(' ') + f("SYNC10"));
-    const QString action = f("SYNC11").trimmed(), state = f("SYNC12").trimmed();
+    const QString action = f("SYNC11"), state = f("SYNC12");
     edit(QStringLiteral("xEditSync11"))
         ->setText(action == "A"   ? QStringLiteral("(A)신규")
                   : action == "R" ? QStringLiteral("(R)수정")
@@ -129,12 +131,12 @@ void TFormDQSyncData::LoadEntry(const QString &dataFolder, const QString &syncId
     edit(QStringLiteral("xEditSync12"))
         ->setText(state == "Y" ? QStringLiteral("(Y)완료") : state == "N" ? QStringLiteral("(N)대기") : QStringLiteral("(X)기타"));
     edit(QStringLiteral("xEditSync14"))
-        ->setText(f("SYNC14").trimmed() == "Y" ? QStringLiteral("(Y)메모전송") : QStringLiteral("(N)메모제외"));
+        ->setText(f("SYNC14") == "Y" ? QStringLiteral("(Y)메모전송") : QStringLiteral("(N)메모제외"));
     for (int n = 1; n <= TSyncData::kItems; ++n) {
-        head(n)->setText(f(TSyncData::headColumn(n)).trimmed());
+        head(n)->setText(f(TSyncData::headColumn(n)));
         edit(fieldAt("xEditData", n))->setText(f(TSyncData::dataColumn(n)));
     }
-    const QString memoName = f("SYNC13").trimmed();
+    const QString memoName = f("SYNC13");
     if (!memoName.isEmpty()) {
         QStringList lines;
         const QString path = dq::findExisting(dataFolder, QStringLiteral("MEMO\\") + memoName + QStringLiteral(".TXT"));
@@ -142,6 +144,8 @@ void TFormDQSyncData::LoadEntry(const QString &dataFolder, const QString &syncId
             memo_->setPlainText(lines.join(QLatin1Char('\n')));
     }
     t.close();
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setCursorPosition(0);
 }
 
 // ---- The sync window -----------------------------------------------------------------------
@@ -201,9 +205,15 @@ TFormDQSync::TFormDQSync(QWidget *parent)
                                                        [this] { ApplyChecked(); })
                                    : list->addMenuItem(QStringLiteral("삭제하기 - 선택된 자료를 앱서버와 화면에서 동시에 삭제합니다"),
                                                        [this] { DeleteChecked(); });
-        connect(list->menu(), &QMenu::aboutToShow, this, [this, excel, second, tab] {
+        // The memo list's own delete: a memo no customer holds has nowhere else to go.
+        QAction *third = tab == 2 ? list->addMenuItem(QStringLiteral("삭제하기 - 선택된 메모수신내역을 화면에서 삭제합니다"),
+                                                      [this] { DeleteChecked(); })
+                                  : nullptr;
+        connect(list->menu(), &QMenu::aboutToShow, this, [this, excel, second, third, tab] {
             excel->setEnabled(rights_.exportList);
             second->setEnabled(tab == 2 ? rights_.send : rights_.remove);
+            if (third)
+                third->setEnabled(rights_.remove);
         });
         // Space ticks the row and moves on (not past the last).
         list->setMarkAction([grid, tab] {
@@ -354,28 +364,28 @@ void TFormDQSync::closeEvent(QCloseEvent *event)
 
 namespace {
 
-// A cancellable progress window driving a run of the rules; closed when it goes.
+// A cancellable progress window driving a run of the rules, shown from the start (the log-in
+// may wait on the server too); closed when it goes. While a request waits the windows answer
+// and its cancel gives the request up.
 class SyncProgress {
 public:
-    SyncProgress(const QString &title, QWidget *parent, DQSyncLogic &logic)
+    SyncProgress(const QString &title, QWidget *parent, DQSyncLogic &logic, TSyncComm &comm)
         : window_(parent)
     {
         window_.SetTitle(title);
+        window_.SetMax(0);
+        window_.show();
         logic.Progress = [this](int done, int total) {
-            if (!shown_) {
-                window_.SetMax(total);
-                window_.show();
-                shown_ = true;
-            }
+            window_.SetMax(total);
             window_.SetPosition(done);
             return !window_.Cancelled();
         };
+        comm.WhileWaiting = TSyncComm::LettingEventsRun([this] { return window_.Cancelled(); });
     }
     ~SyncProgress() { window_.close(); }
 
 private:
     TFormProgressTerm window_;
-    bool shown_ = false;
 };
 
 } // namespace
@@ -415,6 +425,9 @@ void TFormDQSync::Refill(int tab)
     rows_[tab] = l.rows(DQSyncLogic::Tab(tab));
     DQSyncLogic::sortRows(rows_[tab], sortColumn_[tab]);
     updateCounts();
+    // The filled memo list counts every memo the table holds, pending or not.
+    if (tab == DQSyncLogic::Memos)
+        tabs_->setTabText(tab, DQSyncLogic::caption(DQSyncLogic::Memos, l.memoRowCount()));
     render(tab);
     QTableWidget *grid = grids_[tab];
     const int remembered = savedRow_[tab];
@@ -500,13 +513,19 @@ void TFormDQSync::RunF5()
     const int tab = Tab();
     if (tab > 2 || !rights_.send)
         return;
+    ActionGuard guard(busy_);
+    if (!guard)
+        return;
     DQSyncLogic l = logic();
+    TSyncComm comm(folder_);
     std::optional<SyncProgress> progress;
     if (tab < 2)
-        progress.emplace(tab == 0 ? QStringLiteral("앱서버 연동작업 재전송") : QStringLiteral("앱서버 연동작업 전송"), this, l);
-    TSyncComm comm(folder_);
+        progress.emplace(tab == 0 ? QStringLiteral("앱서버 연동작업 재전송") : QStringLiteral("앱서버 연동작업 전송"), this, l, comm);
+    else
+        comm.WhileWaiting = TSyncComm::LettingEventsRun();
     QString message;
-    const bool ran = tab == 2 ? l.receiveMemos(comm, &message) : l.send(checkedRows(tab), comm, &message);
+    const bool ran = tab == 2 ? l.receiveMemos(comm, &message)
+                              : l.send(checkedRows(tab), comm, &message, DQSyncLogic::Tab(tab));
     progress.reset();
     if (!ran)
         return;
@@ -518,11 +537,24 @@ void TFormDQSync::RunF5()
 void TFormDQSync::DeleteChecked()
 {
     const int tab = Tab();
-    if (tab > 1 || !rights_.remove)
+    if (tab > 2 || !rights_.remove)
         return;
+    ActionGuard guard(busy_);
+    if (!guard)
+        return;
+    if (tab == DQSyncLogic::Memos) {
+        DQSyncLogic l = logic();
+        QString message;
+        const bool ran = l.removeMemos(checkedRows(tab), &message);
+        if (!message.isEmpty())
+            xMessage(message);
+        if (ran)
+            Refill(tab);
+        return;
+    }
     DQSyncLogic l = logic();
-    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("자료삭제하기"), this, l);
     TSyncComm comm(folder_);
+    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("자료삭제하기"), this, l, comm);
     QString message;
     const bool ran = l.remove(checkedRows(tab), DQSyncLogic::Tab(tab), comm, &message);
     progress.reset();
@@ -536,9 +568,12 @@ void TFormDQSync::ApplyChecked()
 {
     if (!rights_.send)
         return;
+    ActionGuard guard(busy_);
+    if (!guard)
+        return;
     DQSyncLogic l = logic();
-    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("메모수신 반영하기"), this, l);
     TSyncComm comm(folder_);
+    std::optional<SyncProgress> progress(std::in_place, QStringLiteral("메모수신 반영하기"), this, l, comm);
     QString message;
     const bool ran = l.applyMemos(checkedRows(2), comm, &message);
     progress.reset();
@@ -560,7 +595,7 @@ void TFormDQSync::ExportExcel()
     window.Grid = grids_[tab]->model();
     window.TargetFile = dq::winJoin(dq::programFolder(), QStringLiteral("DOC\\ZORVIN-연동작업")
                                                              + QDate::currentDate().toString(QStringLiteral("-yy-MM-dd"))
-                                                             + QStringLiteral(".XLS"));
+                                                             + QStringLiteral(".XLSX"));
     window.exec();
 }
 
@@ -611,8 +646,12 @@ void TFormDQSync::CheckMember()
 {
     if (!rights_.settings)
         return;
+    ActionGuard guard(busy_);
+    if (!guard)
+        return;
     SaveAccount();
     TSyncComm comm(folder_);
+    comm.WhileWaiting = TSyncComm::LettingEventsRun();
     label4Member_->setText(comm.Login(false) ? QStringLiteral("가입이 되어있습니다") : QStringLiteral("가입이 되어있지 않습니다"));
 }
 
@@ -638,8 +677,9 @@ void TFormDQSync::OpenSignUp()
     }
     if (!page.contains(QLatin1String("://")))
         page.prepend(QLatin1String("http://"));
+    // Nothing was sent anywhere: what failed is starting a web browser on this PC.
     if (!xOpenUrl(QUrl(page)))
-        xMessage(QStringLiteral("사이트접속이 안됩니다.\r\r") + page);
+        xMessage(QStringLiteral("웹브라우저를 실행할 수 없습니다.\r\r이 컴퓨터에서 웹브라우저로 다음 주소를 열어 주십시오.\r") + page);
 }
 
 void TFormDQSync::SaveMemoSettings()

@@ -68,7 +68,7 @@ public:
     void OpenCustomer();  // F2
     void ShowDetail();    // F3
     void RunF5();         // send, resend or receive
-    void DeleteChecked(); // pop-up of tabs 1 and 2
+    void DeleteChecked(); // pop-up of tabs 1 to 3 (tab 3: the memos here only)
     void ApplyChecked();  // pop-up of tab 3
     void ExportExcel();   // pop-up item 1
     void SaveAccount();   // tab 4 F12
@@ -115,5 +115,6 @@ private:
     QString folder_;
     DQSyncLogic::Rights rights_;
     QPushButton *runButton_[3] = {};
-    QList<QPushButton *> settingsButtons_; // tab 4 "가입확인", "저장[F12]"; tab 5 "저장[F12]"
+    QList<QPushButton *> settingsButtons_;
+    bool busy_ = false; // a run talking to the server: the window answers, no second run starts // tab 4 "가입확인", "저장[F12]"; tab 5 "저장[F12]"
 };

@@ -1,0 +1,404 @@
+// The app-server sync as two PCs use it, against a local stand-in of the server: a person saved
+// twice in a row with sync on keeps both edits; a row changed while its post waits stays
+// waiting and goes out next time with the newer values; two processes sending the same rows
+// post each once; batch and real-time posts of a person send the same fields; a received memo
+// shows in the open record window and survives its save; a memo for an unknown sync id is
+// listed as such, not tried again and can be deleted; the detail window shows values trimmed.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "RecordWindowFixture.h"
+#include "SyncServerStandIn.h"
+#include "TestSupport.h"
+#include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
+#include "customers/persons/uLibDQPrt.h"
+#include "customers/persons/uPriMain.h"
+#include "customers/sync/DQSyncLogic.h"
+#include "customers/sync/SyncProviders.h"
+#include "customers/sync/TSyncComm.h"
+#include "customers/sync/uDQSync.h"
+
+#include "Dataset.h"
+#include "IniFile.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QString kOk = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
+
+void writeAccount(const QString &server, const QString &mode)
+{
+    dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
+    ini.writeString("SET", "SERVER", server);
+    ini.writeString("SET", "BZ", "123-45-67890");
+    ini.writeString("SET", "ST", mode);
+    ini.writeString("SET", "TIMEOUT", "20");
+}
+
+template <class Pred> bool waitFor(Pred pred)
+{
+    const QDeadlineTimer limit(20000);
+    while (!pred() && !limit.hasExpired()) {
+        QCoreApplication::processEvents();
+        ::usleep(5000);
+    }
+    return pred();
+}
+
+QList<QByteArray> postsTo(const dqtest::SyncServerStandIn &server, const QByteArray &path)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &r : server.requests())
+        if (r.startsWith(path + ' '))
+            out << r.mid(path.size() + 1);
+    return out;
+}
+
+QString queueState(const QString &folder, const QString &id)
+{
+    Dataset t;
+    if (!OpenTableDQSYNC(folder, t, false, false) || !t.setOrder(QStringLiteral("SYNC01")) || !t.seekExact(id))
+        return QStringLiteral("<none>");
+    return t.field("SYNC12").trimmed();
+}
+
+// Queues one entry kept waiting ("B"), as a person's save on some PC does.
+void queueEntry(const QString &folder, const QString &id, const QString &code, const QString &data1)
+{
+    TSyncComm c(folder);
+    c.Entry.sync(1) = id;
+    c.Entry.sync(2) = code;
+    c.Entry.sync(3) = QStringLiteral("홍길동");
+    c.Entry.sync(11) = "R";
+    c.Entry.sync(12) = "N";
+    c.Entry.sync(14) = "N";
+    c.Entry.head(1) = QStringLiteral("고객분류");
+    c.Entry.data(1) = data1;
+    c.Entry.Mode = "B";
+    ASSERT_TRUE(c.Save());
+}
+
+class SyncTwoPcsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQSYNC.DBF", "DQSYME.DBF"});
+        logic.DataFolder = folder.path();
+        logic.Confirm = [](const QString &) { return true; };
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    QTemporaryDir serverDir;
+    DQSyncLogic logic;
+};
+
+// PC 1 posts a row while the server takes its time; PC 2 (another process) saves the person
+// again meanwhile. The post is answered, yet the row holds PC 2's change: it stays waiting and
+// the next send posts the newer values.
+TEST_F(SyncTwoPcsTest, ARowChangedDuringASlowPostStaysWaitingAndGoesOutNextWithTheNewerValues)
+{
+    const QString id = "AAAAAAAAAAAAAAA1";
+    queueEntry(folder.path(), id, "         1", "VIP");
+    const QString gate = serverDir.filePath("answer");
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}},
+                                     {{"/customerUpdate", gate}});
+    ASSERT_GT(server.port, 0);
+    writeAccount(server.address(), "B");
+    TSyncComm comm(folder.path());
+    bool changed = false;
+    comm.WhileWaiting = [&] {
+        if (!changed && !postsTo(server, "/customerUpdate").isEmpty()) {
+            changed = true;
+            const pid_t child = fork();
+            if (child == 0) {
+                TSyncComm other(folder.path());
+                other.Entry.sync(1) = id;
+                other.Entry.sync(2) = "         1";
+                other.Entry.sync(3) = QStringLiteral("홍길동");
+                other.Entry.sync(11) = "R";
+                other.Entry.sync(12) = "N";
+                other.Entry.sync(14) = "N";
+                other.Entry.head(1) = QStringLiteral("고객분류");
+                other.Entry.data(1) = "VVIP";
+                other.Entry.Mode = "B";
+                _exit(other.Save() ? 0 : 1);
+            }
+            int status = 0;
+            EXPECT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QFile(gate).open(QIODevice::WriteOnly);
+        }
+        return true;
+    };
+    QString message;
+    ASSERT_TRUE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(message, QStringLiteral("1건을 재전송하였습니다\r0건이 실패하였습니다"));
+    EXPECT_EQ(queueState(folder.path(), id), "N") << "the post carried the older values";
+    EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 1);
+
+    ASSERT_TRUE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message));
+    const auto posts = postsTo(server, "/customerUpdate");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_TRUE(posts[0].contains("&remark01=VIP"));
+    EXPECT_TRUE(posts[1].contains("&remark01=VVIP"));
+    EXPECT_EQ(queueState(folder.path(), id), "Y");
+}
+
+// Both PCs press 전송[F5] on the same three waiting rows at once: every row is posted once.
+TEST_F(SyncTwoPcsTest, TwoProcessesSendingTheSameRowsPostEachOnce)
+{
+    const QStringList ids = {"AAAAAAAAAAAAAAA1", "AAAAAAAAAAAAAAA2", "AAAAAAAAAAAAAAA3"};
+    for (int i = 0; i < ids.size(); ++i)
+        queueEntry(folder.path(), ids[i], QString::number(i + 1).rightJustified(10), "VIP");
+    const QString gate = serverDir.filePath("answer");
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}},
+                                     {{"/customerUpdate", gate}});
+    ASSERT_GT(server.port, 0);
+    writeAccount(server.address(), "B");
+    const QList<SyncListRow> rows = logic.rows(DQSyncLogic::Waiting);
+    ASSERT_EQ(rows.size(), 3);
+    pid_t children[2];
+    for (pid_t &child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TSyncComm comm(folder.path());
+            QString message;
+            _exit(logic.send(rows, comm, &message) ? 0 : 1);
+        }
+    }
+    // Both are posting (the first row each could claim) before the server answers anyone.
+    const bool bothPosting = waitFor([&] { return postsTo(server, "/customerUpdate").size() >= 2; });
+    QFile(gate).open(QIODevice::WriteOnly);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(bothPosting);
+    const auto posts = postsTo(server, "/customerUpdate");
+    EXPECT_EQ(posts.size(), 3);
+    for (const QString &id : ids) {
+        int n = 0;
+        for (const QByteArray &p : posts)
+            n += p.contains("&seqNo=" + id.toLatin1() + '&') ? 1 : 0;
+        EXPECT_EQ(n, 1) << id.toStdString();
+        EXPECT_EQ(queueState(folder.path(), id), "Y") << id.toStdString();
+    }
+}
+
+// A person posted in real-time mode and the same queue row sent again from the sync window:
+// the two posts carry the same fields, the leading-blank rule included.
+TEST_F(SyncTwoPcsTest, BatchAndRealTimePostsOfOnePersonSendTheSameFields)
+{
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    writeAccount(server.address(), "R");
+    const QString code = "         7";
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM05", code}, {"DQM01", QStringLiteral("홍길동")}, {"DQM09", QStringLiteral("회사원")},
+                                {"DQM19", "MEM-1"}, {"DQM39", "2"}, {"DQM32", QStringLiteral("서울 종로구")}});
+    }
+    QString error;
+    ASSERT_TRUE(QueueCustomerSync("R", "R", code, false, &error, folder.path())) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return logic.count(DQSyncLogic::Sent) == 1; })) << "the real-time post ends sent";
+    QList<SyncListRow> rows = logic.rows(DQSyncLogic::Sent);
+    ASSERT_EQ(rows.size(), 1);
+    rows[0].checked = true;
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.send(rows, comm, &message, DQSyncLogic::Sent));
+    const auto posts = postsTo(server, "/customerUpdate");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[0], posts[1]);
+    EXPECT_TRUE(posts[1].contains("&remark02=_%C8%B8%BB%E7%BF%F8&")) << "a blank job before the trimmed title";
+    EXPECT_TRUE(posts[1].contains("&remark04=MEM-1&")) << posts[1].toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+}
+
+// A memo for a sync id no customer holds: stored, listed as "고객없음" and unchecked, not tried
+// again at the next 메모수신, counted in the tab's caption, and deleted by the user.
+TEST_F(SyncTwoPcsTest, AMemoForAnUnknownSyncIdIsListedAsSuchNotRetriedAndDeletable)
+{
+    dqtest::SyncServerStandIn server(serverDir.path(),
+                                     {{"/CSlogin", kOk}, {"/memo", QStringLiteral("ZZZZZZZZZZZZZZZ9|x|2024.03.05 10:30|주인없는 메모")},
+                                      {"/memoDelete", ""}});
+    ASSERT_GT(server.port, 0);
+    writeAccount(server.address(), "B");
+    int inserts = 0;
+    logic.CustomerBySyncId = SyncOwnerProvider(folder.path());
+    logic.InsertMemo = [&](const QString &, const QString &, const QString &, const QString &, QString &) {
+        ++inserts;
+        return true;
+    };
+    TSyncComm comm(folder.path());
+    QString message;
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(message, QStringLiteral("수신자료가 없습니다"));
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(inserts, 0) << "a memo without a customer is not tried again";
+    QList<SyncListRow> rows = logic.rows(DQSyncLogic::Memos);
+    ASSERT_EQ(rows.size(), 2) << "each receipt stored the memo the server sent";
+    for (const SyncListRow &r : rows) {
+        EXPECT_EQ(r.cols[2], DQSyncLogic::kNoCustomer);
+        EXPECT_FALSE(r.checked);
+        EXPECT_EQ(r.cols[7], QStringLiteral("주인없는 메모"));
+    }
+    EXPECT_EQ(logic.memoRowCount(), 2);
+
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    w.SetTab(DQSyncLogic::Memos);
+    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 2));
+    ASSERT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 2);
+    w.Grid(DQSyncLogic::Memos)->item(0, 2)->setCheckState(Qt::Checked);
+    messages.answers.push_back(true);
+    w.DeleteChecked();
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
+    EXPECT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 1);
+    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 1));
+    EXPECT_EQ(logic.memoRowCount(), 1);
+}
+
+// 상세정보[F3]: every box holds its value trimmed, shown from its start.
+TEST_F(SyncTwoPcsTest, TheDetailWindowShowsValuesTrimmedFromTheirStart)
+{
+    queueEntry(folder.path(), "AAAAAAAAAAAAAAA1", "       123", QStringLiteral("서울 종로구 평동"));
+    TFormDQSyncData w;
+    w.LoadEntry(folder.path(), "AAAAAAAAAAAAAAA1");
+    w.show();
+    for (const char *name : {"xEditSync02", "xEditSync03", "xEditData01"}) {
+        auto *e = w.findChild<QLineEdit *>(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->text(), e->text().trimmed()) << name;
+        EXPECT_FALSE(e->text().isEmpty()) << name;
+        EXPECT_EQ(e->cursorPosition(), 0) << name;
+    }
+    EXPECT_EQ(w.findChild<QLineEdit *>("xEditSync02")->text(), "123");
+    EXPECT_EQ(w.findChild<QLineEdit *>("xEditData01")->text(), QStringLiteral("서울 종로구 평동"));
+}
+
+// ---- The personal record window with sync on ------------------------------------------------
+
+const QStringList kSyncWindowTables = {"DQM.DBF",   "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF", "DQSYME.DBF",
+                                       "DQDOC.DBF", "DQCOM.DBF", "DQRASA.DBF", "YQDOC.DBF", "DQREL.DBF",  "DQLST.DBF"};
+
+class SyncRecordWindowTest : public RecordWindowFixture<TFormPriMain> {
+protected:
+    SyncRecordWindowTest() : RecordWindowFixture(kSyncWindowTables) {}
+    void storePerson(const QString &code, const QString &memo)
+    {
+        Dataset dqm, events;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        events.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), events, false, false));
+        PersonEntry entry;
+        entry.person = {{"DQM05", code}, {"DQM01", QStringLiteral("홍길동")}};
+        entry.memo = memo;
+        PersonSaveContext c;
+        c.dataFolder = folder.path();
+        c.mode = PersonMode::Insert;
+        c.memoChanged = true;
+        ASSERT_EQ(PersonSave::save(dqm, events, entry, c), PersonSave::Result::Saved);
+    }
+    QString stored(const QString &column)
+    {
+        Dataset dqm;
+        if (!OpenTableDQM(folder.path(), dqm, false, false) || !dqm.setOrder("DQM05") || !dqm.seekExact(code))
+            return "<none>";
+        return dqm.field(column).trimmed();
+    }
+    QString memoFile() { return xMemoLoadText(PersonTable::memoPath(folder.path(), code)); }
+    void receiveMemoLine(const QString &text)
+    {
+        QString path;
+        ASSERT_TRUE(SyncMemoLineProvider(folder.path())(code, "2024.03.05", QStringLiteral("앱"), text, path));
+    }
+
+    const QString code = "         1";
+};
+
+// Sync mode "2": the first save gives the person its sync id; the next edit, begun right after
+// without leaving the person, is saved too (the id is no other PC's edit).
+TEST_F(SyncRecordWindowTest, APersonSavedTwiceInARowWithSyncOnKeepsBothEdits)
+{
+    writeAccount(QString(), "B");
+    storePerson(code, QString());
+    show();
+    for (const QString &info : {QStringLiteral("첫 수정"), QStringLiteral("둘째 수정")}) {
+        key(Qt::Key_F3);
+        ASSERT_EQ(modeCaption(), "수정");
+        e("DQM02")->setFocus();
+        e("DQM02")->SetText(info);
+        key(Qt::Key_F12);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+        EXPECT_EQ(modeCaption(), "조회");
+        EXPECT_EQ(stored("DQM02"), info);
+    }
+    EXPECT_EQ(stored("DQM00").size(), 16);
+    Dataset queue;
+    ASSERT_TRUE(OpenTableDQSYNC(folder.path(), queue, false, false));
+    ASSERT_EQ(queue.queryCount(), 1);
+    queue.first();
+    EXPECT_EQ(queue.field("SYNC04").trimmed(), QStringLiteral("둘째 수정"));
+}
+
+// A memo received while the person is open shows when the edit begins and stays through the
+// save; one received during the edit stays on top of the user's own memo change.
+TEST_F(SyncRecordWindowTest, AReceivedMemoShowsInTheOpenRecordWindowAndSurvivesItsSave)
+{
+    writeAccount(QString(), "N");
+    storePerson(code, QStringLiteral("처음 메모"));
+    show();
+    EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("처음 메모"));
+
+    receiveMemoLine(QStringLiteral("받은 메모"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("2024.03.05앱 받은 메모\n처음 메모"));
+    e("DQM02")->setFocus();
+    e("DQM02")->SetText(QStringLiteral("수정"));
+    key(Qt::Key_F12);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+    EXPECT_EQ(memoFile(), QStringLiteral("2024.03.05앱 받은 메모\n처음 메모"));
+
+    // The view shows the file again; a line received then is kept while the save is not of the memo.
+    receiveMemoLine(QStringLiteral("둘째 받은 메모"));
+    key(Qt::Key_F3);
+    e("DQM02")->setFocus();
+    e("DQM02")->SetText(QStringLiteral("다시 수정"));
+    receiveMemoLine(QStringLiteral("편집중 받은 메모"));
+    key(Qt::Key_F12);
+    EXPECT_EQ(memoFile(), QStringLiteral("2024.03.05앱 편집중 받은 메모\n2024.03.05앱 둘째 받은 메모\n2024.03.05앱 받은 메모\n처음 메모"));
+
+    // The user's own memo change keeps what was received during the edit on top of it.
+    key(Qt::Key_F3);
+    window->Memo1->setPlainText(window->Memo1->toPlainText() + QStringLiteral("\n내가 쓴 줄"));
+    receiveMemoLine(QStringLiteral("마지막 받은 메모"));
+    key(Qt::Key_F12);
+    EXPECT_EQ(memoFile(), QStringLiteral("2024.03.05앱 마지막 받은 메모\n2024.03.05앱 편집중 받은 메모\n"
+                                         "2024.03.05앱 둘째 받은 메모\n2024.03.05앱 받은 메모\n처음 메모\n내가 쓴 줄"));
+    EXPECT_EQ(window->Memo1->toPlainText(), memoFile());
+}
+
+} // namespace
