@@ -277,6 +277,8 @@ void TFormDQSmsWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     xApplyFormColor(this);
     StaticTextPic->setText(QStringLiteral("사진첨부"));
+    // Saving a text adds a row to the saved texts: it needs the right to add records.
+    SpeedButtonSave->setEnabled(xRightAdd());
     prompter_.quiet = false;
     prepare();
     const SmsKeptMessage::Options o = SmsKeptMessage::readOptions(traits_.letter);
@@ -431,6 +433,8 @@ void TFormDQSmsWindow::loadSavedText()
 
 void TFormDQSmsWindow::saveText()
 {
+    if (!xRightAdd())
+        return;
     if (xIsBlank(MemoMessage->toPlainText())) {
         xMessage(QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다."));
         return;

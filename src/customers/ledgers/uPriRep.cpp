@@ -107,7 +107,9 @@ void TFormPriRep::showEvent(QShowEvent *event)
 {
     TLedgerWindow::showEvent(event);
     const SenderBlock sender = SenderBlock::load();
-    PopUpSenderLabel->setText(QStringLiteral("&8. ") + sender.Name + QStringLiteral(" 우편라벨인쇄"));
+    const QString name = sender.Name.trimmed();
+    PopUpSenderLabel->setText(QStringLiteral("&8. ") + (name.isEmpty() ? QString() : name + QLatin1Char(' '))
+                              + QStringLiteral("우편라벨인쇄"));
     SyncMode = PriRepLogic::syncMode();
 }
 
@@ -119,6 +121,8 @@ void TFormPriRep::ApplyRights()
     BitBtnPrtDM->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLabels)));
     // Deleting every shown row deletes each the way F4 does: it needs the delete right.
     PopUpClear->setEnabled(open && xRightDelete());
+    // The sender labels print like the ledger's other prints: only with the print right.
+    PopUpSenderLabel->setEnabled(open && xRightPrint());
 }
 
 LedgerAction TFormPriRep::service(LedgerService which)
@@ -195,6 +199,8 @@ void TFormPriRep::PrintReport()
 
 void TFormPriRep::PrintSenderLabels()
 {
+    if (!table_->isOpen() || !xRightPrint())
+        return;
     OnSelection([this](bool) {
         TDQPRT22 label;
         label.Table = table_.get();
