@@ -284,7 +284,7 @@ TEST(UserWindow, SaveNeedsTheSupervisorRight)
     dqtest::MessageRecorder messages;
     writeUserTable(tmp.path(), "90612734", threeStoredUsers());
     tmp.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
-    tmp.write("LOG/DQSTRING.INI", "[PASS]\r\nSUP=N\r\n");
+    tmp.write("LOG/DQSTRING.INI", dqtest::loginRights("SUP=N\r\n"));
     TFormDQPass21 window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -81,7 +81,7 @@ int rowCount(const QString &folder, const std::function<bool(const QString &, Da
 }
 
 class RightsWays : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         data = tmp.path() + "/DATA";
