@@ -34,6 +34,9 @@ dq::IniFile stringIni() { return dq::IniFile(xProgramLogPath(QStringLiteral("DQS
 
 bool LoginSession::begin(const QString &program, const tUserRec &user)
 {
+    // Writing the user makes the LOG folder the lock lies in.
+    if (!DQLoginLogic::writeCurrentUser(user) || !xWriteString(kPass, kHolder, program))
+        return false;
     if (!held().contains(program)) {
         auto lock = std::make_shared<QLockFile>(lockPath(program));
         // Only a holder that no longer runs makes the lock stale, however long ago it was taken.
@@ -41,9 +44,7 @@ bool LoginSession::begin(const QString &program, const tUserRec &user)
         if (lock->tryLock(0))
             held().insert(program, lock);
     }
-    if (!DQLoginLogic::writeCurrentUser(user))
-        return false;
-    return xWriteString(kPass, kHolder, program);
+    return true;
 }
 
 void LoginSession::end(const QString &program)

@@ -50,6 +50,14 @@ public:
     QList<BackupLogRow> *rows_;
 };
 
+// The backup window's runs take place at 2024-05-03 08:00.
+void fixClock(TFormDQBackDisk &window)
+{
+    window.PrepareWorker = [](TFormDQBackDone &worker) {
+        worker.Now = [] { return QDateTime(QDate(2024, 5, 3), QTime(8, 0)); };
+    };
+}
+
 BackupLogRow row(const QString &date, qint64 customers)
 {
     return {date, "10:00", "PC1", "C:/DQ/zorvin.zip", "1.5", customers};
@@ -149,9 +157,7 @@ TEST(BackupWindow, ShowsLogAndOptionsRunsTheBackupAndStoresTheOptions)
         [&](const QString &) -> std::unique_ptr<BackupLog> { return std::make_unique<ListLog>(&rows); });
 
     TFormDQBackDisk window;
-    window.PrepareWorker = [](TFormDQBackDone &worker) {
-        worker.Now = [] { return QDateTime(QDate(2024, 5, 3), QTime(8, 0)); };
-    };
+    fixClock(window);
     window.show();
     EXPECT_EQ(window.windowTitle(), " 자료보관(백업)");
     EXPECT_TRUE(window.CheckBoxSkip->isChecked());
@@ -272,9 +278,7 @@ TEST(BackupWindow, APasswordTypedInTheWindowMakesTheArchiveAndRestoresIt)
         [&](const QString &) -> std::unique_ptr<BackupLog> { return std::make_unique<ListLog>(&rows); });
     {
         TFormDQBackDisk window;
-        window.PrepareWorker = [](TFormDQBackDone &worker) {
-            worker.Now = [] { return QDateTime(QDate(2024, 5, 3), QTime(8, 0)); };
-        };
+        fixClock(window);
         window.show();
         EXPECT_EQ(window.xEditPassword->text(), BackupSettings::kDefaultPassword);
         EXPECT_EQ(window.xEditPassword->echoMode(), QLineEdit::Password);

@@ -87,6 +87,28 @@ struct Sink {
     }
 };
 
+// A listening socket on 127.0.0.1 nobody accepts on: a connection is made and no greeting
+// ever comes.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentServer()
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(fd, 4) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&at), &length) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 MailAccount account(int port, const QString &pass)
 {
     MailAccount a;
@@ -201,12 +223,8 @@ TEST(Mail, SendButtonOpensTheFailureListAfterAFailure)
     ASSERT_TRUE(sink.server->ok()) << sink.server->errorText().toStdString();
     account(sink.server->port(), "Pa55Word").save();
     dqtest::MessageRecorder messages;
-    QList<QUrl> opened;
-    bool opens = true;
-    const UrlOpener before = xSetUrlOpener([&](const QUrl &url) {
-        opened << url;
-        return opens;
-    });
+    dqtest::UrlRecorder urls;
+    const QList<QUrl> &opened = urls.opened;
     TFormDQMailSend w;
     w.Open("N");
     ASSERT_TRUE(w.SpeedButtonSend->isEnabled());
@@ -226,7 +244,7 @@ TEST(Mail, SendButtonOpensTheFailureListAfterAFailure)
     EXPECT_TRUE(dq::cp949::decode(list.readAll()).contains(QStringLiteral("[실패]     2 박 - refuse@example.com")));
 
     // A desktop that cannot open the list: the outcome is shown in the program.
-    opens = false;
+    urls.opens = false;
     QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
     ASSERT_EQ(messages.messages.size(), 1);
     const QString shown = messages.messages[0];
@@ -244,7 +262,6 @@ TEST(Mail, SendButtonOpensTheFailureListAfterAFailure)
     EXPECT_EQ(messages.messages[1], QStringLiteral("1명에게 성공적으로 메일을 보냈습니다\r\n공백 : 997"));
     EXPECT_EQ(opened.size(), 2);
     w.close();
-    xSetUrlOpener(before);
 }
 
 // A server that takes the connection and never answers: the run shows its progress, the
@@ -252,17 +269,9 @@ TEST(Mail, SendButtonOpensTheFailureListAfterAFailure)
 TEST(Mail, ARunAgainstAServerThatNeverAnswersShowsProgressAndStopsOnCancel)
 {
     dqtest::TempProgramFolder folder;
-    // A listening socket nobody accepts on: the connection is made, no greeting ever comes.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &length), 0);
-    account(ntohs(at.sin_port), "x").save();
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    account(silent.port, "x").save();
     dqtest::MessageRecorder messages;
     TFormDQMailSend w;
     w.Open("N");
@@ -289,7 +298,6 @@ TEST(Mail, ARunAgainstAServerThatNeverAnswersShowsProgressAndStopsOnCancel)
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0], QStringLiteral("0명에게 성공적으로 메일을 보냈습니다\r\n사용자가 전송을 중단하였습니다"));
     w.close();
-    ::close(silent);
 }
 
 // The run's own rule: keepWaiting is asked while the client waits for the server, and its
@@ -297,23 +305,15 @@ TEST(Mail, ARunAgainstAServerThatNeverAnswersShowsProgressAndStopsOnCancel)
 TEST(Mail, AWaitGivenUpEndsTheRunWithoutAFailure)
 {
     dqtest::TempProgramFolder folder;
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &length), 0);
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
     int asked = 0, progressed = 0;
     MailSendLogic::RunControl control;
     control.keepWaiting = [&asked] { return ++asked < 4; };
     control.progress = [&progressed](int, int) { ++progressed; };
     const MailSendLogic::RunResult r = MailSendLogic::sendAll({{"kim@example.com", "k"}, {"lee@example.com", "l"}},
-                                                              account(ntohs(at.sin_port), "x"), "t", "b",
+                                                              account(silent.port, "x"), "t", "b",
                                                               folder.file("LOG/ZVERR.TXT"), {}, control);
-    ::close(silent);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.sent, 0);
     EXPECT_EQ(r.failed, 0);

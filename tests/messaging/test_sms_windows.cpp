@@ -408,11 +408,8 @@ TEST(SmsNamoo, OwnControlsDoTheirWorkOrSayWhyNot)
 {
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
-    QList<QUrl> opened;
-    const UrlOpener previous = xSetUrlOpener([&](const QUrl &u) {
-        opened << u;
-        return true;
-    });
+    dqtest::UrlRecorder urls;
+    const QList<QUrl> &opened = urls.opened;
     {
         TFormDQSmsNamooCall window;
         window.show();
@@ -451,7 +448,6 @@ TEST(SmsNamoo, OwnControlsDoTheirWorkOrSayWhyNot)
         EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:9");
         window.close();
     }
-    xSetUrlOpener(previous);
 }
 
 // The IP notifier's page is typed into its window (F12 with the caret in the box) and used:
