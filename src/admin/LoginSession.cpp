@@ -21,7 +21,7 @@ QString lockPath(const QString &program)
     return QDir::cleanPath(xProgramLogPath(QStringLiteral("DQLOGIN-") + program + QStringLiteral(".LCK")));
 }
 
-// The locks this process holds, by program.
+// The locks this process holds, by path (a program folder of its own each).
 QMap<QString, std::shared_ptr<QLockFile>> &held()
 {
     static QMap<QString, std::shared_ptr<QLockFile>> locks;
@@ -37,12 +37,13 @@ bool LoginSession::begin(const QString &program, const tUserRec &user)
     // Writing the user makes the LOG folder the lock lies in.
     if (!DQLoginLogic::writeCurrentUser(user) || !xWriteString(kPass, kHolder, program))
         return false;
-    if (!held().contains(program)) {
-        auto lock = std::make_shared<QLockFile>(lockPath(program));
+    const QString path = lockPath(program);
+    if (!held().contains(path)) {
+        auto lock = std::make_shared<QLockFile>(path);
         // Only a holder that no longer runs makes the lock stale, however long ago it was taken.
         lock->setStaleLockTime(0);
         if (lock->tryLock(0))
-            held().insert(program, lock);
+            held().insert(path, lock);
     }
     return true;
 }
@@ -51,7 +52,7 @@ void LoginSession::end(const QString &program)
 {
     if (stringIni().readString(kPass, kHolder, QString()).compare(program, Qt::CaseInsensitive) == 0)
         takeBackRights();
-    held().remove(program);
+    held().remove(lockPath(program));
 }
 
 bool LoginSession::userLoggedInNow()
@@ -59,7 +60,7 @@ bool LoginSession::userLoggedInNow()
     const QString holder = stringIni().readString(kPass, kHolder, QString()).trimmed().toUpper();
     if (holder.isEmpty())
         return false;
-    if (held().contains(holder))
+    if (held().contains(lockPath(holder)))
         return true;
     if (!QFileInfo::exists(lockPath(holder)))
         return false;

@@ -56,7 +56,7 @@ void answerLogin(const QString &id, const QString &password, bool *asked = nullp
             *asked = true;
         w->EditUserID->setText(id);
         w->EditUserPass->setText(password);
-        QTest::keyClick(w->EditUserPass, Qt::Key_F12);
+        QTest::keyClick(w->EditUserPass, Qt::Key_Return);
     });
 }
 
