@@ -86,7 +86,6 @@ namespace {
 // What one try of a send saw: whether an AUTH command went out.
 struct Watch {
     bool authSent = false;
-    const std::function<bool()> *keepWaiting = nullptr;
 };
 
 int smtpClientDebug(CURL *, curl_infotype type, char *data, size_t size, void *userdata)
@@ -96,10 +95,41 @@ int smtpClientDebug(CURL *, curl_infotype type, char *data, size_t size, void *u
     return 0;
 }
 
-int smtpClientProgress(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// Runs the transfer; with keepWaiting, in steps of at most kStepMs, asking it between steps
+// (false gives the transfer up).
+constexpr int kStepMs = 50;
+CURLcode perform(CURL *c, const std::function<bool()> &keepWaiting)
 {
-    const auto *w = static_cast<Watch *>(userdata);
-    return *w->keepWaiting && !(*w->keepWaiting)() ? 1 : 0;
+    if (!keepWaiting)
+        return curl_easy_perform(c);
+    CURLM *multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, c);
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_SEND_ERROR;
+            break;
+        }
+        if (running == 0)
+            break;
+        if (!keepWaiting()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr);
+    }
+    if (running == 0) {
+        int left = 0;
+        while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+            if (msg->msg == CURLMSG_DONE)
+                rc = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    return rc;
 }
 
 } // namespace
@@ -130,7 +160,6 @@ bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error
         std::unique_ptr<curl_slist, void (*)(curl_slist *)> rcptGuard(rcpt, curl_slist_free_all);
         char errbuf[CURL_ERROR_SIZE] = {0};
         Watch watch;
-        watch.keepWaiting = &a.keepWaiting;
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
         if (!user.isEmpty()) {
@@ -152,12 +181,7 @@ bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error
         curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpClientDebug);
         curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-        if (a.keepWaiting) {
-            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, smtpClientProgress);
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        }
-        const CURLcode rc = curl_easy_perform(c);
+        const CURLcode rc = perform(c, a.keepWaiting);
         if (rc == CURLE_OK)
             return true;
         if (rc == CURLE_ABORTED_BY_CALLBACK)

@@ -18,7 +18,7 @@ struct SmtpAccount {
     QString user;
     QString password;
     int timeoutMs = 30000;
-    // Called again and again while the client waits for the server (at least once a second):
+    // Called again and again while the client waits for the server (every 50 ms at most):
     // the caller lets its window work there; false gives the message up at once.
     std::function<bool()> keepWaiting;
 };
