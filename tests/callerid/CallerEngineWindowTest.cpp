@@ -202,7 +202,6 @@ TEST_F(CallerEngineWindowTest, NarrowLayoutAndCallsOfAnotherPc)
     }
 }
 
-} // namespace
 
 // A settings file without TOPON and SPMON (a fresh PC) takes the program's own defaults: the
 // last call shows on the bar's button, and a short number is logged without "스팸".
@@ -224,3 +223,5 @@ TEST_F(CallerEngineWindowTest, MissingKeysTakeTheProgramsDefaults)
     ASSERT_TRUE(log.first());
     EXPECT_FALSE(log.field("CIDMEMO").contains(QStringLiteral("스팸"))) << log.field("CIDMEMO").toStdString();
 }
+
+} // namespace

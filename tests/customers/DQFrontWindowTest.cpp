@@ -358,7 +358,6 @@ TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
     EXPECT_FALSE(t.field("DQFRONT65").contains(",01")) << t.field("DQFRONT65").toStdString();
 }
 
-} // namespace
 
 // The consultation ticket's raw port is typed into the settings window (F12 with the caret in
 // its box) and the ticket print takes it from there; an emptied box keeps the default.
@@ -378,3 +377,5 @@ TEST_F(DQFrontWindowTest, TheTicketPortIsTypedIntoTheSettingsWindow)
         EXPECT_EQ(TDQPrt3L::portSetting(), used);
     }
 }
+
+} // namespace
