@@ -226,7 +226,7 @@ TEST_F(PriLedgerPrintTest, SenderLabelPrintsTheSenderTypedIntoItsWindow)
         for (int i = 0; i < typed.size(); ++i) {
             d->Edits[i]->setFocus();
             d->Edits[i]->selectAll();
-            QTest::keyClicks(d->Edits[i], typed[i]);
+            dqtest::typeText(d->Edits[i], typed[i]);
         }
         QTest::keyClick(d->Edits.last(), Qt::Key_F12);
     });

@@ -383,7 +383,9 @@ TEST(SmsAccount, TheVendorsAddressTypedInTheAccountWindowIsUsed)
     QTest::mouseClick(window.SpeedButtonSendOK, Qt::LeftButton);
     const auto sent = peer.requests("/csmember/SendMsg_Proc.asp");
     ASSERT_EQ(sent.size(), 1) << messages.messages.join(" / ").toStdString();
-    EXPECT_TRUE(sent[0].body.startsWith("sid=shop&spw=pw1&sRecv=010-1234-5678&sSend=02-111-2222")) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.startsWith("sid=shop&spw=pw1&")) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.contains("&sRecv=010-1234-5678&sSend=02-111-2222&")) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.endsWith("&sContent=hello")) << sent[0].body.toStdString();
     window.close();
 }
 
