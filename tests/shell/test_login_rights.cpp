@@ -159,6 +159,8 @@ const QList<Way> &ways()
              const int before = rowCount(t.data, [](const QString &f, Dataset &d) { return OpenTableYQDOC(f, d, false, false); });
              bool shown = false;
              whenModal<TFormDQSaup>(&shown, [](TFormDQSaup *d) {
+                 // Offscreen, a dialog shown from a timer is not made active by itself.
+                 QApplication::setActiveWindow(d);
                  TxEdit *box = d->edit("YQDOC12");
                  box->setFocus();
                  QTest::keyClicks(box, "1234567890");
@@ -227,7 +229,7 @@ TEST_F(RightsWays, NoWayInOpensWhatARightForbids)
         startAs(u.id, u.password);
         for (const Way &way : ways()) {
             SCOPED_TRACE(std::string(u.id) + ": " + way.what);
-            EXPECT_EQ(way.opens(*this), u.open);
+            EXPECT_EQ(way.opens(*this), u.open) << messages.messages.join(" | ").toStdString();
         }
         main.reset();
         xEndLogin(LoginSession::kDQRun);
