@@ -222,6 +222,8 @@ TEST_F(PriLedgerPrintTest, SenderLabelPrintsTheSenderTypedIntoItsWindow)
         auto *d = qobject_cast<TFormDQSender *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         shown = true;
+        // Offscreen, a dialog shown from a timer is not made active by itself.
+        QApplication::setActiveWindow(d);
         ASSERT_EQ(d->Edits.size(), typed.size());
         for (int i = 0; i < typed.size(); ++i) {
             d->Edits[i]->setFocus();
