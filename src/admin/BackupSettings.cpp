@@ -1,6 +1,8 @@
 #include "BackupSettings.h"
 
 #include "BackupLogic.h"
+#include "DQSystemLogic.h"
+
 #include "IniFile.h"
 #include "WinPath.h"
 
@@ -68,6 +70,14 @@ bool BackupSettings::writeDirectory(const QString &value)
 }
 
 QString BackupSettings::archivePassword() { return readOr(kBackup, QStringLiteral("PASSWORD"), kDefaultPassword); }
+
+bool BackupSettings::writeArchivePassword(const QString &value)
+{
+    dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
+    const QString v = value.trimmed();
+    const bool stored = ini().writeString(kBackup, QStringLiteral("PASSWORD"), v);
+    return DQSystemLogic::writeUnlockCode(v) && stored;
+}
 QString BackupSettings::partFile() { return ini().readString(kBackup, QStringLiteral("PartFile"), QString()).trimmed(); }
 
 bool BackupSettings::writePartFile(const QString &path)

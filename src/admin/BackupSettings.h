@@ -3,7 +3,10 @@
 //
 //   [BACKUP] DIRECTORY    folder of the last archive chosen in the save dialog
 //                         (default <data folder>\BackUp; written only by the save dialog)
-//   [BACKUP] PASSWORD     password of the backup archives (default "90815240")
+//   [BACKUP] PASSWORD     password of the backup archives (default "90815240"); the backup
+//                         window sets it, and with it the delete-all unlock code (the same
+//                         text). A restore that the password does not open tries the default,
+//                         so archives made before a change still restore.
 //   [BACKUP] PartFile     the temporary archive of a backup under way on this PC; a backup
 //                         that was killed leaves it named here, and the next one removes it
 //   [WEB]    FtpHost      the web-backup FTP server (default none: web backup unavailable)
@@ -44,6 +47,9 @@ public:
     static bool writeDirectory(const QString &value);
 
     static QString archivePassword();
+    // Stores the password (blank: the default) and the same text as the delete-all unlock
+    // code. Creates LOG when missing; false when a file could not be written.
+    static bool writeArchivePassword(const QString &value);
 
     // PartFile. Only this PC's own backups write it, so removing what it names never touches
     // an archive another PC is writing into a shared folder at the same moment.

@@ -570,6 +570,12 @@ QString DQSystemLogic::unlockCode()
     return value.isEmpty() ? kDefaultUnlockCode : value;
 }
 
+bool DQSystemLogic::writeUnlockCode(const QString &code)
+{
+    dq::IniFile ini(settingsPath());
+    return ini.writeString(QStringLiteral("SYSTEM"), QStringLiteral("UnlockCode"), code.trimmed());
+}
+
 QString DQSystemLogic::webAddress()
 {
     QString value = dq::IniFile(settingsPath())

@@ -105,6 +105,8 @@ public:
     static QString shareLockWarningText(const QString &folder);
 
     static QString unlockCode();
+    // Stores the unlock code (blank: the default); false when the file could not be written.
+    static bool writeUnlockCode(const QString &code);
     static bool unlocks(const QString &text) { return text == unlockCode(); }
     static QString webAddress();
     // The last line of the check messages: the maker's repair centre at webAddress(), or,

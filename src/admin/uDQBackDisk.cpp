@@ -1,5 +1,7 @@
 #include "uDQBackDisk.h"
 
+#include "BackupSettings.h"
+
 #include "DQBackDiskLogic.h"
 #include "ListGrid.h"
 #include "uDQBackDone.h"
@@ -7,6 +9,7 @@
 #include "xModule.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,6 +38,13 @@ TFormDQBackDisk::TFormDQBackDisk(QWidget *parent)
     CheckBoxWeb = new QCheckBox(QStringLiteral("웹서버에 백업을 합니다"), this);
     layout->addWidget(CheckBoxSkip);
     layout->addWidget(CheckBoxWeb);
+    auto *password = new QHBoxLayout;
+    password->addWidget(new QLabel(QStringLiteral("백업파일 암호 ( 전체삭제 해제코드와 같습니다 )"), this));
+    xEditPassword = new QLineEdit(this);
+    xEditPassword->setObjectName(QStringLiteral("xEditPassword"));
+    xEditPassword->setEchoMode(QLineEdit::Password);
+    password->addWidget(xEditPassword);
+    layout->addLayout(password);
 
     LabelMessage = new QLabel(QStringLiteral("자료를 ZIP 파일로 압축하여 보관합니다. 작업진행을 누르세요."), this);
     LabelMessage2 = new QLabel(QStringLiteral("수시로 자료를 안전하게 보관하세요."), this);
@@ -77,6 +87,21 @@ void TFormDQBackDisk::showEvent(QShowEvent *event)
     const DQBackDiskLogic::Options o = DQBackDiskLogic::readOptions();
     CheckBoxSkip->setChecked(o.skipDialog);
     CheckBoxWeb->setChecked(o.web);
+    shownPassword_ = BackupSettings::archivePassword();
+    xEditPassword->setText(shownPassword_);
+}
+
+bool TFormDQBackDisk::savePassword()
+{
+    const QString typed = xEditPassword->text().trimmed();
+    if (typed == shownPassword_)
+        return true;
+    if (!BackupSettings::writeArchivePassword(typed)) {
+        xMessage(QStringLiteral("백업파일 암호를 저장할 수 없습니다."));
+        return false;
+    }
+    shownPassword_ = BackupSettings::archivePassword();
+    return true;
 }
 
 void TFormDQBackDisk::done(int result)
@@ -90,6 +115,7 @@ void TFormDQBackDisk::done(int result)
         }
         xWritePosition(this, DQBackDiskLogic::kKey, y(), x());
         DQBackDiskLogic::writeOptions({CheckBoxSkip->isChecked(), CheckBoxWeb->isChecked()});
+        savePassword();
         shown_ = false;
     }
     QDialog::done(result);
@@ -116,6 +142,9 @@ void TFormDQBackDisk::DeleteCurrentRow()
 
 bool TFormDQBackDisk::RunBackup()
 {
+    // The archive is made with the password the window shows.
+    if (!savePassword())
+        return false;
     TFormDQBackDone worker;
     worker.SkipDialog = CheckBoxSkip->isChecked();
     worker.WebBackup = CheckBoxWeb->isChecked();

@@ -16,6 +16,7 @@ class ListGrid;
 }
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
     QTableView *Grid = nullptr;
     QCheckBox *CheckBoxSkip = nullptr;
     QCheckBox *CheckBoxWeb = nullptr;
+    // The archives' password, which is also the delete-all unlock code (BackupSettings.h).
+    QLineEdit *xEditPassword = nullptr;
     QLabel *LabelMessage = nullptr;
     QLabel *LabelMessage2 = nullptr;
     QProgressBar *ProgressBar = nullptr;
@@ -54,6 +57,8 @@ protected:
 
 private:
     void reloadLog();
+    // Stores a changed password; false (after its message) when it could not be stored.
+    bool savePassword();
 
     QString dataFolder_;
     std::unique_ptr<BackupLog> log_;
@@ -62,4 +67,5 @@ private:
     bool shown_ = false;
     bool running_ = false;
     bool stored_ = false;
+    QString shownPassword_;
 };

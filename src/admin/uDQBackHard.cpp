@@ -196,11 +196,15 @@ RestoreResult TFormDQBackHard::Restore()
     setCursor(Qt::WaitCursor);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-    result_ = RestoreLogic::restore(data, archive_, zipPasswordBytes(BackupSettings::archivePassword()),
-                                             [this](int percent) {
-                                                 ProgressBar->setValue(percent);
-                                                 xPumpEvents();
-                                             });
+    const auto progress = [this](int percent) {
+        ProgressBar->setValue(percent);
+        xPumpEvents();
+    };
+    const QString password = BackupSettings::archivePassword();
+    result_ = RestoreLogic::restore(data, archive_, zipPasswordBytes(password), progress);
+    // An archive made before the password was changed opens with the default.
+    if (result_.outcome == RestoreOutcome::WrongPassword && password != BackupSettings::kDefaultPassword)
+        result_ = RestoreLogic::restore(data, archive_, zipPasswordBytes(BackupSettings::kDefaultPassword), progress);
     if (result_.ok())
         LabelStatus->setText(archive_ + QStringLiteral("  파일복구 갯수:  ") + QString::number(result_.fileCount)
                              + QStringLiteral("개"));

@@ -1,5 +1,6 @@
 #include "uDQLogin.h"
 
+#include "LoginSession.h"
 #include "xModule.h"
 
 #include <QGridLayout>
@@ -91,13 +92,41 @@ void TFormDQLogin::tryLogin()
     }
 }
 
+namespace {
+
+// Asks for the login for program; with the login on, rights left behind by a program that
+// no longer runs are taken back first, so a refused or left login grants nothing.
+bool askLogin(const QString &program, const QString &folder, QWidget *parent)
+{
+    if (!LoginSession::userLoggedInNow())
+        LoginSession::takeBackRights();
+    TFormDQLogin login(folder, parent);
+    if (!login.prepare())
+        return false;
+    if (login.exec() != QDialog::Accepted)
+        return false;
+    if (LoginSession::begin(program, login.logic().user()))
+        return true;
+    xMessage(QStringLiteral("사용자 정보를 설정 파일(DQSTRING.INI)에 기록할 수 없어서 프로그램을 종료합니다."));
+    return false;
+}
+
+} // namespace
+
 bool xRunLogin(QWidget *parent)
 {
     const QString folder = xDataFolder();
     if (!DQLoginLogic::loginNeeded(folder))
         return true;
-    TFormDQLogin login(folder, parent);
-    if (!login.prepare())
-        return false;
-    return login.exec() == QDialog::Accepted;
+    return askLogin(LoginSession::kDQRun, folder, parent);
 }
+
+bool xRunCallerLogin(QWidget *parent)
+{
+    const QString folder = xDataFolder();
+    if (!DQLoginLogic::loginNeeded(folder) || LoginSession::userLoggedInNow())
+        return true;
+    return askLogin(LoginSession::kDQCaller, folder, parent);
+}
+
+void xEndLogin(const QString &program) { LoginSession::end(program); }

@@ -5,6 +5,7 @@
 // leaving the window, ends the program. The password box never shows what is typed.
 
 #include "DQLoginLogic.h"
+#include "LoginSession.h"
 
 #include <QDialog>
 
@@ -37,6 +38,11 @@ private:
     DQLoginLogic logic_;
 };
 
-// Shows the login window when the login is switched on for the data folder (xDataFolder()).
-// True when the program may go on: no login asked, or a user logged in.
+// DQRUN's start: shows the login window when the login is switched on for the data folder
+// (xDataFolder()). True when the program may go on: no login asked, or a user logged in.
 bool xRunLogin(QWidget *parent = nullptr);
+// DQCaller's start: the same window, shown only while the login is on and nobody is logged in
+// on this PC now (LoginSession.h); otherwise the logged-in user's rights hold.
+bool xRunCallerLogin(QWidget *parent = nullptr);
+// A program's end: the rights its login wrote are taken back.
+void xEndLogin(const QString &program);

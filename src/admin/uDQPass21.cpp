@@ -80,6 +80,8 @@ TFormDQPass21::TFormDQPass21(QWidget *parent)
         xEditUserName.append(entry("xEditUserName" + nn, 10, false));
         xEditUserID.append(entry("xEditUserID" + nn, 14, true));
         xEditUserPass.append(entry("xEditUserPass" + nn, 14, true));
+        // Passwords are never shown on the screen; a new one can still be typed over the old.
+        xEditUserPass.last()->setEchoMode(QLineEdit::Password);
         grid->addWidget(xEditUserName.last(), n + 1, 1);
         grid->addWidget(xEditUserID.last(), n + 1, 2);
         grid->addWidget(xEditUserPass.last(), n + 1, 3);

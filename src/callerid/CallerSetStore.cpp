@@ -76,14 +76,6 @@ const QList<CallerSetFlag> &callerSetFlags()
     return flags;
 }
 
-bool callerSetDefault(const QString &key, bool fallback)
-{
-    for (const CallerSetFlag &f : callerSetFlags())
-        if (key.compare(QLatin1String(f.key), Qt::CaseInsensitive) == 0)
-            return f.checked;
-    return fallback;
-}
-
 CallerSetValues::CallerSetValues()
 {
     const CallerSettings applied;

@@ -22,9 +22,6 @@ struct CallerSetFlag {
 };
 // In the order of the tabs (the order the keys are written).
 const QList<CallerSetFlag> &callerSetFlags();
-// The default of a flag of the table, its key matched in any letter case (as the settings
-// file matches it); `fallback` for a key the table does not hold.
-bool callerSetDefault(const QString &key, bool fallback);
 
 struct CallerSetValues {
     QMap<QString, bool> flags;        // by key, every key of callerSetFlags()

@@ -30,7 +30,6 @@ CallerSettings CallerSettings::load(const QString &programFolder)
     const QString set = QStringLiteral("SET");
     auto text = [&](const char *key, const QString &def) { return ini.readString(set, QLatin1String(key), def); };
     auto flag = [&](const char *key, bool def) {
-        def = callerSetDefault(QString::fromLatin1(key), def);
         return text(key, def ? QStringLiteral("Y") : QStringLiteral("N")) == QLatin1String("Y");
     };
     s.model = text("CIDIS", s.model);

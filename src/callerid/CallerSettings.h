@@ -8,9 +8,10 @@
 
 class QRandomGenerator;
 
-// A fresh installation applies exactly what the settings window shows for it: the window's
-// key table (callerSetFlags) holds the flag defaults, and the model and ports below are the
-// ones its radio buttons and port boxes show.
+// A flag whose key is missing takes the program's own default below; the settings window's
+// key table (callerSetFlags) holds what the window shows for a missing key, which applies
+// only once the user saves it. The model and ports below are the ones the window's radio
+// buttons and port boxes show.
 inline const QString kCallerDefaultModel = QStringLiteral("7");
 
 struct CallerSettings {
@@ -22,7 +23,7 @@ struct CallerSettings {
     bool latestMatch = false;    // CurGO
     bool dropWithheld = false;   // NOBAL
     bool dropShort = false;      // NOLEN
-    bool shortIsSpam = true;     // SPMON
+    bool shortIsSpam = false;    // SPMON
     bool restoreOnCall = true;   // SCRON
     bool autoClose = false;      // AUTGO
     bool announceShared = true;  // CIDSH
@@ -33,7 +34,7 @@ struct CallerSettings {
     bool enterOpens = true;      // ENTON
     bool copyWithNow = false;    // TIMON
     bool numberToClipboard = false; // CLPON
-    bool lastCallOnBar = false;  // TOPON
+    bool lastCallOnBar = true;   // TOPON
     bool pcClock = false;        // MOSON
     bool newIsCompany = false;   // COPON
     bool callerIdOff = false;    // CIDNO
@@ -63,8 +64,7 @@ struct CallerSettings {
     bool narrow() const { return layout == QLatin1String("2"); }
 
     // Reads <programFolder>/LOG/DQCALLER.INI and DQUSER.INI (the LOG folder is created when
-    // missing); missing keys give the defaults above (a flag of the window's key table its
-    // default there), flags are set only by "Y".
+    // missing); missing keys give the defaults above, flags are set only by "Y".
     static CallerSettings load(const QString &programFolder);
 
     // The name of a line: 21 and above "회선<port>x<line, 2 digits>", 6-20 the shared

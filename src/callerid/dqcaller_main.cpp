@@ -8,6 +8,7 @@
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "WinPath.h"
+#include "uDQLogin.h"
 #include "uMainDQCaller.h"
 #include "xModule.h"
 
@@ -35,11 +36,16 @@ int main(int argc, char **argv)
     // The windows of the other libraries this program carries, created by the bar in order.
     registerCallerLibraryWindows();
     installCashReceipts();
+    // With the login on and nobody logged in on this PC, the caller program asks for it too.
+    if (!xRunCallerLogin())
+        return 0;
     TFormMainDQCaller bar(xDataFolder(), dq::programFolder());
     QObject::connect(&instance, &dq::SingleInstance::woken, &bar, [&bar] { bar.wake(); });
     bar.show();
     bar.StartCallerId();
     // A logout closes the open windows as the tray's "종료" does; one that refuses keeps the session.
     xEndWithSession([&bar] { return xCloseTopLevelWindows(&bar); });
-    return app.exec();
+    const int code = app.exec();
+    xEndLogin(LoginSession::kDQCaller);
+    return code;
 }

@@ -122,7 +122,9 @@ bool right(const QString &key)
 {
     if (xPassNoUse())
         return true;
-    return xReadString(QStringLiteral("PASS"), key, QStringLiteral("Y")) != QLatin1String("N");
+    // While the login is on, only a right the login wrote grants: a missing key (nobody
+    // logged in, or the rights taken back when the program that wrote them ended) refuses.
+    return xReadString(QStringLiteral("PASS"), key, QStringLiteral("N")) != QLatin1String("N");
 }
 
 } // namespace

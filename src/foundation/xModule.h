@@ -311,7 +311,8 @@ bool xGridReset(const QString &key);
 // True when <data folder>\LOG\DQUSER.INI [PASS] PassNoUse is "Y" (the default, also when
 // that LOG folder is missing): every right is then granted.
 bool xPassNoUse();
-// DQSTRING.INI [PASS] ADD, REP, DEL, PRT, SUP, COS: refused only by "N" (or "n").
+// DQSTRING.INI [PASS] ADD, REP, DEL, PRT, SUP, COS: refused by "N" (or "n"), and while the
+// login is on also by a missing key.
 bool xRightAdd();
 bool xRightEdit();
 bool xRightDelete();

@@ -52,6 +52,11 @@ bool MSoftConnector::login(const SmsPrompter &p, bool reportSuccess)
         p.info(smsBlankAccountText());
         return false;
     }
+    // Without the vendor's address nothing can be asked: that is told, not a wrong password.
+    if (host().isEmpty()) {
+        p.info(SmsSettings::hostMissingText(QStringLiteral("MSoft")));
+        return false;
+    }
     const int code = replyCode(SmsWebForm().add("sid", id_).add("spw", pw_).post(host(), QStringLiteral("/member/Login_proc.asp"),
                                                                                   QStringLiteral("3")));
     if (code == 1) {

@@ -55,23 +55,38 @@ QList<MailRow> rowsFromTable(dq::xbase::Dataset &t, const QString &nameField, co
 
 RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const QString &title, const QString &body,
                   const QString &failureFile,
-                  const std::function<bool(const dq::SmtpAccount &, const dq::MailMessage &)> &send)
+                  const std::function<bool(const dq::SmtpAccount &, const dq::MailMessage &)> &send,
+                  const RunControl &control)
 {
     RunResult r;
     QDir().mkpath(QFileInfo(failureFile).absolutePath());
     QFile f(failureFile);
-    const bool open = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        r.started = false;
+        r.error = QStringLiteral("실패목록 파일을 만들 수 없어서 메일을 보내지 않았습니다.\r\n\r\n")
+            + QDir::toNativeSeparators(failureFile) + QStringLiteral("\r\n") + f.errorString();
+        return r;
+    }
     dq::SmtpAccount a;
     a.host = account.site.trimmed();
     a.port = xStrToInt(account.port);
     a.user = account.user.trimmed();
     a.password = account.pass.trimmed();
+    a.keepWaiting = control.keepWaiting;
     const int count = qMax<int>(kGridRows, int(rows.size()));
+    int total = 0;
+    for (const MailRow &row : rows)
+        total += row.address.contains(QLatin1Char('@')) ? 1 : 0;
+    int done = 0;
     for (int i = 0; i < count; ++i) {
         const MailRow row = i < rows.size() ? rows[i] : MailRow();
         if (!row.address.contains(QLatin1Char('@'))) {
             ++r.blank;
             continue;
+        }
+        if (control.keepWaiting && !control.keepWaiting()) {
+            r.cancelled = true;
+            break;
         }
         dq::MailMessage m;
         m.fromAddress = account.addr.trimmed();
@@ -82,22 +97,37 @@ RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const 
         const bool ok = send ? send(a, m) : dq::SmtpClient::send(a, m);
         if (ok) {
             ++r.sent;
+        } else if (control.keepWaiting && !control.keepWaiting()) {
+            // Given up by the user while it waited: neither sent nor failed.
+            r.cancelled = true;
+            break;
         } else {
             ++r.failed;
             r.failures << QStringLiteral("[실패] ") + xIntToStrPad(i + 1, 5) + QLatin1Char(' ') + m.toName
                     + QStringLiteral(" - ") + m.toAddress;
-            if (open)
-                f.write(dq::cp949::encode(r.failures.last() + QStringLiteral("\r\n\r\n")));
+            f.write(dq::cp949::encode(r.failures.last() + QStringLiteral("\r\n\r\n")));
         }
+        if (control.progress)
+            control.progress(++done, total);
     }
     r.summary = QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(r.sent);
     if (r.failed > 0)
         r.summary += QStringLiteral("\r\n실패 : %1").arg(r.failed);
-    if (r.blank > 0)
+    if (r.blank > 0 && !r.cancelled)
         r.summary += QStringLiteral("\r\n공백 : %1").arg(r.blank);
-    if (open)
-        f.write(dq::cp949::encode(r.summary + QStringLiteral("\r\n\r\n")));
+    if (r.cancelled)
+        r.summary += QStringLiteral("\r\n사용자가 전송을 중단하였습니다");
+    f.write(dq::cp949::encode(r.summary + QStringLiteral("\r\n\r\n")));
     return r;
+}
+
+QString subjectTyped(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return out;
 }
 
 QString resultText(const RunResult &result, const QString &failureFile)

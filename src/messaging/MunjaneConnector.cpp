@@ -66,6 +66,12 @@ bool MunjaneConnector::login(const SmsPrompter &p, bool reportSuccess)
         p.info(smsBlankAccountText());
         return false;
     }
+    // Without the vendor's address nothing can be asked: that is told, not a wrong password.
+    if (host().isEmpty()) {
+        buttons_ = false;
+        p.info(SmsSettings::hostMissingText(QStringLiteral("Munjane")));
+        return false;
+    }
     const QString reply =
         SmsWebForm().add("sid", id_).add("spw", pw_).post(host(), QStringLiteral("/csmember/Login_proc.asp"), QString());
     int code = 0;

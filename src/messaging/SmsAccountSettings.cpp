@@ -2,7 +2,9 @@
 
 #include "IniFile.h"
 #include "SmsSettings.h"
+#include "SmsGateways.h"
 #include "SmsWebForm.h"
+#include "xSMS.h"
 #include "WinPath.h"
 #include "xModule.h"
 
@@ -20,10 +22,21 @@ const SmsAccountRow &row(int index)
     return rows[qBound(0, index, 4)];
 }
 
+bool available(int index)
+{
+    const QString letter = xSmsLetter(row(index).choice);
+    if (letter == QLatin1String("S"))
+        return makeUnavailableSuremGateway()->available();
+    if (letter == QLatin1String("N"))
+        return makeUnavailableNamooGateway()->available();
+    return true;
+}
+
 SmsAccountValues load()
 {
     SmsAccountValues v;
-    const QString sms = SmsSettings::read(QStringLiteral("SMS"), QStringLiteral("1"));
+    // The same default as the dispatcher's, so that the window shows the vendor in use.
+    const QString sms = SmsSettings::read(QStringLiteral("SMS"), QStringLiteral("5"));
     for (int i = 0; i < 5; ++i) {
         if (row(i).choice == sms)
             v.row = i;
@@ -34,17 +47,21 @@ SmsAccountValues load()
     v.okTele = SmsSettings::read(QStringLiteral("OKTele"), QStringLiteral("N")) == QLatin1String("Y");
     v.answ = SmsSettings::read(QStringLiteral("Answ"), QStringLiteral("N")) == QLatin1String("Y");
     v.dupe = SmsSettings::read(QStringLiteral("Dupe"), QStringLiteral("Y")) == QLatin1String("Y");
+    for (const SmsSettings::HostField &f : SmsSettings::hostFields())
+        v.hosts << SmsSettings::host(QLatin1String(f.key));
     return v;
 }
 
-QByteArray usageBody(const SmsAccountValues &v)
+namespace {
+SmsWebForm usageForm(const SmsAccountValues &v)
 {
-    return SmsWebForm()
-        .add("MODE", QStringLiteral("GUEST"))
-        .add("MSMSIS", row(v.row).choice, true)
-        .add("MSMSID", v.ids[v.row], true)
-        .body();
+    SmsWebForm f;
+    f.add("MODE", QStringLiteral("GUEST")).add("MSMSIS", row(v.row).choice, true).add("MSMSID", v.ids[v.row], true);
+    return f;
 }
+} // namespace
+
+QByteArray usageBody(const SmsAccountValues &v) { return usageForm(v).body(); }
 
 bool save(const SmsAccountValues &v)
 {
@@ -62,12 +79,14 @@ bool save(const SmsAccountValues &v)
     values.append({"SMS", "Dupe", yn(v.dupe)});
     if (ini.readString("SMS", "UserCash", "_") != QLatin1String("Y"))
         values.append({"SMS", "UserCash", "N"});
+    const QList<SmsSettings::HostField> &fields = SmsSettings::hostFields();
+    for (int i = 0; i < fields.size() && i < v.hosts.size(); ++i)
+        values.append({"SMSHOST", QLatin1String(fields[i].key), v.hosts[i].trimmed()});
     ini.writeStrings(values);
     if (v.ids[v.row].trimmed().isEmpty())
         return false;
-    SmsWebForm f;
-    f.add("MODE", QStringLiteral("GUEST")).add("MSMSIS", row(v.row).choice, true).add("MSMSID", v.ids[v.row], true);
-    return f.post(SmsSettings::host(QStringLiteral("Usage")), QStringLiteral("/call/csprogram/csMemCall.asp"), QString()) != QString();
+    return usageForm(v).post(SmsSettings::host(QStringLiteral("Usage")), QStringLiteral("/call/csprogram/csMemCall.asp"), QString())
+        != QString();
 }
 
 QString signUpPage(int row, QString *siteKey)

@@ -44,6 +44,28 @@ void setHost(const QString &service, const QString &base)
     ini.writeString(QStringLiteral("SMSHOST"), service, base);
 }
 
+const QList<HostField> &hostFields()
+{
+    static const QList<HostField> fields = {
+        {"Munjane", "문자네2012 접속주소"},      {"MunjaneGroup", "문자네2012 단체발송 주소"},
+        {"MSoft", "엠소프트 접속주소"},           {"MSoftFtp", "엠소프트 사진전송(FTP) 서버"},
+        {"Surem", "슈어엠 홈페이지"},             {"Namoo", "나무넷 홈페이지"},
+        {"Usage", "이용현황 보고 주소"},          {"MyIP", "아이피 알림 주소"},
+    };
+    return fields;
+}
+
+QString hostMissingText(const QString &service)
+{
+    QString label = service;
+    for (const HostField &f : hostFields())
+        if (service == QLatin1String(f.key))
+            label = QString::fromUtf8(f.label);
+    return QStringLiteral("문자메시지 업체의 주소(%1)가 지정되지 않았습니다.\r\r"
+                          "{ 부가서비스-문자메시지 회원가입 및 이용안내 }의 [ 3. 접속주소 ] 에서 주소를 입력하십시오.")
+        .arg(label);
+}
+
 QString vendorKey(const QString &section, const QString &key, const QString &def)
 {
     const QString path = dq::winJoin(dq::winJoin(xDataFolder(), QStringLiteral("LOG")), QStringLiteral("DQSMSKEY.INI"));

@@ -3,6 +3,7 @@
 // hosts of the vendors' services (DQUSER.INI [SMSHOST], empty until set: an unset host acts
 // as a failed connection) and the vendor keys kept in the data folder's LOG\DQSMSKEY.INI.
 
+#include <QList>
 #include <QString>
 
 namespace SmsSettings {
@@ -20,6 +21,14 @@ QString accountId(const QString &idKey);
 // "MunjaneGroup", "MSoft", "MSoftFtp" (a host name), "Surem", "Namoo", "Usage", "MyIP".
 QString host(const QString &service);
 void setHost(const QString &service, const QString &base);
+// The services whose addresses the SMS account window offers, in its order, with their labels.
+struct HostField {
+    const char *key;
+    const char *label;
+};
+const QList<HostField> &hostFields();
+// The message of a vendor whose address is not set: where to type it.
+QString hostMissingText(const QString &service);
 
 // A vendor key from <data folder>\LOG\DQSMSKEY.INI, the built-in value as default.
 QString vendorKey(const QString &section, const QString &key, const QString &def);

@@ -1,6 +1,10 @@
 #include "uDQMailSend.h"
 
+#include "ActionGuard.h"
+#include "OpenUrl.h"
 #include "WinPath.h"
+#include "uProgress.h"
+#include "uProgressTerm.h"
 #include "ExcelFileOpener.h"
 #include "MailExcel.h"
 #include "Dataset.h"
@@ -37,6 +41,15 @@ TFormDQMailSend::TFormDQMailSend(QWidget *parent)
     top->addLayout(left, 3);
     left->addWidget(new QLabel(QStringLiteral("제목")));
     left->addWidget(xEditTitle = new QLineEdit(QStringLiteral("제목은?")));
+    // Latin letters typed into the title are kept in lower case.
+    connect(xEditTitle, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString lower = MailSendLogic::subjectTyped(text);
+        if (lower == text)
+            return;
+        const int at = xEditTitle->cursorPosition();
+        xEditTitle->setText(lower);
+        xEditTitle->setCursorPosition(at);
+    });
     left->addWidget(MemoMail = new QPlainTextEdit(QStringLiteral("<pre>\n안녕하세요 ?\n</pre>")));
     left->addWidget(CheckBoxSave = new QCheckBox(QStringLiteral("창을 닫더라도 보낼 내용을 남겨둡니다")));
     left->addWidget(CheckBoxDown = new QCheckBox(QStringLiteral("전송을 성공하면 창을 자동으로 닫습니다")));
@@ -179,15 +192,43 @@ void TFormDQMailSend::showEvent(QShowEvent *event)
 
 MailSendLogic::RunResult TFormDQMailSend::SendAll()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    static bool running = false;
+    ActionGuard guard(running, SpeedButtonSend);
+    if (!guard)
+        return {};
+    const QList<MailRow> list = rows();
+    int total = 0;
+    for (const MailRow &row : list)
+        total += row.address.contains(QLatin1Char('@')) ? 1 : 0;
+    // The run shows how far it is and can be stopped; while a server is waited for the
+    // windows keep working.
+    TFormProgressTerm progress(this);
+    progress.SetTitle(QStringLiteral("메일을 보내는 중입니다."));
+    progress.SetMax(total);
+    progress.show();
+    MailSendLogic::RunControl control;
+    control.progress = [&progress](int done, int) { progress.SetPosition(done); };
+    control.keepWaiting = [&progress] {
+        xPumpEvents();
+        return !progress.Cancelled();
+    };
     const MailSendLogic::RunResult r =
-        MailSendLogic::sendAll(rows(), account_, xEditTitle->text(), MemoMail->toPlainText(), failureFile());
-    QApplication::restoreOverrideCursor();
-    if (CheckBoxDown->isChecked() && r.sent > 0 && r.failed == 0)
+        MailSendLogic::sendAll(list, account_, xEditTitle->text(), MemoMail->toPlainText(), failureFile(), {}, control);
+    progress.close();
+    if (!r.started) {
+        xMessage(r.error);
+        return r;
+    }
+    if (CheckBoxDown->isChecked() && r.sent > 0 && r.failed == 0 && !r.cancelled)
         close();
-    // The outcome is shown here, failures included: a desktop without a program for text
-    // files would otherwise show nothing at all.
-    xMessage(MailSendLogic::resultText(r, failureFile()));
+    if (r.failed == 0) {
+        xMessage(r.summary);
+        return r;
+    }
+    // After a failure the failure list is opened; a desktop that cannot open it gets the
+    // rows that failed and where the list lies.
+    if (!xOpenUrl(QUrl::fromLocalFile(failureFile())))
+        xMessage(MailSendLogic::resultText(r, failureFile()));
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "uDQMyIP.h"
 
+#include "SmsSettings.h"
 #include "xModule.h"
 #include "xSMS.h"
 
@@ -29,6 +30,11 @@ TFormDQMyIP::TFormDQMyIP(QWidget *parent, int intervalMs)
     g->addWidget(new QLabel(QStringLiteral("로 문자로 알려줍니다.")), 2, 2);
     g->addWidget(new QLabel(QStringLiteral("메시지 추가내용")), 3, 0);
     g->addWidget(xEditMessage = new QLineEdit, 3, 1, 1, 2);
+    // The page that tells this computer's public address (the same setting as the SMS
+    // account window's "아이피 알림 주소").
+    g->addWidget(new QLabel(QStringLiteral("IP 확인 페이지")), 4, 0);
+    g->addWidget(xEditPage = new QLineEdit, 4, 1, 1, 2);
+    xEditPage->setObjectName("xEditPage");
     top->addLayout(g);
     top->addWidget(CheckBoxOK = new QCheckBox(QStringLiteral("이 기능을 사용하려면 선택하세요 / 선택하지 않은 경우 동작하지 않습니다.")));
     auto *buttons = new QHBoxLayout;
@@ -55,6 +61,7 @@ TFormDQMyIP::TFormDQMyIP(QWidget *parent, int intervalMs)
 void TFormDQMyIP::LoadSettings()
 {
     settings_ = MyIpNotifier::load();
+    xEditPage->setText(SmsSettings::host(QStringLiteral("MyIP")));
     if (settings_.on)
         TimerOK->start();
     else
@@ -69,6 +76,7 @@ void TFormDQMyIP::SaveSettings()
     settings_.ip = LabelIP->text();
     settings_.message = xEditMessage->text();
     MyIpNotifier::save(settings_);
+    SmsSettings::setHost(QStringLiteral("MyIP"), xEditPage->text().trimmed());
     LabelStat->setText(settings_.on ? QStringLiteral("동작중") : QStringLiteral("멈춤"));
     if (settings_.on)
         TimerOK->start();

@@ -24,6 +24,7 @@ public:
     QLabel *LabelStat = nullptr;
     QLineEdit *xEditPhone = nullptr;
     QLineEdit *xEditMessage = nullptr;
+    QLineEdit *xEditPage = nullptr; // the address page (DQUSER.INI [SMSHOST] MyIP)
     QCheckBox *CheckBoxOK = nullptr;
     QTimer *TimerOK = nullptr;
 

@@ -1,6 +1,7 @@
 #include "uDQSmsHelp.h"
 
 #include "OpenUrl.h"
+#include "SmsSettings.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -32,7 +33,10 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
         g->addWidget(new QLabel(QString::fromUtf8(t)), r++, 0, 1, 6);
     const char *captions[5] = {"1. 슈어엠 ", "2. 엠소프트 ", "3. 슈어엠2", "4. 나무넷", "5. 문자네2012 "};
     for (int i = 0; i < 5; ++i, ++r) {
-        g->addWidget(Rows[i] = new QRadioButton(QString::fromUtf8(captions[i])), r, 0);
+        QString caption = QString::fromUtf8(captions[i]);
+        if (!SmsAccountSettings::available(i))
+            caption += QStringLiteral(" (이 프로그램에서 사용불가)");
+        g->addWidget(Rows[i] = new QRadioButton(caption), r, 0);
         g->addWidget(new QLabel(QStringLiteral("아 이 디")), r, 1);
         g->addWidget(Ids[i] = new QLineEdit, r, 2);
         g->addWidget(new QLabel(QStringLiteral("패스워드")), r, 3);
@@ -59,6 +63,19 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
     v->addWidget(CheckBoxDupe = new QCheckBox(QStringLiteral("3. 단체발송목록에서 중복된 전화번호는 제외합니다")));
     v->addStretch();
     PageControl1->addTab(page2, QStringLiteral(" 2. 기본설정 "));
+    auto *page3 = new QWidget;
+    auto *h = new QGridLayout(page3);
+    h->addWidget(new QLabel(QStringLiteral("문자메시지 업체에서 안내받은 주소를 입력하십시오. ( 예: http://sms.example.co.kr:8080 )")), 0, 0, 1, 2);
+    int hr = 1;
+    for (const SmsSettings::HostField &f : SmsSettings::hostFields()) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("xEditHost") + QLatin1String(f.key));
+        h->addWidget(new QLabel(QString::fromUtf8(f.label)), hr, 0);
+        h->addWidget(edit, hr++, 1);
+        Hosts << edit;
+    }
+    h->setRowStretch(hr, 1);
+    PageControl1->addTab(page3, QStringLiteral(" 3. 접속주소 "));
     auto *ok = new QPushButton(QStringLiteral("확인[Esc]"));
     ok->setObjectName("BitBtnOk");
     SpeedButtonHelp = new QPushButton(QStringLiteral("도움말[F1]"));
@@ -71,7 +88,7 @@ TFormDQSmsHelp::TFormDQSmsHelp(QWidget *parent)
     top->addLayout(bar);
     connect(SpeedButtonHelp, &QPushButton::clicked, this, [] { xHelpPage(QStringLiteral("u_cow194"), QStringLiteral("u")); });
     connect(ok, &QPushButton::clicked, this, &TFormDQSmsHelp::saveAndClose);
-    Rows[0]->setChecked(true);
+    Rows[4]->setChecked(true);
 }
 
 void TFormDQSmsHelp::showEvent(QShowEvent *event)
@@ -88,6 +105,8 @@ void TFormDQSmsHelp::showEvent(QShowEvent *event)
     CheckBoxOKTele->setChecked(v.okTele);
     CheckBoxAnsw->setChecked(v.answ);
     CheckBoxDupe->setChecked(v.dupe);
+    for (int i = 0; i < Hosts.size(); ++i)
+        Hosts[i]->setText(v.hosts.value(i));
     PageControl1->setCurrentIndex(0);
 }
 
@@ -105,6 +124,8 @@ SmsAccountValues TFormDQSmsHelp::values() const
     v.okTele = CheckBoxOKTele->isChecked();
     v.answ = CheckBoxAnsw->isChecked();
     v.dupe = CheckBoxDupe->isChecked();
+    for (QLineEdit *e : Hosts)
+        v.hosts << e->text();
     return v;
 }
 
@@ -119,8 +140,7 @@ void TFormDQSmsHelp::openSignUp(int row)
     QString key;
     const QString page = SmsAccountSettings::signUpPage(row, &key);
     if (page.isEmpty()) {
-        xMessage(QStringLiteral("회원가입 홈페이지의 주소가 지정되지 않았습니다.\r\r"
-                                "LOG\\DQUSER.INI 의 [SMSHOST] %1 에 주소를 입력하십시오.").arg(key));
+        xMessage(SmsSettings::hostMissingText(key));
         return;
     }
     if (!xOpenUrl(QUrl(page)))

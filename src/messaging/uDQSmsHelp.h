@@ -1,10 +1,12 @@
 #pragma once
-// " 문자메시지 회원가입 ": the SMS vendor choice, the five accounts (passwords masked) and the
-// three send options of this PC.
+// " 문자메시지 회원가입 ": the SMS vendor choice, the five accounts (passwords masked), the
+// three send options and the vendors' addresses of this PC. It opens on the vendor in use; the
+// vendors this program cannot use are marked so.
 
 #include "SmsAccountSettings.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QLineEdit;
@@ -28,6 +30,7 @@ public:
     QCheckBox *CheckBoxAnsw = nullptr;
     QCheckBox *CheckBoxDupe = nullptr;
     QPushButton *Joins[5] = {}; // the rows' "회원가입" buttons, in display order
+    QList<QLineEdit *> Hosts;   // the vendors' addresses, in the order of SmsSettings::hostFields()
     QPushButton *SpeedButtonHelp = nullptr;
 
 protected:

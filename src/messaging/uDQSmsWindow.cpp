@@ -161,6 +161,16 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     add(SpeedButtonHelp, QStringLiteral("도 움 말"), 5, 1, "SpeedButtonHelp");
     SpeedButtonManage->setVisible(!namoo);
     SpeedButtonExcel->setVisible(!namoo);
+    if (namoo) {
+        add(SpeedButtonSystem, QStringLiteral("레지스터"), 6, 0, "SpeedButtonSystem");
+        add(SpeedButtonHome, QStringLiteral("고객지원"), 6, 1, "SpeedButtonHome");
+        add(StaticTextPack, QStringLiteral("PACK"), 7, 0, "StaticTextPack");
+        connect(SpeedButtonSystem, &QPushButton::clicked, this, &TFormDQSmsWindow::registerComponent);
+        connect(SpeedButtonHome, &QPushButton::clicked, this, &TFormDQSmsWindow::openHomePage);
+        // The memo laid out again for the 16-byte-wide phone screen.
+        connect(StaticTextPack, &QPushButton::clicked, this,
+                [this] { MemoMessage->setPlainText(xRewrapMemo(MemoMessage->toPlainText(), 16)); });
+    }
     right->addLayout(buttons);
 
     connect(MemoMessage, &QPlainTextEdit::textChanged, this, &TFormDQSmsWindow::updateByteCount);
@@ -277,7 +287,19 @@ void TFormDQSmsWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     xApplyFormColor(this);
     StaticTextPic->setText(QStringLiteral("사진첨부"));
+    // Saving a text adds a row to the saved texts: it needs the right to add records.
+    SpeedButtonSave->setEnabled(xRightAdd());
     prompter_.quiet = false;
+    if (traits_.letter == QLatin1String("N")) {
+        const QString site = SmsSettings::host(QStringLiteral("Namoo"));
+        setWindowTitle(QStringLiteral(" 문자메시지-나무넷 (") + (site.isEmpty() ? QStringLiteral("홈페이지 주소 미지정") : site)
+                       + QLatin1Char(')'));
+        // The kept sender replaces the dispatcher's, unless a group list asked for this window.
+        if (!groupRequest_) {
+            const QString kept = xReadString(QStringLiteral("Namoo"), QStringLiteral("SENDFROM"), QStringLiteral("_")).trimmed();
+            xEditFrom->setText(kept == QLatin1String("_") ? QString() : kept);
+        }
+    }
     prepare();
     const SmsKeptMessage::Options o = SmsKeptMessage::readOptions(traits_.letter);
     CheckBoxSave->setChecked(o.save);
@@ -304,6 +326,8 @@ void TFormDQSmsWindow::closeEvent(QCloseEvent *event)
     const bool namooGroup = traits_.letter == QLatin1String("N") && xEditTo->text().startsWith(QStringLiteral("단체발송"));
     if ((traits_.letter != QLatin1String("J") || o.save) && !namooGroup)
         SmsKeptMessage::writeMessage(traits_.letter, MemoMessage->toPlainText(), xEditHead ? xEditHead->text() : QString());
+    if (traits_.letter == QLatin1String("N") && !groupRequest_)
+        xWriteString(QStringLiteral("Namoo"), QStringLiteral("SENDFROM"), xEditFrom->text().trimmed());
     QDialog::closeEvent(event);
 }
 
@@ -314,6 +338,32 @@ void TFormDQSmsWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormDQSmsWindow::registerComponent()
+{
+    auto *n = dynamic_cast<NamooConnector *>(connector_.get());
+    if (!n)
+        return;
+    // This program reaches the vendor only through its component; without it there is
+    // nothing to register, and that is said as the send says it.
+    if (!n->gateway().available()) {
+        prompter_.info(n->gateway().unavailableText());
+        return;
+    }
+    prompter_.info(QStringLiteral("문자메시지 구성요소가 이미 사용가능한 상태입니다. 레지스터 등록작업이 필요하지 않습니다."));
+}
+
+void TFormDQSmsWindow::openHomePage()
+{
+    const QString site = SmsSettings::host(QStringLiteral("Namoo"));
+    if (site.isEmpty()) {
+        prompter_.info(SmsSettings::hostMissingText(QStringLiteral("Namoo")));
+        return;
+    }
+    const QUrl url(site.contains(QLatin1String("://")) ? site : QStringLiteral("http://") + site);
+    if (!xOpenUrl(url))
+        prompter_.info(QStringLiteral("홈페이지에 연결할 수 없습니다.\r\r") + url.toString());
 }
 
 void TFormDQSmsWindow::toggleExclusion(int row)
@@ -431,6 +481,8 @@ void TFormDQSmsWindow::loadSavedText()
 
 void TFormDQSmsWindow::saveText()
 {
+    if (!xRightAdd())
+        return;
     if (xIsBlank(MemoMessage->toPlainText())) {
         xMessage(QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다."));
         return;

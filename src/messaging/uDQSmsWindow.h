@@ -84,6 +84,10 @@ public:
     QPushButton *SpeedButtonSaveNo = nullptr;
     QPushButton *SpeedButtonClose = nullptr;
     QPushButton *SpeedButtonHelp = nullptr;
+    // Namoo only: "레지스터", "고객지원" and "PACK".
+    QPushButton *SpeedButtonSystem = nullptr;
+    QPushButton *SpeedButtonHome = nullptr;
+    QPushButton *StaticTextPack = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,6 +104,8 @@ private:
     void loadSavedText();
     void saveText();
     void loadExcel();
+    void registerComponent(); // "레지스터"
+    void openHomePage();      // "고객지원"
 
     std::unique_ptr<SmsConnector> connector_;
     SmsVendorTraits traits_;

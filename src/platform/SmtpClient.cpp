@@ -60,8 +60,11 @@ QByteArray SmtpClient::encodeWord(const QString &text, const QByteArray &charset
 QByteArray SmtpClient::compose(const MailMessage &m, const QDateTime &now)
 {
     QByteArray out;
-    out += "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1()
-        + now.toString(QStringLiteral("t")).toLatin1().replace(":", "") + "\r\n";
+    // The zone as a numeric offset, the only form RFC 5322 asks for ("+0000" for UTC).
+    const int offset = now.offsetFromUtc() / 60;
+    const QByteArray zone = (offset < 0 ? "-" : "+")
+        + QByteArray::number(qAbs(offset) / 60).rightJustified(2, '0') + QByteArray::number(qAbs(offset) % 60).rightJustified(2, '0');
+    out += "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + zone + "\r\n";
     out += "From: <" + address(m.fromAddress) + ">\r\n";
     const QString name = m.toName.trimmed().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('"'));
     out += "To: " + (name.isEmpty() ? QByteArray() : "\"" + encodeWord(name, m.charset) + "\" ") + "<" + address(m.toAddress)
@@ -78,6 +81,59 @@ QByteArray SmtpClient::compose(const MailMessage &m, const QDateTime &now)
     return out;
 }
 
+namespace {
+
+// What one try of a send saw: whether an AUTH command went out.
+struct Watch {
+    bool authSent = false;
+};
+
+int smtpClientDebug(CURL *, curl_infotype type, char *data, size_t size, void *userdata)
+{
+    if (type == CURLINFO_HEADER_OUT && size >= 5 && std::memcmp(data, "AUTH ", 5) == 0)
+        static_cast<Watch *>(userdata)->authSent = true;
+    return 0;
+}
+
+// Runs the transfer; with keepWaiting, in steps of at most kStepMs, asking it between steps
+// (false gives the transfer up).
+constexpr int kStepMs = 50;
+CURLcode perform(CURL *c, const std::function<bool()> &keepWaiting)
+{
+    if (!keepWaiting)
+        return curl_easy_perform(c);
+    CURLM *multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, c);
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_SEND_ERROR;
+            break;
+        }
+        if (running == 0)
+            break;
+        if (!keepWaiting()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr);
+    }
+    if (running == 0) {
+        int left = 0;
+        while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+            if (msg->msg == CURLMSG_DONE)
+                rc = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
+} // namespace
+
 bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error)
 {
     auto fail = [error](const QString &text) {
@@ -88,38 +144,53 @@ bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error
     if (a.host.trimmed().isEmpty())
         return fail(QStringLiteral("SMTP 서버명이 지정되지 않았습니다"));
     curlGlobalInit();
-    std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        return fail(QStringLiteral("SMTP client could not be created"));
-    CURL *c = curl.get();
     const QByteArray url = "smtp://" + a.host.trimmed().toUtf8() + ":" + QByteArray::number(a.port);
     const QByteArray user = a.user.trimmed().toUtf8(), pass = a.password.trimmed().toUtf8();
     const QByteArray from = "<" + address(m.fromAddress) + ">", to = "<" + address(m.toAddress) + ">";
-    Upload upload{compose(m), 0};
-    curl_slist *rcpt = curl_slist_append(nullptr, to.constData());
-    std::unique_ptr<curl_slist, void (*)(curl_slist *)> rcptGuard(rcpt, curl_slist_free_all);
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
-    }
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpClientReadChunk);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(a.timeoutMs));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK)
+    const QByteArray message = compose(m);
+    // AUTH LOGIN first; a server that does not offer it is asked again with what it offers
+    // (nothing was sent then: the refusal comes before any AUTH command).
+    for (const char *mechanism : {"AUTH=LOGIN", "AUTH=*"}) {
+        std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
+        if (!curl)
+            return fail(QStringLiteral("SMTP client could not be created"));
+        CURL *c = curl.get();
+        Upload upload{message, 0};
+        curl_slist *rcpt = curl_slist_append(nullptr, to.constData());
+        std::unique_ptr<curl_slist, void (*)(curl_slist *)> rcptGuard(rcpt, curl_slist_free_all);
+        char errbuf[CURL_ERROR_SIZE] = {0};
+        Watch watch;
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+        if (!user.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
+            curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, mechanism);
+        }
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpClientReadChunk);
+        curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(a.timeoutMs));
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpClientDebug);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        const CURLcode rc = perform(c, a.keepWaiting);
+        if (rc == CURLE_OK)
+            return true;
+        if (rc == CURLE_ABORTED_BY_CALLBACK)
+            return fail(QStringLiteral("메일 전송을 중단하였습니다"));
+        if (rc == CURLE_LOGIN_DENIED && !watch.authSent && !user.isEmpty())
+            continue;
         return fail(QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)));
-    return true;
+    }
+    return fail(QStringLiteral("SMTP 서버가 로그인 방식을 제공하지 않습니다"));
 }
 
 } // namespace dq

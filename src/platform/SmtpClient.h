@@ -1,12 +1,14 @@
 #pragma once
 // Sends one HTML e-mail to one recipient over SMTP with libcurl: a connection of its own,
-// STARTTLS when the server offers it, AUTH (LOGIN or PLAIN) when the server offers it and a
-// user is given. The message is our own MIME: text/html in the given character set (the
+// STARTTLS when the server offers it, AUTH LOGIN when the server offers it and a user is given
+// (another mechanism the server offers when it has no LOGIN). The message is our own MIME: text/html in the given character set (the
 // text encoded in it), base64 body, subject and display name RFC 2047-encoded.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 namespace dq {
 
@@ -16,6 +18,9 @@ struct SmtpAccount {
     QString user;
     QString password;
     int timeoutMs = 30000;
+    // Called again and again while the client waits for the server (every 50 ms at most):
+    // the caller lets its window work there; false gives the message up at once.
+    std::function<bool()> keepWaiting;
 };
 
 struct MailMessage {

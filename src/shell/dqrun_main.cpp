@@ -31,5 +31,8 @@ int main(int argc, char **argv)
     main.show();
     // A logout ends the program as "작업종료" does, and a window with unsaved work can stop it.
     xEndWithSession([&main] { return main.close(); });
-    return app.exec();
+    const int code = app.exec();
+    // The rights of the user who logged in are not left behind for whoever comes next.
+    xEndLogin(LoginSession::kDQRun);
+    return code;
 }

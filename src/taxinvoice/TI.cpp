@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "WinPath.h"
 
+#include <QDir>
+
 using dq::SoapElement;
 
 namespace {
@@ -39,6 +41,13 @@ TIServiceSettings TIServiceSettings::load(const QString &dataFolder)
     if (s.certKey.isEmpty())
         s.certKey = kDefaultCertKey;
     return s;
+}
+
+bool TIServiceSettings::saveUrl(const QString &dataFolder, const QString &url)
+{
+    QDir().mkpath(dq::winJoin(dataFolder, QStringLiteral("LOG")));
+    dq::IniFile ini(dq::winJoin(dataFolder, QStringLiteral("LOG/") + kFileName));
+    return ini.writeString(QStringLiteral("SERVICE"), QStringLiteral("URL"), url.trimmed());
 }
 
 SoapElement invoiceElement(const TaxInvoice &i)

@@ -54,6 +54,8 @@ struct TIServiceSettings {
     static inline const QString kDefaultCertKey = QStringLiteral("3E8B0C41-A2D9-4B6E-8C03-D9E2A5B1C7F0");
     // From <dataFolder>\LOG\DQETAXSV.INI; the built-in key when none is set.
     static TIServiceSettings load(const QString &dataFolder);
+    // Writes [SERVICE] URL (the LOG folder made when missing); false when it could not be written.
+    static bool saveUrl(const QString &dataFolder, const QString &url);
 };
 
 class BaroService_TISoap {

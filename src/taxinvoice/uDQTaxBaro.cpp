@@ -141,6 +141,15 @@ TFormDQTaxBaro::TFormDQTaxBaro(QWidget *parent)
     add("EMAIL", QStringLiteral("담당자이메일"), 40);
     add("ID", QStringLiteral("아이디"), 20);
     add("PW", QStringLiteral("패스워드"), 20)->setEchoMode(QLineEdit::Password);
+    xEditServiceUrl = new QLineEdit;
+    xEditServiceUrl->setObjectName(QStringLiteral("xEditServiceUrl"));
+    form->addRow(QStringLiteral("서비스 주소(URL)"), xEditServiceUrl);
+    connect(xEditServiceUrl, &QLineEdit::editingFinished, this, [this] {
+        if (xEditServiceUrl->isReadOnly() || xEditServiceUrl->text().trimmed() == TIServiceSettings::load(DataFolder).url.trimmed())
+            return;
+        if (!TIServiceSettings::saveUrl(DataFolder, xEditServiceUrl->text()))
+            xMessage(QStringLiteral("전자세금계산서 서비스 주소를 저장할 수 없습니다."));
+    });
     al->addLayout(form);
     auto *accountBar = new QHBoxLayout;
     auto *check = new QPushButton(QStringLiteral("가입여부확인"));
@@ -311,6 +320,7 @@ void TFormDQTaxBaro::LoadAccount(bool fillPage)
             fields_.value(key)->setText(v);
         }
     }
+    xEditServiceUrl->setText(TIServiceSettings::load(DataFolder).url);
     Options[0]->setChecked(account_.FILE == QLatin1String("Y"));
     Options[1]->setChecked(account_.ETC1 == QLatin1String("Y"));
     Options[2]->setChecked(account_.ETC2 == QLatin1String("Y"));
@@ -327,6 +337,7 @@ void TFormDQTaxBaro::applyRights()
     for (QLineEdit *e : std::as_const(fields_))
         if (e != fields_.value(QStringLiteral("ID")) && e != fields_.value(QStringLiteral("PW")))
             e->setReadOnly(!rights_.account);
+    xEditServiceUrl->setReadOnly(!rights_.account);
     SpeedButtonLoginRep->setEnabled(rights_.account);
     notIssued_->setEnabled(rights_.markNotIssued);
     for (QCheckBox *o : Options)

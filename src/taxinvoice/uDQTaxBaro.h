@@ -67,6 +67,8 @@ public:
     QCheckBox *CheckBoxPW = nullptr;
     QCheckBox *Options[3] = {}; // FILE, ETC1, ETC2
     QLineEdit *field(const QString &key) const { return fields_.value(key); }
+    // The service's address (DQETAXSV.INI [SERVICE] URL), stored when the administrator leaves it.
+    QLineEdit *xEditServiceUrl = nullptr;
     QHash<QString, QLabel *> Labels; // "LabelShowCash" ...
 
 protected:

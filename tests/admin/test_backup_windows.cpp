@@ -2,6 +2,9 @@
 // delete item, the archive list, the supervisor right and the close result.
 #include "BackupFixture.h"
 #include "BackupLog.h"
+#include "BackupSettings.h"
+#include "DQSystemLogic.h"
+#include "RestoreLogic.h"
 #include "DQBackDiskLogic.h"
 #include "IniFile.h"
 #include "MessageRecorder.h"
@@ -19,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +52,14 @@ public:
     }
     QList<BackupLogRow> *rows_;
 };
+
+// The backup window's runs take place at 2024-05-03 08:00.
+void fixClock(TFormDQBackDisk &window)
+{
+    window.PrepareWorker = [](TFormDQBackDone &worker) {
+        worker.Now = [] { return QDateTime(QDate(2024, 5, 3), QTime(8, 0)); };
+    };
+}
 
 BackupLogRow row(const QString &date, qint64 customers)
 {
@@ -147,9 +160,7 @@ TEST(BackupWindow, ShowsLogAndOptionsRunsTheBackupAndStoresTheOptions)
         [&](const QString &) -> std::unique_ptr<BackupLog> { return std::make_unique<ListLog>(&rows); });
 
     TFormDQBackDisk window;
-    window.PrepareWorker = [](TFormDQBackDone &worker) {
-        worker.Now = [] { return QDateTime(QDate(2024, 5, 3), QTime(8, 0)); };
-    };
+    fixClock(window);
     window.show();
     EXPECT_EQ(window.windowTitle(), " 자료보관(백업)");
     EXPECT_TRUE(window.CheckBoxSkip->isChecked());
@@ -312,4 +323,55 @@ TEST(RestoreWindow, ARefusedRestoreIsNotAnAcceptedOne)
     EXPECT_FALSE(third.OpenArchive(source.path() + "/missing.zip"));
     EXPECT_FALSE(third.BitBtnRestore->isEnabled());
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// The password typed into the backup window (F12 with the caret still in its box) makes the
+// archive: the restore opens it with that password and not with the default; the delete-all
+// unlock code is the same text; an archive made before the change still restores.
+TEST(BackupWindow, APasswordTypedInTheWindowMakesTheArchiveAndRestoresIt)
+{
+    dqtest::TempProgramFolder tmp;
+    dqtest::MessageRecorder messages;
+    backuptest::writeSampleDataFolder(tmp.path());
+    tmp.write("LOG/DQSTRING.INI", "[uBackDiskette]\r\nSKIP=Y\r\nWEB=N\r\n");
+    QList<BackupLogRow> rows;
+    const BackupLogFactory previous = setBackupLogFactory(
+        [&](const QString &) -> std::unique_ptr<BackupLog> { return std::make_unique<ListLog>(&rows); });
+    {
+        TFormDQBackDisk window;
+        fixClock(window);
+        window.show();
+        EXPECT_EQ(window.xEditPassword->text(), BackupSettings::kDefaultPassword);
+        EXPECT_EQ(window.xEditPassword->echoMode(), QLineEdit::Password);
+        window.xEditPassword->setFocus();
+        window.xEditPassword->selectAll();
+        QTest::keyClicks(window.xEditPassword, "Sesame42");
+        QTest::keyClick(window.xEditPassword, Qt::Key_F12);
+        EXPECT_EQ(window.result(), QDialog::Accepted) << messages.messages.join("\n").toStdString();
+    }
+    setBackupLogFactory(previous);
+    EXPECT_EQ(BackupSettings::archivePassword(), "Sesame42");
+    EXPECT_EQ(DQSystemLogic::unlockCode(), "Sesame42");
+    EXPECT_TRUE(DQSystemLogic::unlocks("Sesame42"));
+    const QString archive = tmp.path() + "/zorvin-2024-05-03-0800.zip";
+    ASSERT_TRUE(QFile::exists(archive));
+
+    QTemporaryDir target;
+    EXPECT_EQ(RestoreLogic::restore(target.path(), archive, zipPasswordBytes(BackupSettings::kDefaultPassword), {}).outcome,
+              RestoreOutcome::WrongPassword);
+    EXPECT_TRUE(RestoreLogic::restore(target.path(), archive, zipPasswordBytes("Sesame42"), {}).ok());
+
+    // The restore window opens it with the password set, and an older archive made with the
+    // default as well.
+    QTemporaryDir source;
+    backuptest::writeSampleDataFolder(source.path());
+    const QString older = source.path() + "/old.zip";
+    ASSERT_TRUE(ZipWriter::write(older, {{source.path() + "/DQM.DBF", "DQM.DBF"}}, {"90815240", {}}));
+    for (const QString &file : {archive, older}) {
+        TFormDQBackHard window;
+        window.show();
+        ASSERT_TRUE(window.OpenArchive(file));
+        window.Restore();
+        EXPECT_TRUE(window.lastResult().ok()) << file.toStdString();
+    }
 }

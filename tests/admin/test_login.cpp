@@ -176,6 +176,10 @@ TEST_F(LoginTest, RunLoginAsksOnlyWhileTheLoginIsSwitchedOn)
     });
     EXPECT_TRUE(xRunLogin());
     EXPECT_EQ(pass("NAME"), DQPass21Logic::kAdminName);
+    // The program's end takes the rights back.
+    xEndLogin(LoginSession::kDQRun);
+    EXPECT_EQ(pass("NAME"), "-");
+    EXPECT_EQ(pass("SUP"), "-");
 }
 
 } // namespace

@@ -235,6 +235,13 @@ TEST(UserWindow, ShowsTheTableClicksCellsAndSavesEverything)
     QTest::mouseClick(window.StaticTextRight[DQPass21Logic::Add][0], Qt::LeftButton); // row 1 is fixed
     EXPECT_EQ(window.StaticTextRight[DQPass21Logic::Add][0]->text(), G);
 
+    // Passwords are masked on the screen; a new one typed over the old is stored as typed.
+    for (const TxEdit *pass : window.xEditUserPass)
+        EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    EXPECT_NE(window.xEditUserPass[1]->displayText(), window.xEditUserPass[1]->text());
+    window.xEditUserPass[1]->setFocus();
+    window.xEditUserPass[1]->selectAll();
+    QTest::keyClicks(window.xEditUserPass[1], "NEWPW9");
     window.xEditUserID[5]->SetText("NEW6");
     window.xEditUserName[5]->SetText("최신입");
     QTest::mouseClick(window.StaticTextEna[5], Qt::LeftButton);
@@ -251,6 +258,7 @@ TEST(UserWindow, ShowsTheTableClicksCellsAndSavesEverything)
     EXPECT_EQ(rows[1].UserRep.trimmed(), G);
     EXPECT_EQ(rows[1].UserEna.trimmed(), S);
     EXPECT_EQ(rows[5].UserID.trimmed(), "NEW6");
+    EXPECT_EQ(rows[1].UserPass.trimmed(), "NEWPW9");
     EXPECT_EQ(rows[5].UserEna.trimmed(), U);
 }
 
@@ -278,7 +286,7 @@ TEST(UserWindow, SaveNeedsTheSupervisorRight)
     dqtest::MessageRecorder messages;
     writeUserTable(tmp.path(), "90612734", threeStoredUsers());
     tmp.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
-    tmp.write("LOG/DQSTRING.INI", "[PASS]\r\nSUP=N\r\n");
+    tmp.write("LOG/DQSTRING.INI", dqtest::loginRights("SUP=N\r\n"));
     TFormDQPass21 window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -335,7 +335,7 @@ TEST_F(CallLogViewsTest, RightsDisableDeleteExportAndReport)
         const char *del, *prt;
     };
     for (const Case &c : {Case{"N", "Y"}, Case{"Y", "N"}}) {
-        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\nDEL=") + c.del + "\r\nPRT=" + c.prt + "\r\n");
+        folder.write("LOG/DQSTRING.INI", dqtest::loginRights(QByteArray("DEL=") + c.del + "\r\nPRT=" + c.prt + "\r\n"));
         const bool del = *c.del == 'Y', prt = *c.prt == 'Y';
         TFormDQCallerAll view(folder.path(), folder.path());
         view.show();

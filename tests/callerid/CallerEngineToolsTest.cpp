@@ -288,7 +288,7 @@ TEST_F(CallerEngineToolsTest, ItemsOfWindowsNotInThisBuildStayDisabled)
         EXPECT_EQ(statistics, 1);
     }
     // Delete and Excel follow the user's rights.
-    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nDEL=N\r\nPRT=N\r\n");
+    folder.write("LOG/DQSTRING.INI", dqtest::loginRights("DEL=N\r\nPRT=N\r\n"));
     QDir(folder.path()).mkpath("LOG");
     folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
     {

@@ -268,4 +268,25 @@ TEST_F(CallerEngineWindowTest, ACallArrivingWhileARealTimePostWaitsIsLoggedAtOnc
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
 }
 
+// A settings file without TOPON and SPMON (a fresh PC) takes the program's own defaults: the
+// last call shows on the bar's button, and a short number is logged without "스팸".
+TEST_F(CallerEngineWindowTest, MissingKeysTakeTheProgramsDefaults)
+{
+    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=7\r\nCIDP1=Y\r\nSCRON=N\r\n");
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    TFormDQCallerMain &w = *bar.engine();
+    ASSERT_TRUE(bar.StartCallerId());
+    EXPECT_EQ(pty.read(3), "SME");
+    pty.write("SI103150930");
+    pty.write("1234567        E");
+    ASSERT_TRUE(waitFor([&] { return w.grid()->rowCount() == 1; }));
+    EXPECT_TRUE(bar.lastCallButton()->text().contains("4567")) << bar.lastCallButton()->text().toStdString();
+    Dataset log;
+    log.setFolder(folder.path());
+    log.setTableName("DQCIDT.DBF");
+    ASSERT_TRUE(log.open());
+    ASSERT_TRUE(log.first());
+    EXPECT_FALSE(log.field("CIDMEMO").contains(QStringLiteral("스팸"))) << log.field("CIDMEMO").toStdString();
+}
+
 } // namespace

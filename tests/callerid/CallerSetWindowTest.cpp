@@ -110,10 +110,10 @@ TEST_F(CallerSetWindowTest, FreshInstallationShowsTheDefaultsAndSaveWritesEveryK
     EXPECT_EQ(QFile::permissions(folder.file("LOG/DQUSER.INI")) & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
-// What the engine applies on a fresh installation is what the window shows for it: saving the
-// window once, untouched, changes nothing the engine does (before, the engine read model "3",
-// which discards every byte, until the window had been saved).
-TEST_F(CallerSetWindowTest, EngineAppliesWhatTheWindowShowsOnAFreshInstallation)
+// A key missing from the settings file takes the program's own default (the last call on the
+// bar, short numbers not taken for spam); what the window shows for a missing key applies only
+// once the user saves it. Saving untouched changes exactly the flags whose shown value differs.
+TEST_F(CallerSetWindowTest, MissingKeysTakeTheProgramsDefaultsUntilTheWindowIsSaved)
 {
     auto applied = [](const CallerSettings &s) {
         QStringList out{"CIDIS=" + s.model, "SCRIS=" + s.layout, "LINIS=" + s.rows, "MYCALL=" + s.awayNumber,
@@ -136,8 +136,8 @@ TEST_F(CallerSetWindowTest, EngineAppliesWhatTheWindowShowsOnAFreshInstallation)
     const QStringList fresh = applied(CallerSettings::load(folder.path()));
     EXPECT_EQ(fresh, applied(CallerSettings())) << "the built-in defaults are the ones a missing file gives";
     EXPECT_TRUE(fresh.contains("CIDIS=7"));
-    EXPECT_TRUE(fresh.contains("SPMON=1"));
-    EXPECT_TRUE(fresh.contains("TOPON=0"));
+    EXPECT_TRUE(fresh.contains("SPMON=0"));
+    EXPECT_TRUE(fresh.contains("TOPON=1"));
     {
         TFormDQCallerSet w(folder.path());
         w.show();
@@ -145,8 +145,11 @@ TEST_F(CallerSetWindowTest, EngineAppliesWhatTheWindowShowsOnAFreshInstallation)
         ASSERT_EQ(w.result(), TFormDQCallerSet::kSaved);
     }
     const QStringList saved = applied(CallerSettings::load(folder.path()));
+    QStringList changed;
     for (int i = 0; i < fresh.size(); ++i)
-        EXPECT_EQ(saved.value(i), fresh[i]);
+        if (saved.value(i) != fresh[i])
+            changed << saved.value(i);
+    EXPECT_EQ(changed, QStringList({"SPMON=1", "TOPON=0"}));
 }
 
 TEST_F(CallerSetWindowTest, DeviceModelScreenAndRowsFollowTheStoredValues)

@@ -74,7 +74,7 @@ TEST(CompanyCallLink, NewFromCallerWithoutTheAddRightStartsNoInsert)
     dqtest::MessageRecorder messages;
     dqtest::createTables(folder.path(), {"DQC.DBF", "DQEVENT.DBF"});
     QDir(folder.path()).mkpath("LOG");
-    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nADD=N\r\n");
+    folder.write("LOG/DQSTRING.INI", dqtest::loginRights("ADD=N\r\n"));
     folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
     TFormCorpMain window;
     window.show();

@@ -2,7 +2,9 @@
 // Records the message windows a test causes and answers questions from a queue.
 #include "xModule.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 
 namespace dqtest {
@@ -32,6 +34,28 @@ public:
 
 private:
     MessageAnswerer previous_;
+};
+
+// Records the pages a test has the program open (xOpenUrl, help pages) instead of opening them;
+// opens tells whether the desktop "could" open them.
+class UrlRecorder {
+public:
+    UrlRecorder()
+    {
+        previous_ = xSetUrlOpener([this](const QUrl &url) {
+            opened << url;
+            return opens;
+        });
+    }
+    ~UrlRecorder() { xSetUrlOpener(previous_); }
+    UrlRecorder(const UrlRecorder &) = delete;
+    UrlRecorder &operator=(const UrlRecorder &) = delete;
+
+    QList<QUrl> opened;
+    bool opens = true;
+
+private:
+    UrlOpener previous_;
 };
 
 } // namespace dqtest

@@ -117,6 +117,16 @@ QStringList gridMenuTexts(QTableView *grid)
     return texts;
 }
 
+
+QByteArray loginRights(const QByteArray &changes)
+{
+    QByteArray out = "[PASS]\r\n";
+    for (const char *key : {"ADD", "REP", "DEL", "PRT", "SUP", "COS"})
+        if (!changes.contains(QByteArray(key) + "="))
+            out += QByteArray(key) + "=Y\r\n";
+    return out + changes;
+}
+
 } // namespace dqtest
 
 void dqtest::typeText(QWidget *w, const QString &text)

@@ -47,4 +47,9 @@ void typeText(QWidget *w, const QString &text);
 // pop-up menu's visible items, closing it again; empty when no menu came up.
 QStringList gridMenuTexts(QTableView *grid);
 
+// DQSTRING.INI text of a logged-in user as the login writes it: "[PASS]" and every right
+// ("ADD", "REP", "DEL", "PRT", "SUP", "COS") as "Y", but those that changes ("DEL=N\r\n" ...)
+// sets itself, which follow.
+QByteArray loginRights(const QByteArray &changes = {});
+
 } // namespace dqtest

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "customers/consultations/uDQFront.h"
 #include "customers/consultations/uDQFrontDialogs.h"
+#include "customers/prints/uDQPrt3L.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
@@ -25,6 +26,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -354,6 +356,26 @@ TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
     EXPECT_EQ(t.field("DQFRONT03").trimmed(), "");
     EXPECT_EQ(t.field("DQFRONT12").trimmed(), "");
     EXPECT_FALSE(t.field("DQFRONT65").contains(",01")) << t.field("DQFRONT65").toStdString();
+}
+
+
+// The consultation ticket's raw port is typed into the settings window (F12 with the caret in
+// its box) and the ticket print takes it from there; an emptied box keeps the default.
+TEST_F(DQFrontWindowTest, TheTicketPortIsTypedIntoTheSettingsWindow)
+{
+    EXPECT_EQ(TDQPrt3L::portSetting(), "LPT1");
+    for (const auto &[typed, used] : {std::pair<QString, QString>{"COM3", "COM3"}, {"", "LPT1"}}) {
+        TFormDQFrontSet settings;
+        settings.show();
+        EXPECT_EQ(settings.xEditRawPort->text(), TDQPrt3L::portSetting());
+        settings.xEditRawPort->setFocus();
+        settings.xEditRawPort->selectAll();
+        QTest::keyClick(settings.xEditRawPort, Qt::Key_Delete);
+        QTest::keyClicks(settings.xEditRawPort, typed);
+        QTest::keyClick(settings.xEditRawPort, Qt::Key_F12);
+        EXPECT_EQ(settings.result(), QDialog::Accepted);
+        EXPECT_EQ(TDQPrt3L::portSetting(), used);
+    }
 }
 
 } // namespace

@@ -524,7 +524,7 @@ TEST_F(DQSyncTest, SendingAndTheAccountNeedTheirRights)
         ASSERT_GT(server.port, 0);
         account(server.address());
         folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
-        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\n") + c.rights);
+        folder.write("LOG/DQSTRING.INI", dqtest::loginRights(c.rights));
         queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
         messages.messages.clear();
         {

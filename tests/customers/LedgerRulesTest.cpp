@@ -306,7 +306,7 @@ TEST_F(LedgerRulesTest, TheOverviewsExcelExportNeedsThePrintRight)
     for (const char *print : {"Y", "N"}) {
         SCOPED_TRACE(print);
         folder.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.path().toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
-        folder.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\nPRT=") + print + "\r\n");
+        folder.write("LOG/DQSTRING.INI", dqtest::loginRights(QByteArray("PRT=") + print + "\r\n"));
         const bool allowed = QByteArray(print) == "Y";
         TFormDQLstMain w;
         w.CustomerCode = kLedgerRulesCode;

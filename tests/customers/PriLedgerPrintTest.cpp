@@ -22,7 +22,11 @@
 #include "xModule.h"
 #include "xPrtOn.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -199,6 +203,58 @@ TEST_F(PriLedgerPrintTest, DataCardAndSenderLabel)
     printToText(one, kRangeCurrent);
     label.Run("우편라벨");
     EXPECT_TRUE(printed(one).contains("박민수")) << QFile(one).size() << "[" << printed(one).toStdString() << "]";
+}
+
+// The ledger's "8. 우편라벨인쇄" asks for the sender block first: the values typed into its
+// fields (F12 with the caret still in the last one) are kept in DQFORM.INI [SENDER], name the
+// pop-up item and print on the labels; Esc prints nothing.
+TEST_F(PriLedgerPrintTest, SenderLabelPrintsTheSenderTypedIntoItsWindow)
+{
+    TFormPriRep ledger;
+    ledger.show();
+    EXPECT_EQ(ledger.PopUpSenderLabel->text(), QStringLiteral("&8. 우편라벨인쇄"));
+    ASSERT_TRUE(ledger.PopUpSenderLabel->isEnabled());
+    const QStringList typed = {QStringLiteral("한빛상사"), QStringLiteral("서울 중구 을지로 5"), QStringLiteral("중구"),
+                               "02-555-1234",           QStringLiteral("대표"),              QStringLiteral("김한빛"),
+                               QStringLiteral("드림"),  QStringLiteral("요금별납"),          "100-191"};
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFormDQSender *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        // Offscreen, a dialog shown from a timer is not made active by itself.
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->Edits.size(), typed.size());
+        for (int i = 0; i < typed.size(); ++i) {
+            d->Edits[i]->setFocus();
+            d->Edits[i]->selectAll();
+            dqtest::typeText(d->Edits[i], typed[i]);
+        }
+        QTest::keyClick(d->Edits.last(), Qt::Key_F12);
+    });
+    const QString out = folder.file("out/sender_labels.txt");
+    printToText(out, kRangeFromStart);
+    ledger.PopUpSenderLabel->trigger();
+    ASSERT_TRUE(shown);
+    const QString text = printed(out);
+    for (const QString &value : typed.mid(0, 8))
+        EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("1 0 0 - 1 9 1"));
+    EXPECT_TRUE(text.contains(QStringLiteral("김철수 과장님")));
+    const SenderBlock kept = SenderBlock::load();
+    EXPECT_EQ(kept.Name, QStringLiteral("한빛상사"));
+    EXPECT_EQ(kept.Zip, "100-191");
+    EXPECT_EQ(ledger.PopUpSenderLabel->text(), QStringLiteral("&8. 한빛상사 우편라벨인쇄"));
+
+    // Esc in the sender window: no print.
+    QFile::remove(out);
+    QTimer::singleShot(0, [] {
+        if (QWidget *d = QApplication::activeModalWidget())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    ledger.PopUpSenderLabel->trigger();
+    EXPECT_FALSE(QFile::exists(out));
+    ledger.close();
 }
 
 } // namespace

@@ -490,7 +490,7 @@ TEST_F(PriMainWindowTest, WithoutTheAddRightPagingAndNewAreOff)
     storePerson("         1", {{"DQM01", "하나"}});
     storePerson("         2", {{"DQM01", "둘"}});
     folder.write("LOG/DQUSER.INI", "[PASS]\r\nPassNoUse=N\r\n");
-    folder.write("LOG/DQSTRING.INI", "[PASS]\r\nADD=N\r\n");
+    folder.write("LOG/DQSTRING.INI", dqtest::loginRights("ADD=N\r\n"));
     show();
     window->table().setOrder(PersonTable::OrderCode);
     window->table().last();

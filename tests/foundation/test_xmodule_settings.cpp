@@ -161,8 +161,10 @@ TEST(XModuleSettings, RightsAreGrantedWhilePasswordsAreUnusedAndRefusedOnlyByN)
     EXPECT_FALSE(xRightPrint());
     EXPECT_FALSE(xRightSupervisor());
     EXPECT_FALSE(xRightMoney());
+    // While the login is on a missing key grants nothing (nobody logged in, or the rights were
+    // taken back when the program that wrote them ended).
     writeIni(tmp, QStringLiteral("LOG/DQSTRING.INI"), QStringLiteral("[PASS]\r\nNAME=kim\r\n"));
-    EXPECT_TRUE(xRightAdd() && xRightEdit() && xRightDelete() && xRightPrint() && xRightSupervisor() && xRightMoney());
+    EXPECT_FALSE(xRightAdd() || xRightEdit() || xRightDelete() || xRightPrint() || xRightSupervisor() || xRightMoney());
 
     // The shared user file lives in the data folder, not the program folder.
     QDir().mkpath(tmp.file(QStringLiteral("DATA/LOG")));

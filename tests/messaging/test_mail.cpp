@@ -6,11 +6,23 @@
 #include "TestSupport.h"
 #include "uDQMailSend.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUrl>
+#include "uProgressTerm.h"
+#include "xModule.h"
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +45,8 @@ class Handler:
             f.write(envelope.original_content or envelope.content)
         return '250 OK'
 def auth(server, session, envelope, mechanism, data):
+    with open(os.path.join(out, 'auth.txt'), 'a') as f:
+        f.write(mechanism + '\n')
     ok = isinstance(data, LoginPassword) and data.login.decode() == user and data.password.decode() == pw
     return AuthResult(success=ok, handled=False)
 c = Controller(Handler(), hostname='127.0.0.1', port=port, authenticator=auth, auth_require_tls=False)
@@ -54,6 +68,13 @@ struct Sink {
         f.close();
         server = std::make_unique<smstest::LocalServer>(path, QStringList{out.path(), "me@shop.kr", "Pa55Word"});
     }
+    // The AUTH mechanisms the client chose, one per login.
+    QStringList mechanisms() const
+    {
+        QFile f(out.path() + "/auth.txt");
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
     QList<QByteArray> messages() const
     {
         QList<QByteArray> list;
@@ -63,6 +84,28 @@ struct Sink {
             list << f.readAll();
         }
         return list;
+    }
+};
+
+// A listening socket on 127.0.0.1 nobody accepts on: a connection is made and no greeting
+// ever comes.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentServer()
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(fd, 4) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&at), &length) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
 };
 
@@ -105,6 +148,8 @@ TEST(Mail, SendAllFailureListAndWireBytes)
     // One connection per message: the client ports differ.
     EXPECT_NE(got[0].left(got[0].indexOf('\n')), got[1].left(got[1].indexOf('\n')));
     const QByteArray &m = got[0];
+    // The server offers LOGIN and PLAIN: LOGIN is chosen.
+    EXPECT_EQ(sink.mechanisms().value(0), "LOGIN");
     EXPECT_TRUE(m.contains("Content-Type: text/html; charset=euc-kr"));
     EXPECT_TRUE(m.contains("Subject: =?euc-kr?B?" + dq::cp949::encode(QStringLiteral("안내 말씀")).toBase64() + "?="));
     EXPECT_TRUE(m.contains("To: \"=?euc-kr?B?" + dq::cp949::encode(QStringLiteral("김철수")).toBase64() + "?=\" <kim@example.com>"));
@@ -169,15 +214,17 @@ TEST(Mail, AccountWindowKeepsThePasswordAsTypedAndTests)
 #include <QPushButton>
 #include <QTest>
 
-// The end of a run is told in the program: the summary, and after a failure the rows that
-// failed, whether or not the desktop can open text files.
-TEST(Mail, SendButtonShowsTheOutcomeWithTheFailedRows)
+// The end of a run: the summary when nothing failed; after a failure the failure list is
+// opened, and a desktop that cannot open it gets the rows that failed and where the list lies.
+TEST(Mail, SendButtonOpensTheFailureListAfterAFailure)
 {
     dqtest::TempProgramFolder folder;
     Sink sink;
     ASSERT_TRUE(sink.server->ok()) << sink.server->errorText().toStdString();
     account(sink.server->port(), "Pa55Word").save();
     dqtest::MessageRecorder messages;
+    dqtest::UrlRecorder urls;
+    const QList<QUrl> &opened = urls.opened;
     TFormDQMailSend w;
     w.Open("N");
     ASSERT_TRUE(w.SpeedButtonSend->isEnabled());
@@ -189,14 +236,23 @@ TEST(Mail, SendButtonShowsTheOutcomeWithTheFailedRows)
         w.MyGrid->item(i, 2)->setText(typed[i].second);
     }
     QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(w.failureFile()));
+    QFile list(w.failureFile());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dq::cp949::decode(list.readAll()).contains(QStringLiteral("[실패]     2 박 - refuse@example.com")));
+
+    // A desktop that cannot open the list: the outcome is shown in the program.
+    urls.opens = false;
+    QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
     ASSERT_EQ(messages.messages.size(), 1);
     const QString shown = messages.messages[0];
     EXPECT_TRUE(shown.startsWith(QStringLiteral("1명에게 성공적으로 메일을 보냈습니다\r\n실패 : 2\r\n공백 : 995"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("[실패]     2 박 - refuse@example.com")));
     EXPECT_TRUE(shown.contains(QStringLiteral("[실패]     3 최 - refuse2@example.com")));
     EXPECT_FALSE(shown.contains("kim@example.com"));
     EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(w.failureFile())));
-    EXPECT_EQ(sink.messages().size(), 1);
+    EXPECT_EQ(sink.messages().size(), 2);
 
     // Without a failure the summary alone.
     w.MyGrid->item(1, 1)->setText(QString());
@@ -204,7 +260,86 @@ TEST(Mail, SendButtonShowsTheOutcomeWithTheFailedRows)
     QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
     ASSERT_EQ(messages.messages.size(), 2);
     EXPECT_EQ(messages.messages[1], QStringLiteral("1명에게 성공적으로 메일을 보냈습니다\r\n공백 : 997"));
+    EXPECT_EQ(opened.size(), 2);
     w.close();
+}
+
+// A server that takes the connection and never answers: the run shows its progress, the
+// windows keep working while it waits, and "작업중단" stops it without counting a failure.
+TEST(Mail, ARunAgainstAServerThatNeverAnswersShowsProgressAndStopsOnCancel)
+{
+    dqtest::TempProgramFolder folder;
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    account(silent.port, "x").save();
+    dqtest::MessageRecorder messages;
+    TFormDQMailSend w;
+    w.Open("N");
+    w.MyGrid->item(0, 1)->setText("kim@example.com");
+    w.MyGrid->item(1, 1)->setText("lee@example.com");
+    QString title;
+    bool mailWindowBusy = true;
+    // The queue runs once before the first message goes; the next time it runs the client is
+    // waiting for the server: read the progress window, see that the mail window still
+    // answers, and press the stop button as the user would.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TFormProgressTerm *>(top); p && p->isVisible()) {
+                    title = p->GroupBoxTitle->title();
+                    mailWindowBusy = !w.isVisible();
+                    QTest::mouseClick(p->BitBtnStop, Qt::LeftButton);
+                }
+        });
+    });
+    QTest::mouseClick(w.SpeedButtonSend, Qt::LeftButton);
+    EXPECT_TRUE(title.contains(QStringLiteral("메일을 보내는 중입니다"))) << title.toStdString();
+    EXPECT_FALSE(mailWindowBusy);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], QStringLiteral("0명에게 성공적으로 메일을 보냈습니다\r\n사용자가 전송을 중단하였습니다"));
+    w.close();
+}
+
+// The run's own rule: keepWaiting is asked while the client waits for the server, and its
+// "no" gives the message up (no failure counted) and ends the run.
+TEST(Mail, AWaitGivenUpEndsTheRunWithoutAFailure)
+{
+    dqtest::TempProgramFolder folder;
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    int asked = 0, progressed = 0;
+    MailSendLogic::RunControl control;
+    control.keepWaiting = [&asked] { return ++asked < 4; };
+    control.progress = [&progressed](int, int) { ++progressed; };
+    const MailSendLogic::RunResult r = MailSendLogic::sendAll({{"kim@example.com", "k"}, {"lee@example.com", "l"}},
+                                                              account(silent.port, "x"), "t", "b",
+                                                              folder.file("LOG/ZVERR.TXT"), {}, control);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.sent, 0);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(progressed, 0);
+    EXPECT_GE(asked, 4) << "asked once before the message and again while waiting for the greeting";
+}
+
+// The subject box keeps typed Latin letters in lower case; the message's Date ends in a
+// numeric zone.
+TEST(Mail, SubjectTypedInLowerCaseAndNumericDateZone)
+{
+    dqtest::TempProgramFolder folder;
+    TFormDQMailSend w;
+    w.Open("N");
+    w.xEditTitle->clear();
+    w.xEditTitle->setFocus();
+    QTest::keyClicks(w.xEditTitle, "Hello WORLD");
+    EXPECT_EQ(w.xEditTitle->text(), "hello world");
+    w.close();
+    dq::MailMessage m;
+    m.fromAddress = "a@b.c";
+    m.toAddress = "d@e.f";
+    const QByteArray utc = dq::SmtpClient::compose(m, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7), QTimeZone::utc()));
+    EXPECT_TRUE(utc.startsWith("Date: Tue, 05 Mar 2024 09:08:07 +0000\r\n")) << utc.left(40).toStdString();
+    const QByteArray seoul = dq::SmtpClient::compose(m, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7), QTimeZone(9 * 3600)));
+    EXPECT_TRUE(seoul.startsWith("Date: Tue, 05 Mar 2024 09:08:07 +0900\r\n"));
 }
 
 TEST(Mail, TheEndOfRunTextNamesAtMostTwentyFailedRows)

@@ -7,10 +7,12 @@
 #include "SmsAccountSettings.h"
 #include "SmsExcelRecipients.h"
 #include "SmsFixture.h"
+#include "SmsGateways.h"
 #include "SmsKeptMessage.h"
 #include "SmsSettings.h"
 #include "TestSupport.h"
 #include "XlsxWorkbookWriter.h"
+#include "uDQMyIP.h"
 #include "uDQSmsHelp.h"
 #include "uDQSmsWindow.h"
 #include "xModule.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +58,7 @@ TEST(SmsAccount, DefaultsSaveAndUsageReport)
     SmsSettings::setHost("Usage", peer.base());
     TFormDQSmsHelp form;
     form.show();
-    EXPECT_TRUE(form.Rows[0]->isChecked());
+    EXPECT_TRUE(form.Rows[4]->isChecked()) << "no vendor set: the one the dispatcher uses";
     EXPECT_EQ(form.Ids[1]->text(), QString("_"));
     EXPECT_EQ(form.Passwords[1]->echoMode(), QLineEdit::Password);
     form.Rows[1]->setChecked(true);
@@ -103,11 +106,12 @@ TEST(SmsAccount, SignUpPagesF3AndHelp)
     EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:1/client/quendrax/regist.asp");
     EXPECT_EQ(opened[1].toString(), "http://127.0.0.1:1/client/quendrax1/regist.asp");
 
-    // MSoft's site is not set: nothing opens, the message names the key.
+    // MSoft's site is not set: nothing opens, the message says where to type it.
     QTest::mouseClick(form.Joins[1], Qt::LeftButton);
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].contains("[SMSHOST] MSoft")) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("엠소프트 접속주소"))) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("3. 접속주소")));
 
     QTest::mouseClick(form.SpeedButtonHelp, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 3);
@@ -317,4 +321,156 @@ TEST(SavedTexts, SmsListPreviewsTheRowsFromTheCurrentOneAndF12ChoosesIt)
     QTest::keyClick(list.Grid, Qt::Key_F12);
     EXPECT_EQ(list.result(), QDialog::Accepted);
     EXPECT_EQ(list.ChosenText, QStringLiteral("나들이 안내"));
+}
+
+// A fresh PC: the Munjane window says that the vendor's address is missing (not that the
+// password is wrong); the address typed into the account window's third page reaches the
+// settings, and a message sent then reaches the vendor (a local stand-in). Pressing Esc in
+// the account window keeps the vendor in use and never offers one this program cannot use.
+TEST(SmsAccount, TheVendorsAddressTypedInTheAccountWindowIsUsed)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    smstest::WebPeer peer({{"/csmember/Login_proc.asp", {"1|C1"}},
+                           {"/csmember/CashCheck_proc.asp", {"1|10000|18.5|45|110|3"}},
+                           {"/csmember/SendMsg_Proc.asp", {"1|ok|0"}}});
+    ASSERT_TRUE(peer.ok());
+    {
+        TFormDQSmsHelp form;
+        form.show();
+        ASSERT_TRUE(form.Rows[4]->isChecked());
+        for (int i : {0, 2, 3})
+            EXPECT_TRUE(form.Rows[i]->text().contains(QStringLiteral("사용불가"))) << i;
+        for (int i : {1, 4})
+            EXPECT_FALSE(form.Rows[i]->text().contains(QStringLiteral("사용불가"))) << i;
+        form.Ids[4]->setFocus();
+        form.Ids[4]->selectAll();
+        QTest::keyClicks(form.Ids[4], "shop");
+        form.Passwords[4]->setFocus();
+        form.Passwords[4]->selectAll();
+        QTest::keyClicks(form.Passwords[4], "pw1");
+        QTest::keyClick(&form, Qt::Key_Escape);
+    }
+    EXPECT_EQ(dq::IniFile(folder.file("LOG/DQUSER.INI")).readString("SMS", "SMS", ""), "5");
+
+    TFormDQSmsMunjane window;
+    window.show();
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.messages.last().contains(QStringLiteral("주소"))) << messages.messages.last().toStdString();
+    EXPECT_FALSE(messages.messages.last().contains(QStringLiteral("아이디"))) << messages.messages.last().toStdString();
+    EXPECT_TRUE(peer.requests().isEmpty());
+    window.close();
+
+    {
+        TFormDQSmsHelp form;
+        form.show();
+        form.PageControl1->setCurrentIndex(2);
+        ASSERT_EQ(form.Hosts.size(), SmsSettings::hostFields().size());
+        QLineEdit *munjane = form.findChild<QLineEdit *>("xEditHostMunjane");
+        ASSERT_NE(munjane, nullptr);
+        munjane->setFocus();
+        QTest::keyClicks(munjane, peer.base());
+        QTest::keyClick(munjane, Qt::Key_Escape);
+    }
+    EXPECT_EQ(SmsSettings::host("Munjane"), peer.base());
+
+    messages.messages.clear();
+    window.show();
+    window.xEditFrom->setText("02-111-2222");
+    window.xEditTo->setText("010-1234-5678");
+    window.MemoMessage->setFocus();
+    QTest::keyClicks(window.MemoMessage, "hello");
+    QTest::mouseClick(window.SpeedButtonSendOK, Qt::LeftButton);
+    const auto sent = peer.requests("/csmember/SendMsg_Proc.asp");
+    ASSERT_EQ(sent.size(), 1) << messages.messages.join(" / ").toStdString();
+    EXPECT_TRUE(sent[0].body.startsWith("sid=shop&spw=pw1&")) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.contains("&sRecv=010-1234-5678&sSend=02-111-2222&")) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.endsWith("&sContent=hello")) << sent[0].body.toStdString();
+    window.close();
+}
+
+// The account window shows the vendor in use, whatever it is, and saving untouched keeps it.
+TEST(SmsAccount, OpensOnTheVendorInUse)
+{
+    for (const char *stored : {"1", "2", "3", "4", "5"}) {
+        dqtest::TempProgramFolder folder;
+        folder.write("LOG/DQUSER.INI", QByteArray("[SMS]\r\nSMS=") + stored + "\r\n");
+        TFormDQSmsHelp form;
+        form.show();
+        form.saveAndClose();
+        EXPECT_EQ(dq::IniFile(folder.file("LOG/DQUSER.INI")).readString("SMS", "SMS", ""), QString(stored));
+    }
+}
+
+// The Namoo window's own controls: PACK lays the memo out in 16-byte rows, "레지스터" and the
+// send say that the vendor's component is missing, "고객지원" opens the vendor's page (or says
+// its address is missing), the caption names that page, and the sender is kept for the next
+// showing.
+TEST(SmsNamoo, OwnControlsDoTheirWorkOrSayWhyNot)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::UrlRecorder urls;
+    const QList<QUrl> &opened = urls.opened;
+    {
+        TFormDQSmsNamooCall window;
+        window.show();
+        ASSERT_NE(window.SpeedButtonSystem, nullptr);
+        ASSERT_NE(window.SpeedButtonHome, nullptr);
+        ASSERT_NE(window.StaticTextPack, nullptr);
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral(" 문자메시지-나무넷 (")));
+        window.MemoMessage->setPlainText("abcdefghijklmnopqrstuvwxyz");
+        QTest::mouseClick(window.StaticTextPack, Qt::LeftButton);
+        QString packed = window.MemoMessage->toPlainText();
+        packed.remove(QLatin1Char('\r'));
+        EXPECT_TRUE(packed.startsWith("abcdefghijklmnop\nqrstuvwxyz")) << packed.toStdString();
+
+        messages.messages.clear();
+        QTest::mouseClick(window.SpeedButtonSystem, Qt::LeftButton);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0], makeUnavailableNamooGateway()->unavailableText().replace(QLatin1Char('\\'), QLatin1Char('/')));
+
+        messages.messages.clear();
+        QTest::mouseClick(window.SpeedButtonHome, Qt::LeftButton);
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("나무넷 홈페이지")));
+
+        window.xEditFrom->setText("031-222-3333");
+        window.close();
+    }
+    SmsSettings::setHost("Namoo", "http://127.0.0.1:9");
+    {
+        TFormDQSmsNamooCall window;
+        window.show();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral(" 문자메시지-나무넷 (http://127.0.0.1:9)"));
+        EXPECT_EQ(window.xEditFrom->text(), "031-222-3333") << "the kept sender";
+        QTest::mouseClick(window.SpeedButtonHome, Qt::LeftButton);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:9");
+        window.close();
+    }
+}
+
+// The IP notifier's page is typed into its window (F12 with the caret in the box) and used:
+// the window asks that page for this computer's address.
+TEST(MyIp, ThePageTypedIntoTheWindowIsAsked)
+{
+    dqtest::TempProgramFolder folder;
+    smstest::WebPeer peer({{"/", {"203.0.113.7"}}});
+    ASSERT_TRUE(peer.ok());
+    {
+        TFormDQMyIP window(nullptr, 3600000);
+        window.show();
+        EXPECT_EQ(window.xEditPage->text(), QString());
+        window.xEditPage->setFocus();
+        QTest::keyClicks(window.xEditPage, peer.base());
+        QTest::keyClick(window.xEditPage, Qt::Key_F12);
+    }
+    EXPECT_EQ(SmsSettings::host("MyIP"), peer.base());
+    TFormDQMyIP again(nullptr, 3600000);
+    again.show();
+    EXPECT_EQ(again.xEditPage->text(), peer.base());
+    EXPECT_EQ(again.LabelIP->text(), "203.0.113.7");
+    again.close();
 }

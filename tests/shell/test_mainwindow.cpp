@@ -88,7 +88,7 @@ TEST(MainWindow, MenusToolBarAndUnbuiltWindowsDisabled)
 TEST(MainWindow, RefusedRightsShowTheirMessage)
 {
     dqtest::TempProgramFolder tmp;
-    tmp.write("LOG/DQSTRING.INI", "[PASS]\r\nSUP=N\r\n");
+    tmp.write("LOG/DQSTRING.INI", dqtest::loginRights("SUP=N\r\n"));
     // Rights are only asked when the shared [PASS] PassNoUse says so.
     tmp.write("LOG/DQUSER.INI", dq::cp949::encode(QStringLiteral("[SERVER]\r\nServerName=") + tmp.path() + "\r\n[PASS]\r\nPassNoUse=N\r\n"));
     dqtest::MessageRecorder messages;

@@ -520,3 +520,33 @@ TEST_F(ETaxFixture, MaskedAccountBoxesStoreWhatIsTypedAndKeepWhatIsLeftAlone)
     EXPECT_EQ(dq::IniFile(ini).readString("ETAX", "NO", ""), "220-81-62517");
     w.reject();
 }
+
+// The service's address is typed into the account page (Enter in the box) and the sends read
+// it from there.
+TEST_F(ETaxFixture, TheServiceAddressIsTypedIntoTheAccountPage)
+{
+    dq::IniFile(folder + "/LOG/DQETAXSV.INI").writeString("SERVICE", "URL", "");
+    ASSERT_TRUE(TIServiceSettings::load(folder).url.isEmpty());
+    dqtest::MessageRecorder messages;
+    TFormDQTaxBaro w;
+    w.MenuMode = 1;
+    w.show();
+    ASSERT_NE(w.xEditServiceUrl, nullptr);
+    EXPECT_FALSE(w.xEditServiceUrl->isReadOnly());
+    w.xEditServiceUrl->setFocus();
+    QTest::keyClicks(w.xEditServiceUrl, standIn.base());
+    QTest::keyClick(w.xEditServiceUrl, Qt::Key_Return);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    const QString stored = TIServiceSettings::load(folder).url;
+    EXPECT_TRUE(stored.startsWith(standIn.base())) << stored.toStdString();
+    w.reject();
+
+    // Without the administrator right the address is shown and cannot be changed.
+    dq::IniFile(folder + "/LOG/DQUSER.INI").writeString("PASS", "PassNoUse", "N");
+    TFormDQTaxBaro viewer;
+    viewer.MenuMode = 1;
+    viewer.show();
+    EXPECT_TRUE(viewer.xEditServiceUrl->isReadOnly());
+    EXPECT_EQ(viewer.xEditServiceUrl->text(), stored);
+    viewer.reject();
+}

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "MessageRecorder.h"
 #include "TaxFixture.h"
+#include "TestSupport.h"
 #include "TaxTables.h"
 #include "uDQEvent.h"
 #include "uDQTaxBaro.h"
@@ -182,7 +183,7 @@ TEST_F(TaxSeamsTest, TheElectronicWindowAsksTheRightsOfTheList)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rights);
         program.write("LOG/DQUSER.INI", "[SERVER]\r\nServerName=" + folder.toUtf8() + "\r\n[PASS]\r\nPassNoUse=N\r\n");
-        program.write("LOG/DQSTRING.INI", QByteArray("[PASS]\r\n") + c.rights);
+        program.write("LOG/DQSTRING.INI", dqtest::loginRights(c.rights));
         dq::IniFile account(folder + "/LOG/DQETAX.INI");
         account.writeString("ETAX", "NO", "123-45-67890");
         account.writeString("ETAX", "FILE", "N");

@@ -5,6 +5,7 @@
 #include "ListGrid.h"
 #include "IniFile.h"
 #include "customers/consultations/uDQFront.h"
+#include "customers/prints/uDQPrt3L.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -349,6 +350,14 @@ TFormDQFrontSet::TFormDQFrontSet(QWidget *parent)
     const QString form = dq::IniFile(TFormDQFront::settingsPath()).readString("DQFRONT", "RFORM", "1").trimmed();
     Form1->setChecked(form == QLatin1String("1"));
     Form2->setChecked(form == QLatin1String("2"));
+    // Where the consultation ticket goes raw: a port or a print queue's name.
+    auto *ticket = new QGroupBox(QStringLiteral(" 접 수 증 "), this);
+    auto *kl = new QHBoxLayout(ticket);
+    kl->addWidget(new QLabel(QStringLiteral("2. 접수증 프린터 ( LPT1, COM1 또는 프린터 이름 )"), ticket));
+    xEditRawPort = new QLineEdit(TDQPrt3L::portSetting(), ticket);
+    xEditRawPort->setObjectName("xEditRawPort");
+    kl->addWidget(xEditRawPort);
+    layout->addWidget(ticket);
     auto *buttons = new QHBoxLayout;
     auto *save = button(this, QStringLiteral("저장[F12]"));
     auto *cancel = button(this, QStringLiteral("취소[Esc]"));
@@ -367,7 +376,10 @@ TFormDQFrontSet::TFormDQFrontSet(QWidget *parent)
 void TFormDQFrontSet::Save()
 {
     const QString form = Form1->isChecked() ? QStringLiteral("1") : Form2->isChecked() ? QStringLiteral("2") : QString();
-    dq::IniFile(TFormDQFront::settingsPath()).writeString("DQFRONT", "RFORM", form);
+    dq::IniFile settings(TFormDQFront::settingsPath());
+    settings.writeString("DQFRONT", "RFORM", form);
+    const QString port = xEditRawPort->text().trimmed();
+    settings.writeString("DQFRONT", "RAWPORT", port.isEmpty() ? QStringLiteral("LPT1") : port);
     xWritePosition(this, QStringLiteral("DQFrontSet"), y(), x());
 }
 

@@ -99,13 +99,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// The ledger layout ("1" six lines, "2" two lines).
+// The ledger layout ("1" six lines, "2" two lines) and the ticket's raw port
+// (DQFRONT.INI [DQFRONT] RFORM, RAWPORT).
 class TFormDQFrontSet : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQFrontSet(QWidget *parent = nullptr);
     QRadioButton *Form1 = nullptr;
     QRadioButton *Form2 = nullptr;
+    QLineEdit *xEditRawPort = nullptr;
     void Save();
 
 protected:

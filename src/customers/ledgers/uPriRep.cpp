@@ -103,11 +103,19 @@ TFormPriRep::TFormPriRep(QWidget *parent)
 
 // ---- Showing and closing --------------------------------------------------------------------
 
+namespace {
+// "&8. " + the sender's name and a blank (none while no name is set) + "우편라벨인쇄".
+QString senderLabelCaption()
+{
+    const QString name = SenderBlock::load().Name.trimmed();
+    return QStringLiteral("&8. ") + (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + QStringLiteral("우편라벨인쇄");
+}
+} // namespace
+
 void TFormPriRep::showEvent(QShowEvent *event)
 {
     TLedgerWindow::showEvent(event);
-    const SenderBlock sender = SenderBlock::load();
-    PopUpSenderLabel->setText(QStringLiteral("&8. ") + sender.Name + QStringLiteral(" 우편라벨인쇄"));
+    PopUpSenderLabel->setText(senderLabelCaption());
     SyncMode = PriRepLogic::syncMode();
 }
 
@@ -119,6 +127,8 @@ void TFormPriRep::ApplyRights()
     BitBtnPrtDM->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLabels)));
     // Deleting every shown row deletes each the way F4 does: it needs the delete right.
     PopUpClear->setEnabled(open && xRightDelete());
+    // The sender labels print like the ledger's other prints: only with the print right.
+    PopUpSenderLabel->setEnabled(open && xRightPrint());
 }
 
 LedgerAction TFormPriRep::service(LedgerService which)
@@ -195,6 +205,13 @@ void TFormPriRep::PrintReport()
 
 void TFormPriRep::PrintSenderLabels()
 {
+    if (!table_->isOpen() || !xRightPrint())
+        return;
+    // The sender block is typed (or checked) before every run and kept for the next.
+    TFormDQSender sender(this);
+    if (sender.exec() != QDialog::Accepted)
+        return;
+    PopUpSenderLabel->setText(senderLabelCaption());
     OnSelection([this](bool) {
         TDQPRT22 label;
         label.Table = table_.get();

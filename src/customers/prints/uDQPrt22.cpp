@@ -7,21 +7,97 @@
 #include "xModule.h"
 #include "xPrtOn.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+const QList<SenderBlock::Field> &SenderBlock::fields()
+{
+    static const QList<Field> list = {
+        {"Name", "보내는곳(상호)", &SenderBlock::Name},   {"Address", "주      소", &SenderBlock::Address},
+        {"Place", "지 역 명", &SenderBlock::Place},        {"Phones", "전화번호", &SenderBlock::Phones},
+        {"Title", "직      함", &SenderBlock::Title},      {"Person", "보내는사람", &SenderBlock::Person},
+        {"Closing", "맺음말", &SenderBlock::Closing},      {"Postage", "요금표시", &SenderBlock::Postage},
+        {"Zip", "우편번호", &SenderBlock::Zip},
+    };
+    return list;
+}
+
 SenderBlock SenderBlock::load()
 {
     const dq::IniFile ini(xProgramLogPath(QStringLiteral("DQFORM.INI")));
-    auto r = [&](const char *key) { return ini.readString(QStringLiteral("SENDER"), QString::fromLatin1(key), QString()); };
     SenderBlock s;
-    s.Name = r("Name");
-    s.Address = r("Address");
-    s.Place = r("Place");
-    s.Phones = r("Phones");
-    s.Title = r("Title");
-    s.Person = r("Person");
-    s.Closing = r("Closing");
-    s.Postage = r("Postage");
-    s.Zip = r("Zip");
+    for (const Field &f : fields())
+        s.*f.value = ini.readString(QStringLiteral("SENDER"), QString::fromLatin1(f.key), QString());
     return s;
+}
+
+bool SenderBlock::save(QString *error) const
+{
+    QDir().mkpath(QFileInfo(xProgramLogPath(QStringLiteral("DQFORM.INI"))).absolutePath());
+    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQFORM.INI")));
+    QList<dq::IniFile::Value> values;
+    for (const Field &f : fields())
+        values.append({QStringLiteral("SENDER"), QString::fromLatin1(f.key), this->*f.value});
+    if (ini.writeStrings(values))
+        return true;
+    if (error)
+        *error = ini.lastError();
+    return false;
+}
+
+TFormDQSender::TFormDQSender(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral(" 보내는사람 ( 우편라벨 )"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const SenderBlock stored = SenderBlock::load();
+    int row = 0;
+    for (const SenderBlock::Field &f : SenderBlock::fields()) {
+        auto *edit = new QLineEdit(stored.*f.value);
+        edit->setObjectName(QStringLiteral("xEditSender") + QLatin1String(f.key));
+        grid->addWidget(new QLabel(QString::fromUtf8(f.label)), row, 0);
+        grid->addWidget(edit, row++, 1);
+        Edits << edit;
+    }
+    layout->addLayout(grid);
+    BitBtnOk = new QPushButton(QStringLiteral("확인[F12]"));
+    BitBtnOk->setObjectName("BitBtnOk");
+    BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"));
+    BitBtnCancel->setObjectName("BitBtnCancel");
+    for (QPushButton *b : {BitBtnOk, BitBtnCancel})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOk);
+    buttons->addWidget(BitBtnCancel);
+    layout->addLayout(buttons);
+    connect(BitBtnOk, &QPushButton::clicked, this, [this] { Save(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new QShortcut(QKeySequence(Qt::Key_F12), this, this, [this] { Save(); });
+    resize(460, sizeHint().height());
+}
+
+bool TFormDQSender::Save()
+{
+    SenderBlock s;
+    const QList<SenderBlock::Field> &fields = SenderBlock::fields();
+    for (int i = 0; i < fields.size(); ++i)
+        s.*fields[i].value = Edits[i]->text().trimmed();
+    QString error;
+    if (!s.save(&error)) {
+        xMessage(QStringLiteral("보내는사람 정보를 저장할 수 없습니다.\r\r") + error);
+        return false;
+    }
+    accept();
+    return true;
 }
 
 QString TDQPRT22::spacedZip(const QString &zip)

@@ -10,6 +10,8 @@
 // line), else the home address. Unless the range is "현재위치", persons excluded from mailing
 // (DQM39 "0") are passed over.
 
+#include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +19,36 @@ namespace dq::xbase {
 class Dataset;
 }
 class TxDBReport2;
+class QLineEdit;
+class QPushButton;
 
 struct SenderBlock {
     QString Name, Address, Place, Phones, Title, Person, Closing, Postage, Zip;
     static SenderBlock load();
+    // Writes every key (the LOG folder is made when missing); false with *error when the file
+    // could not be written.
+    bool save(QString *error = nullptr) const;
+
+    // The keys in the order the settings window shows them, with their labels.
+    struct Field {
+        const char *key;
+        const char *label;
+        QString SenderBlock::*value;
+    };
+    static const QList<Field> &fields();
+};
+
+// " 보내는사람 ( 우편라벨 )": the sender block's fields, filled from DQFORM.INI [SENDER];
+// "확인[F12]" stores them and closes with Accepted (the labels are printed next), "취소[Esc]"
+// closes and nothing is printed.
+class TFormDQSender : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDQSender(QWidget *parent = nullptr);
+    QList<QLineEdit *> Edits; // in the order of SenderBlock::fields()
+    QPushButton *BitBtnOk = nullptr;
+    QPushButton *BitBtnCancel = nullptr;
+    bool Save();
 };
 
 class TDQPRT22 {

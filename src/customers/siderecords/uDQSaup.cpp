@@ -130,6 +130,14 @@ void TFormDQSaup::showEvent(QShowEvent *event)
         it.value()->SetText(row.value(it.key()));
     const int kind = ComboBoxYQDOC31->findText(row.value("YQDOC31").trimmed());
     ComboBoxYQDOC31->setCurrentIndex(kind < 0 ? 0 : kind);
+    // Without the right to change records the data is shown, not written.
+    writable_ = xRightEdit();
+    for (TxEdit *e : std::as_const(edits_))
+        e->setReadOnly(!writable_);
+    ComboBoxYQDOC31->setEnabled(writable_);
+    BitBtnOk->setEnabled(writable_);
+    if (!writable_)
+        GroupBoxSaup->setTitle(QStringLiteral(" 사업자정보 ( 조회 ) "));
     xReadPosition(this, QStringLiteral("DQSaup"), 260, 300);
 }
 
@@ -144,7 +152,7 @@ PersonFields TFormDQSaup::screenRow() const
 
 bool TFormDQSaup::Save()
 {
-    if (!yqdoc_->isOpen())
+    if (!yqdoc_->isOpen() || !writable_)
         return false;
     if (!commitFocusedEntry(this))
         return false;

@@ -2,6 +2,7 @@
 // TFormDQSaup: " 사업자등록증", the business registration data of one customer (BusinessData
 // over YQDOC.DBF). The caller sets Code, Kind and the values a new row starts with, shows it
 // modally and frees it. "자료저장[F12]" saves and closes with Accepted; "저장취소[Esc]" closes.
+// A user without the right to change records sees the data read-only and cannot save it.
 
 #include "customers/persons/PersonTable.h"
 
@@ -48,5 +49,6 @@ protected:
 private:
     TxEdit *addEdit(const QString &column, int width, const QString &format = QString());
     std::unique_ptr<dq::xbase::Dataset> yqdoc_;
+    bool writable_ = false;
     QHash<QString, TxEdit *> edits_;
 };
