@@ -13,6 +13,7 @@
 // window first.
 
 #include "customers/persons/PersonSave.h"
+#include "RowPlaces.h"
 
 #include <QHash>
 #include <QList>
@@ -277,9 +278,11 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     const RecordDesign design_;
+    dq::RowPlaces places_; // the counter's rows, counted again when the user comes back
     std::unique_ptr<dq::xbase::Dataset> table_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it

@@ -110,6 +110,10 @@ void ListGrid::setUp()
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
     connect(rows_, &QAbstractItemModel::modelReset, this, [this] { toggled_.clear(); });
+    // The counter follows the rows: added, removed, read again.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows_, signal, this, [this] { showCounter(); });
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] { showCounter(); });
     view_->installEventFilter(this);
     connect(view_, &QTableView::doubleClicked, this, &ListGrid::doubleClicked);
 
@@ -345,6 +349,7 @@ void ListGrid::goToRecord(uint32_t recno)
 
 void ListGrid::reload()
 {
+    places_.forget(); // rows deleted elsewhere leave no other trace
     if (!model_) {
         view_->viewport()->update();
         showCounter();
@@ -360,11 +365,22 @@ QString ListGrid::positionText() const
         const QModelIndex current = view_->currentIndex();
         return QStringLiteral("%1 / %2").arg(current.isValid() ? current.row() + 1 : 0).arg(rows_->rowCount());
     }
-    const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof();
+    const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof() && !(dataset_->isDeleted() && !dataset_->showDeleted());
     int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
     if (onRow && row < 0)
         row = dataset_->orderEntryNo() - 1;
-    return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+    const int rows = shownRows();
+    return QStringLiteral("%1 / %2").arg(onRow ? std::min(row + 1, rows) : 0).arg(rows);
+}
+
+// The rows the list shows: the model's count is an upper bound while deleted rows are hidden
+// (they keep their index entries), so they are counted, once per change of the table.
+int ListGrid::shownRows() const
+{
+    if (!model_ || !dataset_ || !dataset_->isOpen())
+        return rows_->rowCount();
+    const int n = places_.count(*dataset_);
+    return n < 0 ? model_->rowCount() : n;
 }
 
 QString ListGrid::shownText(const QModelIndex &index) const

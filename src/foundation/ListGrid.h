@@ -49,8 +49,9 @@ class QModelIndex;
 class QMenu;
 class QTableView;
 
+#include "RowPlaces.h"
+
 namespace dq::xbase {
-class Dataset;
 class DatasetTableModel;
 }
 
@@ -111,8 +112,12 @@ public:
     void reload();
     // The text the grid shows in a cell of the view's model (amounts with separators).
     QString shownText(const QModelIndex &index) const;
-    // "<row> / <rows>", row 0 off any row (over a window's rows: the view's current row).
+    // "<row> / <rows>", row 0 off any row (over a window's rows: the view's current row):
+    // the place of the current row among the rows the list shows and their number (deleted
+    // rows, hidden, not counted).
     QString positionText() const;
+    // The number of rows the list shows, counted afresh after every change of the table.
+    int shownRows() const;
 
     // Space on a row: xMarkToggle(dataset, field, *mark, *count); the grid then shows the
     // value written and the table's next row, and emits marked(). mark and count are the
@@ -232,6 +237,7 @@ private:
     QObject *watchedWindow_ = nullptr;
     QLabel *counter_ = nullptr;
     std::function<QString()> counterText_;
+    mutable RowPlaces places_;
     class ListGridShownModel *shown_ = nullptr;
     bool ownsModel_ = false;
     bool syncing_ = false;

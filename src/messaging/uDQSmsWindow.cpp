@@ -278,7 +278,12 @@ void TFormDQSmsWindow::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     StaticTextPic->setText(QStringLiteral("사진첨부"));
     prompter_.quiet = false;
-    prepare();
+    {
+        // The login's messages come while the window is still being shown: they belong to it,
+        // and the keyboard comes back to it when they close.
+        dq::CallerScope owner(this);
+        prepare();
+    }
     const SmsKeptMessage::Options o = SmsKeptMessage::readOptions(traits_.letter);
     CheckBoxSave->setChecked(o.save);
     CheckBoxDown->setChecked(o.down);

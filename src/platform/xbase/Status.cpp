@@ -1,5 +1,8 @@
 #include "Status.h"
 
+#include <QDebug>
+
+#include <algorithm>
 #include <cstring>
 
 namespace dq::xbase {
@@ -64,7 +67,12 @@ QString Status::message() const
 QString Status::userMessage() const
 {
     const QString fileLine = file_.isEmpty() ? QString() : QStringLiteral("\r파일 : ") + file_;
-    const QString detailLine = detail_.isEmpty() ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
+    // The engine's English detail is for the log, not for the user's message window; a detail
+    // worded in Korean is meant for the user and shown.
+    const bool korean = std::any_of(detail_.cbegin(), detail_.cend(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    if (!detail_.isEmpty() && !korean && code_ != Code::InvalidQuery)
+        qInfo().noquote() << message();
+    const QString detailLine = detail_.isEmpty() || !korean ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
     switch (code_) {
     case Code::Ok:
         return QString();
