@@ -122,7 +122,10 @@ void ListGrid::setUp()
     ownEnd_->setVisible(false);
     font_ = menu_->addAction(QString(), this, [this] { chooseFont(); });
     font_->setObjectName(QStringLiteral("PopUpFont"));
-    reset_ = menu_->addAction(QString(), this, [this] { xGridReset(key_); });
+    reset_ = menu_->addAction(QString(), this, [this] {
+        xGridReset(key_);
+        restoreOpeningLayout(); // at once, not only at the next opening
+    });
     reset_->setObjectName(QStringLiteral("PopUpReset"));
     renumberMenu();
     connect(view_, &QWidget::customContextMenuRequested, this,
@@ -442,7 +445,28 @@ void ListGrid::renumberMenu()
 
 void ListGrid::loadLayout()
 {
+    // The widths the window opens with, before a saved layout changes them: what the reset
+    // brings back.
+    QHeaderView *header = view_->horizontalHeader();
+    if (openingWidths_.isEmpty())
+        for (int c = 0; c < header->count(); ++c)
+            openingWidths_ << header->sectionSize(c);
     xGridLoad(key_, view_);
+}
+
+void ListGrid::restoreOpeningLayout()
+{
+    QHeaderView *header = view_->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
+    if (rows_->rowCount() > 0) {
+        view_->resizeColumnsToContents();
+        for (int c = 0; c < header->count(); ++c)
+            view_->setColumnWidth(c, view_->columnWidth(c) + 4);
+    }
+    for (int c = 0; c < header->count() && c < openingWidths_.size(); ++c)
+        view_->setColumnWidth(c, std::max(view_->columnWidth(c), openingWidths_[c]));
 }
 
 void ListGrid::saveLayout()
@@ -454,10 +478,14 @@ void ListGrid::layAtFirstFill(bool hasRows, int margin)
 {
     if (laid_)
         return;
-    view_->resizeColumnsToContents();
-    QHeaderView *header = view_->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c)
-        view_->setColumnWidth(c, view_->columnWidth(c) + margin);
+    // An empty list keeps the widths it was given: fitted to their titles alone the columns
+    // would cut every value shown later, and be stored so.
+    if (hasRows) {
+        view_->resizeColumnsToContents();
+        QHeaderView *header = view_->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            view_->setColumnWidth(c, view_->columnWidth(c) + margin);
+    }
     loadLayout();
     laid_ = hasRows; // an empty list has no widths of its own yet
 }

@@ -35,6 +35,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -156,6 +157,9 @@ public:
 
     void loadLayout();
     void saveLayout();
+    // The columns in their own order at the widths the window opened with (fitted to the rows
+    // shown when there are any): what "셀순서 초기화" does at once.
+    void restoreOpeningLayout();
     // For a list its window fills anew from rows at each search, sort or reload: the first fill
     // with rows lays it (the columns fitted to their contents plus margin pixels, the user's
     // own widths and order over them); later fills keep the widths and order it has now.
@@ -213,6 +217,7 @@ private:
     QTableView *view_ = nullptr;
     QString key_;
     bool laid_ = false; // layAtFirstFill() laid the list
+    QList<int> openingWidths_; // the widths before the saved layout was first applied
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QAbstractItemModel *rows_ = nullptr;
     dq::xbase::Dataset *dataset_ = nullptr;
