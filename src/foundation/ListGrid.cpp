@@ -368,12 +368,19 @@ QString ListGrid::positionText() const
         const QModelIndex current = view_->currentIndex();
         return QStringLiteral("%1 / %2").arg(current.isValid() ? current.row() + 1 : 0).arg(rows_->rowCount());
     }
-    const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof() && !(dataset_->isDeleted() && !dataset_->showDeleted());
-    int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
-    if (onRow && row < 0)
-        row = dataset_->orderEntryNo() - 1;
-    const int rows = shownRows();
-    return QStringLiteral("%1 / %2").arg(onRow ? std::min(row + 1, rows) : 0).arg(rows);
+    if (!dataset_ || !dataset_->isOpen())
+        return QStringLiteral("0 / %1").arg(model_->rowCount());
+    // The rows are counted once per change of the table (the model's own count and places
+    // include deleted rows it has not walked past yet).
+    const int rows = places_.count(*dataset_);
+    if (rows < 0) {
+        const bool onRow = dataset_->recNo() != 0 && !dataset_->eof();
+        int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
+        if (onRow && row < 0)
+            row = dataset_->orderEntryNo() - 1;
+        return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+    }
+    return QStringLiteral("%1 / %2").arg(places_.position(*dataset_)).arg(rows);
 }
 
 // The rows the list shows: the model's count is an upper bound while deleted rows are hidden

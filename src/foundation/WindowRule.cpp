@@ -365,10 +365,6 @@ QAbstractButton *captionButton(QWidget *window, int key)
     return nullptr;
 }
 
-namespace {
-
-} // namespace
-
 QWidget *callerWindow()
 {
     Rule *rule = Rule::instance();

@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const char *const kSymbols[] = {"→", "☎", "▲", "★", "◀", "●", "▶", "◆", "♣", "※", "☏", "△",
                                 "☆", "◁", "○", "▷", "◇", "♧", "♡", "♥", "◎", "◈", "♪", "♬"};
@@ -352,6 +354,11 @@ void TFormDQSmsWindow::send()
     if (auto *n = dynamic_cast<NamooConnector *>(connector_.get()))
         n->dupe = CheckBoxDupe && CheckBoxDupe->isChecked();
     SpeedButtonSendOK->setEnabled(false);
+    // The send's questions and reports belong to this window, also when the send was started
+    // from another one (a list's group send): their keyboard comes back here.
+    std::optional<dq::CallerScope> owner;
+    if (isVisible())
+        owner.emplace(this);
     SmsWindowState s = state();
     SmsSendFlow flow(*connector_, prompter_);
     std::unique_ptr<TFormProgressTerm> progress;

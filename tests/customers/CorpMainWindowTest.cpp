@@ -324,6 +324,32 @@ TEST_F(CorpMainWindowTest, AnEmployeeRegisteredCreatesItsPersonAndSwitchedOffRem
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
 }
 
+// The employees window counts the company's employees only, and counts again after an add.
+TEST_F(CorpMainWindowTest, TheEmployeesCountIsTheCompanysAndFollowsAnAdd)
+{
+    storeCompany("         1", "한빛상사");
+    {
+        Dataset mem;
+        ASSERT_TRUE(OpenTableDQCMEM(folder.path(), mem, false, false));
+        for (const char *company : {"         1", "         1", "         2", "         2", "         2"})
+            dqtest::appendRow(mem, {{"DQCMEM06", company}, {"DQCMEM04", "직원"}, {"DQCMEM05", "안함"}});
+    }
+    show();
+    QString before, after;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        before = d->StaticTextCount->text();
+        d->BitBtnNew->click();
+        d->xEditDQCMEM04->SetText("홍길동");
+        d->ComboBoxDQCMEM05->setCurrentText("안함");
+        d->BitBtnSave->click();
+        after = d->StaticTextCount->text();
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_EQ(before, "2 명");
+    EXPECT_EQ(after, "3 명");
+}
+
 TEST_F(CorpMainWindowTest, SideButtonsHandTheirWindowsTheCompanysData)
 {
     storeCompany("         1", "한빛상사");
