@@ -302,9 +302,21 @@ void ListGrid::setCounter(QLabel *label, std::function<QString()> text)
     showCounter();
 }
 
+namespace {
+// The dataset the rows come from: the grid's, or the model's when the window keeps the grid
+// and its dataset apart.
+dq::xbase::Dataset *countedDataset(dq::xbase::Dataset *grids, dq::xbase::DatasetTableModel *model)
+{
+    if (grids)
+        return grids;
+    return model ? model->dataset() : nullptr;
+}
+} // namespace
+
 void ListGrid::showCounter()
 {
-    if (!counter_ || (model_ && (!dataset_ || !dataset_->isOpen())))
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!counter_ || (model_ && (!counted || !counted->isOpen())))
         return;
     counter_->setText(counterText_ ? counterText_() : positionText());
 }
@@ -368,28 +380,32 @@ QString ListGrid::positionText() const
         const QModelIndex current = view_->currentIndex();
         return QStringLiteral("%1 / %2").arg(current.isValid() ? current.row() + 1 : 0).arg(rows_->rowCount());
     }
-    if (!dataset_ || !dataset_->isOpen())
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!counted || !counted->isOpen())
         return QStringLiteral("0 / %1").arg(model_->rowCount());
     // The rows are counted once per change of the table (the model's own count and places
     // include deleted rows it has not walked past yet).
-    const int rows = places_.count(*dataset_);
+    const int rows = places_.count(*counted);
     if (rows < 0) {
-        const bool onRow = dataset_->recNo() != 0 && !dataset_->eof();
-        int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
+        const bool onRow = counted->recNo() != 0 && !counted->eof();
+        int row = onRow ? model_->rowOfRecNo(counted->recNo()) : -1;
         if (onRow && row < 0)
-            row = dataset_->orderEntryNo() - 1;
+            row = counted->orderEntryNo() - 1;
         return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
     }
-    return QStringLiteral("%1 / %2").arg(places_.position(*dataset_)).arg(rows);
+    return QStringLiteral("%1 / %2").arg(places_.position(*counted)).arg(rows);
 }
+
+
 
 // The rows the list shows: the model's count is an upper bound while deleted rows are hidden
 // (they keep their index entries), so they are counted, once per change of the table.
 int ListGrid::shownRows() const
 {
-    if (!model_ || !dataset_ || !dataset_->isOpen())
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!model_ || !counted || !counted->isOpen())
         return rows_->rowCount();
-    const int n = places_.count(*dataset_);
+    const int n = places_.count(*counted);
     return n < 0 ? model_->rowCount() : n;
 }
 

@@ -230,6 +230,7 @@ private:
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, true);
+        fitBeforeShown(w);
         QWidget *from = opened_.value(w).caller;
         if (!from) {
             from = caller(w);
@@ -275,33 +276,59 @@ private:
         w->setGeometry(QRect(want.toPoint() + QPoint(m.left(), m.top()), g.size()));
     }
 
-    // Once a shown window has its frame: the frame is brought inside the screen (shrunk when
-    // it can be, down to its minimum) and below the main window's bar when it fits there, so
-    // no window is taller than the screen or covers the bar, however it was placed.
-    void fitOnce(QWidget *w, const QMargins &m)
+    // The frame of a window about to be shown, or once it has its frame, is brought inside the
+    // screen (shrunk when it can be, down to its minimum) and below the main window's bar when
+    // it fits there: no window is taller than the screen or covers the bar, however it was
+    // placed. The place before showing is that of a window placed by code (a dialog centred
+    // over its caller); one the window manager places is fitted once framed.
+    bool fit(QWidget *w, const QRect &outer, const QMargins &m, bool framed)
     {
-        if (!w->property(kFitDue).toBool())
-            return;
-        w->setProperty(kFitDue, QVariant());
         if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-            return;
+            return false;
         const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         if (!screen)
-            return;
-        const QRect f = w->frameGeometry();
+            return false;
         const bool fixed = w->minimumSize() == w->maximumSize();
         const QSize least = (fixed ? w->size() : w->minimumSize().expandedTo(w->minimumSizeHint()).expandedTo(QSize(0, 0))).grownBy(m);
         QRect available = screen->availableGeometry();
         const int barBottom = reservedTop();
         if (bar && bar->window() != w && barBottom > available.top() && available.bottom() + 1 - barBottom >= least.height())
             available.setTop(barBottom);
-        if (available.contains(f))
+        if (available.contains(outer))
+            return false;
+        const QRect fitted = xFitOnScreen(outer, least, available);
+        if (fitted == outer)
+            return false;
+        const QSize inside = fixed ? w->size() : fitted.size().shrunkBy(m);
+        if (framed) {
+            w->setGeometry(QRect(fitted.topLeft() + QPoint(m.left(), m.top()), inside));
+        } else {
+            if (inside != w->size())
+                w->resize(inside);
+            placeFrameAt(w, fitted.topLeft());
+        }
+        return true;
+    }
+
+    void fitOnce(QWidget *w, const QMargins &m)
+    {
+        if (!w->property(kFitDue).toBool())
             return;
-        const QRect outer = xFitOnScreen(f, least, available);
-        if (outer == f)
+        w->setProperty(kFitDue, QVariant());
+        fit(w, w->frameGeometry(), m, true);
+    }
+
+    void fitBeforeShown(QWidget *w)
+    {
+        if (!w->testAttribute(Qt::WA_Moved) || w->windowFlags().testFlag(Qt::FramelessWindowHint) || w == (bar ? bar->window() : nullptr))
             return;
-        const QSize inside = fixed ? w->size() : outer.size().shrunkBy(m);
-        w->setGeometry(QRect(outer.topLeft() + QPoint(m.left(), m.top()), inside));
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        const bool framed = f.topLeft() != g.topLeft();
+        const QMargins m = framed ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
+                                  : (frame.isNull() ? QMargins(4, 30, 4, 4) : frame);
+        const QRect outer(framed ? f.topLeft() : framePlace(w), g.size().grownBy(m));
+        if (fit(w, outer, m, framed))
+            w->setProperty(kFitDue, QVariant());
     }
 
     void hidden(QWidget *w)
