@@ -53,11 +53,6 @@ AddressControls addressControls(AddressMode mode, const AddressRights &rights, b
     return c;
 }
 
-QString AddressTableLogic::positionText(xbase::Dataset &table)
-{
-    return QStringLiteral("%1 / %2").arg(table.recNo()).arg(table.recordCount());
-}
-
 bool AddressTableLogic::hasCurrentRow(const xbase::Dataset &table)
 {
     return table.isOpen() && table.recNo() != 0 && !(table.eof() && table.bof());

@@ -51,8 +51,6 @@ using AddressValues = QList<QPair<QString, QString>>;
 
 class AddressTableLogic {
 public:
-    // "<record number> / <record count>".
-    static QString positionText(xbase::Dataset &table);
     static bool hasCurrentRow(const xbase::Dataset &table);
 
     static QString nothingToDeleteText(); // "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."

@@ -98,6 +98,7 @@ AddressTableWindow::AddressTableWindow(QWidget *parent, const QString &objectNam
     recordLayout_ = new QGridLayout(GroupBoxRecord);
     StaticTextRec = new QLabel;
     StaticTextRec->setObjectName("StaticTextRec");
+    grid_->setCounter(StaticTextRec);
     BitBtnSaveOK = button("BitBtnSaveOK", QStringLiteral("자료저장[F12]"));
     connect(BitBtnSaveOK, &QPushButton::clicked, this, [this] { BitBtnSaveOKClick(); });
     BitBtnSaveCancel = button("BitBtnSaveCancel", QStringLiteral("저장취소[Esc]"));
@@ -230,7 +231,7 @@ void AddressTableWindow::showCurrentRow()
 {
     if (!tableOpen())
         return;
-    StaticTextRec->setText(AddressTableLogic::positionText(*table_));
+    grid_->showCounter();
     showRecord();
 }
 

@@ -70,10 +70,23 @@ CallerPopupWindows::~CallerPopupWindows()
     delete yn_;
 }
 
+namespace {
+// Shows a popup of a call above everything. While the user works in another window of this
+// program, the popup comes up without taking the keyboard from it: what is typed and clicked
+// there goes on reaching it.
+void showWithoutTakingTheKeyboard(QWidget *popup)
+{
+    QWidget *active = QApplication::activeWindow();
+    popup->setAttribute(Qt::WA_ShowWithoutActivating, active && active != popup);
+    if (!popup->isVisible())
+        popup->show();
+    popup->raise();
+}
+} // namespace
+
 void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
 {
-    if (!big_->isVisible())
-        big_->show();
+    showWithoutTakingTheKeyboard(big_);
     big_->MemoFirstLine = call.memoFirstLine;
     big_->CallerPhone = call.phone;
     big_->CallerAddress = call.address;
@@ -83,7 +96,6 @@ void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
     big_->CallSerial = call.serial;
     big_->Callbacks = callbacks;
     big_->ShowCaller(call.number, call.info);
-    big_->raise();
 }
 
 void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
@@ -94,8 +106,7 @@ void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
     yn_->CallLine = call.line;
     yn_->CallSerial = call.serial;
     yn_->Callbacks = callbacks;
-    yn_->show();
-    yn_->raise();
+    showWithoutTakingTheKeyboard(yn_);
 }
 
 bool CallerPopupWindows::workWindowOpen()

@@ -16,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    dq::preferKoreanDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보(CID)"));
     // One copy per PC: a second start asks the running one to show itself and ends.

@@ -109,6 +109,9 @@ void TFormDQCallerAll::Load()
     Grid->horizontalHeader()->setResizeContentsPrecision(30);
     Grid->resizeColumnsToContents();
     const int rows = model_->rowCount();
+    // The row numbers go beyond the first rows measured: "순번" takes the widest of them.
+    const int numbers = Grid->fontMetrics().horizontalAdvance(QString(QString::number(std::max(rows, 1)).size(), QLatin1Char('0'))) + 16;
+    Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), numbers));
     if (rows > 0) {
         setCurrentRow(rows - 1);
         Grid->setFocus();

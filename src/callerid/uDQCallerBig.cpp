@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QResizeEvent>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,6 +206,7 @@ void TFormDQCallerBig::showEvent(QShowEvent *event)
     loading_ = false;
     PanelTime->setFont(QFont(l.fontTop, l.sizeTop));
     MemoCID->setFont(QFont(l.fontCenter, l.sizeCenter));
+    centerSize_ = l.sizeCenter;
     QRect place(l.left, l.top, l.width, l.height);
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         place = CallerBigLogic::clampToScreen(place, screen->geometry().size());
@@ -225,7 +228,7 @@ void TFormDQCallerBig::closeEvent(QCloseEvent *event)
     l.fontTop = PanelTime->font().family();
     l.sizeTop = PanelTime->font().pointSize();
     l.fontCenter = MemoCID->font().family();
-    l.sizeCenter = MemoCID->font().pointSize();
+    l.sizeCenter = centerSize_;
     l.top = y();
     l.left = x();
     l.height = height();
@@ -264,6 +267,32 @@ void TFormDQCallerBig::compose()
                                                      CheckBox_ADR->isChecked()));
     MemoCall->setPlainText(Callbacks.loadMemo ? Callbacks.loadMemo(CustomerCode, CustomerKind) : QString());
     leaveMemoEdit();
+    fitCallerText();
+}
+
+void TFormDQCallerBig::fitCallerText()
+{
+    QFont f = MemoCID->font();
+    f.setPointSize(centerSize_);
+    const int room = MemoCID->viewport()->width() - 2 * int(MemoCID->document()->documentMargin()) - 4;
+    const QStringList lines = MemoCID->toPlainText().split(QLatin1Char('\n'));
+    while (room > 0 && f.pointSize() > 8) {
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= room)
+            break;
+        f.setPointSize(f.pointSize() - 1);
+    }
+    if (f != MemoCID->font())
+        MemoCID->setFont(f);
+}
+
+void TFormDQCallerBig::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCallerText();
 }
 
 bool TFormDQCallerBig::memoEditing() const { return BitBtnMemoSave->isEnabled(); }
@@ -467,6 +496,10 @@ void TFormDQCallerBig::changeFont(QWidget *part, const QString &sample)
         return;
     const int size = xStrToInt(f.ChosenFontSize());
     part->setFont(QFont(f.ChosenFontName(), size > 0 ? size : part->font().pointSize()));
+    if (part == MemoCID) {
+        centerSize_ = MemoCID->font().pointSize();
+        fitCallerText();
+    }
 }
 
 void TFormDQCallerBig::keyPressEvent(QKeyEvent *event)

@@ -74,11 +74,14 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void compose();
+    // The caller's lines shown whole: the chosen size, or smaller until the widest line fits.
+    void fitCallerText();
     void loadPicture();
     void applyPictureMode();
     void applyClock();
@@ -93,4 +96,5 @@ private:
     QPointer<QProcess> editor_;
     QTemporaryDir *editDir_ = nullptr;
     bool loading_ = false;
+    int centerSize_ = 36; // the size chosen for the caller's lines (stored), fitCallerText may show less
 };

@@ -51,8 +51,11 @@ TFormDQCallerComp::TFormDQCallerComp(QString dataFolder, QString logMode, QWidge
     ButtonCancel->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    for (const char *line : {"수신일자 범위를 YYYY.MM.DD 형식으로", "입력하면 해당범위내의 수신자료를", "삭제", "합니다."})
-        layout->addWidget(new QLabel(QString::fromUtf8(line)));
+    // The hint as one text, broken where the dialog's width ends.
+    auto *hint = new QLabel(QStringLiteral("수신일자 범위를 YYYY.MM.DD 형식으로 입력하면 해당범위내의 수신자료를 삭제합니다."));
+    hint->setObjectName("LabelHint");
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ButtonOk);

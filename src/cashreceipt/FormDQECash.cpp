@@ -79,7 +79,7 @@ TFormDQECash::TFormDQECash(QWidget *parent) : QDialog(parent), table_(std::make_
             return {QColor(), ECashRowDelegate::selectedStateColour()};
         return {};
     });
-    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
+    grid_->setCounter(StaticTextRec, [this] { return statusText(); });
     bar_->bindKeys(grid_);
     grid_->setMarkAction([this] { toggleMark(); });
     root->addWidget(Grid, 1);
@@ -181,8 +181,7 @@ QString TFormDQECash::statusText()
 {
     if (!table_->isOpen())
         return QString();
-    const int pos = table_->eof() || table_->recNo() == 0 ? 0 : table_->orderEntryNo();
-    return QString::number(qMax(0, pos)) + QStringLiteral(" / ") + QString::number(table_->recordCount());
+    return grid_->positionText();
 }
 
 void TFormDQECash::paintSortColumn()

@@ -485,19 +485,24 @@ void TRecordWindow::showFlags(const QString &code)
     SpeedButtonDOC->setText(documents ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
 }
 
-// "n / total": the position in the current order and the row count, from the index alone:
-// deleted rows are counted as the record count counts them, so reading the whole table for
-// every row shown is avoided.
+// "n / total": the current customer's place among the customers the window moves over (deleted
+// ones not counted) and their number, counted again after every change of the table and when
+// the user comes back to the window (another PC may have added or deleted customers).
 void TRecordWindow::ShowRecordCount()
 {
     dq::xbase::Dataset &t = *table_;
     if (!t.isOpen())
         return;
-    const bool shown = t.showDeleted();
-    t.setShowDeleted(true);
-    const int position = t.recNo() == 0 ? 0 : t.keyNo();
-    t.setShowDeleted(shown);
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(qMax(position, 0)).arg(t.recordCount()));
+    StaticTextRec->setText(places_.text(t));
+}
+
+void TRecordWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && table_->isOpen()) {
+        places_.forget();
+        ShowRecordCount();
+    }
 }
 
 void TRecordWindow::ClearFields()

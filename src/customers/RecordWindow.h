@@ -13,6 +13,7 @@
 // window first.
 
 #include "customers/persons/PersonSave.h"
+#include "RowPlaces.h"
 
 #include <QHash>
 #include <QList>
@@ -284,6 +285,7 @@ protected:
     void refreshMemo();
 
     const RecordDesign design_;
+    dq::RowPlaces places_; // the counter's rows, counted again when the user comes back
     std::unique_ptr<dq::xbase::Dataset> table_;
     std::unique_ptr<dq::xbase::Dataset> events_;
     PersonFields shownRow_; // the row as last shown: an edit is saved only over it

@@ -33,6 +33,17 @@ struct RecordAddressBlock {
 
 } // namespace
 
+namespace {
+// The text offset behind the last digit of a telephone box (0 when it holds none).
+int endOfDigits(const QString &shown)
+{
+    int end = int(shown.size());
+    while (end > 0 && !shown[end - 1].isDigit())
+        --end;
+    return end;
+}
+} // namespace
+
 bool TRecordWindow::entryAidsActive() const { return !loading_ && mode() != PersonMode::View; }
 
 void TRecordWindow::wireEntryAids()
@@ -42,13 +53,31 @@ void TRecordWindow::wireEntryAids()
     for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it) {
         const QString column = it.key();
         const bool phone = PersonTable::phoneColumns().contains(column);
-        it.value()->setOnKeyDown([this, column, phone](int &key, Qt::KeyboardModifiers) {
+        TxEdit *box = it.value();
+        const bool mobile = column == QLatin1String("DQM12") || column == QLatin1String("DQM13");
+        box->setOnKeyDown([this, column, phone, mobile, box](int &key, Qt::KeyboardModifiers modifiers) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 onEnterKey(column, key);
             // A typed dash would take a digit's place in the mask; the number's dashes are laid
             // when the box is left, so digits typed with or without them end alike.
             if (phone && key == Qt::Key_Minus)
                 key = 0;
+            if (phone && key == Qt::Key_End && !(modifiers & Qt::ShiftModifier)) {
+                // End goes behind the last digit, where typing goes on (the mask's end is
+                // behind blanks that take no more keys).
+                box->PlaceCaret(endOfDigits(box->shownText()));
+                key = 0;
+            }
+            const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+            if (mobile && key >= Qt::Key_0 && key <= Qt::Key_9 && box->selectedText().size() <= 1
+                && caret >= endOfDigits(box->shownText())) {
+                // A full number typed over the preset is shown as the number it is stored as.
+                const QString number = PersonTable::mobileBeforeDigit(box->shownText(), QChar(key));
+                if (!number.isEmpty()) {
+                    box->SetText(number);
+                    box->PlaceCaret(int(number.size()));
+                }
+            }
         });
         connect(it.value(), &TxEdit::entered, this, [this, column] { onEntered(column); });
         connect(it.value(), &TxEdit::exited, this, [this, column] { onExited(column); });

@@ -114,6 +114,10 @@ void ListGrid::setUp()
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
     connect(rows_, &QAbstractItemModel::modelReset, this, [this] { toggled_.clear(); });
+    // The counter follows the rows: added, removed, read again.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows_, signal, this, [this] { showCounter(); });
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] { showCounter(); });
     view_->installEventFilter(this);
     connect(view_, &QTableView::doubleClicked, this, &ListGrid::doubleClicked);
 
@@ -122,7 +126,10 @@ void ListGrid::setUp()
     ownEnd_->setVisible(false);
     font_ = menu_->addAction(QString(), this, [this] { chooseFont(); });
     font_->setObjectName(QStringLiteral("PopUpFont"));
-    reset_ = menu_->addAction(QString(), this, [this] { xGridReset(key_); });
+    reset_ = menu_->addAction(QString(), this, [this] {
+        xGridReset(key_);
+        restoreOpeningLayout(); // at once, not only at the next opening
+    });
     reset_->setObjectName(QStringLiteral("PopUpReset"));
     renumberMenu();
     connect(view_, &QWidget::customContextMenuRequested, this,
@@ -317,9 +324,21 @@ void ListGrid::setCounter(QLabel *label, std::function<QString()> text)
     showCounter();
 }
 
+namespace {
+// The dataset the rows come from: the grid's, or the model's when the window keeps the grid
+// and its dataset apart.
+dq::xbase::Dataset *countedDataset(dq::xbase::Dataset *grids, dq::xbase::DatasetTableModel *model)
+{
+    if (grids)
+        return grids;
+    return model ? model->dataset() : nullptr;
+}
+} // namespace
+
 void ListGrid::showCounter()
 {
-    if (!counter_ || (model_ && (!dataset_ || !dataset_->isOpen())))
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!counter_ || (model_ && (!counted || !counted->isOpen())))
         return;
     counter_->setText(counterText_ ? counterText_() : positionText());
 }
@@ -370,6 +389,7 @@ void ListGrid::goToRecord(uint32_t recno)
 
 void ListGrid::reload()
 {
+    places_.forget(); // rows deleted elsewhere leave no other trace
     if (!model_) {
         view_->viewport()->update();
         showCounter();
@@ -385,11 +405,33 @@ QString ListGrid::positionText() const
         const QModelIndex current = view_->currentIndex();
         return QStringLiteral("%1 / %2").arg(current.isValid() ? current.row() + 1 : 0).arg(rows_->rowCount());
     }
-    const bool onRow = dataset_ && dataset_->isOpen() && dataset_->recNo() != 0 && !dataset_->eof();
-    int row = onRow ? model_->rowOfRecNo(dataset_->recNo()) : -1;
-    if (onRow && row < 0)
-        row = dataset_->orderEntryNo() - 1;
-    return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!counted || !counted->isOpen())
+        return QStringLiteral("0 / %1").arg(model_->rowCount());
+    // The rows are counted once per change of the table (the model's own count and places
+    // include deleted rows it has not walked past yet).
+    const int rows = places_.count(*counted);
+    if (rows < 0) {
+        const bool onRow = counted->recNo() != 0 && !counted->eof();
+        int row = onRow ? model_->rowOfRecNo(counted->recNo()) : -1;
+        if (onRow && row < 0)
+            row = counted->orderEntryNo() - 1;
+        return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+    }
+    return QStringLiteral("%1 / %2").arg(places_.position(*counted)).arg(rows);
+}
+
+
+
+// The rows the list shows: the model's count is an upper bound while deleted rows are hidden
+// (they keep their index entries), so they are counted, once per change of the table.
+int ListGrid::shownRows() const
+{
+    dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
+    if (!model_ || !counted || !counted->isOpen())
+        return rows_->rowCount();
+    const int n = places_.count(*counted);
+    return n < 0 ? model_->rowCount() : n;
 }
 
 QString ListGrid::shownText(const QModelIndex &index) const
@@ -451,7 +493,28 @@ void ListGrid::renumberMenu()
 
 void ListGrid::loadLayout()
 {
+    // The widths the window opens with, before a saved layout changes them: what the reset
+    // brings back.
+    QHeaderView *header = view_->horizontalHeader();
+    if (openingWidths_.isEmpty())
+        for (int c = 0; c < header->count(); ++c)
+            openingWidths_ << header->sectionSize(c);
     xGridLoad(key_, view_);
+}
+
+void ListGrid::restoreOpeningLayout()
+{
+    QHeaderView *header = view_->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
+    if (rows_->rowCount() > 0) {
+        view_->resizeColumnsToContents();
+        for (int c = 0; c < header->count(); ++c)
+            view_->setColumnWidth(c, view_->columnWidth(c) + 4);
+    }
+    for (int c = 0; c < header->count() && c < openingWidths_.size(); ++c)
+        view_->setColumnWidth(c, std::max(view_->columnWidth(c), openingWidths_[c]));
 }
 
 void ListGrid::saveLayout()
@@ -463,10 +526,14 @@ void ListGrid::layAtFirstFill(bool hasRows, int margin)
 {
     if (laid_)
         return;
-    view_->resizeColumnsToContents();
-    QHeaderView *header = view_->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c)
-        view_->setColumnWidth(c, view_->columnWidth(c) + margin);
+    // An empty list keeps the widths it was given: fitted to their titles alone the columns
+    // would cut every value shown later, and be stored so.
+    if (hasRows) {
+        view_->resizeColumnsToContents();
+        QHeaderView *header = view_->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            view_->setColumnWidth(c, view_->columnWidth(c) + margin);
+    }
     loadLayout();
     laid_ = hasRows; // an empty list has no widths of its own yet
 }

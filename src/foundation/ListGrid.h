@@ -41,6 +41,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -55,8 +56,9 @@ class QModelIndex;
 class QMenu;
 class QTableView;
 
+#include "RowPlaces.h"
+
 namespace dq::xbase {
-class Dataset;
 class DatasetTableModel;
 }
 
@@ -119,8 +121,12 @@ public:
     void reload();
     // The text the grid shows in a cell of the view's model (amounts with separators).
     QString shownText(const QModelIndex &index) const;
-    // "<row> / <rows>", row 0 off any row (over a window's rows: the view's current row).
+    // "<row> / <rows>", row 0 off any row (over a window's rows: the view's current row):
+    // the place of the current row among the rows the list shows and their number (deleted
+    // rows, hidden, not counted).
     QString positionText() const;
+    // The number of rows the list shows, counted afresh after every change of the table.
+    int shownRows() const;
 
     // Space on a row: xMarkToggle(dataset, field, *mark, *count); the grid then shows the
     // value written and the table's next row, and emits marked(). mark and count are the
@@ -159,6 +165,9 @@ public:
 
     void loadLayout();
     void saveLayout();
+    // The columns in their own order at the widths the window opened with (fitted to the rows
+    // shown when there are any): what "셀순서 초기화" does at once.
+    void restoreOpeningLayout();
     // For a list its window fills anew from rows at each search, sort or reload: the first fill
     // with rows lays it (the columns fitted to their contents plus margin pixels, the user's
     // own widths and order over them); later fills keep the widths and order it has now.
@@ -216,6 +225,7 @@ private:
     QTableView *view_ = nullptr;
     QString key_;
     bool laid_ = false; // layAtFirstFill() laid the list
+    QList<int> openingWidths_; // the widths before the saved layout was first applied
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QAbstractItemModel *rows_ = nullptr;
     dq::xbase::Dataset *dataset_ = nullptr;
@@ -240,6 +250,7 @@ private:
     QObject *watchedWindow_ = nullptr;
     QLabel *counter_ = nullptr;
     std::function<QString()> counterText_;
+    mutable RowPlaces places_;
     class ListGridShownModel *shown_ = nullptr;
     bool ownsModel_ = false;
     bool syncing_ = false;

@@ -1,10 +1,15 @@
 #include "WindowRule.h"
 
+#include "xModule.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSet>
 #include <QTimer>
@@ -18,6 +23,7 @@ const char *const kMessageMark = "dqMessageWindow";
 const char *const kLifted = "dqLiftedOnTop";
 const char *const kFramePlace = "dqFramePlace";
 const char *const kFrameTries = "dqFrameTries";
+const char *const kFitDue = "dqFitDue";
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
@@ -70,6 +76,8 @@ public:
     QWidget *caller(const QWidget *except) const
     {
         auto usable = [except](QWidget *w) { return w && w != except && w->isVisible() && isManaged(w); };
+        if (usable(forcedCaller))
+            return forcedCaller;
         if (QWidget *m = QApplication::activeModalWidget(); usable(m) && m->isActiveWindow())
             return m;
         if (QWidget *a = QApplication::activeWindow(); usable(a))
@@ -108,6 +116,24 @@ public:
         w->setProperty(kLifted, true);
     }
 
+    // A window opened from another one that gets the keyboard while a stay-on-top window of
+    // ours overlaps it joins that layer, so the window the keys go to is the one seen (a record
+    // window opened from the tool bar under an open ledger). The first window of the program
+    // (the main window) is not lifted: the stay-on-top windows keep above it.
+    void liftOverOnTop(QWidget *w)
+    {
+        if (!opened_.contains(w) || hasOwnOnTopHint(w) || staysOnTop(w) || !w->windowHandle())
+            return;
+        const QRect mine = w->frameGeometry();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && isManaged(t) && staysOnTop(t) && t->frameGeometry().intersects(mine)) {
+                w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+                w->setProperty(kLifted, true);
+                w->raise();
+                return;
+            }
+    }
+
     void unlift(QWidget *w)
     {
         if (!w->property(kLifted).toBool())
@@ -129,6 +155,7 @@ public:
     }
 
     QPointer<QWidget> bar;
+    QPointer<QWidget> forcedCaller; // set by CallerScope
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
 
 protected:
@@ -142,6 +169,7 @@ protected:
             if (isManaged(w)) {
                 lastActive_ = w;
                 moved(w);
+                liftOverOnTop(w);
             }
             break;
         }
@@ -151,6 +179,10 @@ protected:
                 moved(w);
             break;
         }
+        case QEvent::KeyPress:
+            if (e != relayed_ && static_cast<QWidget *>(o)->isWindow())
+                return captionKey(static_cast<QWidget *>(o), static_cast<QKeyEvent *>(e));
+            break;
         case QEvent::Show:
             if (!e->spontaneous())
                 shown(static_cast<QWidget *>(o));
@@ -168,10 +200,37 @@ protected:
 private:
     explicit Rule(QObject *parent) : QObject(parent) {}
 
+    // A function key that reached the window with no widget of it taking it: the window
+    // handles it first; when it does not either, the button whose caption names the key
+    // ("확인[F12]") is clicked.
+    bool captionKey(QWidget *window, QKeyEvent *k)
+    {
+        if (!isManaged(window) || (k->modifiers() & ~Qt::KeypadModifier) || k->key() < Qt::Key_F1
+            || k->key() > Qt::Key_F12)
+            return false;
+        QAbstractButton *button = captionButton(window, k->key());
+        if (!button)
+            return false;
+        QPointer<QAbstractButton> guard(button);
+        QEvent *outer = relayed_;
+        relayed_ = k;
+        k->accept();
+        QCoreApplication::sendEvent(window, k);
+        relayed_ = outer;
+        if (!k->isAccepted() && guard && guard->isVisible() && guard->isEnabled())
+            guard->click();
+        k->accept();
+        return true;
+    }
+
+    QEvent *relayed_ = nullptr;
+
     void shown(QWidget *w)
     {
         if (!isManaged(w))
             return;
+        w->setProperty(kFitDue, true);
+        fitBeforeShown(w);
         QWidget *from = opened_.value(w).caller;
         if (!from) {
             from = caller(w);
@@ -202,22 +261,81 @@ private:
         if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             frame = m; // a maximised window has no side borders; the others share one frame
         const QVariant want = w->property(kFramePlace);
-        if (!want.isValid())
+        if (!want.isValid()) {
+            fitOnce(w, m);
             return;
+        }
         const int tries = w->property(kFrameTries).toInt();
         if (f.topLeft() == want.toPoint() || tries >= 3) {
             w->setProperty(kFramePlace, QVariant());
             w->setProperty(kFrameTries, QVariant());
+            fitOnce(w, m);
             return;
         }
         w->setProperty(kFrameTries, tries + 1);
         w->setGeometry(QRect(want.toPoint() + QPoint(m.left(), m.top()), g.size()));
     }
 
+    // The frame of a window about to be shown, or once it has its frame, is brought inside the
+    // screen (shrunk when it can be, down to its minimum) and below the main window's bar when
+    // it fits there: no window is taller than the screen or covers the bar, however it was
+    // placed. The place before showing is that of a window placed by code (a dialog centred
+    // over its caller); one the window manager places is fitted once framed.
+    bool fit(QWidget *w, const QRect &outer, const QMargins &m, bool framed)
+    {
+        if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return false;
+        const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        const bool fixed = w->minimumSize() == w->maximumSize();
+        const QSize least = (fixed ? w->size() : w->minimumSize().expandedTo(w->minimumSizeHint()).expandedTo(QSize(0, 0))).grownBy(m);
+        QRect available = screen->availableGeometry();
+        const int barBottom = reservedTop();
+        if (bar && bar->window() != w && barBottom > available.top() && available.bottom() + 1 - barBottom >= least.height())
+            available.setTop(barBottom);
+        if (available.contains(outer))
+            return false;
+        const QRect fitted = xFitOnScreen(outer, least, available);
+        if (fitted == outer)
+            return false;
+        const QSize inside = fixed ? w->size() : fitted.size().shrunkBy(m);
+        if (framed) {
+            w->setGeometry(QRect(fitted.topLeft() + QPoint(m.left(), m.top()), inside));
+        } else {
+            if (inside != w->size())
+                w->resize(inside);
+            placeFrameAt(w, fitted.topLeft());
+        }
+        return true;
+    }
+
+    void fitOnce(QWidget *w, const QMargins &m)
+    {
+        if (!w->property(kFitDue).toBool())
+            return;
+        w->setProperty(kFitDue, QVariant());
+        fit(w, w->frameGeometry(), m, true);
+    }
+
+    void fitBeforeShown(QWidget *w)
+    {
+        if (!w->testAttribute(Qt::WA_Moved) || w->windowFlags().testFlag(Qt::FramelessWindowHint) || w == (bar ? bar->window() : nullptr))
+            return;
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        const bool framed = f.topLeft() != g.topLeft();
+        const QMargins m = framed ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
+                                  : (frame.isNull() ? QMargins(4, 30, 4, 4) : frame);
+        const QRect outer(framed ? f.topLeft() : framePlace(w), g.size().grownBy(m));
+        if (fit(w, outer, m, framed))
+            w->setProperty(kFitDue, QVariant());
+    }
+
     void hidden(QWidget *w)
     {
         if (!isManaged(w))
             return;
+        w->setProperty(kFitDue, QVariant());
         w->setProperty(kFramePlace, QVariant());
         w->setProperty(kFrameTries, QVariant());
         unlift(w);
@@ -258,6 +376,22 @@ void startRule() { Rule::instance(); }
 
 } // namespace
 
+QAbstractButton *captionButton(QWidget *window, int key)
+{
+    if (!window || key < Qt::Key_F1 || key > Qt::Key_F12)
+        return nullptr;
+    const QString name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    const QString bracketed = QLatin1Char('[') + name + QLatin1Char(']'), parenthesised = QLatin1Char('(') + name + QLatin1Char(')');
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (b->window() != window || !b->isVisible() || !b->isEnabled())
+            continue;
+        const QString text = b->text();
+        if (text.contains(bracketed, Qt::CaseInsensitive) || text.contains(parenthesised, Qt::CaseInsensitive))
+            return b;
+    }
+    return nullptr;
+}
+
 QWidget *callerWindow()
 {
     Rule *rule = Rule::instance();
@@ -265,6 +399,22 @@ QWidget *callerWindow()
 }
 
 QWidget *dialogParent() { return callerWindow(); }
+
+CallerScope::CallerScope(QWidget *caller)
+{
+    Rule *rule = Rule::instance();
+    if (!rule || !caller)
+        return;
+    previous_ = rule->forcedCaller;
+    rule->forcedCaller = caller->window();
+    active_ = true;
+}
+
+CallerScope::~CallerScope()
+{
+    if (Rule *rule = Rule::instance(); rule && active_)
+        rule->forcedCaller = previous_;
+}
 
 void showFromCaller(QWidget *window, QWidget *caller)
 {

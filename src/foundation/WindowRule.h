@@ -12,16 +12,24 @@
 //   its focused widget gets the keyboard back. After a message window, a line edit that gets
 //   the keyboard back has its text selected, so what the user types next replaces it.
 // - A window opened from a stay-on-top caller is lifted into the caller's layer while it is
-//   shown, so it does not open behind it; the lift ends when it closes.
+//   shown, so it does not open behind it; the lift ends when it closes. So is a window opened
+//   from another one that gets the keyboard while a stay-on-top window of ours overlaps it:
+//   the window the keys go to is the one seen.
 // - No window is placed over the main window's bar (setReservedBar), so its buttons stay
-//   within reach even under a stay-on-top window.
+//   within reach even under a stay-on-top window. Once a shown window is framed, its frame is
+//   brought inside the screen (and below the bar when it fits there), however it was placed.
+// - A function key that no widget of the window and not the window itself takes clicks the
+//   button whose caption names it ("확인[F12]", "상태확인(F8)"), when one is shown and enabled.
 // - The stay-on-top hint itself is given only through setStaysOnTop(), to the windows that
 //   must keep above others.
 //
 // GUI thread only.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+class QAbstractButton;
 
 namespace dq {
 
@@ -32,6 +40,21 @@ QWidget *callerWindow();
 // The parent for a dialog created by code that has no widget at hand (report runners,
 // message windows): callerWindow().
 QWidget *dialogParent();
+
+// While it lives, the windows opened belong to caller (when it is shown): a window's own
+// messages shown while it is not active yet (while it is being shown) come above it and give
+// the keyboard back to it.
+class CallerScope {
+public:
+    explicit CallerScope(QWidget *caller);
+    ~CallerScope();
+    CallerScope(const CallerScope &) = delete;
+    CallerScope &operator=(const CallerScope &) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+    bool active_ = false;
+};
 
 // Shows window as opened from caller (a key such as F7, a pop-up item, a jump from another
 // window): shown, restored when minimised, raised and activated, also when it was shown
@@ -68,6 +91,10 @@ QPoint framePlace(const QWidget *window);
 void setReservedBar(QWidget *bar);
 // The first screen row below the reserved bar, frame included; 0 when none is shown.
 int reservedTop();
+
+// The shown, enabled button of window whose caption names the function key (Qt::Key_F1 ..
+// Qt::Key_F12) as "[F12]" or "(F12)"; null when none.
+QAbstractButton *captionButton(QWidget *window, int key);
 
 // Installs the rule on the running application. Done automatically when a QApplication is
 // created; calling it again does nothing.

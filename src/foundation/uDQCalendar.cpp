@@ -21,14 +21,19 @@ const QColor kSunday(255, 0, 0);
 const QColor kSaturday(0, 0, 255);
 const QColor kSelected(255, 255, 0);
 
-// A spin box whose number cannot be typed; its buttons still step it.
+// A spin box whose number cannot be typed (typed: it can); its buttons still step it. A typed
+// number counts when Enter is pressed or the box is left.
 class ButtonSpin : public QSpinBox {
 public:
-    explicit ButtonSpin(QWidget *parent)
+    explicit ButtonSpin(QWidget *parent, bool typed = false)
         : QSpinBox(parent)
     {
-        lineEdit()->setReadOnly(true);
+        lineEdit()->setReadOnly(!typed);
+        setKeyboardTracking(false);
     }
+    // Whether the box shows a number typed but not taken yet.
+    bool pending() const { return !lineEdit()->isReadOnly() && lineEdit()->text() != textFromValue(value()); }
+    void take() { interpretText(); }
 };
 
 QFont gulimFont(int pixelSize, bool bold)
@@ -104,7 +109,7 @@ TFormDQCalendar::TFormDQCalendar(QWidget *parent, const QDate &today)
     setFixedSize(362, 371);
 
     auto *top = new QHBoxLayout;
-    AdvSpinEditYYYY = new ButtonSpin(this);
+    AdvSpinEditYYYY = new ButtonSpin(this, true);
     AdvSpinEditYYYY->setObjectName("AdvSpinEditYYYY");
     AdvSpinEditYYYY->setFont(gulimFont(24, true));
     AdvSpinEditYYYY->setRange(LunarCalendar::kFirstSolarYear, LunarCalendar::kLastSolarYear);
@@ -267,7 +272,20 @@ void TFormDQCalendar::monthSpinChanged(int month)
 
 bool TFormDQCalendar::handleKey(int key)
 {
+    // A year typed into the year box is taken by Enter, before Enter confirms anything.
+    auto *year = static_cast<ButtonSpin *>(AdvSpinEditYYYY);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && year->pending()) {
+        year->take();
+        return true;
+    }
     switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // A year back or on, with the selected month and day.
+        if (year->pending())
+            year->take();
+        AdvSpinEditYYYY->setValue(AdvSpinEditYYYY->value() + (key == Qt::Key_PageUp ? -1 : 1));
+        return true;
     case Qt::Key_Left: logic_.moveDays(-1); break;
     case Qt::Key_Right: logic_.moveDays(1); break;
     case Qt::Key_Up: logic_.moveDays(-7); break;

@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const char *const kSymbols[] = {"→", "☎", "▲", "★", "◀", "●", "▶", "◆", "♣", "※", "☏", "△",
                                 "☆", "◁", "○", "▷", "◇", "♧", "♡", "♥", "◎", "◈", "♪", "♬"};
@@ -300,7 +302,12 @@ void TFormDQSmsWindow::showEvent(QShowEvent *event)
             xEditFrom->setText(kept == QLatin1String("_") ? QString() : kept);
         }
     }
-    prepare();
+    {
+        // The login's messages come while the window is still being shown: they belong to it,
+        // and the keyboard comes back to it when they close.
+        dq::CallerScope owner(this);
+        prepare();
+    }
     const SmsKeptMessage::Options o = SmsKeptMessage::readOptions(traits_.letter);
     CheckBoxSave->setChecked(o.save);
     CheckBoxDown->setChecked(o.down);
@@ -397,6 +404,11 @@ void TFormDQSmsWindow::send()
     if (auto *n = dynamic_cast<NamooConnector *>(connector_.get()))
         n->dupe = CheckBoxDupe && CheckBoxDupe->isChecked();
     SpeedButtonSendOK->setEnabled(false);
+    // The send's questions and reports belong to this window, also when the send was started
+    // from another one (a list's group send): their keyboard comes back here.
+    std::optional<dq::CallerScope> owner;
+    if (isVisible())
+        owner.emplace(this);
     SmsWindowState s = state();
     SmsSendFlow flow(*connector_, prompter_);
     std::unique_ptr<TFormProgressTerm> progress;

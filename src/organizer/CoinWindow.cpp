@@ -133,6 +133,7 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
 
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
+    list_->grid()->setCounter(position_);
     auto *bar = new QGridLayout;
     int n = 0;
     for (auto [name, caption, key] :
@@ -326,7 +327,7 @@ void TFormCoinMain::ShowEntry()
     vat_->setChecked(e.vat);
     memo_->setPlainText(QString(e.memo).replace("\r\n", "\n"));
     kind_->SetText(table_->recNo() > 0 && !table_->eof() ? CoinLogic::kindOf(e.expense) : QString());
-    position_->setText(QStringLiteral("%1 / %2").arg(table_->isOpen() ? table_->orderEntryNo() : 0).arg(table_->isOpen() ? table_->recordCount() : 0));
+    list_->grid()->showCounter();
 }
 
 void TFormCoinMain::BeginEntry()

@@ -63,7 +63,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
         if (mode() == kView)
             ShowEntry();
         else
-            position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->recordCount()));
+            list_->grid()->showCounter();
     });
     if (book == MoneyBook::Bank) {
         list_->addExcelExport(QStringLiteral("BankMain"), {{"DQB01", "적요일"}, {"DQB02", "적요"}, {"DQB03", "거래은행"},
@@ -74,6 +74,7 @@ MoneyBookWindow::MoneyBookWindow(MoneyBook book, QWidget *parent)
     panel_ = new EntryPanel(facts_.panel);
     position_ = new QLabel;
     position_->setObjectName("StaticTextRec");
+    list_->grid()->setCounter(position_);
 
     auto *bar = new QGridLayout;
     auto place = [&](QPushButton *b) {
@@ -205,7 +206,7 @@ void MoneyBookWindow::ShowEntry()
 {
     if (table_->isOpen())
         panel_->show(*table_);
-    position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->isOpen() ? table_->recordCount() : 0));
+    list_->grid()->showCounter();
 }
 
 void MoneyBookWindow::BeginEntry()
@@ -306,7 +307,7 @@ void MoneyBookWindow::clearAccountFilter()
 void MoneyBookWindow::MarkSortColumn()
 {
     grid_->viewport()->update();
-    position_->setText(QStringLiteral("%1 / %2").arg(table_->recNo()).arg(table_->isOpen() ? table_->recordCount() : 0));
+    list_->grid()->showCounter();
 }
 
 void MoneyBookWindow::runReport(int id)

@@ -77,6 +77,8 @@ TFormYearData::TFormYearData(QWidget *parent)
                              {QStringLiteral("참고사항"), "DQMS08", QString(), 16, P::None, false, true}});
     count_ = new QLabel;
     count_->setObjectName("StaticTextRec");
+    // The events the list shows, counted again after every change.
+    list_->grid()->setCounter(count_, [this] { return QString::number(list_->grid()->shownRows()); });
     auto *bar = new QGridLayout;
     int n = 0;
     for (auto [name, caption, key, hint] :
@@ -145,7 +147,7 @@ void TFormYearData::showEvent(QShowEvent *event)
     }
     table_->first();
     list_->grid()->setDataset(table_.get());
-    count_->setText(QString::number(table_->queryCount()));
+    list_->grid()->showCounter();
     ShowEntry();
     EndEntry();
     list_->restore(120, 12);
@@ -361,10 +363,7 @@ TFormYearMain::TFormYearMain(QWidget *parent)
     list_->setKeyButton(Qt::Key_F2, buttons_["add"]);
     list_->setKeyButton(Qt::Key_F4, buttons_["delete"]);
     list_->setKeyButton(Qt::Key_Escape, buttons_["close"]);
-    list_->setCounter(position_, [this] {
-        const bool row = year_->recNo() > 0 && !year_->eof() && model_->rowCount() > 0;
-        return QStringLiteral("%1 / %2").arg(row ? year_->recNo() : 0).arg(year_->recordCount());
-    });
+    list_->setCounter(position_);
     setMemoEditing(false);
 }
 

@@ -15,6 +15,13 @@ QString qtTranslationsFolder();
 // Loads Qt's Korean catalogue ("qt_ko", which pulls in "qtbase_ko" and the others it names)
 // into app and installs it; the translator lives as long as app. True when loaded; false
 // (Qt's English texts stay) when the catalogue is not installed. Loading twice is harmless.
+// Texts the catalogue lacks (the kinds of a file dialog's list: "폴더") come from a small
+// supplement installed with it.
 bool installQtKoreanTranslation(QCoreApplication *app);
+
+// Dates Qt writes by the system's settings (a file dialog's "modified" column) in Korean:
+// LC_TIME becomes ko_KR.UTF-8 unless LC_ALL is set or LC_TIME is Korean already. Call before
+// the QApplication is made.
+void preferKoreanDates();
 
 } // namespace dq

@@ -136,7 +136,7 @@ void TFormSGList::showCounter()
     if (!lines_->isOpen())
         return;
     const bool onRow = lines_->recNo() != 0 && !lines_->eof();
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(onRow ? lines_->recNo() : 0).arg(lines_->recordCount()));
+    StaticTextRec->setText(places_.text(*lines_));
     LabelCompany->setText(onRow ? companyOf(lines_->field(QStringLiteral("LST01"))).trimmed() : QString());
 }
 

@@ -4,6 +4,8 @@
 // document numbers (F7, TFormSGListChange) and the two issue lists (F8, F9). The company of
 // the current line is shown beside the counter.
 
+#include "RowPlaces.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -60,6 +62,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> lines_, companies_;
     bool shown_ = false;
+    dq::RowPlaces places_; // the counter's rows
 };
 
 // TFormSGListChange (" 문서번호정리"): the width of the renumbering.

@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    dq::preferKoreanDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("개인정보"));
     // Qt's own dialogs (files, colours, printing) speak Korean like the rest.

@@ -118,7 +118,6 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     view_->setSourceModel(model_);
     Grid->setModel(view_);
     grid_ = new dq::ListGrid(Grid, kTaxMainKey, model_);
-    connect(grid_, &dq::ListGrid::rowChanged, this, [this] { StaticTextRec->setText(statusText()); });
     bar_->bindKeys(grid_);
     grid_->setMarkAction([this] { toggleMark(); });
     grid_->setRowColors([this](int row) -> dq::ListRowColors {
@@ -139,6 +138,7 @@ TFormDQTaxMain::TFormDQTaxMain(QWidget *parent)
     bottom->addStretch();
     StaticTextRec = new QLabel;
     bottom->addWidget(StaticTextRec);
+    grid_->setCounter(StaticTextRec, [this] { return statusText(); });
     root->addLayout(bottom);
 
     PopupMenu = grid_->menu();
@@ -244,9 +244,8 @@ QString TFormDQTaxMain::statusText()
         return QString();
     if (ScopeCount > 0)
         return QString::number(ScopeCount);
-    // The entry's place in the order and the rows of the table, both without reading the rows.
-    const int pos = tax_->eof() || tax_->recNo() == 0 ? 0 : tax_->orderEntryNo();
-    return QString::number(qMax(0, pos)) + QStringLiteral(" / ") + QString::number(tax_->recordCount());
+    // The row's place among the rows the list shows, and their number.
+    return grid_->positionText();
 }
 
 void TFormDQTaxMain::paintSortColumn()

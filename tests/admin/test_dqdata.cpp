@@ -314,8 +314,13 @@ TEST(DataFolderSetup, ToolInitThenDumpOfEveryTableSucceeds)
     ASSERT_TRUE(QFileInfo(tool).isExecutable()) << "build the dqdata target first";
     dqtest::TempProgramFolder program;
     const QString folder = program.path() + QStringLiteral("/data");
+    // The tool runs on the test's program folder, not on the build folder it lies in (where a
+    // demo may have left address tables beside it).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DQ_PROGRAM_FOLDER"), program.path());
 
     QProcess init;
+    init.setProcessEnvironment(env);
     init.start(tool, {QStringLiteral("init"), folder});
     ASSERT_TRUE(init.waitForFinished(120000));
     ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
@@ -323,6 +328,8 @@ TEST(DataFolderSetup, ToolInitThenDumpOfEveryTableSucceeds)
     for (const QString &table : dq::dataFolderTables()) {
         SCOPED_TRACE(table.toStdString());
         QProcess dump;
+        dump.setProcessEnvironment(env);
+    dump.setProcessEnvironment(env);
         dump.start(tool, {QStringLiteral("dump"), folder, table});
         ASSERT_TRUE(dump.waitForFinished(60000));
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
@@ -331,14 +338,17 @@ TEST(DataFolderSetup, ToolInitThenDumpOfEveryTableSucceeds)
     }
 
     QProcess ordered;
+    ordered.setProcessEnvironment(env);
     ordered.start(tool, {QStringLiteral("dump"), folder, QStringLiteral("DQC"), QStringLiteral("--order"), QStringLiteral("DQC41")});
     ASSERT_TRUE(ordered.waitForFinished(60000));
     EXPECT_EQ(ordered.exitCode(), 0);
     QProcess wrong;
+    wrong.setProcessEnvironment(env);
     wrong.start(tool, {QStringLiteral("dump"), folder, QStringLiteral("DQC"), QStringLiteral("--order"), QStringLiteral("NOSUCH")});
     ASSERT_TRUE(wrong.waitForFinished(60000));
     EXPECT_EQ(wrong.exitCode(), 1);
     QProcess bad;
+    bad.setProcessEnvironment(env);
     bad.start(tool, {QStringLiteral("frobnicate")});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);

@@ -164,6 +164,46 @@ TEST_F(CallerEngineToolsTest, TheReceiveTimeColumnShowsAWholeDateAndTimeFromTheS
     EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("2026.12.14 13:20:59") + 8);
 }
 
+// On an empty log the columns keep the widths they open with (not their titles' widths), and
+// those are what is stored; "셀순서 초기화" puts the columns back in order and width at once.
+TEST_F(CallerEngineToolsTest, AnEmptyLogKeepsReadableWidthsAndTheResetActsAtOnce)
+{
+    for (const char *f : {"DQCIDT.DBF", "DQCIDT.NSX", "DQCIDT.SMT"})
+        QFile::remove(folder.file(f));
+    dqtest::createTables(folder.path(), {"DQCIDT.DBF"});
+    settings("");
+    int opening[3] = {};
+    {
+        TFormDQCallerMain w(folder.path(), folder.path());
+        w.StartDevices(true);
+        w.show();
+        ASSERT_EQ(w.grid()->rowCount(), 0);
+        for (int c = 1; c <= 3; ++c)
+            opening[c - 1] = w.grid()->columnWidth(c);
+        EXPECT_GE(opening[0], w.grid()->fontMetrics().horizontalAdvance("2026.12.14 13:20:59") + 8);
+        EXPECT_GE(opening[1], w.grid()->fontMetrics().horizontalAdvance("010-1234-5678") + 8);
+        w.close();
+    }
+    const dq::IniFile ini(folder.file("LOG/DQCaller7.INI"));
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(ini.readString("LEN", QString::number(c), ""), QString::number(opening[c - 1])) << c;
+
+    TFormDQCallerMain w(folder.path(), folder.path());
+    w.StartDevices(true);
+    w.show();
+    QHeaderView *header = w.grid()->horizontalHeader();
+    header->moveSection(4, 0);
+    header->resizeSection(1, 30);
+    QAction *reset = nullptr;
+    for (QAction *a : w.grid()->findChildren<QAction *>())
+        if (a->objectName() == "PopUpReset")
+            reset = a;
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    EXPECT_EQ(header->sectionSize(1), opening[0]);
+}
+
 TEST_F(CallerEngineToolsTest, ACallIsCopiedOnlyForACustomerThatExists)
 {
     for (const char *withNow : {"N", "Y"}) {

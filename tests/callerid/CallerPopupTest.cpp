@@ -20,6 +20,7 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -330,6 +331,21 @@ TEST_F(CallerBigWindowTest, ShowsTheStoredLayoutAndTheContainersPictureAndWrites
     EXPECT_FALSE(back.info);
     EXPECT_TRUE(back.picture);
     EXPECT_EQ(back.width, w.width());
+}
+
+// At the default layout the caller's number and lines are shown whole (the font made smaller
+// when a line does not fit), and the size chosen is what is stored.
+TEST_F(CallerBigWindowTest, TheCallersLinesAreShownWholeAtTheDefaultLayout)
+{
+    TFormDQCallerBig &w = show("         7");
+    w.ShowCaller(QStringLiteral("062 -727-0000"), QStringLiteral(" 고객성명 : 홍길동\r\n 고객정보 : 단골"));
+    QApplication::processEvents();
+    const QFontMetrics metrics(w.MemoCID->font());
+    for (const QString &line : w.MemoCID->toPlainText().split('\n'))
+        EXPECT_LE(metrics.horizontalAdvance(line), w.MemoCID->viewport()->width()) << line.toStdString();
+    w.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_big_popup_number.png"));
+    w.close();
+    EXPECT_EQ(CallerBigLogic::readLayout(folder.path()).sizeCenter, BigLayout().sizeCenter);
 }
 
 TEST_F(CallerBigWindowTest, MemoEditModeSaveAndDiscard)

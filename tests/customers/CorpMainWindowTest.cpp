@@ -358,6 +358,32 @@ TEST_F(CorpMainWindowTest, AnEmployeeNumberAnotherPcTookMeanwhileOffersTheNextFr
     EXPECT_EQ(persons, (QStringList{"1:다른PC", "2:홍길동"}));
 }
 
+// The employees window counts the company's employees only, and counts again after an add.
+TEST_F(CorpMainWindowTest, TheEmployeesCountIsTheCompanysAndFollowsAnAdd)
+{
+    storeCompany("         1", "한빛상사");
+    {
+        Dataset mem;
+        ASSERT_TRUE(OpenTableDQCMEM(folder.path(), mem, false, false));
+        for (const char *company : {"         1", "         1", "         2", "         2", "         2"})
+            dqtest::appendRow(mem, {{"DQCMEM06", company}, {"DQCMEM04", "직원"}, {"DQCMEM05", "안함"}});
+    }
+    show();
+    QString before, after;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        before = d->StaticTextCount->text();
+        d->BitBtnNew->click();
+        d->xEditDQCMEM04->SetText("홍길동");
+        d->ComboBoxDQCMEM05->setCurrentText("안함");
+        d->BitBtnSave->click();
+        after = d->StaticTextCount->text();
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_EQ(before, "2 명");
+    EXPECT_EQ(after, "3 명");
+}
+
 TEST_F(CorpMainWindowTest, SideButtonsHandTheirWindowsTheCompanysData)
 {
     storeCompany("         1", "한빛상사");
@@ -440,6 +466,35 @@ TEST_F(CorpMainWindowTest, UntouchedMobilePresetsStoreNothingAndFindNothing)
     EXPECT_EQ(rows[0].value("DQM12").trimmed(), "");
     EXPECT_EQ(rows[0].value("DQM13").trimmed(), "");
     EXPECT_FALSE(rows[0].value("DQM65").contains(",01")) << rows[0].value("DQM65").toStdString();
+}
+
+// The mobile boxes as a user types into them: a full number typed over the preset "01" shows
+// while typing as the number it is stored as, and End goes behind the preset, where the digits
+// typed are kept; F12 with the caret still in the box stores both.
+TEST_F(CorpMainWindowTest, AMobileTypedOverThePresetOrAfterEndIsStoredAsShown)
+{
+    show();
+    key(Qt::Key_F2);
+    ASSERT_EQ(modeCaption(), "입력");
+    QTest::mouseClick(e("DQM01"), Qt::LeftButton);
+    QTest::keyClicks(e("DQM01"), "HANBIT");
+    QTest::mouseClick(e("DQM12"), Qt::LeftButton);
+    QApplication::processEvents();
+    for (const char c : QByteArray("01023819893"))
+        key(Qt::Key_0 + (c - '0'));
+    EXPECT_EQ(e("DQM12")->shownText().trimmed(), "010-23819893");
+    QTest::mouseClick(e("DQM13"), Qt::LeftButton, {}, QPoint(e("DQM13")->width() - 4, e("DQM13")->height() / 2));
+    QApplication::processEvents();
+    key(Qt::Key_End);
+    for (const char c : QByteArray("012345678"))
+        key(Qt::Key_0 + (c - '0'));
+    EXPECT_EQ(e("DQM13")->shownText().trimmed(), "010-12345678");
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    const auto rows = rowsOf(folder.path(), "DQC.DBF");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("DQM12").trimmed().remove('-'), "01023819893");
+    EXPECT_EQ(rows[0].value("DQM13").trimmed().remove('-'), "01012345678");
 }
 
 TEST_F(CorpMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsToldAndShownNotOverwritten)

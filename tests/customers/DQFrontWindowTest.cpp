@@ -356,6 +356,13 @@ TEST_F(DQFrontWindowTest, ThePresetConsultantAndMobileAreShownButNotStored)
     EXPECT_EQ(t.field("DQFRONT03").trimmed(), "");
     EXPECT_EQ(t.field("DQFRONT12").trimmed(), "");
     EXPECT_FALSE(t.field("DQFRONT65").contains(",01")) << t.field("DQFRONT65").toStdString();
+    // In view mode every box is grey, the subject left last with F12 too.
+    window->DBGrid1->setFocus();
+    QApplication::processEvents();
+    const QColor grey = window->edit("DQFRONT01")->palette().color(QPalette::Base);
+    EXPECT_NE(grey, QColor(Qt::white));
+    for (const char *c : {"DQFRONT03", "DQFRONT04", "DQFRONT06", "DQFRONT09"})
+        EXPECT_EQ(window->edit(c)->palette().color(QPalette::Base), grey) << c;
 }
 
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +146,16 @@ TEST_F(DocumentsTest, ADocumentThatCannotBeOpenedIsToldWithWhereItIs)
     xSetUrlOpener(previous);
 }
 
+// The file dialog of an attachment opens in a folder that is there: the documents folder not
+// made yet is not handed over (the dialog would open beside it with its name filled in).
+TEST_F(DocumentsTest, TheFileDialogOpensInAFolderThatIsThere)
+{
+    const QString missing = folder.file("DATA/DOCRUN");
+    EXPECT_NE(CustomerDocuments::pickStart(missing), missing);
+    EXPECT_TRUE(QFileInfo(CustomerDocuments::pickStart(missing)).isDir());
+    EXPECT_EQ(CustomerDocuments::pickStart(folder.path()), folder.path());
+}
+
 TEST_F(DocumentsTest, WindowAttachesChecksOpensAndSaves)
 {
     QStringList opened;
@@ -156,10 +167,15 @@ TEST_F(DocumentsTest, WindowAttachesChecksOpensAndSaves)
         TFormDQDoc form;
         form.Owner = "M         1";
         form.CustomerName = "홍길동";
-        form.AskFile = [&](const QString &) { return folder.file("in/계약서.hwp"); };
+        QString asked;
+        form.AskFile = [&](const QString &start) {
+            asked = start;
+            return folder.file("in/계약서.hwp");
+        };
         form.show();
         EXPECT_EQ(form.LabelFolder->text(), docs);
         ASSERT_TRUE(form.AttachFile(3));
+        EXPECT_TRUE(QFileInfo(asked).isDir()) << asked.toStdString(); // a folder, no name filled in
         EXPECT_EQ(form.FileName[3]->text(), "홍길동_계약서.hwp");
         EXPECT_EQ(form.Description[3]->GetText(), "계약서");
         EXPECT_TRUE(form.Open[3]->isEnabled());

@@ -197,6 +197,38 @@ TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)
 // Another PC was killed right after it stored a new person's row: opening the window
 // finishes that save (audit row, insurance row, anniversary copies, memo) before it shows
 // the person.
+// The counter is the customer's place among the customers stored and their number: deleted
+// customers are not counted, and a delete made on another PC shows when the user comes back to
+// the window.
+TEST_F(PriMainWindowTest, TheCounterCountsTheStoredCustomersAlsoAfterAnotherPcsDelete)
+{
+    for (int i = 1; i <= 4; ++i)
+        storePerson(QStringLiteral("%1").arg(i, 10), {{"DQM01", QStringLiteral("고객%1").arg(i)}});
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        ASSERT_TRUE(dqm.setOrder(QStringLiteral("DQM05")) && dqm.seek(QStringLiteral("         4")));
+        ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord());
+    }
+    show();
+    EXPECT_EQ(window->StaticTextRec->text().section(" / ", 1), "3") << window->StaticTextRec->text().toStdString();
+    {
+        // Another PC deletes a customer while this window stays open.
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        ASSERT_TRUE(dqm.setOrder(QStringLiteral("DQM05")) && dqm.seek(QStringLiteral("         2")));
+        ASSERT_TRUE(dqm.lockRecord() && dqm.deleteRecord() && dqm.unlockRecord());
+    }
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(window->StaticTextRec->text().section(" / ", 1), "2") << window->StaticTextRec->text().toStdString();
+    EXPECT_NE(window->StaticTextRec->text().section(" / ", 0, 0), "0");
+}
+
 TEST_F(PriMainWindowTest, OpeningTheWindowFinishesASaveAKilledPcLeftHalfWay)
 {
     const QString code = "         1";

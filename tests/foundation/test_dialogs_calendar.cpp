@@ -143,6 +143,31 @@ TEST(CalendarWindow, KeysCellsAndLabels)
     EXPECT_EQ(form.SelectedText(), q("2024.01.10")); // 1 January 2024 is a Monday
 }
 
+// The year is typed into its box and taken by Enter (the window stays open, the next Enter
+// confirms); PageUp and PageDown step it a year back and on.
+TEST(CalendarWindow, TheYearIsTypedOrSteppedByKeys)
+{
+    dqtest::TempProgramFolder folder;
+    TFormDQCalendar form(nullptr, QDate(2026, 3, 15));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.AdvSpinEditYYYY->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "1984");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form.LabelDate->text(), q("1984.03.15"));
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(form.LabelDate->text(), q("1983.03.15"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(form.LabelDate->text(), q("1985.03.15"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.SelectedText(), q("1985.03.15"));
+}
+
 TEST(CalendarWindow, PickDateConfirmsWithF12AndCancelsWithEscape)
 {
     dqtest::TempProgramFolder folder;

@@ -228,6 +228,48 @@ TEST_F(ListGridTest, RightButtonShowsTheWindowItemsThenFontAndOrderReset)
     EXPECT_EQ(bare.horizontalHeader()->font().pointSize(), 17);
 }
 
+// The counter is the place among the rows the list shows and their number: after a row is
+// added, after one is deleted here or by another user (once the list is read again), and with
+// a scope.
+TEST_F(ListGridTest, TheCounterTellsThePlaceAmongTheRowsShownAfterEveryChange)
+{
+    QTableView view;
+    auto grid = makeGrid(view);
+    QLabel counter;
+    grid->setCounter(&counter);
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.first());
+    grid->reload();
+    EXPECT_EQ(counter.text(), QStringLiteral("1 / 5"));
+
+    ASSERT_TRUE(table_.appendBlank());
+    table_.setField(QStringLiteral("NAME"), QStringLiteral("WWWW FF"));
+    ASSERT_TRUE(table_.unlockRecord());
+    grid->syncToTable();
+    EXPECT_EQ(counter.text(), QStringLiteral("6 / 6")) << "an added row";
+
+    ASSERT_TRUE(table_.first());
+    ASSERT_TRUE(table_.lockRecord() && table_.deleteRecord() && table_.unlockRecord());
+    ASSERT_TRUE(table_.first());
+    grid->syncToTable();
+    EXPECT_EQ(counter.text(), QStringLiteral("1 / 5")) << "a deleted row";
+
+    {
+        // Another user deletes the last row: deleted rows keep their index entries.
+        Dataset other;
+        other.setFolder(data_);
+        other.setTableName(QStringLiteral("TGRID.DBF"));
+        ASSERT_TRUE(other.open() && other.setOrder(QStringLiteral("NAME")) && other.last());
+        ASSERT_TRUE(other.lockRecord() && other.deleteRecord() && other.unlockRecord());
+    }
+    grid->reload();
+    EXPECT_EQ(counter.text(), QStringLiteral("1 / 4")) << "a row deleted by another user";
+
+    ASSERT_TRUE(table_.setScope(QStringLiteral("WWWW B"), QStringLiteral("WWWW D")));
+    grid->reload();
+    EXPECT_EQ(counter.text(), QStringLiteral("1 / 3")) << "a scope";
+}
+
 TEST_F(ListGridTest, LayoutComesBackWithItsTitlesUntilTheOrderIsReset)
 {
     {

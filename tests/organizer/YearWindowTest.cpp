@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
@@ -237,6 +238,9 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     TFormYearData window;
     window.show();
     EXPECT_EQ(window.model()->rowCount(), 2);
+    auto *counter = window.findChild<QLabel *>(QStringLiteral("StaticTextRec"));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(), QStringLiteral("2"));
     QTest::keyClick(&window, Qt::Key_F2);
     window.panel()->edit("DQMS02M")->SetText("02.30");
     window.panel()->edit("DQMS04")->SetText(QStringLiteral("없는날"));
@@ -248,6 +252,7 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     QTest::keyClick(&window, Qt::Key_F12);
     EXPECT_EQ(window.mode(), QStringLiteral("자료조회"));
     EXPECT_EQ(window.model()->rowCount(), 3);
+    EXPECT_EQ(counter->text(), QStringLiteral("3")) << "the counter follows an add";
     EXPECT_EQ(window.model()->data(window.model()->index(1, 2)).toString(), QStringLiteral("삼일절")) << "month-and-day order";
     window.grab().save(dqtest::buildOutputFolder() + "/TFormYearData.png");
 
@@ -266,6 +271,7 @@ TEST_F(YearWindows, AnnualEventsListAndReport)
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_TRUE(messages.questions[0].startsWith(QStringLiteral("03.01 삼일절"))) << messages.questions[0].toStdString();
     EXPECT_EQ(window.model()->rowCount(), 2);
+    EXPECT_EQ(counter->text(), QStringLiteral("2")) << "and a delete";
     window.close();
     EXPECT_TRUE(text.contains(QStringLiteral("01.01    *음  모름"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("12.25     양  성탄절")));

@@ -15,6 +15,7 @@ TEST(QtKorean, QtsOwnDialogTextsComeInKoreanOnceLoaded)
     ASSERT_TRUE(dq::installQtKoreanTranslation(qApp)) << "no Qt catalogue in " << dq::qtTranslationsFolder().toStdString();
     EXPECT_TRUE(dq::installQtKoreanTranslation(qApp)) << "a second call is harmless";
     EXPECT_EQ(qApp->findChildren<QTranslator *>(QStringLiteral("QtKorean")).size(), 1);
+    EXPECT_EQ(qApp->findChildren<QTranslator *>(QStringLiteral("QtKoreanSupplement")).size(), 1);
     struct Case {
         const char *context, *english, *korean;
     };
@@ -23,6 +24,7 @@ TEST(QtKorean, QtsOwnDialogTextsComeInKoreanOnceLoaded)
         {"QPlatformTheme", "Cancel", "취소"},
         {"QFileDialog", "Look in:", "다음에서 찾기:"},
         {"QColorDialog", "&Red:", "빨강(&R):"},
+        {"QAbstractFileIconProvider", "Folder", "폴더"}, // from the supplement
     };
     for (const Case &c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.english), QString::fromUtf8(c.korean)) << c.english;

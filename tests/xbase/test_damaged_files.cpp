@@ -249,3 +249,15 @@ TEST_F(DamagedFiles, RandomDamageNeverCrashes)
 }
 
 } // namespace
+
+// The message window's text of a failure is Korean: the engine's English detail ("tag … lists
+// record …") stays in message(), for the log; a detail worded in Korean is shown.
+TEST(StatusText, TheUsersTextLeavesTheEnglishDetailToTheLog)
+{
+    const Status index = Status::corruption(QStringLiteral("DQEC.NSX"), QStringLiteral("tag DQEC01 lists record 1 under a key"));
+    EXPECT_FALSE(index.userMessage().contains(QStringLiteral("DQEC01"))) << index.userMessage().toStdString();
+    EXPECT_TRUE(index.userMessage().contains(QStringLiteral("DQEC.NSX")));
+    EXPECT_TRUE(index.message().contains(QStringLiteral("tag DQEC01 lists record 1")));
+    const Status told = Status::invalidArgument(QStringLiteral("DQM.DBF"), QStringLiteral("관리번호가 너무 깁니다"));
+    EXPECT_TRUE(told.userMessage().contains(QStringLiteral("관리번호가 너무 깁니다")));
+}

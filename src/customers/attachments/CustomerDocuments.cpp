@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -36,6 +37,14 @@ bool CustomerDocuments::saveFolder(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+QString CustomerDocuments::pickStart(const QString &last)
+{
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString CustomerDocuments::proposedFolder(const QString &dataFolder)

@@ -29,6 +29,11 @@ public:
     // <program folder>\LOG\DQDOC.INI [DQDOC] PATH, trimmed; <data folder>\DOCRUN when absent.
     static QString folder(const QString &dataFolder);
     static bool saveFolder(const QString &path, QString *error = nullptr);
+    // Where the file dialog of an attachment opens: last (the folder of the file attached last,
+    // at first the documents folder) when it is a folder, else the user's documents folder (or
+    // home). Never a path that is not there: the dialog would open in its parent and take its
+    // last name for the file.
+    static QString pickStart(const QString &last);
     // What the folder dialog proposes: "<drive>\DOCRUN" for a folder on a drive, "\\server\DOCRUN"
     // for a network path; for a folder of this system, <its root>/DOCRUN.
     static QString proposedFolder(const QString &dataFolder);

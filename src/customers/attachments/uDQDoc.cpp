@@ -163,10 +163,11 @@ void TFormDQDoc::CheckDocuments()
 bool TFormDQDoc::AttachFile(int slot)
 {
     QString chosen;
+    const QString start = CustomerDocuments::pickStart(lastFolder_);
     if (AskFile)
-        chosen = AskFile(lastFolder_);
+        chosen = AskFile(start);
     else
-        chosen = QFileDialog::getOpenFileName(this, QString(), lastFolder_,
+        chosen = QFileDialog::getOpenFileName(this, QString(), start,
                                               QStringLiteral("엑셀문서(*.xls);;파워포인트문서(*.ppt);;한글워드문서(*.hwp);;"
                                                              "MS워드문서(*.doc);;텍스트문서(*.txt);;모든문서(*)"),
                                               nullptr);

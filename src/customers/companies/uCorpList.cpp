@@ -223,8 +223,7 @@ void TFormCorpAll::showCounter()
 {
     if (!Table || !Table->isOpen())
         return;
-    const int position = Table->recNo() == 0 ? 0 : Table->keyNo();
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(qMax(position, 0)).arg(Table->recordCount()));
+    StaticTextRec->setText(places_.text(*Table));
 }
 
 void TFormCorpAll::seek()

@@ -5,6 +5,8 @@
 //   TFormCorpAll " 전체자료보기": the record window's own data set in a grid; closing leaves the
 //     data set on the row last selected. F5 search, F6 sort order, F9 cards of a chosen range.
 
+#include "RowPlaces.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<dq::xbase::Dataset> dqc_;
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::RowPlaces places_; // the counter's rows
 };
 
 class TFormCorpAll : public QDialog {
@@ -76,4 +79,5 @@ private:
 
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
+    dq::RowPlaces places_; // the counter's rows
 };

@@ -178,7 +178,8 @@ void TFormDQCorpMember::showEvent(QShowEvent *event)
     }
     model_->reload();
     grid_->loadLayout();
-    StaticTextCount->setText(QStringLiteral("%1 명").arg(dqcmem_->isOpen() ? dqcmem_->queryCount() : 0));
+    // The company's employees the list shows, counted again after every change.
+    grid_->setCounter(StaticTextCount, [this] { return QStringLiteral("%1 명").arg(grid_->shownRows()); });
     showRow();
     setViewMode();
     xReadPosition(this, QStringLiteral("DQCorpMember"), 140, 130);

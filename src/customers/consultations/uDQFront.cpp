@@ -598,11 +598,10 @@ void TFormDQFront::DeleteConsultation()
 
 void TFormDQFront::setEditColours(bool editing)
 {
-    for (TxEdit *e : std::as_const(edits_)) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, editing ? QColor(Qt::white) : xWinColor(15461355));
-        e->setPalette(p);
-    }
+    // The boxes' own colour: the one a box goes back to when it loses the focus (a palette set
+    // from outside gave way to white on the box left last).
+    for (TxEdit *e : std::as_const(edits_))
+        e->setColor(editing ? QColor(Qt::white) : xWinColor(15461355));
     QPalette mp = Memo88->palette();
     mp.setColor(QPalette::Base, editing ? QColor(Qt::blue) : palette().color(QPalette::Window));
     mp.setColor(QPalette::Text, editing ? QColor(Qt::white) : QColor(Qt::blue));

@@ -188,6 +188,16 @@ QString PersonTable::phoneTyped(const QString &shown)
     return shown;
 }
 
+QString PersonTable::mobileBeforeDigit(const QString &shown, QChar digit)
+{
+    // A mobile number has 11 digits at most: a 12th makes the text a number behind the preset.
+    const QString d = digitsOf(shown) + digit;
+    if (d.size() != 12 || phoneTyped(d) == d)
+        return {};
+    const QString number = d.mid(kMobilePreset.size(), d.size() - kMobilePreset.size() - 1);
+    return number.left(3) + QLatin1Char('-') + number.mid(3);
+}
+
 QString PersonTable::phoneStored(const QString &shown)
 {
     const QString typed = phoneTyped(shown);

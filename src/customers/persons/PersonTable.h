@@ -79,6 +79,11 @@ public:
     // What a telephone box stores: phoneTyped, and nothing when no digit or only the preset
     // "01" is left (the mask's dash and the preset are display only).
     static QString phoneStored(const QString &shown);
+    // A mobile box about to take one more typed digit: when the digits shown and the digit
+    // typed can only be a full number typed behind the preset, the text the box shows from
+    // then on (the number alone, its first dash laid, the caret to go behind it); empty
+    // otherwise. The box then shows while typing what phoneTyped makes of it when left.
+    static QString mobileBeforeDigit(const QString &shown, QChar digit);
     // The values with every telephone column as phoneStored gives it.
     static PersonFields withStoredPhones(PersonFields fields);
 

@@ -150,7 +150,7 @@ void TFormDQComTable::syncCurrent()
 void TFormDQComTable::ShowValue()
 {
     const bool any = col_.table->isOpen() && col_.table->recordCount() > 0 && col_.table->recNo() != 0;
-    LabelPosition->setText(QStringLiteral("%1 / %2").arg(any ? col_.table->recNo() : 0).arg(col_.table->isOpen() ? col_.table->recordCount() : 0));
+    LabelPosition->setText(col_.table->isOpen() ? col_.grid->positionText() : QStringLiteral("0 / 0"));
     xEditValue->SetText(any ? col_.table->field(FieldName).trimmed() : QString());
 }
 

@@ -133,9 +133,7 @@ void TFormDQModelAll::syncCurrent()
 
 void TFormDQModelAll::ShowPosition()
 {
-    const bool open = table_->isOpen();
-    const uint32_t rec = open && !table_->eof() ? table_->recNo() : 0;
-    LabelPosition->setText(QStringLiteral("%1 / %2").arg(rec).arg(open ? table_->recordCount() : 0));
+    LabelPosition->setText(table_->isOpen() ? grid_->positionText() : QStringLiteral("0 / 0"));
 }
 
 void TFormDQModelAll::DeleteRow()

@@ -1,5 +1,7 @@
 #include "Status.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -96,7 +98,12 @@ QString Status::userMessage() const
                                   "관리자에게 쓰기 권한을 요청하십시오.")
                 + fileLine;
     }
-    const QString detailLine = detail_.isEmpty() ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
+    // The engine's English detail is for the log, not for the user's message window; a detail
+    // worded in Korean is meant for the user and shown.
+    const bool korean = std::any_of(detail_.cbegin(), detail_.cend(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    if (!detail_.isEmpty() && !korean && code_ != Code::InvalidQuery)
+        qInfo().noquote() << message();
+    const QString detailLine = detail_.isEmpty() || !korean ? QString() : QStringLiteral("\r(") + detail_ + QLatin1Char(')');
     switch (code_) {
     case Code::Ok:
         return QString();

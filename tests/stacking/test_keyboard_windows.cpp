@@ -1,0 +1,317 @@
+// The keyboard and the windows as a new user meets them in DQRUN under a window manager: the
+// SMS window after its login message (from the tool bar and from a ledger), a record window
+// opened from the tool bar while a stay-on-top ledger is open, a key named in a dialog's
+// button, the keyboard back after an export dialog, and every window's frame on a 1366 x 768
+// screen. Keys and clicks go through the X server.
+#include "XDesk.h"
+
+#include "DQRunWindows.h"
+#include "DataFolderSetup.h"
+#include "Dataset.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "WinPath.h"
+#include "uLibDQ.h"
+#include "uMainDQ.h"
+#include "xModule.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <typeinfo>
+
+using xdesk::waitUntil;
+
+namespace {
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+QWidget *shownWindow(const char *className)
+{
+    const QWidgetList all = QApplication::topLevelWidgets();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
+            return *it;
+    return nullptr;
+}
+
+bool keyboardIn(const QWidget *w)
+{
+    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
+}
+
+class KeyboardWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
+        data_ = tmp_.path() + "/DATA";
+        dq::DemoOptions demo;
+        demo.persons = 20;
+        demo.companies = 5;
+        ASSERT_TRUE(dq::createDemoFolder(data_, demo).errors.isEmpty());
+        dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
+        registerDQRunWindows();
+        main_ = std::make_unique<TFormMainDQ>();
+        main_->createLongLivedWindows();
+        main_->show();
+        ASSERT_TRUE(waitUntil([&] { return keyboardIn(main_.get()); })) << "the main window never got the keyboard";
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main_.get())
+                w->close();
+        main_.reset();
+    }
+
+    QWidget *openFromMenu(const char *item, const char *window)
+    {
+        QAction *a = main_->menuAction(QString::fromLatin1(item));
+        EXPECT_NE(a, nullptr) << item;
+        if (!a)
+            return nullptr;
+        a->trigger();
+        QWidget *w = main_->longLivedWindow(QString::fromLatin1(window));
+        EXPECT_TRUE(waitUntil([&] { return keyboardIn(w); })) << window << " did not get the keyboard";
+        return w;
+    }
+
+    // The first screen row below the main tool bar.
+    int barBottom() const
+    {
+        QToolButton *b = main_->toolButton("SpeedButtonMailSend");
+        return b ? b->parentWidget()->mapToGlobal(QPoint(0, b->parentWidget()->height())).y() : 0;
+    }
+
+    dqtest::TempProgramFolder tmp_;
+    QString data_;
+    std::unique_ptr<TFormMainDQ> main_;
+};
+
+// The SMS window after its login message ("no account"): it has the keyboard, stands below the
+// tool bar, and Esc closes it alone, giving the keyboard back to the window it came from.
+TEST_F(KeyboardWindows, TheSmsWindowHasTheKeyboardAfterItsMessageAndEscClosesItAlone)
+{
+    struct Way {
+        const char *name;
+        const char *menuItem, *window; // the window the user starts in; none: the main window
+    };
+    const Way ways[] = {{"tool-bar", nullptr, nullptr}, {"personal-ledger", "MenuPriRep", "FormPriRep"}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        QWidget *from = way.menuItem ? openFromMenu(way.menuItem, way.window) : main_.get();
+        ASSERT_NE(from, nullptr);
+        QWidget *sms = nullptr;
+        xdesk::Steps steps;
+        steps.then("SMS asked for", [] { return true; }, [&] {
+            if (way.menuItem) {
+                auto *b = from->findChild<QAbstractButton *>(QStringLiteral("BitBtnSMS"));
+                ASSERT_NE(b, nullptr);
+                xdesk::click(b, b->rect().center());
+            } else {
+                QToolButton *b = main_->toolButton("SpeedButtonDQArreo");
+                ASSERT_NE(b, nullptr);
+                xdesk::click(b, b->rect().center());
+            }
+        });
+        steps.then("messages answered until the SMS window has the keyboard", [&] {
+            sms = shownWindow("TFormDQSmsWindow");
+            if (QWidget *m = shownWindow("TFormDQMessage"); m && keyboardIn(m)) {
+                xdesk::keys({"Return"});
+                return false;
+            }
+            if (QWidget *q = shownWindow("TFormDQMessageYN"); q && keyboardIn(q)) {
+                xdesk::keys({"Return"});
+                return false;
+            }
+            return sms && keyboardIn(sms) && !shownWindow("TFormDQMessage");
+        }, [&] {
+            xdesk::screenshot(QStringLiteral("sms-after-message-") + QString::fromLatin1(way.name));
+            const std::optional<QPoint> frame = xdesk::frameTopLeft(sms);
+            ASSERT_TRUE(frame.has_value());
+            EXPECT_GE(frame->y(), barBottom()) << "the SMS window covers the main tool bar";
+            xdesk::keys({"Escape"});
+        });
+        steps.then("Esc closed the SMS window only", [&] { return !sms->isVisible() && keyboardIn(from); });
+        EXPECT_TRUE(steps.run());
+        EXPECT_TRUE(from->isVisible());
+        if (from != main_.get())
+            from->close();
+        waitUntil([&] { return keyboardIn(main_.get()); });
+    }
+}
+
+// With the personal ledger open (it stays on top), the tool bar's "개인자료" shows the record
+// window above the ledger with the keyboard, and F2, a name and F12 store the person.
+TEST_F(KeyboardWindows, TheToolBarsRecordWindowComesAboveAnOpenLedgerAndSavesByF12)
+{
+    QWidget *ledger = openFromMenu("MenuPriRep", "FormPriRep");
+    ASSERT_NE(ledger, nullptr);
+    QToolButton *pri = main_->toolButton("SpeedButtonPri");
+    ASSERT_NE(pri, nullptr);
+    xdesk::click(pri, pri->rect().center());
+    QWidget *record = main_->longLivedWindow("FormPriMain");
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); }))
+        << "record window active " << keyboardIn(record) << ", above the ledger " << xdesk::above(record, ledger);
+    xdesk::keys({"F2"});
+    auto *box = record->findChild<QLabel *>(QStringLiteral("StaticTextRec"));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == record
+                                       && QApplication::focusWidget()->objectName() == QLatin1String("xEditDQM01"); }))
+        << str(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    xdesk::type("TOOLBAR");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget()->property("Text").toString() == QLatin1String("TOOLBAR"); }));
+    xdesk::keys({"F12"});
+    auto stored = [&] {
+        dq::xbase::Dataset t;
+        if (!OpenTableDQM(data_, t, false, false))
+            return false;
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            if (t.field(QStringLiteral("DQM01")).trimmed() == QLatin1String("TOOLBAR"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(stored)) << "F12 did not save the person";
+    EXPECT_TRUE(xdesk::above(record, ledger));
+    if (box)
+        EXPECT_EQ(str(box->text()), "21 / 21");
+    xdesk::screenshot("tool-bar-record-over-ledger");
+}
+
+// "확인[F12]" in the company ledger's selection dialog answers F12 with the caret in a box.
+TEST_F(KeyboardWindows, F12InTheCompanySelectionDialogConfirmsIt)
+{
+    QWidget *ledger = openFromMenu("MenuCorpRep", "FormCorpRep");
+    ASSERT_NE(ledger, nullptr);
+    xdesk::Steps steps;
+    steps.then("F11", [] { return true; }, [] { xdesk::keys({"F11"}); })
+        .then("selection dialog", [] { return keyboardIn(shownWindow("TFormCorpScope")); },
+              [] {
+                  xdesk::screenshot("company-selection");
+                  xdesk::keys({"F12"});
+              })
+        .then("confirmed by F12", [&] { return !shownWindow("TFormCorpScope") && !shownWindow("TFormDQMessage") ? keyboardIn(ledger) : false; });
+    EXPECT_TRUE(steps.run());
+}
+
+// The sync window's "엑셀저장하기" dialog closed by Esc gives the keyboard back to the sync
+// window: F5 then reaches it.
+TEST_F(KeyboardWindows, AfterTheSyncWindowsExportDialogTheKeysReachTheSyncWindow)
+{
+    QWidget *sync = openFromMenu("MemuDQSYnc", "FormDQSync");
+    ASSERT_NE(sync, nullptr);
+    auto *grid = sync->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    QWidget *focus = QApplication::focusWidget();
+    xdesk::Steps steps;
+    steps.then("pop-up menu", [] { return true; },
+               [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
+        .then("menu shown", [] { return QApplication::activePopupWidget() != nullptr; }, [] { xdesk::keys({"1"}); })
+        .then("export dialog", [] {
+            QWidget *w = QApplication::activeModalWidget();
+            return w && keyboardIn(w);
+        }, [] {
+            xdesk::screenshot("sync-export");
+            xdesk::keys({"Escape"});
+        })
+        .then("the sync window has the keyboard", [&] {
+            if (QWidget *m = QApplication::activeModalWidget(); m && keyboardIn(m)) {
+                xdesk::keys({"Escape"}); // a second dialog (the file dialog) closes too
+                return false;
+            }
+            return !QApplication::activeModalWidget() && keyboardIn(sync);
+        });
+    EXPECT_TRUE(steps.run());
+    if (focus)
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
+// Every window of the main menu, opened as the user opens it, has its frame within the screen
+// (1366 x 768) and leaves the main tool bar uncovered.
+TEST_F(KeyboardWindows, EveryMainWindowsFrameFitsTheScreen)
+{
+    const QStringList windows = {"MenuPriRep:FormPriRep",   "MenuPriMain:FormPriMain", "MenuCorpRep:FormCorpRep",
+                                 "MenuCorpMain:FormCorpMain", "MenuDQFront:FormDQFront", "MenuDQGJ:FormDQGJMain",
+                                 "MenuBankMain:FormBankMain", "MenuYearData:FormYearData", "MenuCoinMain:FormCoinMain",
+                                 "MenuSGMain:FormSGMain",   "MenuDQTax:FormDQTaxMain", "MenuDMMake:FormDMMake",
+                                 "MemuDQSYnc:FormDQSync",   "MenuYearMain:FormYearMain", "MenuLentMain:FormLentMain",
+                                 "MenuCardMain:FormCardMain"};
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const QString &pair : windows) {
+        const QString item = pair.section(':', 0, 0), name = pair.section(':', 1, 1);
+        SCOPED_TRACE(str(name));
+        QAction *a = main_->menuAction(item);
+        if (!a) {
+            ADD_FAILURE() << "no menu item " << str(item);
+            continue;
+        }
+        a->trigger();
+        QWidget *w = main_->longLivedWindow(name);
+        ASSERT_NE(w, nullptr);
+        // Messages of a window's opening (an empty table, a missing setting) are answered.
+        QRect frame;
+        const bool inside = waitUntil([&] {
+            if (QWidget *m = shownWindow("TFormDQMessage"); m && keyboardIn(m)) {
+                xdesk::keys({"Return"});
+                return false;
+            }
+            if (!keyboardIn(w) || !xdesk::frameTopLeft(w))
+                return false;
+            frame = QRect(*xdesk::frameTopLeft(w), w->frameGeometry().size());
+            return screen.contains(frame) && frame.top() >= barBottom();
+        }, 8000);
+        EXPECT_TRUE(inside) << str(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+        if (!inside)
+            xdesk::screenshot(QStringLiteral("frame-") + name);
+        w->close();
+        waitUntil([&] { return keyboardIn(main_.get()); });
+    }
+}
+
+// Qt's own file dialog speaks Korean: its labels and buttons.
+TEST_F(KeyboardWindows, TheFileDialogsLabelsAreKorean)
+{
+    QFileDialog dialog(main_.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(tmp_.path());
+    dialog.show();
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(&dialog); }));
+    xdesk::screenshot("file-dialog");
+    QStringList english;
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        if (l->isVisible() && !l->text().isEmpty() && !l->text().contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"))))
+            english << l->text();
+    for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+        if (b->isVisible() && !b->text().isEmpty() && !b->text().contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"))))
+            english << b->text();
+    EXPECT_TRUE(english.isEmpty()) << str(english.join(" | "));
+    // The list's kinds and dates: a folder is a "폴더", a date has no English month.
+    QDir(tmp_.path()).mkpath("FOLDER");
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    QModelIndex folder;
+    ASSERT_TRUE(waitUntil([&] { return (folder = model->index(tmp_.path() + "/FOLDER")).isValid() && !model->type(folder).isEmpty(); }));
+    EXPECT_EQ(str(model->type(folder)), "폴더");
+    const QString modified = model->index(folder.row(), 3, folder.parent()).data().toString();
+    EXPECT_FALSE(modified.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}")))) << str(modified);
+    dialog.close();
+}
+
+} // namespace
