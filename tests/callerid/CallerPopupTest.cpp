@@ -41,6 +41,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,57 +190,53 @@ TEST(CallerPopupRouteTest, OptionsChooseThePopupsOfALiveCall)
     EXPECT_EQ(CallerPopupRoute::callOf(withheld, CallerSettings()).number, QStringLiteral("발신자표시제한"));
 }
 
-TEST(CallerPopupRouteTest, TheMainBarsEngineShowsTheBigPopupWithTheCallersMemo)
-{
+// The main bar over a folder where 홍길동 (031-123-4567) has a memo, and his call arriving:
+// the big popup it opens.
+class MainBarPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF"});
+        {
+            dq::xbase::Dataset dqm;
+            ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+            dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
+                                    {"DQM65", QStringLiteral("홍길동0311234567")}});
+        }
+        QDir(folder.path()).mkpath("LOG");
+        folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
+        ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
+        bar = std::make_unique<TFormMainDQCaller>(folder.path(), folder.path());
+        bar->engine()->StartDevices(true);
+        bar->engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
+                big = static_cast<TFormDQCallerBig *>(w);
+        ASSERT_NE(big, nullptr);
+    }
+    void TearDown() override
+    {
+        if (big)
+            big->close();
+        bar.reset();
+    }
+
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder recorder;
-    dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF"});
-    {
-        dq::xbase::Dataset dqm;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-        dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
-                                {"DQM65", QStringLiteral("홍길동0311234567")}});
-    }
-    QDir(folder.path()).mkpath("LOG");
-    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
-    ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
-    TFormMainDQCaller bar(folder.path(), folder.path());
-    bar.engine()->StartDevices(true);
-    bar.engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
+    std::unique_ptr<TFormMainDQCaller> bar;
     TFormDQCallerBig *big = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
-            big = static_cast<TFormDQCallerBig *>(w);
-    ASSERT_NE(big, nullptr);
+};
+
+TEST_F(MainBarPopupTest, TheMainBarsEngineShowsTheBigPopupWithTheCallersMemo)
+{
     EXPECT_TRUE(big->MemoCID->toPlainText().contains(QStringLiteral("홍길동"))) << big->MemoCID->toPlainText().toStdString();
     EXPECT_EQ(big->MemoCall->toPlainText(), QStringLiteral("지난 통화"));
     EXPECT_EQ(big->SpeedButtonInf->text(), QStringLiteral("고객정보[F3]"));
     EXPECT_TRUE(big->SpeedButtonInf->isEnabled());
-    big->close();
 }
 
-TEST(CallerPopupRouteTest, AMemoEmptiedInThePopupAndSavedWithF11LeavesNoText)
+TEST_F(MainBarPopupTest, AMemoEmptiedInThePopupAndSavedWithF11LeavesNoText)
 {
-    dqtest::TempProgramFolder folder;
-    dqtest::MessageRecorder recorder;
-    dqtest::createTables(folder.path(), {"DQM.DBF", "DQC.DBF", "DQCIDT.DBF"});
-    {
-        dq::xbase::Dataset dqm;
-        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
-        dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
-                                {"DQM65", QStringLiteral("홍길동0311234567")}});
-    }
-    QDir(folder.path()).mkpath("LOG");
-    folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
-    ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
-    TFormMainDQCaller bar(folder.path(), folder.path());
-    bar.engine()->StartDevices(true);
-    bar.engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
-    TFormDQCallerBig *big = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
-            big = static_cast<TFormDQCallerBig *>(w);
-    ASSERT_NE(big, nullptr);
     big->activateWindow();
     QFocusEvent entering(QEvent::FocusIn);
     QApplication::sendEvent(big->MemoCall, &entering);
@@ -250,7 +248,6 @@ TEST(CallerPopupRouteTest, AMemoEmptiedInThePopupAndSavedWithF11LeavesNoText)
     EXPECT_FALSE(big->memoEditing());
     EXPECT_TRUE(xMemoLoadText(folder.file("MEMO/DQM-1.TXT")).isEmpty());
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("|").toStdString();
-    big->close();
 }
 
 // One printer: the PDF writer.
