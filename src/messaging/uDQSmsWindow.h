@@ -100,6 +100,9 @@ private:
     void loadSavedText();
     void saveText();
     void loadExcel();
+    // Empties the title box when it still holds the title a send made up from the text: it
+    // belongs to that text and that message only.
+    void forgetMadeUpTitle();
 
     std::unique_ptr<SmsConnector> connector_;
     SmsVendorTraits traits_;
@@ -108,6 +111,7 @@ private:
     QString picture_;
     bool groupRequest_ = false;
     bool lastConfirmed_ = false;
+    QString madeUpTitle_; // the title the last send made up; empty: the user's own or none
 };
 
 // The four vendor windows of one program; the dispatcher's targets.
