@@ -40,7 +40,7 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
 }
 
 QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
-                  std::initializer_list<int> dateCells, const std::function<PersonFields(const QString &code)> &values)
+                  const std::function<PersonFields(const QString &code)> &values, std::initializer_list<int> dateCells)
 {
     if (!table || !table->isOpen())
         return QStringLiteral("F");

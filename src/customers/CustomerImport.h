@@ -53,7 +53,8 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
 // over its full width in codeOrder; values(code) gives the other columns; the row is
 // overwritten (mode "over") or appended. Returns the answer.
 QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
-                  std::initializer_list<int> dateCells, const std::function<PersonFields(const QString &code)> &values);
+                  const std::function<PersonFields(const QString &code)> &values,
+                  std::initializer_list<int> dateCells = {});
 
 // Hands window the importer, its row routine and sink; the mode question refuses "init"
 // without the delete right.

@@ -21,12 +21,12 @@ using dq::xbase::Status;
 namespace {
 
 // The hold's byte, far beyond the file's (empty) data.
-constexpr int64_t kHoldOffset = 0x7FFFFFF0;
+constexpr int64_t kRestoreHoldOffset = 0x7FFFFFF0;
 
 const QByteArray kHeader = "DQRESTORE 1";
 
-QByteArray encode(const QString &path) { return QUrl::toPercentEncoding(path, "/"); }
-QString decode(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
+QByteArray encodePath(const QString &path) { return QUrl::toPercentEncoding(path, "/"); }
+QString decodePath(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
 
 // A file or a link (a dangling link is still something standing at the name).
 bool present(const QString &path)
@@ -76,7 +76,7 @@ RestoreStage::RestoreStage(QString root, QString stage)
 RestoreStage::~RestoreStage()
 {
     if (rep_->held)
-        rep_->hold.unlock(kHoldOffset, 1);
+        rep_->hold.unlock(kRestoreHoldOffset, 1);
     rep_->hold.close();
 }
 
@@ -93,7 +93,7 @@ bool RestoreStage::hold()
     if (!opened)
         return false;
     rep_->hold = std::move(*opened);
-    if (!rep_->hold.tryLock(kHoldOffset, 1, DiskFile::LockKind::Exclusive).isOk())
+    if (!rep_->hold.tryLock(kRestoreHoldOffset, 1, DiskFile::LockKind::Exclusive).isOk())
         return false;
     rep_->held = true;
     return true;
@@ -108,14 +108,14 @@ Status RestoreStage::writeJournal(const Plan &plan)
     QByteArray text = kHeader + '\n';
     for (const Move &m : plan.moves) {
         if (m.asideOnly)
-            text += "I " + encode(m.target) + '\n';
+            text += "I " + encodePath(m.target) + '\n';
         else
-            text += "F " + encode(m.staged) + ' ' + encode(m.target) + ' ' + (m.hadOld ? '1' : '0') + '\n';
+            text += "F " + encodePath(m.staged) + ' ' + encodePath(m.target) + ' ' + (m.hadOld ? '1' : '0') + '\n';
     }
     for (const QString &f : plan.folders)
-        text += "D " + encode(f) + '\n';
+        text += "D " + encodePath(f) + '\n';
     for (const QString &f : plan.made)
-        text += "N " + encode(f) + '\n';
+        text += "N " + encodePath(f) + '\n';
     text += "END\n";
     const Status st = writeSynced(stage_ + QStringLiteral("/journal"), text, false);
     if (st.isOk())
@@ -146,13 +146,13 @@ bool RestoreStage::readJournal(Plan *plan, bool *undo) const
         if (line == "END")
             whole = true;
         else if (p.size() == 4 && p[0] == "F")
-            plan->moves.append(Move{decode(p[1]), decode(p[2]), p[3] == "1", false});
+            plan->moves.append(Move{decodePath(p[1]), decodePath(p[2]), p[3] == "1", false});
         else if (p.size() == 2 && p[0] == "I")
-            plan->moves.append(Move{QString(), decode(p[1]), true, true});
+            plan->moves.append(Move{QString(), decodePath(p[1]), true, true});
         else if (p.size() == 2 && p[0] == "D")
-            plan->folders.append(decode(p[1]));
+            plan->folders.append(decodePath(p[1]));
         else if (p.size() == 2 && p[0] == "N")
-            plan->made.append(decode(p[1]));
+            plan->made.append(decodePath(p[1]));
         else if (!line.isEmpty())
             return false;
     }

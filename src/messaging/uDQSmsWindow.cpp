@@ -176,6 +176,7 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     right->addLayout(buttons);
 
     connect(MemoMessage, &QPlainTextEdit::textChanged, this, &TFormDQSmsWindow::updateByteCount);
+    connect(MemoMessage, &QPlainTextEdit::textChanged, this, &TFormDQSmsWindow::forgetMadeUpTitle);
     connect(StaticTextPic, &QPushButton::clicked, this, &TFormDQSmsWindow::attachPicture);
     connect(SpeedButtonLogin, &QPushButton::clicked, this, [this] {
         connector_->login(prompter_, true);
@@ -323,8 +324,16 @@ void TFormDQSmsWindow::showEvent(QShowEvent *event)
         ListBoxNames->setCurrentRow(0);
 }
 
+void TFormDQSmsWindow::forgetMadeUpTitle()
+{
+    if (xEditHead && !madeUpTitle_.isEmpty() && xEditHead->text() == madeUpTitle_)
+        xEditHead->clear();
+    madeUpTitle_.clear();
+}
+
 void TFormDQSmsWindow::closeEvent(QCloseEvent *event)
 {
+    forgetMadeUpTitle(); // never kept for the next message
     SmsKeptMessage::Options o;
     o.save = CheckBoxSave->isChecked();
     o.down = CheckBoxDown->isChecked();
@@ -410,6 +419,7 @@ void TFormDQSmsWindow::send()
     if (isVisible())
         owner.emplace(this);
     SmsWindowState s = state();
+    const bool titleBlank = xEditHead && xEditHead->text().trimmed().isEmpty();
     SmsSendFlow flow(*connector_, prompter_);
     std::unique_ptr<TFormProgressTerm> progress;
     if (!prompter_.quiet) {
@@ -428,8 +438,11 @@ void TFormDQSmsWindow::send()
     lastConfirmed_ = r.confirmed;
     if (s.reserve)
         RadioButtonS1->setChecked(true);
-    if (xEditHead && xEditHead->text() != s.title && !s.title.isEmpty())
+    if (xEditHead && xEditHead->text() != s.title && !s.title.isEmpty()) {
         xEditHead->setText(s.title);
+        if (titleBlank)
+            madeUpTitle_ = s.title;
+    }
     SpeedButtonSendOK->setEnabled(true);
     refreshLabels();
     if (r.closeWindow)

@@ -106,6 +106,9 @@ private:
     void loadExcel();
     void registerComponent(); // "레지스터"
     void openHomePage();      // "고객지원"
+    // Empties the title box when it still holds the title a send made up from the text: it
+    // belongs to that text and that message only.
+    void forgetMadeUpTitle();
 
     std::unique_ptr<SmsConnector> connector_;
     SmsVendorTraits traits_;
@@ -114,6 +117,7 @@ private:
     QString picture_;
     bool groupRequest_ = false;
     bool lastConfirmed_ = false;
+    QString madeUpTitle_; // the title the last send made up; empty: the user's own or none
 };
 
 // The four vendor windows of one program; the dispatcher's targets.

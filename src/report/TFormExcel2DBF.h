@@ -29,6 +29,8 @@ public:
     // Optional: what "init" clears besides the table, before it is emptied (see
     // ExcelImportLogic::setBeforeEmpty).
     std::function<QString()> BeforeEmpty;
+    // Optional: the question "init" asks (see ExcelImportLogic::setInitQuestion).
+    std::function<QString()> InitQuestion;
 
     // Seams for tests and unattended runs. Empty: the file dialog and TFormExcel2Stat.
     std::function<QString()> AskOpenFile;

@@ -12,9 +12,11 @@
 #include "xEdit.h"
 #include "xModule.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,28 +89,41 @@ TEST_F(DocumentsTest, SlotsAreSavedWithoutGapsAndUnsafeStoredNamesAreNotOffered)
     EXPECT_EQ(doc.recordCount(), 1u);
 }
 
-TEST_F(DocumentsTest, AttachingNeverReplacesAnotherCustomersFile)
+TEST_F(DocumentsTest, AttachingReplacesOnlyTheSameSlotsCopy)
 {
     const QString chosen = folder.file("in/계약서.hwp");
     QString first, second, again, error;
-    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍 길동", chosen, {}, &first, &error)) << error.toStdString();
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍 길동", chosen, {}, {}, &first, &error)) << error.toStdString();
     EXPECT_EQ(first, "홍길동_계약서.hwp");
     // Another customer of the same name attaches a file of the same name.
     folder.write("in/계약서.hwp", "contract of B");
-    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {}, &second, &error));
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {}, {}, &second, &error));
     EXPECT_EQ(second, "홍길동_계약서(2).hwp");
-    QFile a(QDir(docs).filePath(first)), b(QDir(docs).filePath(second));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), "contract of A");
-    EXPECT_EQ(b.readAll(), "contract of B");
-    // The customer's own document is replaced by a new copy of the same name.
-    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {first}, &again, &error));
+    auto content = [&](const QString &name) {
+        QFile f(QDir(docs).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(content(first), "contract of A");
+    EXPECT_EQ(content(second), "contract of B");
+    // The slot that holds the copy attached again: its copy is replaced.
+    folder.write("in/계약서.hwp", "contract of A, signed");
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, first, {}, &again, &error));
     EXPECT_EQ(again, first);
+    EXPECT_EQ(content(first), "contract of A, signed");
+    // The same file attached to another slot of the customer shares that copy.
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", chosen, {}, {first}, &again, &error));
+    EXPECT_EQ(again, first);
+    // A different file of that name in another slot of the customer: a free name, both stay.
+    folder.write("b/계약서.hwp", "another contract");
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", folder.file("b/계약서.hwp"), {}, {first, second}, &again, &error));
+    EXPECT_EQ(again, "홍길동_계약서(3).hwp");
+    EXPECT_EQ(content(first), "contract of A, signed");
+    EXPECT_EQ(content(again), "another contract");
     // Attaching a file of the folder that already is the customer's copy keeps one prefix.
-    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", QDir(docs).filePath(first), {first}, &again, &error));
+    ASSERT_TRUE(CustomerDocuments::attach(docs, "홍길동", QDir(docs).filePath(first), first, {}, &again, &error));
     EXPECT_EQ(again, first);
     // A copy that fails is told.
-    EXPECT_FALSE(CustomerDocuments::attach(docs, "홍길동", folder.file("in/없는파일.hwp"), {}, &again, &error));
+    EXPECT_FALSE(CustomerDocuments::attach(docs, "홍길동", folder.file("in/없는파일.hwp"), {}, {}, &again, &error));
     EXPECT_TRUE(error.startsWith("문서파일을 복사할 수 없습니다"));
 }
 
@@ -154,6 +169,40 @@ TEST_F(DocumentsTest, TheFileDialogOpensInAFolderThatIsThere)
     EXPECT_NE(CustomerDocuments::pickStart(missing), missing);
     EXPECT_TRUE(QFileInfo(CustomerDocuments::pickStart(missing)).isDir());
     EXPECT_EQ(CustomerDocuments::pickStart(folder.path()), folder.path());
+}
+
+TEST_F(DocumentsTest, TwoDocumentsOfOneNameInTwoSlotsBothStayAfterF12)
+{
+    folder.write("a/같은이름.txt", "from a");
+    folder.write("b/같은이름.txt", "from b");
+    {
+        TFormDQDoc form;
+        form.Owner = "M         5";
+        form.CustomerName = "서재희";
+        QString next;
+        form.AskFile = [&](const QString &) { return next; };
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        next = folder.file("a/같은이름.txt");
+        ASSERT_TRUE(form.AttachFile(5));
+        next = folder.file("b/같은이름.txt");
+        ASSERT_TRUE(form.AttachFile(6));
+        // F12 with the caret where the attach left it, in slot 7's description.
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        QTest::keyClick(focus, Qt::Key_F12);
+        QApplication::processEvents();
+    }
+    Dataset doc;
+    ASSERT_TRUE(OpenTableDQDOC(folder.path(), doc, false, false));
+    const QList<Slot> saved = CustomerDocuments::load(doc, "M         5");
+    ASSERT_EQ(doc.fieldNumber("DQDOC02"), 2);
+    EXPECT_EQ(saved[0].file, "서재희_같은이름.txt");
+    EXPECT_EQ(saved[1].file, "서재희_같은이름(2).txt");
+    QFile a(QDir(docs).filePath(saved[0].file)), b(QDir(docs).filePath(saved[1].file));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "from a");
+    EXPECT_EQ(b.readAll(), "from b");
 }
 
 TEST_F(DocumentsTest, WindowAttachesChecksOpensAndSaves)

@@ -1,5 +1,6 @@
-// The personal import in mode "init": the persons who held the old numbers take their
-// insurance rows, anniversaries, memo and picture with them, and the emptying is audited.
+// The personal import in mode "init": the persons who held old numbers the sheet does not hold
+// again take their insurance rows, anniversaries, memo and picture with them, those the sheet
+// brings back keep theirs, the question counts what goes, and the emptying is audited.
 #include "../report/BiffFixture.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
@@ -45,7 +46,7 @@ void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool
 
 } // namespace
 
-TEST(PersonImportInit, TheOldNumbersTakeTheirSideRowsMemosAndPicturesWithThemAndAreAudited)
+TEST(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPicturesWithThem)
 {
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
@@ -63,14 +64,17 @@ TEST(PersonImportInit, TheOldNumbersTakeTheirSideRowsMemosAndPicturesWithThemAnd
     addRow(f, &OpenTableDQMS, {{"DQMS00", seven}, {"DQMS01", "C" + seven}, {"DQMS04", QStringLiteral("창립일")}});
 
     QList<QList<BiffCell>> sheet;
-    QList<BiffCell> titles, row;
+    QList<BiffCell> titles, row, again;
     for (int i = 1; i <= 50; ++i) {
         titles << BiffCell::label(QStringLiteral("칸%1").arg(i));
         row << BiffCell::empty();
+        again << BiffCell::empty();
     }
     row[0] = BiffCell::label("9");
     row[1] = BiffCell::label(QStringLiteral("새사람"));
-    sheet << titles << row;
+    again[0] = BiffCell::label("7"); // the person of number 7 comes back
+    again[1] = BiffCell::label(QStringLiteral("옛사람"));
+    sheet << titles << row << again;
     folder.write("persons.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
 
     Dataset dqm;
@@ -86,13 +90,18 @@ TEST(PersonImportInit, TheOldNumbersTakeTheirSideRowsMemosAndPicturesWithThemAnd
     messages.answers.push_back(true); // "기존 자료를 모두 삭제하고 초기화합니다."
     window.saveRows();
 
-    EXPECT_EQ(column(f, "DQM.DBF", "DQM01"), QStringList{QStringLiteral("새사람")});
-    EXPECT_TRUE(column(f, "DQCCM.DBF", "DQCCM01").isEmpty());
-    EXPECT_EQ(column(f, "DQMS.DBF", "DQMS01"), QStringList{"C" + seven});
-    for (const QString &code : {seven, eight}) {
-        EXPECT_FALSE(QFile::exists(PersonTable::memoPath(f, code))) << code.toStdString();
-        EXPECT_FALSE(QFile::exists(PersonTable::picturePath(f, code))) << code.toStdString();
-    }
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(messages.questions[0],
+              QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r"
+                             "엑셀에 없는 관리번호 1명의 자료와 함께\r메모 1개, 사진 1개, 기념일 1개, 보험(차량) 1건이 삭제됩니다.\r"
+                             "엑셀에 있는 관리번호의 메모, 사진, 기념일, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?"));
+    EXPECT_EQ(column(f, "DQM.DBF", "DQM01"), (QStringList{QStringLiteral("새사람"), QStringLiteral("옛사람")}));
+    EXPECT_EQ(column(f, "DQCCM.DBF", "DQCCM01"), QStringList{seven.trimmed()});
+    EXPECT_EQ(column(f, "DQMS.DBF", "DQMS01"), (QStringList{"M" + seven, "C" + seven}));
+    EXPECT_TRUE(QFile::exists(PersonTable::memoPath(f, seven)));
+    EXPECT_TRUE(QFile::exists(PersonTable::picturePath(f, seven)));
+    EXPECT_FALSE(QFile::exists(PersonTable::memoPath(f, eight)));
+    EXPECT_FALSE(QFile::exists(PersonTable::picturePath(f, eight)));
     EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT03"), QStringList{"DQM"});
     EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("정리")});
 }

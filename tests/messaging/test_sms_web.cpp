@@ -245,7 +245,52 @@ TEST(SmsMSoft, PictureByActiveFtp)
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+
+namespace {
+
+// The vendor's stand-in for a group send, the account pointed at it with a sender number,
+// and two customers with mobile numbers to send to.
+struct GroupSendPeer {
+    explicit GroupSendPeer(dqtest::TempProgramFolder &folder)
+        : peer({{"/csmember/Login_proc.asp", {"1|C9"}},
+                {"/csmember/CashCheck_proc.asp", {"1|100000|10|30|0|0"}},
+                {"/csmember/SendGroupMsg_Proc.asp", {"1|2|0"}}})
+    {
+        account(folder, peer.base());
+        dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "OKTele", "Y");
+        dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "UserTele", "0212345678");
+        using dq::xbase::Dataset;
+        created = Dataset::create(folder.path(), "DQM.DBF", {{"DQM01", 'C', 20}, {"DQM12", 'C', 14}}).isOk();
+        dqm.setFolder(folder.path());
+        dqm.setTableName("DQM.DBF");
+        created = created && dqm.open();
+        for (const char *phone : {"01011112222", "010-3333-4444"}) {
+            created = created && dqm.appendBlank();
+            dqm.setField("DQM01", QStringLiteral("고객"));
+            dqm.setField("DQM12", phone);
+            dqm.unlockRecord();
+        }
+    }
+    bool ok() const { return peer.ok() && created; }
+    // The dispatcher's request for a group send to both customers.
+    void sendGroup()
+    {
+        TxSMS group;
+        group.Mode = "A";
+        group.Table = &dqm;
+        group.Name = "DQM01";
+        group.Phone = "DQM12";
+        xSmsSend(group);
+    }
+
+    WebPeer peer;
+    dq::xbase::Dataset dqm;
+    bool created = false;
+};
+
+} // namespace
 
 // The window came up before the account was set (its login failed then); a group sent later
 // asks for the balance itself instead of weighing the group against nothing.
@@ -262,32 +307,10 @@ TEST(SmsMunjane, GroupSendAsksForTheBalanceItNeeds)
     ASSERT_TRUE(window.isVisible());
     ASSERT_FALSE(rec.messages.isEmpty()) << "no account yet: the login at showing fails";
 
-    WebPeer peer({{"/csmember/Login_proc.asp", {"1|C9"}},
-                  {"/csmember/CashCheck_proc.asp", {"1|100000|10|30|0|0"}},
-                  {"/csmember/SendGroupMsg_Proc.asp", {"1|2|0"}}});
-    ASSERT_TRUE(peer.ok());
-    account(folder, peer.base());
-    dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "OKTele", "Y");
-    dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "UserTele", "0212345678");
-
-    using namespace dq::xbase;
-    ASSERT_TRUE(Dataset::create(folder.path(), "DQM.DBF", {{"DQM01", 'C', 20}, {"DQM12", 'C', 14}}).ok());
-    Dataset dqm;
-    dqm.setFolder(folder.path());
-    dqm.setTableName("DQM.DBF");
-    ASSERT_TRUE(dqm.open());
-    for (const char *phone : {"01011112222", "010-3333-4444"}) {
-        ASSERT_TRUE(dqm.appendBlank());
-        dqm.setField("DQM01", QStringLiteral("고객"));
-        dqm.setField("DQM12", phone);
-        dqm.unlockRecord();
-    }
-    TxSMS group;
-    group.Mode = "A";
-    group.Table = &dqm;
-    group.Name = "DQM01";
-    group.Phone = "DQM12";
-    xSmsSend(group);
+    GroupSendPeer send(folder);
+    ASSERT_TRUE(send.ok());
+    WebPeer &peer = send.peer;
+    send.sendGroup();
     ASSERT_EQ(window.xEditTo->text(), QStringLiteral("단체발송(2)"));
     window.MemoMessage->setFocus();
     QTest::keyClicks(window.MemoMessage, "hello");
@@ -302,5 +325,36 @@ TEST(SmsMunjane, GroupSendAsksForTheBalanceItNeeds)
     EXPECT_TRUE(rec.messages.last().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 2 )"))) << rec.messages.last().toStdString();
     EXPECT_EQ(window.LabelCount->text(), QString("10,000"));
     window.close();
+    installSmsTargets();
+}
+
+// A group LMS sent with the title box blank goes out under a title made from its first two
+// lines; the next message, with the box still blank to the user, gets its own.
+TEST(SmsMunjane, AMadeUpTitleIsNotKeptForTheNextMessage)
+{
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder rec;
+    GroupSendPeer send(folder);
+    ASSERT_TRUE(send.ok());
+    dq::IniFile(folder.file("LOG/DQUSER.INI")).writeString("SMS", "SMS", "5");
+    TFormDQSmsMunjane window;
+    xSmsSetTargets([&window](const QString &choice) -> SmsVendorTarget * { return choice == "5" ? &window : nullptr; });
+
+    const QString tail = QString(50, QChar(0xAC00)); // past 90 bytes: an LMS
+    const QStringList texts = {QStringLiteral("첫소식\n여름세일\n") + tail, QStringLiteral("둘째소식\n겨울세일\n") + tail};
+    const QStringList titles = {QStringLiteral("첫소식여름세일"), QStringLiteral("둘째소식겨울세일")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        send.sendGroup();
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.xEditHead->text().isEmpty()) << window.xEditHead->text().toStdString();
+        window.MemoMessage->setPlainText(texts[i]);
+        ASSERT_TRUE(window.RadioButtonMMS->isChecked());
+        QTest::mouseClick(window.SpeedButtonSendOK, Qt::LeftButton);
+        const auto posts = send.peer.requests("/csmember/SendGroupMsg_Proc.asp");
+        ASSERT_EQ(posts.size(), i + 1) << rec.messages.join(" / ").toStdString();
+        EXPECT_TRUE(posts[i].body.contains("sTitle=" + SmsWebForm::encode(titles[i]) + "%0A&")) << posts[i].body.toStdString();
+        window.close();
+    }
     installSmsTargets();
 }

@@ -139,8 +139,24 @@ bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, cons
     return true;
 }
 
+namespace {
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CustomerDocuments::attach(const QString &documentFolder, const QString &customerName, const QString &chosen,
-                               const QStringList &ownFiles, QString *name, QString *error)
+                               const QString &slotFile, const QStringList &otherFiles, QString *name, QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -161,14 +177,22 @@ bool CustomerDocuments::attach(const QString &documentFolder, const QString &cus
         *name = target; // the file is already this customer's copy
         return true;
     }
-    // Another customer's file of the same name stays: the copy takes a free name.
-    if (QFileInfo::exists(dir.filePath(target)) && !ownFiles.contains(target)) {
+    // Only the slot's own copy is replaced. The same file attached to another slot of the
+    // customer shares that slot's copy; any other file of the name stays, and the new copy
+    // takes a free name.
+    const bool taken = QFileInfo::exists(dir.filePath(target)) || otherFiles.contains(target, Qt::CaseInsensitive);
+    if (taken && target.compare(slotFile, Qt::CaseInsensitive) != 0) {
+        if (otherFiles.contains(target, Qt::CaseInsensitive) && sameContent(chosen, dir.filePath(target))) {
+            *name = target;
+            return true;
+        }
         const QFileInfo t(target);
         const QString stem = t.completeBaseName();
         const QString suffix = t.suffix().isEmpty() ? QString() : QLatin1Char('.') + t.suffix();
         for (int i = 2;; ++i) {
             const QString candidate = QStringLiteral("%1(%2)%3").arg(stem).arg(i).arg(suffix);
-            if (!QFileInfo::exists(dir.filePath(candidate))) {
+            if (candidate.compare(slotFile, Qt::CaseInsensitive) == 0
+                || (!QFileInfo::exists(dir.filePath(candidate)) && !otherFiles.contains(candidate, Qt::CaseInsensitive))) {
                 target = candidate;
                 break;
             }

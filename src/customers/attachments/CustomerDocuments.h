@@ -4,9 +4,10 @@
 //
 // A file name is a bare name inside the document folder: a name holding a folder separator, a
 // drive or ".." is refused wherever it comes from (typed, picked or read from the table), so
-// nothing outside the folder is copied over, tested or opened. Attaching never replaces a file
-// that is not one of the customer's own documents: the copy then takes a free name with a
-// number added.
+// nothing outside the folder is copied over, tested or opened. Attaching replaces only the copy
+// the same slot held: a different file whose name is taken (by another customer, or by another
+// slot of this one) gets a free name with a number added, "(2)", "(3)"...; the very same file
+// attached again to another slot of the customer shares that slot's copy.
 
 #include <QList>
 #include <QString>
@@ -52,9 +53,11 @@ public:
     // Writes the compacted slots and their count; the row is appended when missing.
     static bool save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error = nullptr);
 
-    // Copies chosen into the folder for the customer; *name is the name it got. ownFiles: the
-    // names the customer's slots hold, which a new copy may replace. False with the reason in
-    // *error ("문서파일을 복사할 수 없습니다" and why).
+    // Copies chosen into the folder for the customer; *name is the name it got. slotFile: the
+    // name the slot being attached holds now (empty: none), which the new copy may replace;
+    // otherFiles: the names the customer's other slots hold. False with the reason in *error
+    // ("문서파일을 복사할 수 없습니다" and why).
     static bool attach(const QString &documentFolder, const QString &customerName, const QString &chosen,
-                       const QStringList &ownFiles, QString *name, QString *error = nullptr);
+                       const QString &slotFile, const QStringList &otherFiles, QString *name,
+                       QString *error = nullptr);
 };

@@ -173,12 +173,14 @@ bool TFormDQDoc::AttachFile(int slot)
                                               nullptr);
     if (chosen.isEmpty())
         return false;
-    QStringList own;
-    for (const CustomerDocuments::Slot &s : screenSlots())
-        if (!s.file.trimmed().isEmpty())
-            own << s.file.trimmed();
+    QStringList others;
+    const QList<CustomerDocuments::Slot> onScreen = screenSlots();
+    for (int i = 0; i < onScreen.size(); ++i)
+        if (i != slot && !onScreen[i].file.trimmed().isEmpty())
+            others << onScreen[i].file.trimmed();
     QString name, error;
-    if (!CustomerDocuments::attach(folder_, CustomerName, chosen, own, &name, &error)) {
+    if (!CustomerDocuments::attach(folder_, CustomerName, chosen, FileName[slot]->text().trimmed(), others, &name,
+                                   &error)) {
         xMessage(error);
         return false;
     }

@@ -14,7 +14,7 @@ using dq::xbase::Dataset;
 void TDQCimport::ImportRow(const QString &mode, const TExcelCells &cells, QString &answer)
 {
     using customerimport::Clean;
-    answer = customerimport::importRow(Table, CompanyTable::OrderCode, mode, cells, {2}, [&](const QString &) {
+    answer = customerimport::importRow(Table, CompanyTable::OrderCode, mode, cells, [&](const QString &) {
         PersonFields row = customerimport::mapped(
             cells, {
                        {2, "DQM07", Clean::Date},   {3, "DQM04", Clean::Plain},  {4, "DQM01", Clean::Plain},
@@ -44,7 +44,7 @@ void TDQCimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
         for (auto it = derived.cbegin(); it != derived.cend(); ++it)
             row.insert(it.key(), it.value());
         return row;
-    });
+    }, {2});
 }
 
 void TDQCimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)

@@ -11,14 +11,22 @@
 #include "xModule.h"
 
 #include <QFile>
+#include <QSet>
 
 using dq::xbase::Dataset;
 
 QString TDQMimport::cleaned(const QString &cell) { return customerimport::cleaned(cell); }
 
+bool TDQMimport::exportLayout(const std::function<QString(int column)> &title)
+{
+    return title && title(37).trimmed() == QStringLiteral("기타사항(1)");
+}
+
 void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QString &answer)
 {
     using customerimport::Clean;
+    // The ledger's export has no unused column before the notes: they begin one column early.
+    const int notes = exportLayout(sheetTitle) ? 37 : 38;
     answer = customerimport::importRow(Table, PersonTable::OrderCode, mode, cells, [&](const QString &code) {
         PersonFields row = customerimport::mapped(
             cells, {
@@ -32,11 +40,14 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
                        {25, "DQM25", Clean::Trim},      {26, "DQM26", Clean::Plain},     {27, "DQM21", Clean::Trim},
                        {30, "DQM27", Clean::TrimPhone}, {31, "DQM29", Clean::TrimPhone}, {32, "DQM28", Clean::TrimPhone},
                        {33, "DQM58", Clean::Plain},     {34, "DQM59", Clean::Plain},     {35, "DQM39", Clean::Plain},
-                       {36, "DQM49", Clean::Plain},     {38, "DQM10", Clean::Plain},     {39, "DQM15", Clean::Plain},
-                       {40, "DQM41", Clean::Plain},     {41, "DQM43", Clean::Plain},     {42, "DQM11", Clean::Plain},
-                       {43, "DQM16", Clean::Plain},     {44, "DQM42", Clean::Plain},     {45, "DQM44", Clean::Plain},
-                       {46, "DQM71", Clean::Plain},     {47, "DQM72", Clean::Plain},     {48, "DQM73", Clean::Plain},
-                       {49, "DQM74", Clean::Plain},     {50, "DQM75", Clean::Plain},
+                       {36, "DQM49", Clean::Plain},
+                       {notes, "DQM10", Clean::Plain},     {notes + 1, "DQM15", Clean::Plain},
+                       {notes + 2, "DQM41", Clean::Plain}, {notes + 3, "DQM43", Clean::Plain},
+                       {notes + 4, "DQM11", Clean::Plain}, {notes + 5, "DQM16", Clean::Plain},
+                       {notes + 6, "DQM42", Clean::Plain}, {notes + 7, "DQM44", Clean::Plain},
+                       {notes + 8, "DQM71", Clean::Plain}, {notes + 9, "DQM72", Clean::Plain},
+                       {notes + 10, "DQM73", Clean::Plain}, {notes + 11, "DQM74", Clean::Plain},
+                       {notes + 12, "DQM75", Clean::Plain},
                    });
         row.insert(QStringLiteral("DQM05"), code);
         auto cell = [&](int n) { return cleaned(customerimport::cell(cells, n)); };
@@ -58,7 +69,7 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
         row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(row));
         row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(row));
         return row;
-    });
+    }, {4});
 }
 
 void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -66,47 +77,105 @@ void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCel
     static_cast<TDQMimport *>(importer)->ImportRow(mode, cells, answer);
 }
 
-QString TDQMimport::clearOldNumbers()
+namespace {
+
+using Opener = bool (*)(const QString &, Dataset &, bool, bool);
+// The side tables of a person: rows whose key begins with (prefix +) the number.
+const struct {
+    Opener open;
+    const char *tag;
+    const char *prefix;
+} kSides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}};
+
+} // namespace
+
+QStringList TDQMimport::leavingNumbers() const
+{
+    QStringList codes;
+    if (!Table || !Table->isOpen())
+        return codes;
+    QSet<QString> staying;
+    if (sheetNumbers)
+        for (const QString &n : sheetNumbers())
+            if (!xIsBlank(n))
+                staying.insert(PersonTable::padCode(n));
+    const int order = Table->order();
+    Table->setOrder(0);
+    for (bool more = Table->first(); more && !Table->eof(); more = Table->next()) {
+        const QString code = Table->field(QStringLiteral("DQM05"));
+        if (!Table->isDeleted() && !code.trimmed().isEmpty() && !staying.contains(code))
+            codes << code;
+    }
+    Table->setOrder(order);
+    return codes;
+}
+
+QString TDQMimport::walkLeaving(bool remove, Leaving *count)
 {
     if (!Table || !Table->isOpen())
         return QString();
     const QString folder = Table->folder();
-    QStringList codes;
-    {
-        const int order = Table->order();
-        Table->setOrder(0);
-        for (bool more = Table->first(); more && !Table->eof(); more = Table->next())
-            if (!Table->isDeleted() && !Table->field(QStringLiteral("DQM05")).trimmed().isEmpty())
-                codes << Table->field(QStringLiteral("DQM05"));
-        Table->setOrder(order);
-    }
-    // Rows of the side tables whose key begins with one of the old numbers.
-    using Opener = bool (*)(const QString &, Dataset &, bool, bool);
-    const struct {
-        Opener open;
-        const char *tag;
-        const char *prefix;
-    } sides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}};
-    for (const auto &side : sides) {
+    const QStringList codes = leavingNumbers();
+    int *sideCounts[] = {&count->insurance, &count->anniversaries};
+    int side = 0;
+    for (const auto &s : kSides) {
         Dataset t;
-        if (!side.open(folder, t, true, false) || !t.setOrder(QString::fromLatin1(side.tag)))
+        if (!s.open(folder, t, true, false) || !t.setOrder(QString::fromLatin1(s.tag)))
             return xOpenTableMessage(t).isEmpty() ? t.errorText() : xOpenTableMessage(t);
         for (const QString &code : codes) {
-            const QString key = QString::fromLatin1(side.prefix) + code;
-            while (t.seek(key) && !t.eof() && t.recNo() != 0 && !t.isDeleted()
-                   && t.field(QString::fromLatin1(side.tag)).startsWith(key)) {
+            const QString key = QString::fromLatin1(s.prefix) + code;
+            for (bool found = t.seek(key); found && !t.eof() && t.recNo() != 0 && !t.isDeleted()
+                                            && t.field(QString::fromLatin1(s.tag)).startsWith(key);) {
+                ++*sideCounts[side];
+                if (!remove) {
+                    found = t.next();
+                    continue;
+                }
                 if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
                     return t.errorText();
+                found = t.seek(key);
             }
         }
+        ++side;
     }
     for (const QString &code : codes) {
-        for (const QString &file : {PersonTable::memoPath(folder, code), PersonTable::picturePath(folder, code)})
-            if (QFile::exists(file) && !QFile::remove(file))
+        for (const QString &file : {PersonTable::memoPath(folder, code), PersonTable::picturePath(folder, code)}) {
+            if (!QFile::exists(file))
+                continue;
+            ++(file == PersonTable::memoPath(folder, code) ? count->memos : count->pictures);
+            if (remove && !QFile::remove(file))
                 return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(file);
+        }
     }
+    count->numbers = int(codes.size());
+    return QString();
+}
+
+QString TDQMimport::initQuestion()
+{
+    Leaving going;
+    walkLeaving(false, &going);
+    QString text = QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r");
+    if (going.numbers > 0)
+        text += QStringLiteral("엑셀에 없는 관리번호 %1명의 자료와 함께\r메모 %2개, 사진 %3개, 기념일 %4개, 보험(차량) %5건이 삭제됩니다.\r")
+                    .arg(going.numbers)
+                    .arg(going.memos)
+                    .arg(going.pictures)
+                    .arg(going.anniversaries)
+                    .arg(going.insurance);
+    text += QStringLiteral("엑셀에 있는 관리번호의 메모, 사진, 기념일, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?");
+    return text;
+}
+
+QString TDQMimport::clearOldNumbers()
+{
+    if (!Table || !Table->isOpen())
+        return QString();
+    Leaving gone;
+    if (const QString failed = walkLeaving(true, &gone); !failed.isEmpty())
+        return failed;
     Dataset events;
-    if (!xEventOpen(folder, events, true, false)
+    if (!xEventOpen(Table->folder(), events, true, false)
         || !xEventAdd(QStringLiteral("DQM"), QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
         return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
     return QString();
@@ -115,6 +184,15 @@ QString TDQMimport::clearOldNumbers()
 void TDQMimport::prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
 {
     customerimport::prepare(window, sink, this, &TDQMimport::rowRoutine);
+    sheetTitle = [&window](int column) { return window.logic().sheet().text(0, column - 1); };
+    sheetNumbers = [&window] {
+        QStringList numbers;
+        const dq::ExcelSheet &sheet = window.logic().sheet();
+        for (int r = 1; r < sheet.rows.size(); ++r)
+            numbers << sheet.text(r, 0);
+        return numbers;
+    };
+    window.InitQuestion = [this] { return initQuestion(); };
     window.BeforeEmpty = [this] { return clearOldNumbers(); };
 }
 

@@ -11,6 +11,7 @@
 // Failure inside a write batch: nothing more is written, the batch ends with that status,
 // and every cached page is dropped so the file's own state is what counts.
 
+#include "IoCounts.h"
 #include "NsxFile.h"
 #include "NsxLock.h"
 #include "NsxPage.h"
