@@ -78,8 +78,9 @@ TEST(RelatedPersonsWindow, ListsStayApartAndEntriesAreWrittenOnlyWhenSaved)
     form.accept();
 }
 
-// A new row with only a name typed: the untouched masked boxes (date, mobile with its preset,
-// resident number, telephones) store blank; a typed mobile is stored as typed.
+// A new row with only a name typed (and the date the window proposes): the untouched masked
+// boxes (mobile with its preset, resident number, telephones) store blank; a typed mobile is
+// stored as typed.
 TEST(RelatedPersonsWindow, UntouchedMaskedBoxesStoreBlank)
 {
     dqtest::TempProgramFolder folder;
@@ -111,11 +112,11 @@ TEST(RelatedPersonsWindow, UntouchedMaskedBoxesStoreBlank)
     ASSERT_TRUE(t.open());
     ASSERT_TRUE(t.first());
     EXPECT_EQ(t.field("DQREL03").trimmed(), "홍길동");
-    for (const char *c : {"DQREL02", "DQREL05", "DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"})
+    for (const char *c : {"DQREL05", "DQREL12", "DQREL27", "DQREL29", "DQREL34", "DQREL36"})
         EXPECT_TRUE(t.field(c).trimmed().isEmpty()) << c << " holds [" << t.field(c).toStdString() << "]";
     ASSERT_TRUE(t.next() && !t.eof());
     EXPECT_EQ(t.field("DQREL03").trimmed(), "임꺽정");
-    EXPECT_TRUE(t.field("DQREL12").contains("12345678")) << t.field("DQREL12").toStdString();
+    EXPECT_EQ(t.field("DQREL12").trimmed(), "010-1234-5678");
 }
 
 } // namespace

@@ -248,6 +248,25 @@ TEST(Labels, PrintedPdfShowsTheLines)
     QFile::copy(folder.file("labels.pdf"), dqtest::buildOutputFolder() + "/labels.pdf");
 }
 
+// The honorific " 귀하" keeps its blank through every save and read of the layouts: the name
+// line ends in two blanks and "귀하" on the first run and on every later one.
+TEST(Labels, HonorificKeepsItsLeadingBlankRunAfterRun)
+{
+    dqtest::TempProgramFolder folder;
+    for (int run = 1; run <= 3; ++run) {
+        QList<TPaperData> layouts = labelLoadLayouts();
+        ASSERT_FALSE(layouts.isEmpty());
+        EXPECT_EQ(layouts[0].v("TOIS"), QStringLiteral(" 귀하")) << "run " << run;
+        RecordingCanvas canvas;
+        LabelPrinter printer(layouts[0], personRoles(), canvas, LabelSender());
+        Rows rows = people(1);
+        printer.collect(rows);
+        EXPECT_TRUE(canvas.texts(1).contains(QStringLiteral("홍길동  귀하"))) << "run " << run << ": "
+                                                                            << canvas.texts(1).join('|').toStdString();
+        labelSaveLayouts(layouts, 1);
+    }
+}
+
 #include "PrinterCatalog.h"
 
 #include <QRegularExpression>

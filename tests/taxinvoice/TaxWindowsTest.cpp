@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QDate>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,18 @@ TEST_F(TaxTablesFixture, TypedDatesAndBusinessNumbersAreStoredFormatted)
         QTest::keyClick(box, Qt::Key_Home);
         QTest::keyClicks(box, QString::fromUtf8(keys));
     };
+    // A click on "*발행일자" opens the calendar; the day chosen there fills the box.
+    item.xEditDQTax02->SetText(QString());
+    QString calendarTitle;
+    QTimer::singleShot(0, [&] {
+        if (auto *calendar = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            calendarTitle = calendar->windowTitle();
+            calendar->accept();
+        }
+    });
+    QTest::mouseClick(item.StaticTextDQTax02, Qt::LeftButton);
+    EXPECT_FALSE(calendarTitle.isEmpty()) << "the calendar opened";
+    EXPECT_EQ(item.xEditDQTax02->GetText(), xDateToText(QDate::currentDate()));
     typeInto(item.xEditDQTax02, "20240305");
     typeInto(item.xEditDQTax04, "1234567891");
     typeInto(item.xEditDQTax34, "1234567890");
