@@ -288,7 +288,9 @@ private:
     // over its caller); one the window manager places is fitted once framed.
     bool fit(QWidget *w, const QRect &outer, const QMargins &m, bool framed)
     {
-        if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        // Only a desk with a window manager frames and places windows (not an offscreen one).
+        if (QGuiApplication::platformName() != QLatin1String("xcb")
+            || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return false;
         const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         if (!screen)
@@ -376,6 +378,8 @@ private:
         // window goes (it passes over tool windows) may take the request above for a stale one:
         // it is made again once the window manager is done, unless the keyboard went to a
         // window that was not there before (one the user or the caller opened meanwhile).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
         QPointer<QWidget> back(from);
         QSet<const QWidget *> before;
         for (QWidget *t : QApplication::topLevelWidgets())
