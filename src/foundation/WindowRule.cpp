@@ -169,6 +169,10 @@ protected:
             if (isManaged(w)) {
                 lastActive_ = w;
                 moved(w);
+                // Once more when it first gets the keyboard: a window shown for the first time
+                // may be framed where its first placing did not yet know.
+                fitShown(w);
+                w->setProperty(kFitDue, QVariant());
                 liftOverOnTop(w);
             }
             break;
@@ -230,7 +234,6 @@ private:
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, true);
-        fitBeforeShown(w);
         QWidget *from = opened_.value(w).caller;
         if (!from) {
             from = caller(w);
@@ -241,9 +244,11 @@ private:
         if (isDialogLike(w) && w->windowHandle() && from->windowHandle() && from->window() != w)
             w->windowHandle()->setTransientParent(from->window()->windowHandle());
         QPointer<QWidget> guard(w);
-        QTimer::singleShot(0, w, [guard] {
-            if (guard)
-                bringForward(guard);
+        QTimer::singleShot(0, w, [this, guard] {
+            if (!guard)
+                return;
+            fitShown(guard);
+            bringForward(guard);
         });
     }
 
@@ -283,7 +288,9 @@ private:
     // over its caller); one the window manager places is fitted once framed.
     bool fit(QWidget *w, const QRect &outer, const QMargins &m, bool framed)
     {
-        if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        // Only a desk with a window manager frames and places windows (not an offscreen one).
+        if (QGuiApplication::platformName() != QLatin1String("xcb")
+            || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return false;
         const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         if (!screen)
@@ -318,17 +325,19 @@ private:
         fit(w, w->frameGeometry(), m, true);
     }
 
-    void fitBeforeShown(QWidget *w)
+    // A window placed by code (a dialog centred over its caller, a window at its stored place)
+    // is fitted once it is on the screen, by the frame it has or will get, and again when it
+    // first gets the keyboard.
+    void fitShown(QWidget *w)
     {
-        if (!w->testAttribute(Qt::WA_Moved) || w->windowFlags().testFlag(Qt::FramelessWindowHint) || w == (bar ? bar->window() : nullptr))
+        if (!w->isVisible() || !w->property(kFitDue).toBool() || w->windowFlags().testFlag(Qt::FramelessWindowHint)
+            || (bar && bar->window() == w) || !(w->testAttribute(Qt::WA_Moved) || w->inherits("QDialog")))
             return;
         const QRect f = w->frameGeometry(), g = w->geometry();
         const bool framed = f.topLeft() != g.topLeft();
         const QMargins m = framed ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
                                   : (frame.isNull() ? QMargins(4, 30, 4, 4) : frame);
-        const QRect outer(framed ? f.topLeft() : framePlace(w), g.size().grownBy(m));
-        if (fit(w, outer, m, framed))
-            w->setProperty(kFitDue, QVariant());
+        fit(w, QRect(framePlace(w), g.size().grownBy(m)), m, false);
     }
 
     void hidden(QWidget *w)
@@ -365,6 +374,24 @@ private:
             if (auto *edit = qobject_cast<QLineEdit *>(focus))
                 edit->selectAll();
         from->activateWindow();
+        // A window manager that hands the keyboard to a window of its own choice as the closed
+        // window goes (it passes over tool windows) may take the request above for a stale one:
+        // it is made again once the window manager is done, unless the keyboard went to a
+        // window that was not there before (one the user or the caller opened meanwhile).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        QPointer<QWidget> back(from);
+        QSet<const QWidget *> before;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t != w)
+                before.insert(t);
+        for (int ms : {60, 250})
+            QTimer::singleShot(ms, from, [back, before] {
+                QWidget *now = QApplication::activeWindow();
+                if (back && back->isVisible() && now != back && (!now || before.contains(now)) && !QApplication::activeModalWidget()
+                    && !QApplication::activePopupWidget())
+                    back->activateWindow();
+            });
     }
 
     QHash<const QWidget *, Opened> opened_;
