@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -46,5 +47,7 @@ void typeText(QWidget *w, const QString &text);
 // Right-clicks a row of the grid (the first when it has none) and returns the texts of the
 // pop-up menu's visible items, closing it again; empty when no menu came up.
 QStringList gridMenuTexts(QTableView *grid);
+// Lets the event queue run until condition is true or ms have passed; the final value.
+bool waitFor(const std::function<bool()> &condition, int ms = 20000);
 
 } // namespace dqtest
