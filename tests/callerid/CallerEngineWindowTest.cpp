@@ -14,7 +14,6 @@
 #include "uDQCallerMain.h"
 #include "uMainDQCaller.h"
 
-#include "IniFile.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -66,15 +65,7 @@ struct Pty {
     }
 };
 
-template <class Pred> bool waitFor(Pred pred)
-{
-    const QDeadlineTimer limit(10000);
-    while (!pred() && !limit.hasExpired()) {
-        QCoreApplication::processEvents();
-        ::usleep(5000);
-    }
-    return pred();
-}
+using dqtest::waitFor;
 
 class CallerEngineWindowTest : public ::testing::Test {
 protected:
@@ -216,17 +207,10 @@ TEST_F(CallerEngineWindowTest, ACallArrivingWhileARealTimePostWaitsIsLoggedAtOnc
     dqtest::createTables(folder.path(), {"DQSYNC.DBF"});
     QTemporaryDir serverDir;
     const QString gate = serverDir.filePath("answer");
-    const QString ok = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
-    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", ok}, {"/customerUpdate", ok}},
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", dqtest::kSyncOk}, {"/customerUpdate", dqtest::kSyncOk}},
                                      {{"/customerUpdate", gate}});
     ASSERT_GT(server.port, 0);
-    {
-        dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
-        ini.writeString("SET", "SERVER", server.address());
-        ini.writeString("SET", "BZ", "123-45-67890");
-        ini.writeString("SET", "ST", "R");
-        ini.writeString("SET", "TIMEOUT", "20");
-    }
+    dqtest::writeSyncAccount(server.address(), "R");
     TFormMainDQCaller bar(folder.path(), folder.path());
     TFormDQCallerMain &w = *bar.engine();
     ASSERT_TRUE(bar.StartCallerId());

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -141,4 +143,14 @@ void dqtest::typeText(QWidget *w, const QString &text)
     QInputMethodEvent typed;
     typed.setCommitString(text);
     QApplication::sendEvent(w, &typed);
+}
+
+bool dqtest::waitFor(const std::function<bool()> &condition, int ms)
+{
+    const QDeadlineTimer limit(ms);
+    while (!condition() && !limit.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return condition();
 }

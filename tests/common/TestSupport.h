@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -46,6 +47,8 @@ void typeText(QWidget *w, const QString &text);
 // Right-clicks a row of the grid (the first when it has none) and returns the texts of the
 // pop-up menu's visible items, closing it again; empty when no menu came up.
 QStringList gridMenuTexts(QTableView *grid);
+// Lets the event queue run until condition is true or ms have passed; the final value.
+bool waitFor(const std::function<bool()> &condition, int ms = 20000);
 
 // DQSTRING.INI text of a logged-in user as the login writes it: "[PASS]" and every right
 // ("ADD", "REP", "DEL", "PRT", "SUP", "COS") as "Y", but those that changes ("DEL=N\r\n" ...)

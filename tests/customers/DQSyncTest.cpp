@@ -496,6 +496,14 @@ TEST_F(DQSyncTest, ServerAddressAndSignUpPageAreSetInTheWindow)
     QTest::mouseClick(join, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:9/join.asp");
+
+    // No browser could be started: that is what the user is told, not an unreachable site.
+    xSetUrlOpener([](const QUrl &) { return false; });
+    messages.messages.clear();
+    QTest::mouseClick(join, Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("웹브라우저를 실행할 수 없습니다.")));
+    EXPECT_TRUE(messages.messages[0].endsWith("http://127.0.0.1:9/join.asp"));
     xSetUrlOpener(previous);
 }
 

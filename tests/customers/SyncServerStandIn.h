@@ -2,6 +2,9 @@
 // A local stand-in for the app server: python3 http.server on 127.0.0.1 (port chosen by the
 // system), answering each path from a JSON map and appending "path body" lines to a log; a
 // path may be held until a gate file exists.
+#include "IniFile.h"
+#include "xModule.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +12,20 @@
 #include <QStringList>
 
 namespace dqtest {
+
+// The reply of a server that takes the request (log-in, update, delete).
+inline const QString kSyncOk = QStringLiteral(R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})");
+
+// This PC's account pointed at a stand-in: DQMORVIL.INI [SET] SERVER, BZ (kSyncOk's number),
+// the sync mode ST and TIMEOUT seconds.
+inline void writeSyncAccount(const QString &server, const QString &mode, const QString &timeout = QStringLiteral("20"))
+{
+    dq::IniFile ini(xProgramLogPath(QStringLiteral("DQMORVIL.INI")));
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("SERVER"), server);
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("BZ"), QStringLiteral("123-45-67890"));
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("ST"), mode);
+    ini.writeString(QStringLiteral("SET"), QStringLiteral("TIMEOUT"), timeout);
+}
 
 class SyncServerStandIn {
 public:
@@ -64,6 +81,15 @@ s.serve_forever()
         QStringList out;
         for (const QByteArray &r : requests())
             out << QString::fromLatin1(r.left(r.indexOf(' ')));
+        return out;
+    }
+    // The bodies posted to path, in order.
+    QList<QByteArray> bodiesTo(const QByteArray &path) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &r : requests())
+            if (r.startsWith(path + ' '))
+                out << r.mid(path.size() + 1);
         return out;
     }
     QList<QByteArray> requests() const

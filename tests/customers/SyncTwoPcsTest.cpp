@@ -19,12 +19,10 @@
 #include "customers/sync/uDQSync.h"
 
 #include "Dataset.h"
-#include "IniFile.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,35 +38,9 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QString kOk = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
-
-void writeAccount(const QString &server, const QString &mode)
-{
-    dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
-    ini.writeString("SET", "SERVER", server);
-    ini.writeString("SET", "BZ", "123-45-67890");
-    ini.writeString("SET", "ST", mode);
-    ini.writeString("SET", "TIMEOUT", "20");
-}
-
-template <class Pred> bool waitFor(Pred pred)
-{
-    const QDeadlineTimer limit(20000);
-    while (!pred() && !limit.hasExpired()) {
-        QCoreApplication::processEvents();
-        ::usleep(5000);
-    }
-    return pred();
-}
-
-QList<QByteArray> postsTo(const dqtest::SyncServerStandIn &server, const QByteArray &path)
-{
-    QList<QByteArray> out;
-    for (const QByteArray &r : server.requests())
-        if (r.startsWith(path + ' '))
-            out << r.mid(path.size() + 1);
-    return out;
-}
+using dqtest::kSyncOk;
+using dqtest::waitFor;
+using dqtest::writeSyncAccount;
 
 QString queueState(const QString &folder, const QString &id)
 {
@@ -117,14 +89,14 @@ TEST_F(SyncTwoPcsTest, ARowChangedDuringASlowPostStaysWaitingAndGoesOutNextWithT
     const QString id = "AAAAAAAAAAAAAAA1";
     queueEntry(folder.path(), id, "         1", "VIP");
     const QString gate = serverDir.filePath("answer");
-    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}},
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kSyncOk}, {"/customerUpdate", kSyncOk}},
                                      {{"/customerUpdate", gate}});
     ASSERT_GT(server.port, 0);
-    writeAccount(server.address(), "B");
+    writeSyncAccount(server.address(), "B");
     TSyncComm comm(folder.path());
     bool changed = false;
     comm.WhileWaiting = [&] {
-        if (!changed && !postsTo(server, "/customerUpdate").isEmpty()) {
+        if (!changed && !server.bodiesTo("/customerUpdate").isEmpty()) {
             changed = true;
             const pid_t child = fork();
             if (child == 0) {
@@ -155,7 +127,7 @@ TEST_F(SyncTwoPcsTest, ARowChangedDuringASlowPostStaysWaitingAndGoesOutNextWithT
     EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 1);
 
     ASSERT_TRUE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message));
-    const auto posts = postsTo(server, "/customerUpdate");
+    const auto posts = server.bodiesTo("/customerUpdate");
     ASSERT_EQ(posts.size(), 2);
     EXPECT_TRUE(posts[0].contains("&remark01=VIP"));
     EXPECT_TRUE(posts[1].contains("&remark01=VVIP"));
@@ -169,10 +141,10 @@ TEST_F(SyncTwoPcsTest, TwoProcessesSendingTheSameRowsPostEachOnce)
     for (int i = 0; i < ids.size(); ++i)
         queueEntry(folder.path(), ids[i], QString::number(i + 1).rightJustified(10), "VIP");
     const QString gate = serverDir.filePath("answer");
-    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}},
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kSyncOk}, {"/customerUpdate", kSyncOk}},
                                      {{"/customerUpdate", gate}});
     ASSERT_GT(server.port, 0);
-    writeAccount(server.address(), "B");
+    writeSyncAccount(server.address(), "B");
     const QList<SyncListRow> rows = logic.rows(DQSyncLogic::Waiting);
     ASSERT_EQ(rows.size(), 3);
     pid_t children[2];
@@ -186,7 +158,7 @@ TEST_F(SyncTwoPcsTest, TwoProcessesSendingTheSameRowsPostEachOnce)
         }
     }
     // Both are posting (the first row each could claim) before the server answers anyone.
-    const bool bothPosting = waitFor([&] { return postsTo(server, "/customerUpdate").size() >= 2; });
+    const bool bothPosting = waitFor([&] { return server.bodiesTo("/customerUpdate").size() >= 2; });
     QFile(gate).open(QIODevice::WriteOnly);
     for (pid_t child : children) {
         int status = 0;
@@ -194,7 +166,7 @@ TEST_F(SyncTwoPcsTest, TwoProcessesSendingTheSameRowsPostEachOnce)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_TRUE(bothPosting);
-    const auto posts = postsTo(server, "/customerUpdate");
+    const auto posts = server.bodiesTo("/customerUpdate");
     EXPECT_EQ(posts.size(), 3);
     for (const QString &id : ids) {
         int n = 0;
@@ -209,9 +181,9 @@ TEST_F(SyncTwoPcsTest, TwoProcessesSendingTheSameRowsPostEachOnce)
 // the two posts carry the same fields, the leading-blank rule included.
 TEST_F(SyncTwoPcsTest, BatchAndRealTimePostsOfOnePersonSendTheSameFields)
 {
-    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}});
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kSyncOk}, {"/customerUpdate", kSyncOk}});
     ASSERT_GT(server.port, 0);
-    writeAccount(server.address(), "R");
+    writeSyncAccount(server.address(), "R");
     const QString code = "         7";
     {
         Dataset dqm;
@@ -228,7 +200,7 @@ TEST_F(SyncTwoPcsTest, BatchAndRealTimePostsOfOnePersonSendTheSameFields)
     TSyncComm comm(folder.path());
     QString message;
     ASSERT_TRUE(logic.send(rows, comm, &message, DQSyncLogic::Sent));
-    const auto posts = postsTo(server, "/customerUpdate");
+    const auto posts = server.bodiesTo("/customerUpdate");
     ASSERT_EQ(posts.size(), 2);
     EXPECT_EQ(posts[0], posts[1]);
     EXPECT_TRUE(posts[1].contains("&remark02=_%C8%B8%BB%E7%BF%F8&")) << "a blank job before the trimmed title";
@@ -241,10 +213,10 @@ TEST_F(SyncTwoPcsTest, BatchAndRealTimePostsOfOnePersonSendTheSameFields)
 TEST_F(SyncTwoPcsTest, AMemoForAnUnknownSyncIdIsListedAsSuchNotRetriedAndDeletable)
 {
     dqtest::SyncServerStandIn server(serverDir.path(),
-                                     {{"/CSlogin", kOk}, {"/memo", QStringLiteral("ZZZZZZZZZZZZZZZ9|x|2024.03.05 10:30|주인없는 메모")},
+                                     {{"/CSlogin", kSyncOk}, {"/memo", QStringLiteral("ZZZZZZZZZZZZZZZ9|x|2024.03.05 10:30|주인없는 메모")},
                                       {"/memoDelete", ""}});
     ASSERT_GT(server.port, 0);
-    writeAccount(server.address(), "B");
+    writeSyncAccount(server.address(), "B");
     int inserts = 0;
     logic.CustomerBySyncId = SyncOwnerProvider(folder.path());
     logic.InsertMemo = [&](const QString &, const QString &, const QString &, const QString &, QString &) {
@@ -343,7 +315,7 @@ protected:
 // without leaving the person, is saved too (the id is no other PC's edit).
 TEST_F(SyncRecordWindowTest, APersonSavedTwiceInARowWithSyncOnKeepsBothEdits)
 {
-    writeAccount(QString(), "B");
+    writeSyncAccount(QString(), "B");
     storePerson(code, QString());
     show();
     for (const QString &info : {QStringLiteral("첫 수정"), QStringLiteral("둘째 수정")}) {
@@ -368,7 +340,7 @@ TEST_F(SyncRecordWindowTest, APersonSavedTwiceInARowWithSyncOnKeepsBothEdits)
 // save; one received during the edit stays on top of the user's own memo change.
 TEST_F(SyncRecordWindowTest, AReceivedMemoShowsInTheOpenRecordWindowAndSurvivesItsSave)
 {
-    writeAccount(QString(), "N");
+    writeSyncAccount(QString(), "N");
     storePerson(code, QStringLiteral("처음 메모"));
     show();
     EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("처음 메모"));

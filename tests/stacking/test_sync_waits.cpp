@@ -7,7 +7,6 @@
 #include "../customers/CustomerTables.h"
 #include "../customers/SyncServerStandIn.h"
 
-#include "IniFile.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "customers/sync/DQSyncLogic.h"
@@ -53,15 +52,11 @@ TEST(SyncWaits, AHangingServerLeavesTheWindowAnsweringAndTheCancelWorks)
         ASSERT_TRUE(c.Save());
     }
     QTemporaryDir serverDir;
-    const QString ok = R"({"result":"200","msg":"OK","bizRegNo":"1234567890"})";
     // The update is never answered: its gate file is never made.
-    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", ok}, {"/customerUpdate", ok}},
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", dqtest::kSyncOk}, {"/customerUpdate", dqtest::kSyncOk}},
                                      {{"/customerUpdate", serverDir.filePath("never")}});
     ASSERT_GT(server.port, 0);
-    dq::IniFile ini(xProgramLogPath("DQMORVIL.INI"));
-    ini.writeString("SET", "SERVER", server.address());
-    ini.writeString("SET", "BZ", "123-45-67890");
-    ini.writeString("SET", "TIMEOUT", "30");
+    dqtest::writeSyncAccount(server.address(), "B", "30");
 
     TFormDQSync w;
     w.DataFolder = folder.path();
@@ -69,12 +64,7 @@ TEST(SyncWaits, AHangingServerLeavesTheWindowAnsweringAndTheCancelWorks)
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &w; }));
     ASSERT_EQ(w.Grid(DQSyncLogic::Waiting)->rowCount(), 2);
 
-    auto updates = [&] {
-        int n = 0;
-        for (const QString &p : server.paths())
-            n += p == "/customerUpdate" ? 1 : 0;
-        return n;
-    };
+    auto updates = [&] { return server.bodiesTo("/customerUpdate").size(); };
     bool cancelled = false;
     xdesk::Steps steps;
     steps.then("the post waits on the server with the progress window up", [&] { return updates() == 1 && progressWindow(); },
