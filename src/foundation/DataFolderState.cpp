@@ -75,7 +75,8 @@ bool DataFolderState::tableWritable(const QString &tablePath)
     const QFileInfo table(tablePath);
     if (!table.exists())
         return true;
-    if (!pathWritable(tablePath))
+    // A folder that may not be written keeps the table's intent log from being made.
+    if (!pathWritable(tablePath) || !pathWritable(table.absolutePath()))
         return false;
     const QString base = table.completeBaseName();
     for (const char *ext : {".NSX", ".SMT"}) {

@@ -33,8 +33,8 @@ public:
 
     // Whether this user may write path (an existing file or folder), by the rule above.
     static bool mayWrite(const QString &path);
-    // Whether the table file at tablePath, its index and its memo file (those present) may be
-    // written: a table that may not is opened for reading only.
+    // Whether the table file at tablePath, its index and its memo file (those present) and
+    // its folder may be written: a table that may not is opened for reading only.
     static bool tableWritable(const QString &tablePath);
 
     // True the first time this process meets this folder in this state (a usable state

@@ -32,6 +32,18 @@ RowState lockLiveRow(xbase::Dataset &table, const QString &keyColumn, const QStr
     return RowState::Live;
 }
 
+bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *why)
+{
+    const RowState state = lockLiveRow(table, keyColumn, key);
+    if (state == RowState::Live)
+        return true;
+    if (why)
+        *why = state == RowState::Gone ? kRowGoneText : table.errorText();
+    if (state == RowState::Gone)
+        leaveGoneRow(table);
+    return false;
+}
+
 RowState rereadRow(xbase::Dataset &table, const QString &keyColumn, const QString &key)
 {
     const uint32_t rec = table.recNo();

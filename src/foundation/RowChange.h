@@ -5,11 +5,11 @@
 // PC may have deleted the row or given it to another customer. The record lock reads the
 // row again, so a save looks at it under the lock before it writes anything:
 //
-//     switch (dq::lockLiveRow(table, QStringLiteral("DQMS01"), customerKey)) {
-//     case dq::RowState::Live:   break;               // set the fields, then dq::storeRow()
-//     case dq::RowState::Gone:   return dq::kRowGoneText; // nothing written, no lock held
-//     case dq::RowState::Failed: return table.errorText();
-//     }
+//     if (!dq::beginRowChange(table, QStringLiteral("DQMS01"), customerKey, &why))
+//         return false;      // why: kRowGoneText (nothing written, no lock held) or the reason
+//     ... set the fields ...
+//     if (!dq::storeRow(table, &why))
+//         return false;      // taken back: the next try stores the row once
 //
 // A store that fails (a full disk, a share gone) takes its change back: an appended row is
 // not stored later by the next append or move, a changed row reads as stored again, and the
@@ -44,6 +44,11 @@ enum class RowState {
 // Live: the lock is held. Gone and Failed: no lock is left behind and nothing is changed.
 // REQUIRES: the current row is a stored row (not one appendBlank() began).
 RowState lockLiveRow(xbase::Dataset &table, const QString &keyColumn = QString(), const QString &key = QString());
+
+// lockLiveRow() as a save begins with it: true when Live (the lock held); otherwise false
+// with *why the text for the user (kRowGoneText, or the engine's reason), and a row that is
+// gone left (leaveGoneRow()).
+bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *why);
 
 // Reads the current row again from the file, as it is stored now, without a lock (for the
 // start of an edit: the window then shows what other PCs saved meanwhile). Gone and Live as

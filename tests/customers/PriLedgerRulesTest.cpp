@@ -331,7 +331,7 @@ TEST_F(PriLedgerRulesTest, ImportRowCleansTheCellsAndBuildsTheSearchColumns)
     };
     const QStringList liveBefore = liveRows();
     import.ImportRow("skip", row({{1, "777"}, {2, QString::fromUtf8("홍\xF0\x9F\x98\x80")}}), answer);
-    EXPECT_EQ(answer, "F");
+    EXPECT_TRUE(answer.startsWith("F\t") && answer.size() > 2) << "not stored, and why";
     EXPECT_EQ(liveRows(), liveBefore) << "no blank or half-written person";
     EXPECT_FALSE(dqm.seekExact(PersonTable::padCode("777")));
     import.ImportRow("skip", row({{1, "778"}, {2, "다음사람"}}), answer);

@@ -74,6 +74,25 @@ TEST_F(ReadOnlyDataTest, ALedgerWithAReadOnlyIndexOpensForViewingAndRefusesWriti
     EXPECT_FALSE(error.contains(QStringLiteral("다른 사용자"))) << error.toStdString();
 }
 
+TEST_F(ReadOnlyDataTest, ALedgerInAReadOnlyFolderOpensForViewing)
+{
+    const QFile::Permissions was = QFile::permissions(folder.path());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    {
+        EXPECT_EQ(DataFolderState::check(folder.path()).kind(), DataFolderState::Kind::ReadOnly);
+        Dataset t;
+        QString error;
+        EXPECT_TRUE(DQLstLogic::open(folder.path(), t, kReadOnlyCode, "C", &error)) << error.toStdString();
+        EXPECT_EQ(t.field("DQLST03").trimmed(), "하나");
+        DQLstLogic::Line l;
+        l.date = "2026.03.05";
+        EXPECT_FALSE(DQLstLogic::saveLine(t, true, kReadOnlyCode, "C", l, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("읽기 전용"))) << error.toStdString();
+    }
+    QFile::setPermissions(folder.path(), was);
+}
+
 TEST(ReadOnlyStatus, APermissionAndAFullDiskAreNamedAsTheyAre)
 {
     const QString file = "/data/고객 자료/DQM.NSX";

@@ -109,23 +109,19 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
     // meanwhile gets nothing written, neither itself nor its person. The lock is let go for
     // the person's steps (a person's delete clears the links of employee rows, this one's
     // too) and taken again, with a second look, for the row's own write.
-    auto rowGone = [&](dq::RowState state) {
-        if (state == dq::RowState::Gone) {
-            dq::leaveGoneRow(dqcmem);
-            if (error)
-                *error = dq::kRowGoneText;
-            return Result::Gone;
-        }
+    auto beginRow = [&] {
+        QString why;
+        if (dq::beginRowChange(dqcmem, QStringLiteral("DQCMEM06"), company.code, &why))
+            return Result::Saved;
         if (error)
-            *error = corpMembersEngineText(dqcmem);
-        return Result::Failed;
+            *error = why;
+        return why == dq::kRowGoneText ? Result::Gone : Result::Failed;
     };
     // The person the row links is the one stored now, not the one the window read.
     EmployeeEntry stored;
     if (!insert) {
-        if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
-            state != dq::RowState::Live)
-            return rowGone(state);
+        if (const Result r = beginRow(); r != Result::Saved)
+            return r;
         stored = read(dqcmem);
         before = &stored;
         dqcmem.unlockRecord();
@@ -222,9 +218,8 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
     if (insert) {
         if (!dqcmem.appendBlank())
             return fail(corpMembersEngineText(dqcmem));
-    } else if (const dq::RowState state = dq::lockLiveRow(dqcmem, QStringLiteral("DQCMEM06"), company.code);
-               state != dq::RowState::Live) {
-        return rowGone(state);
+    } else if (const Result r = beginRow(); r != Result::Saved) {
+        return r;
     }
     const PersonFields row = {{"DQCMEM01", entry.personCode}, {"DQCMEM02", entry.department},
                               {"DQCMEM03", entry.title},      {"DQCMEM04", entry.name},

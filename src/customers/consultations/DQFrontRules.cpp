@@ -232,19 +232,8 @@ bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
             fail(error, table);
             return false;
         }
-    } else {
-        switch (dq::lockLiveRow(table)) {
-        case dq::RowState::Live:
-            break;
-        case dq::RowState::Gone:
-            dq::leaveGoneRow(table);
-            if (error)
-                *error = dq::kRowGoneText;
-            return false;
-        case dq::RowState::Failed:
-            fail(error, table);
-            return false;
-        }
+    } else if (!dq::beginRowChange(table, QString(), QString(), error)) {
+        return false;
     }
     // The presets are display only: the staff mark "_" of a fresh installation and a telephone
     // left at its "01" or its empty mask store nothing.

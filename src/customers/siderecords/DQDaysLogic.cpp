@@ -341,19 +341,8 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
 
     // A changed row is held from here on, and looked at first: a row another PC deleted
     // meanwhile gets nothing written, neither itself nor a planner line.
-    if (!isNew) {
-        switch (dq::lockLiveRow(dqms, QStringLiteral("DQMS01"), c.customerKey)) {
-        case dq::RowState::Live:
-            break;
-        case dq::RowState::Gone:
-            dq::leaveGoneRow(dqms);
-            if (error)
-                *error = dq::kRowGoneText;
-            return false;
-        case dq::RowState::Failed:
-            return fail();
-        }
-    }
+    if (!isNew && !dq::beginRowChange(dqms, QStringLiteral("DQMS01"), c.customerKey, error))
+        return false;
     auto plannerFailed = [&] {
         if (!isNew)
             dq::takeBack(dqms);

@@ -166,14 +166,8 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
             if (!seekLive(t.dqms, anniversaryKey(customerKey, row), stored, error))
                 return false;
             if (stored) {
-                if (const dq::RowState state = dq::lockLiveRow(t.dqms, QStringLiteral("DQMS01"), customerKey);
-                    state != dq::RowState::Live) {
-                    if (state == dq::RowState::Failed)
-                        return famFail(t.dqms, error);
-                    if (error)
-                        *error = dq::kRowGoneText;
+                if (!dq::beginRowChange(t.dqms, QStringLiteral("DQMS01"), customerKey, error))
                     return false;
-                }
             } else if (!t.dqms.appendBlank()) {
                 return famFail(t.dqms, error);
             }
@@ -212,16 +206,8 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         if (!member && m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())
             continue;
         if (member) {
-            switch (dq::lockLiveRow(t.fam, QStringLiteral("DQFAM01"), customerKey)) {
-            case dq::RowState::Live:
-                break;
-            case dq::RowState::Gone:
-                if (error)
-                    *error = dq::kRowGoneText;
+            if (!dq::beginRowChange(t.fam, QStringLiteral("DQFAM01"), customerKey, error))
                 return false;
-            case dq::RowState::Failed:
-                return famFail(t.fam, error);
-            }
         } else if (!t.fam.appendBlank()) {
             return famFail(t.fam, error);
         }

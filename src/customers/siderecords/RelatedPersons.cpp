@@ -53,18 +53,8 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
     if (append) {
         if (!rel.appendBlank())
             return fail();
-    } else {
-        switch (dq::lockLiveRow(rel, QStringLiteral("DQREL01"), owner)) {
-        case dq::RowState::Live:
-            break;
-        case dq::RowState::Gone:
-            dq::leaveGoneRow(rel);
-            if (error)
-                *error = dq::kRowGoneText;
-            return false;
-        case dq::RowState::Failed:
-            return fail();
-        }
+    } else if (!dq::beginRowChange(rel, QStringLiteral("DQREL01"), owner, error)) {
+        return false;
     }
     if (!rel.setField(QStringLiteral("DQREL01"), owner))
         return fail();

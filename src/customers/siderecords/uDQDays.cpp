@@ -255,15 +255,19 @@ void TFormDQDays::EditRecord()
     // The edit starts from the row as stored now: another PC may have changed or deleted it.
     if (QString text; dq::rereadForEdit(*dqms_, QStringLiteral("DQMS01"), CustomerKey, &text) != dq::RowState::Live) {
         xMessage(text);
-        const uint32_t shown = dqms_->recNo();
-        model_->reload();
-        selectGridRecord(DBGrid1, model_, shown);
-        dqms_->go(shown);
-        showRow();
+        showStoredRow(dqms_->recNo());
         return;
     }
     showRow();
     setMode(Mode::Edit);
+}
+
+void TFormDQDays::showStoredRow(uint32_t rec)
+{
+    model_->reload();
+    selectGridRecord(DBGrid1, model_, rec);
+    dqms_->go(rec);
+    showRow();
 }
 
 void TFormDQDays::SaveRecord()
@@ -284,25 +288,15 @@ void TFormDQDays::SaveRecord()
     QString error;
     if (!DQDaysLogic::saveAnniversary(*dqms_, mode_ == Mode::New, entry, c, copy, &error)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // Deleted on another PC: nothing was written; the stored rows show.
-            const uint32_t shown = dqms_->recNo();
-            model_->reload();
-            setMode(Mode::View);
-            selectGridRecord(DBGrid1, model_, shown);
-            dqms_->go(shown);
-            showRow();
+        if (error != dq::kRowGoneText) {
+            xEditDQMS02->setFocus();
             return;
         }
-        xEditDQMS02->setFocus();
-        return;
+        // Deleted on another PC: nothing was written; the stored rows show.
     }
     const uint32_t rec = dqms_->recNo();
-    model_->refresh();
     setMode(Mode::View);
-    selectGridRecord(DBGrid1, model_, rec);
-    dqms_->go(rec);
-    showRow();
+    showStoredRow(rec);
 }
 
 void TFormDQDays::CancelEdit()

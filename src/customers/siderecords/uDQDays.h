@@ -7,6 +7,7 @@
 #include "customers/siderecords/DQDaysLogic.h"
 #include "uLibDQ.h"
 
+#include <cstdint>
 #include <QDialog>
 
 #include <functional>
@@ -85,6 +86,8 @@ protected:
 private:
     void setMode(Mode mode);
     void showRow();
+    // Counts the rows again, selects and shows row rec (or the row the table stands on).
+    void showStoredRow(uint32_t rec);
     void recount();
     void pickCalendar();
     void pickTitle();

@@ -106,18 +106,8 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     if (isNew) {
         if (!t.appendBlank())
             return lstFail(t, error);
-    } else {
-        switch (dq::lockLiveRow(t, QStringLiteral("DQLST01"), key(code, kind))) {
-        case dq::RowState::Live:
-            break;
-        case dq::RowState::Gone:
-            dq::leaveGoneRow(t);
-            if (error)
-                *error = dq::kRowGoneText;
-            return false;
-        case dq::RowState::Failed:
-            return lstFail(t, error);
-        }
+    } else if (!dq::beginRowChange(t, QStringLiteral("DQLST01"), key(code, kind), error)) {
+        return false;
     }
     bool ok = (!isNew || t.setField(QStringLiteral("DQLST08"), QStringLiteral("99:99")))
               && t.setField(QStringLiteral("DQLST01"), key(code, kind)) && t.setField(QStringLiteral("DQLST02"), line.date)

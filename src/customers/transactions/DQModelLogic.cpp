@@ -44,11 +44,7 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
                 *error = t.errorText();
             return false;
         }
-    } else if (const dq::RowState state = dq::lockLiveRow(t); state != dq::RowState::Live) {
-        if (state == dq::RowState::Gone)
-            dq::leaveGoneRow(t);
-        if (error)
-            *error = state == dq::RowState::Gone ? dq::kRowGoneText : t.errorText();
+    } else if (!dq::beginRowChange(t, QString(), QString(), error)) {
         return false;
     }
     const QList<QPair<const char *, QString>> values = {
