@@ -499,10 +499,14 @@ void TRecordWindow::ShowRecordCount()
 void TRecordWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && table_->isOpen()) {
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (table_->isOpen()) {
         places_.forget();
         ShowRecordCount();
     }
+    if (mode() == PersonMode::View)
+        refreshMemo();
 }
 
 void TRecordWindow::ClearFields()
@@ -698,13 +702,6 @@ void TRecordWindow::refreshMemo()
     shownMemo_ = memo;
     Memo1->setPlainText(memo);
     loading_ = wasLoading;
-}
-
-void TRecordWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && mode() == PersonMode::View)
-        refreshMemo();
 }
 
 void TRecordWindow::editRecord()
