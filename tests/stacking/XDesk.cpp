@@ -10,12 +10,28 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+
+#include <typeinfo>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace xdesk {
+
+QWidget *shown(const char *className)
+{
+    const QWidgetList all = QApplication::topLevelWidgets();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
+            return *it;
+    return nullptr;
+}
+
+bool hasKeyboard(const QWidget *w)
+{
+    return w && w->isVisible() && QApplication::activeWindow() == w && activeWindow() == xid(w);
+}
 
 namespace {
 

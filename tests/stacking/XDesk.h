@@ -31,6 +31,12 @@ std::optional<QPoint> frameTopLeft(const QWidget *window);
 // The X window of a top-level widget.
 quint64 xid(const QWidget *window);
 
+// The visible top-level window of a class (or whose type name holds className), the newest
+// first; null when none.
+QWidget *shown(const char *className);
+// Whether the window is shown and has the keyboard, for Qt and for the window manager.
+bool hasKeyboard(const QWidget *w);
+
 // Keys as xdotool names them ("F9", "Escape", "Return", "ctrl+a"), one after the other.
 void keys(const QStringList &names);
 // Text typed key by key (ASCII).

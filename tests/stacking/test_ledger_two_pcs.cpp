@@ -25,27 +25,12 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <typeinfo>
 
 using xdesk::waitUntil;
 
 namespace {
 
 const QString kLedgerCode = "       777";
-
-bool keyboardIn(const QWidget *w)
-{
-    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
-}
-
-QWidget *shownWindow(const char *className)
-{
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
-            return *it;
-    return nullptr;
-}
 
 QString labelTexts(const QWidget *w)
 {
@@ -107,7 +92,7 @@ TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow
     w.CustomerName = QStringLiteral("(주)칠칠상사");
     w.CustomerKind = "C";
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return keyboardIn(&w); }));
+    ASSERT_TRUE(waitUntil([&] { return xdesk::hasKeyboard(&w); }));
     // The ledger opens on its last line; the user goes up to ITEMA and presses F3.
     xdesk::keys({"Up"});
     ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == "ITEMA"; }));
@@ -126,14 +111,14 @@ TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow
     xdesk::Steps steps;
     steps.then("F12 with the caret in the price box", [] { return true; }, [] { xdesk::keys({"F12"}); })
         .then("the message", [&] {
-            QWidget *m = shownWindow("TFormDQMessage");
-            return m && keyboardIn(m);
+            QWidget *m = xdesk::shown("TFormDQMessage");
+            return m && xdesk::hasKeyboard(m);
         }, [&] {
-            told = labelTexts(shownWindow("TFormDQMessage"));
+            told = labelTexts(xdesk::shown("TFormDQMessage"));
             xdesk::screenshot("ledger-line-deleted-elsewhere");
             xdesk::keys({"Return"});
         })
-        .then("back in the ledger", [&] { return keyboardIn(&w) && !shownWindow("TFormDQMessage"); });
+        .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessage"); });
     ASSERT_TRUE(steps.run());
     EXPECT_TRUE(told.contains(QStringLiteral("저장할 자료를 찾을 수 없습니다"))) << told.toStdString();
 

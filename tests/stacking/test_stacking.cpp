@@ -40,20 +40,8 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
-// The visible top-level window of a class, the newest first; null when none.
-QWidget *shown(const char *className)
-{
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
-            return *it;
-    return nullptr;
-}
-
-bool hasKeyboard(const QWidget *w)
-{
-    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
-}
+using xdesk::hasKeyboard;
+using xdesk::shown;
 
 void addRow(const std::function<bool(const QString &, dq::xbase::Dataset &, bool, bool)> &opener,
             const QString &folder, const QHash<QString, QString> &values)
