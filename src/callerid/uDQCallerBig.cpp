@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QResizeEvent>
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
@@ -289,11 +288,7 @@ void TFormDQCallerBig::fitCallerText()
         MemoCID->setFont(f);
 }
 
-void TFormDQCallerBig::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    fitCallerText();
-}
+
 
 bool TFormDQCallerBig::memoEditing() const { return BitBtnMemoSave->isEnabled(); }
 bool TFormDQCallerBig::pictureEditing() const { return BitBtnPicSave->isEnabled(); }
@@ -529,6 +524,9 @@ void TFormDQCallerBig::keyPressEvent(QKeyEvent *event)
 
 bool TFormDQCallerBig::eventFilter(QObject *watched, QEvent *event)
 {
+    // The caller's lines follow the width their box gets (the right side shown or hidden).
+    if (watched == MemoCID && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { fitCallerText(); });
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int k = key->key();

@@ -350,7 +350,7 @@ TEST_F(AddressWindows, PostMainBrowsesFindsAddsAndDeletes)
     EXPECT_EQ(w.mode(), AddressMode::Browse);
     EXPECT_EQ(w.model()->rowCount(), 5);
     EXPECT_EQ(w.table().field("ETC").trimmed(), "서울 강남구 역삼2동");
-    EXPECT_EQ(w.StaticTextRec->text(), "5 / 5");
+    EXPECT_EQ(w.StaticTextRec->text(), "4 / 5"); // its place in the order shown, not its record number
 
     // Delete asks first; "no" keeps the row.
     messages.answers = {false, true};

@@ -336,7 +336,8 @@ TEST_F(CallerBigWindowTest, TheCallersLinesAreShownWholeAtTheDefaultLayout)
 {
     TFormDQCallerBig &w = show("         7");
     w.ShowCaller(QStringLiteral("062 -727-0000"), QStringLiteral(" 고객성명 : 홍길동\r\n 고객정보 : 단골"));
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents(); // the layout, then the fitting of the lines to it
     const QFontMetrics metrics(w.MemoCID->font());
     for (const QString &line : w.MemoCID->toPlainText().split('\n'))
         EXPECT_LE(metrics.horizontalAdvance(line), w.MemoCID->viewport()->width()) << line.toStdString();

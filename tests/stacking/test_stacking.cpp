@@ -3,7 +3,7 @@
 // stay-on-top window is not hidden behind it, no window covers the main tool bar, and a
 // window reopened again and again stays where it was. DQRUN as a user starts it: the main
 // window over a demo data folder; keys and clicks go through the X server.
-#include "XDesk.h"
+#include "DqrunOnX.h"
 
 #include "../report/BiffFixture.h"
 
@@ -40,9 +40,6 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
-using xdesk::hasKeyboard;
-using xdesk::shown;
-
 void addRow(const std::function<bool(const QString &, dq::xbase::Dataset &, bool, bool)> &opener,
             const QString &folder, const QHash<QString, QString> &values)
 {
@@ -55,54 +52,16 @@ void addRow(const std::function<bool(const QString &, dq::xbase::Dataset &, bool
     ASSERT_TRUE(t.commit());
 }
 
-class Stacking : public ::testing::Test {
+class Stacking : public DqrunOnX {
 protected:
-    void SetUp() override
+    void addRows() override
     {
-        ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
-        data_ = tmp_.path() + "/DATA";
-        dq::DemoOptions demo;
-        demo.persons = 20;
-        demo.companies = 5;
-        ASSERT_TRUE(dq::createDemoFolder(data_, demo).errors.isEmpty());
-        dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
         // A quotation and an older-book company with one document line.
         addRow(OpenTableDQGJ, data_, {{"DQGJ01", "         1"}, {"DQGJ02", "2024.03.05"}, {"DQGJ04", QStringLiteral("대한상사")}});
         addRow(OpenTableDQGJS, data_, {{"DQGJS01", "         1"}, {"DQGJS02", QStringLiteral("모니터")}});
         addRow(OpenTableYQDOC, data_, {{"YQDOC01", "         1"}, {"YQDOC03", QStringLiteral("갑상사")}});
         addRow(OpenTableYQDOCLST, data_, {{"LST01", "         1"}, {"LST02", "A1"}, {"LST13", QStringLiteral("모니터")}});
-        registerDQRunWindows();
-        main_ = std::make_unique<TFormMainDQ>();
-        main_->createLongLivedWindows();
-        main_->show();
-        ASSERT_TRUE(waitUntil([&] { return hasKeyboard(main_.get()); })) << "the main window never got the keyboard";
     }
-
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != main_.get())
-                w->close();
-        main_.reset();
-    }
-
-    // Opens a long-lived window from the main menu, as a click on its item does, and waits
-    // until it has the keyboard.
-    QWidget *openFromMenu(const char *item, const char *window)
-    {
-        QAction *a = main_->menuAction(QString::fromLatin1(item));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        a->trigger();
-        QWidget *w = main_->longLivedWindow(QString::fromLatin1(window));
-        EXPECT_TRUE(waitUntil([&] { return hasKeyboard(w); })) << window << " did not get the keyboard";
-        return w;
-    }
-
-    dqtest::TempProgramFolder tmp_;
-    QString data_;
-    std::unique_ptr<TFormMainDQ> main_;
 };
 
 // One way to a dialog: the window the user opens from the main menu, then keys pressed in it;
@@ -153,7 +112,7 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
                 xdesk::keys({QString::fromLatin1(key)});
             });
             steps.then(QStringLiteral("%1 above its caller with the keyboard").arg(QString::fromLatin1(cls)), [&chain, cls] {
-                QWidget *w = shown(cls);
+                QWidget *w = shownWindow(cls);
                 QWidget *below = chain.last(); // the caller: the last of the chain still shown
                 for (qsizetype k = chain.size() - 1; k > 0 && !chain[k]->isVisible(); --k)
                     below = chain[k - 1];
@@ -162,9 +121,9 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
                             QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-",
                             xdesk::activeWindow(), xdesk::xid(w), int(xdesk::above(w, below)),
                             QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-");
-                return w && w != chain.last() && hasKeyboard(w) && xdesk::above(w, below);
+                return w && w != chain.last() && keyboardIn(w) && xdesk::above(w, below);
             }, [&chain, &focusBefore, &way, cls, last] {
-                QWidget *w = shown(cls);
+                QWidget *w = shownWindow(cls);
                 if (last) {
                     xdesk::screenshot(QString::fromLatin1(way.name));
                     EXPECT_TRUE(w->windowTitle().contains(QString::fromLatin1(way.titleHas))) << str(w->windowTitle());
@@ -191,7 +150,7 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
             });
             steps.then(QStringLiteral("keyboard back %1").arg(i), [&] {
                 const qsizetype n = chain.size();
-                return n <= 1 || (hasKeyboard(chain[n - 2]) && QApplication::focusWidget() == focusBefore[n - 2]);
+                return n <= 1 || (keyboardIn(chain[n - 2]) && QApplication::focusWidget() == focusBefore[n - 2]);
             }, [&] {
                 if (chain.size() > 1) {
                     chain.removeLast();
@@ -204,7 +163,7 @@ TEST_F(Stacking, DialogsOpenAboveTheirCallersWithTheKeyboardAndGiveItBack)
         if (ok)
             EXPECT_EQ(chain.size(), 1);
         first->close();
-        waitUntil([&] { return hasKeyboard(main_.get()); });
+        waitUntil([&] { return keyboardIn(main_.get()); });
     }
 }
 
@@ -219,9 +178,9 @@ TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
     ASSERT_NE(record, nullptr);
     QWidget *grid = QApplication::focusWidget();
     xdesk::keys({"F7"});
-    waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); });
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
-        << "record window active: " << hasKeyboard(record) << ", above the ledger: " << xdesk::above(record, ledger);
+    waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); });
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); }))
+        << "record window active: " << keyboardIn(record) << ", above the ledger: " << xdesk::above(record, ledger);
     xdesk::screenshot("company-ledger-F7");
     // Lifted above the ledger, it still leaves the main tool bar uncovered.
     QToolButton *mail = main_->toolButton("SpeedButtonMailSend");
@@ -241,13 +200,13 @@ TEST_F(Stacking, RecordWindowComesAboveTheStayOnTopLedger)
                 uncovered = QPoint(x, y);
     ASSERT_TRUE(uncovered) << "the record window covers the whole ledger";
     xdesk::click(ledger, *uncovered);
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(ledger); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(ledger); }));
     xdesk::keys({"F7"});
-    EXPECT_TRUE(waitUntil([&] { return hasKeyboard(record) && xdesk::above(record, ledger); }))
-        << "shown again: active " << hasKeyboard(record) << ", above the ledger " << xdesk::above(record, ledger);
+    EXPECT_TRUE(waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); }))
+        << "shown again: active " << keyboardIn(record) << ", above the ledger " << xdesk::above(record, ledger);
 
     xdesk::keys({"Escape"});
-    EXPECT_TRUE(waitUntil([&] { return !record->isVisible() && hasKeyboard(ledger); }));
+    EXPECT_TRUE(waitUntil([&] { return !record->isVisible() && keyboardIn(ledger); }));
     EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
@@ -261,7 +220,7 @@ TEST_F(Stacking, NoWindowCoversTheMainToolBar)
     xdesk::click(front, front->rect().center());
     QWidget *consult = main_->longLivedWindow("FormDQFront");
     ASSERT_NE(consult, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(consult); }));
+    ASSERT_TRUE(waitUntil([&] { return keyboardIn(consult); }));
     QToolButton *mail = main_->toolButton("SpeedButtonMailSend");
     ASSERT_NE(mail, nullptr);
     const QRect bar(mail->parentWidget()->mapToGlobal(QPoint(0, 0)), mail->parentWidget()->size());
@@ -270,7 +229,7 @@ TEST_F(Stacking, NoWindowCoversTheMainToolBar)
     xdesk::click(mail, mail->rect().center());
     QWidget *mailWindow = main_->longLivedWindow("FormDQMailSend");
     ASSERT_NE(mailWindow, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return hasKeyboard(mailWindow); })) << "the click did not reach the tool bar";
+    EXPECT_TRUE(waitUntil([&] { return keyboardIn(mailWindow); })) << "the click did not reach the tool bar";
     xdesk::screenshot("consultations-and-tool-bar");
 }
 
@@ -284,7 +243,7 @@ TEST_F(Stacking, TypingAfterAMessageReplacesTheSearchText)
     QString typed;
     xdesk::Steps steps;
     steps.then("F5", [] { return true; }, [] { xdesk::keys({"F5"}); })
-        .then("search window", [&] { return hasKeyboard(shown("TFormDQGJFound")); },
+        .then("search window", [&] { return keyboardIn(shownWindow("TFormDQGJFound")); },
               [&] {
                   box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                   ASSERT_NE(box, nullptr);
@@ -292,19 +251,19 @@ TEST_F(Stacking, TypingAfterAMessageReplacesTheSearchText)
                   xdesk::keys({"Return"});
               })
         .then("message above the search window", [&] {
-            QWidget *m = shown("TFormDQMessage");
-            return m && hasKeyboard(m) && xdesk::above(m, shown("TFormDQGJFound"));
+            QWidget *m = shownWindow("TFormDQMessage");
+            return m && keyboardIn(m) && xdesk::above(m, shownWindow("TFormDQGJFound"));
         }, [] {
             xdesk::screenshot("search-message");
             xdesk::keys({"Return"});
         })
-        .then("search box has the keyboard", [&] { return box && hasKeyboard(shown("TFormDQGJFound")) && QApplication::focusWidget() == box; },
+        .then("search box has the keyboard", [&] { return box && keyboardIn(shownWindow("TFormDQGJFound")) && QApplication::focusWidget() == box; },
               [] { xdesk::type("abc"); })
         .then("typed", [&] {
             typed = box ? box->text() : QString();
             return typed == QLatin1String("abc");
         }, [] { xdesk::keys({"Escape"}); })
-        .then("closed", [&] { return hasKeyboard(list); });
+        .then("closed", [&] { return keyboardIn(list); });
     EXPECT_TRUE(steps.run()) << "the search box holds \"" << str(typed) << "\"";
 }
 
@@ -355,9 +314,9 @@ TEST_F(Stacking, AWindowReopenedTenTimesStaysWhereItWas)
                 ASSERT_NE(window, nullptr);
                 xdesk::Steps steps;
                 steps.then("key", [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(r.key)}); })
-                    .then("dialog at its place", [&] { return hasKeyboard(shown(r.cls)) && placed(shown(r.cls)); },
+                    .then("dialog at its place", [&] { return keyboardIn(shownWindow(r.cls)) && placed(shownWindow(r.cls)); },
                           [] { xdesk::keys({"Escape"}); })
-                    .then("closed", [&] { return hasKeyboard(window); });
+                    .then("closed", [&] { return keyboardIn(window); });
                 EXPECT_TRUE(steps.run()) << "opening " << i << ": " << place.x() << "," << place.y() << ", stored "
                                          << stored.x() << "," << stored.y();
             }
@@ -407,12 +366,12 @@ TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
     steps.then("pop-up menu", [] { return true; },
                [&] { xdesk::click(grid->viewport(), grid->viewport()->rect().center(), 3); })
         .then("menu shown", [] { return QApplication::activePopupWidget() != nullptr; }, [] { xdesk::keys({"3"}); })
-        .then("import window", [&] { return hasKeyboard(shown("TFormExcel2DBF")) || hasKeyboard(shown("QFileDialog")); },
+        .then("import window", [&] { return keyboardIn(shownWindow("TFormExcel2DBF")) || keyboardIn(shownWindow("QFileDialog")); },
               [&] {
-                  if (!shown("QFileDialog"))
+                  if (!shownWindow("QFileDialog"))
                       xdesk::keys({"F2"}); // the window asks for the workbook by itself, or F2 does
               })
-        .then("file dialog", [&] { return hasKeyboard(shown("QFileDialog")); }, [&] { xdesk::type(file); })
+        .then("file dialog", [&] { return keyboardIn(shownWindow("QFileDialog")); }, [&] { xdesk::type(file); })
         .then("file name typed", [&] {
             // Keys typed while the file dialog's completer pops up are now and then lost on
             // their way through the X server; the user then types the name once more.
@@ -432,31 +391,31 @@ TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
             return false;
         }, [] { xdesk::keys({"Return"}); })
         .then("workbook read", [&] {
-            QWidget *w = shown("TFormExcel2DBF");
-            return hasKeyboard(w) && !shown("QFileDialog");
+            QWidget *w = shownWindow("TFormExcel2DBF");
+            return keyboardIn(w) && !shownWindow("QFileDialog");
         }, [] { xdesk::keys({"F12"}); })
         .then("import mode above the import window", [&] {
-            QWidget *w = shown("TFormExcel2Stat");
-            return w && hasKeyboard(w) && xdesk::above(w, shown("TFormExcel2DBF"));
+            QWidget *w = shownWindow("TFormExcel2Stat");
+            return w && keyboardIn(w) && xdesk::above(w, shownWindow("TFormExcel2DBF"));
         }, [] {
             xdesk::screenshot("import-mode");
             xdesk::keys({"F12"});
         })
         .then("imported, the ledger has the keyboard", [&] {
-            if (QWidget *m = shown("TFormDQMessage"); m && hasKeyboard(m)) {
+            if (QWidget *m = shownWindow("TFormDQMessage"); m && keyboardIn(m)) {
                 xdesk::keys({"Return"}); // a report of the import
                 return false;
             }
-            return !shown("TFormExcel2DBF") && hasKeyboard(ledger);
+            return !shownWindow("TFormExcel2DBF") && keyboardIn(ledger);
         }, [] { xdesk::keys({"F11"}); })
         .then("F11 reached the ledger", [&] {
-            QWidget *w = shown("TFormCorpScope");
-            return w && hasKeyboard(w) && xdesk::above(w, ledger);
+            QWidget *w = shownWindow("TFormCorpScope");
+            return w && keyboardIn(w) && xdesk::above(w, ledger);
         }, [] {
             xdesk::screenshot("import-then-F11");
             xdesk::keys({"Escape"});
         })
-        .then("back", [&] { return hasKeyboard(ledger); });
+        .then("back", [&] { return keyboardIn(ledger); });
     EXPECT_TRUE(steps.run());
 }
 

@@ -3,7 +3,7 @@
 // opened from the tool bar while a stay-on-top ledger is open, a key named in a dialog's
 // button, the keyboard back after an export dialog, and every window's frame on a 1366 x 768
 // screen. Keys and clicks go through the X server.
-#include "XDesk.h"
+#include "DqrunOnX.h"
 
 #include "DQRunWindows.h"
 #include "DataFolderSetup.h"
@@ -44,77 +44,7 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
-QWidget *shownWindow(const char *className)
-{
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->isVisible() && ((*it)->inherits(className) || QByteArray(typeid(**it).name()).contains(className)))
-            return *it;
-    return nullptr;
-}
-
-bool keyboardIn(const QWidget *w)
-{
-    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
-}
-
-class KeyboardWindows : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
-        data_ = tmp_.path() + "/DATA";
-        dq::DemoOptions demo;
-        demo.persons = 20;
-        demo.companies = 5;
-        ASSERT_TRUE(dq::createDemoFolder(data_, demo).errors.isEmpty());
-        dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
-        registerDQRunWindows();
-        main_ = std::make_unique<TFormMainDQ>();
-        main_->createLongLivedWindows();
-        main_->show();
-        ASSERT_TRUE(waitUntil([&] { return keyboardIn(main_.get()); })) << "the main window never got the keyboard";
-    }
-
-    void TearDown() override
-    {
-        // A window left in the middle of an entry asks before it closes: the question is
-        // answered no, so that the test ends.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        answer.start(200);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != main_.get())
-                w->close();
-        main_.reset();
-    }
-
-    QWidget *openFromMenu(const char *item, const char *window)
-    {
-        QAction *a = main_->menuAction(QString::fromLatin1(item));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        a->trigger();
-        QWidget *w = main_->longLivedWindow(QString::fromLatin1(window));
-        EXPECT_TRUE(waitUntil([&] { return keyboardIn(w); })) << window << " did not get the keyboard";
-        return w;
-    }
-
-    // The first screen row below the main tool bar.
-    int barBottom() const
-    {
-        QToolButton *b = main_->toolButton("SpeedButtonMailSend");
-        return b ? b->parentWidget()->mapToGlobal(QPoint(0, b->parentWidget()->height())).y() : 0;
-    }
-
-    dqtest::TempProgramFolder tmp_;
-    QString data_;
-    std::unique_ptr<TFormMainDQ> main_;
-};
+using KeyboardWindows = DqrunOnX;
 
 // The SMS window after its login message ("no account"): it has the keyboard, stands below the
 // tool bar, and Esc closes it alone, giving the keyboard back to the window it came from.
