@@ -371,7 +371,8 @@ TEST(BackupWindow, APasswordTypedInTheWindowMakesTheArchiveAndRestoresIt)
         TFormDQBackHard window;
         window.show();
         ASSERT_TRUE(window.OpenArchive(file));
+        messages.answers.push_back(true); // the restore asks first
         window.Restore();
-        EXPECT_TRUE(window.lastResult().ok()) << file.toStdString();
+        EXPECT_TRUE(window.lastResult().ok()) << file.toStdString() << " " << messages.messages.join("|").toStdString();
     }
 }
