@@ -223,6 +223,21 @@ public:
     int tagForKeyLook(const QString &tag);
     bool requireRow();
     bool mayChangeRow() const { return appendDeferred || dbf->exclusive() || tableLocked || lockedRecords.count(recno) > 0; }
+    // The current row may be changed now: open for writing, a row, its lock (beginChange()
+    // without the failures it tells).
+    bool mayChangeNow() const { return dbf && (recno != 0 || appendDeferred) && !dbf->readOnly() && mayChangeRow(); }
+    // Text into a C column of the row, as FieldCodec::fitText() shapes it (cut on a character
+    // boundary, blank-padded), without an image of its own.
+    void putText(const FieldInfo &f, const QByteArray &value)
+    {
+        const qsizetype width = qsizetype(f.width);
+        const qsizetype n = value.size() > width ? dq::cp949::safeCut(value, width) : value.size();
+        char *at = buffer.data() + f.offset;
+        if (n > 0)
+            std::memcpy(at, value.constData(), size_t(n));
+        std::memset(at + n, ' ', size_t(width - n));
+        dirty = true;
+    }
     bool memoUnsupported() const { return dbf->cipher().isActive() || dbf->header().isEncryptedTable(); }
 
     void setNoRow(bool atEof, bool atBof);
