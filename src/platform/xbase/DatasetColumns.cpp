@@ -52,7 +52,7 @@ bool Dataset::Impl::beginChange()
 {
     // The usual case first, with nothing to tell: the table is open for writing and the
     // current row may be changed (a row set column by column asks once per column).
-    if (dbf && (recno != 0 || appendDeferred) && !dbf->readOnly() && mayChangeRow())
+    if (mayChangeNow())
         return true;
     if (!requireRow())
         return false;
@@ -98,14 +98,7 @@ bool Dataset::Impl::setBytes(const FieldInfo &fi, const QByteArray &value)
         return true;
     }
     if (f->type == 'C') {
-        // Text goes into the row as fitText() shapes it, without an image of its own.
-        const qsizetype width = qsizetype(f->width);
-        const qsizetype n = value.size() > width ? dq::cp949::safeCut(value, width) : value.size();
-        char *at = buffer.data() + f->offset;
-        if (n > 0)
-            std::memcpy(at, value.constData(), size_t(n));
-        std::memset(at + n, ' ', size_t(width - n));
-        dirty = true;
+        putText(*f, value);
         return true;
     }
     auto image = FieldCodec::encodeText(*f, value, dbf->path());
@@ -207,7 +200,20 @@ bool Dataset::setField(int index, const QString &value)
     return d_->setBytes(d_->columnAt(index), *bytes);
 }
 
-bool Dataset::setFieldBytes(int index, const QByteArray &value) { return d_->setBytes(d_->columnAt(index), value); }
+bool Dataset::setFieldBytes(int index, const QByteArray &value)
+{
+    // A text column of a row that may be changed, the usual step of a loop that writes rows,
+    // goes straight into the row; anything else takes the checks that tell what is wrong.
+    Impl &d = *d_;
+    if (d.dbf && index >= 0 && size_t(index) < d.layout().fields.size()) {
+        const FieldInfo &f = d.layout().fields[size_t(index)];
+        if (f.type == 'C' && d.mayChangeNow()) {
+            d.putText(f, value);
+            return true;
+        }
+    }
+    return d.setBytes(d.columnAt(index), value);
+}
 
 bool Dataset::setFieldNumber(const QString &name, double value)
 {

@@ -79,14 +79,18 @@ private:
         const uint32_t len = dbf_.layout().recordLength;
         if (r < first_ || r >= first_ + n_) {
             const uint32_t n = std::min(kBuildChunk, count_ - r + 1);
-            if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
-                error_ = st;
-                return nullptr;
+            // In place where the file can give them so, else copied out.
+            view_ = dbf_.recordsInPlace(r, n);
+            if (!view_) {
+                if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
+                    error_ = st;
+                    return nullptr;
+                }
             }
             first_ = r;
             n_ = n;
         }
-        return chunk_.constData() + qsizetype(r - first_) * len;
+        return (view_ ? view_ : chunk_.constData()) + qsizetype(r - first_) * len;
     }
 
     DbfFile &dbf_;
@@ -94,6 +98,7 @@ private:
     uint32_t first_ = 0;
     uint32_t n_ = 0;
     QByteArray chunk_;
+    const char *view_ = nullptr; // the chunk in the file's view, when it is read in place
     Status error_;
 };
 
@@ -223,6 +228,21 @@ public:
     int tagForKeyLook(const QString &tag);
     bool requireRow();
     bool mayChangeRow() const { return appendDeferred || dbf->exclusive() || tableLocked || lockedRecords.count(recno) > 0; }
+    // The current row may be changed now: open for writing, a row, its lock (beginChange()
+    // without the failures it tells).
+    bool mayChangeNow() const { return dbf && (recno != 0 || appendDeferred) && !dbf->readOnly() && mayChangeRow(); }
+    // Text into a C column of the row, as FieldCodec::fitText() shapes it (cut on a character
+    // boundary, blank-padded), without an image of its own.
+    void putText(const FieldInfo &f, const QByteArray &value)
+    {
+        const qsizetype width = qsizetype(f.width);
+        const qsizetype n = value.size() > width ? dq::cp949::safeCut(value, width) : value.size();
+        char *at = buffer.data() + f.offset;
+        if (n > 0)
+            std::memcpy(at, value.constData(), size_t(n));
+        std::memset(at + n, ' ', size_t(width - n));
+        dirty = true;
+    }
     bool memoUnsupported() const { return dbf->cipher().isActive() || dbf->header().isEncryptedTable(); }
 
     void setNoRow(bool atEof, bool atBof);

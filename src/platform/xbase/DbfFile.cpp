@@ -283,6 +283,23 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     return decipher(first, n, out);
 }
 
+const char *DbfFile::recordsInPlace(uint32_t first, uint32_t n)
+{
+    if (n == 0 || first == 0 || first + n - 1 > count_ || cipher_.isActive())
+        return nullptr;
+    if (!pending_.isEmpty() && first + n > pendingFirst_)
+        if (Status st = flushWriteBehind(); !st)
+            return nullptr;
+    const char *view = mapped(recordOffset(first), int64_t(n) * layout_.recordLength);
+    if (!view)
+        return nullptr;
+    for (uint32_t i = 0; i < n; ++i)
+        if (SixCipher::isEncryptedRecord(view + qsizetype(i) * layout_.recordLength))
+            return nullptr; // readRecords() tells what is wrong
+    recordsRead_ += n;
+    return view;
+}
+
 Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
 {
     const uint32_t len = layout_.recordLength;

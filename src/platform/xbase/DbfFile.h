@@ -83,6 +83,10 @@ public:
     Status readRecord(uint32_t recno, QByteArray &out);
     // Reads `count` consecutive records starting at `first` into out, deciphered.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
+    // Records first .. first + n - 1 as the file holds them, without a copy, where records are
+    // read through the file's view (exclusive use on a local disk) and need no deciphering;
+    // null elsewhere (read them with readRecords()). Valid until the next call on this file.
+    const char *recordsInPlace(uint32_t first, uint32_t n);
     // Records read so far through readRecord()/readRecords() (instrumentation).
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
