@@ -274,12 +274,12 @@ RestoreResult restore(const QString &dataFolder, const QString &archive, const Q
     QString failed;
     if (!stage.placeAll(plan, &failed)) {
         // Undone here; a cut in the middle of it is undone by the next start.
-        if (stage.markUndo().isOk()) {
-            stage.undoAll(plan);
+        // A refused rename leaves an old file only in the stage: it stays, and the next start
+        // tries again.
+        if (stage.markUndo().isOk() && stage.undoAll(plan).isEmpty())
             stage.remove();
-        } else {
+        else
             stageDir.setAutoRemove(false);
-        }
         return result(RestoreOutcome::WriteFailed, failed);
     }
     stage.remove();

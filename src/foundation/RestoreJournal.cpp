@@ -200,7 +200,7 @@ bool RestoreStage::place(const Move &m, QString *failed)
     return true;
 }
 
-void RestoreStage::undo(const Move &m)
+bool RestoreStage::undo(const Move &m)
 {
     const QString t = target(m), a = aside(m);
     if (m.asideOnly) {
@@ -209,7 +209,7 @@ void RestoreStage::undo(const Move &m)
                 QFile::remove(t);
             QFile::rename(a, t);
         }
-        return;
+        return !present(a);
     }
     const QString s = staged(m);
     if (present(a)) {
@@ -223,6 +223,7 @@ void RestoreStage::undo(const Move &m)
     } else if (!m.hadOld && !present(s) && present(t) && folderOf(s, rep_->folders)) {
         QFile::rename(t, s);
     }
+    return !present(a);
 }
 
 bool RestoreStage::placeAll(const Plan &plan, QString *failed)
@@ -241,15 +242,18 @@ bool RestoreStage::placeAll(const Plan &plan, QString *failed)
     return true;
 }
 
-void RestoreStage::undoAll(const Plan &plan)
+QStringList RestoreStage::undoAll(const Plan &plan)
 {
+    QStringList notBack;
     for (auto it = plan.moves.crbegin(); it != plan.moves.crend(); ++it)
-        undo(*it);
+        if (!undo(*it))
+            notBack << target(*it);
     // Deepest first; a folder that holds anything stays.
     QStringList made = plan.made;
     std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &f : made)
         QDir(root_).rmdir(f);
+    return notBack;
 }
 
 void RestoreStage::remove()
@@ -282,7 +286,12 @@ QStringList finishCutRestores(const QString &dataFolder)
                 undo = true;
             }
             if (undo) {
-                stage.undoAll(plan);
+                if (const QStringList notBack = stage.undoAll(plan); !notBack.isEmpty()) {
+                    told << QStringLiteral("지난번에 중간에 끊긴 자료복구를 되돌리지 못한 파일이 있습니다.\r"
+                                           "복구하기 전의 파일은 아래 폴더에 그대로 있습니다.\r\r%1\r\r%2")
+                                .arg(notBack.join(QLatin1Char('\r')), stage.path());
+                    continue; // the stage keeps the old files for the next try
+                }
                 told << QStringLiteral("지난번에 중간에 끊긴 자료복구를 취소하여 복구하기 전의 자료로 되돌렸습니다.");
             } else {
                 int files = 0;

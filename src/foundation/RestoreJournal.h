@@ -81,12 +81,14 @@ public:
     // Puts one move's new file in place (its old one aside first). False with the path that
     // failed in *failed.
     bool place(const Move &move, QString *failed);
-    // Puts one move's old file back (the new one back into new/).
-    void undo(const Move &move);
+    // Puts one move's old file back (the new one back into new/). False when the old file is
+    // still aside (a rename refused): the stage must then stay, it holds the only copy.
+    bool undo(const Move &move);
     // Every move placed (false: *failed names the path), then the folders made.
     bool placeAll(const Plan &plan, QString *failed);
     // Every move undone, the last first; the folders placing made are removed when empty.
-    void undoAll(const Plan &plan);
+    // Returns the targets whose old file could not be put back (empty: all of them were).
+    QStringList undoAll(const Plan &plan);
 
     // REQUIRES: hold(). The journal first (from then on nothing is to be finished), then
     // the whole stage.

@@ -302,15 +302,17 @@ Condition MoneyBookLogic::accountFilter(const QString &name, int listWidth)
 
 QString lockBookRowForChange(Dataset &table)
 {
-    if (!table.lockRecord())
-        return table.errorText();
-    // The lock read the row afresh: one deleted meanwhile (here or on another PC) is not
+    // The lock reads the row afresh: one deleted meanwhile (here or on another PC) is not
     // written into, where the change would be lost without a word.
-    if (table.isDeleted()) {
-        table.unlockRecord();
+    switch (dq::lockLiveRow(table)) {
+    case dq::RowState::Live:
+        return {};
+    case dq::RowState::Gone:
         return MoneyBookLogic::deletedRowText();
+    case dq::RowState::Failed:
+        break;
     }
-    return {};
+    return table.errorText();
 }
 
 QString MoneyBookLogic::deletedRowText()

@@ -114,17 +114,18 @@ QVector<PlannerSlot> PlannerLogic::readSlots(Dataset &table)
     return pairs;
 }
 
-bool PlannerLogic::writeSlots(Dataset &table, const QVector<PlannerSlot> &pairs)
+bool PlannerLogic::writeSlots(Dataset &table, const QVector<PlannerSlot> &pairs, QString *why)
 {
-    if (!table.lockRecord())
+    // A day row deleted on another PC is not written into; a store the disk refused is
+    // taken back.
+    if (!dq::beginRowChange(table, {}, {}, why))
         return false;
     for (int i = 0; i < kSlots && i < pairs.size(); ++i)
         if (!table.setField(slotName('H', i), pairs[i].time) || !table.setField(slotName('T', i), pairs[i].text)) {
-            table.cancelChanges();
-            table.unlockRecord();
+            dq::takeBack(table, why);
             return false;
         }
-    return table.unlockRecord() && table.commit();
+    return dq::storeRow(table, why);
 }
 
 QStringList PlannerLogic::monthlyDates(int year, const QString &dayText, QStringList *skippedMonths, QString *error)

@@ -45,7 +45,7 @@ public:
     // for the screen); returns the slot (0-based) whose time equals leftTime, or -1.
     static int sortSlots(QVector<PlannerSlot> &pairs, const QString &leftTime);
     static QVector<PlannerSlot> readSlots(dq::xbase::Dataset &table);
-    static bool writeSlots(dq::xbase::Dataset &table, const QVector<PlannerSlot> &pairs);
+    static bool writeSlots(dq::xbase::Dataset &table, const QVector<PlannerSlot> &pairs, QString *why = nullptr);
 
     // The dates of a monthly event in year: the day "01".."31" in every month that has it,
     // "32" the month's last day (Gregorian). skippedMonths: the months lacking the day.

@@ -1,5 +1,7 @@
 #include "YearWindows.h"
 
+#include "foundation/RowChange.h"
+
 #include "BookDialogs.h"
 #include "BookList.h"
 #include "Dataset.h"
@@ -486,8 +488,8 @@ void TFormYearMain::timeLeft(int slot)
         return;
     const QString left = times_[slot]->GetText();
     const int at = PlannerLogic::sortSlots(pairs, left);
-    if (!PlannerLogic::writeSlots(*year_, pairs))
-        xMessage(year_->errorText());
+    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why))
+        xMessage(why);
     ShowDay();
     if (at >= 0)
         texts_[at]->setFocus();
@@ -503,8 +505,8 @@ void TFormYearMain::textLeft()
     QVector<PlannerSlot> pairs = PlannerLogic::readSlots(*year_);
     for (int i = 0; i < PlannerLogic::kSlots; ++i)
         pairs[i].text = typed[i];
-    if (!PlannerLogic::writeSlots(*year_, pairs))
-        xMessage(year_->errorText());
+    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why))
+        xMessage(why);
 }
 
 void TFormYearMain::setMemoEditing(bool on)
@@ -521,9 +523,14 @@ void TFormYearMain::saveMemo()
 {
     const QString memo = memo_->toPlainText().replace("\n", "\r\n");
     if (!xIsBlank(memo) ? ensureDay() : hasDay()) {
-        if (!(year_->lockRecord() && year_->setField("MEMO1", memo) && year_->setField("STR1", PlannerLogic::summary(memo))
-              && year_->unlockRecord() && year_->commit()))
-            xMessage(year_->errorText());
+        QString why;
+        if (!dq::beginRowChange(*year_, {}, {}, &why))
+            xMessage(why);
+        else if (!year_->setField("MEMO1", memo) || !year_->setField("STR1", PlannerLogic::summary(memo))) {
+            dq::takeBack(*year_, &why);
+            xMessage(why);
+        } else if (!dq::storeRow(*year_, &why))
+            xMessage(why);
     }
     setMemoEditing(false);
     refreshList();

@@ -128,7 +128,9 @@ TaxAccount TaxAccount::withoutPlaceholders() const
     for (const AccountText &t : kAccountTexts) {
         QString &v = a.*t.field;
         const QString trimmed = v.trimmed();
-        const bool zeros = !trimmed.isEmpty()
+        // Only the numbers' boxes have zeros for a placeholder; an ID or password of zeros is real.
+        const bool number = t.field == &TaxAccount::NO || t.field == &TaxAccount::JUMIN;
+        const bool zeros = number && !trimmed.isEmpty()
                            && std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == u'0' || c == u'-'; });
         if (zeros || trimmed == QString::fromUtf8(t.placeholder)
             || (t.field == &TaxAccount::NO && trimmed == QString::fromUtf8(t.placeholder).remove(QLatin1Char('-'))))

@@ -244,8 +244,18 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
     } else {
         if (numberTaken(header, number, header.recNo()))
             return Result::NumberTaken;
-        if (!header.lockRecord())
+        // The lock reads the document afresh: one deleted (or renumbered) on another PC since
+        // it was shown is not written into.
+        switch (dq::lockLiveRow(header, QStringLiteral("DQTAX01"), oldNumber)) {
+        case dq::RowState::Live:
+            break;
+        case dq::RowState::Gone:
+            if (error)
+                *error = dq::kRowGoneText;
+            return Result::Failed;
+        case dq::RowState::Failed:
             return fail(header);
+        }
     }
 
     bool ok = header.setField(QStringLiteral("DQTAX01"), number)
@@ -272,7 +282,15 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
         }
         return r;
     }
-    if (!(mode == Mode::New ? header.unlockTable() : header.unlockRecord()) || !header.commit())
+    if (mode == Mode::Edit) {
+        // A store the disk refused is taken back, so the next try writes the document once.
+        QString why;
+        if (!dq::storeRow(header, &why)) {
+            if (error)
+                *error = why;
+            return Result::Failed;
+        }
+    } else if (!header.unlockTable() || !header.commit())
         return fail(header);
     const uint32_t headerRow = header.recNo();
 

@@ -224,6 +224,9 @@ TEST_F(PriLedgerPrintTest, SenderLabelPrintsTheSenderTypedIntoItsWindow)
         shown = true;
         // Offscreen, a dialog shown from a timer is not made active by itself.
         QApplication::setActiveWindow(d);
+        EXPECT_EQ(d->parentWidget(), &ledger);
+        EXPECT_LE(d->frameGeometry().height(), 768);
+        EXPECT_TRUE(d->grab().save(dqtest::buildOutputFolder() + "/uDQPrt22-sender.png"));
         ASSERT_EQ(d->Edits.size(), typed.size());
         for (int i = 0; i < typed.size(); ++i) {
             d->Edits[i]->setFocus();

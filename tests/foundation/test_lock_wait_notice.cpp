@@ -5,6 +5,7 @@
 
 #include "Dataset.h"
 #include "Environment.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ TEST_F(LockWaitNoticeTest, EscOnTheNoticeEndsTheWaitAndNothingIsWritten)
     QString shown;
     LockWaitNotice::setShownHookForTests([&](QWidget *notice) {
         shown = notice->findChild<QLabel *>() ? notice->findChild<QLabel *>()->text() : QString();
+        EXPECT_LE(notice->frameGeometry().width(), 1366);
+        EXPECT_TRUE(notice->grab().save(dqtest::buildOutputFolder() + "/lock-wait-notice.png"));
         // The user presses Esc on the notice.
         QCoreApplication::postEvent(notice, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
