@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 
 using dq::xbase::Dataset;
@@ -57,23 +58,16 @@ bool DQBackTableLog::append(const BackupLogRow &row)
     Dataset &t = *table_;
     if (!t.appendBlank())
         return false;
-    if (!t.isRecordLocked() && !t.lockRecord())
-        return false;
-    bool ok = t.setField(QStringLiteral("DQBACK01"), dq::cp949::leftBytes(row.date, 10))
-              && t.setField(QStringLiteral("DQBACK02"), dq::cp949::leftBytes(row.time, 5))
-              && t.setField(QStringLiteral("DQBACK03"), dq::cp949::leftBytes(row.computer, 30))
-              && t.setField(QStringLiteral("DQBACK04"), locationText(row.location))
-              && t.setField(QStringLiteral("DQBACK05"), sizeText(row.sizeMb))
-              && t.setFieldNumber(QStringLiteral("DQBACK11"), double(row.customers));
-    if (!ok) {
-        // The blank row must not stay behind as a backup that never was.
-        t.deleteRecord();
-        t.unlockRecord();
-        t.commit();
-        return false;
-    }
-    ok = t.unlockRecord();
-    return t.commit() && ok;
+    // The blank row must not stay behind as a backup that never was, nor be stored by the
+    // next append after a store the disk refused.
+    const bool ok = (t.isRecordLocked() || t.lockRecord())
+                    && t.setField(QStringLiteral("DQBACK01"), dq::cp949::leftBytes(row.date, 10))
+                    && t.setField(QStringLiteral("DQBACK02"), dq::cp949::leftBytes(row.time, 5))
+                    && t.setField(QStringLiteral("DQBACK03"), dq::cp949::leftBytes(row.computer, 30))
+                    && t.setField(QStringLiteral("DQBACK04"), locationText(row.location))
+                    && t.setField(QStringLiteral("DQBACK05"), sizeText(row.sizeMb))
+                    && t.setFieldNumber(QStringLiteral("DQBACK11"), double(row.customers));
+    return dq::storeOrTakeBack(t, ok, nullptr);
 }
 
 QList<BackupLogRow> DQBackTableLog::rows()

@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "UserTableSettings.h"
 #include "xModule.h"
 
@@ -152,12 +153,7 @@ bool saveUsers(Dataset &table, const QList<tUserRec> &rows)
         bool ok = true;
         for (const Column &c : kPass21Columns)
             ok = ok && table.setField(QString::fromLatin1(c.name), rows[n - 1].*c.member);
-        if (!ok) {
-            table.cancelChanges();
-            table.unlockRecord();
-            return false;
-        }
-        if (!table.unlockRecord() || !table.commit())
+        if (!dq::storeOrTakeBack(table, ok, nullptr))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "CallerCore.h"
 
+#include "foundation/RowChange.h"
+
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "WinPath.h"
@@ -86,13 +88,10 @@ bool CallerCore::append(const CallRow &r)
         && t.setField(QStringLiteral("CIDADDR"), r.address) && t.setField(QStringLiteral("CIDMODE"), r.kind)
         && t.setField(QStringLiteral("CIDLINE"), r.line) && t.setField(QStringLiteral("CIDDATA"), r.received)
         && t.setField(QStringLiteral("CIDMEMO"), r.info) && t.setField(QStringLiteral("CIDBUFF"), r.buffered)
-        && t.setField(QStringLiteral("CIDSTAT"), r.status) && t.setField(QStringLiteral("CIDSNUM"), r.serial)
-        && t.unlockRecord() && t.commit();
-    if (!ok) {
-        error_ = t.errorText();
-        t.cancelChanges();
+        && t.setField(QStringLiteral("CIDSTAT"), r.status) && t.setField(QStringLiteral("CIDSNUM"), r.serial);
+    // A row the disk refused is taken back: the next call's row does not store it as well.
+    if (!dq::storeOrTakeBack(t, ok, &error_))
         return false;
-    }
     known_ = t.recordCount();
     return true;
 }
@@ -112,7 +111,7 @@ CallerCore::Arrival CallerCore::callArrived(int port, int line, const QString &l
             log_.setOrder(QStringLiteral("CIDDATE"));
             if (!ok) {
                 error_ = QStringLiteral("통화내역을 수정하지 못했습니다. 다른 PC가 사용 중입니다.\n") + log_.errorText();
-                log_.cancelChanges();
+                dq::takeBack(log_);
                 a.outcome = Outcome::Failed;
                 return a;
             }

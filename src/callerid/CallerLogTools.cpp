@@ -1,5 +1,7 @@
 #include "CallerLogTools.h"
 
+#include "foundation/RowChange.h"
+
 #include "Dataset.h"
 
 using dq::xbase::Dataset;
@@ -21,13 +23,12 @@ uint32_t CallerLogTools::copyRow(Dataset &log, const CallRow &s, const QString &
         && log.setField(QStringLiteral("CIDADDR"), s.address) && log.setField(QStringLiteral("CIDLINE"), s.line)
         && log.setField(QStringLiteral("CIDDATA"), s.received) && log.setField(QStringLiteral("CIDSNUM"), serial)
         && log.setField(QStringLiteral("CIDMODE"), s.kind) && log.setField(QStringLiteral("CIDBUFF"), s.buffered)
-        && log.setField(QStringLiteral("CIDSTAT"), s.status) && log.unlockRecord() && log.commit();
-    const uint32_t rec = ok ? log.recNo() : 0;
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("수신내역을 복사하지 못했습니다.\n") + log.errorText();
-        log.cancelChanges();
-    }
+        && log.setField(QStringLiteral("CIDSTAT"), s.status);
+    QString why;
+    const bool stored = dq::storeOrTakeBack(log, ok, &why);
+    const uint32_t rec = stored ? log.recNo() : 0;
+    if (!stored && error)
+        *error = QStringLiteral("수신내역을 복사하지 못했습니다.\n") + why;
     log.setOrder(QStringLiteral("CIDDATE"));
     return rec;
 }

@@ -1,5 +1,7 @@
 #include "CallerTelephony.h"
 
+#include "foundation/RowChange.h"
+
 #include "xModule.h"
 
 #include <QCoreApplication>
@@ -225,13 +227,14 @@ bool CallerTelephony::appendMissed(const KtMissedItem &item, const QString &seri
         && t.setField(QStringLiteral("CIDDATA"), item.caller) && t.setField(QStringLiteral("CIDMEMO"), memo)
         && t.setField(QStringLiteral("CIDBUFF"), QStringLiteral("B"))
         && t.setField(QStringLiteral("CIDSTAT"), message ? QStringLiteral("S") : QStringLiteral("T"))
-        && t.setField(QStringLiteral("CIDSNUM"), serial) && t.unlockRecord() && t.commit();
-    if (!ok) {
-        t.cancelChanges();
-        if (paneLine)
-            paneLine(t.errorText());
-    }
-    return ok;
+        && t.setField(QStringLiteral("CIDSNUM"), serial);
+    // A row the disk refused is taken back: the item stays unconfirmed and the next check
+    // logs it once.
+    QString why;
+    const bool stored = dq::storeOrTakeBack(t, ok, &why);
+    if (!stored && paneLine)
+        paneLine(why);
+    return stored;
 }
 
 int CallerTelephony::fetchMissed(bool messages)

@@ -1,6 +1,7 @@
 #include "ECashEntry.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 using dq::xbase::Dataset;
@@ -147,18 +148,10 @@ ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool 
         && t.setField(QStringLiteral("DQEC65"),
                       searchColumn(t.field(QStringLiteral("DQEC18")).trimmed(), t.field(QStringLiteral("DQEC04")).trimmed(),
                                    t.field(QStringLiteral("DQEC05")).trimmed(), t.field(QStringLiteral("DQEC15")).trimmed()));
-    if (!ok) {
-        const Result r = fail();
-        if (isNew) {
-            t.deleteRecord(); // no half-written receipt is left behind
-            t.unlockTable();
-        } else {
-            t.cancelChanges();
-            t.unlockRecord();
-        }
-        return r;
-    }
-    if (!(isNew ? t.unlockTable() : t.unlockRecord()) || !t.commit())
-        return fail();
-    return Result::Saved;
+    // A receipt not stored whole is taken back (no half-written receipt, and no appended row
+    // the next save stores as well); the table lock of a new one goes with it.
+    const bool stored = dq::storeOrTakeBack(t, ok, error);
+    if (isNew)
+        t.unlockTable();
+    return stored ? Result::Saved : Result::Failed;
 }

@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "RowChange.h"
 #include "xModule.h"
 
 using dq::xbase::Condition;
@@ -24,9 +25,9 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-QString cannotWriteText(const Dataset &table)
+QString cannotWriteText(const QString &reason)
 {
-    return QStringLiteral("작업이력(DQEVENT.DBF)을 기록하지 못했습니다.\r\r") + table.errorText();
+    return QStringLiteral("작업이력(DQEVENT.DBF)을 기록하지 못했습니다.\r\r") + reason;
 }
 
 } // namespace
@@ -52,33 +53,22 @@ bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &ac
     // appendBlank() hands the new row over locked (shared use); a failed append or lock adds
     // nothing to the file.
     if (!table.appendBlank()) {
-        setError(error, cannotWriteText(table));
+        setError(error, cannotWriteText(table.errorText()));
         return false;
     }
-    if (!table.exclusive() && !table.isRecordLocked() && !table.lockRecord()) {
-        setError(error, cannotWriteText(table));
-        return false;
-    }
-    const bool written = table.setField(QStringLiteral("DQEVENT01"), xDateToText(at.date()))
+    const bool written = (table.exclusive() || table.isRecordLocked() || table.lockRecord())
+                         && table.setField(QStringLiteral("DQEVENT01"), xDateToText(at.date()))
                          && table.setField(QStringLiteral("DQEVENT02"), at.time().toString(QStringLiteral("HH:mm")))
                          && table.setField(QStringLiteral("DQEVENT03"), kind)
                          && table.setField(QStringLiteral("DQEVENT04"), action)
                          && table.setField(QStringLiteral("DQEVENT05"), oldNo)
                          && table.setField(QStringLiteral("DQEVENT06"), newNo)
                          && table.setField(QStringLiteral("DQEVENT07"), user);
-    if (!written) {
-        setError(error, cannotWriteText(table));
-        // A half-written row would read as a real action: take it back.
-        table.cancelChanges();
-        table.deleteRecord();
-        table.unlockRecord();
-        table.commit();
-        return false;
-    }
-    if (!table.unlockRecord() || !table.commit()) {
-        setError(error, cannotWriteText(table));
-        // An action told as not recorded is not recorded later by the next store either.
-        table.cancelChanges();
+    // A half-written row would read as a real action, and an action told as not recorded must
+    // not be recorded later by the next store: a row not stored whole is taken back.
+    QString why;
+    if (!storeOrTakeBack(table, written, &why)) {
+        setError(error, cannotWriteText(why));
         return false;
     }
     return true;

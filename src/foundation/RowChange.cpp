@@ -78,6 +78,14 @@ bool storeRow(xbase::Dataset &table, QString *why)
     return false;
 }
 
+bool storeOrTakeBack(xbase::Dataset &table, bool valuesSet, QString *why)
+{
+    if (valuesSet)
+        return storeRow(table, why);
+    takeBack(table, why);
+    return false;
+}
+
 void takeBack(xbase::Dataset &table, QString *why)
 {
     if (why)

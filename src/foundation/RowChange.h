@@ -68,6 +68,10 @@ void leaveGoneRow(xbase::Dataset &table);
 // taken before the take-back (which moves the table and may clear its lastError()).
 bool storeRow(xbase::Dataset &table, QString *why);
 
+// storeRow() when every value of the row was set (valuesSet), takeBack() when not: a row
+// begun (appended or locked) whose values could not all be set is not stored half.
+bool storeOrTakeBack(xbase::Dataset &table, bool valuesSet, QString *why);
+
 // Takes back the current row's change and lets its lock go: an appended row that never
 // reached the file is dropped, one that did is stored blank and deleted (it shows nowhere),
 // a changed row is read again as stored. *why (when given): the Korean text of the failure

@@ -1,6 +1,7 @@
 #include "TxTableLogic.h"
 
 #include "Dataset.h"
+#include "RowChange.h"
 #include "xModule.h" // xIntToStrPad
 
 #include <QHash>
@@ -191,7 +192,8 @@ bool TxTableLogic::appendRow()
     error_.clear();
     if (!table_->appendBlank())
         return fail(QStringLiteral("자료를 추가할 수 없습니다."));
-    if (!table_->unlockRecord() || !table_->commit())
+    // A blank row the disk refused is taken back: the next append does not store two.
+    if (!storeRow(*table_, nullptr))
         return fail(QStringLiteral("자료를 추가할 수 없습니다."));
     return load();
 }

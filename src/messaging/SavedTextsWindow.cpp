@@ -170,10 +170,11 @@ SavedTextEditor::SavedTextEditor(const SavedTextsForm &form, bool add, dq::xbase
 void SavedTextEditor::saveAndClose()
 {
     const QString text = MemoText->toPlainText();
+    QString why;
     if (table_
         && !SmsSavedTexts::saveRow(*table_, prefix_, add_, EditGroup->text(),
-                                   EditSubject ? EditSubject->text() : xMemoJoin(text, 0), text)) {
-        xMessage(table_->errorText());
+                                   EditSubject ? EditSubject->text() : xMemoJoin(text, 0), text, &why)) {
+        xMessage(why);
         return;
     }
     accept();

@@ -1,26 +1,28 @@
 #include "SmsSavedTexts.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 namespace SmsSavedTexts {
 
-bool save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &text)
+bool save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &text, QString *why)
 {
-    return saveRow(t, QStringLiteral("SMS"), append, group, xMemoJoin(text, 0), text);
+    return saveRow(t, QStringLiteral("SMS"), append, group, xMemoJoin(text, 0), text, why);
 }
 
 bool saveRow(dq::xbase::Dataset &t, const QString &prefix, bool append, const QString &group, const QString &message,
-             const QString &text)
+             const QString &text, QString *why)
 {
-    if (append ? !t.appendBlank() : !t.lockRecord())
+    if (append ? !t.appendBlank() : !t.lockRecord()) {
+        if (why)
+            *why = t.errorText();
         return false;
-    t.setField(prefix + QStringLiteral("GRP"), group);
-    t.setField(prefix + QStringLiteral("MSG"), message);
-    t.setField(prefix + QStringLiteral("MEM"), text);
-    const bool ok = t.unlockRecord();
-    t.commit();
-    return ok;
+    }
+    const bool set = t.setField(prefix + QStringLiteral("GRP"), group)
+                     && t.setField(prefix + QStringLiteral("MSG"), message)
+                     && t.setField(prefix + QStringLiteral("MEM"), text);
+    return dq::storeOrTakeBack(t, set, why);
 }
 
 bool remove(dq::xbase::Dataset &t)

@@ -12,11 +12,12 @@ class Dataset;
 namespace SmsSavedTexts {
 
 // Adds a row (append) or changes the current one: SMSGRP the group, SMSMSG the trimmed
-// non-empty lines joined by ",", SMSMEM the text as entered. False with the table's error.
-bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &text);
+// non-empty lines joined by ",", SMSMEM the text as entered. False with *why (when given) the
+// reason; a row the disk refused is taken back, so the next try stores it once.
+bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &text, QString *why = nullptr);
 // The same for any saved texts' table: <prefix>GRP, <prefix>MSG and <prefix>MEM as given.
 bool saveRow(dq::xbase::Dataset &table, const QString &prefix, bool append, const QString &group,
-             const QString &message, const QString &text);
+             const QString &message, const QString &text, QString *why = nullptr);
 // Deletes the current row.
 bool remove(dq::xbase::Dataset &table);
 // SMSMEM of the row recNo and the rows after it in the table's order, at most six.

@@ -7,9 +7,10 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 
-bool MailTexts::save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &title, const QString &body)
+bool MailTexts::save(dq::xbase::Dataset &t, bool append, const QString &group, const QString &title, const QString &body,
+                     QString *why)
 {
-    return SmsSavedTexts::saveRow(t, QStringLiteral("MAIL"), append, group, title, body);
+    return SmsSavedTexts::saveRow(t, QStringLiteral("MAIL"), append, group, title, body, why);
 }
 
 namespace {

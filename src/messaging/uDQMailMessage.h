@@ -5,8 +5,10 @@
 #include "SavedTextsWindow.h"
 
 namespace MailTexts {
-// Appends (or changes the current row): group, subject, body. False with the table's error.
-bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &title, const QString &body);
+// Appends (or changes the current row): group, subject, body. False with *why (when given) the
+// reason; a row the disk refused is taken back, so the next try stores it once.
+bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &title, const QString &body,
+          QString *why = nullptr);
 }
 
 class TFormDQMailMessage : public SavedTextsWindow {

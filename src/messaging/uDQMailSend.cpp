@@ -74,8 +74,11 @@ TFormDQMailSend::TFormDQMailSend(QWidget *parent)
             return;
         }
         dq::xbase::Dataset t;
-        if (!OpenTableDQMAIL(xDataFolder(), t, true, false) || !MailTexts::save(t, true, QString(), xEditTitle->text(), MemoMail->toPlainText()))
+        QString why;
+        if (!OpenTableDQMAIL(xDataFolder(), t, true, false))
             xMessage(t.errorText());
+        else if (!MailTexts::save(t, true, QString(), xEditTitle->text(), MemoMail->toPlainText(), &why))
+            xMessage(why);
         t.close();
     });
     auto *settings = new QPushButton(QStringLiteral("환경설정"));

@@ -6,6 +6,7 @@
 #include "NamooConnector.h"
 #include "OpenUrl.h"
 #include "SmsExcelRecipients.h"
+#include "SmsSavedTexts.h"
 #include "SmsSettings.h"
 #include "SuremConnector.h"
 #include "uDQSMSExcel.h"
@@ -519,18 +520,11 @@ void TFormDQSmsWindow::saveText()
     }
     const QString summary = traits_.letter == QLatin1String("S") ? xMessageText(MemoMessage->toPlainText())
                                                                  : xMemoJoin(MemoMessage->toPlainText(), 0);
-    // The row reaches the table at its store: a store that fails (the table held too long
-    // elsewhere) is told, not lost without a word.
-    bool saved = t.appendBlank();
-    if (saved) {
-        t.setField(QStringLiteral("SMSGRP"), QString());
-        t.setField(QStringLiteral("SMSMSG"), summary);
-        t.setField(QStringLiteral("SMSMEM"), MemoMessage->toPlainText());
-        saved = t.unlockRecord();
-        saved = t.commit() && saved;
-    }
-    if (!saved)
-        xMessage(t.errorText());
+    // A store that fails (a full disk, the table held too long elsewhere) is told and taken
+    // back, so closing the table does not store the row after all.
+    QString why;
+    if (!SmsSavedTexts::saveRow(t, QStringLiteral("SMS"), true, QString(), summary, MemoMessage->toPlainText(), &why))
+        xMessage(why);
     t.close();
 }
 

@@ -1,6 +1,7 @@
 #include "BankImport.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DatasetExcelTable.h"
 #include "TFormExcel2DBF.h"
 #include "xModule.h"
@@ -59,13 +60,8 @@ void TDQBankimport::RowCallback(const QString &mode, const TExcelCells &cells, Q
                     && Table->setFieldNumber("DQB13", double(xStrToInt64(cells[5])))
                     && Table->setField("DQB04", cells[6]) && Table->setField("DQB05", cells[7])
                     && Table->setField("DQB09", cells[8]);
-    if (!ok) {
-        Table->cancelChanges();
-        Table->unlockRecord();
-        answer = "F";
-        return;
-    }
-    answer = Table->unlockRecord() && Table->commit() ? "N" : "F";
+    // A row the disk refused is taken back: the next row's append does not store it as well.
+    answer = dq::storeOrTakeBack(*Table, ok, nullptr) ? "N" : "F";
 }
 
 void TDQBankimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)

@@ -172,13 +172,7 @@ void TDQCoinImport::RowCallback(const QString &mode, const std::array<QString, 1
                     && Table->setFieldNumber("DQB13", double(xStrToInt64(cells[5])))
                     && Table->setFieldNumber("DQB14", double(xStrToInt64(cells[6])))
                     && Table->setField("DQB04", cells[7]) && Table->setField("DQB09", memo);
-    if (!ok) {
-        Table->cancelChanges();
-        Table->unlockRecord();
-        answer = "F";
-        return;
-    }
-    answer = dq::storeRow(*Table, nullptr) ? "N" : "F";
+    answer = dq::storeOrTakeBack(*Table, ok, nullptr) ? "N" : "F";
 }
 
 void TDQCoinImport::rowRoutine(void *importer, const QString &mode, const std::array<QString, 101> &cells, QString &answer)

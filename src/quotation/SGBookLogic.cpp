@@ -4,6 +4,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -95,15 +96,17 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
                     && t.setField(QStringLiteral("YQDOC05"), c.address1)
                     && t.setField(QStringLiteral("YQDOC06"), c.address2) && t.setField(QStringLiteral("YQDOC07"), c.type)
                     && t.setField(QStringLiteral("YQDOC09"), c.item) && t.setField(QStringLiteral("YQDOC12"), c.bizNo)
-                    && t.setField(QStringLiteral("YQDOC88"), c.memo) && t.commit();
-    const uint32_t row = t.recNo();
+                    && t.setField(QStringLiteral("YQDOC88"), c.memo);
+    // A row not stored whole is taken back: a new company the disk refused is not stored
+    // later by the next move or save.
+    QString why;
+    const bool stored = dq::storeOrTakeBack(t, ok, &why);
+    const uint32_t row = stored ? t.recNo() : before;
     if (mode == SGCompanyMode::New)
         t.unlockTable();
-    else
-        t.unlockRecord();
     restore(row);
-    if (!ok)
-        return sgBookFailed(t, told);
+    if (!stored)
+        return sgBookRefused(told, why);
     return true;
 }
 
@@ -239,13 +242,10 @@ bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool
                     && t.setFieldNumber(QStringLiteral("LST17"), double(l.supply))
                     && t.setFieldNumber(QStringLiteral("LST18"), double(l.rate))
                     && t.setFieldNumber(QStringLiteral("LST19"), double(l.vat))
-                    && t.setField(QStringLiteral("LST20"), l.vatIncluded ? QStringLiteral("Y") : QString())
-                    && t.unlockRecord() && t.commit();
-    if (!ok) {
-        t.cancelChanges();
-        t.unlockRecord();
-        return sgBookFailed(t, told);
-    }
+                    && t.setField(QStringLiteral("LST20"), l.vatIncluded ? QStringLiteral("Y") : QString());
+    QString why;
+    if (!dq::storeOrTakeBack(t, ok, &why))
+        return sgBookRefused(told, why);
     return true;
 }
 

@@ -271,27 +271,18 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
         && header.setField(QStringLiteral("DQTAX65"),
                            TaxTables::searchColumn(number, doc.text.value(QStringLiteral("DQTAX04")),
                                                    doc.text.value(QStringLiteral("DQTAX05"))));
-    if (!ok) {
-        const Result r = fail(header);
-        if (mode == Mode::New) {
-            header.deleteRecord(); // no half-written document is left behind
-            header.unlockTable();
-        } else {
-            header.cancelChanges();
-            header.unlockRecord();
-        }
-        return r;
+    // A document not stored whole is taken back (no half-written document, and no appended
+    // row the next try stores as well), so the next try writes it once; the table lock of a
+    // new one goes with it.
+    QString why;
+    const bool headerStored = dq::storeOrTakeBack(header, ok, &why);
+    if (mode == Mode::New)
+        header.unlockTable();
+    if (!headerStored) {
+        if (error)
+            *error = why;
+        return Result::Failed;
     }
-    if (mode == Mode::Edit) {
-        // A store the disk refused is taken back, so the next try writes the document once.
-        QString why;
-        if (!dq::storeRow(header, &why)) {
-            if (error)
-                *error = why;
-            return Result::Failed;
-        }
-    } else if (!header.unlockTable() || !header.commit())
-        return fail(header);
     const uint32_t headerRow = header.recNo();
 
     // Lines: the stored rows of the old number are reused in key order for the non-blank
@@ -310,12 +301,7 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
         } else if (!lines.appendBlank()) {
             return fail(lines);
         }
-        if (!writeLine(lines, number, k, l)) {
-            lines.cancelChanges();
-            lines.unlockRecord();
-            return fail(lines);
-        }
-        if (!dq::storeRow(lines, error))
+        if (!dq::storeOrTakeBack(lines, writeLine(lines, number, k, l), error))
             return Result::Failed;
     }
     for (; used < stored.size(); ++used) {

@@ -4,6 +4,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "HttpClient.h"
 #include "IniFile.h"
 #include "WinPath.h"
@@ -396,7 +397,9 @@ int TSyncComm::ReceiveMemos(bool ShowError)
             ok = memos.setField(QStringLiteral("SYME02"), c.Code) && memos.setField(QStringLiteral("SYME03"), c.Name)
                  && memos.setField(QStringLiteral("SYME04"), c.Info) && memos.setField(QStringLiteral("SYME05"), c.Tel)
                  && memos.setField(QStringLiteral("SYME06"), c.Mobile);
-        if (!memos.unlockRecord() || !memos.commit() || !ok)
+        // A memo not stored is taken back, so closing the table does not store it after all
+        // (the server keeps it and sends it again).
+        if (!dq::storeOrTakeBack(memos, ok, nullptr))
             break;
         ++stored;
     }

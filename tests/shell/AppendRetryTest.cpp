@@ -1,0 +1,436 @@
+// Every place that appends a row, with the disk full at the save: the save fails and says so
+// in Korean, nothing is left pending, and the user's next try after space was freed stores the
+// row once. Driven through the rules the windows' F12 (or the import's row, the call log's
+// arrival) call, with the window's tables held open between the two tries as the window holds
+// them. The places of the customer windows beside the ledger are in SideRowChangeTest.
+#include "TestSupport.h"
+
+#include "BankImport.h"
+#include "CallerCore.h"
+#include "CallerLogTools.h"
+#include "CoinLogic.h"
+#include "DQBackTableLog.h"
+#include "DQEventLogic.h"
+#include "ECashEntry.h"
+#include "MoneyBookLogic.h"
+#include "PlannerLogic.h"
+#include "SGBookLogic.h"
+#include "SmsSavedTexts.h"
+#include "TaxDocument.h"
+#include "YearDataLogic.h"
+#include "customers/siderecords/DQComLogic.h"
+#include "customers/siderecords/DQFamLogic.h"
+#include "uDQEvent.h"
+#include "uDQMailMessage.h"
+#include "uLibDQ.h"
+#include "uTableSchema.h"
+
+#include "DiskFile.h"
+#include "Dataset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace append_retry {
+
+using dq::xbase::Dataset;
+
+const QString kTyped = QStringLiteral("하나");
+const QString kCustomerKey = QStringLiteral("M        42");
+
+// A row the save is to store: table file, column, the value it holds.
+struct Stored {
+    QString table;
+    QString column;
+    QString value;
+};
+
+// What a window holds open while the user types, and its F12.
+struct Window {
+    std::shared_ptr<void> tables;
+    // Saves what the user typed; false with *why the text shown (empty where the place
+    // counts failures instead of telling each).
+    std::function<bool(QString *why)> f12;
+    std::vector<Stored> stored; // what one save stores
+};
+
+struct AppendPlace {
+    const char *name;
+    std::function<Window(const QString &folder)> open;
+    bool tells = true; // whether the place gives the reason (an import counts failed rows)
+};
+
+void PrintTo(const AppendPlace &place, std::ostream *os) { *os << place.name; }
+
+// Tables the windows hold; each case uses its own.
+template <int N>
+struct Tables {
+    Dataset t[N];
+};
+
+template <int N>
+std::shared_ptr<Tables<N>> tables()
+{
+    return std::make_shared<Tables<N>>();
+}
+
+// Where the table of a month or a year is: its whole path.
+QString tableOf(const Dataset &t) { return QFileInfo(t.filePath()).absoluteFilePath(); }
+
+TExcelCells cells(std::initializer_list<QString> first)
+{
+    TExcelCells c;
+    int i = 0;
+    for (const QString &s : first)
+        c[size_t(i++)] = s;
+    return c;
+}
+
+dq::quotation::SGCompany quotationCompany()
+{
+    dq::quotation::SGCompany c;
+    c.number = QStringLiteral("         7");
+    c.name = kTyped;
+    return c;
+}
+
+TaxDocument taxDocument(bool withLine)
+{
+    TaxDocument d;
+    d.text.insert(QStringLiteral("DQTAX01"), QStringLiteral("1000-00001"));
+    d.text.insert(QStringLiteral("DQTAX02"), QStringLiteral("2026.03.04"));
+    d.text.insert(QStringLiteral("DQTAX04"), kTyped);
+    if (withLine) {
+        d.lines[0].date = QStringLiteral("2026.03.04");
+        d.lines[0].item = kTyped;
+        d.lines[0].price = 1000;
+        d.lines[0].amount = 1000;
+        d.lines[0].vat = 100;
+    }
+    return d;
+}
+
+const std::vector<AppendPlace> &appendPlaces()
+{
+    static const std::vector<AppendPlace> places = {
+        {"call log: a call arrives",
+         [](const QString &folder) {
+             auto caller = std::make_shared<CallerCore>(folder);
+             EXPECT_TRUE(caller->open()) << caller->errorText().toStdString();
+             return Window{caller,
+                           [caller](QString *why) {
+                               const auto a =
+                                   caller->callArrived(1, 1, QString(), QStringLiteral("2026.03.04 10:20"),
+                                                       QStringLiteral("0212345678"), QString(), QString());
+                               *why = caller->errorText();
+                               return a.outcome != CallerCore::Outcome::Failed;
+                           },
+                           {{"DQCIDT.DBF", "CIDTIME", "10:20"}}};
+         }},
+        {"call log: a row copied",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQCIDT(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               CallRow r;
+                               r.dateTime = QStringLiteral("2026.03.04 10:20");
+                               r.name = kTyped;
+                               return CallerLogTools::copyRow(s->t[0], r, QStringLiteral("7"), QString(), why) != 0;
+                           },
+                           {{"DQCIDT.DBF", "CIDNAME", kTyped}}};
+         }},
+        {"saved SMS texts",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQSMS(folder, s->t[0], false, false));
+             return Window{s, [s](QString *why) { return SmsSavedTexts::save(s->t[0], true, kTyped, kTyped, why); },
+                           {{"DQSMS.DBF", "SMSGRP", kTyped}}};
+         }},
+        {"saved mail texts",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQMAIL(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               return MailTexts::save(s->t[0], true, kTyped, QStringLiteral("제목"),
+                                                      QStringLiteral("본문"), why);
+                           },
+                           {{"DQMAIL.DBF", "MAILGRP", kTyped}}};
+         }},
+        {"cash receipts",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQECASH(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               ECashEntryValues v;
+                               v.month = QStringLiteral("2026.03");
+                               v.name = kTyped;
+                               v.number = QStringLiteral("1");
+                               v.supply = 1000;
+                               v.vat = 100;
+                               return ECashEntry::save(s->t[0], v, true, why) == ECashEntry::Result::Saved;
+                           },
+                           {{"DQECASH.DBF", "DQEC15", kTyped}}};
+         }},
+        {"audit rows",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(xEventOpen(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               return dq::DQEventLogic::append(s->t[0], QStringLiteral("DQM"), QStringLiteral("입력"),
+                                                               kTyped, QString(), why);
+                           },
+                           {{"DQEVENT.DBF", "DQEVENT05", kTyped}}};
+         }},
+        {"bank import",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQBANK(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *) {
+                               TDQBankimport import(&s->t[0]);
+                               QString answer;
+                               import.RowCallback(QStringLiteral("skip"),
+                                                  cells({QStringLiteral("2026.03.04"), kTyped, QStringLiteral("국민")}),
+                                                  answer);
+                               return answer == QLatin1String("N");
+                           },
+                           {{"DQBANK.DBF", "DQB02", kTyped}}};
+         },
+         false},
+        {"money book",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQBANK(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               *why = MoneyBookLogic(moneyBookSpec(MoneyBook::Bank))
+                                          .save(s->t[0], true,
+                                                {{"DQB01", "2026.03.04"}, {"DQB02", kTyped}, {"DQB03", "국민"}});
+                               return why->isEmpty();
+                           },
+                           {{"DQBANK.DBF", "DQB02", kTyped}}};
+         }},
+        {"cash book",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(CoinLogic::openMonth(folder, s->t[0], {2026, 3}, false));
+             return Window{s,
+                           [s](QString *why) {
+                               CoinEntry e;
+                               e.day = QStringLiteral("04");
+                               e.summary = kTyped;
+                               e.income = QStringLiteral("1000");
+                               *why = CoinLogic::save(s->t[0], {2026, 3}, true, e);
+                               return why->isEmpty();
+                           },
+                           {{tableOf(s->t[0]), "DQB02", kTyped}}};
+         }},
+        {"cash book import",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(CoinLogic::openMonth(folder, s->t[0], {2026, 3}, false));
+             return Window{s,
+                           [s](QString *) {
+                               TDQCoinImport import(&s->t[0]);
+                               QString answer;
+                               import.RowCallback(QStringLiteral("skip"), cells({QStringLiteral("04"), kTyped}),
+                                                  answer);
+                               return answer == QLatin1String("N");
+                           },
+                           {{tableOf(s->t[0]), "DQB02", kTyped}}};
+         },
+         false},
+        {"year data",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(YearDataLogic::open(folder, s->t[0], false));
+             return Window{s,
+                           [s](QString *why) {
+                               *why = YearDataLogic::save(s->t[0], true,
+                                                          {{"DQMS02M", "03.04"}, {"DQMS03", "양"}, {"DQMS04", kTyped}});
+                               return why->isEmpty();
+                           },
+                           {{"DQMS.DBF", "DQMS04", kTyped}}};
+         }},
+        {"planner day rows",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableTimeYear(folder, s->t[0], false, false, 2026));
+             return Window{s,
+                           [s](QString *why) {
+                               return PlannerLogic::standOnDate(s->t[0], QStringLiteral("2026.03.04"), why);
+                           },
+                           {{tableOf(s->t[0]), "DATE", "2026.03.04"}}};
+         }},
+        {"other details",
+         [](const QString &folder) {
+             return Window{nullptr,
+                           [folder](QString *why) {
+                               DQComLogic::Items items;
+                               items[DQComLogic::kFirst] = kTyped;
+                               return DQComLogic::saveValues(folder, kCustomerKey, items, why);
+                           },
+                           {{"DQCOM.DBF", "DQCOM02", kTyped}}};
+         }},
+        {"family",
+         [](const QString &folder) {
+             return Window{nullptr,
+                           [folder](QString *why) {
+                               // The window read no member; the user typed one with a birthday.
+                               DQFamLogic::Members loaded{}, current{};
+                               current[0] = {"부", "1960.03.04", "양", "", kTyped};
+                               return DQFamLogic::save(folder, kCustomerKey, QStringLiteral("박영희"), loaded, current,
+                                                       2026, why);
+                           },
+                           {{"DQFAM.DBF", "DQFAM07", kTyped}, {"DQMS.DBF", "DQMS04", DQFamLogic::kBirthdayTitle}}};
+         }},
+        {"tax invoice: a new document",
+         [](const QString &folder) {
+             auto s = tables<2>();
+             EXPECT_TRUE(OpenTableDQTAX(folder, s->t[0], false, false));
+             EXPECT_TRUE(OpenTableDQTAXB(folder, s->t[1], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               return TaxSave::save(s->t[0], s->t[1], taxDocument(true), TaxSave::Mode::New, QString(),
+                                                    why)
+                                   == TaxSave::Result::Saved;
+                           },
+                           {{"DQTAX.DBF", "DQTAX04", kTyped}, {"DQTAXB.DBF", "DQTAXB04", kTyped}}};
+         }},
+        {"tax invoice: a line added to a stored document",
+         [](const QString &folder) {
+             auto s = tables<2>();
+             EXPECT_TRUE(OpenTableDQTAX(folder, s->t[0], false, false));
+             EXPECT_TRUE(OpenTableDQTAXB(folder, s->t[1], false, false));
+             EXPECT_EQ(TaxSave::save(s->t[0], s->t[1], taxDocument(false), TaxSave::Mode::New, QString()),
+                       TaxSave::Result::Saved);
+             return Window{s,
+                           [s](QString *why) {
+                               return TaxSave::save(s->t[0], s->t[1], taxDocument(true), TaxSave::Mode::Edit,
+                                                    QStringLiteral("1000-00001"), why)
+                                   == TaxSave::Result::Saved;
+                           },
+                           {{"DQTAX.DBF", "DQTAX04", kTyped}, {"DQTAXB.DBF", "DQTAXB04", kTyped}}};
+         }},
+        {"quotation companies",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableYQDOC(folder, s->t[0], false, false));
+             return Window{s,
+                           [s](QString *why) {
+                               return dq::quotation::SGCompanyStore::save(s->t[0], quotationCompany(),
+                                                                          dq::quotation::SGCompanyMode::New, 0, why);
+                           },
+                           {{"YQDOC.DBF", "YQDOC03", kTyped}}};
+         }},
+        {"backup log",
+         [](const QString &folder) {
+             std::shared_ptr<DQBackTableLog> log = DQBackTableLog::open(folder);
+             EXPECT_TRUE(log);
+             return Window{log,
+                           [log](QString *) {
+                               BackupLogRow r;
+                               r.date = QStringLiteral("2026.03.04");
+                               r.computer = kTyped;
+                               return log && log->append(r);
+                           },
+                           {{"DQBACK.DBF", "DQBACK03", kTyped}}};
+         },
+         false},
+    };
+    return places;
+}
+
+// The trimmed values of column in the live rows of table (a file of folder, or a whole path).
+QStringList liveValues(const QString &folder, const QString &table, const QString &column)
+{
+    const QFileInfo file(QDir(folder), table);
+    Dataset t;
+    t.setFolder(file.absolutePath());
+    t.setTableName(file.fileName());
+    if (!t.open())
+        return {"<cannot open " + table + ">"};
+    QStringList out;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (!t.isDeleted())
+            out << t.field(column).trimmed();
+    return out;
+}
+
+class AppendRetryTest : public ::testing::TestWithParam<AppendPlace> {
+protected:
+    void SetUp() override
+    {
+        for (const char *file : {"DQCIDT.DBF", "DQM.DBF", "DQC.DBF", "DQSMS.DBF", "DQMAIL.DBF", "DQECASH.DBF",
+                                 "DQEVENT.DBF", "DQBANK.DBF", "DQMS.DBF", "DQCOM.DBF", "DQFAM.DBF", "DQTAX.DBF",
+                                 "DQTAXB.DBF", "YQDOC.DBF", "DQBACK.DBF"}) {
+            const dq::TableSchema *schema = dq::findTableSchema(QString::fromLatin1(file));
+            ASSERT_TRUE(schema) << file;
+            std::vector<dq::xbase::ColumnSpec> columns;
+            for (const dq::ColumnSchema &c : schema->columns)
+                columns.push_back({c.name, char(c.type), c.width, c.decimals});
+            ASSERT_TRUE(Dataset::create(folder.path(), QString::fromLatin1(file), columns).isOk()) << file;
+        }
+    }
+    dqtest::TempProgramFolder folder;
+};
+
+TEST_P(AppendRetryTest, ASaveTheFullDiskRefusedIsStoredOnceOnTheNextTry)
+{
+    const AppendPlace &place = GetParam();
+    Window window = place.open(folder.path());
+    ASSERT_TRUE(window.f12);
+
+    // The data folder's disk is full: every write into it fails as the system fails it.
+    const QString root = QDir(folder.path()).absolutePath() + QLatin1Char('/');
+    bool full = true;
+    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        const bool ours = QFileInfo(path).absoluteFilePath().startsWith(root);
+        return full && ours && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
+    });
+    QString why;
+    EXPECT_FALSE(window.f12(&why));
+    if (place.tells) {
+        // Named as what it is, in Korean.
+        EXPECT_TRUE(why.contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("No space left"))) << why.toStdString();
+    }
+
+    // Space is freed; the window stayed where it was and the user saves again.
+    full = false;
+    why.clear();
+    EXPECT_TRUE(window.f12(&why)) << why.toStdString();
+    dq::xbase::io::setFaultProbeForTests({});
+    const std::vector<Stored> stored = window.stored;
+    window = Window{}; // the window closes its tables
+    for (const Stored &s : stored)
+        EXPECT_EQ(liveValues(folder.path(), s.table, s.column).join(" | ").toStdString(), s.value.toStdString())
+            << QFileInfo(s.table).fileName().toStdString() << ": stored once";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAppendingPlace, AppendRetryTest, ::testing::ValuesIn(appendPlaces()),
+                         [](const ::testing::TestParamInfo<AppendPlace> &info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                                 else if (!name.empty() && name.back() != '_')
+                                     name += '_';
+                             return name;
+                         });
+
+} // namespace append_retry
