@@ -74,6 +74,19 @@ bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &ac
     return true;
 }
 
+void DQEventLogic::withdraw(Dataset &table, uint32_t recNo)
+{
+    if (recNo == 0 || !table.isOpen() || !table.go(recNo))
+        return;
+    if (lockLiveRow(table) != RowState::Live)
+        return;
+    if (!table.deleteRecord()) {
+        takeBack(table);
+        return;
+    }
+    storeRow(table, nullptr);
+}
+
 Condition DQEventLogic::rangeCondition(const DQScope92Logic::Result &range)
 {
     const Field date(QStringLiteral("DQEVENT01"));

@@ -41,13 +41,17 @@ public:
     // the user ID (xUserID). The row is written under its record lock and committed at the
     // table's commit level. False, with the reason in *error (Korean), when the table is not
     // open, the row could not be appended and locked, or a value could not be stored; a row
-    // that was appended but not completely written is deleted again.
+    // not stored whole is taken back, so no later store of the table stores it after all.
     static bool append(xbase::Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
                        const QString &newNo, QString *error = nullptr);
     // The same with the time and user ID taken by the caller (now(), xUserID()): for a row
     // written on another thread than the one that reads the program's settings.
     static bool append(xbase::Dataset &table, const QString &kind, const QString &action, const QString &oldNo,
                        const QString &newNo, const QDateTime &at, const QString &user, QString *error);
+    // Takes back the row append() stored last (recNo) when the save it was written for stored
+    // nothing: the save's next try writes its own row, so the action is recorded once. A
+    // takeback that fails leaves the row (one record too many rather than an action lost).
+    static void withdraw(xbase::Dataset &table, uint32_t recNo);
 
     // The export filter on DQEVENT01 for a range-dialog result: one day, a month (every day
     // of it) or a period (both ends included); no row for Kind 0.

@@ -288,6 +288,14 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
     // Lines: the stored rows of the old number are reused in key order for the non-blank
     // rows, so the lines close their gaps and follow a changed number; rows left over are
     // deleted.
+    // The document stands under its number from here on: a failure leaves it on the header
+    // for the next try, which edits it.
+    auto linesFailed = [&](const QString &why) {
+        if (error)
+            *error = why;
+        header.go(headerRow);
+        return Result::LinesFailed;
+    };
     std::vector<uint32_t> stored = mode == Mode::Edit ? lineRows(lines, oldNumber) : std::vector<uint32_t>{};
     size_t used = 0;
     int k = 0;
@@ -297,17 +305,20 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
         ++k;
         if (used < stored.size()) {
             if (!lines.go(stored[used++]) || !lines.lockRecord())
-                return fail(lines);
+                return linesFailed(lines.errorText());
         } else if (!lines.appendBlank()) {
-            return fail(lines);
+            return linesFailed(lines.errorText());
         }
-        if (!dq::storeOrTakeBack(lines, writeLine(lines, number, k, l), error))
-            return Result::Failed;
+        if (QString why; !dq::storeOrTakeBack(lines, writeLine(lines, number, k, l), &why))
+            return linesFailed(why);
     }
     for (; used < stored.size(); ++used) {
         if (!lines.go(stored[used]) || !lines.lockRecord() || !lines.deleteRecord() || !lines.unlockRecord()
-            || !lines.commit())
-            return fail(lines);
+            || !lines.commit()) {
+            const QString why = lines.errorText();
+            dq::takeBack(lines);
+            return linesFailed(why);
+        }
     }
     header.go(headerRow);
     return Result::Saved;

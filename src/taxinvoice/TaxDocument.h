@@ -70,7 +70,10 @@ QString overflowingAmount(const TaxDocument &doc);
 
 namespace TaxSave {
 enum class Mode { New, Edit };
-enum class Result { Saved, BlankNumber, NumberTaken, TooLarge, Failed };
+// Failed: nothing of the document was stored. LinesFailed: the header is stored under the
+// document's number (header's current row) and a line was not: the next try is an edit of
+// the document under that number.
+enum class Result { Saved, BlankNumber, NumberTaken, TooLarge, Failed, LinesFailed };
 
 inline const QString kBlankNumberText = QStringLiteral("문서번호가\r공백이면 안됩니다.!");
 inline const QString kTakenAskText =
@@ -95,7 +98,7 @@ void loadHeader(dq::xbase::Dataset &header, TaxDocument &doc);
 // The header's supply, tax and total are the sums of the non-blank rows (TaxAmounts::sumLines)
 // and the balance follows them (applyBalance), whatever doc held.
 // Lines: the non-blank rows in order with characters 1, 2, 3 ... under the new number; the
-// rows of a blanked line are deleted. *error holds the engine's text on Failed.
+// rows of a blanked line are deleted. *error holds the engine's text on Failed and LinesFailed.
 Result save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, const TaxDocument &doc, Mode mode,
             const QString &oldNumber, QString *error = nullptr);
 } // namespace TaxSave

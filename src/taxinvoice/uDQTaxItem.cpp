@@ -434,6 +434,13 @@ bool TFormDQTaxItem::saveDocument()
         case TaxSave::Result::Failed:
             xMessage(error);
             return false;
+        case TaxSave::Result::LinesFailed:
+            // The document is stored under its number: the next F12 edits it instead of
+            // storing it a second time.
+            xMessage(error);
+            Mode = QStringLiteral("수정");
+            oldNumber_ = TaxTables::padNumber(doc.number());
+            return false;
         }
     }
 }

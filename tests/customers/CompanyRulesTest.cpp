@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include "Cp949.h"
+#include "DiskFile.h"
 #include "Dataset.h"
 #include "IniFile.h"
 #include "uLibDQ.h"
@@ -21,10 +22,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -544,6 +547,36 @@ TEST_F(CompanyTest, TwoProcessesNeverStoreOneNumberTwice)
         codes.insert(r.value("DQM05"));
     EXPECT_EQ(rows.size(), 2 * kPerProcess);
     EXPECT_EQ(codes.size(), size_t(2 * kPerProcess));
+}
+
+TEST_F(CompanyTest, ANewCompanyTheDiskRefusedIsStoredAndAuditedOnceOnTheNextTry)
+{
+    // The audit row is written, then the disk refuses the company's row.
+    bool full = true;
+    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        const bool company = QFileInfo(path).fileName().startsWith("DQC.", Qt::CaseInsensitive);
+        return full && company && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
+    });
+    CompanySaveContext c;
+    c.dataFolder = folder.path();
+    c.mode = PersonMode::Insert;
+    QString message;
+    EXPECT_EQ(CompanySave::save(dqc, events, entry("         1"), c, &message), PersonSave::Result::Failed);
+    EXPECT_TRUE(message.contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << message.toStdString();
+    EXPECT_TRUE(rowsOf(folder.path(), "DQEVENT.DBF").isEmpty()) << "the audit row of a save that stored nothing";
+
+    // Space is freed; the window stayed in its new entry and the user presses F12 again.
+    full = false;
+    ASSERT_EQ(CompanySave::save(dqc, events, entry("         1"), c, &message), PersonSave::Result::Saved)
+        << message.toStdString();
+    dq::xbase::io::setFaultProbeForTests({});
+    const auto rows = rowsOf(folder.path(), "DQC.DBF");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("DQM05").trimmed(), "1");
+    const auto audit = rowsOf(folder.path(), "DQEVENT.DBF");
+    ASSERT_EQ(audit.size(), 1) << "the save is recorded once";
+    EXPECT_EQ(audit[0].value("DQEVENT04").trimmed(), "입력");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // in Korean, nothing is left pending, and the user's next try after space was freed stores the
 // row once. Driven through the rules the windows' F12 (or the import's row, the call log's
 // arrival) call, with the window's tables held open between the two tries as the window holds
-// them. The places of the customer windows beside the ledger are in SideRowChangeTest.
+// them. The places of the customer windows beside the ledger are in SideRowChangeTest; a tax
+// document whose lines the disk refused after its header is in TaxWindowsTest.
 #include "TestSupport.h"
 
 #include "BankImport.h"

@@ -9,6 +9,7 @@
 #include "uDQTaxPri.h"
 #include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
+#include "DiskFile.h"
 #include "IniFile.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -24,10 +25,14 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QDate>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using taxtest::TaxTablesFixture;
 
@@ -259,4 +264,48 @@ TEST_F(TaxTablesFixture, BlankingALinesItemTakesItOutOfTheStoredTotals)
     EXPECT_EQ(qint64(header.fieldNumber("DQTAX13")), 1000);
     EXPECT_EQ(qint64(header.fieldNumber("DQTAX14")), 100);
     EXPECT_EQ(qint64(header.fieldNumber("DQTAX15")), 1100);
+}
+
+// The disk refuses the lines of a new document after its header was stored: the user is told,
+// the window stays, and the next F12 after space was freed stores the document once (an edit
+// of the one stored, not a second document under the next number).
+TEST_F(TaxTablesFixture, ANewDocumentWhoseLinesTheDiskRefusedIsStoredOnceOnTheNextF12)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    item.Mode = QStringLiteral("신규");
+    item.HeaderTable = &header;
+    item.LineTable = &lines;
+    item.Settings = taxtest::defaultSettings();
+    item.show();
+    item.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    item.edit(QStringLiteral("DQTAX01"))->setText(QStringLiteral("1000-00001"));
+    item.rows[0].name->setFocus();
+    QTest::keyClicks(item.rows[0].name, QStringLiteral("APPLE"));
+    item.rows[0].price->setFocus();
+    QTest::keyClicks(item.rows[0].price, QStringLiteral("1000"));
+
+    bool full = true;
+    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        const bool ofLines = QFileInfo(path).fileName().startsWith(QStringLiteral("DQTAXB."), Qt::CaseInsensitive);
+        return full && ofLines && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_NE(item.result(), int(QDialog::Accepted));
+    ASSERT_FALSE(answers.shown.isEmpty());
+    EXPECT_TRUE(answers.shown.last().contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어")))
+        << answers.shown.last().toStdString();
+
+    full = false;
+    answers.shown.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
+    dq::xbase::io::setFaultProbeForTests({});
+    int documents = 0;
+    for (bool ok = header.first(); ok && !header.eof(); ok = header.next())
+        documents += header.isDeleted() ? 0 : 1;
+    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(storedLines("1000-00001"), QStringList{"1:APPLE"});
 }

@@ -8,6 +8,7 @@
 #include "customers/siderecords/DQDaysLogic.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DiskFile.h"
 #include "uLibDQ.h"
 #include "customers/persons/uLibDQPrt.h"
@@ -505,32 +506,30 @@ PersonSave::Result PersonSave::writeRow(Dataset &table, Dataset &events, const Q
                                         const QString &code, const PersonFields &values, QString *message)
 {
     const bool insert = mode == PersonMode::Insert;
+    uint32_t auditRow = 0;
+    // Nothing of the row is left behind: no half-written customer, and no appended row a later
+    // store writes after all; the audit row of a save that stored nothing is taken back, so
+    // the next try records the action once.
     auto refuse = [&](const QString &text) {
+        dq::takeBack(table);
         if (insert)
             table.unlockAppend();
-        table.unlockRecord();
+        dq::DQEventLogic::withdraw(events, auditRow);
         *message = text;
         return Result::Failed;
     };
     QString error;
     if (!dq::DQEventLogic::append(events, auditKind, personModeCaption(mode), code, QString(), &error))
         return refuse(error);
+    auditRow = events.recNo();
     if (insert && (!table.appendBlank() || !table.setField(QStringLiteral("DQM05"), code)))
         return refuse(engineText(table));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!table.setField(it.key(), it.value())) {
-            const QString text = engineText(table);
-            if (insert)
-                table.deleteRecord(); // no half-written customer is left behind
-            else
-                table.cancelChanges();
-            return refuse(text);
-        }
+        if (!table.setField(it.key(), it.value()))
+            return refuse(engineText(table));
     // A new row is stored as the append lock goes and keeps its own lock until then.
-    if ((insert && !table.unlockAppend()) || !table.unlockRecord() || !table.commit()) {
-        *message = engineText(table);
-        return Result::Failed;
-    }
+    if ((insert && !table.unlockAppend()) || !table.unlockRecord() || !table.commit())
+        return refuse(engineText(table));
     return Result::Saved;
 }
 
