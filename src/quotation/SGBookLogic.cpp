@@ -101,7 +101,7 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
     // later by the next move or save.
     QString why;
     const bool stored = dq::storeOrTakeBack(t, ok, &why);
-    const uint32_t row = stored ? t.recNo() : before;
+    const uint32_t row = stored || mode == SGCompanyMode::Edit ? t.recNo() : before;
     if (mode == SGCompanyMode::New)
         t.unlockTable();
     restore(row);

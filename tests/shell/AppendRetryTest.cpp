@@ -9,6 +9,7 @@
 #include "BankImport.h"
 #include "CallerCore.h"
 #include "CallerLogTools.h"
+#include "CallerTelephony.h"
 #include "CoinLogic.h"
 #include "DQBackTableLog.h"
 #include "DQEventLogic.h"
@@ -18,6 +19,7 @@
 #include "SGBookLogic.h"
 #include "SmsSavedTexts.h"
 #include "TaxDocument.h"
+#include "TelephonyFake.h"
 #include "YearDataLogic.h"
 #include "customers/siderecords/DQComLogic.h"
 #include "customers/siderecords/DQFamLogic.h"
@@ -84,6 +86,14 @@ std::shared_ptr<Tables<N>> tables()
     return std::make_shared<Tables<N>>();
 }
 
+// One table opened by its opener, as the window opens it.
+std::shared_ptr<Tables<1>> opened(bool (*open)(const QString &, Dataset &, bool, bool), const QString &folder)
+{
+    auto s = tables<1>();
+    EXPECT_TRUE(open(folder, s->t[0], false, false)) << s->t[0].errorText().toStdString();
+    return s;
+}
+
 // Where the table of a month or a year is: its whole path.
 QString tableOf(const Dataset &t) { return QFileInfo(t.filePath()).absoluteFilePath(); }
 
@@ -137,10 +147,39 @@ const std::vector<AppendPlace> &appendPlaces()
                            },
                            {{"DQCIDT.DBF", "CIDTIME", "10:20"}}};
          }},
+        {"call log: a missed call fetched from the telephony service",
+         [](const QString &folder) {
+             struct Held {
+                 FakeTelephony fakes;
+                 std::unique_ptr<CallerCore> caller;
+                 std::unique_ptr<CallerTelephony> telephony;
+                 QString pane;
+             };
+             auto s = std::make_shared<Held>();
+             s->caller = std::make_unique<CallerCore>(folder);
+             EXPECT_TRUE(s->caller->open()) << s->caller->errorText().toStdString();
+             s->telephony = std::make_unique<CallerTelephony>(*s->caller, folder, s->fakes.make());
+             s->telephony->paneLine = [held = s.get()](const QString &line) { held->pane = line; };
+             s->caller->settings().ktInUse = true;
+             s->caller->settings().ktUser = QStringLiteral("kim");
+             s->caller->settings().ktPassword = QStringLiteral("pw");
+             s->telephony->loginKt();
+             EXPECT_TRUE(s->telephony->ktLoggedIn());
+             s->fakes.kt->calls = {{"2026-03-04 10:20:00", "101", {}, "0212345678", "07011112222"}};
+             return Window{s,
+                           [s](QString *why) {
+                               // An item the log could not take stays unconfirmed: the next
+                               // check brings it again.
+                               s->pane.clear();
+                               const bool logged = s->telephony->checkMissed() == 1;
+                               *why = s->pane;
+                               return logged;
+                           },
+                           {{"DQCIDT.DBF", "CIDTIME", "10:20"}}};
+         }},
         {"call log: a row copied",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQCIDT(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQCIDT, folder);
              return Window{s,
                            [s](QString *why) {
                                CallRow r;
@@ -152,15 +191,13 @@ const std::vector<AppendPlace> &appendPlaces()
          }},
         {"saved SMS texts",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQSMS(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQSMS, folder);
              return Window{s, [s](QString *why) { return SmsSavedTexts::save(s->t[0], true, kTyped, kTyped, why); },
                            {{"DQSMS.DBF", "SMSGRP", kTyped}}};
          }},
         {"saved mail texts",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQMAIL(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQMAIL, folder);
              return Window{s,
                            [s](QString *why) {
                                return MailTexts::save(s->t[0], true, kTyped, QStringLiteral("제목"),
@@ -170,8 +207,7 @@ const std::vector<AppendPlace> &appendPlaces()
          }},
         {"cash receipts",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQECASH(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQECASH, folder);
              return Window{s,
                            [s](QString *why) {
                                ECashEntryValues v;
@@ -186,8 +222,7 @@ const std::vector<AppendPlace> &appendPlaces()
          }},
         {"audit rows",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(xEventOpen(folder, s->t[0], false, false));
+             auto s = opened(&xEventOpen, folder);
              return Window{s,
                            [s](QString *why) {
                                return dq::DQEventLogic::append(s->t[0], QStringLiteral("DQM"), QStringLiteral("입력"),
@@ -197,8 +232,7 @@ const std::vector<AppendPlace> &appendPlaces()
          }},
         {"bank import",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQBANK(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQBANK, folder);
              return Window{s,
                            [s](QString *) {
                                TDQBankimport import(&s->t[0]);
@@ -213,8 +247,7 @@ const std::vector<AppendPlace> &appendPlaces()
          false},
         {"money book",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableDQBANK(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableDQBANK, folder);
              return Window{s,
                            [s](QString *why) {
                                *why = MoneyBookLogic(moneyBookSpec(MoneyBook::Bank))
@@ -328,8 +361,7 @@ const std::vector<AppendPlace> &appendPlaces()
          }},
         {"quotation companies",
          [](const QString &folder) {
-             auto s = tables<1>();
-             EXPECT_TRUE(OpenTableYQDOC(folder, s->t[0], false, false));
+             auto s = opened(&OpenTableYQDOC, folder);
              return Window{s,
                            [s](QString *why) {
                                return dq::quotation::SGCompanyStore::save(s->t[0], quotationCompany(),

@@ -49,6 +49,18 @@ struct Answers {
     }
     ~Answers() { xSetMessageAnswerer(previous); }
 };
+
+// The entry window in mode over the tables, shown and active.
+bool showItem(TFormDQTaxItem &item, const QString &mode, dq::xbase::Dataset &header, dq::xbase::Dataset &lines)
+{
+    item.Mode = mode;
+    item.HeaderTable = &header;
+    item.LineTable = &lines;
+    item.Settings = taxtest::defaultSettings();
+    item.show();
+    item.activateWindow();
+    return QTest::qWaitForWindowActive(&item);
+}
 } // namespace
 
 TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
@@ -177,13 +189,7 @@ TEST_F(TaxTablesFixture, TypedDatesAndBusinessNumbersAreStoredFormatted)
 {
     Answers answers;
     TFormDQTaxItem item;
-    item.Mode = QStringLiteral("신규");
-    item.HeaderTable = &header;
-    item.LineTable = &lines;
-    item.Settings = taxtest::defaultSettings();
-    item.show();
-    item.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
     auto typeInto = [](QWidget *box, const char *keys) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Home);
@@ -243,13 +249,7 @@ TEST_F(TaxTablesFixture, BlankingALinesItemTakesItOutOfTheStoredTotals)
     store(doc("1000-00001", {"APPLE", "PEAR"})); // 1,000 + 100 tax and 2,000 + 200 tax
     Answers answers;
     TFormDQTaxItem item;
-    item.Mode = QStringLiteral("수정");
-    item.HeaderTable = &header;
-    item.LineTable = &lines;
-    item.Settings = taxtest::defaultSettings();
-    item.show();
-    item.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    ASSERT_TRUE(showItem(item, QStringLiteral("수정"), header, lines));
     EXPECT_EQ(item.rows[1].name->text(), QStringLiteral("PEAR"));
     // The user rubs out the second item and saves with the caret still in its box.
     QTest::mouseClick(item.rows[1].name, Qt::LeftButton);
@@ -273,13 +273,7 @@ TEST_F(TaxTablesFixture, ANewDocumentWhoseLinesTheDiskRefusedIsStoredOnceOnTheNe
 {
     Answers answers;
     TFormDQTaxItem item;
-    item.Mode = QStringLiteral("신규");
-    item.HeaderTable = &header;
-    item.LineTable = &lines;
-    item.Settings = taxtest::defaultSettings();
-    item.show();
-    item.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
     item.edit(QStringLiteral("DQTAX01"))->setText(QStringLiteral("1000-00001"));
     item.rows[0].name->setFocus();
     QTest::keyClicks(item.rows[0].name, QStringLiteral("APPLE"));
