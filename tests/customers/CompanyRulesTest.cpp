@@ -549,7 +549,7 @@ TEST_F(CompanyTest, TwoProcessesNeverStoreOneNumberTwice)
     EXPECT_EQ(codes.size(), size_t(2 * kPerProcess));
 }
 
-TEST_F(CompanyTest, ANewCompanyTheDiskRefusedIsStoredAndAuditedOnceOnTheNextTry)
+TEST_F(CompanyTest, ACompanyTheDiskRefusedIsStoredDeletedAndAuditedOnceOnTheNextTry)
 {
     // The audit row is written, then the disk refuses the company's row.
     bool full = true;
@@ -570,13 +570,24 @@ TEST_F(CompanyTest, ANewCompanyTheDiskRefusedIsStoredAndAuditedOnceOnTheNextTry)
     full = false;
     ASSERT_EQ(CompanySave::save(dqc, events, entry("         1"), c, &message), PersonSave::Result::Saved)
         << message.toStdString();
-    dq::xbase::io::setFaultProbeForTests({});
     const auto rows = rowsOf(folder.path(), "DQC.DBF");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("DQM05").trimmed(), "1");
-    const auto audit = rowsOf(folder.path(), "DQEVENT.DBF");
-    ASSERT_EQ(audit.size(), 1) << "the save is recorded once";
-    EXPECT_EQ(audit[0].value("DQEVENT04").trimmed(), "입력");
+    ASSERT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 1) << "the save is recorded once";
+
+    // The delete the disk refuses deletes nothing; the next one is recorded once.
+    full = true;
+    QString error;
+    EXPECT_FALSE(CompanySave::remove(dqc, events, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
+    full = false;
+    ASSERT_TRUE(CompanySave::remove(dqc, events, &error)) << error.toStdString();
+    dq::xbase::io::setFaultProbeForTests({});
+    EXPECT_TRUE(rowsOf(folder.path(), "DQC.DBF").isEmpty());
+    QStringList actions;
+    for (const auto &row : rowsOf(folder.path(), "DQEVENT.DBF"))
+        actions << row.value("DQEVENT04").trimmed();
+    EXPECT_EQ(actions, (QStringList{"입력", "삭제"}));
 }
 
 } // namespace

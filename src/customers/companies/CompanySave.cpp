@@ -5,6 +5,7 @@
 #include "customers/CustomerNumbers.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
@@ -183,11 +184,13 @@ bool CompanySave::remove(Dataset &dqc, Dataset &events, QString *error)
             *error = reason;
         return false; // a deletion is never made unaudited
     }
+    const uint32_t auditRow = events.recNo();
     if (!dqc.lockRecord() || !dqc.deleteRecord() || !dqc.unlockRecord() || !dqc.commit()) {
         if (error)
             *error = companySaveEngineText(dqc);
-        dqc.cancelChanges();
-        dqc.unlockRecord();
+        dq::takeBack(dqc);
+        // Nothing was deleted: the next try records its deletion itself.
+        dq::DQEventLogic::withdraw(events, auditRow);
         return false;
     }
     return true;
