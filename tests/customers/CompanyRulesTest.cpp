@@ -9,12 +9,12 @@
 #include "customers/companies/CorpMembers.h"
 #include "customers/CustomerNumbers.h"
 #include "CustomerTables.h"
+#include "FullDisk.h"
 #include "MessageRecorder.h"
 #include "customers/persons/PersonDuplicates.h"
 #include "TestSupport.h"
 
 #include "Cp949.h"
-#include "DiskFile.h"
 #include "Dataset.h"
 #include "IniFile.h"
 #include "uLibDQ.h"
@@ -22,12 +22,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,12 +550,7 @@ TEST_F(CompanyTest, TwoProcessesNeverStoreOneNumberTwice)
 TEST_F(CompanyTest, ACompanyTheDiskRefusedIsStoredDeletedAndAuditedOnceOnTheNextTry)
 {
     // The audit row is written, then the disk refuses the company's row.
-    bool full = true;
-    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
-    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-        const bool company = QFileInfo(path).fileName().startsWith("DQC.", Qt::CaseInsensitive);
-        return full && company && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
-    });
+    auto disk = std::make_unique<dqtest::FullDisk>(dqtest::FullDisk::tableFiles("DQC.DBF"));
     CompanySaveContext c;
     c.dataFolder = folder.path();
     c.mode = PersonMode::Insert;
@@ -567,7 +560,7 @@ TEST_F(CompanyTest, ACompanyTheDiskRefusedIsStoredDeletedAndAuditedOnceOnTheNext
     EXPECT_TRUE(rowsOf(folder.path(), "DQEVENT.DBF").isEmpty()) << "the audit row of a save that stored nothing";
 
     // Space is freed; the window stayed in its new entry and the user presses F12 again.
-    full = false;
+    disk->free();
     ASSERT_EQ(CompanySave::save(dqc, events, entry("         1"), c, &message), PersonSave::Result::Saved)
         << message.toStdString();
     const auto rows = rowsOf(folder.path(), "DQC.DBF");
@@ -576,13 +569,13 @@ TEST_F(CompanyTest, ACompanyTheDiskRefusedIsStoredDeletedAndAuditedOnceOnTheNext
     ASSERT_EQ(rowsOf(folder.path(), "DQEVENT.DBF").size(), 1) << "the save is recorded once";
 
     // The delete the disk refuses deletes nothing; the next one is recorded once.
-    full = true;
+    disk->fill();
     QString error;
     EXPECT_FALSE(CompanySave::remove(dqc, events, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
-    full = false;
+    disk->free();
     ASSERT_TRUE(CompanySave::remove(dqc, events, &error)) << error.toStdString();
-    dq::xbase::io::setFaultProbeForTests({});
+    disk.reset();
     EXPECT_TRUE(rowsOf(folder.path(), "DQC.DBF").isEmpty());
     QStringList actions;
     for (const auto &row : rowsOf(folder.path(), "DQEVENT.DBF"))

@@ -6,6 +6,7 @@
 // - the disk refuses the append of a new row: nothing is left pending, and the user's second
 //   F12 after space was freed stores the row once.
 #include "CustomerTables.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 
 #include "customers/companies/CorpMembers.h"
@@ -232,25 +233,19 @@ TEST_F(SideRowChangeTest, AnAppendTheDiskRefusedIsStoredOnceOnTheNextTry)
         WindowTables w;
         w.folder = folder.path();
         ASSERT_TRUE(c.open(w));
-        // The table's files on a full disk: every write of them fails as the system fails it.
-        const QString base = QFileInfo(c.table).completeBaseName() + ".";
-        bool full = true;
-        const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
-        dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-            const bool ours = QFileInfo(path).fileName().startsWith(base, Qt::CaseInsensitive);
-            return full && ours && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
-        });
+        // The table's files on a full disk.
+        auto disk = std::make_unique<dqtest::FullDisk>(dqtest::FullDisk::tableFiles(c.table));
         QString error;
         EXPECT_FALSE(c.save(w, true, kFirst, &error));
         // Named as what it is, with the folder, in Korean.
         EXPECT_TRUE(error.startsWith(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
         EXPECT_TRUE(error.contains(folder.path())) << error.toStdString();
         EXPECT_FALSE(error.contains("No space left")) << error.toStdString();
-        full = false;
+        disk->free();
         error.clear();
         // The window stayed in its new entry; the user presses F12 again.
         EXPECT_TRUE(c.save(w, true, kFirst, &error)) << error.toStdString();
-        dq::xbase::io::setFaultProbeForTests({});
+        disk.reset();
         w.t.close();
         w.dqm.close();
         EXPECT_EQ(valuesIn(folder.path(), c.table, c.column, false), QStringList{kFirst}) << "stored once";

@@ -4,6 +4,7 @@
 // arrival) call, with the window's tables held open between the two tries as the window holds
 // them. The places of the customer windows beside the ledger are in SideRowChangeTest; a tax
 // document whose lines the disk refused after its header is in TaxWindowsTest.
+#include "FullDisk.h"
 #include "TestSupport.h"
 
 #include "BankImport.h"
@@ -28,17 +29,14 @@
 #include "uLibDQ.h"
 #include "uTableSchema.h"
 
-#include "DiskFile.h"
 #include "Dataset.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -427,14 +425,8 @@ TEST_P(AppendRetryTest, ASaveTheFullDiskRefusedIsStoredOnceOnTheNextTry)
     Window window = place.open(folder.path());
     ASSERT_TRUE(window.f12);
 
-    // The data folder's disk is full: every write into it fails as the system fails it.
-    const QString root = QDir(folder.path()).absolutePath() + QLatin1Char('/');
-    bool full = true;
-    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
-    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-        const bool ours = QFileInfo(path).absoluteFilePath().startsWith(root);
-        return full && ours && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
-    });
+    // The data folder's disk is full.
+    auto disk = std::make_unique<dqtest::FullDisk>(dqtest::FullDisk::folderFiles(folder.path()));
     QString why;
     EXPECT_FALSE(window.f12(&why));
     if (place.tells) {
@@ -444,10 +436,10 @@ TEST_P(AppendRetryTest, ASaveTheFullDiskRefusedIsStoredOnceOnTheNextTry)
     }
 
     // Space is freed; the window stayed where it was and the user saves again.
-    full = false;
+    disk->free();
     why.clear();
     EXPECT_TRUE(window.f12(&why)) << why.toStdString();
-    dq::xbase::io::setFaultProbeForTests({});
+    disk.reset();
     const std::vector<Stored> stored = window.stored;
     window = Window{}; // the window closes its tables
     for (const Stored &s : stored)

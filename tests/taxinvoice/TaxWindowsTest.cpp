@@ -9,7 +9,7 @@
 #include "uDQTaxPri.h"
 #include "uDQTaxSeek.h"
 #include "uDQTaxSet.h"
-#include "DiskFile.h"
+#include "FullDisk.h"
 #include "IniFile.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -25,14 +25,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QDate>
-#include <QFileInfo>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
 
 using taxtest::TaxTablesFixture;
 
@@ -280,23 +276,18 @@ TEST_F(TaxTablesFixture, ANewDocumentWhoseLinesTheDiskRefusedIsStoredOnceOnTheNe
     item.rows[0].price->setFocus();
     QTest::keyClicks(item.rows[0].price, QStringLiteral("1000"));
 
-    bool full = true;
-    const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
-    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
-        const bool ofLines = QFileInfo(path).fileName().startsWith(QStringLiteral("DQTAXB."), Qt::CaseInsensitive);
-        return full && ofLines && (op == dq::xbase::io::Op::Write || op == dq::xbase::io::Op::Sync) ? ENOSPC : 0;
-    });
+    auto disk = std::make_unique<dqtest::FullDisk>(dqtest::FullDisk::tableFiles("DQTAXB.DBF"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     EXPECT_NE(item.result(), int(QDialog::Accepted));
     ASSERT_FALSE(answers.shown.isEmpty());
     EXPECT_TRUE(answers.shown.last().contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어")))
         << answers.shown.last().toStdString();
 
-    full = false;
+    disk->free();
     answers.shown.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
-    dq::xbase::io::setFaultProbeForTests({});
+    disk.reset();
     int documents = 0;
     for (bool ok = header.first(); ok && !header.eof(); ok = header.next())
         documents += header.isDeleted() ? 0 : 1;
