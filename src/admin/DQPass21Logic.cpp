@@ -3,6 +3,7 @@
 #include "Cp949.h"
 #include "Dataset.h"
 #include "UserTableSettings.h"
+#include "uLibDQ.h"
 #include "xModule.h"
 
 #include <array>
@@ -125,6 +126,8 @@ bool openUserTable(Dataset &table, const QString &dataFolder)
     table.setPassword(UserTableSettings::tablePassword(dataFolder));
     table.setCommitLevel(xAutoSave() ? dq::xbase::CommitLevel::Full : dq::xbase::CommitLevel::Normal);
     table.setExclusive(false);
+    // The login reads the users from a read-only data folder too.
+    dq::viewOnlyWhereUnwritable(table);
     return table.open();
 }
 

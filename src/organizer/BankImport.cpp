@@ -2,7 +2,9 @@
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
+#include "ExcelTypes.h"
 #include "TFormExcel2DBF.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 #include <cmath>
@@ -59,13 +61,13 @@ void TDQBankimport::RowCallback(const QString &mode, const TExcelCells &cells, Q
                     && Table->setFieldNumber("DQB13", double(xStrToInt64(cells[5])))
                     && Table->setField("DQB04", cells[6]) && Table->setField("DQB05", cells[7])
                     && Table->setField("DQB09", cells[8]);
+    QString why;
     if (!ok) {
-        Table->cancelChanges();
-        Table->unlockRecord();
-        answer = "F";
+        dq::takeBack(*Table, &why);
+        answer = dq::excelFailedAnswer(why);
         return;
     }
-    answer = Table->unlockRecord() && Table->commit() ? "N" : "F";
+    answer = dq::storeRow(*Table, &why) ? QStringLiteral("N") : dq::excelFailedAnswer(why);
 }
 
 void TDQBankimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -79,11 +81,16 @@ void TDQBankimport::Execute(QWidget *parent)
     Table->setOrder(QStringLiteral("DQB02"));
     dq::DatasetExcelTable sink(Table);
     TFormExcel2DBF form(parent);
+    prepare(form, sink);
+    form.exec();
+    if (Table->isOpen())
+        Table->setOrder(order);
+}
+
+void TDQBankimport::prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink)
+{
     form.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
     form.Importer = this;
     form.RowCallback = &TDQBankimport::rowRoutine;
     form.Table = &sink;
-    form.exec();
-    if (Table->isOpen())
-        Table->setOrder(order);
 }

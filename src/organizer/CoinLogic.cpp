@@ -3,6 +3,7 @@
 #include "foundation/RowChange.h"
 
 #include "Dataset.h"
+#include "ExcelTypes.h"
 #include "DatasetExcelTable.h"
 #include "MoneyBookLogic.h"
 #include "TFormExcel2DBF.h"
@@ -172,13 +173,13 @@ void TDQCoinImport::RowCallback(const QString &mode, const std::array<QString, 1
                     && Table->setFieldNumber("DQB13", double(xStrToInt64(cells[5])))
                     && Table->setFieldNumber("DQB14", double(xStrToInt64(cells[6])))
                     && Table->setField("DQB04", cells[7]) && Table->setField("DQB09", memo);
+    QString why;
     if (!ok) {
-        Table->cancelChanges();
-        Table->unlockRecord();
-        answer = "F";
+        dq::takeBack(*Table, &why);
+        answer = dq::excelFailedAnswer(why);
         return;
     }
-    answer = dq::storeRow(*Table, nullptr) ? "N" : "F";
+    answer = dq::storeRow(*Table, &why) ? QStringLiteral("N") : dq::excelFailedAnswer(why);
 }
 
 void TDQCoinImport::rowRoutine(void *importer, const QString &mode, const std::array<QString, 101> &cells, QString &answer)
@@ -192,11 +193,16 @@ void TDQCoinImport::Execute(QWidget *parent)
     Table->setOrder(2);
     dq::DatasetExcelTable sink(Table);
     TFormExcel2DBF form(parent);
+    prepare(form, sink);
+    form.exec();
+    if (Table->isOpen())
+        Table->setOrder(order);
+}
+
+void TDQCoinImport::prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink)
+{
     form.HintText = QStringLiteral(" 엑셀포맷을 지원합니다.");
     form.Importer = this;
     form.RowCallback = &TDQCoinImport::rowRoutine;
     form.Table = &sink;
-    form.exec();
-    if (Table->isOpen())
-        Table->setOrder(order);
 }
