@@ -20,21 +20,11 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QString kCode = "        42";
+const QString kFlushCode = "        42";
 
-QStringList contents(const QString &folder, bool deleted)
+QStringList flushTestLines(const QString &folder, bool deleted)
 {
-    Dataset t;
-    t.setFolder(folder);
-    t.setTableName("DQLST.DBF");
-    t.setShowDeleted(true);
-    QStringList out;
-    if (!t.open())
-        return {"<cannot open>"};
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        if (t.isDeleted() == deleted)
-            out << t.field("DQLST03").trimmed();
-    return out;
+    return dqtest::columnValues(folder, "DQLST.DBF", "DQLST03", deleted);
 }
 
 TEST(FlushRefusedTest, ALedgerLineWhoseFlushFailedIsStoredOnceOnTheNextTry)
@@ -42,7 +32,7 @@ TEST(FlushRefusedTest, ALedgerLineWhoseFlushFailedIsStoredOnceOnTheNextTry)
     dqtest::TempProgramFolder folder;
     dqtest::createTables(folder.path(), {"DQLST.DBF"});
     Dataset t;
-    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, "M"));
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kFlushCode, "M"));
     t.setCommitLevel(dq::xbase::CommitLevel::Full);
     int refused = 0;
     const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
@@ -54,18 +44,18 @@ TEST(FlushRefusedTest, ALedgerLineWhoseFlushFailedIsStoredOnceOnTheNextTry)
     line.content = "첫 줄";
     line.amount = 1000;
     QString error;
-    EXPECT_FALSE(DQLstLogic::saveLine(t, true, kCode, "M", line, &error));
+    EXPECT_FALSE(DQLstLogic::saveLine(t, true, kFlushCode, "M", line, &error));
     EXPECT_GE(refused, 1) << "the row's flush was refused";
     EXPECT_TRUE(error.startsWith(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << error.toStdString();
-    EXPECT_EQ(contents(folder.path(), false), QStringList()) << "nothing of the refused line shows";
+    EXPECT_EQ(flushTestLines(folder.path(), false), QStringList()) << "nothing of the refused line shows";
 
     // The window stayed in its new entry; the user presses F12 again.
     error.clear();
-    EXPECT_TRUE(DQLstLogic::saveLine(t, true, kCode, "M", line, &error)) << error.toStdString();
+    EXPECT_TRUE(DQLstLogic::saveLine(t, true, kFlushCode, "M", line, &error)) << error.toStdString();
     dq::xbase::io::setFaultProbeForTests({});
     t.close();
-    EXPECT_EQ(contents(folder.path(), false), QStringList{"첫 줄"}) << "stored once";
-    EXPECT_EQ(contents(folder.path(), true), QStringList{""}) << "the first try is a blank deleted row";
+    EXPECT_EQ(flushTestLines(folder.path(), false), QStringList{"첫 줄"}) << "stored once";
+    EXPECT_EQ(flushTestLines(folder.path(), true), QStringList{""}) << "the first try is a blank deleted row";
 }
 
 // A change of a stored row whose flush failed is stored again by the next try: still one row.
@@ -74,12 +64,12 @@ TEST(FlushRefusedTest, AChangedRowWhoseFlushFailedStaysOneRow)
     dqtest::TempProgramFolder folder;
     dqtest::createTables(folder.path(), {"DQLST.DBF"});
     Dataset t;
-    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, "M"));
+    ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kFlushCode, "M"));
     DQLstLogic::Line line;
     line.date = "2026.03.04";
     line.content = "첫 줄";
     QString error;
-    ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, "M", line, &error)) << error.toStdString();
+    ASSERT_TRUE(DQLstLogic::saveLine(t, true, kFlushCode, "M", line, &error)) << error.toStdString();
     t.setCommitLevel(dq::xbase::CommitLevel::Full);
     int refused = 0;
     const auto stop = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
@@ -87,12 +77,12 @@ TEST(FlushRefusedTest, AChangedRowWhoseFlushFailedStaysOneRow)
         return op == dq::xbase::io::Op::Sync && path.endsWith("DQLST.DBF", Qt::CaseInsensitive) && refused++ == 0 ? ENOSPC : 0;
     });
     line.content = "고친 줄";
-    EXPECT_FALSE(DQLstLogic::saveLine(t, false, kCode, "M", line, &error));
-    EXPECT_TRUE(DQLstLogic::saveLine(t, false, kCode, "M", line, &error)) << error.toStdString();
+    EXPECT_FALSE(DQLstLogic::saveLine(t, false, kFlushCode, "M", line, &error));
+    EXPECT_TRUE(DQLstLogic::saveLine(t, false, kFlushCode, "M", line, &error)) << error.toStdString();
     dq::xbase::io::setFaultProbeForTests({});
     t.close();
-    EXPECT_EQ(contents(folder.path(), false), QStringList{"고친 줄"});
-    EXPECT_EQ(contents(folder.path(), true), QStringList());
+    EXPECT_EQ(flushTestLines(folder.path(), false), QStringList{"고친 줄"});
+    EXPECT_EQ(flushTestLines(folder.path(), true), QStringList());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-struct ImporterCase {
+struct RefusedImportCase {
     const char *name;
     // Creates and opens the importer's table in folder as its window does.
     std::function<bool(const QString &folder, Dataset &table)> open;
@@ -43,13 +43,13 @@ struct ImporterCase {
 };
 
 template <typename Importer>
-std::shared_ptr<void> prepared(std::shared_ptr<Importer> importer, TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
+std::shared_ptr<void> preparedImport(std::shared_ptr<Importer> importer, TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
 {
     importer->prepare(window, sink);
     return importer;
 }
 
-const std::vector<ImporterCase> &importerCases()
+const std::vector<RefusedImportCase> &refusedImportCases()
 {
     const auto blankRow = [](int n, std::initializer_list<QString> first) {
         QStringList row(first);
@@ -57,7 +57,7 @@ const std::vector<ImporterCase> &importerCases()
             row << QString();
         return row;
     };
-    static const std::vector<ImporterCase> cases = {
+    static const std::vector<RefusedImportCase> cases = {
         {"persons",
          [](const QString &folder, Dataset &t) {
              return dqtest::createSchemaTable(folder, "DQM.DBF").isOk() && OpenTableDQM(folder, t, false, false);
@@ -65,7 +65,7 @@ const std::vector<ImporterCase> &importerCases()
          [](Dataset &t, TFormExcel2DBF &w, dq::DatasetExcelTable &sink) {
              auto import = std::make_shared<TDQMimport>();
              import->Table = &t;
-             return prepared(import, w, sink);
+             return preparedImport(import, w, sink);
          },
          {"번호", "성명"},
          {{"101", "가나"}, {"102", "다라"}}},
@@ -76,10 +76,10 @@ const std::vector<ImporterCase> &importerCases()
          [](Dataset &t, TFormExcel2DBF &w, dq::DatasetExcelTable &sink) {
              auto import = std::make_shared<TDQCimport>();
              import->Table = &t;
-             return prepared(import, w, sink);
+             return preparedImport(import, w, sink);
          },
-         {"번호", "상호"},
-         {{"201", "가나상사"}, {"202", "다라상사"}}},
+         {"번호", "등록일", "구분", "상호"},
+         {{"201", "", "", "가나상사"}, {"202", "", "", "다라상사"}}},
         {"shipments",
          [](const QString &folder, Dataset &t) {
              return dqtest::createSchemaTable(folder, "DQMODEL.DBF").isOk() && OpenTableDQMODEL(folder, t, false, false)
@@ -88,7 +88,7 @@ const std::vector<ImporterCase> &importerCases()
          [](Dataset &t, TFormExcel2DBF &w, dq::DatasetExcelTable &sink) {
              auto import = std::make_shared<TDQModelimport>();
              import->Table = &t;
-             return prepared(import, w, sink);
+             return preparedImport(import, w, sink);
          },
          {"시작", "끝", "일자", "모델", "규격", "수입원", "맵시리얼", "대리점", "대리점명"},
          {{"AB10", "AB19", "2026.03.05", "X", "", "", "", "7", "대리점"},
@@ -113,14 +113,14 @@ const std::vector<ImporterCase> &importerCases()
                     && dq::openerByName("OpenTableDQBANK")(folder, t, false, false) && t.setOrder("DQB02");
          },
          [](Dataset &t, TFormExcel2DBF &w, dq::DatasetExcelTable &sink) {
-             return prepared(std::make_shared<TDQBankimport>(&t), w, sink);
+             return preparedImport(std::make_shared<TDQBankimport>(&t), w, sink);
          },
          {"일자", "적요", "은행", "출금", "입금", "잔액"},
          {{"2024.01.01", "A", "X", "0", "100", "100"}, {"2024.01.02", "B", "X", "0", "50", "150"}}},
         {"cash book",
          [](const QString &folder, Dataset &t) { return CoinLogic::openMonth(folder, t, CoinMonth{2024, 4}, false); },
          [](Dataset &t, TFormExcel2DBF &w, dq::DatasetExcelTable &sink) {
-             return prepared(std::make_shared<TDQCoinImport>(&t), w, sink);
+             return preparedImport(std::make_shared<TDQCoinImport>(&t), w, sink);
          },
          {"일", "적요", "비고", "지출", "수입", "잔액", "부가세"},
          {{"01", "S", "R", "0", "100", "100", "0"}, {"02", "T", "R", "0", "50", "150", "0"}}},
@@ -128,7 +128,7 @@ const std::vector<ImporterCase> &importerCases()
     return cases;
 }
 
-QString writeSheet(const dqtest::TempProgramFolder &folder, const ImporterCase &c)
+QString writeRefusedSheet(const dqtest::TempProgramFolder &folder, const RefusedImportCase &c)
 {
     dq::ExcelGrid grid;
     grid.titles = c.titles;
@@ -146,13 +146,13 @@ QString writeSheet(const dqtest::TempProgramFolder &folder, const ImporterCase &
 
 TEST(ImportRefusedTest, EveryImportTellsWhyTheDiskRefusedItsRows)
 {
-    for (const ImporterCase &c : importerCases()) {
+    for (const RefusedImportCase &c : refusedImportCases()) {
         SCOPED_TRACE(c.name);
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
         Dataset table;
         ASSERT_TRUE(c.open(folder.path(), table)) << table.errorText().toStdString();
-        const QString sheet = writeSheet(folder, c);
+        const QString sheet = writeRefusedSheet(folder, c);
         dq::DatasetExcelTable sink(&table);
         TFormExcel2DBF window;
         const std::shared_ptr<void> importer = c.prepare(table, window, sink);
