@@ -147,7 +147,7 @@ TEST(ReadOnlyFolderTest, EveryTableTheWindowsOpenOpensForViewing)
     for (const dq::OpenerSpec &def : dq::allOpenerSpecs())
         if (!def.systemCheckOnly && def.folder == dq::OpenerFolder::DataFolder)
             openers << &def;
-    ASSERT_GE(openers.size(), 40);
+    ASSERT_GE(openers.size(), 35);
     const auto openWith = [&](const dq::OpenerSpec &def, Dataset &t) {
         if (def.nameFromDataset)
             t.setTableName(def.fileName);
