@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -143,38 +144,55 @@ TEST(ReadOnlyFolderTest, EveryTableTheWindowsOpenOpensForViewing)
     if (::geteuid() == 0)
         GTEST_SKIP() << "the administrator may write any folder";
     dqtest::TempProgramFolder folder;
-    QList<const dq::OpenerSpec *> openers;
-    for (const dq::OpenerSpec &def : dq::allOpenerSpecs())
-        if (!def.systemCheckOnly && def.folder == dq::OpenerFolder::DataFolder)
-            openers << &def;
-    ASSERT_GE(openers.size(), 35);
-    const auto openWith = [&](const dq::OpenerSpec &def, Dataset &t) {
+    // Every opener of the data folder's tables, and the month and year books the program makes
+    // in their own folders.
+    QList<QPair<const dq::OpenerSpec *, QString>> openers;
+    for (const dq::OpenerSpec &def : dq::allOpenerSpecs()) {
+        if (def.systemCheckOnly)
+            continue;
+        if (def.folder == dq::OpenerFolder::DataFolder)
+            openers.append({&def, QString()});
+        else if (def.period == dq::PeriodKind::CoinMonth)
+            openers.append({&def, QStringLiteral("202404")});
+        else if (def.period == dq::PeriodKind::TimeYear)
+            openers.append({&def, QStringLiteral("2024")});
+    }
+    ASSERT_GE(openers.size(), 37);
+    const auto openWith = [&](const dq::OpenerSpec &def, const QString &period, Dataset &t) {
         if (def.nameFromDataset)
             t.setTableName(def.fileName);
-        return dq::OpenTableBySpec(def, folder.path(), t, false, false);
+        return dq::OpenTableBySpec(def, folder.path(), t, false, false, period);
     };
     // The tables as the program leaves them: made, indexed by their openers, a row in each.
-    for (const dq::OpenerSpec *def : openers) {
+    for (const auto &[def, period] : openers) {
         SCOPED_TRACE(def->opener.toStdString());
-        ASSERT_TRUE(dqtest::createSchemaTable(folder.path(), def->fileName).isOk());
+        if (period.isEmpty())
+            ASSERT_TRUE(dqtest::createSchemaTable(folder.path(), def->fileName).isOk());
         Dataset t;
-        ASSERT_TRUE(openWith(*def, t)) << xOpenTableMessage(t).toStdString();
+        ASSERT_TRUE(openWith(*def, period, t)) << xOpenTableMessage(t).toStdString();
         ASSERT_TRUE(t.appendBlank() && t.unlockRecord() && t.commit()) << t.errorText().toStdString();
     }
+    // The data folder, the books' folders and every file in them read-only.
     const QFile::Permissions readOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions readOnlyFolder = readOnlyFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    const QStringList folders = {folder.path(), folder.file("COIN"), folder.file("TIME")};
     const QFile::Permissions was = QFile::permissions(folder.path());
-    for (const QString &f : files)
-        ASSERT_TRUE(QFile::setPermissions(folder.file(f), readOnlyFile));
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder.path(), was); });
+    for (const QString &f : folders) {
+        ASSERT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+        for (const QString &file : QDir(f).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::setPermissions(f + "/" + file, readOnlyFile));
+        ASSERT_TRUE(QFile::setPermissions(f, readOnlyFolder));
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const QString &f : folders)
+            QFile::setPermissions(f, was);
+    });
     ASSERT_EQ(DataFolderState::check(folder.path()).kind(), DataFolderState::Kind::ReadOnly);
 
-    for (const dq::OpenerSpec *def : openers) {
+    for (const auto &[def, period] : openers) {
         SCOPED_TRACE(def->opener.toStdString());
         Dataset t;
-        ASSERT_TRUE(openWith(*def, t)) << xOpenTableMessage(t).toStdString() << " " << t.errorText().toStdString();
+        ASSERT_TRUE(openWith(*def, period, t)) << xOpenTableMessage(t).toStdString() << " " << t.errorText().toStdString();
         EXPECT_TRUE(t.readOnly());
         EXPECT_TRUE(t.first());
         EXPECT_EQ(t.recordCount(), 1u);
