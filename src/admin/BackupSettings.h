@@ -2,7 +2,8 @@
 // Settings of backup and restore, kept per PC in <program folder>\LOG\DQBACK.INI:
 //
 //   [BACKUP] DIRECTORY    folder of the last archive chosen in the save dialog
-//                         (default <data folder>\BackUp; written only by the save dialog)
+//                         (default <data folder>\BackUp; written only by the save dialog).
+//                         A backup, with the dialog or without, goes to proposedFolder().
 //   [BACKUP] PASSWORD     password of the backup archives (default "90815240"); the backup
 //                         window sets it, and with it the delete-all unlock code (the same
 //                         text). A restore that the password does not open tries the default,

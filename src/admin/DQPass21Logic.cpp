@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "foundation/RowChange.h"
 #include "UserTableSettings.h"
+#include "uLibDQ.h"
 #include "xModule.h"
 
 #include <array>
@@ -126,6 +127,8 @@ bool openUserTable(Dataset &table, const QString &dataFolder)
     table.setPassword(UserTableSettings::tablePassword(dataFolder));
     table.setCommitLevel(xAutoSave() ? dq::xbase::CommitLevel::Full : dq::xbase::CommitLevel::Normal);
     table.setExclusive(false);
+    // The login reads the users from a read-only data folder too.
+    dq::viewOnlyWhereUnwritable(table);
     return table.open();
 }
 

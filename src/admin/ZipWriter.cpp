@@ -26,17 +26,24 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// What a refused write of the archive tells the user: a full disk (or share) named as it is,
-// with the folder; otherwise the entry and the zip library's code.
-QString writeFailureText(const QString &archive, const QString &entry, int zipError, int systemError)
+// What a refused write of the archive tells the user: no room (a full disk or share, a used-up
+// quota, a file larger than may be kept, known by the system's error number, or a disk found
+// with less room than one more chunk) named as it is, with the folder; otherwise `failed`.
+QString writeFailureText(const QString &archive, const QString &failed, int systemError)
 {
     const QString folder = QFileInfo(archive).absolutePath();
     const QStorageInfo disk(folder);
-    if (systemError == ENOSPC || systemError == EDQUOT || (disk.isValid() && disk.bytesAvailable() < kZipWriterChunk))
+    const bool noRoom = systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
+    if (noRoom || (disk.isValid() && disk.bytesAvailable() < kZipWriterChunk))
         return QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어 백업하지 못했습니다.\r"
                               "공간을 비우거나 다른 곳을 고른 후 다시 백업하십시오.\r위치 : ")
             + QDir::toNativeSeparators(folder);
-    return QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(entry).arg(zipError);
+    return failed;
+}
+
+QString entryFailureText(const QString &archive, const QString &entry, int zipError, int systemError)
+{
+    return writeFailureText(archive, QStringLiteral("%1: 압축파일에 쓸 수 없습니다 (%2)").arg(entry).arg(zipError), systemError);
 }
 
 } // namespace
@@ -103,7 +110,7 @@ bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, c
                 }
                 errno = 0;
                 if (out.write(chunk) != chunk.size()) {
-                    setError(error, writeFailureText(archive, s.entryName, out.getZipError(), errno));
+                    setError(error, entryFailureText(archive, s.entryName, out.getZipError(), errno));
                     ok = false;
                     break;
                 }
@@ -113,15 +120,18 @@ bool ZipWriter::write(const QString &archive, const QList<ZipSource> &sources, c
             errno = 0;
             out.close();
             if (ok && out.getZipError() != 0) {
-                setError(error, writeFailureText(archive, s.entryName, out.getZipError(), errno));
+                setError(error, entryFailureText(archive, s.entryName, out.getZipError(), errno));
                 ok = false;
             }
             if (!ok)
                 break;
         }
+        errno = 0;
         zip.close();
         if (ok && zip.getZipError() != 0) {
-            setError(error, QStringLiteral("%1: 압축파일을 마무리할 수 없습니다 (%2)").arg(archive).arg(zip.getZipError()));
+            setError(error, writeFailureText(archive,
+                                             QStringLiteral("%1: 압축파일을 마무리할 수 없습니다 (%2)").arg(archive).arg(zip.getZipError()),
+                                             errno));
             ok = false;
         }
     }

@@ -147,13 +147,14 @@ void TFormDQBackDone::ChooseArchive(bool skipDialog, QString &path)
     path.clear();
     dq::ensureFolder(dq::programFolder(), QStringLiteral("LOG"));
     const QString data = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
-    const QString directory = BackupSettings::directory(data);
     const QDateTime now = Now();
+    // Without a dialog as with one, never inside the data folder: the last folder chosen when
+    // it lies outside, otherwise the user's documents folder.
+    const QString folder = BackupSettings::proposedFolder(data);
     if (skipDialog) {
-        path = BackupLogic::candidatePath(directory, now);
+        path = BackupLogic::candidatePath(folder, now);
         return;
     }
-    const QString folder = BackupSettings::proposedFolder(data);
     QString chosen = SaveDialog ? SaveDialog(folder, BackupLogic::localArchiveName(now)) : QString();
     chosen = chosen.trimmed();
     if (chosen.isEmpty())

@@ -98,7 +98,8 @@ void TFormDQBackHard::showEvent(QShowEvent *event)
         return;
     shown_ = true;
     xApplyFormColor(this);
-    folder_ = BackupLogic::platformPath(BackupLogic::folderPart(BackupSettings::directory(xDataFolder())));
+    // Where the backups go (outside the data folder).
+    folder_ = BackupSettings::proposedFolder(xDataFolder());
     ListFiles->clear();
     BitBtnRestore->setEnabled(false);
     LabelStatus->clear();

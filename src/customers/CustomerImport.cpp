@@ -73,14 +73,15 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     });
     if (!t.seekExact(code)) {
         if (!t.lockAppend())
-            return QStringLiteral("F");
+            return dq::excelFailedAnswer(t.errorText());
         // A number a person save on another PC claims is being stored there right now. It is
         // claimed before it is sought again: one stored before its claim was let go is in the
         // index by then.
         const auto claim = t.claimValue(code);
         if (claim == dq::xbase::Dataset::Claim::Failed) {
+            const QString reason = t.errorText();
             t.unlockAppend();
-            return QStringLiteral("F");
+            return dq::excelFailedAnswer(reason);
         }
         claimed = claim == dq::xbase::Dataset::Claim::Had;
         if (t.seekExact(code)) {
@@ -110,7 +111,7 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
         if (appending)
             t.unlockAppend();
         t.unlockRecord();
-        return reason.isEmpty() ? QStringLiteral("F") : QStringLiteral("F\t") + reason;
+        return dq::excelFailedAnswer(reason);
     }
     return QStringLiteral("N");
 }

@@ -72,8 +72,18 @@ void leaveGoneRow(xbase::Dataset &table)
 
 bool storeRow(xbase::Dataset &table, QString *why)
 {
+    const bool appended = table.isNewRow();
     if (table.unlockRecord() && table.commit())
         return true;
+    if (appended && !table.isModified()) {
+        // The new row reached the file and only the wait for the disk failed. Told as not
+        // stored, it would be entered again by the user's next try and stored twice: it is
+        // taken back as an appended row is, stored blank and marked deleted.
+        if (why)
+            *why = table.errorText();
+        withdrawStoredRow(table);
+        return false;
+    }
     takeBack(table, why);
     return false;
 }
@@ -84,6 +94,21 @@ bool storeOrTakeBack(xbase::Dataset &table, bool valuesSet, QString *why)
         return storeRow(table, why);
     takeBack(table, why);
     return false;
+}
+
+bool withdrawStoredRow(xbase::Dataset &table)
+{
+    if (!table.lockRecord())
+        return false;
+    const QStringList columns = table.fields();
+    for (int i = 0; i < columns.size(); ++i)
+        table.setField(i, QString());
+    const bool ok = table.deleteRecord() && table.unlockRecord() && table.commit();
+    if (!ok) {
+        table.cancelChanges();
+        table.unlockRecord();
+    }
+    return ok;
 }
 
 void takeBack(xbase::Dataset &table, QString *why)

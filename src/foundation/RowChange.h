@@ -65,12 +65,18 @@ void leaveGoneRow(xbase::Dataset &table);
 
 // Stores the current row's changes: unlock, commit. On failure the change is taken back
 // (takeBack()), false is returned and *why (when given) is the Korean text of the failure,
-// taken before the take-back (which moves the table and may clear its lastError()).
+// taken before the take-back (which moves the table and may clear its lastError()). A new
+// row that reached the file while the wait for the disk failed is taken back as well
+// (withdrawStoredRow()), so the user's next try stores it once.
 bool storeRow(xbase::Dataset &table, QString *why);
 
 // storeRow() when every value of the row was set (valuesSet), takeBack() when not: a row
 // begun (appended or locked) whose values could not all be set is not stored half.
 bool storeOrTakeBack(xbase::Dataset &table, bool valuesSet, QString *why);
+
+// Takes a stored row out of sight: under its lock its columns are blanked and it is marked
+// deleted. False (the row left as it was) when that failed.
+bool withdrawStoredRow(xbase::Dataset &table);
 
 // Takes back the current row's change and lets its lock go: an appended row that never
 // reached the file is dropped, one that did is stored blank and deleted (it shows nowhere),

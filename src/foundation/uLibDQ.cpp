@@ -274,10 +274,7 @@ bool openIndexed(const dq::OpenerSpec &def, Dataset &table, bool fullCommit, boo
             return false;
     }
 
-    // A table this user may not write (a read-only file, index, memo file or share) opens
-    // for reading: its windows show it, and a write is refused naming the table.
-    if (!DataFolderState::tableWritable(table.filePath()))
-        table.setReadOnly(true);
+    dq::viewOnlyWhereUnwritable(table);
     for (int attempt = 0;; ++attempt) {
         table.setExclusive(false);
         table.setCommitLevel(commitLevelFor(fullCommit));
@@ -372,6 +369,7 @@ bool OpenTableBySpec(const OpenerSpec &def, const QString &Folder, Dataset &Tabl
             Table.setExclusive(false);
         Table.setCommitLevel(def.style == OpenerStyle::NamedAuto ? (xAutoSave() ? CommitLevel::Full : CommitLevel::Normal)
                                                                   : commitLevelFor(FullCommit));
+        viewOnlyWhereUnwritable(Table);
         if (!Table.open())
             return failEngine(Table);
         return succeeded(Table);
@@ -408,6 +406,12 @@ bool OpenTableBySpec(const OpenerSpec &def, const QString &Folder, Dataset &Tabl
     }
 
     return openIndexed(def, Table, FullCommit, RebuildIndex);
+}
+
+void viewOnlyWhereUnwritable(Dataset &Table)
+{
+    if (!DataFolderState::tableWritable(Table.filePath()))
+        Table.setReadOnly(true);
 }
 
 TOpenTableProc openerByName(const QString &opener)

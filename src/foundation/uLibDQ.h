@@ -62,6 +62,13 @@ TOpenTableProc openerByName(const QString &opener);
 // folder's ZIPCODE; period tables: <Folder>\<period folder>). No folder is created.
 QString openerTableFolder(const OpenerSpec &def, const QString &Folder);
 
+// Before a table is opened by name (folder and name set): a table this user may not write (a
+// read-only file, index, memo file, folder or share) is opened for reading, so its window
+// shows it and a write is refused naming the table. A table that may be written is left as
+// the caller set it. Every opener does this; a window opening a table without an opener
+// calls it itself.
+void viewOnlyWhereUnwritable(dq::xbase::Dataset &Table);
+
 } // namespace dq
 
 // ---- Openers of the fixed-name tables --------------------------------------------------------

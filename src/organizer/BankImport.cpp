@@ -1,9 +1,10 @@
 #include "BankImport.h"
 
 #include "Dataset.h"
-#include "foundation/RowChange.h"
 #include "DatasetExcelTable.h"
+#include "ExcelTypes.h"
 #include "TFormExcel2DBF.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 #include <cmath>
@@ -61,7 +62,8 @@ void TDQBankimport::RowCallback(const QString &mode, const TExcelCells &cells, Q
                     && Table->setField("DQB04", cells[6]) && Table->setField("DQB05", cells[7])
                     && Table->setField("DQB09", cells[8]);
     // A row the disk refused is taken back: the next row's append does not store it as well.
-    answer = dq::storeOrTakeBack(*Table, ok, nullptr) ? "N" : "F";
+    QString why;
+    answer = dq::storeOrTakeBack(*Table, ok, &why) ? QStringLiteral("N") : dq::excelFailedAnswer(why);
 }
 
 void TDQBankimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -75,11 +77,16 @@ void TDQBankimport::Execute(QWidget *parent)
     Table->setOrder(QStringLiteral("DQB02"));
     dq::DatasetExcelTable sink(Table);
     TFormExcel2DBF form(parent);
+    prepare(form, sink);
+    form.exec();
+    if (Table->isOpen())
+        Table->setOrder(order);
+}
+
+void TDQBankimport::prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink)
+{
     form.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
     form.Importer = this;
     form.RowCallback = &TDQBankimport::rowRoutine;
     form.Table = &sink;
-    form.exec();
-    if (Table->isOpen())
-        Table->setOrder(order);
 }

@@ -13,6 +13,11 @@
 namespace dq::xbase {
 class Dataset;
 }
+namespace dq {
+class DatasetExcelTable;
+}
+class TFormExcel2DBF;
+class QWidget;
 
 class TDQBankimport {
 public:
@@ -23,6 +28,8 @@ public:
 
     // Shows the import window; the table's order is restored afterwards.
     void Execute(QWidget *parent = nullptr);
+    // Sets up the import window over sink (this table's) with this importer's row routine.
+    void prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink);
     void RowCallback(const QString &mode, const TExcelCells &cells, QString &answer);
     static void rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
 

@@ -3,6 +3,7 @@
 #include "foundation/RowChange.h"
 
 #include "Dataset.h"
+#include "ExcelTypes.h"
 #include "DatasetExcelTable.h"
 #include "MoneyBookLogic.h"
 #include "TFormExcel2DBF.h"
@@ -172,7 +173,8 @@ void TDQCoinImport::RowCallback(const QString &mode, const std::array<QString, 1
                     && Table->setFieldNumber("DQB13", double(xStrToInt64(cells[5])))
                     && Table->setFieldNumber("DQB14", double(xStrToInt64(cells[6])))
                     && Table->setField("DQB04", cells[7]) && Table->setField("DQB09", memo);
-    answer = dq::storeOrTakeBack(*Table, ok, nullptr) ? "N" : "F";
+    QString why;
+    answer = dq::storeOrTakeBack(*Table, ok, &why) ? QStringLiteral("N") : dq::excelFailedAnswer(why);
 }
 
 void TDQCoinImport::rowRoutine(void *importer, const QString &mode, const std::array<QString, 101> &cells, QString &answer)
@@ -186,11 +188,16 @@ void TDQCoinImport::Execute(QWidget *parent)
     Table->setOrder(2);
     dq::DatasetExcelTable sink(Table);
     TFormExcel2DBF form(parent);
+    prepare(form, sink);
+    form.exec();
+    if (Table->isOpen())
+        Table->setOrder(order);
+}
+
+void TDQCoinImport::prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink)
+{
     form.HintText = QStringLiteral(" 엑셀포맷을 지원합니다.");
     form.Importer = this;
     form.RowCallback = &TDQCoinImport::rowRoutine;
     form.Table = &sink;
-    form.exec();
-    if (Table->isOpen())
-        Table->setOrder(order);
 }

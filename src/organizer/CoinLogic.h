@@ -16,6 +16,10 @@
 namespace dq::xbase {
 class Dataset;
 }
+namespace dq {
+class DatasetExcelTable;
+}
+class TFormExcel2DBF;
 
 struct CoinMonth {
     int year = 0, month = 0;
@@ -67,6 +71,8 @@ public:
     explicit TDQCoinImport(dq::xbase::Dataset *table) : Table(table) {}
     dq::xbase::Dataset *Table;
     void Execute(class QWidget *parent = nullptr);
+    // Sets up the import window over sink (this table's) with this importer's row routine.
+    void prepare(TFormExcel2DBF &form, dq::DatasetExcelTable &sink);
     void RowCallback(const QString &mode, const std::array<QString, 101> &cells, QString &answer);
     static void rowRoutine(void *importer, const QString &mode, const std::array<QString, 101> &cells, QString &answer);
 };

@@ -1,6 +1,7 @@
 #include "DatasetExcelTable.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 
 namespace dq {
 
@@ -102,13 +103,14 @@ bool DatasetExcelTable::append(const QStringList &values)
         lastError_ = table_->errorText();
         return false;
     }
-    if (!writeValues(values) || !table_->unlockRecord() || !table_->commit()) {
-        lastError_ = table_->errorText();
-        // Take the half-written row back: it stays in the file blank and deleted.
-        table_->cancelChanges();
-        table_->unlockRecord();
+    // A half-written row, or one the disk refused, is taken back: it stays in the file blank
+    // and deleted.
+    if (!writeValues(values)) {
+        dq::takeBack(*table_, &lastError_);
         return false;
     }
+    if (!dq::storeRow(*table_, &lastError_))
+        return false;
     if (!keys_.isEmpty() && keysLoaded_)
         keyRows_.insert(keyOf(values), int(table_->recNo()));
     return true;
@@ -121,13 +123,18 @@ bool DatasetExcelTable::update(int row, const QStringList &values)
         lastError_ = table_->errorText();
         return false;
     }
-    if (!writeValues(values) || !table_->unlockRecord() || !table_->commit()) {
-        lastError_ = table_->errorText();
-        table_->cancelChanges();
-        table_->unlockRecord();
+    if (!writeValues(values)) {
+        dq::takeBack(*table_, &lastError_);
         return false;
     }
-    return true;
+    return dq::storeRow(*table_, &lastError_);
+}
+
+QString DatasetExcelTable::failureText() const
+{
+    if (!lastError_.isEmpty())
+        return lastError_;
+    return table_->lastError().isOk() ? QString() : table_->errorText();
 }
 
 bool DatasetExcelTable::emptyAll()

@@ -46,6 +46,9 @@ public:
     bool append(const QStringList &values) override;
     bool update(int row, const QStringList &values) override;
     bool emptyAll() override;
+    // lastError(), or the data set's own reason for its last failure (a row routine writing
+    // through the data set itself).
+    QString failureText() const override;
 
 private:
     QString keyOf(const QStringList &values) const;

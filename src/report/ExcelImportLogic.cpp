@@ -219,8 +219,10 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
             ++counts_.duplicates;
         else if (answer == QLatin1String("F") || answer.startsWith(QLatin1String("F\t"))) {
             ++counts_.failed;
+            // The first refused row's reason is told with the count; a routine that gave none
+            // leaves it to the table.
             if (counts_.firstFailure.isEmpty())
-                counts_.firstFailure = answer.mid(2);
+                counts_.firstFailure = answer.size() > 2 ? answer.mid(2) : table_ ? table_->failureText() : QString();
         } else if (answer == QLatin1String("B"))
             ++counts_.badDates;
     }
@@ -253,10 +255,10 @@ void ExcelSinkImporter::importRow(const QString &mode, const TExcelCells &cells,
             answer = QStringLiteral("D");
             return;
         }
-        answer = sink_->update(duplicate, values) ? QStringLiteral("U") : QStringLiteral("F");
+        answer = sink_->update(duplicate, values) ? QStringLiteral("U") : excelFailedAnswer(sink_->failureText());
         return;
     }
-    answer = sink_->append(values) ? QStringLiteral("A") : QStringLiteral("F");
+    answer = sink_->append(values) ? QStringLiteral("A") : excelFailedAnswer(sink_->failureText());
 }
 
 void ExcelSinkImporter::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)

@@ -29,6 +29,10 @@ public:
     // on the same table, reopens the table exclusively, zaps it and reopens both shared.
     // False, with nothing removed, when the table is in use elsewhere.
     virtual bool emptyAll() = 0;
+
+    // Why the table refused its last write, in Korean (a full disk with its folder, a file that
+    // may not be written); empty when there is nothing to tell.
+    virtual QString failureText() const { return {}; }
 };
 
 } // namespace dq

@@ -34,6 +34,13 @@ using TExcelRowProc = std::function<void(void *importer, const QString &mode, co
 
 namespace dq {
 
+// A row routine's answer for a row the table refused: "F", with the reason (Korean, e.g. a full
+// disk and its folder) behind a tab when there is one, so the summary tells it.
+inline QString excelFailedAnswer(const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("F") : QStringLiteral("F\t") + reason;
+}
+
 // A column as the table holds it: DBF type letter, width in CP949 bytes, decimals.
 struct ExcelField {
     QString name;

@@ -83,6 +83,23 @@ QString writeScript(const char *name, const char *text)
 
 } // namespace
 
+DocumentsAside::DocumentsAside()
+    : home0_(qgetenv("HOME")), config0_(qgetenv("XDG_CONFIG_HOME")), hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    // No user-dirs.dirs there: the documents folder is <home>/Documents.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/.config")));
+}
+
+DocumentsAside::~DocumentsAside()
+{
+    qputenv("HOME", home0_);
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", config0_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
 QByteArray dbfBytes(quint32 records, char fill)
 {
     QByteArray h(32, '\0');

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 #include <ostream>
 
@@ -21,6 +22,21 @@ QByteArray dbfBytes(quint32 records, char fill = 'A');
 // Writes a data folder with tables, memo files, pictures (one with a Korean name),
 // settings, templates, period tables and files that must stay out of an archive.
 void writeSampleDataFolder(const QString &folder);
+
+// The user's home (and with it the documents folder a backup goes to) in a temporary folder
+// while it lives, so no test writes into the real one.
+class DocumentsAside {
+public:
+    DocumentsAside();
+    ~DocumentsAside();
+    // The documents folder as the backup proposes it, with a trailing "/".
+    QString folder() const { return home_.path() + QStringLiteral("/Documents/"); }
+
+private:
+    QTemporaryDir home_;
+    QByteArray home0_, config0_;
+    bool hadConfig_ = false;
+};
 
 // Every file below folder (relative path -> content), hidden ones included.
 QMap<QString, QByteArray> snapshot(const QString &folder);

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class MemoryLog : public BackupLog {
@@ -95,6 +98,7 @@ protected:
         worker.StatusLabel = [this](const QString &text) { statuses << text; };
     }
 
+    backuptest::DocumentsAside documents;
     dqtest::TempProgramFolder program;
     QTemporaryDir scratch;
     dqtest::MessageRecorder messages;
@@ -149,7 +153,7 @@ TEST(HttpClientTest, FormPostReachesTheServerAsSent)
               "/call/x.asp\napplication/x-www-form-urlencoded\nagent/1\nA=1&B=%b1%e8");
 }
 
-TEST_F(BackupRun, LocalBackupWithoutDialogGoesToTheDataFolderAndIsLoggedAndPosted)
+TEST_F(BackupRun, LocalBackupWithoutDialogGoesOutsideTheDataFolderAndIsLoggedAndPosted)
 {
     LogInstalled log;
     const QString requestFile = scratch.path() + "/request";
@@ -159,7 +163,8 @@ TEST_F(BackupRun, LocalBackupWithoutDialogGoesToTheDataFolderAndIsLoggedAndPoste
 
     worker.SkipDialog = true;
     ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
-    const QString archive = program.path() + "/zorvin-2024-05-01-0907.zip";
+    // Not into the data folder (here the program folder) it backs up: the documents folder.
+    const QString archive = documents.folder() + "zorvin-2024-05-01-0907.zip";
     EXPECT_EQ(worker.archivePath(), archive);
     EXPECT_TRUE(QFile::exists(archive));
     EXPECT_TRUE(dialogCalls.isEmpty());
@@ -192,6 +197,47 @@ TEST_F(BackupRun, LocalBackupWithoutDialogGoesToTheDataFolderAndIsLoggedAndPoste
     const auto restored = backuptest::snapshot(fresh.path());
     EXPECT_EQ(restored.value("DQM.DBF"), backuptest::dbfBytes(56));
     EXPECT_EQ(restored.size(), worker.files().size());
+
+    // The next backup carries the same files, and no earlier archive.
+    worker.Now = [] { return kTime.addSecs(60); };
+    ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
+    const QString next = documents.folder() + "zorvin-2024-05-01-0908.zip";
+    EXPECT_EQ(worker.archivePath(), next);
+    QTemporaryDir again;
+    ASSERT_TRUE(RestoreLogic::restore(again.path(), next, "90815240").ok());
+    const auto second = backuptest::snapshot(again.path());
+    EXPECT_EQ(second.keys(), restored.keys());
+    for (const QString &name : second.keys())
+        EXPECT_FALSE(name.endsWith(".zip", Qt::CaseInsensitive)) << name.toStdString();
+}
+
+// Without a dialog the archive goes to the folder last chosen when that lies outside the data
+// folder; a stored folder inside it is passed over for the documents folder.
+TEST_F(BackupRun, WithoutADialogTheArchiveNeverGoesIntoTheDataFolder)
+{
+    QTemporaryDir elsewhere;
+    const struct {
+        const char *what;
+        QString stored; // DIRECTORY as the save dialog writes it; empty: none
+        QString folder; // where the archive goes
+    } cases[] = {
+        {"no folder chosen yet", QString(), documents.folder()},
+        {"the data folder's BackUp", program.path() + "/BackUp/", documents.folder()},
+        {"the data folder itself", program.path() + "/", documents.folder()},
+        {"a folder outside", elsewhere.path() + "/", elsewhere.path() + "/"},
+    };
+    worker.SkipDialog = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.stored.isEmpty())
+            ASSERT_TRUE(BackupSettings::writeDirectory(c.stored));
+        ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
+        EXPECT_EQ(worker.archivePath(), c.folder + "zorvin-2024-05-01-0907.zip");
+        EXPECT_TRUE(QFile::exists(c.folder + "zorvin-2024-05-01-0907.zip"));
+    }
+    EXPECT_TRUE(dialogCalls.isEmpty());
+    EXPECT_FALSE(QFile::exists(program.path() + "/zorvin-2024-05-01-0907.zip"));
+    EXPECT_FALSE(QFile::exists(program.path() + "/BackUp/zorvin-2024-05-01-0907.zip"));
 }
 
 TEST_F(BackupRun, SaveDialogIsOfferedOnTheStoredFolderAndRemembersTheChoice)
@@ -238,10 +284,10 @@ TEST_F(BackupRun, AKilledBackupsTemporaryArchiveIsRemovedByTheNextOne)
     ASSERT_TRUE(worker.RunBackup()) << worker.lastError().toStdString();
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(QFile::exists(program.path() + "/zorvin-2024-05-01-0801.zip.part"));
-    EXPECT_TRUE(QFile::exists(program.path() + "/zorvin-2024-05-01-0907.zip"));
-    EXPECT_FALSE(QFile::exists(program.path() + "/zorvin-2024-05-01-0907.zip.part"));
+    EXPECT_TRUE(QFile::exists(documents.folder() + "zorvin-2024-05-01-0907.zip"));
+    EXPECT_FALSE(QFile::exists(documents.folder() + "zorvin-2024-05-01-0907.zip.part"));
     ASSERT_FALSE(notedWhileWriting.isEmpty());
-    EXPECT_EQ(notedWhileWriting.last(), program.path() + "/zorvin-2024-05-01-0907.zip.part");
+    EXPECT_EQ(notedWhileWriting.last(), documents.folder() + "zorvin-2024-05-01-0907.zip.part");
     EXPECT_TRUE(BackupSettings::partFile().isEmpty());
     EXPECT_EQ(progress.first().caption, QStringLiteral("준비"));
 }
@@ -302,6 +348,37 @@ TEST_F(BackupRun, ZipFailureIsToldAndNothingIsLogged)
     EXPECT_EQ(statuses.last(), "파일압축에 실패하였습니다");
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].startsWith("파일압축에 실패하였습니다"));
+}
+
+// The disk the archive goes to is full: the archive's file may not grow beyond 64 KB (the
+// process's file-size limit, its signal ignored, so the system refuses the write as it
+// refuses one on a disk without room). The message says so in Korean and names the folder;
+// no archive and no temporary file stay, and nothing is logged.
+TEST_F(BackupRun, AFullDiskIsNamedWithItsFolderAndLeavesNoArchive)
+{
+    LogInstalled log;
+    QTemporaryDir target;
+    const QString archive = target.path() + "/백업 보관/full.zip";
+    dialogAnswer = archive;
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = worker.RunBackup();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.rows().isEmpty());
+    EXPECT_EQ(statuses.last(), "파일압축에 실패하였습니다");
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString text = messages.messages[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어 백업하지 못했습니다"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("위치 : ") + target.path() + QStringLiteral("/백업 보관"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_FALSE(QFile::exists(archive + ".part"));
 }
 
 TEST_F(BackupRun, UnreachableLogPageIsToldWithTheFailureReply)

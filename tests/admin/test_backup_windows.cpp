@@ -151,6 +151,7 @@ TEST(BackupWindowLogic, LogModelColumns)
 
 TEST(BackupWindow, ShowsLogAndOptionsRunsTheBackupAndStoresTheOptions)
 {
+    backuptest::DocumentsAside documents;
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
     backuptest::writeSampleDataFolder(tmp.path());
@@ -173,7 +174,7 @@ TEST(BackupWindow, ShowsLogAndOptionsRunsTheBackupAndStoresTheOptions)
     EXPECT_TRUE(window.RunBackup());
     EXPECT_FALSE(window.isVisible()); // closes after the run
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_TRUE(QFile::exists(tmp.path() + "/zorvin-2024-05-03-0800.zip"));
+    EXPECT_TRUE(QFile::exists(documents.folder() + "zorvin-2024-05-03-0800.zip"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].date, "2024.05.03");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
@@ -184,6 +185,7 @@ TEST(BackupWindow, ShowsLogAndOptionsRunsTheBackupAndStoresTheOptions)
 
 TEST(RestoreWindow, ListsTheArchiveAndRestoresWithTheSupervisorRight)
 {
+    backuptest::DocumentsAside documents;
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
     QTemporaryDir source;
@@ -203,7 +205,7 @@ TEST(RestoreWindow, ListsTheArchiveAndRestoresWithTheSupervisorRight)
     EXPECT_EQ(window.windowTitle(), " 자료복구");
     EXPECT_FALSE(window.BitBtnRestore->isEnabled());
     window.BitBtnOpen->click();
-    EXPECT_EQ(dialogFolder, tmp.path() + "/"); // the folder part of <data>\BackUp
+    EXPECT_EQ(dialogFolder, documents.folder()); // where the backups go, outside the data folder
     ASSERT_EQ(window.ListFiles->count(), 2);
     EXPECT_TRUE(window.ListFiles->item(1)->text().startsWith("DB202405.DBF      "));
     EXPECT_TRUE(window.ListFiles->item(1)->text().endsWith("COIN/     "));
@@ -330,6 +332,7 @@ TEST(RestoreWindow, ARefusedRestoreIsNotAnAcceptedOne)
 // unlock code is the same text; an archive made before the change still restores.
 TEST(BackupWindow, APasswordTypedInTheWindowMakesTheArchiveAndRestoresIt)
 {
+    backuptest::DocumentsAside documents;
     dqtest::TempProgramFolder tmp;
     dqtest::MessageRecorder messages;
     backuptest::writeSampleDataFolder(tmp.path());
@@ -353,7 +356,7 @@ TEST(BackupWindow, APasswordTypedInTheWindowMakesTheArchiveAndRestoresIt)
     EXPECT_EQ(BackupSettings::archivePassword(), "Sesame42");
     EXPECT_EQ(DQSystemLogic::unlockCode(), "Sesame42");
     EXPECT_TRUE(DQSystemLogic::unlocks("Sesame42"));
-    const QString archive = tmp.path() + "/zorvin-2024-05-03-0800.zip";
+    const QString archive = documents.folder() + "zorvin-2024-05-03-0800.zip";
     ASSERT_TRUE(QFile::exists(archive));
 
     QTemporaryDir target;

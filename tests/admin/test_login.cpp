@@ -14,12 +14,16 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +115,27 @@ TEST_F(LoginTest, ThreeWrongTriesEndTheProgram)
     DQLoginLogic blank(data_);
     ASSERT_TRUE(blank.load());
     EXPECT_EQ(blank.tryLogin("", ""), DQLoginLogic::Result::Wrong);
+}
+
+// A data folder this user may not write (the folder and the user table read-only): the login
+// reads the users all the same, as the start message promises viewing.
+TEST_F(LoginTest, TheLoginReadsTheUsersFromAReadOnlyDataFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write any folder";
+    const QFile::Permissions wasFolder = QFile::permissions(data_);
+    const QString users = data_ + "/DQPASS21.DBF";
+    const QFile::Permissions wasFile = QFile::permissions(users);
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(users, read));
+    ASSERT_TRUE(QFile::setPermissions(data_, read | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(data_, wasFolder);
+        QFile::setPermissions(users, wasFile);
+    });
+    DQLoginLogic logic(data_);
+    ASSERT_TRUE(logic.load()) << logic.message().toStdString();
+    EXPECT_EQ(logic.tryLogin("kim", "pw22"), DQLoginLogic::Result::Accepted) << logic.message().toStdString();
 }
 
 TEST_F(LoginTest, ATablePasswordThatDoesNotMatchStopsTheStart)

@@ -3,6 +3,7 @@
 // report of files it could not delete, index files after a restore; the DQBACK.DBF backup
 // log behind the backup window.
 #include "AdminWindows.h"
+#include "BackupFixture.h"
 #include "BackupLog.h"
 #include "Cp949.h"
 #include "DQBackTableLog.h"
@@ -472,6 +473,7 @@ TEST_F(SystemCheckTest, BackupWindowWritesALogRowIntoTheTable)
         ASSERT_TRUE(log->append({"2024.05.01", "09:00", "PC1", "C:/old.zip", "1", 3}));
     }
     program_.write("LOG/DQSTRING.INI", "[uBackDiskette]\r\nSKIP=Y\r\nWEB=N\r\n");
+    backuptest::DocumentsAside documents;
     dqtest::MessageRecorder messages;
     TFormDQBackDisk window;
     window.PrepareWorker = [](TFormDQBackDone &worker) {
@@ -487,7 +489,10 @@ TEST_F(SystemCheckTest, BackupWindowWritesALogRowIntoTheTable)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].date + " " + rows[0].time, "2024.05.03 08:00");
     EXPECT_EQ(rows[0].customers, 4);
-    EXPECT_TRUE(rows[0].location.endsWith("/zorvin-2024-05-03-0800.zip")) << rows[0].location.toStdString();
+    // The archive went to the documents folder; a place longer than the column is logged
+    // with the file's name first.
+    EXPECT_TRUE(QFile::exists(documents.folder() + "zorvin-2024-05-03-0800.zip"));
+    EXPECT_TRUE(rows[0].location.contains("zorvin-2024-05-03-0800.zip")) << rows[0].location.toStdString();
     EXPECT_FALSE(rows[0].location.contains('\\'));
     setBackupLogFactory(nullptr);
 }

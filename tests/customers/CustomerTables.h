@@ -45,6 +45,23 @@ inline void appendRow(dq::xbase::Dataset &table, const QHash<QString, QString> &
     ASSERT_TRUE(table.commit());
 }
 
+// The trimmed values of column in the rows of table, in record order: the live rows, or with
+// deleted the deleted ones; {"<cannot open>"} when the table cannot be opened.
+inline QStringList columnValues(const QString &folder, const QString &tableName, const QString &column, bool deleted)
+{
+    dq::xbase::Dataset t;
+    t.setFolder(folder);
+    t.setTableName(tableName);
+    t.setShowDeleted(true);
+    QStringList out;
+    if (!t.open())
+        return {QStringLiteral("<cannot open>")};
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.isDeleted() == deleted)
+            out << t.field(column).trimmed();
+    return out;
+}
+
 inline void openPlain(dq::xbase::Dataset &table, const QString &folder, const QString &fileName)
 {
     table.setFolder(folder);

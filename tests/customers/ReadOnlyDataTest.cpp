@@ -11,8 +11,12 @@
 #include "Dataset.h"
 #include "Status.h"
 #include "uLibDQ.h"
+#include "uOpenerTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -99,9 +103,21 @@ TEST(ReadOnlyStatus, APermissionAndAFullDiskAreNamedAsTheyAre)
     const QString refused = dq::xbase::Status::ioErrorFromErrno(file, "open", EACCES).userMessage();
     EXPECT_TRUE(refused.startsWith(QStringLiteral("이 파일에 쓸 수 있는 권한이 없습니다"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(file));
-    const QString full = dq::xbase::Status::ioErrorFromErrno(file, "write at offset 4096", ENOSPC).userMessage();
-    EXPECT_TRUE(full.contains(QStringLiteral("위치 : /data/고객 자료"))) << full.toStdString();
-    EXPECT_FALSE(full.contains("No space left"));
+    // A full disk, a used-up quota and a file larger than may be kept are all told as no room,
+    // known by the system's error number whatever language its text is in.
+    for (int err : {ENOSPC, EDQUOT, EFBIG}) {
+        SCOPED_TRACE(err);
+        const dq::xbase::Status st = dq::xbase::Status::ioErrorFromErrno(file, "write at offset 4096", err);
+        EXPECT_TRUE(st.isDiskFull());
+        EXPECT_EQ(st.systemError(), err);
+        const QString full = st.userMessage();
+        EXPECT_TRUE(full.startsWith(QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어"))) << full.toStdString();
+        EXPECT_TRUE(full.contains(QStringLiteral("위치 : /data/고객 자료"))) << full.toStdString();
+        EXPECT_FALSE(full.contains("No space left"));
+    }
+    // A detail that only reads like the system's text is no error number.
+    EXPECT_FALSE(dq::xbase::Status::ioError(file, "write (No space left on device)").isDiskFull());
+    EXPECT_FALSE(dq::xbase::Status::ioErrorFromErrno(file, "write", EIO).isDiskFull());
 }
 
 // As an ordinary user the system itself refuses opening the index for writing: that is told
@@ -118,6 +134,71 @@ TEST_F(ReadOnlyDataTest, AnIndexTheSystemRefusesIsNotAnotherUsersLock)
     EXPECT_NE(t.lastError().code(), dq::xbase::Status::Code::LockTimeout);
     EXPECT_TRUE(t.errorText().contains(QStringLiteral("권한이 없습니다"))) << t.errorText().toStdString();
     EXPECT_TRUE(t.errorText().contains("DQM.NSX"));
+}
+
+// Every table a window opens, through its opener, in a data folder this user may not write
+// (the folder and every file in it read-only, as the start message finds it): it opens for
+// viewing with its rows, and a new row is refused as read-only, never as another user's lock.
+TEST(ReadOnlyFolderTest, EveryTableTheWindowsOpenOpensForViewing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write any folder";
+    dqtest::TempProgramFolder folder;
+    // Every opener of the data folder's tables, and the month and year books the program makes
+    // in their own folders.
+    QList<QPair<const dq::OpenerSpec *, QString>> openers;
+    for (const dq::OpenerSpec &def : dq::allOpenerSpecs()) {
+        if (def.systemCheckOnly)
+            continue;
+        if (def.folder == dq::OpenerFolder::DataFolder)
+            openers.append({&def, QString()});
+        else if (def.period == dq::PeriodKind::CoinMonth)
+            openers.append({&def, QStringLiteral("202404")});
+        else if (def.period == dq::PeriodKind::TimeYear)
+            openers.append({&def, QStringLiteral("2024")});
+    }
+    ASSERT_GE(openers.size(), 37);
+    const auto openWith = [&](const dq::OpenerSpec &def, const QString &period, Dataset &t) {
+        if (def.nameFromDataset)
+            t.setTableName(def.fileName);
+        return dq::OpenTableBySpec(def, folder.path(), t, false, false, period);
+    };
+    // The tables as the program leaves them: made, indexed by their openers, a row in each.
+    for (const auto &[def, period] : openers) {
+        SCOPED_TRACE(def->opener.toStdString());
+        if (period.isEmpty())
+            ASSERT_TRUE(dqtest::createSchemaTable(folder.path(), def->fileName).isOk());
+        Dataset t;
+        ASSERT_TRUE(openWith(*def, period, t)) << xOpenTableMessage(t).toStdString();
+        ASSERT_TRUE(t.appendBlank() && t.unlockRecord() && t.commit()) << t.errorText().toStdString();
+    }
+    // The data folder, the books' folders and every file in them read-only.
+    const QFile::Permissions readOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnlyFolder = readOnlyFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QStringList folders = {folder.path(), folder.file("COIN"), folder.file("TIME")};
+    const QFile::Permissions was = QFile::permissions(folder.path());
+    for (const QString &f : folders) {
+        ASSERT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+        for (const QString &file : QDir(f).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::setPermissions(f + "/" + file, readOnlyFile));
+        ASSERT_TRUE(QFile::setPermissions(f, readOnlyFolder));
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const QString &f : folders)
+            QFile::setPermissions(f, was);
+    });
+    ASSERT_EQ(DataFolderState::check(folder.path()).kind(), DataFolderState::Kind::ReadOnly);
+
+    for (const auto &[def, period] : openers) {
+        SCOPED_TRACE(def->opener.toStdString());
+        Dataset t;
+        ASSERT_TRUE(openWith(*def, period, t)) << xOpenTableMessage(t).toStdString() << " " << t.errorText().toStdString();
+        EXPECT_TRUE(t.readOnly());
+        EXPECT_TRUE(t.first());
+        EXPECT_EQ(t.recordCount(), 1u);
+        EXPECT_FALSE(t.appendBlank() && t.unlockRecord() && t.commit());
+        EXPECT_TRUE(t.errorText().contains(QStringLiteral("읽기 전용"))) << t.errorText().toStdString();
+    }
 }
 
 } // namespace

@@ -133,17 +133,7 @@ const std::vector<SideCase> &sideCases()
 // The trimmed values of column in the table's rows: live ones, or (deleted) the deleted ones.
 QStringList valuesIn(const QString &folder, const char *table, const char *column, bool deleted)
 {
-    Dataset t;
-    t.setFolder(folder);
-    t.setTableName(table);
-    t.setShowDeleted(true);
-    QStringList out;
-    if (!t.open())
-        return {"<cannot open>"};
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        if (t.isDeleted() == deleted)
-            out << t.field(column).trimmed();
-    return out;
+    return dqtest::columnValues(folder, table, column, deleted);
 }
 
 // Another PC: a process of its own opens the table and deletes the live row holding value.

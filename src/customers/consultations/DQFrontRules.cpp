@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "ExcelTypes.h"
 #include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "customers/persons/PersonTable.h"
@@ -327,6 +328,14 @@ const QStringList &exchangeTitles()
     return t;
 }
 
+void importRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
+{
+    QStringList row;
+    for (int i = 0; i < 18; ++i)
+        row << cells[size_t(i)];
+    answer = importRow(*static_cast<Dataset *>(importer), mode, row);
+}
+
 QString importRow(Dataset &table, const QString &mode, const QStringList &cells, QString *error)
 {
     QStringList v = cells.mid(0, 18);
@@ -351,10 +360,15 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
     if (found && mode != QLatin1String("over"))
         return QStringLiteral("D");
 
-    if (found ? !table.lockRecord() : !table.appendBlank()) {
+    QString why;
+    const auto refused = [&] {
         if (error)
-            *error = table.errorText();
-        return QStringLiteral("F");
+            *error = why;
+        return dq::excelFailedAnswer(why);
+    };
+    if (found ? !table.lockRecord() : !table.appendBlank()) {
+        why = table.errorText();
+        return refused();
     }
     QString memo = v[17];
     if (!memo.contains(QLatin1String("\r\n")))
@@ -386,13 +400,11 @@ QString importRow(Dataset &table, const QString &mode, const QStringList &cells,
          && table.setField("DQFRONT65", searchText(table.field("DQFRONT04"), table.field("DQFRONT06"), table.field("DQFRONT05"),
                                                    table.field("DQFRONT12")));
     if (!ok) {
-        if (error)
-            *error = table.errorText();
-        dq::takeBack(table);
-        return QStringLiteral("F");
+        dq::takeBack(table, &why);
+        return refused();
     }
-    if (!dq::storeRow(table, error))
-        return QStringLiteral("F");
+    if (!dq::storeRow(table, &why))
+        return refused();
     return QStringLiteral("N");
 }
 

@@ -8,6 +8,7 @@
 // of an expression.
 
 #include "Condition.h"
+#include "ExcelTypes.h"
 
 #include <QHash>
 #include <QString>
@@ -121,8 +122,11 @@ const QStringList &exchangeColumns();
 const QStringList &exchangeTitles();
 
 // One workbook row (cells 0 .. 17 in the exchange layout) in mode "skip", "over" or "init":
-// "E" empty, "D" duplicate left out, "N" stored, "F" the table refused (message in *error).
+// "E" empty, "D" duplicate left out, "N" stored, "F" the table refused (with the reason behind a
+// tab, see dq::excelFailedAnswer, and in *error).
 // Duplicates: a row with the same normalised date, time and consultant, whole.
 QString importRow(dq::xbase::Dataset &table, const QString &mode, const QStringList &cells, QString *error = nullptr);
+// importRow() as the import window's row routine: importer is the consultations' Dataset.
+void importRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
 
 } // namespace dqfront

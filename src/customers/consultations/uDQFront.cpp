@@ -942,12 +942,7 @@ void TFormDQFront::prepareImport(TFormExcel2DBF &window, dq::DatasetExcelTable &
 {
     window.HintText = QStringLiteral(" 엑셀포맷을 지원합니다.");
     window.Importer = table_.get();
-    window.RowCallback = [](void *importer, const QString &mode, const TExcelCells &cells, QString &answer) {
-        QStringList row;
-        for (int i = 0; i < 18; ++i)
-            row << cells[size_t(i)];
-        answer = dqfront::importRow(*static_cast<Dataset *>(importer), mode, row);
-    };
+    window.RowCallback = &dqfront::importRoutine;
     window.Table = &sink;
 }
 

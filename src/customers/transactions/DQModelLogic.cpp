@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "ExcelTypes.h"
 #include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "xModule.h"
@@ -103,8 +104,14 @@ QString DQModelLogic::importRow(dq::xbase::Dataset &t, const QString &mode, cons
         return QStringLiteral("D");
     const Shipment s{first,   cell(1), date, cell(3), cell(4),
                      cell(5), xPadLeft(cell(7), 10), cell(8), cell(6)};
-    if (!saveRow(t, !found, s, error))
-        return QStringLiteral("E");
+    // A row the table refused is counted as not stored, with the reason (a full disk), never
+    // as an empty row.
+    QString why;
+    if (!saveRow(t, !found, s, &why)) {
+        if (error)
+            *error = why;
+        return dq::excelFailedAnswer(why);
+    }
     return QStringLiteral("N");
 }
 

@@ -46,7 +46,8 @@ public:
     // standard (규격), importer, map serial, dealer code, dealer name): "E" empty (no first
     // serial), "D" a first serial already stored (modes "skip" and "init"), "N" stored; mode
     // "over" rewrites the row of the same first serial. The first serial is matched over its
-    // whole width, never as a prefix. The table is on tag DQMODEL01.
+    // whole width, never as a prefix. The table is on tag DQMODEL01. A row the table refuses:
+    // "F" with the reason behind a tab (dq::excelFailedAnswer), the reason in *error too.
     static QString importRow(dq::xbase::Dataset &table, const QString &mode, const QStringList &cells,
                              QString *error = nullptr);
 

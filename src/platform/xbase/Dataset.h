@@ -276,6 +276,9 @@ public:
     bool setFieldBytes(int index, const QByteArray &value);
     bool setFieldNumber(int index, double value);
     bool isModified() const;
+    // Whether the current row is one appendBlank() began whose values have not been stored
+    // yet (a store that reached the file ends it, even when the wait for the disk failed).
+    bool isNewRow() const;
     // Drops pending changes of the current row (re-reads it). A row appended and not yet
     // stored cannot be taken out of the file (other users count it): it is stored blank and
     // marked deleted, so it shows nowhere, and stays current; its lock stays as it was (a

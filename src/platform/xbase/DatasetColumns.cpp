@@ -241,6 +241,7 @@ bool Dataset::setFieldNumber(int index, double value)
 }
 
 bool Dataset::isModified() const { return d_->dirty; }
+bool Dataset::isNewRow() const { return d_->dbf && d_->isNew; }
 
 bool Dataset::cancelChanges()
 {

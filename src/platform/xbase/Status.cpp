@@ -23,7 +23,14 @@ Status Status::ioError(const QString &file, const QString &detail) { return erro
 
 Status Status::ioErrorFromErrno(const QString &file, const QString &what, int err)
 {
-    return error(Code::IoError, file, what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'));
+    Status s = error(Code::IoError, file, what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'));
+    s.systemError_ = err;
+    return s;
+}
+
+bool Status::isDiskFull() const
+{
+    return code_ == Code::IoError && (systemError_ == ENOSPC || systemError_ == EDQUOT || systemError_ == EFBIG);
 }
 
 Status Status::invalidArgument(const QString &file, const QString &detail) { return error(Code::InvalidArgument, file, detail); }
@@ -67,13 +74,6 @@ QString Status::message() const
 
 namespace {
 
-// Whether an I/O detail was made by ioErrorFromErrno for err: it ends with the system's text
-// for that error in parentheses.
-bool detailOfErrno(const QString &detail, int err)
-{
-    return detail.endsWith(QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'));
-}
-
 // The folder holding file, as the user knows it.
 QString folderOf(const QString &file)
 {
@@ -89,11 +89,11 @@ QString Status::userMessage() const
     // A full disk and a refused permission are named as they are, without the system's
     // English text: the user can free space or ask for the right.
     if (code_ == Code::IoError) {
-        if (detailOfErrno(detail_, ENOSPC) || detailOfErrno(detail_, EDQUOT))
+        if (isDiskFull())
             return QStringLiteral("디스크(또는 공유 폴더)에 남은 공간이 없어 저장하지 못했습니다.\r"
                                   "공간을 비운 후 다시 저장하십시오.\r위치 : ")
                 + folderOf(file_) + fileLine;
-        if (detailOfErrno(detail_, EACCES) || detailOfErrno(detail_, EPERM) || detailOfErrno(detail_, EROFS))
+        if (systemError_ == EACCES || systemError_ == EPERM || systemError_ == EROFS)
             return QStringLiteral("이 파일에 쓸 수 있는 권한이 없습니다 (읽기 전용).\r"
                                   "관리자에게 쓰기 권한을 요청하십시오.")
                 + fileLine;

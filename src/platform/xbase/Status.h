@@ -54,6 +54,12 @@ public:
     QString detail() const { return detail_; }
     // For InvalidQuery: why the expression was refused (not part of either message).
     QString reason() const { return reason_; }
+    // For an IoError the system refused: its error number (errno), 0 when none was given.
+    int systemError() const { return systemError_; }
+    // Whether the system refused a write for want of room: a full disk or share (ENOSPC), a
+    // used-up quota (EDQUOT) or a file larger than the file system or the process may keep
+    // (EFBIG).
+    bool isDiskFull() const;
 
     // The engine's text: "<what>: <file>: <detail>", or for a query the fixed
     // "Invalid Query Expression: <expression>".
@@ -66,6 +72,7 @@ private:
     QString file_;
     QString detail_;
     QString reason_;
+    int systemError_ = 0;
 };
 
 // A value or the Status explaining why there is none.
