@@ -35,6 +35,11 @@ CURLcode curlPerformWaiting(CURL *c, const std::function<bool()> &keepWaiting)
             break;
         if (!keepWaiting()) {
             rc = CURLE_ABORTED_BY_CALLBACK;
+            // Given up: taking the transfer out may still talk to the server (a mail server
+            // is told the message ended and its answer awaited); with the time left cut to
+            // nothing that talk ends at once instead of waiting on a silent server up to the
+            // transfer's time-out.
+            curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 1L);
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, kCurlWaitStepMs, nullptr);
