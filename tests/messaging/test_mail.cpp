@@ -321,6 +321,29 @@ TEST(Mail, AWaitGivenUpEndsTheRunWithoutAFailure)
     EXPECT_GE(asked, 4) << "asked once before the message and again while waiting for the greeting";
 }
 
+// A send given up while a silent server is waited for ends then, not at the transfer's
+// time-out (an hour here: a wait for it would outlast the test's own limit).
+TEST(Mail, AGivenUpSendEndsWithoutWaitingForTheServer)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    dq::SmtpAccount a;
+    a.host = "127.0.0.1";
+    a.port = silent.port;
+    a.timeoutMs = 3600 * 1000;
+    int asked = 0;
+    a.keepWaiting = [&asked] { return ++asked < 3; };
+    dq::MailMessage m;
+    m.fromAddress = "me@shop.kr";
+    m.toAddress = "kim@example.com";
+    m.subject = "t";
+    m.html = "b";
+    QString error;
+    EXPECT_FALSE(dq::SmtpClient::send(a, m, &error));
+    EXPECT_EQ(error, QStringLiteral("메일 전송을 중단하였습니다"));
+    EXPECT_EQ(asked, 3);
+}
+
 // The number the window counts on (its progress bar's end) is the number of messages the run
 // sends, and the summary's counts add up to them: a repeated address gets its own message,
 // a blank or "@"-less address none.
