@@ -31,20 +31,6 @@ constexpr int kCutPersons = 3;
 
 QString cutCode(int n) { return PersonTable::padCode(QString::number(n)); }
 
-// The live rows of table whose column holds value (compared as stored).
-int cutLiveRows(const QString &folder, const QString &table, const QString &column, const QString &value)
-{
-    Dataset t;
-    t.setFolder(folder);
-    t.setTableName(table);
-    if (!t.open())
-        return -1;
-    int n = 0;
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        n += t.field(column) == value ? 1 : 0;
-    return n;
-}
-
 bool openCutLedger(const QString &folder, Dataset &dqm, Dataset &events)
 {
     events.setTableName("DQEVENT.DBF");
@@ -111,11 +97,11 @@ TEST_F(PriRepDeleteCutTest, ACutDeleteAllLeavesNoSideRowsOfDeletedPersonsAndIsFi
         ASSERT_TRUE(dqm.setOrder(PersonTable::OrderCode));
         for (int n = 1; n <= kCutPersons; ++n) {
             const bool live = dqm.seekExact(cutCode(n)) && !dqm.isDeleted();
-            EXPECT_EQ(cutLiveRows(data, "DQM.DBF", "DQM05", cutCode(n)), live ? 1 : 0)
+            EXPECT_EQ(dqtest::liveRowsWith(data, "DQM.DBF", "DQM05", cutCode(n)), live ? 1 : 0)
                 << "person " << n << ": the index agrees with the rows";
             if (!live) {
-                EXPECT_EQ(cutLiveRows(data, "DQCOM.DBF", "DQCOM01", cutCode(n) + "M"), 0) << "person " << n;
-                EXPECT_EQ(cutLiveRows(data, "DQLST.DBF", "DQLST01", cutCode(n) + "M"), 0) << "person " << n;
+                EXPECT_EQ(dqtest::liveRowsWith(data, "DQCOM.DBF", "DQCOM01", cutCode(n) + "M"), 0) << "person " << n;
+                EXPECT_EQ(dqtest::liveRowsWith(data, "DQLST.DBF", "DQLST01", cutCode(n) + "M"), 0) << "person " << n;
             }
         }
         // The user deletes what is still shown again: nothing of the persons is left.
