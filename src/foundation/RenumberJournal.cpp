@@ -1,28 +1,15 @@
 #include "RenumberJournal.h"
 
-#include "DiskFile.h"
+#include "foundation/FileHold.h"
 #include "WinPath.h"
 
 #include <QByteArrayList>
 #include <QFileInfo>
-#include <QUrl>
 
-using dq::xbase::DiskFile;
 using dq::xbase::Status;
 
-namespace {
-
-// The hold's byte: far beyond any journal, as the engine's own locks lie beyond the data.
-constexpr int64_t kHoldOffset = 0x7FFFFFF0;
-
-QByteArray encode(const QString &number) { return QUrl::toPercentEncoding(number); }
-QString decode(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
-
-} // namespace
-
 struct RenumberJournal::Rep {
-    DiskFile file;
-    bool held = false;
+    dq::FileHold hold;
 };
 
 RenumberJournal::RenumberJournal(QString folder, QString tableFile) : rep_(std::make_unique<Rep>())
@@ -31,12 +18,7 @@ RenumberJournal::RenumberJournal(QString folder, QString tableFile) : rep_(std::
     path_ = dq::winJoin(folder, base + QStringLiteral(".RNJ"));
 }
 
-RenumberJournal::~RenumberJournal()
-{
-    if (rep_->held)
-        rep_->file.unlock(kHoldOffset, 1);
-    rep_->file.close();
-}
+RenumberJournal::~RenumberJournal() = default;
 
 QString RenumberJournal::busyText()
 {
@@ -44,52 +26,36 @@ QString RenumberJournal::busyText()
                           "그 작업이 끝난 후에 다시 시도하십시오.");
 }
 
-bool RenumberJournal::held() const { return rep_->held; }
+bool RenumberJournal::held() const { return rep_->hold.held(); }
 
 RenumberJournal::Hold RenumberJournal::take()
 {
-    if (rep_->held)
+    if (rep_->hold.held())
         return Hold::Taken;
-    if (!rep_->file.isOpen()) {
-        auto opened = DiskFile::open(path_, DiskFile::Access::ReadWrite);
-        if (!opened && opened.status().code() == Status::Code::NotFound) {
-            // Two PCs may make it at once: whoever comes second opens the one made.
-            opened = DiskFile::create(path_, true);
-            if (!opened)
-                opened = DiskFile::open(path_, DiskFile::Access::ReadWrite);
-        }
-        if (!opened) {
-            error_ = opened.status();
-            return Hold::Failed;
-        }
-        rep_->file = std::move(*opened);
+    switch (rep_->hold.take(path_)) {
+    case dq::FileHold::Result::Taken:
+        break;
+    case dq::FileHold::Result::Busy:
+        error_ = rep_->hold.error();
+        return Hold::Busy;
+    case dq::FileHold::Result::Failed:
+        error_ = rep_->hold.error();
+        return Hold::Failed;
     }
-    const Status locked = rep_->file.tryLock(kHoldOffset, 1, DiskFile::LockKind::Exclusive);
-    if (!locked.isOk()) {
-        error_ = locked;
-        return locked.code() == Status::Code::LockTimeout ? Hold::Busy : Hold::Failed;
-    }
-    rep_->held = true;
     // What a run cut short left: read only now, under the hold, so no run is writing it.
-    const auto size = rep_->file.size();
+    const dq::xbase::DiskFile &file = rep_->hold.file();
+    const auto size = file.size();
     QByteArray text;
     if (size && *size > 0) {
         text.resize(qsizetype(*size));
-        const auto got = rep_->file.readSome(0, text.data(), *size);
+        const auto got = file.readSome(0, text.data(), *size);
         text.resize(got ? qsizetype(*got) : 0);
     }
     readLeftover(text);
     return Hold::Taken;
 }
 
-bool RenumberJournal::busyElsewhere()
-{
-    if (rep_->held)
-        return false;
-    // A read lock is what a read-only descriptor may try; it conflicts with the holder's.
-    auto opened = DiskFile::open(path_, DiskFile::Access::ReadOnly);
-    return opened && opened->isLockedByOther(kHoldOffset, 1, DiskFile::LockKind::Shared);
-}
+bool RenumberJournal::busyElsewhere() { return !rep_->hold.held() && dq::FileHold::heldElsewhere(path_); }
 
 void RenumberJournal::readLeftover(const QByteArray &text)
 {
@@ -106,8 +72,8 @@ void RenumberJournal::readLeftover(const QByteArray &text)
             bool okPos = false, okRec = false;
             e.position = parts[1].toInt(&okPos);
             e.record = parts[2].toUInt(&okRec);
-            e.oldNo = decode(parts[3]);
-            e.newNo = decode(parts[4]);
+            e.oldNo = dq::journalDecode(parts[3]);
+            e.newNo = dq::journalDecode(parts[4]);
             if (okPos && okRec)
                 begun = e;
         } else if (parts.size() == 2 && parts[0] == "D" && begun && parts[1].toInt() == begun->position) {
@@ -121,21 +87,21 @@ void RenumberJournal::readLeftover(const QByteArray &text)
 
 Status RenumberJournal::append(const QByteArray &line, bool sync)
 {
-    if (!rep_->held)
+    if (!rep_->hold.held())
         return Status::notLocked(path_, QStringLiteral("the renumbering journal is not held"));
-    const auto size = rep_->file.size();
+    const auto size = rep_->hold.file().size();
     if (!size)
         return size.status();
-    Status st = rep_->file.write(*size, line + '\n');
+    Status st = rep_->hold.file().write(*size, line + '\n');
     if (st.isOk() && sync)
-        st = rep_->file.sync();
+        st = rep_->hold.file().sync();
     return st;
 }
 
 Status RenumberJournal::begin(const Entry &e)
 {
     const Status st = append("B " + QByteArray::number(e.position) + ' ' + QByteArray::number(e.record) + ' '
-                                 + encode(e.oldNo) + ' ' + encode(e.newNo),
+                                 + dq::journalEncode(e.oldNo) + ' ' + dq::journalEncode(e.newNo),
                              true);
     if (st.isOk()) {
         leftover_.present = true;
@@ -159,11 +125,11 @@ Status RenumberJournal::done(int position)
 
 Status RenumberJournal::clear()
 {
-    if (!rep_->held)
+    if (!rep_->hold.held())
         return Status::notLocked(path_, QStringLiteral("the renumbering journal is not held"));
-    Status st = rep_->file.truncate(0);
+    Status st = rep_->hold.file().truncate(0);
     if (st.isOk())
-        st = rep_->file.sync();
+        st = rep_->hold.file().sync();
     if (st.isOk())
         leftover_ = Leftover();
     return st;

@@ -1,32 +1,26 @@
 #include "RestoreJournal.h"
 
 #include "CrashPoint.h"
-#include "DiskFile.h"
+#include "foundation/FileHold.h"
 
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 #include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-using dq::xbase::DiskFile;
 using dq::xbase::Status;
 
 namespace {
 
-// The hold's byte, far beyond the file's (empty) data.
-constexpr int64_t kRestoreHoldOffset = 0x7FFFFFF0;
-
 const QByteArray kHeader = "DQRESTORE 1";
 
-QByteArray encodePath(const QString &path) { return QUrl::toPercentEncoding(path, "/"); }
-QString decodePath(const QByteArray &text) { return QString::fromUtf8(QByteArray::fromPercentEncoding(text)); }
+QByteArray encodePath(const QString &path) { return dq::journalEncode(path, "/"); }
 
 // A file or a link (a dangling link is still something standing at the name).
 bool present(const QString &path)
@@ -63,8 +57,7 @@ Status writeSynced(const QString &path, const QByteArray &text, bool append)
 const QString RestoreStage::kPrefix = QStringLiteral(".dqrestore-");
 
 struct RestoreStage::Rep {
-    DiskFile hold;
-    bool held = false;
+    dq::FileHold hold;
     QSet<QString> folders; // made or seen: no second look
 };
 
@@ -73,30 +66,13 @@ RestoreStage::RestoreStage(QString root, QString stage)
 {
 }
 
-RestoreStage::~RestoreStage()
-{
-    if (rep_->held)
-        rep_->hold.unlock(kRestoreHoldOffset, 1);
-    rep_->hold.close();
-}
+RestoreStage::~RestoreStage() = default;
 
 bool RestoreStage::hold()
 {
-    if (rep_->held)
+    if (rep_->hold.held())
         return true;
-    if (!QDir().mkpath(stage_))
-        return false;
-    const QString path = stage_ + QStringLiteral("/hold");
-    auto opened = DiskFile::open(path, DiskFile::Access::ReadWrite);
-    if (!opened)
-        opened = DiskFile::create(path, false);
-    if (!opened)
-        return false;
-    rep_->hold = std::move(*opened);
-    if (!rep_->hold.tryLock(kRestoreHoldOffset, 1, DiskFile::LockKind::Exclusive).isOk())
-        return false;
-    rep_->held = true;
-    return true;
+    return QDir().mkpath(stage_) && rep_->hold.take(stage_ + QStringLiteral("/hold")) == dq::FileHold::Result::Taken;
 }
 
 QString RestoreStage::staged(const Move &m) const { return newFolder() + QLatin1Char('/') + m.staged; }
@@ -146,13 +122,13 @@ bool RestoreStage::readJournal(Plan *plan, bool *undo) const
         if (line == "END")
             whole = true;
         else if (p.size() == 4 && p[0] == "F")
-            plan->moves.append(Move{decodePath(p[1]), decodePath(p[2]), p[3] == "1", false});
+            plan->moves.append(Move{dq::journalDecode(p[1]), dq::journalDecode(p[2]), p[3] == "1", false});
         else if (p.size() == 2 && p[0] == "I")
-            plan->moves.append(Move{QString(), decodePath(p[1]), true, true});
+            plan->moves.append(Move{QString(), dq::journalDecode(p[1]), true, true});
         else if (p.size() == 2 && p[0] == "D")
-            plan->folders.append(decodePath(p[1]));
+            plan->folders.append(dq::journalDecode(p[1]));
         else if (p.size() == 2 && p[0] == "N")
-            plan->made.append(decodePath(p[1]));
+            plan->made.append(dq::journalDecode(p[1]));
         else if (!line.isEmpty())
             return false;
     }

@@ -53,6 +53,14 @@ QList<MailRow> rowsFromTable(dq::xbase::Dataset &t, const QString &nameField, co
     return rows;
 }
 
+int toSend(const QList<MailRow> &rows)
+{
+    int total = 0;
+    for (const MailRow &row : rows)
+        total += row.address.contains(QLatin1Char('@')) ? 1 : 0;
+    return total;
+}
+
 RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const QString &title, const QString &body,
                   const QString &failureFile,
                   const std::function<bool(const dq::SmtpAccount &, const dq::MailMessage &)> &send,
@@ -74,9 +82,7 @@ RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const 
     a.password = account.pass.trimmed();
     a.keepWaiting = control.keepWaiting;
     const int count = qMax<int>(kGridRows, int(rows.size()));
-    int total = 0;
-    for (const MailRow &row : rows)
-        total += row.address.contains(QLatin1Char('@')) ? 1 : 0;
+    const int total = toSend(rows);
     int done = 0;
     for (int i = 0; i < count; ++i) {
         const MailRow row = i < rows.size() ? rows[i] : MailRow();

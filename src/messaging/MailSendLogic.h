@@ -55,6 +55,10 @@ struct RunControl {
     std::function<bool()> keepWaiting;
 };
 
+// How many of rows a run sends to: the rows whose address holds "@" (one message each, a
+// repeated address too).
+int toSend(const QList<MailRow> &rows);
+
 // Sends to every row (rows without "@" count as blank), writing the failure list to
 // failureFile (CP949, rewritten); a list that cannot be made starts no run. send is the seam
 // for one message (default SmtpClient).

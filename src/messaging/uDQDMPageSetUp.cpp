@@ -77,8 +77,9 @@ DMPageMeasure dmApplyPrinter(QPrinter &printer, DMPrintChoice &choice)
         printer.setPrinterName(name);
     }
     printer.setPageOrientation(choice.Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setFullPage(true);
-    // The printable area: the labels are placed within it.
+    // The printable area, as the labels are drawn in it (LabelPaintCanvas): its pixels and
+    // its millimetres both, so that a distance in millimetres lands that far on the paper.
+    printer.setFullPage(false);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     return dmMeasurePage(page.height(), page.width(), printer.resolution(), printer.resolution());
 }

@@ -200,9 +200,7 @@ MailSendLogic::RunResult TFormDQMailSend::SendAll()
     if (!guard)
         return {};
     const QList<MailRow> list = rows();
-    int total = 0;
-    for (const MailRow &row : list)
-        total += row.address.contains(QLatin1Char('@')) ? 1 : 0;
+    const int total = MailSendLogic::toSend(list);
     // The run shows how far it is and can be stopped; while a server is waited for the
     // windows keep working.
     TFormProgressTerm progress(this);

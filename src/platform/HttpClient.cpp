@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "CurlWait.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,43 +86,6 @@ HttpReply HttpClient::get(const QString &url, const HttpPostOptions &options)
 
 namespace {
 
-struct MultiDeleter {
-    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
-};
-
-// The transfer of c driven step by step, whileWaiting called between the steps (at least every
-// 20 ms); CURLE_ABORTED_BY_CALLBACK when it gave the request up.
-CURLcode performWaiting(CURL *c, const std::function<bool()> &whileWaiting)
-{
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
-        return CURLE_OUT_OF_MEMORY;
-    CURLcode rc = CURLE_OK;
-    bool done = false;
-    while (!done) {
-        int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            rc = CURLE_RECV_ERROR;
-            break;
-        }
-        int left = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left))
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
-                rc = msg->data.result;
-                done = true;
-            }
-        if (done || running == 0)
-            break;
-        curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
-        if (!whileWaiting()) {
-            rc = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-    }
-    curl_multi_remove_handle(multi.get(), c);
-    return rc;
-}
-
 HttpReply perform(const QString &url, const Request &req, const HttpPostOptions &options)
 {
     HttpReply reply;
@@ -169,7 +134,7 @@ HttpReply perform(const QString &url, const Request &req, const HttpPostOptions 
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
 
-    const CURLcode rc = options.whileWaiting ? performWaiting(c, options.whileWaiting) : curl_easy_perform(c);
+    const CURLcode rc = curlPerformWaiting(c, options.whileWaiting);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     reply.status = int(status);

@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include "Cp949.h"
+#include "CurlWait.h"
 #include "HttpClient.h"
 
 #include <QLocale>
@@ -95,43 +96,6 @@ int smtpClientDebug(CURL *, curl_infotype type, char *data, size_t size, void *u
     return 0;
 }
 
-// Runs the transfer; with keepWaiting, in steps of at most kStepMs, asking it between steps
-// (false gives the transfer up).
-constexpr int kStepMs = 50;
-CURLcode perform(CURL *c, const std::function<bool()> &keepWaiting)
-{
-    if (!keepWaiting)
-        return curl_easy_perform(c);
-    CURLM *multi = curl_multi_init();
-    if (!multi)
-        return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, c);
-    CURLcode rc = CURLE_OK;
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            rc = CURLE_SEND_ERROR;
-            break;
-        }
-        if (running == 0)
-            break;
-        if (!keepWaiting()) {
-            rc = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr);
-    }
-    if (running == 0) {
-        int left = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi, &left))
-            if (msg->msg == CURLMSG_DONE)
-                rc = msg->data.result;
-    }
-    curl_multi_remove_handle(multi, c);
-    curl_multi_cleanup(multi);
-    return rc;
-}
-
 } // namespace
 
 bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error)
@@ -181,7 +145,7 @@ bool SmtpClient::send(const SmtpAccount &a, const MailMessage &m, QString *error
         curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpClientDebug);
         curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-        const CURLcode rc = perform(c, a.keepWaiting);
+        const CURLcode rc = curlPerformWaiting(c, a.keepWaiting);
         if (rc == CURLE_OK)
             return true;
         if (rc == CURLE_ABORTED_BY_CALLBACK)

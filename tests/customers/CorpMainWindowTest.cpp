@@ -358,6 +358,54 @@ TEST_F(CorpMainWindowTest, AnEmployeeNumberAnotherPcTookMeanwhileOffersTheNextFr
     EXPECT_EQ(persons, (QStringList{"1:다른PC", "2:홍길동"}));
 }
 
+// F3 on an employee, another PC saves its edit of the employee meanwhile, F12 with the caret
+// still in the title: the user is told, the other PC's save stands and the window shows it.
+TEST_F(CorpMainWindowTest, AnEmployeeEditAnotherPcSavedMeanwhileIsToldAndShownNotOverwritten)
+{
+    storeCompany("         1", "한빛상사");
+    {
+        Dataset mem;
+        ASSERT_TRUE(OpenTableDQCMEM(folder.path(), mem, false, false));
+        dqtest::appendRow(mem, {{"DQCMEM06", "         1"}, {"DQCMEM02", "영업"}, {"DQCMEM03", "과장"},
+                                {"DQCMEM04", "홍길동"}, {"DQCMEM05", "안함"}});
+    }
+    show();
+    QString shownDepartment, shownTitle;
+    whenShown<TFormDQCorpMember>([&](TFormDQCorpMember *d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d->DBGrid, Qt::Key_F3);
+        EXPECT_EQ(d->GroupBoxItem->title(), QStringLiteral("자료수정"));
+        {
+            // Another PC shows the employee and saves its edit first.
+            Dataset dqm, mem;
+            const bool opened = OpenTableDQM(folder.path(), dqm, false, false)
+                && OpenTableDQCMEM(folder.path(), mem, false, false) && mem.first();
+            EXPECT_TRUE(opened);
+            const EmployeeEntry read = CorpMembers::read(mem);
+            EmployeeEntry edit = read;
+            edit.department = "관리";
+            const EmployeeCompany company{"         1", "한빛상사", "", "", "", "", ""};
+            EXPECT_EQ(CorpMembers::write(folder.path(), dqm, mem, company, edit, false, &read),
+                      CorpMembers::Result::Saved);
+        }
+        d->xEditDQCMEM03->setFocus();
+        d->xEditDQCMEM03->SetText("부장");
+        QTest::keyClick(d->xEditDQCMEM03, Qt::Key_F12);
+        shownDepartment = d->xEditDQCMEM02->GetText().trimmed();
+        shownTitle = d->xEditDQCMEM03->GetText().trimmed();
+        d->BitBtnExit->click();
+    });
+    window->SpeedButtonSAW->click();
+    EXPECT_EQ(messages.messages, QStringList{CorpMembers::kChangedElsewhereText});
+    EXPECT_EQ(shownDepartment, "관리");
+    EXPECT_EQ(shownTitle, "과장");
+    const auto employees = corpMainWindowRowsOf(folder.path(), "DQCMEM.DBF");
+    ASSERT_EQ(employees.size(), 1);
+    EXPECT_EQ(employees[0].value("DQCMEM02").trimmed(), "관리");
+    EXPECT_EQ(employees[0].value("DQCMEM03").trimmed(), "과장");
+}
+
 // The employees window counts the company's employees only, and counts again after an add.
 TEST_F(CorpMainWindowTest, TheEmployeesCountIsTheCompanysAndFollowsAnAdd)
 {

@@ -35,6 +35,22 @@ inline void createTables(const QString &folder, const QStringList &fileNames)
     }
 }
 
+// The live rows of a table whose column holds value (as stored, full width) and, when
+// column2 is given, whose column2 holds value2 (trimmed). -1 when the table cannot be opened.
+inline int liveRowsWith(const QString &folder, const QString &table, const QString &column, const QString &value,
+                        const QString &column2 = QString(), const QString &value2 = QString())
+{
+    dq::xbase::Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    if (!t.open())
+        return -1;
+    int n = 0;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        n += t.field(column) == value && (column2.isEmpty() || t.field(column2).trimmed() == value2);
+    return n;
+}
+
 // Appends one row with the given column values (shared use, locked, committed).
 inline void appendRow(dq::xbase::Dataset &table, const QHash<QString, QString> &values)
 {

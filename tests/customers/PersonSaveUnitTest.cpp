@@ -56,15 +56,7 @@ bool openPersonUnitTables(const QString &folder, Dataset &dqm, Dataset &events)
 int personUnitRows(const QString &folder, const QString &table, const QString &column, const QString &value,
                    const QString &column2 = QString(), const QString &value2 = QString())
 {
-    Dataset t;
-    t.setFolder(folder);
-    t.setTableName(table);
-    if (!t.open())
-        return -1;
-    int n = 0;
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        n += t.field(column) == value && (column2.isEmpty() || t.field(column2).trimmed() == value2);
-    return n;
+    return dqtest::liveRowsWith(folder, table, column, value, column2, value2);
 }
 
 QString personUnitField(const QString &folder, const QString &table, const QString &keyColumn, const QString &key,

@@ -214,6 +214,74 @@ TEST_F(SideRowChangeTest, AnEditStartsFromWhatIsStoredNow)
     EXPECT_EQ(text, dq::kEditGoneText);
 }
 
+// Two PCs edit one registered employee. The window of this PC read the row; another PC (a
+// process of its own) saves its edit of the department first. This PC's save is refused and
+// writes nothing: neither the employee's row nor its person loses the other PC's save. An
+// edit begun again from the stored row saves.
+TEST_F(SideRowChangeTest, AnEmployeeEditAnotherPcSavedMeanwhileIsRefusedAndKeepsItsSave)
+{
+    const EmployeeCompany company{"        77", "(주)한빛", "", "", "", "", ""};
+    WindowTables w;
+    w.folder = folder.path();
+    ASSERT_TRUE(OpenTableDQM(w.folder, w.dqm, true, false) && OpenTableDQCMEM(w.folder, w.t, true, false));
+    EmployeeEntry first{"5", "영업부", "과장", "홍길동", CorpMembers::kRegistered};
+    QString error;
+    ASSERT_EQ(CorpMembers::write(w.folder, w.dqm, w.t, company, first, true, nullptr, &error),
+              CorpMembers::Result::Saved)
+        << error.toStdString();
+    // The user presses F3: the window reads the row.
+    const EmployeeEntry before = CorpMembers::read(w.t);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WindowTables other;
+        other.folder = folder.path();
+        bool saved = false;
+        if (OpenTableDQM(other.folder, other.dqm, true, false) && OpenTableDQCMEM(other.folder, other.t, true, false)
+            && other.t.first() && !other.t.eof()) {
+            const EmployeeEntry read = CorpMembers::read(other.t);
+            EmployeeEntry edit = read;
+            edit.department = "관리부";
+            saved = CorpMembers::write(other.folder, other.dqm, other.t, company, edit, false, &read)
+                == CorpMembers::Result::Saved;
+        }
+        other.t.close();
+        other.dqm.close();
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other PC could not save its edit";
+
+    // This PC's user changed the title and presses F12.
+    EmployeeEntry edit = before;
+    edit.title = "부장";
+    error.clear();
+    EXPECT_EQ(CorpMembers::write(w.folder, w.dqm, w.t, company, edit, false, &before, &error),
+              CorpMembers::Result::ChangedElsewhere);
+    EXPECT_EQ(error, CorpMembers::kChangedElsewhereText);
+    EXPECT_FALSE(w.t.isRecordLocked()) << "no lock is left behind";
+    EXPECT_EQ(CorpMembers::read(w.t).department, "관리부") << "the window stands on the row as stored";
+    EXPECT_EQ(valuesIn(folder.path(), "DQCMEM.DBF", "DQCMEM02", false), QStringList{"관리부"});
+    EXPECT_EQ(valuesIn(folder.path(), "DQCMEM.DBF", "DQCMEM03", false), QStringList{"과장"});
+    EXPECT_EQ(valuesIn(folder.path(), "DQM.DBF", "DQM25", false), QStringList{"관리부"});
+    EXPECT_EQ(valuesIn(folder.path(), "DQM.DBF", "DQM26", false), QStringList{"과장"});
+
+    // F3 again reads the stored row; the edit made over it saves.
+    QString text;
+    ASSERT_EQ(dq::rereadForEdit(w.t, "DQCMEM06", company.code, &text), dq::RowState::Live);
+    const EmployeeEntry again = CorpMembers::read(w.t);
+    edit = again;
+    edit.title = "부장";
+    EXPECT_EQ(CorpMembers::write(w.folder, w.dqm, w.t, company, edit, false, &again, &error),
+              CorpMembers::Result::Saved)
+        << error.toStdString();
+    EXPECT_EQ(valuesIn(folder.path(), "DQCMEM.DBF", "DQCMEM02", false), QStringList{"관리부"});
+    EXPECT_EQ(valuesIn(folder.path(), "DQCMEM.DBF", "DQCMEM03", false), QStringList{"부장"});
+    EXPECT_EQ(valuesIn(folder.path(), "DQM.DBF", "DQM26", false), QStringList{"부장"});
+}
+
 TEST_F(SideRowChangeTest, AnAppendTheDiskRefusedIsStoredOnceOnTheNextTry)
 {
     for (const SideCase &c : sideCases()) {

@@ -329,6 +329,50 @@ TEST(Labels, FirstLabelAndPostcardLieInsideThePrintableArea)
     EXPECT_EQ(n, 22);
 }
 
+#include "uDQDMPageSetUp.h"
+
+// The print dialog measures the page the labels are drawn on: the printable area, in pixels
+// and in millimetres alike. A distance in millimetres then lands that far from the printable
+// area's corner on the paper, on a page with margins too.
+TEST(Labels, TheDialogsPageMeasureIsThePrintableAreaTheLabelsAreDrawnIn)
+{
+    dqtest::TempProgramFolder folder;
+    const QString pdf = folder.file("measured.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageMargins(QMarginsF(17, 16, 17, 16), QPageLayout::Point);
+    DMPrintChoice choice;
+    choice.PrinterIndex = int(dmPrinterNames().size()) - 1; // the PDF writer
+    const DMPageMeasure m = dmApplyPrinter(printer, choice);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+    ASSERT_GT(margins.left(), 1.0) << "a page with margins";
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    EXPECT_EQ(m.mmX, qRound(printable.width()));
+    EXPECT_EQ(m.mmY, qRound(printable.height()));
+
+    TPaperData p = labelBuiltInLayouts().first();
+    p.values["LEFTMARGIN"] = "100";
+    p.values["TOPMARGIN"] = "0";
+    printer.setOutputFileName(pdf);
+    {
+        LabelPaintCanvas canvas(printer);
+        ASSERT_TRUE(canvas.isActive());
+        canvas.setPageMm(m.mmY, m.mmX);
+        EXPECT_EQ(canvas.pageWidthPx(), m.pixelX);
+        EXPECT_EQ(canvas.pageHeightPx(), m.pixelY);
+        LabelPrinter labels(p, personRoles(), canvas, LabelSender::load());
+        Rows rows = people(1);
+        ASSERT_EQ(labels.collect(rows), 1);
+    }
+    const QList<PdfWord> words = pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    double left = 1e9;
+    for (const PdfWord &w : words)
+        left = std::min(left, w.x);
+    const double expected = margins.left() + 100 * 72 / 25.4;
+    EXPECT_NEAR(left, expected, 2.0) << "100 mm from the printable area's left edge";
+}
+
 #include "Dataset.h"
 #include "uDQDM.h"
 #include "Dataset.h"

@@ -321,6 +321,61 @@ TEST(Mail, AWaitGivenUpEndsTheRunWithoutAFailure)
     EXPECT_GE(asked, 4) << "asked once before the message and again while waiting for the greeting";
 }
 
+// A send given up while a silent server is waited for ends then, not at the transfer's
+// time-out (an hour here: a wait for it would outlast the test's own limit).
+TEST(Mail, AGivenUpSendEndsWithoutWaitingForTheServer)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port, 0);
+    dq::SmtpAccount a;
+    a.host = "127.0.0.1";
+    a.port = silent.port;
+    a.timeoutMs = 3600 * 1000;
+    int asked = 0;
+    a.keepWaiting = [&asked] { return ++asked < 3; };
+    dq::MailMessage m;
+    m.fromAddress = "me@shop.kr";
+    m.toAddress = "kim@example.com";
+    m.subject = "t";
+    m.html = "b";
+    QString error;
+    EXPECT_FALSE(dq::SmtpClient::send(a, m, &error));
+    EXPECT_EQ(error, QStringLiteral("메일 전송을 중단하였습니다"));
+    EXPECT_EQ(asked, 3);
+}
+
+// The number the window counts on (its progress bar's end) is the number of messages the run
+// sends, and the summary's counts add up to them: a repeated address gets its own message,
+// a blank or "@"-less address none.
+TEST(Mail, TheCountsAreTheMessagesSent)
+{
+    dqtest::TempProgramFolder folder;
+    const QList<MailRow> rows = {{"kim@example.com", "김"}, {"kim@example.com", "김"},  {"", "빈칸"},
+                                 {"lee.example.com", "이"},  {" park@example.com ", "박"}, {"refuse@example.com", "최"}};
+    EXPECT_EQ(MailSendLogic::toSend(rows), 4);
+    QStringList sentTo;
+    int lastTotal = -1, progressed = 0;
+    MailSendLogic::RunControl control;
+    control.progress = [&](int done, int total) {
+        progressed = done;
+        lastTotal = total;
+    };
+    const MailSendLogic::RunResult r = MailSendLogic::sendAll(
+        rows, MailAccount(), "t", "b", folder.file("LOG/ZVERR.TXT"),
+        [&](const dq::SmtpAccount &, const dq::MailMessage &m) {
+            sentTo << m.toAddress;
+            return !m.toAddress.startsWith("refuse");
+        },
+        control);
+    EXPECT_EQ(sentTo, (QStringList{"kim@example.com", "kim@example.com", "park@example.com", "refuse@example.com"}));
+    EXPECT_EQ(r.sent, 3);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(lastTotal, MailSendLogic::toSend(rows));
+    EXPECT_EQ(progressed, MailSendLogic::toSend(rows));
+    EXPECT_EQ(r.sent + r.failed + r.blank, MailSendLogic::kGridRows);
+    EXPECT_TRUE(r.summary.startsWith(QStringLiteral("3명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1"))) << r.summary.toStdString();
+}
+
 // The subject box keeps typed Latin letters in lower case; the message's Date ends in a
 // numeric zone.
 TEST(Mail, SubjectTypedInLowerCaseAndNumericDateZone)

@@ -117,14 +117,24 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
             *error = why;
         return why == dq::kRowGoneText ? Result::Gone : Result::Failed;
     };
-    // The person the row links is the one stored now, not the one the window read.
+    // An edit is saved only over the row it began from: when another PC saved the employee
+    // in between, its save stands and this one writes nothing.
     EmployeeEntry stored;
     if (!insert) {
         if (const Result r = beginRow(); r != Result::Saved)
             return r;
         stored = read(dqcmem);
-        before = &stored;
+        const bool same = !before
+            || (stored.personCode.trimmed() == before->personCode.trimmed()
+                && stored.department == before->department.trimmed() && stored.title == before->title.trimmed()
+                && stored.name == before->name.trimmed() && stored.choice == before->choice.trimmed());
         dqcmem.unlockRecord();
+        if (!same) {
+            if (error)
+                *error = kChangedElsewhereText;
+            return Result::ChangedElsewhere;
+        }
+        before = &stored;
     }
     auto fail = [&](const QString &text) {
         if (error)

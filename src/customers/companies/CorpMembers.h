@@ -37,6 +37,10 @@ public:
     static inline const QString kNotRegistered = QStringLiteral("안함");
     static inline const QString kBlankCodeText = QStringLiteral("관리번호는 공백이서는 안됩니다");
     static inline const QString kTakenCodeText = QStringLiteral("관리번호는\r중복되어서는 안됩니다.!");
+    static inline const QString kChangedElsewhereText =
+        QStringLiteral("다른 컴퓨터에서 이 직원의 자료를 먼저 수정하여 저장하였습니다.\r\r"
+                       "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
+                       "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
 
     // "안함" with or without blanks is not registered; anything else is.
     static bool registered(const QString &choice);
@@ -54,14 +58,17 @@ public:
     // it, proposed), next is the next free number the save is offered with.
     static QString takenQuestion(const QString &code, const QString &next, bool proposed);
 
-    enum class Result { Saved, BlankCode, CodeTaken, Gone, Failed };
+    enum class Result { Saved, BlankCode, CodeTaken, Gone, ChangedElsewhere, Failed };
     // Writes one employee. insert: a new DQCMEM row is appended; else dqcmem stands on the
-    // employee's row, which is read again under its lock first (its stored values count as
-    // the values before the edit; before is then not used) and looked at again when it is
-    // written. Gone: the row was deleted since it was read (or belongs to another company):
-    // the row is not written (nor, when seen at the start, its person), dqcmem moves to a
-    // stored row, *error is dq::kRowGoneText. dqm is an open DQM.DBF. The person number to write back
-    // is put into entry.personCode. Failed: reason in *error.
+    // employee's row and before is the row as the window read it when the edit began. The
+    // row is read again under its lock first and compared with before: when another PC saved
+    // the employee meanwhile (ChangedElsewhere) nothing is written, neither the row nor its
+    // person, the lock is let go, dqcmem stays on the row as stored and *error is
+    // kChangedElsewhereText. Gone: the row was deleted since it was read (or belongs to
+    // another company): the row is not written (nor, when seen at the start, its person),
+    // dqcmem moves to a stored row, *error is dq::kRowGoneText. The row is looked at again
+    // when it is written. dqm is an open DQM.DBF. The person number to write back is put into
+    // entry.personCode. Failed: reason in *error.
     static Result write(const QString &folder, dq::xbase::Dataset &dqm, dq::xbase::Dataset &dqcmem,
                         const EmployeeCompany &company, EmployeeEntry &entry, bool insert,
                         const EmployeeEntry *before, QString *error = nullptr);

@@ -326,8 +326,9 @@ bool TFormDQCorpMember::Save()
         xEditDQCMEM01->setFocus();
         return false;
     }
-    case CorpMembers::Result::Gone: {
-        // Deleted on another PC: nothing was written; the stored employees show.
+    case CorpMembers::Result::Gone:
+    case CorpMembers::Result::ChangedElsewhere: {
+        // Deleted or saved on another PC: nothing was written; the stored employees show.
         xMessage(error);
         const uint32_t rec = dqcmem_->recNo();
         setViewMode();
