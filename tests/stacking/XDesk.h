@@ -6,6 +6,7 @@
 // root window's properties (xprop).
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ bool above(const QWidget *upper, const QWidget *lower);
 // Where the window manager put a window's frame (its top-left corner), read from the X server;
 // none while the window is not framed yet.
 std::optional<QPoint> frameTopLeft(const QWidget *window);
+// The whole frame of a shown window (title bar and borders included) as the X server has it;
+// none while the window is not framed yet.
+std::optional<QRect> frame(const QWidget *window);
 // The X window of a top-level widget.
 quint64 xid(const QWidget *window);
 
