@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -141,6 +143,25 @@ void screenshot(const QString &name)
 {
     if (QScreen *s = QGuiApplication::primaryScreen())
         s->grabWindow(0).save(dqtest::buildOutputFolder() + "/stacking-" + name + ".png");
+}
+
+double staleShare(QWidget *w)
+{
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size())
+        return 1.0;
+    qint64 differ = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        for (int x = 0; x < own.width(); ++x)
+            differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    return double(differ) / (double(own.width()) * own.height());
 }
 
 Steps &Steps::then(const QString &what, std::function<bool()> ready, std::function<void()> act)

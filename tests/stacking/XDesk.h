@@ -51,6 +51,11 @@ void click(const QWidget *w, QPoint at, int button = 1);
 // Runs the event loop until condition is true or ms have passed; the final value.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
 
+// The share of a window's pixels on the screen that differ from what the window paints itself
+// (0: the screen shows the window as it is; a window closed over it and left painted there
+// makes it large).
+double staleShare(QWidget *w);
+
 // A screenshot of the whole screen into the build folder's test output.
 void screenshot(const QString &name);
 

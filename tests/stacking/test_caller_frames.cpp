@@ -13,6 +13,7 @@
 #include "WinPath.h"
 #include "uDQCallerMain.h"
 #include "uMainDQCaller.h"
+#include "customers/persons/uPriMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,6 +183,43 @@ TEST_F(CallerOnX, EveryWindowOpenedFromTheCallerFitsTheScreen)
         if (w)
             w->hide();
     }
+}
+
+// The person record DQCaller opens by F2 (it stays on top): the entry is cancelled, F5 opens
+// the quick search, "/3" finds the person numbered 3 and the search closes: the screen shows
+// the record window as it is, nothing of the search window stays painted over it.
+TEST_F(CallerOnX, AClosedSearchWindowLeavesNothingPaintedOverTheCallersRecordWindow)
+{
+    TFormDQCallerMain *engine = bar_->engine();
+    QWidget *record = nullptr;
+    double stale = 1.0;
+    xdesk::Steps steps;
+    steps.then("row clicked", [] { return true; }, [&] {
+        QTableWidget *grid = engine->grid();
+        xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+    })
+        .then("caller-ID window with the keyboard", [&] { return keyboardIn(engine); }, [] { xdesk::keys({"F2"}); })
+        .then("record window", [&] { return keyboardIn(record = bar_->personWindow()); }, [] { xdesk::keys({"Escape"}); })
+        .then("entry cancelled, F5 searches", [&] {
+            if (QWidget *q = QApplication::activeModalWidget(); q && q->inherits("TFormDQMessageYN") && keyboardIn(q)) {
+                xdesk::keys({"Return"});
+                return false;
+            }
+            auto *seek = record->findChild<QWidget *>(QStringLiteral("SpeedButtonSeek"));
+            return keyboardIn(record) && seek && seek->isEnabled();
+        }, [] { xdesk::keys({"F5"}); })
+        .then("search window", [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->inherits("TFormPriSeek") && keyboardIn(m);
+        }, [] {
+            xdesk::type("/3");
+            xdesk::keys({"Return"});
+        })
+        .then("the search window gone", [&] { return !QApplication::activeModalWidget() && keyboardIn(record); })
+        .then("the screen shows the record window", [&] { return (stale = xdesk::staleShare(record)) < 0.01; });
+    const bool ok = steps.run();
+    xdesk::screenshot("caller-person-search-closed");
+    EXPECT_TRUE(ok) << stale * 100 << "% of the record window's pixels differ on the screen";
 }
 
 } // namespace
