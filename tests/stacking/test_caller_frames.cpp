@@ -2,7 +2,7 @@
 // on the line, and the windows the user opens from the caller-ID window (the person record
 // by F2, the consultations by F4) and from the bar's menu (the cash-receipt register) have
 // their whole frame, title bar included, within the screen.
-#include "XDesk.h"
+#include "DqrunOnX.h"
 
 #include "CallerWindows.h"
 #include "CashReceiptInstall.h"
@@ -40,11 +40,6 @@ using xdesk::waitUntil;
 namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
-
-bool keyboardIn(const QWidget *w)
-{
-    return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
-}
 
 // The caller-ID device: a pseudo terminal the program opens as its COM1.
 struct Line {
@@ -84,12 +79,9 @@ protected:
             }
         });
         unexpected_.start(500);
-        data_ = tmp_.path() + "/DATA";
-        dq::DemoOptions demo;
-        demo.persons = 5;
-        demo.companies = 2;
-        ASSERT_TRUE(dq::createDemoFolder(data_, demo).errors.isEmpty());
-        dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
+        data_ = demoDataFolder(tmp_, 5, 2);
+        if (::testing::Test::HasFailure())
+            return;
         // The big popup is off: the windows are looked at, not the popup over them.
         for (const QString &folder : {tmp_.path(), data_}) {
             QDir(folder).mkpath("LOG");
