@@ -84,6 +84,7 @@ void TFormDQCallerAll::showEvent(QShowEvent *event)
     if (!model_->rowCount()) {
         Load();
         grid_->loadLayout(); // the user's own widths and order over the contents' widths
+        fitNumberColumn();   // a width stored with fewer rows does not cut the numbers
     }
     xReadPosition(this, QStringLiteral("DQCallerAll"), 170, 10);
     QDialog::showEvent(event);
@@ -108,10 +109,8 @@ void TFormDQCallerAll::Load()
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid->horizontalHeader()->setResizeContentsPrecision(30);
     Grid->resizeColumnsToContents();
+    fitNumberColumn();
     const int rows = model_->rowCount();
-    // The row numbers go beyond the first rows measured: "순번" takes the widest of them.
-    const int numbers = Grid->fontMetrics().horizontalAdvance(QString(QString::number(std::max(rows, 1)).size(), QLatin1Char('0'))) + 16;
-    Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), numbers));
     if (rows > 0) {
         setCurrentRow(rows - 1);
         Grid->setFocus();
@@ -119,6 +118,14 @@ void TFormDQCallerAll::Load()
             setCurrentRow(remembered_);
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TFormDQCallerAll::fitNumberColumn()
+{
+    // The row numbers go beyond the first rows measured: "순번" takes the widest of them.
+    const int digits = std::max<int>(6, QString::number(std::max(model_->rowCount(), 1)).size());
+    const int numbers = Grid->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 16;
+    Grid->setColumnWidth(CallLogAllModel::Number, std::max(Grid->columnWidth(CallLogAllModel::Number), numbers));
 }
 
 int TFormDQCallerAll::currentRow() const { return Grid->currentIndex().isValid() ? Grid->currentIndex().row() : -1; }

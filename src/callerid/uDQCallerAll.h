@@ -53,6 +53,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // "순번" wide enough for its numbers, six digits at least (the width they are shown in).
+    void fitNumberColumn();
     QString dataFolder_, programFolder_;
     CallLogAllModel *model_ = nullptr;
     dq::ListGrid *grid_ = nullptr;

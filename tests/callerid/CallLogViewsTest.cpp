@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -272,6 +273,41 @@ TEST_F(CallLogViewsTest, WholeLogKeepsTheUsersColumnLayout)
     const QHeaderView *h = view.Grid->horizontalHeader();
     EXPECT_EQ(h->logicalIndex(0), int(CallLogAllModel::Phone));
     EXPECT_EQ(h->sectionSize(CallLogAllModel::Phone), 177);
+}
+
+// "순번" shows six-digit row numbers whole, also when the stored layout has it narrower (a
+// width kept from a log with fewer rows, or narrowed by the user); the bulk delete's hint is
+// broken into a few lines of several words, not one word a line.
+TEST_F(CallLogViewsTest, WholeLogNumbersAndTheBulkDeleteHintAreReadable)
+{
+    add(false, {{"2011.01.01", "09:00", "0212345678"}, {"2011.01.02", "09:00", "0312345678"}});
+    {
+        TFormDQCallerAll view(folder.path(), folder.path());
+        view.show();
+        view.Grid->horizontalHeader()->resizeSection(CallLogAllModel::Number, 20);
+        QTest::keyClick(view.Grid, Qt::Key_Escape);
+    }
+    // Stored narrower than six digits need.
+    ASSERT_LT(dq::IniFile(folder.file("LOG/DQCallerAll.INI")).readString("LEN", "0", "").toInt(), 40);
+    TFormDQCallerAll view(folder.path(), folder.path());
+    view.show();
+    const QFontMetrics fm = view.Grid->fontMetrics();
+    const int width = view.Grid->columnWidth(CallLogAllModel::Number);
+    // The widest number of six digits, with the cell's margins on both sides.
+    for (const char *number : {"100000", "888888", "999999"})
+        EXPECT_GE(width, fm.horizontalAdvance(QString::fromLatin1(number)) + 8) << number;
+    view.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_all_numbers.png"));
+
+    TFormDQCallerComp comp(folder.path(), QStringLiteral("T"));
+    comp.show();
+    auto *hint = comp.findChild<QLabel *>(QStringLiteral("LabelHint"));
+    ASSERT_NE(hint, nullptr);
+    const QFontMetrics hm = hint->fontMetrics();
+    const int lines = (hint->heightForWidth(hint->width()) + hm.leading()) / hm.lineSpacing();
+    EXPECT_LE(lines, 3) << "the hint takes " << lines << " lines at " << hint->width() << " px";
+    // The longest word and the one after it fit on one line.
+    EXPECT_GE(hint->width(), hm.horizontalAdvance(QStringLiteral("YYYY.MM.DD 형식으로"))) << hint->width();
+    comp.grab().save(dqtest::buildOutputFolder() + QStringLiteral("/caller_bulk_delete.png"));
 }
 
 TEST_F(CallLogViewsTest, StatisticsWindowAndItsPageMatchTheGolden)

@@ -38,17 +38,25 @@ inline bool keyboardIn(const QWidget *w)
     return w && w->isVisible() && QApplication::activeWindow() == w && xdesk::activeWindow() == xdesk::xid(w);
 }
 
+// A demo data folder (persons, companies) as DATA in the program folder, which DQUSER.INI
+// names as the data folder; its path.
+inline QString demoDataFolder(const dqtest::TempProgramFolder &program, int persons, int companies)
+{
+    const QString data = program.path() + "/DATA";
+    dq::DemoOptions demo;
+    demo.persons = persons;
+    demo.companies = companies;
+    EXPECT_TRUE(dq::createDemoFolder(data, demo).errors.isEmpty());
+    dq::IniFile(dq::winJoin(program.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+    return data;
+}
+
 class DqrunOnX : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
-        data_ = tmp_.path() + "/DATA";
-        dq::DemoOptions demo;
-        demo.persons = 20;
-        demo.companies = 5;
-        ASSERT_TRUE(dq::createDemoFolder(data_, demo).errors.isEmpty());
-        dq::IniFile(dq::winJoin(tmp_.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data_);
+        data_ = demoDataFolder(tmp_, 20, 5);
         addRows();
         if (::testing::Test::HasFatalFailure())
             return;

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -78,7 +80,7 @@ bool above(const QWidget *upper, const QWidget *lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
-std::optional<QPoint> frameTopLeft(const QWidget *window)
+std::optional<QRect> frame(const QWidget *window)
 {
     const QString id = QString::number(xid(window));
     static const QRegularExpression extents(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
@@ -86,13 +88,23 @@ std::optional<QPoint> frameTopLeft(const QWidget *window)
     if (!e.hasMatch() || !window->isVisible())
         return std::nullopt;
     static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")),
-        y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+        y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")), w(QStringLiteral("Width:\\s*(\\d+)")),
+        h(QStringLiteral("Height:\\s*(\\d+)"));
     const QString info = run("xwininfo", {"-id", id});
-    const QRegularExpressionMatch mx = x.match(info), my = y.match(info);
-    if (!mx.hasMatch() || !my.hasMatch())
+    const QRegularExpressionMatch mx = x.match(info), my = y.match(info), mw = w.match(info), mh = h.match(info);
+    if (!mx.hasMatch() || !my.hasMatch() || !mw.hasMatch() || !mh.hasMatch())
         return std::nullopt;
     // _NET_FRAME_EXTENTS: left, right, top, bottom.
-    return QPoint(mx.captured(1).toInt() - e.captured(1).toInt(), my.captured(1).toInt() - e.captured(3).toInt());
+    const int left = e.captured(1).toInt(), right = e.captured(2).toInt(), top = e.captured(3).toInt(),
+              bottom = e.captured(4).toInt();
+    return QRect(mx.captured(1).toInt() - left, my.captured(1).toInt() - top, mw.captured(1).toInt() + left + right,
+                 mh.captured(1).toInt() + top + bottom);
+}
+
+std::optional<QPoint> frameTopLeft(const QWidget *window)
+{
+    const std::optional<QRect> f = frame(window);
+    return f ? std::optional<QPoint>(f->topLeft()) : std::nullopt;
 }
 
 void keys(const QStringList &names)
@@ -106,7 +118,14 @@ void type(const QString &text) { run("xdotool", {"type", "--delay", "30", text})
 void click(const QWidget *w, QPoint at, int button)
 {
     const QPoint g = w->mapToGlobal(at);
-    run("xdotool", {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", QString::number(button)});
+    // A move "--sync" waits for the pointer to move: not when it stands there already.
+    const QString now = run("xdotool", {"getmouselocation"});
+    const bool there = now.contains(QStringLiteral("x:%1 y:%2 ").arg(g.x()).arg(g.y()));
+    QStringList args{"mousemove"};
+    if (!there)
+        args << "--sync";
+    args << QString::number(g.x()) << QString::number(g.y()) << "click" << QString::number(button);
+    run("xdotool", args);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int ms)
@@ -124,6 +143,25 @@ void screenshot(const QString &name)
 {
     if (QScreen *s = QGuiApplication::primaryScreen())
         s->grabWindow(0).save(dqtest::buildOutputFolder() + "/stacking-" + name + ".png");
+}
+
+double staleShare(QWidget *w)
+{
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size())
+        return 1.0;
+    qint64 differ = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        for (int x = 0; x < own.width(); ++x)
+            differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    return double(differ) / (double(own.width()) * own.height());
 }
 
 Steps &Steps::then(const QString &what, std::function<bool()> ready, std::function<void()> act)

@@ -6,6 +6,7 @@
 // root window's properties (xprop).
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ bool above(const QWidget *upper, const QWidget *lower);
 // Where the window manager put a window's frame (its top-left corner), read from the X server;
 // none while the window is not framed yet.
 std::optional<QPoint> frameTopLeft(const QWidget *window);
+// The whole frame of a shown window (title bar and borders included) as the X server has it;
+// none while the window is not framed yet.
+std::optional<QRect> frame(const QWidget *window);
 // The X window of a top-level widget.
 quint64 xid(const QWidget *window);
 
@@ -46,6 +50,11 @@ void click(const QWidget *w, QPoint at, int button = 1);
 
 // Runs the event loop until condition is true or ms have passed; the final value.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+// The share of a window's pixels on the screen that differ from what the window paints itself
+// (0: the screen shows the window as it is; a window closed over it and left painted there
+// makes it large).
+double staleShare(QWidget *w);
 
 // A screenshot of the whole screen into the build folder's test output.
 void screenshot(const QString &name);

@@ -419,4 +419,39 @@ TEST_F(Stacking, AfterAnImportTheLedgerHasTheKeyboard)
     EXPECT_TRUE(steps.run());
 }
 
+// The person quick search closed (by a search that finds one person, "/5" being the number;
+// by Enter on a row of several found; by Esc) leaves the record window painted as it is:
+// nothing of the search window stays on the screen.
+TEST_F(Stacking, AClosedSearchWindowLeavesNothingPaintedOverTheRecordWindow)
+{
+    struct Way {
+        const char *name;
+        const char *typed;   // typed into the search box, then Enter
+        QStringList keys;    // pressed then
+    };
+    const Way ways[] = {{"one-found", "/5", {}}, {"chosen-of-several", "0", {"Down", "Return"}}, {"esc", "", {"Escape"}}};
+    QWidget *record = openFromMenu("MenuPriMain", "FormPriMain");
+    ASSERT_NE(record, nullptr);
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        double stale = 1.0;
+        xdesk::Steps steps;
+        steps.then("F5", [] { return true; }, [] { xdesk::keys({"F5"}); })
+            .then("search window", [] { return keyboardIn(shownWindow("TFormPriSeek")); }, [&] {
+                if (*way.typed) {
+                    xdesk::keys({"ctrl+a", "BackSpace"});
+                    xdesk::type(QString::fromLatin1(way.typed));
+                    xdesk::keys({"Return"});
+                }
+            });
+        if (!way.keys.isEmpty())
+            steps.then("keys", [] { return true; }, [&] { xdesk::keys(way.keys); });
+        steps.then("the search window gone", [&] { return !shownWindow("TFormPriSeek") && keyboardIn(record); })
+            .then("the screen shows the record window", [&] { return (stale = xdesk::staleShare(record)) < 0.01; });
+        const bool ok = steps.run();
+        xdesk::screenshot(QStringLiteral("person-search-closed-") + QString::fromLatin1(way.name));
+        EXPECT_TRUE(ok) << stale * 100 << "% of the record window's pixels differ on the screen";
+    }
+}
+
 } // namespace

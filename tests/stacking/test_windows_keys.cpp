@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -197,19 +198,36 @@ TEST_F(KeyboardWindows, AfterTheSyncWindowsExportDialogTheKeysReachTheSyncWindow
     EXPECT_TRUE(steps.run());
 }
 
-// Every window of the main menu, opened as the user opens it, has its frame within the screen
-// (1366 x 768) and leaves the main tool bar uncovered.
+// Whether a window's whole frame (as the X server has it) is within the screen and below the
+// main tool bar; frameText gets where it is.
+bool frameFits(const QWidget *w, int barBottom, QString *frameText)
+{
+    const std::optional<QRect> f = xdesk::frame(w);
+    if (!f)
+        return false;
+    *frameText = QStringLiteral("%1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height());
+    return QGuiApplication::primaryScreen()->geometry().contains(*f) && f->top() >= barBottom;
+}
+
+// Every window of the main menu, opened as the user opens it, and the windows opened from
+// them by a key (the quotation entry), has its frame within the screen (1366 x 768) and leaves
+// the main tool bar uncovered.
 TEST_F(KeyboardWindows, EveryMainWindowsFrameFitsTheScreen)
 {
-    const QStringList windows = {"MenuPriRep:FormPriRep",   "MenuPriMain:FormPriMain", "MenuCorpRep:FormCorpRep",
-                                 "MenuCorpMain:FormCorpMain", "MenuDQFront:FormDQFront", "MenuDQGJ:FormDQGJMain",
-                                 "MenuBankMain:FormBankMain", "MenuYearData:FormYearData", "MenuCoinMain:FormCoinMain",
-                                 "MenuSGMain:FormSGMain",   "MenuDQTax:FormDQTaxMain", "MenuDMMake:FormDMMake",
-                                 "MemuDQSYnc:FormDQSync",   "MenuYearMain:FormYearMain", "MenuLentMain:FormLentMain",
-                                 "MenuCardMain:FormCardMain"};
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (const QString &pair : windows) {
-        const QString item = pair.section(':', 0, 0), name = pair.section(':', 1, 1);
+    struct Fit {
+        const char *item, *window; // the menu item and its long-lived window
+        const char *key, *opened;  // a key pressed there and the class of the window it opens
+    };
+    const Fit fits[] = {
+        {"MenuPriRep", "FormPriRep"},     {"MenuPriMain", "FormPriMain"},   {"MenuCorpRep", "FormCorpRep"},
+        {"MenuCorpMain", "FormCorpMain"}, {"MenuDQFront", "FormDQFront"},   {"MenuDQGJ", "FormDQGJMain"},
+        {"MenuBankMain", "FormBankMain"}, {"MenuYearData", "FormYearData"}, {"MenuCoinMain", "FormCoinMain"},
+        {"MenuSGMain", "FormSGMain"},     {"MenuDQTax", "FormDQTaxMain"},   {"MenuDMMake", "FormDMMake"},
+        {"MemuDQSYnc", "FormDQSync"},     {"MenuYearMain", "FormYearMain"}, {"MenuLentMain", "FormLentMain"},
+        {"MenuCardMain", "FormCardMain"}, {"MenuDQGJ", "FormDQGJMain", "F2", "TFormDQGJItem"},
+    };
+    for (const Fit &fit : fits) {
+        const QString item = QString::fromLatin1(fit.item), name = QString::fromLatin1(fit.opened ? fit.opened : fit.window);
         SCOPED_TRACE(str(name));
         QAction *a = main_->menuAction(item);
         if (!a) {
@@ -217,21 +235,38 @@ TEST_F(KeyboardWindows, EveryMainWindowsFrameFitsTheScreen)
             continue;
         }
         a->trigger();
-        QWidget *w = main_->longLivedWindow(name);
+        QWidget *w = main_->longLivedWindow(QString::fromLatin1(fit.window));
         ASSERT_NE(w, nullptr);
+        QPointer<QWidget> checked = w;
+        QString frame;
+        xdesk::Steps steps;
         // Messages of a window's opening (an empty table, a missing setting) are answered.
-        QRect frame;
-        const bool inside = waitUntil([&] {
+        steps.then("window with the keyboard", [&] {
             if (QWidget *m = shownWindow("TFormDQMessage"); m && keyboardIn(m)) {
                 xdesk::keys({"Return"});
                 return false;
             }
-            if (!keyboardIn(w) || !xdesk::frameTopLeft(w))
-                return false;
-            frame = QRect(*xdesk::frameTopLeft(w), w->frameGeometry().size());
-            return screen.contains(frame) && frame.top() >= barBottom();
-        }, 8000);
-        EXPECT_TRUE(inside) << str(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+            return keyboardIn(w);
+        });
+        if (fit.key)
+            steps.then(fit.key, [] { return true; }, [&] { xdesk::keys({QString::fromLatin1(fit.key)}); })
+                .then(fit.opened, [&] { return keyboardIn(checked = shownWindow(fit.opened)); });
+        steps.then("frame within the screen", [&] { return frameFits(checked, barBottom(), &frame); }, [&] {
+            if (fit.key) {
+                xdesk::screenshot(QStringLiteral("frame-") + name);
+                xdesk::keys({"Escape"});
+            }
+        });
+        if (fit.key)
+            steps.then("closed", [&] {
+                if (QWidget *q = shownWindow("TFormDQMessageYN"); q && keyboardIn(q)) {
+                    xdesk::keys({"Return"}); // leave the entry unsaved
+                    return false;
+                }
+                return keyboardIn(w);
+            });
+        const bool inside = steps.run();
+        EXPECT_TRUE(inside) << str(frame);
         if (!inside)
             xdesk::screenshot(QStringLiteral("frame-") + name);
         w->close();

@@ -1,0 +1,217 @@
+// DQCaller as a user starts it on a 1366 x 768 desk with a window manager: a call arrives
+// on the line, and the windows the user opens from the caller-ID window (the person record
+// by F2, the consultations by F4) and from the bar's menu (the cash-receipt register) have
+// their whole frame, title bar included, within the screen.
+#include "DqrunOnX.h"
+
+#include "CallerWindows.h"
+#include "CashReceiptInstall.h"
+#include "ComPortMap.h"
+#include "DataFolderSetup.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "WinPath.h"
+#include "uDQCallerMain.h"
+#include "uMainDQCaller.h"
+#include "customers/persons/uPriMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+
+using xdesk::waitUntil;
+
+namespace {
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+// The caller-ID device: a pseudo terminal the program opens as its COM1.
+struct Line {
+    int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    Line() { grantpt(fd), unlockpt(fd); }
+    ~Line() { ::close(fd); }
+    QString device() const { return QString::fromLocal8Bit(ptsname(fd)); }
+    void write(const QByteArray &b) { ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size()); }
+    // Waits until the program has said what it says when it opens the device.
+    bool heard(int size)
+    {
+        QByteArray got;
+        return waitUntil([&] {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, n);
+            }
+            return got.size() >= size;
+        }, 10000);
+    }
+};
+
+class CallerOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
+        // A message the program shows by itself (a device it cannot open) fails the test
+        // instead of waiting for an answer.
+        QObject::connect(&unexpected_, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget(); m && m->inherits("TFormDQMessage")) {
+                ADD_FAILURE() << "unexpected message: " << str(m->windowTitle());
+                m->close();
+            }
+        });
+        unexpected_.start(500);
+        data_ = demoDataFolder(tmp_, 5, 2);
+        if (::testing::Test::HasFailure())
+            return;
+        // The big popup is off: the windows are looked at, not the popup over them.
+        for (const QString &folder : {tmp_.path(), data_}) {
+            QDir(folder).mkpath("LOG");
+            dq::IniFile ini(dq::winJoin(folder, "LOG\\DQCALLER.INI"));
+            for (const auto &[key, value] : {std::pair{"CIDIS", "7"}, {"CIDP1", "Y"}, {"SCRON", "N"}})
+                ini.writeString("SET", key, value);
+        }
+        ASSERT_TRUE(dq::ComPortMap::setDevicePath(1, line_.device(), tmp_.path()));
+        CallerWindows::clearRegistrations();
+        registerCallerLibraryWindows();
+        installCashReceipts();
+        bar_ = std::make_unique<TFormMainDQCaller>(data_, tmp_.path());
+        bar_->show();
+        ASSERT_TRUE(bar_->StartCallerId());
+        ASSERT_TRUE(line_.heard(3));
+        line_.write("SI10315093001012345678    E");
+        ASSERT_TRUE(waitUntil([&] { return bar_->engine()->grid()->rowCount() == 1; }));
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != bar_.get())
+                w->hide();
+        bar_.reset();
+        CallerWindows::clearRegistrations();
+    }
+
+    QTimer unexpected_;
+    dqtest::TempProgramFolder tmp_;
+    QString data_;
+    Line line_;
+    std::unique_ptr<TFormMainDQCaller> bar_;
+};
+
+TEST_F(CallerOnX, EveryWindowOpenedFromTheCallerFitsTheScreen)
+{
+    struct Way {
+        const char *name;
+        const char *key;    // a key in the caller-ID window; none: the bar's menu item
+        const char *window; // the class of the window it opens
+    };
+    const Way ways[] = {
+        {"person-record-F2", "F2", "TFormPriMain"},
+        {"consultations-F4", "F4", "TFormDQFront"},
+        {"cash-receipts", nullptr, "TFormDQECash"},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    TFormDQCallerMain *engine = bar_->engine();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        QWidget *w = nullptr;
+        std::optional<QRect> frame;
+        xdesk::Steps steps;
+        if (way.key) {
+            // The user clicks the call's row and presses the key.
+            steps.then("row clicked", [] { return true; }, [&] {
+                QTableWidget *grid = engine->grid();
+                xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+            });
+            steps.then("caller-ID window with the keyboard", [&] { return keyboardIn(engine); },
+                       [&] { xdesk::keys({QString::fromLatin1(way.key)}); });
+        } else {
+            // The bar's own menu (a right click on it) holds the register.
+            QAction *item = nullptr;
+            for (QAction *a : bar_->actions())
+                if (a->text() == QStringLiteral("현금영수증 관리"))
+                    item = a;
+            ASSERT_NE(item, nullptr);
+            steps.then("right click on the bar", [] { return true; },
+                       [&] { xdesk::click(bar_.get(), QPoint(bar_->width() / 2, bar_->height() / 2), 3); });
+            steps.then("menu shown", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [item] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                xdesk::click(menu, menu->actionGeometry(item).center());
+            });
+        }
+        // The window opened has the keyboard, is seen above the caller-ID window and has its
+        // frame within the screen.
+        steps.then("window shown, active, on top and within the screen", [&] {
+            w = nullptr;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->inherits(way.window))
+                    w = t;
+            return w && keyboardIn(w) && xdesk::above(w, engine) && (frame = xdesk::frame(w)) && screen.contains(*frame);
+        });
+        const bool ok = steps.run();
+        QTest::qWait(300); // painted before the screenshot
+        xdesk::screenshot(QStringLiteral("caller-") + QString::fromLatin1(way.name));
+        EXPECT_TRUE(ok) << str(frame ? QStringLiteral("%1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height())
+                                     : QStringLiteral("not framed"));
+        if (w)
+            w->hide();
+    }
+}
+
+// The person record DQCaller opens by F2 (it stays on top): the entry is cancelled, F5 opens
+// the quick search, "/3" finds the person numbered 3 and the search closes: the screen shows
+// the record window as it is, nothing of the search window stays painted over it.
+TEST_F(CallerOnX, AClosedSearchWindowLeavesNothingPaintedOverTheCallersRecordWindow)
+{
+    TFormDQCallerMain *engine = bar_->engine();
+    QWidget *record = nullptr;
+    double stale = 1.0;
+    xdesk::Steps steps;
+    steps.then("row clicked", [] { return true; }, [&] {
+        QTableWidget *grid = engine->grid();
+        xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+    })
+        .then("caller-ID window with the keyboard", [&] { return keyboardIn(engine); }, [] { xdesk::keys({"F2"}); })
+        .then("record window", [&] { return keyboardIn(record = bar_->personWindow()); }, [] { xdesk::keys({"Escape"}); })
+        .then("entry cancelled, F5 searches", [&] {
+            if (QWidget *q = QApplication::activeModalWidget(); q && q->inherits("TFormDQMessageYN") && keyboardIn(q)) {
+                xdesk::keys({"Return"});
+                return false;
+            }
+            auto *seek = record->findChild<QWidget *>(QStringLiteral("SpeedButtonSeek"));
+            return keyboardIn(record) && seek && seek->isEnabled();
+        }, [] { xdesk::keys({"F5"}); })
+        .then("search window", [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->inherits("TFormPriSeek") && keyboardIn(m);
+        }, [] {
+            xdesk::type("/3");
+            xdesk::keys({"Return"});
+        })
+        .then("the search window gone", [&] { return !QApplication::activeModalWidget() && keyboardIn(record); })
+        .then("the screen shows the record window", [&] { return (stale = xdesk::staleShare(record)) < 0.01; });
+    const bool ok = steps.run();
+    xdesk::screenshot("caller-person-search-closed");
+    EXPECT_TRUE(ok) << stale * 100 << "% of the record window's pixels differ on the screen";
+}
+
+} // namespace
