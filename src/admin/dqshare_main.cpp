@@ -7,13 +7,15 @@
 //        person of the folder and counts up its edits in the info column ("e<n>"); an edit
 //        another writer got in first with is read again and made anew. Prints one line:
 //        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
-//         writes W stats S syncs Y opens O retries N renumbered M"  (calls reaching the OS for
+//         writes W stats S syncs Y opens O retries N renumbered M ... closes X lists D"  (calls reaching the OS for
 //         table, memo and index files; saves started again after CodeTaken; proposed numbers
 //         another PC took, replaced under the table lock; edits met by another writer's)
 //   dqshare count FOLDER
 //        The calls one PC makes, alone on the folder, for one new person as the record window
 //        saves it (the proposed number, its check, the save) and for one edit of that person.
-//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y".
+//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y closes X lists D",
+//        printed as the step ends (first-save: the first person, who makes the side tables;
+//        then propose, check, save-new of the second, edit, and new-person, their sum).
 //   dqshare floor FOLDER [--saves N]
 //        The least a new person's save can cost on FOLDER by the tables' lock protocol, with
 //        no work between the calls and no crash safety: for each of three tables the
@@ -236,7 +238,7 @@ int run(const QString &folder, const QStringList &args)
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
     out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15 "
-                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20 finished %21\n")
+                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20 finished %21 closes %22 lists %23\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -257,7 +259,9 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.writeNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.syncNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
-               .arg(PersonSaveUnit::finishedCount());
+               .arg(PersonSaveUnit::finishedCount())
+               .arg(double(n.closes) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.lists) / qMax(total, 1), 0, 'f', 1);
     // Where the waits went: each lock's file and kind, its pauses and the time asleep in them.
     for (const dq::xbase::io::WaitPlace &w : dq::xbase::io::waitPlaces())
         out << QStringLiteral("wait %1 pauses/save %2 ms/save %3\n")
@@ -271,7 +275,7 @@ int run(const QString &folder, const QStringList &args)
 
 QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
 {
-    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8\n")
+    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8 closes %9 lists %10\n")
         .arg(step)
         .arg(n.total())
         .arg(n.opens)
@@ -279,20 +283,20 @@ QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
         .arg(n.reads)
         .arg(n.writes)
         .arg(n.stats)
-        .arg(n.syncs);
+        .arg(n.syncs)
+        .arg(n.closes)
+        .arg(n.lists);
 }
 
-dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from)
+// Each step's line goes out as the step ends: under strace -f the line's write marks where
+// the step's calls end (scripts/save-calls.sh counts the calls between the lines).
+void printStep(const QString &step, const dq::xbase::IoCounts &n)
 {
-    dq::xbase::IoCounts n = dq::xbase::ioCounts();
-    n.opens -= from.opens;
-    n.locks -= from.locks;
-    n.reads -= from.reads;
-    n.writes -= from.writes;
-    n.stats -= from.stats;
-    n.syncs -= from.syncs;
-    return n;
+    out << countsLine(step, n);
+    out.flush();
 }
+
+dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from) { return dq::xbase::ioCounts().since(from); }
 
 int count(const QString &folder)
 {
@@ -320,12 +324,16 @@ int count(const QString &folder)
         dq::xbase::resetIoCounts();
         code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
         propose = countsSince({});
+        if (round == 1)
+            printStep("propose", propose);
         const dq::xbase::IoCounts before = dq::xbase::ioCounts();
         if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
             err << "no free number: " << dqm.lastError().message() << "\n";
             return 1;
         }
         checkCalls = countsSince(before);
+        if (round == 1)
+            printStep("check", checkCalls);
         c.proposedCode = code;
         const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
         if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
@@ -334,6 +342,7 @@ int count(const QString &folder)
             return 1;
         }
         insert = countsSince(beforeSave);
+        printStep(round == 1 ? "save-new" : "first-save", insert);
     }
     PersonSaveContext c;
     c.dataFolder = folder;
@@ -347,17 +356,11 @@ int count(const QString &folder)
         return 1;
     }
     edit = countsSince({});
+    printStep("edit", edit);
     dq::xbase::IoCounts whole = propose;
-    for (const dq::xbase::IoCounts *n : {&checkCalls, &insert}) {
-        whole.opens += n->opens;
-        whole.locks += n->locks;
-        whole.reads += n->reads;
-        whole.writes += n->writes;
-        whole.stats += n->stats;
-        whole.syncs += n->syncs;
-    }
-    out << countsLine("propose", propose) << countsLine("check", checkCalls) << countsLine("save-new", insert)
-        << countsLine("new-person", whole) << countsLine("edit", edit);
+    whole += checkCalls;
+    whole += insert;
+    printStep("new-person", whole);
     return 0;
 }
 
