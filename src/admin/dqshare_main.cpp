@@ -10,9 +10,11 @@
 //         writes W stats S syncs Y opens O retries N renumbered M ... closes X lists D"  (calls reaching the OS for
 //         table, memo and index files; saves started again after CodeTaken; proposed numbers
 //         another PC took, replaced under the table lock; edits met by another writer's)
-//   dqshare count FOLDER
+//   dqshare count FOLDER [--rounds N] [--mark HOST:PORT]
 //        The calls one PC makes, alone on the folder, for one new person as the record window
-//        saves it (the proposed number, its check, the save) and for one edit of that person.
+//        saves it (the proposed number, its check, the save) and for one edit of that person,
+//        N times after a first person (default 1). With --mark each step's end is also sent
+//        as a UDP datagram "dqshare-step STEP" to HOST:PORT (for a packet capture).
 //        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y closes X lists D",
 //        printed as the step ends (first-save: the first person, who makes the side tables;
 //        then propose, check, save-new of the second, edit, and new-person, their sum).
@@ -57,6 +59,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -288,18 +295,59 @@ QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
         .arg(n.lists);
 }
 
+// Where each step's end is told besides stdout (dqshare count --mark HOST:PORT): one UDP
+// datagram "dqshare-step STEP", so that a packet capture of the share's traffic can be cut
+// into the steps it belongs to. Closed: nothing is sent.
+class StepMarks {
+public:
+    explicit StepMarks(const QString &to)
+    {
+        const qsizetype colon = to.lastIndexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            return;
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(to.mid(colon + 1).toUInt()));
+        if (::inet_pton(AF_INET, to.left(colon).toLatin1().constData(), &a.sin_addr) != 1)
+            return;
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        to_ = a;
+    }
+    ~StepMarks()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    StepMarks(const StepMarks &) = delete;
+    StepMarks &operator=(const StepMarks &) = delete;
+    void send(const QString &step) const
+    {
+        if (fd_ < 0)
+            return;
+        const QByteArray text = "dqshare-step " + step.toLatin1();
+        ::sendto(fd_, text.constData(), size_t(text.size()), 0, reinterpret_cast<const sockaddr *>(&to_), sizeof to_);
+    }
+
+private:
+    int fd_ = -1;
+    sockaddr_in to_ {};
+};
+
 // Each step's line goes out as the step ends: under strace -f the line's write marks where
 // the step's calls end (scripts/save-calls.sh counts the calls between the lines).
-void printStep(const QString &step, const dq::xbase::IoCounts &n)
+void printStep(const QString &step, const dq::xbase::IoCounts &n, const StepMarks &marks)
 {
     out << countsLine(step, n);
     out.flush();
+    marks.send(step);
 }
 
 dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from) { return dq::xbase::ioCounts().since(from); }
 
-int count(const QString &folder)
+int count(const QString &folder, const QStringList &args)
 {
+    const int rounds = qMax(1, option(args, QStringLiteral("--rounds"), QStringLiteral("1")).toInt());
+    const StepMarks marks(option(args, QStringLiteral("--mark")));
     QTemporaryDir pc;
     dq::setProgramFolder(pc.path());
     xSetMessageAnswerer([](const MessageEvent &e) {
@@ -314,53 +362,52 @@ int count(const QString &folder)
     // person's sum, as ever), though the window makes it only for a number typed over the
     // proposal. The first person makes the side tables a save creates.
     CustomerNumbers::SideTables sides(folder);
-    QString code;
-    dq::xbase::IoCounts propose, checkCalls, insert, edit;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         PersonSaveContext c;
         c.dataFolder = folder;
         c.mode = PersonMode::Insert;
         c.sides = &sides;
-        dq::xbase::resetIoCounts();
-        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
-        propose = countsSince({});
-        if (round == 1)
-            printStep("propose", propose);
+        const dq::xbase::IoCounts atStart = dq::xbase::ioCounts();
+        const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
+        const dq::xbase::IoCounts propose = countsSince(atStart);
+        if (round > 0)
+            printStep("propose", propose, marks);
         const dq::xbase::IoCounts before = dq::xbase::ioCounts();
         if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
             err << "no free number: " << dqm.lastError().message() << "\n";
             return 1;
         }
-        checkCalls = countsSince(before);
-        if (round == 1)
-            printStep("check", checkCalls);
+        const dq::xbase::IoCounts checkCalls = countsSince(before);
+        if (round > 0)
+            printStep("check", checkCalls, marks);
         c.proposedCode = code;
         const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
-        if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
-            != PersonSave::Result::Saved) {
+        const QString name = QStringLiteral("count-%1").arg(round);
+        if (PersonSave::save(dqm, events, entryFor(code, name, "new"), c) != PersonSave::Result::Saved) {
             err << "save failed: " << dqm.lastError().message() << "\n";
             return 1;
         }
-        insert = countsSince(beforeSave);
-        printStep(round == 1 ? "save-new" : "first-save", insert);
+        const dq::xbase::IoCounts insert = countsSince(beforeSave);
+        printStep(round > 0 ? "save-new" : "first-save", insert, marks);
+        if (round == 0)
+            continue;
+        PersonSaveContext e;
+        e.dataFolder = folder;
+        e.mode = PersonMode::Edit;
+        e.memoChanged = true;
+        e.sides = &sides;
+        e.shownRow = PersonSave::snapshot(dqm);
+        const dq::xbase::IoCounts beforeEdit = dq::xbase::ioCounts();
+        if (PersonSave::save(dqm, events, entryFor(code, name, "edited"), e) != PersonSave::Result::Saved) {
+            err << "edit failed: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        printStep("edit", countsSince(beforeEdit), marks);
+        dq::xbase::IoCounts whole = propose;
+        whole += checkCalls;
+        whole += insert;
+        printStep("new-person", whole, marks);
     }
-    PersonSaveContext c;
-    c.dataFolder = folder;
-    c.mode = PersonMode::Edit;
-    c.memoChanged = true;
-    c.sides = &sides;
-    c.shownRow = PersonSave::snapshot(dqm);
-    dq::xbase::resetIoCounts();
-    if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-1"), "edited"), c) != PersonSave::Result::Saved) {
-        err << "edit failed: " << dqm.lastError().message() << "\n";
-        return 1;
-    }
-    edit = countsSince({});
-    printStep("edit", edit);
-    dq::xbase::IoCounts whole = propose;
-    whole += checkCalls;
-    whole += insert;
-    printStep("new-person", whole);
     return 0;
 }
 
@@ -639,7 +686,7 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("run"))
         code = run(args[1], args);
     else if (args[0] == QLatin1String("count"))
-        code = count(args[1]);
+        code = count(args[1], args);
     else if (args[0] == QLatin1String("check"))
         code = check(args[1], args);
     else if (args[0] == QLatin1String("floor"))
