@@ -29,6 +29,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DQ_BUILD_DIR:-$here/build}"
 saves=60
 skip_unit=0
+count_rounds=10 # new persons and edits measured one by one in the capture
+mark_port=9999
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
@@ -46,7 +48,7 @@ log() { printf '%s %s\n' "$(date +%H:%M:%S)" "$*"; }
 
 # ---- packages -------------------------------------------------------------------------------
 need=(qemu-system-x86 linux-image-amd64 samba nfs-ganesha nfs-ganesha-vfs cifs-utils nfs-common
-      busybox-static cpio kmod iproute2 e2fsprogs)
+      busybox-static cpio kmod iproute2 e2fsprogs tcpdump tshark)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -118,7 +120,9 @@ ip link set lo up; ip link set eth0 up
 ip addr add \$(sed -n 's/.*dqip=\([0-9.]*\).*/\1/p' /proc/cmdline)/24 dev eth0
 out=/results/pc\$pc
 mkdir -p \$out /mnt/smb /mnt/nfs /mnt/nobrl /mnt/local
-export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=\$scratch TMPDIR=\$scratch/tmp
+# (a runtime folder of its own: Qt's note about a missing one would fill the warning files)
+mkdir -p -m 0700 \$scratch/xdg
+export QT_QPA_PLATFORM=offscreen DQ_LOCK_TIMEOUT_MS=60000 HOME=\$scratch TMPDIR=\$scratch/tmp XDG_RUNTIME_DIR=\$scratch/xdg
 step() { echo "\$*" >> \$out/steps; }
 # The machine's own disk: the same two writers as on the shares, both machines at once.
 if mount -t ext4 /dev/vda /mnt/local; then
@@ -166,6 +170,16 @@ if [ "\$pc" = 1 ]; then
   umount /mnt/local
   for share in smb nfs; do
     mkdir -p /mnt/\$share/floor && $build/dqshare floor /mnt/\$share/floor --saves $saves > \$out/floor-\$share.txt 2>&1
+  done
+  # The requests a server receives per new person and per edit, one writer alone on the
+  # share: the host captures this machine's traffic from here on (asked for by a file, begun
+  # when it answers), and each step's end goes to it as a datagram the capture holds.
+  touch /results/capture-want
+  for i in \$(seq 1 150); do [ -e /results/capture-on ] && break; sleep 0.2; done
+  for share in smb nfs; do
+    $build/dqshare count /mnt/\$share/data-count-\$share --rounds $count_rounds --mark $bridge_ip:$mark_port \\
+      > \$out/count-\$share.txt 2>&1
+    echo "rc \$?" >> \$out/count-\$share.txt
   done
 fi
 if [ "$skip_unit" = 0 ] && [ "\$pc" = 1 ]; then
@@ -258,7 +272,7 @@ done
 # Both servers export one folder, but each file is written through one server only: a server
 # caches what it knows of a file and does not see changes the other made behind its back.
 log "making the data folders"
-for s in smb nfs; do
+for s in smb nfs count-smb count-nfs; do
   "$build/dqdata" init "$work/export/data-$s" >/dev/null
   mkdir -p "$work/export/data-$s/MEMO"
 done
@@ -304,6 +318,12 @@ while :; do
   running=0
   for p in $(cat "$work/qemu.pid"); do kill -0 "$p" 2>/dev/null && running=1; done
   [ "$running" = 0 ] && break
+  if [ -e "$work/results/capture-want" ] && [ ! -e "$work/results/capture-on" ]; then
+    inns tcpdump -i br0 -s 0 -U -w "$work/count.pcap" host "${vm_ip[0]}" 2>"$work/tcpdump.log" &
+    echo $! > "$work/tcpdump.pid"
+    sleep 1
+    touch "$work/results/capture-on"
+  fi
   if ! kill -0 "$(cat "$work/ganesha.pid")" 2>/dev/null; then
     server_gone="nfs-ganesha"
     for p in $(cat "$work/qemu.pid"); do kill "$p" 2>/dev/null || true; done
@@ -313,6 +333,10 @@ while :; do
 done
 # (started inside the namespace, so not children of this shell: wait only reaps what it can)
 for p in $(cat "$work/qemu.pid"); do wait "$p" 2>/dev/null || true; done
+if [ -e "$work/tcpdump.pid" ]; then
+  kill -INT "$(cat "$work/tcpdump.pid")" 2>/dev/null
+  sleep 2
+fi
 
 # ---- verdict --------------------------------------------------------------------------------
 set +e
@@ -366,6 +390,80 @@ for s in local smb nfs; do
      | sort -k2 -nr | head -6 | paste -sd ';' -)
   log "$s: waits by place per save: ${places:--}"
 done
+# The server's requests per step of dqshare count (averaged over its rounds), from the capture:
+# SMB2 commands (a compound counted once per command, and once as a round trip) and NFSv4
+# RPC calls by their main operation, with the operations inside them.
+requests_by_step() {
+  [ -s "$work/count.pcap" ] || { log "no capture of the counted saves"; return 1; }
+  tshark -r "$work/count.pcap" -T fields -E separator='|' -e frame.number -e udp.dstport -e udp.payload \
+    -e smb2.flags.response -e smb2.cmd -e rpc.msgtyp -e nfs.main_opcode -e nfs.opcode \
+    -Y "ip.src == ${vm_ip[0]} && ((udp.dstport == $mark_port && !icmp) || smb2 || (rpc.msgtyp == 0 && nfs))" \
+    > "$work/count-frames.txt" 2>/dev/null
+  python3 - "$work/count-frames.txt" "$mark_port" > "$work/results/requests.txt" <<'PY'
+import collections, sys
+smb = {0: 'NEGOTIATE', 1: 'SESSION_SETUP', 3: 'TREE_CONNECT', 4: 'TREE_DISCONNECT', 5: 'CREATE', 6: 'CLOSE', 7: 'FLUSH',
+       8: 'READ', 9: 'WRITE', 10: 'LOCK', 11: 'IOCTL', 12: 'CANCEL', 13: 'ECHO', 14: 'QUERY_DIRECTORY',
+       15: 'CHANGE_NOTIFY', 16: 'QUERY_INFO', 17: 'SET_INFO', 18: 'OPLOCK_BREAK'}
+nfs = {3: 'ACCESS', 4: 'CLOSE', 5: 'COMMIT', 6: 'CREATE', 8: 'DELEGRETURN', 9: 'GETATTR', 10: 'GETFH', 12: 'LOCK',
+       13: 'LOCKT', 14: 'LOCKU', 15: 'LOOKUP', 18: 'OPEN', 21: 'OPEN_DOWNGRADE', 22: 'PUTFH', 24: 'PUTROOTFH',
+       25: 'READ', 26: 'READDIR', 28: 'REMOVE', 29: 'RENAME', 31: 'RESTOREFH', 32: 'SAVEFH', 34: 'SETATTR',
+       38: 'WRITE', 39: 'RELEASE_LOCKOWNER', 53: 'SEQUENCE', 45: 'FREE_STATEID', 55: 'TEST_STATEID'}
+port = sys.argv[2]
+# share -> step -> Counter; rounds counted per share and step. The counts run on the SMB
+# share first, then on NFS: each begins with its first person ("first-save").
+seen = collections.defaultdict(lambda: collections.defaultdict(collections.Counter))
+rounds = collections.defaultdict(collections.Counter)
+cur, runs = collections.Counter(), 0
+for line in open(sys.argv[1]):
+    f = line.rstrip('\n').split('|')
+    if len(f) < 8:
+        continue
+    num, dport, payload, resp, cmds, msgtyp, mainop, ops = f[:8]
+    if dport == port and payload:
+        step = bytes.fromhex(payload.replace(':', '')).decode(errors='replace').split()[-1]
+        runs += step == 'first-save'
+        share = ('smb', 'nfs', 'other')[min(runs, 3) - 1] if runs else 'other'
+        seen[share][step].update(cur)
+        rounds[share][step] += 1
+        cur = collections.Counter()
+        continue
+    if cmds and resp:
+        flags = resp.split(',')
+        kinds = [smb.get(int(c), 'cmd%s' % c) for c, r in zip(cmds.split(','), flags) if r in ('0', 'False')]
+        if kinds:
+            cur['smb-frames'] += 1
+            for k in kinds:
+                cur['SMB2 ' + k] += 1
+    elif msgtyp == '0' and mainop:
+        cur['nfs-calls'] += 1
+        cur['NFS call ' + nfs.get(int(mainop.split(',')[0]), 'op%s' % mainop)] += 1
+        for o in ops.split(','):
+            if o and int(o) in (9, 12, 14, 13):
+                cur['NFS op ' + nfs[int(o)]] += 1
+for sh in ('smb', 'nfs'):
+    steps = seen.get(sh, {})
+    if not steps:
+        continue
+    whole = collections.Counter()
+    for st in ('propose', 'check', 'save-new'):
+        n = max(rounds[sh][st], 1)
+        for k, v in steps.get(st, {}).items():
+            whole[k] += v / n
+    out = {'new-person': whole}
+    for st in ('save-new', 'edit'):
+        n = max(rounds[sh][st], 1)
+        out[st] = collections.Counter({k: v / n for k, v in steps.get(st, {}).items()})
+    for st in ('new-person', 'edit'):
+        c = out[st]
+        trips = c['smb-frames'] if sh == 'smb' else c['nfs-calls']
+        kinds = ', '.join('%s %.1f' % (k.split(' ', 1)[1], v) for k, v in sorted(c.items(), key=lambda kv: -kv[1])
+                          if k not in ('smb-frames', 'nfs-calls'))
+        print('%s %s: round trips %.1f (%d rounds): %s' % (sh, st, trips, rounds[sh][st if st != 'new-person' else 'save-new'], kinds))
+PY
+}
+if requests_by_step; then
+  while read -r line; do log "requests per step: $line"; done < "$work/results/requests.txt"
+fi
 floor_ms() { awk '$1 == "floor" { print $3 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }
 floor_calls() { awk '$1 == "floor" { print $5 }' "$work/results/pc1/floor-$1.txt" 2>/dev/null; }
 for s in local smb nfs; do

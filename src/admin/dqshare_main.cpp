@@ -7,13 +7,17 @@
 //        person of the folder and counts up its edits in the info column ("e<n>"); an edit
 //        another writer got in first with is read again and made anew. Prints one line:
 //        "writer NAME inserts I edits E seconds T saves/s R calls/save C locks L reads R2
-//         writes W stats S syncs Y opens O retries N renumbered M"  (calls reaching the OS for
+//         writes W stats S syncs Y opens O retries N renumbered M ... closes X lists D"  (calls reaching the OS for
 //         table, memo and index files; saves started again after CodeTaken; proposed numbers
 //         another PC took, replaced under the table lock; edits met by another writer's)
-//   dqshare count FOLDER
+//   dqshare count FOLDER [--rounds N] [--mark HOST:PORT]
 //        The calls one PC makes, alone on the folder, for one new person as the record window
-//        saves it (the proposed number, its check, the save) and for one edit of that person.
-//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y".
+//        saves it (the proposed number, its check, the save) and for one edit of that person,
+//        N times after a first person (default 1). With --mark each step's end is also sent
+//        as a UDP datagram "dqshare-step STEP" to HOST:PORT (for a packet capture).
+//        One line per step: "STEP calls C opens O locks L reads R writes W stats S syncs Y closes X lists D",
+//        printed as the step ends (first-save: the first person, who makes the side tables;
+//        then propose, check, save-new of the second, edit, and new-person, their sum).
 //   dqshare floor FOLDER [--saves N]
 //        The least a new person's save can cost on FOLDER by the tables' lock protocol, with
 //        no work between the calls and no crash safety: for each of three tables the
@@ -55,6 +59,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -236,7 +245,7 @@ int run(const QString &folder, const QStringList &args)
     const dq::xbase::IoCounts n = dq::xbase::ioCounts();
     const int total = inserts + edits;
     out << QStringLiteral("writer %1 inserts %2 edits %3 seconds %4 saves/s %5 calls/save %6 locks %7 reads %8 writes %9 stats %10 syncs %11 opens %12 retries %13 renumbered %14 conflicts %15 "
-                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20 finished %21\n")
+                          "lock-ms %16 read-ms %17 write-ms %18 sync-ms %19 wait-ms %20 finished %21 closes %22 lists %23\n")
                .arg(writer)
                .arg(inserts)
                .arg(edits)
@@ -257,7 +266,9 @@ int run(const QString &folder, const QStringList &args)
                .arg(double(n.writeNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.syncNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
                .arg(double(n.waitNs) / 1e6 / qMax(total, 1), 0, 'f', 1)
-               .arg(PersonSaveUnit::finishedCount());
+               .arg(PersonSaveUnit::finishedCount())
+               .arg(double(n.closes) / qMax(total, 1), 0, 'f', 1)
+               .arg(double(n.lists) / qMax(total, 1), 0, 'f', 1);
     // Where the waits went: each lock's file and kind, its pauses and the time asleep in them.
     for (const dq::xbase::io::WaitPlace &w : dq::xbase::io::waitPlaces())
         out << QStringLiteral("wait %1 pauses/save %2 ms/save %3\n")
@@ -271,7 +282,7 @@ int run(const QString &folder, const QStringList &args)
 
 QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
 {
-    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8\n")
+    return QStringLiteral("%1 calls %2 opens %3 locks %4 reads %5 writes %6 stats %7 syncs %8 closes %9 lists %10\n")
         .arg(step)
         .arg(n.total())
         .arg(n.opens)
@@ -279,23 +290,64 @@ QString countsLine(const QString &step, const dq::xbase::IoCounts &n)
         .arg(n.reads)
         .arg(n.writes)
         .arg(n.stats)
-        .arg(n.syncs);
+        .arg(n.syncs)
+        .arg(n.closes)
+        .arg(n.lists);
 }
 
-dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from)
+// Where each step's end is told besides stdout (dqshare count --mark HOST:PORT): one UDP
+// datagram "dqshare-step STEP", so that a packet capture of the share's traffic can be cut
+// into the steps it belongs to. Closed: nothing is sent.
+class StepMarks {
+public:
+    explicit StepMarks(const QString &to)
+    {
+        const qsizetype colon = to.lastIndexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            return;
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(to.mid(colon + 1).toUInt()));
+        if (::inet_pton(AF_INET, to.left(colon).toLatin1().constData(), &a.sin_addr) != 1)
+            return;
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        to_ = a;
+    }
+    ~StepMarks()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    StepMarks(const StepMarks &) = delete;
+    StepMarks &operator=(const StepMarks &) = delete;
+    void send(const QString &step) const
+    {
+        if (fd_ < 0)
+            return;
+        const QByteArray text = "dqshare-step " + step.toLatin1();
+        ::sendto(fd_, text.constData(), size_t(text.size()), 0, reinterpret_cast<const sockaddr *>(&to_), sizeof to_);
+    }
+
+private:
+    int fd_ = -1;
+    sockaddr_in to_ {};
+};
+
+// Each step's line goes out as the step ends: under strace -f the line's write marks where
+// the step's calls end (scripts/save-calls.sh counts the calls between the lines).
+void printStep(const QString &step, const dq::xbase::IoCounts &n, const StepMarks &marks)
 {
-    dq::xbase::IoCounts n = dq::xbase::ioCounts();
-    n.opens -= from.opens;
-    n.locks -= from.locks;
-    n.reads -= from.reads;
-    n.writes -= from.writes;
-    n.stats -= from.stats;
-    n.syncs -= from.syncs;
-    return n;
+    out << countsLine(step, n);
+    out.flush();
+    marks.send(step);
 }
 
-int count(const QString &folder)
+dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from) { return dq::xbase::ioCounts().since(from); }
+
+int count(const QString &folder, const QStringList &args)
 {
+    const int rounds = qMax(1, option(args, QStringLiteral("--rounds"), QStringLiteral("1")).toInt());
+    const StepMarks marks(option(args, QStringLiteral("--mark")));
     QTemporaryDir pc;
     dq::setProgramFolder(pc.path());
     xSetMessageAnswerer([](const MessageEvent &e) {
@@ -310,54 +362,52 @@ int count(const QString &folder)
     // person's sum, as ever), though the window makes it only for a number typed over the
     // proposal. The first person makes the side tables a save creates.
     CustomerNumbers::SideTables sides(folder);
-    QString code;
-    dq::xbase::IoCounts propose, checkCalls, insert, edit;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         PersonSaveContext c;
         c.dataFolder = folder;
         c.mode = PersonMode::Insert;
         c.sides = &sides;
-        dq::xbase::resetIoCounts();
-        code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
-        propose = countsSince({});
+        const dq::xbase::IoCounts atStart = dq::xbase::ioCounts();
+        const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
+        const dq::xbase::IoCounts propose = countsSince(atStart);
+        if (round > 0)
+            printStep("propose", propose, marks);
         const dq::xbase::IoCounts before = dq::xbase::ioCounts();
         if (code.isEmpty() || PersonSave::checkCode(dqm, code, &sides) != PersonSave::CodeCheck::Free) {
             err << "no free number: " << dqm.lastError().message() << "\n";
             return 1;
         }
-        checkCalls = countsSince(before);
+        const dq::xbase::IoCounts checkCalls = countsSince(before);
+        if (round > 0)
+            printStep("check", checkCalls, marks);
         c.proposedCode = code;
         const dq::xbase::IoCounts beforeSave = dq::xbase::ioCounts();
-        if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-%1").arg(round), "new"), c)
-            != PersonSave::Result::Saved) {
+        const QString name = QStringLiteral("count-%1").arg(round);
+        if (PersonSave::save(dqm, events, entryFor(code, name, "new"), c) != PersonSave::Result::Saved) {
             err << "save failed: " << dqm.lastError().message() << "\n";
             return 1;
         }
-        insert = countsSince(beforeSave);
+        const dq::xbase::IoCounts insert = countsSince(beforeSave);
+        printStep(round > 0 ? "save-new" : "first-save", insert, marks);
+        if (round == 0)
+            continue;
+        PersonSaveContext e;
+        e.dataFolder = folder;
+        e.mode = PersonMode::Edit;
+        e.memoChanged = true;
+        e.sides = &sides;
+        e.shownRow = PersonSave::snapshot(dqm);
+        const dq::xbase::IoCounts beforeEdit = dq::xbase::ioCounts();
+        if (PersonSave::save(dqm, events, entryFor(code, name, "edited"), e) != PersonSave::Result::Saved) {
+            err << "edit failed: " << dqm.lastError().message() << "\n";
+            return 1;
+        }
+        printStep("edit", countsSince(beforeEdit), marks);
+        dq::xbase::IoCounts whole = propose;
+        whole += checkCalls;
+        whole += insert;
+        printStep("new-person", whole, marks);
     }
-    PersonSaveContext c;
-    c.dataFolder = folder;
-    c.mode = PersonMode::Edit;
-    c.memoChanged = true;
-    c.sides = &sides;
-    c.shownRow = PersonSave::snapshot(dqm);
-    dq::xbase::resetIoCounts();
-    if (PersonSave::save(dqm, events, entryFor(code, QStringLiteral("count-1"), "edited"), c) != PersonSave::Result::Saved) {
-        err << "edit failed: " << dqm.lastError().message() << "\n";
-        return 1;
-    }
-    edit = countsSince({});
-    dq::xbase::IoCounts whole = propose;
-    for (const dq::xbase::IoCounts *n : {&checkCalls, &insert}) {
-        whole.opens += n->opens;
-        whole.locks += n->locks;
-        whole.reads += n->reads;
-        whole.writes += n->writes;
-        whole.stats += n->stats;
-        whole.syncs += n->syncs;
-    }
-    out << countsLine("propose", propose) << countsLine("check", checkCalls) << countsLine("save-new", insert)
-        << countsLine("new-person", whole) << countsLine("edit", edit);
     return 0;
 }
 
@@ -636,7 +686,7 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("run"))
         code = run(args[1], args);
     else if (args[0] == QLatin1String("count"))
-        code = count(args[1]);
+        code = count(args[1], args);
     else if (args[0] == QLatin1String("check"))
         code = check(args[1], args);
     else if (args[0] == QLatin1String("floor"))

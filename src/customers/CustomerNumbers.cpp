@@ -167,6 +167,17 @@ dq::xbase::IntentLog *CustomerNumbers::SideTables::saveLog(QString *error)
     return saveLog_.get();
 }
 
+QString CustomerNumbers::SideTables::memoFolder()
+{
+    if (!memoFolder_.isEmpty())
+        return memoFolder_;
+    const QString found = dq::findExisting(folder_, QStringLiteral("MEMO"));
+    if (found.isEmpty())
+        return dq::winJoin(folder_, QStringLiteral("MEMO"));
+    memoFolder_ = found;
+    return found;
+}
+
 void CustomerNumbers::SideTables::close()
 {
     for (auto &[name, table] : open_)

@@ -60,6 +60,12 @@ public:
         // be opened (the reason in *error).
         dq::xbase::IntentLog *saveLog(QString *error);
 
+        // The persons' memo folder of the folder ("MEMO" in the case it is stored in), looked
+        // for once while this object lives and the folder is there: a folder's names do not
+        // change under a running program, and on a network folder each look is a round trip.
+        // None found: the name as written (a memo's write makes it), looked for next time again.
+        QString memoFolder();
+
         // Numbers found free of side rows and files (use() with Scope::All or SideRows), which a
         // check within kFreeKeptMs does not look up again: side rows and files of a number are
         // written only after its customer row, and the customer table itself is read at every
@@ -89,6 +95,7 @@ public:
         QString folder_;
         std::map<QString, std::unique_ptr<dq::xbase::Dataset>> open_;
         std::unique_ptr<dq::xbase::IntentLog> saveLog_;
+        QString memoFolder_;
         qint64 now() const;
         Clock clock_ = nullptr;
         std::map<QString, qint64> free_; // kind + number -> when found free

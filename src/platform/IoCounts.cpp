@@ -9,8 +9,9 @@
 namespace dq::xbase {
 
 namespace {
-std::atomic<uint64_t> ioCountsCalls[6];
-std::atomic<uint64_t> ioCountsNanos[6];
+constexpr int kOps = int(io::Op::List) + 1;
+std::atomic<uint64_t> ioCountsCalls[kOps];
+std::atomic<uint64_t> ioCountsNanos[kOps];
 std::atomic<uint64_t> ioCountsWaitNanos;
 std::atomic<bool> waitPlacesKept{false};
 std::mutex waitPlacesMutex;
@@ -26,12 +27,41 @@ IoCounts ioCounts()
     c.writes = ioCountsCalls[int(io::Op::Write)].load(std::memory_order_relaxed);
     c.stats = ioCountsCalls[int(io::Op::Stat)].load(std::memory_order_relaxed);
     c.syncs = ioCountsCalls[int(io::Op::Sync)].load(std::memory_order_relaxed);
+    c.closes = ioCountsCalls[int(io::Op::Close)].load(std::memory_order_relaxed);
+    c.lists = ioCountsCalls[int(io::Op::List)].load(std::memory_order_relaxed);
     c.lockNs = ioCountsNanos[int(io::Op::Lock)].load(std::memory_order_relaxed);
     c.readNs = ioCountsNanos[int(io::Op::Read)].load(std::memory_order_relaxed);
     c.writeNs = ioCountsNanos[int(io::Op::Write)].load(std::memory_order_relaxed);
     c.syncNs = ioCountsNanos[int(io::Op::Sync)].load(std::memory_order_relaxed);
     c.waitNs = ioCountsWaitNanos.load(std::memory_order_relaxed);
     return c;
+}
+
+IoCounts IoCounts::since(const IoCounts &from) const
+{
+    IoCounts n = *this;
+    n.opens -= from.opens;
+    n.locks -= from.locks;
+    n.reads -= from.reads;
+    n.writes -= from.writes;
+    n.stats -= from.stats;
+    n.syncs -= from.syncs;
+    n.closes -= from.closes;
+    n.lists -= from.lists;
+    return n;
+}
+
+IoCounts &IoCounts::operator+=(const IoCounts &other)
+{
+    opens += other.opens;
+    locks += other.locks;
+    reads += other.reads;
+    writes += other.writes;
+    stats += other.stats;
+    syncs += other.syncs;
+    closes += other.closes;
+    lists += other.lists;
+    return *this;
 }
 
 void resetIoCounts()

@@ -15,13 +15,19 @@
 namespace dq::xbase {
 
 // Counted over the whole program (all threads) since the last reset.
+// Each kind is what a file server sees as one request: an open its CREATE, a close its
+// CLOSE, a look at a name or a size its QUERY_INFO (a path's look on SMB a compound of
+// CREATE, QUERY_INFO and CLOSE), a listing its QUERY_DIRECTORY, a read or write its READ or
+// WRITE, a lock or unlock its LOCK, a flush its FLUSH; a name changed is a SET_INFO.
 struct IoCounts {
-    uint64_t opens = 0;  // files opened or created (the size check that opens anew, a folder listed, included)
+    uint64_t opens = 0;  // files and folders opened or created (the size check that opens anew, a folder listed, included)
     uint64_t locks = 0;  // lock and unlock calls
-    uint64_t reads = 0;  // reads of file bytes, and of a folder's names
-    uint64_t writes = 0; // writes, and a name changed (a file renamed or a folder made)
-    uint64_t stats = 0;  // file size and attribute queries, looks whether a name exists
+    uint64_t reads = 0;  // reads of file bytes
+    uint64_t writes = 0; // writes, and a name changed (a file renamed or removed, a folder made)
+    uint64_t stats = 0;  // file size, attribute and access queries, looks whether a name exists
     uint64_t syncs = 0;
+    uint64_t closes = 0; // files and folders closed
+    uint64_t lists = 0;  // reads of a folder's names (a listing reads until no name is left)
     // Time spent inside the lock, read, write and flush calls, and asleep between the tries
     // of a lock another holder has, in nanoseconds.
     uint64_t lockNs = 0;
@@ -29,7 +35,10 @@ struct IoCounts {
     uint64_t writeNs = 0;
     uint64_t syncNs = 0;
     uint64_t waitNs = 0;
-    uint64_t total() const { return opens + locks + reads + writes + stats + syncs; }
+    uint64_t total() const { return opens + locks + reads + writes + stats + syncs + closes + lists; }
+    // The calls since from (counts only; the times are left as they are).
+    IoCounts since(const IoCounts &from) const;
+    IoCounts &operator+=(const IoCounts &other);
 };
 IoCounts ioCounts();
 void resetIoCounts();
@@ -43,7 +52,7 @@ inline constexpr int kDefaultLockTimeoutMs = 120000;
 namespace io {
 // For code that makes its own calls (the index layer's descriptor, the memo files, the path
 // looks): the counted calls.
-enum class Op { Lock, Read, Write, Stat, Sync, Open };
+enum class Op { Lock, Read, Write, Stat, Sync, Open, Close, List };
 void count(Op op);
 // Counts one call and, until it goes out of scope, times it.
 class TimedCall {

@@ -80,6 +80,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reaso
         ok = ::fdatasync(fd) == 0;
     }
     int err = ok ? 0 : errno;
+    xbase::io::count(Op::Close);
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -120,6 +121,7 @@ bool emptyFileIfPresent(const QString &path, QString *reason)
         ok = ::fdatasync(fd) == 0;
     }
     const int err = errno;
+    xbase::io::count(Op::Close);
     ::close(fd);
     if (!ok && reason)
         *reason = wholeFileReason(err);

@@ -93,8 +93,11 @@ QString matchEntry(const QString &dir, const QString &name, WinPathKind *kind)
     *kind = lookAt(dir + "/" + name);
     if (*kind != WinPathKind::Missing || winPathIgnoresCase(dir))
         return *kind != WinPathKind::Missing ? name : QString();
-    countLook(dir, xbase::io::Op::Open); // a listing: the folder opened and its names read
-    countLook(dir, xbase::io::Op::Read);
+    // A listing: the folder opened, its names read until none is left, the folder closed.
+    countLook(dir, xbase::io::Op::Open);
+    countLook(dir, xbase::io::Op::List);
+    countLook(dir, xbase::io::Op::List);
+    countLook(dir, xbase::io::Op::Close);
     const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) {

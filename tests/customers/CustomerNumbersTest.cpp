@@ -363,3 +363,21 @@ TEST(CustomerNumbersTest, NumbersPastWhereASideTableWalkStoppedAreNotTakenForFre
     EXPECT_EQ(customerNumbersLook(dqm, f, "M", "6", sides).use, CustomerNumbers::Use::Taken);
     EXPECT_EQ(customerNumbersLook(dqm, f, "M", "7", sides).use, CustomerNumbers::Use::Free);
 }
+
+// The memo folder a save writes into is looked for until it is there, then kept with the side
+// tables: on a network folder each look is a round trip, and a folder's names do not change
+// under a running program. It is found in the case it is stored in.
+TEST(CustomerNumbersTest, TheMemoFolderIsLookedForUntilFoundThenKept)
+{
+    dqtest::TempProgramFolder program;
+    QTemporaryDir data; // not the program's folder: looks at it are counted
+    CustomerNumbers::SideTables sides(data.path());
+    dq::xbase::resetIoCounts();
+    EXPECT_EQ(sides.memoFolder(), data.path() + "/MEMO") << "none yet: the name as written";
+    EXPECT_GT(dq::xbase::ioCounts().total(), 0u);
+    ASSERT_TRUE(QDir(data.path()).mkpath("memo"));
+    EXPECT_EQ(sides.memoFolder(), data.path() + "/memo") << "looked for again, and found as stored";
+    dq::xbase::resetIoCounts();
+    EXPECT_EQ(sides.memoFolder(), data.path() + "/memo");
+    EXPECT_EQ(dq::xbase::ioCounts().total(), 0u) << "found once, not looked for again";
+}

@@ -837,10 +837,10 @@ TEST_F(PersonSaveTest, ANumberClaimedForANewPersonIsRefusedToOtherPcsUntilItIsSt
 }
 
 // On a network folder every call is a round trip: a save through tables the window keeps
-// open opens no table and lists no folder (the one file it opens is its memo text, written
-// whole) and stays within a seventh of what opening them for each step cost (755 calls for a
-// new person, 147 for an edit; 88 and 48 with every look at a name and the memo file's calls
-// counted).
+// open opens no table and lists no folder (the one file it opens and closes is its memo text,
+// written whole) and stays within a seventh of what opening them for each step cost (755
+// calls for a new person, 147 for an edit; 88 and 48 with every look at a name and the memo
+// file's calls counted).
 TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
 {
     CustomerNumbers::SideTables sides(folder.path());
@@ -875,6 +875,8 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
         const dq::xbase::IoCounts n = dq::xbase::ioCounts();
         EXPECT_EQ(n.opens, 1u) << "no table is opened and no folder listed: the one file opened is the new memo text";
+        EXPECT_EQ(n.closes, 1u) << "the tables stay open: the one file closed is the memo text";
+        EXPECT_EQ(n.lists, 0u);
         EXPECT_LE(n.total(), step.most);
     }
 }

@@ -151,8 +151,11 @@ TEST(WinPath, LooksOncePerPartAndListsAFolderOnlyForANameInAnotherCase)
                 EXPECT_EQ(found, QString(c.found).isEmpty() ? QString() : data.path() + "/" + c.found);
             const dq::xbase::IoCounts n = dq::xbase::ioCounts();
             EXPECT_EQ(n.stats, c.looks[round]);
+            // A listing opens the folder, reads its names until none is left and closes it.
             EXPECT_EQ(n.opens, c.listings);
-            EXPECT_EQ(n.reads, c.listings);
+            EXPECT_EQ(n.lists, 2 * c.listings);
+            EXPECT_EQ(n.closes, c.listings);
+            EXPECT_EQ(n.reads, 0u);
         }
     }
     // A folder found under its name in another case as well (an SMB share; here a link stands

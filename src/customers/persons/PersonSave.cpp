@@ -24,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -198,7 +199,7 @@ bool writeAfterRow(bool together, Dataset &events, const QString &caption, const
         },
         [&](QString *why) { return PersonSave::writeSideRows(folder, code, entry, context.sides, freshNumber, why); },
         [&](QString *why) {
-            return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why);
+            return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why, context.sides);
         },
     };
     std::array<QString, 3> why;
@@ -569,283 +570,407 @@ QString PersonSave::memoWithLinesAddedMeanwhile(const QString &shown, const QStr
     return edited; // changed otherwise: the user's edit, as it stands
 }
 
-PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entryIn,
+namespace {
+
+// One person's save, step by step (PersonSave::save): the lock on the person's row (a new
+// person's number claimed and the append lock of DQM.DBF taken; an edit's row locked and
+// compared), the row written with the unit's plan, the audit row, the side rows and the memo
+// file, then the lock let go and what follows the unit. Each step tells what went wrong in
+// *message_ and what the save returns then.
+class PersonSaveSteps {
+public:
+    using Result = PersonSave::Result;
+
+    PersonSaveSteps(Dataset &dqm, Dataset &events, const PersonEntry &entry, const PersonSaveContext &context,
+                    QString *message)
+        : dqm_(dqm)
+        , events_(events)
+        , entry_(entry)
+        , context_(context)
+        , message_(message)
+        , code_(PersonTable::padCode(entry.code()))
+        , insert_(context.mode == PersonMode::Insert)
+        // The number as the window proposed it, untouched: when another PC stored it
+        // meanwhile, the save takes the next free one instead of giving up.
+        , proposed_(insert_ && !context.proposedCode.trimmed().isEmpty()
+                    && PersonTable::padCode(context.proposedCode) == code_)
+    {
+    }
+    ~PersonSaveSteps()
+    {
+        if (!claimed_.isEmpty())
+            dqm_.releaseValue(claimed_);
+    }
+    PersonSaveSteps(const PersonSaveSteps &) = delete;
+    PersonSaveSteps &operator=(const PersonSaveSteps &) = delete;
+
+    Result run()
+    {
+        if (context_.numberRetries)
+            *context_.numberRetries = 0;
+        if (code_.trimmed().isEmpty())
+            return fail(PersonSave::kBlankCodeText);
+        if (const QString bad = PersonSave::unstorableText({&entry_.person, &entry_.insurance}, entry_.memo); !bad.isEmpty())
+            return fail(bad);
+        if (const Result r = finishCutSaves(); r != Result::Saved)
+            return r;
+        if (const Result r = insert_ ? claimNumberAndLockAppend() : lockRowAsShown(); r != Result::Saved)
+            return r;
+        if (const Result r = writeRowWithPlan(); r != Result::Saved)
+            return r;
+        if (const Result r = writeAuditSidesAndMemo(); r != Result::Saved)
+            return r;
+        letGo();
+        return writeAfterUnit();
+    }
+
+private:
+    Result fail(const QString &text)
+    {
+        *message_ = text;
+        return Result::Failed;
+    }
+
+    // Saves other PCs left cut are finished first, so that a number or row they hold shows.
+    // Reads the slot table of the unit log DQMSAVE.NXJ; a cut save found writes what it lacks.
+    Result finishCutSaves()
+    {
+        unitLog_.emplace(context_.dataFolder, context_.sides);
+        log_ = unitLog_->get();
+        if (!log_)
+            return fail(unitLog_->error());
+        if (QString cut; !PersonSaveUnit::finishCutSaves(*log_, dqm_, events_, context_.dataFolder, context_.sides, &cut))
+            return fail(cut);
+        return Result::Saved;
+    }
+
+    // A new person: the number is settled, then the append lock of DQM.DBF taken. Claimed
+    // first, then looked at in the side rows (DQCCM, DQMS, the memo and picture folders:
+    // CustomerNumbers) and in the index DQM.NSX under one hold of its lock. A claim is seen by
+    // every other PC that stores a number (a new person, an employee registered as one, an
+    // import, a renumbering): none stores this one while the claim lasts, and one stored
+    // before is in the index by the time it is looked at (a writer that died is finished
+    // first). The append lock then covers the append alone. An untouched proposal the window
+    // claimed as it looked at it (proposeCode with a claim) needs no look in the index again.
+    // Reads DQEVENT.DBF's size (the audit rows before the save, for the plan).
+    Result claimNumberAndLockAppend()
+    {
+        bool ok = true;
+        QString error;
+        bool taken = holdsCode(dqm_, code_, &ok, &error, CustomerNumbers::Scope::SideRows, context_.sides);
+        if (taken && !proposed_)
+            return Result::CodeTaken;
+        if (!ok)
+            return fail(error);
+        const bool settled = proposed_ && !taken && dqm_.claims(code_);
+        if (settled)
+            claimed_ = code_;
+        else if (taken && proposed_ && dqm_.claims(code_))
+            dqm_.releaseValue(code_); // the proposal's claim: the number is not stored here
+        if (!taken && !settled) {
+            switch (dqm_.claimValue(code_)) {
+            case Dataset::Claim::Had:
+                claimed_ = code_;
+                break;
+            case Dataset::Claim::Elsewhere:
+                taken = true; // another PC is storing it right now
+                break;
+            case Dataset::Claim::Failed:
+                return fail(PersonSave::engineText(dqm_));
+            }
+        }
+        if (taken && !proposed_)
+            return Result::CodeTaken;
+        if (!settled) {
+            if (const Result r = lookAtNumberInIndex(taken); r != Result::Saved)
+                return r;
+        }
+        // Counted once the number is this save's alone: an audit row of it after this count
+        // can only be this save's.
+        eventsBefore_ = events_.recordCount();
+        if (!dqm_.lockAppend(Dataset::ChecksUnder::None))
+            return fail(PersonSave::engineText(dqm_));
+        return Result::Saved;
+    }
+
+    // The number in DQM.NSX, under one hold of the index lock (on a network folder each hold
+    // is a few round trips). taken: the side rows hold it already. A proposal that is taken
+    // gives way to the next free number, claimed as it is found (the look goes on under this
+    // hold and lets it go for side rows).
+    Result lookAtNumberInIndex(bool taken)
+    {
+        if (!dqm_.holdIndexReads(Dataset::IntentLook::Whole))
+            return fail(PersonSave::engineText(dqm_));
+        bool holding = true;
+        const auto readsTogether = qScopeGuard([&] {
+            if (holding)
+                dqm_.releaseIndexReads();
+        });
+        if (!taken) {
+            bool ok = true;
+            QString error;
+            taken = holdsCode(dqm_, code_, &ok, &error, CustomerNumbers::Scope::CustomerTable);
+            if (!ok)
+                return fail(error);
+            if (taken) {
+                dqm_.releaseValue(code_);
+                claimed_.clear();
+            }
+        }
+        if (!taken)
+            return Result::Saved;
+        if (!proposed_)
+            return Result::CodeTaken;
+        bool grows = true;
+        const QString next = PersonSave::proposeCode(dqm_, nullptr, &grows, context_.sides, true, &holding);
+        if (next.isEmpty()) {
+            if (grows)
+                return fail(PersonSave::engineText(dqm_));
+            return Result::CodeTaken; // no number is left to propose: the user types one
+        }
+        code_ = next;
+        claimed_ = next;
+        if (context_.numberRetries)
+            ++*context_.numberRetries;
+        return Result::Saved;
+    }
+
+    // An edit: the person's row of DQM.DBF locked and read again, and compared with the row
+    // the edit began from. The memo file is read where the window showed one (its text is
+    // never written back older than the file). Reads DQEVENT.DBF's size.
+    Result lockRowAsShown()
+    {
+        if (const Result r = PersonSave::lockShownRow(dqm_, code_, context_.shownRow, message_); r != Result::Saved)
+            return r;
+        // A memo the user left alone is stored as the file holds it now, and lines added on
+        // top of the file since the edit began (a memo received from the app server) stay
+        // above the user's own change.
+        if (context_.shownMemo) {
+            const QString now = xMemoLoadText(memoPath(false));
+            entry_.memo = context_.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context_.shownMemo, now, entry_.memo)
+                                               : now;
+        }
+        for (const QString &c : personSaveStoredAddressColumns())
+            stored_.insert(c, dqm_.field(c));
+        previousName_ = dqm_.field(QStringLiteral("DQM01"));
+        eventsBefore_ = events_.recordCount();
+        return Result::Saved;
+    }
+
+    // The lock of the row, let go: the append lock of a new row, the record lock of an edit's.
+    void releaseRowLock()
+    {
+        if (insert_)
+            dqm_.unlockAppend();
+        else
+            dqm_.unlockRecord();
+    }
+
+    Result refuse(const QString &text)
+    {
+        releaseRowLock();
+        return fail(text);
+    }
+
+    // Takes back what this save changed of the row, and refuses the save. A new row is taken
+    // back whole (at most a blank deleted row stays): a row stored deleted with its values
+    // would hold the number and show among the deleted persons.
+    Result takeBack(const QString &text)
+    {
+        dqm_.cancelChanges();
+        return refuse(text);
+    }
+
+    // The row of DQM.DBF with its keys in DQM.NSX, after the unit's plan in DQMSAVE.NXJ (the
+    // plan goes with the row's own intent in DQM.NXJ: on a network folder both are written
+    // and flushed at once). A new row is stored once, values and all, as the append lock is
+    // let go; its record lock stays until the unit is written, as does an edit's.
+    Result writeRowWithPlan()
+    {
+        if (insert_ && (!dqm_.appendBlank() || !dqm_.setField(QStringLiteral("DQM05"), code_)))
+            return refuse(PersonSave::engineText(dqm_));
+        const PersonFields values = PersonSave::rowValues(entry_, stored_);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (!dqm_.setField(it.key(), it.value()))
+                return takeBack(PersonSave::engineText(dqm_));
+        plan_.insert = insert_;
+        plan_.code = code_;
+        plan_.recno = insert_ ? dqm_.appendNumber() : dqm_.recNo();
+        if (plan_.recno == 0)
+            return takeBack(PersonSave::engineText(dqm_));
+        plan_.image = dqm_.recordBytes();
+        plan_.columns = values.keys();
+        plan_.columns << QStringLiteral("DQM05");
+        plan_.caption = personModeCaption(context_.mode);
+        plan_.eventsBefore = eventsBefore_;
+        plan_.person = entry_.person;
+        plan_.insurance = entry_.insurance;
+        plan_.dmWork = entry_.dmWork;
+        plan_.dmHome = entry_.dmHome;
+        plan_.sms = entry_.sms;
+        plan_.memo = entry_.memo;
+        plan_.memoChanged = context_.memoChanged;
+        QByteArray planBytes = plan_.encode();
+        if (planBytes.size() > dq::xbase::IntentLog::kSlotSize / 2 - 4096) {
+            // A memo too long for the log's slot: the plan goes without it. The save writes it
+            // as any other; a save cut before it is finished with the memo it had before.
+            plan_.memo.clear();
+            plan_.memoChanged = false;
+            planBytes = plan_.encode();
+        }
+        const bool toDisk = dqm_.commitLevel() == dq::xbase::CommitLevel::Full;
+        QString planFailure;
+        dqm_.setIntentCompanion([&, planBytes]() -> dq::xbase::Status {
+            dq::xbase::Status st = log_->begin(insert_ ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
+                                               plan_.recno, 0, QByteArray(), planBytes, toDisk);
+            if (!st)
+                planFailure = st.userMessage();
+            else
+                dq::xbase::crashPoint("person-plan-written");
+            return st;
+        });
+        // The row's store failed before anything of it was written: the plan's failure, when
+        // it was the plan's, is told as such.
+        const auto notStoredText = [&] { return planFailure.isEmpty() ? PersonSave::engineText(dqm_) : planFailure; };
+        // A store whose row reached the table and only the wait for the disk failed goes on
+        // with the unit (the row is there: told as not stored, it would be entered again
+        // under a new number); the failure is told at the end.
+        if (insert_) {
+            // Should the row's own lock be lost with the append lock, it is taken again at once
+            // (the row is stored: a lock not had now only leaves the rest of the unit
+            // unguarded, it does not stop it).
+            if (!dqm_.unlockAppendBeforeKeys()) {
+                const QString text = notStoredText();
+                if (dqm_.isModified() || !planFailure.isEmpty()) {
+                    // A store that failed leaves at most a blank deleted row, not a live row
+                    // without a number.
+                    log_->clear();
+                    dqm_.cancelChanges();
+                    return fail(text);
+                }
+                flushFailure_ = text;
+            }
+            dqm_.lockRecord();
+        } else if (!dqm_.commit()) {
+            const QString text = notStoredText();
+            if (dqm_.isModified() || !planFailure.isEmpty()) {
+                log_->clear();
+                return takeBack(text);
+            }
+            flushFailure_ = text;
+        }
+        row_ = dqm_.recNo();
+        dq::xbase::crashPoint("person-row-written");
+        return Result::Saved;
+    }
+
+    // From here on the person's row is written; a failure leaves it and stops the rest.
+    Result stop(const QString &text)
+    {
+        log_->clear();
+        dqm_.unlockRecord();
+        *message_ = text;
+        dqm_.go(row_);
+        return Result::FailedAfterRow;
+    }
+
+    // The rest of the unit: the audit row (DQEVENT.DBF), the vehicle and insurance row
+    // (DQCCM.DBF), the anniversary copies (DQMS.DBF) and the memo file (MEMO/DQM-n.TXT), side
+    // by side where each call is a round trip (writeAfterRow).
+    Result writeAuditSidesAndMemo()
+    {
+        QString error;
+        if (!writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_, &error))
+            return stop(error);
+        return Result::Saved;
+    }
+
+    // The unit is whole: its plan leaves DQMSAVE.NXJ (one write) and the person's record
+    // lock of DQM.DBF is let go.
+    void letGo()
+    {
+        log_->clear();
+        dqm_.unlockRecord();
+    }
+
+    // What follows the unit, each on its own: the call log's link to the person and the
+    // calls' name (DQCIDT.DBF), the PC's mailing choice (DQFOUND.INI, on this PC) and the
+    // app-server queue (DQSYNC.DBF).
+    Result writeAfterUnit()
+    {
+        QString error;
+        const QString &folder = context_.dataFolder;
+        if (!context_.callSerial.trimmed().isEmpty() && callLogLinker()) {
+            const PersonCallLink link{context_.callSerial.trimmed(), code_, entry_.person.value("DQM01"),
+                                      PersonSave::callLogAddress(entry_)};
+            if (!callLogLinker()(folder, link, &error))
+                return stop(error);
+        }
+        if (!insert_
+            && !PersonSave::renameCalls(folder, QStringLiteral("P"), code_, previousName_, entry_.person.value("DQM01"), &error))
+            return stop(error);
+        xWriteFound(QStringLiteral("DQM39"), PersonSave::mailingChoice(entry_.dmWork, entry_.dmHome).toInt());
+        if (context_.syncMode != QLatin1String("N")
+            && !QueueCustomerSync(context_.syncMode, QStringLiteral("R"), code_, context_.memoChanged, &error, folder))
+            return stop(error);
+        // dqm stands on the row as read under its record lock (and, for an edit, as this save
+        // wrote it there): reading it again after the lock is let go tells nothing more.
+        if (dqm_.recNo() != row_ || dqm_.eof())
+            dqm_.go(row_);
+        if (!flushFailure_.isEmpty()) {
+            *message_ = flushFailure_;
+            return Result::FailedAfterRow;
+        }
+        return Result::Saved;
+    }
+
+    // The person's memo file, looked up in the memo folder the side tables found already.
+    QString memoPath(bool fresh) const
+    {
+        CustomerNumbers::SideTables *sides =
+            context_.sides && context_.sides->folder() == context_.dataFolder ? context_.sides : nullptr;
+        if (!sides)
+            return fresh ? PersonTable::newMemoPath(context_.dataFolder, code_) : PersonTable::memoPath(context_.dataFolder, code_);
+        return fresh ? PersonTable::newMemoPathIn(sides->memoFolder(), code_) : PersonTable::memoPathIn(sides->memoFolder(), code_);
+    }
+
+    Dataset &dqm_;
+    Dataset &events_;
+    PersonEntry entry_;
+    const PersonSaveContext &context_;
+    QString *message_;
+    QString code_;
+    const bool insert_;
+    const bool proposed_;
+    QString claimed_; // a new person's number, claimed until its keys are in
+    std::optional<PersonSaveUnit::Log> unitLog_;
+    dq::xbase::IntentLog *log_ = nullptr;
+    PersonFields stored_;   // edit: the address columns as stored before this save
+    QString previousName_;  // edit: the name as stored before this save
+    uint32_t eventsBefore_ = 0;
+    PersonSavePlan plan_;
+    uint32_t row_ = 0;
+    QString flushFailure_;
+};
+
+} // namespace
+
+PersonSave::Result PersonSave::save(Dataset &dqm, Dataset &events, const PersonEntry &entry,
                                     const PersonSaveContext &context, QString *message)
 {
     QString ignored;
     if (!message)
         message = &ignored;
     message->clear();
-    PersonEntry entry = entryIn;
-    QString code = PersonTable::padCode(entry.code());
-    const bool insert = context.mode == PersonMode::Insert;
-    // The number as the window proposed it, untouched: when another PC stored it meanwhile,
-    // the save takes the next free one under its append lock instead of giving up.
-    const bool proposed = insert && !context.proposedCode.trimmed().isEmpty()
-                          && PersonTable::padCode(context.proposedCode) == code;
-    if (context.numberRetries)
-        *context.numberRetries = 0;
-    auto fail = [&](const QString &text) {
-        *message = text;
-        return Result::Failed;
-    };
-    if (code.trimmed().isEmpty())
-        return fail(kBlankCodeText);
-    if (const QString bad = unstorableText({&entry.person, &entry.insurance}, entry.memo); !bad.isEmpty())
-        return fail(bad);
-    // Saves other PCs left cut are finished first: a number or row they hold shows then.
-    const PersonSaveUnit::Log unitLog(context.dataFolder, context.sides);
-    dq::xbase::IntentLog *log = unitLog.get();
-    if (!log)
-        return fail(unitLog.error());
-    if (QString cut; !PersonSaveUnit::finishCutSaves(*log, dqm, events, context.dataFolder, context.sides, &cut))
-        return fail(cut);
-
-    QString claimed; // a new person's number, claimed until its keys are in
-    const auto unclaim = qScopeGuard([&] {
-        if (!claimed.isEmpty())
-            dqm.releaseValue(claimed);
-    });
-    PersonFields stored;
-    QString previousName; // edit: the name as stored before this save
-    uint32_t eventsBefore = 0;
-    if (insert) {
-        // The number is settled before the append lock: claimed first, then looked at in the
-        // side rows and in the table. A claim is seen by every other PC that stores a number
-        // (a new person, an employee registered as one, an import, a renumbering): none stores
-        // this one while the claim lasts, and one stored before is in the index by the time
-        // it is looked at (a writer that died is finished first). The append lock then covers
-        // the append alone; other PCs' looks at the index and their appends do not wait for
-        // each other.
-        bool ok = true;
-        QString error;
-        bool taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::SideRows, context.sides);
-        if (taken && !proposed)
-            return Result::CodeTaken;
-        if (!ok)
-            return fail(error);
-        // An untouched proposal the window claimed as it looked at it (proposeCode with a
-        // claim) is settled already: no other PC has stored it since, nor can store it.
-        const bool settled = proposed && !taken && dqm.claims(code);
-        if (settled)
-            claimed = code;
-        else if (taken && proposed && dqm.claims(code))
-            dqm.releaseValue(code); // the proposal's claim: the number is not stored here
-        if (!taken && !settled) {
-            switch (dqm.claimValue(code)) {
-            case Dataset::Claim::Had:
-                claimed = code;
-                break;
-            case Dataset::Claim::Elsewhere:
-                taken = true; // another PC is storing it right now
-                break;
-            case Dataset::Claim::Failed:
-                return fail(engineText(dqm));
-            }
-        }
-        if (taken && !proposed)
-            return Result::CodeTaken;
-        if (!settled) {
-            // The number's looks read the index under one hold of its lock: on a network
-            // folder each hold is a few round trips.
-            if (!dqm.holdIndexReads(Dataset::IntentLook::Whole))
-                return fail(engineText(dqm));
-            bool holding = true;
-            const auto readsTogether = qScopeGuard([&] {
-                if (holding)
-                    dqm.releaseIndexReads();
-            });
-            if (!taken) {
-                taken = holdsCode(dqm, code, &ok, &error, CustomerNumbers::Scope::CustomerTable);
-                if (!ok)
-                    return fail(error);
-                if (taken) {
-                    dqm.releaseValue(code);
-                    claimed.clear();
-                }
-            }
-            if (taken && !proposed)
-                return Result::CodeTaken;
-            if (taken) {
-                // The next free number, claimed as it is found: the look goes on under this
-                // hold of the index, and lets it go for side rows.
-                bool grows = true;
-                const QString next = proposeCode(dqm, nullptr, &grows, context.sides, true, &holding);
-                if (next.isEmpty()) {
-                    if (grows)
-                        return fail(engineText(dqm));
-                    return Result::CodeTaken; // no number is left to propose: the user types one
-                }
-                code = next;
-                claimed = next;
-                if (context.numberRetries)
-                    ++*context.numberRetries;
-            }
-        }
-        // Counted once the number is this save's alone: an audit row of it after this count
-        // can only be this save's.
-        eventsBefore = events.recordCount();
-        if (!dqm.lockAppend(Dataset::ChecksUnder::None))
-            return fail(engineText(dqm));
-    } else {
-        if (const Result r = lockShownRow(dqm, code, context.shownRow, message); r != Result::Saved)
-            return r;
-        // The memo is never written back older than the file: a memo the user left alone is
-        // stored as the file holds it now, and lines added on top of the file since the edit
-        // began (a memo received from the app server) stay above the user's own change.
-        if (context.shownMemo) {
-            const QString now = xMemoLoadText(PersonTable::memoPath(context.dataFolder, code));
-            entry.memo = context.memoChanged ? memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo) : now;
-        }
-        for (const QString &c : personSaveStoredAddressColumns())
-            stored.insert(c, dqm.field(c));
-        previousName = dqm.field(QStringLiteral("DQM01"));
-        eventsBefore = events.recordCount();
-    }
-    // The unit (PersonSaveUnit.h): the row, then its plan in the log, then the row stored with
-    // its record lock kept until the last of the unit is written. A new row is stored once,
-    // values and all: under the append lock its number is known (and its row locked) before
-    // it reaches the file, so the plan names it first.
-    auto release = [&] {
-        if (insert)
-            dqm.unlockAppend();
-        else
-            dqm.unlockRecord();
-    };
-    auto refuse = [&](const QString &text) {
-        release();
-        return fail(text);
-    };
-    if (insert && (!dqm.appendBlank() || !dqm.setField(QStringLiteral("DQM05"), code)))
-        return refuse(engineText(dqm));
-    // Takes back what this save changed of the row, and refuses the save.
-    // A new row is taken back whole (at most a blank deleted row stays): a row stored deleted
-    // with its values would hold the number and show among the deleted persons.
-    auto takeBack = [&](const QString &text) {
-        dqm.cancelChanges();
-        return refuse(text);
-    };
-    const PersonFields values = rowValues(entry, stored);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!dqm.setField(it.key(), it.value()))
-            return takeBack(engineText(dqm));
-    PersonSavePlan plan;
-    plan.insert = insert;
-    plan.code = code;
-    plan.recno = insert ? dqm.appendNumber() : dqm.recNo();
-    if (plan.recno == 0)
-        return takeBack(engineText(dqm));
-    plan.image = dqm.recordBytes();
-    plan.columns = values.keys();
-    plan.columns << QStringLiteral("DQM05");
-    plan.caption = personModeCaption(context.mode);
-    plan.eventsBefore = eventsBefore;
-    plan.person = entry.person;
-    plan.insurance = entry.insurance;
-    plan.dmWork = entry.dmWork;
-    plan.dmHome = entry.dmHome;
-    plan.sms = entry.sms;
-    plan.memo = entry.memo;
-    plan.memoChanged = context.memoChanged;
-    QByteArray planBytes = plan.encode();
-    if (planBytes.size() > dq::xbase::IntentLog::kSlotSize / 2 - 4096) {
-        // A memo too long for the log's slot: the plan goes without it. The save writes it as
-        // any other; a save cut before it is finished with the memo it had before.
-        plan.memo.clear();
-        plan.memoChanged = false;
-        planBytes = plan.encode();
-    }
-    const bool toDisk = dqm.commitLevel() == dq::xbase::CommitLevel::Full;
-    // The plan goes into the log with the row's own intent, before the row is written: on a
-    // network folder both are written and flushed at once.
-    QString planFailure;
-    dqm.setIntentCompanion([&]() -> dq::xbase::Status {
-        dq::xbase::Status st = log->begin(insert ? dq::xbase::IntentLog::Kind::StoreNew : dq::xbase::IntentLog::Kind::Store,
-                                          plan.recno, 0, QByteArray(), planBytes, toDisk);
-        if (!st)
-            planFailure = st.userMessage();
-        else
-            dq::xbase::crashPoint("person-plan-written");
-        return st;
-    });
-    // The row's store failed before anything of it was written: the plan's failure, when it
-    // was the plan's, is told as such.
-    const auto notStoredText = [&] { return planFailure.isEmpty() ? engineText(dqm) : planFailure; };
-    // A store whose row reached the table and only the wait for the disk failed goes on with
-    // the unit (the row is there: told as not stored, it would be entered again under a new
-    // number); the failure is told at the end.
-    QString flushFailure;
-    if (insert) {
-        // A new row is stored as the append lock is let go (as the promised row or not at all);
-        // the row's own lock stays. Should it be lost, it is taken again at once (the row is
-        // stored: a lock not had now only leaves the rest of the unit unguarded, it does not
-        // stop it).
-        if (!dqm.unlockAppendBeforeKeys()) {
-            const QString text = notStoredText();
-            if (dqm.isModified() || !planFailure.isEmpty()) {
-                // A store that failed leaves at most a blank deleted row, not a live row
-                // without a number.
-                log->clear();
-                dqm.cancelChanges();
-                return fail(text);
-            }
-            flushFailure = text;
-        }
-        dqm.lockRecord();
-    } else if (!dqm.commit()) {
-        const QString text = notStoredText();
-        if (dqm.isModified() || !planFailure.isEmpty()) {
-            log->clear();
-            return takeBack(text);
-        }
-        flushFailure = text;
-    }
-    const uint32_t row = dqm.recNo();
-    dq::xbase::crashPoint("person-row-written");
-
-    // From here on the person's row is written; a failure leaves it and stops the rest.
-    auto stop = [&](const QString &text) {
-        log->clear();
-        dqm.unlockRecord();
-        *message = text;
-        dqm.go(row);
-        return Result::FailedAfterRow;
-    };
-    QString error;
-    const QString folder = context.dataFolder;
-    if (!writeAfterRow(dqm.concurrentIo(), events, plan.caption, code, entry, context, insert, &error))
-        return stop(error);
-    log->clear();
-    dqm.unlockRecord();
-
-    if (!context.callSerial.trimmed().isEmpty() && callLogLinker()) {
-        const PersonCallLink link{context.callSerial.trimmed(), code, entry.person.value("DQM01"),
-                                  callLogAddress(entry)};
-        if (!callLogLinker()(folder, link, &error))
-            return stop(error);
-    }
-    if (!insert && !renameCalls(folder, QStringLiteral("P"), code, previousName, entry.person.value("DQM01"), &error))
-        return stop(error);
-    xWriteFound(QStringLiteral("DQM39"), mailingChoice(entry.dmWork, entry.dmHome).toInt());
-    if (context.syncMode != QLatin1String("N")
-        && !QueueCustomerSync(context.syncMode, QStringLiteral("R"), code, context.memoChanged, &error, folder))
-        return stop(error);
-    // dqm stands on the row as read under its record lock (and, for an edit, as this save
-    // wrote it there): reading it again after the lock is let go tells nothing more.
-    if (dqm.recNo() != row || dqm.eof())
-        dqm.go(row);
-    if (!flushFailure.isEmpty()) {
-        *message = flushFailure;
-        return Result::FailedAfterRow;
-    }
-    return Result::Saved;
+    PersonSaveSteps steps(dqm, events, entry, context, message);
+    return steps.run();
 }
 
 bool PersonSave::writeSides(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
                             CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
     return writeSideRows(folder, code, entry, sides, freshNumber, error)
-           && writeMemoFile(folder, code, entry, memoChanged, freshNumber, error);
+           && writeMemoFile(folder, code, entry, memoChanged, freshNumber, error, sides);
 }
 
 bool PersonSave::writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
@@ -869,16 +994,23 @@ bool PersonSave::writeSideRows(const QString &folder, const QString &code, const
 }
 
 bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
-                               bool freshNumber, QString *error)
+                               bool freshNumber, QString *error, CustomerNumbers::SideTables *sides)
 {
+    // The memo folder as the side tables found it (a look less per save), or looked for now.
+    if (sides && sides->folder() != folder)
+        sides = nullptr;
+    const QString memoFolder = sides ? sides->memoFolder() : QString();
     // A memo file is looked for only to be written or emptied, and a fresh number's not at all:
     // no file of it is there in any case (on a network folder each look is a round trip, and
     // on one that tells case apart a name not found lists the whole memo folder).
     if (freshNumber)
-        return entry.memo.isEmpty() || writeMemo(entry.memo, memoChanged, PersonTable::newMemoPath(folder, code), error);
+        return entry.memo.isEmpty()
+               || writeMemo(entry.memo, memoChanged,
+                            sides ? PersonTable::newMemoPathIn(memoFolder, code) : PersonTable::newMemoPath(folder, code), error);
     if (entry.memo.isEmpty() && !memoChanged)
         return true;
-    return writeMemo(entry.memo, memoChanged, PersonTable::memoPath(folder, code), error);
+    return writeMemo(entry.memo, memoChanged,
+                     sides ? PersonTable::memoPathIn(memoFolder, code) : PersonTable::memoPath(folder, code), error);
 }
 
 bool PersonSave::renameCalls(const QString &dataFolder, const QString &kind, const QString &code,

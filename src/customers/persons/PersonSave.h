@@ -242,8 +242,9 @@ public:
     // with the anniversary copies, and the memo file.
     static bool writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
                               CustomerNumbers::SideTables *sides, bool freshNumber, QString *error);
+    // sides (as in PersonSaveContext): the memo folder is the one it found already.
     static bool writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
-                              bool freshNumber, QString *error);
+                              bool freshNumber, QString *error, CustomerNumbers::SideTables *sides = nullptr);
 
     // The writer of the call-log link (the caller-ID program installs it); returns the previous
     // one. With none installed a save from a call writes no link.

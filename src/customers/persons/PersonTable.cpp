@@ -237,7 +237,14 @@ QString PersonTable::memoPath(const QString &dataFolder, const QString &code)
 
 QString PersonTable::newMemoPath(const QString &dataFolder, const QString &code)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("MEMO")) + QLatin1Char('/') + memoFileName(code);
+    return newMemoPathIn(dq::winJoin(dataFolder, QStringLiteral("MEMO")), code);
+}
+
+QString PersonTable::memoPathIn(const QString &memoFolder, const QString &code) { return dq::winJoin(memoFolder, memoFileName(code)); }
+
+QString PersonTable::newMemoPathIn(const QString &memoFolder, const QString &code)
+{
+    return memoFolder + QLatin1Char('/') + memoFileName(code);
 }
 
 QString PersonTable::picturePath(const QString &dataFolder, const QString &code)

@@ -98,6 +98,9 @@ public:
     // Where the memo file of a number no file is kept under goes: the MEMO folder as stored
     // and the name as this program writes it, without looking for the name in another case.
     static QString newMemoPath(const QString &dataFolder, const QString &code);
+    // The same two inside memoFolder, the memo folder as found already (SideTables::memoFolder).
+    static QString memoPathIn(const QString &memoFolder, const QString &code);
+    static QString newMemoPathIn(const QString &memoFolder, const QString &code);
     // The picture of a person: <data folder>/IMAGE/MP<trimmed code>.OLE.
     static QString picturePath(const QString &dataFolder, const QString &code);
 

@@ -334,6 +334,7 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
     struct stat st {};
     io::count(io::Op::Stat);
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        io::count(io::Op::Close);
         ::close(fd);
         return Status::ioError(path, QStringLiteral("not a regular file"));
     }
@@ -368,6 +369,7 @@ void DiskFile::close()
 {
     held_.clear();
     if (fd_ >= 0) {
+        io::count(io::Op::Close);
         ::close(fd_);
         fd_ = -1;
     }
@@ -396,6 +398,7 @@ Result<int64_t> DiskFile::revalidatedSize() const
     const int err = errno;
     // Closing this second descriptor leaves the locks alone: they are open-file-description
     // locks of fd_, not process locks.
+    io::count(io::Op::Close);
     ::close(fd);
     if (rc != 0)
         return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), err);

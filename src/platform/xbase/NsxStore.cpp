@@ -54,6 +54,7 @@ NsxStore::~NsxStore()
 {
     if (fd_ >= 0) {
         lock_.unlock();
+        io::count(io::Op::Close);
         ::close(fd_);
     }
 }
@@ -102,6 +103,7 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     // Share modes: an exclusive opener keeps every other opener out and the reverse. A
     // one-byte lock beyond the data, as the table's own (never flock(): see DiskFile.h).
     if (const int err = io::rangeLock(fd_, kShareModeOffset, 1, options_.exclusive ? F_WRLCK : F_RDLCK); err != 0) {
+        io::count(io::Op::Close);
         ::close(fd_);
         fd_ = -1;
         if (io::isConflict(err))
