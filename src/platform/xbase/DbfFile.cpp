@@ -377,12 +377,26 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     }
 
     uint32_t recno = 0;
-    // Under our file lock nobody else appends: every append locks its new record before it
-    // writes a byte, and every record lies inside our range. The header lock would guard
+    // Under our file lock nobody else appends: every append locks its new record, or the
+    // first byte of the file range with the header byte, before it writes a byte, and both
+    // lie inside our range. The header lock would guard
     // against no one, so the append goes without it (and the record byte is not locked again:
     // an SMB server refuses a lock that overlaps one of the same handle).
     const bool headerLock = !fileLocked_ && !appendLocked_;
-    if (fileLocked_) {
+    // A record let go with the header lock is not locked on its own: one lock of the header
+    // byte and the file range's first byte keeps the append out of another user's file lock
+    // as the record's lock would (see Locker::headerWithFileProbe), and one call lets it go.
+    const bool probe = headerLock && !keepLocked && locker_.headerWithFileProbe().has_value();
+    if (probe) {
+        if (Status st = locker_.lockHeaderWithFileProbe(file_, lockTimeoutMs); !st)
+            return st;
+        auto count = countForAppend();
+        if (!count) {
+            locker_.unlockHeaderWithFileProbe(file_);
+            return count.status();
+        }
+        recno = *count + 1;
+    } else if (fileLocked_) {
         auto count = countForAppend();
         if (!count)
             return count.status();
@@ -414,7 +428,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         }
         if (!headerLock)
             return;
-        if (keepRecord)
+        if (probe)
+            locker_.unlockHeaderWithFileProbe(file_);
+        else if (keepRecord)
             locker_.unlockHeader(file_);
         else // the header and the new record's lock in one release where nothing else of ours lies between them
             file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);

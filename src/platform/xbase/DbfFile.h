@@ -9,8 +9,11 @@
 //   - appendRecord() runs under the header lock: count from the file size and, on a network
 //     folder, the header read afresh (the larger), lock the new record, write it at the end,
 //     rewrite the 32-byte header, release the header lock. The new record stays locked for
-//     the caller. Under this file's own file lock the header lock is not taken: nobody else
-//     can append then (every append locks its new record, which lies inside the range);
+//     the caller (a record let go at once is not locked on its own where the scheme allows:
+//     the header lock takes the file range's first byte with it, see
+//     Locker::headerWithFileProbe). Under this file's own file lock the header lock is not
+//     taken: nobody else can append then (every append locks its new record or that byte,
+//     both inside the range);
 //     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; on a local disk records are read through a

@@ -285,8 +285,16 @@ NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
     if (writes.empty())
         return NsxStatus::ok();
     const auto bytesOf = [](const NsxWrite &w) { return reinterpret_cast<const uint8_t *>(w.bytes.constData()); };
+    // The staging of these writes (writeAt) has noted already what the file holds after them.
+    const auto write = [&](const NsxWrite &w) {
+        unsynced_ = true;
+        NsxStatus s = writeThrough(w.offset, bytesOf(w), size_t(w.bytes.size()));
+        if (s)
+            realSize_ = std::max<uint64_t>(realSize_, w.offset + uint64_t(w.bytes.size()));
+        return s;
+    };
     const NsxWrite &header = writes.back();
-    NsxStatus s = writeAt(header.offset, bytesOf(header), size_t(header.bytes.size()));
+    NsxStatus s = write(header);
     const size_t pages = writes.size() - 1;
     if (s && options_.concurrentWrites && pages > 1) {
         // The record in the intent log makes the pages independent of one another: a batch
@@ -310,7 +318,7 @@ NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
     } else {
         for (size_t i = 0; s && i < pages; ++i) {
             crashPoint("index-write");
-            s = writeAt(writes[i].offset, bytesOf(writes[i]), size_t(writes[i].bytes.size()));
+            s = write(writes[i]);
         }
     }
     // The root header is not written again: its bytes went out first and every page after it;
