@@ -626,14 +626,17 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
         leaf->insertEntry(pos, key, rec, 0, keyLen);
         if (recSizeFor(rec) > leaf->recSize)
             leaf->recSize = uint8_t(recSizeFor(rec));
-        if (encodeLeafImage(*leaf, tag.fmt) <= int(kPageSize))
-            return NsxStatus::ok();
     }
 
+    // The leaf encoded whole, once: its image when it fits, else the images of both halves.
     std::vector<int> offsets;
-    leafOffsets(*leaf, tag.fmt, offsets);
-    if (offsets.back() <= int(kPageSize))
+    std::vector<uint8_t> bytes;
+    leafEncoding(*leaf, tag.fmt, bytes, offsets);
+    if (offsets.back() <= int(kPageSize)) {
+        leaf->image = std::move(bytes);
+        leaf->imageValid = true;
         return NsxStatus::ok();
+    }
 
     // Split once: entries from the first one starting at byte 592 on leave this page; that
     // entry goes up, the rest go to a new leaf encoded against it.
@@ -657,10 +660,14 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
     leaf->root = false;
     // One split always suffices unless the record-number size jumped by two bytes at once
     // (a leaf of a table under 65,536 records taking record 16,777,216 or later).
-    std::vector<int> rightOffsets;
-    leafOffsets(*sibling, tag.fmt, rightOffsets);
-    if (rightOffsets.back() > int(kPageSize))
+    if (kLeafHeader + offsets.back() - offsets[size_t(h + 1)] > int(kPageSize))
         return NsxStatus::notSupported(path_, QStringLiteral("tag %1: record %2 does not fit the leaf it belongs to").arg(tag.info.name).arg(rec));
+    // The entries before the separator keep their bytes; the sibling's first entry was
+    // encoded against the separator, its previous key now as before.
+    leaf->image.assign(bytes.begin(), bytes.begin() + (offsets[size_t(h)] - kLeafHeader));
+    leaf->imageValid = true;
+    sibling->image.assign(bytes.begin() + (offsets[size_t(h + 1)] - kLeafHeader), bytes.end());
+    sibling->imageValid = true;
 
     // Carry the separator up; each full branch on the way splits.
     std::vector<uint8_t> carryKey = std::move(sepKey);
