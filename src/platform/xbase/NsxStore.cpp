@@ -243,12 +243,16 @@ bool NsxStore::asInFile(uint32_t addr, uint8_t *out) const
 
 NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
-    // What the file holds from here on: whole pages are kept as written, a part of one
-    // (a tag's root, the root header) is forgotten.
-    forgetAsInFile(offset, len);
-    if (offset % kPageSize == 0)
-        for (size_t at = 0; at + kPageSize <= len; at += kPageSize)
+    // What the file holds from here on: whole pages are kept as written (over what was kept
+    // of them), a part of one (a tag's root, the root header) is forgotten.
+    if (offset % kPageSize == 0) {
+        size_t at = 0;
+        for (; at + kPageSize <= len; at += kPageSize)
             keepAsInFile(uint32_t(large_ ? (offset + at) / kPageSize : offset + at), data + at);
+        forgetAsInFile(offset + at, len - at);
+    } else {
+        forgetAsInFile(offset, len);
+    }
     if (staging_) {
         staging_->push_back(NsxWrite{offset, QByteArray(reinterpret_cast<const char *>(data), qsizetype(len))});
         if (offset + len > realSize_)
@@ -1066,6 +1070,7 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
     // Pages fetched ahead hold the file as it was before this batch: they go with it.
     fetchedAhead_.clear();
+    settleDescents();
 
     NsxStatus result = batchError_;
     if (result.isOk() && beforeFlush_) {

@@ -116,6 +116,18 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
 {
     if (options_.exclusive || writeDepth_ == 0)
         return;
+    settleDescents();
+    // Where a page read is no round trip (a local disk) and pages are at hand (nobody changed
+    // the index since this process last used it), the walk would only repeat the descents the
+    // change makes, and a page found missing is read where it is needed. The pages those
+    // descents reach stand for the walk's (settled when the batch ends).
+    if (!options_.concurrentReads && !cache_.empty()) {
+        descents_.emplace();
+        for (const Reach &r : reaches)
+            if (r.tag->header != 0)
+                descents_->push_back(r.tag->header);
+        return;
+    }
     // The pages of addrs that are not at hand, read ahead; a failed read is dropped.
     auto fetch = [this](std::vector<uint32_t> addrs) {
         std::vector<Span> spans = spansOf(std::move(addrs), true);
@@ -183,6 +195,11 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         }
         walks = std::move(deeper);
     }
+    noteReached(std::move(reached));
+}
+
+void NsxStore::noteReached(std::vector<uint32_t> reached)
+{
     std::sort(reached.begin(), reached.end());
     reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
     if (reached.size() > kReachedKept)
@@ -191,6 +208,15 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
     std::set_intersection(reached.begin(), reached.end(), lastReached_.begin(), lastReached_.end(),
                           std::back_inserter(reachedTwice_));
     lastReached_ = std::move(reached);
+}
+
+void NsxStore::settleDescents()
+{
+    if (!descents_)
+        return;
+    std::vector<uint32_t> reached = std::move(*descents_);
+    descents_.reset();
+    noteReached(std::move(reached));
 }
 
 const uint8_t *NsxStore::prevKey(const Path &path, int level, int keyLen) const
@@ -213,6 +239,8 @@ NsxResult<Node *> NsxStore::descendTo(TagState &tag, Path &path, uint32_t addr)
     NsxResult<Node *> node = load(tag, addr, prevKey(path, path.depth, tag.fmt.keyLen));
     if (!node)
         return node;
+    if (descents_)
+        descents_->push_back(addr);
     if ((*node)->tailPending)
         if (NsxStatus s = checkBranchTail(tag, path, **node); !s)
             return s;
