@@ -783,6 +783,11 @@ TEST_F(SharingTest, AnAppendStoredWholeKeepsOurOtherLocksAndLeavesNoneOfItsOwn)
             EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
             EXPECT_FALSE(foreign->isLockedByOther(c.record4, 1, X));
             EXPECT_EQ(foreign->isLockedByOther(c.record1, 1, X), holdRow1);
+            // Another engine reads the count from the header: it is there before the row's
+            // lock goes.
+            char count[4] = {};
+            ASSERT_TRUE(foreign->readExact(4, count, 4, "record count").isOk());
+            EXPECT_EQ(uint8_t(count[0]) | uint8_t(count[1]) << 8 | uint8_t(count[2]) << 16 | uint8_t(count[3]) << 24, 4);
 
             Dataset other(&env);
             openOn(other);

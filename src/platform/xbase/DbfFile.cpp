@@ -58,6 +58,9 @@ void DbfFile::unmap()
         ::munmap(const_cast<char *>(map_), mapLen_);
     map_ = nullptr;
     mapLen_ = 0;
+    if (headerView_)
+        ::munmap(headerView_, kHeaderViewLength);
+    headerView_ = nullptr;
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -540,7 +543,31 @@ Status DbfFile::writeHeaderShared()
     for (int i = 0; i < 4; ++i)
         bytes[3 + i] = char((count_ >> (8 * i)) & 0xFF);
     header_.recordCount = count_;
+    // On a disk of this PC every process reads and writes the file through the same pages of
+    // the system's cache: the seven bytes stored into a shared view of the header's page are
+    // there for every other user's read at once, as a write would put them, and go to the
+    // disk with the file's next flush. A header rewrite is then no call of its own (an append
+    // is one in each row of an event log). Where this PC may hold a write back (a network
+    // folder) it is written.
+    if (char *view = headerView()) {
+        std::memcpy(view + 1, bytes, sizeof bytes);
+        return Status::ok();
+    }
     return file_.write(1, bytes, sizeof bytes);
+}
+
+char *DbfFile::headerView()
+{
+    if (headerView_ || headerViewTried_)
+        return headerView_;
+    headerViewTried_ = true;
+    if (exclusive_ || readOnly() || writesWait_ || !file_.onLocalDisk())
+        return nullptr;
+    void *p = ::mmap(nullptr, kHeaderViewLength, PROT_READ | PROT_WRITE, MAP_SHARED, file_.descriptor(), 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    headerView_ = static_cast<char *>(p);
+    return headerView_;
 }
 
 Status DbfFile::writeHeaderExclusive()

@@ -145,6 +145,10 @@ public:
 private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
+    // The writable view of the first page, made at the first use where it serves (see
+    // writeHeaderShared()); null elsewhere.
+    char *headerView();
+    static constexpr size_t kHeaderViewLength = 4096;
     // Takes the header lock and the lock of the record the next append gets; returns its number.
     Result<uint32_t> lockHeaderAndNextRecord(int lockTimeoutMs);
     Status writeHeaderExclusive();
@@ -188,6 +192,10 @@ private:
     // The read-only view of the records (exclusive use on a local disk).
     const char *map_ = nullptr;
     size_t mapLen_ = 0;
+    // The writable view of the header's first page (shared use on a local disk), see
+    // writeHeaderShared(); null until the first shared append, or where it cannot be made.
+    char *headerView_ = nullptr;
+    bool headerViewTried_ = false;
 };
 
 } // namespace dq::xbase
