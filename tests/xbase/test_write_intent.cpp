@@ -95,6 +95,28 @@ protected:
         return int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)));
     }
 
+    // 600 rows and the index rebuilt whole: each tag's pages lie together, far from the other
+    // tags', so a batch that changes keys in several tags is several writes.
+    void spreadTagPages()
+    {
+        Dataset t(&env);
+        openOn(t, "T.DBF", true);
+        for (int i = 31; i <= 600; ++i)
+            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
+        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
+    }
+
+    // After killWriterAt() cut the first edit's index batch: the next open repairs it whole.
+    void expectCutEditRepaired()
+    {
+        Dataset t(&env);
+        openOn(t);
+        EXPECT_EQ(openIntents(), 0);
+        expectInStep(t);
+        ASSERT_TRUE(t.setOrder("NAME"));
+        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+    }
+
     // Every tag: one entry per row holding the row's current key; no live blank row.
     void expectInStep(Dataset &t)
     {
@@ -314,13 +336,7 @@ TEST_F(WriteIntentTest, AnIntentEndsOnlyOnceWhatItCoversIsOnTheDisk)
 // killed after the first of them (some pages in place, the rest not) is repaired whole.
 TEST_F(WriteIntentTest, KilledBetweenTheWritesOfOneIndexBatchIsRepairedWhole)
 {
-    {
-        Dataset t(&env);
-        openOn(t, "T.DBF", true);
-        for (int i = 31; i <= 600; ++i)
-            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
-        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
-    }
+    spreadTagPages();
     for (bool together : {false, true}) {
         SCOPED_TRACE(together ? "pages written together" : "one after another");
         env.concurrentIoOnLocalDisk = together;
@@ -343,12 +359,7 @@ TEST_F(WriteIntentTest, KilledBetweenTheWritesOfOneIndexBatchIsRepairedWhole)
         ASSERT_GE(indexWrites, 3) << "the root header and at least two stretches of pages";
         killWriterAt("index-write:2");
         EXPECT_EQ(openIntents(), 1);
-        Dataset t(&env);
-        openOn(t);
-        EXPECT_EQ(openIntents(), 0);
-        expectInStep(t);
-        ASSERT_TRUE(t.setOrder("NAME"));
-        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+        expectCutEditRepaired();
         if (HasFailure())
             return;
     }
@@ -426,15 +437,7 @@ TEST_F(WriteIntentTest, ALogLeftByTheEarlierEngineIsReplayedAndATornOneIsNot)
         for (int i = 0; i < 8; ++i)
             b[at + i] = char(v >> (8 * i));
     };
-    {
-        // Each tag's pages together, far from the other tags': the edit's batch is several
-        // writes, and a writer killed after the second has left some pages new, some old.
-        Dataset t(&env);
-        openOn(t, "T.DBF", true);
-        for (int i = 31; i <= 600; ++i)
-            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
-        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
-    }
+    spreadTagPages(); // a writer killed after the second write has left some pages new, some old
     for (const bool torn : {false, true}) {
         SCOPED_TRACE(torn ? "torn intent block" : "whole blocks");
         killWriterAt("index-write:2");
@@ -456,8 +459,8 @@ TEST_F(WriteIntentTest, ALogLeftByTheEarlierEngineIsReplayedAndATornOneIsNot)
             log[base + 40 + images - 3] = char(log[base + 40 + images - 3] ^ 0x5A);
         writeFile(logPath, log);
 
-        Dataset t(&env);
         if (torn) {
+            Dataset t(&env);
             t.setFolder(folder());
             t.setTableName("T.DBF");
             EXPECT_FALSE(t.open()) << "a torn block is not taken for the row's keys";
@@ -473,11 +476,7 @@ TEST_F(WriteIntentTest, ALogLeftByTheEarlierEngineIsReplayedAndATornOneIsNot)
                 return;
             continue;
         }
-        openOn(t);
-        EXPECT_EQ(openIntents(), 0);
-        expectInStep(t);
-        ASSERT_TRUE(t.setOrder("NAME"));
-        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+        expectCutEditRepaired();
         if (HasFailure())
             return;
     }
