@@ -630,11 +630,11 @@ TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
     struct Case {
         LockScheme scheme;
         bool productionIndex;
-        int64_t header, record2, fileStart;
+        int64_t header, record2, fileStart, fileLength;
     } cases[] = {
-        {LockScheme::FoxPro, false, 0x40000000, 0x40000000 + hdr + len, 0x40000001},
-        {LockScheme::FoxPro, true, 0x7FFFFFFE, 0x7FFFFFFE - 2, 0x77FFFFFF},
-        {LockScheme::Clipper, false, 1000000000, 1000000002, 1000000001},
+        {LockScheme::FoxPro, false, 0x40000000, 0x40000000 + hdr + len, 0x40000001, 0x3FFFFFFD},
+        {LockScheme::FoxPro, true, 0x7FFFFFFE, 0x7FFFFFFE - 2, 0x77FFFFFF, 0x07FFFFFF},
+        {LockScheme::Clipper, false, 1000000000, 1000000002, 1000000001, 1000000000},
     };
     for (const Case &c : cases) {
         {
@@ -667,6 +667,18 @@ TEST_F(SharingTest, LocksSitAtTheDocumentedByteOffsets)
         foreign->unlock(c.header, 1);
         ASSERT_TRUE(ds.unlockRecord()) << "stored once the header lock is free";
         EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
+
+        // Another engine's table lock keeps every append out, the one let go at once too.
+        ASSERT_TRUE(foreign->tryLock(c.fileStart, c.fileLength, X).isOk());
+        const uint32_t rows = ds.recordCount();
+        ASSERT_TRUE(ds.appendBlank());
+        EXPECT_FALSE(ds.unlockRecord()) << "appends wait for another user's table lock";
+        EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout);
+        EXPECT_EQ(ds.recordCount(), rows);
+        EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X)) << "the header lock is not kept while refused";
+        foreign->unlock(c.fileStart, c.fileLength);
+        ASSERT_TRUE(ds.unlockRecord()) << "stored once the table lock is let go";
+        EXPECT_EQ(ds.recordCount(), rows + 1);
 
         ASSERT_TRUE(ds.lockTable());
         EXPECT_TRUE(foreign->isLockedByOther(c.fileStart, 1, X));
@@ -771,6 +783,11 @@ TEST_F(SharingTest, AnAppendStoredWholeKeepsOurOtherLocksAndLeavesNoneOfItsOwn)
             EXPECT_FALSE(foreign->isLockedByOther(c.header, 1, X));
             EXPECT_FALSE(foreign->isLockedByOther(c.record4, 1, X));
             EXPECT_EQ(foreign->isLockedByOther(c.record1, 1, X), holdRow1);
+            // Another engine reads the count from the header: it is there before the row's
+            // lock goes.
+            char count[4] = {};
+            ASSERT_TRUE(foreign->readExact(4, count, 4, "record count").isOk());
+            EXPECT_EQ(uint8_t(count[0]) | uint8_t(count[1]) << 8 | uint8_t(count[2]) << 16 | uint8_t(count[3]) << 24, 4);
 
             Dataset other(&env);
             openOn(other);

@@ -95,6 +95,28 @@ protected:
         return int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)));
     }
 
+    // 600 rows and the index rebuilt whole: each tag's pages lie together, far from the other
+    // tags', so a batch that changes keys in several tags is several writes.
+    void spreadTagPages()
+    {
+        Dataset t(&env);
+        openOn(t, "T.DBF", true);
+        for (int i = 31; i <= 600; ++i)
+            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
+        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
+    }
+
+    // After killWriterAt() cut the first edit's index batch: the next open repairs it whole.
+    void expectCutEditRepaired()
+    {
+        Dataset t(&env);
+        openOn(t);
+        EXPECT_EQ(openIntents(), 0);
+        expectInStep(t);
+        ASSERT_TRUE(t.setOrder("NAME"));
+        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+    }
+
     // Every tag: one entry per row holding the row's current key; no live blank row.
     void expectInStep(Dataset &t)
     {
@@ -314,13 +336,7 @@ TEST_F(WriteIntentTest, AnIntentEndsOnlyOnceWhatItCoversIsOnTheDisk)
 // killed after the first of them (some pages in place, the rest not) is repaired whole.
 TEST_F(WriteIntentTest, KilledBetweenTheWritesOfOneIndexBatchIsRepairedWhole)
 {
-    {
-        Dataset t(&env);
-        openOn(t, "T.DBF", true);
-        for (int i = 31; i <= 600; ++i)
-            addRow(t, QString("N%1").arg(i), i, QString("C%1").arg(i % 7));
-        ASSERT_TRUE(t.reindex()) << t.lastError().message().toStdString();
-    }
+    spreadTagPages();
     for (bool together : {false, true}) {
         SCOPED_TRACE(together ? "pages written together" : "one after another");
         env.concurrentIoOnLocalDisk = together;
@@ -343,12 +359,7 @@ TEST_F(WriteIntentTest, KilledBetweenTheWritesOfOneIndexBatchIsRepairedWhole)
         ASSERT_GE(indexWrites, 3) << "the root header and at least two stretches of pages";
         killWriterAt("index-write:2");
         EXPECT_EQ(openIntents(), 1);
-        Dataset t(&env);
-        openOn(t);
-        EXPECT_EQ(openIntents(), 0);
-        expectInStep(t);
-        ASSERT_TRUE(t.setOrder("NAME"));
-        EXPECT_TRUE(t.seekExact("EDIT0")) << "the cut edit is in the index";
+        expectCutEditRepaired();
         if (HasFailure())
             return;
     }
@@ -397,6 +408,75 @@ TEST_F(WriteIntentTest, ReaderWithTheTableOpenRepairsWhatADeadWriterLeft)
         for (bool ok = reader.first(); ok; ok = reader.next())
             EXPECT_NE(reader.field("NAME").trimmed(), "") << "record " << reader.recNo();
         expectInStep(reader);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The engine before this one wrote its intent and write-ahead blocks as "INT1" and "RDO1",
+// with a byte-at-a-time FNV-1a checksum. A log it left, its writer killed in the middle of an
+// index batch, is replayed by this engine as well. The same blocks with a byte changed are
+// not used: shared, the table is refused until it is held alone, and then the index is built
+// from the rows.
+TEST_F(WriteIntentTest, ALogLeftByTheEarlierEngineIsReplayedAndATornOneIsNot)
+{
+    const auto fnv = [](const char *p, qsizetype n, uint64_t h) {
+        for (qsizetype i = 0; i < n; ++i) {
+            h ^= uint8_t(p[i]);
+            h *= 1099511628211ull;
+        }
+        return h;
+    };
+    const auto u32 = [](const QByteArray &b, qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | uint8_t(b[at + i]);
+        return v;
+    };
+    const auto put64 = [](QByteArray &b, qsizetype at, uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    spreadTagPages(); // a writer killed after the second write has left some pages new, some old
+    for (const bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "torn intent block" : "whole blocks");
+        killWriterAt("index-write:2");
+        ASSERT_EQ(openIntents(), 1);
+        const QString logPath = IntentLog::pathFor(file("T.DBF"));
+        QByteArray log = readFile(logPath);
+        const int slot = int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).indexOf(char(2)));
+        const qsizetype base = IntentLog::kDataBase + qsizetype(slot) * IntentLog::kSlotSize;
+        ASSERT_EQ(log.mid(base, 4), QByteArray("INT2"));
+        const qsizetype images = qsizetype(u32(log, base + 20)) + u32(log, base + 24);
+        log.replace(base, 4, "INT1");
+        put64(log, base + 32, fnv(log.constData() + base + 40, images, fnv(log.constData() + base, 32, 1469598103934665603ull)));
+        const qsizetype redo = base + ((40 + images + 7) & ~qsizetype(7));
+        ASSERT_EQ(log.mid(redo, 4), QByteArray("RDO2"));
+        const qsizetype body = u32(log, redo + 16);
+        log.replace(redo, 4, "RDO1");
+        put64(log, redo + 24, fnv(log.constData() + redo + 32, body, fnv(log.constData() + redo, 24, 1469598103934665603ull)));
+        if (torn) // a byte of the row's new image
+            log[base + 40 + images - 3] = char(log[base + 40 + images - 3] ^ 0x5A);
+        writeFile(logPath, log);
+
+        if (torn) {
+            Dataset t(&env);
+            t.setFolder(folder());
+            t.setTableName("T.DBF");
+            EXPECT_FALSE(t.open()) << "a torn block is not taken for the row's keys";
+            EXPECT_EQ(t.lastError().code(), Status::Code::Corruption);
+            EXPECT_EQ(openIntents(), 1);
+            // Held alone, the table gets its index built from the rows.
+            openOn(t, "T.DBF", true);
+            EXPECT_EQ(openIntents(), 0);
+            t.close();
+            openOn(t);
+            expectInStep(t);
+            if (HasFailure())
+                return;
+            continue;
+        }
+        expectCutEditRepaired();
         if (HasFailure())
             return;
     }

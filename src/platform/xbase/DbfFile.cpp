@@ -58,6 +58,9 @@ void DbfFile::unmap()
         ::munmap(const_cast<char *>(map_), mapLen_);
     map_ = nullptr;
     mapLen_ = 0;
+    if (headerView_)
+        ::munmap(headerView_, kHeaderViewLength);
+    headerView_ = nullptr;
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -377,12 +380,26 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
     }
 
     uint32_t recno = 0;
-    // Under our file lock nobody else appends: every append locks its new record before it
-    // writes a byte, and every record lies inside our range. The header lock would guard
+    // Under our file lock nobody else appends: every append locks its new record, or the
+    // first byte of the file range with the header byte, before it writes a byte, and both
+    // lie inside our range. The header lock would guard
     // against no one, so the append goes without it (and the record byte is not locked again:
     // an SMB server refuses a lock that overlaps one of the same handle).
     const bool headerLock = !fileLocked_ && !appendLocked_;
-    if (fileLocked_) {
+    // A record let go with the header lock is not locked on its own: one lock of the header
+    // byte and the file range's first byte keeps the append out of another user's file lock
+    // as the record's lock would (see Locker::headerWithFileProbe), and one call lets it go.
+    const bool probe = headerLock && !keepLocked && locker_.headerWithFileProbe().has_value();
+    if (probe) {
+        if (Status st = locker_.lockHeaderWithFileProbe(file_, lockTimeoutMs); !st)
+            return st;
+        auto count = countForAppend();
+        if (!count) {
+            locker_.unlockHeaderWithFileProbe(file_);
+            return count.status();
+        }
+        recno = *count + 1;
+    } else if (fileLocked_) {
         auto count = countForAppend();
         if (!count)
             return count.status();
@@ -414,7 +431,9 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
         }
         if (!headerLock)
             return;
-        if (keepRecord)
+        if (probe)
+            locker_.unlockHeaderWithFileProbe(file_);
+        else if (keepRecord)
             locker_.unlockHeader(file_);
         else // the header and the new record's lock in one release where nothing else of ours lies between them
             file_.unlockPair(locker_.headerRange().offset, locker_.recordRange(recno).offset);
@@ -524,7 +543,31 @@ Status DbfFile::writeHeaderShared()
     for (int i = 0; i < 4; ++i)
         bytes[3 + i] = char((count_ >> (8 * i)) & 0xFF);
     header_.recordCount = count_;
+    // On a disk of this PC every process reads and writes the file through the same pages of
+    // the system's cache: the seven bytes stored into a shared view of the header's page are
+    // there for every other user's read at once, as a write would put them, and go to the
+    // disk with the file's next flush. A header rewrite is then no call of its own (an append
+    // is one in each row of an event log). Where this PC may hold a write back (a network
+    // folder) it is written.
+    if (char *view = headerView()) {
+        std::memcpy(view + 1, bytes, sizeof bytes);
+        return Status::ok();
+    }
     return file_.write(1, bytes, sizeof bytes);
+}
+
+char *DbfFile::headerView()
+{
+    if (headerView_ || headerViewTried_)
+        return headerView_;
+    headerViewTried_ = true;
+    if (exclusive_ || readOnly() || writesWait_ || !file_.onLocalDisk())
+        return nullptr;
+    void *p = ::mmap(nullptr, kHeaderViewLength, PROT_READ | PROT_WRITE, MAP_SHARED, file_.descriptor(), 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    headerView_ = static_cast<char *>(p);
+    return headerView_;
 }
 
 Status DbfFile::writeHeaderExclusive()

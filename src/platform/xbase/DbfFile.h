@@ -9,8 +9,11 @@
 //   - appendRecord() runs under the header lock: count from the file size and, on a network
 //     folder, the header read afresh (the larger), lock the new record, write it at the end,
 //     rewrite the 32-byte header, release the header lock. The new record stays locked for
-//     the caller. Under this file's own file lock the header lock is not taken: nobody else
-//     can append then (every append locks its new record, which lies inside the range);
+//     the caller (a record let go at once is not locked on its own where the scheme allows:
+//     the header lock takes the file range's first byte with it, see
+//     Locker::headerWithFileProbe). Under this file's own file lock the header lock is not
+//     taken: nobody else can append then (every append locks its new record or that byte,
+//     both inside the range);
 //     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
 // Exclusive use: the count is kept in memory; on a local disk records are read through a
@@ -142,6 +145,10 @@ public:
 private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
+    // The writable view of the first page, made at the first use where it serves (see
+    // writeHeaderShared()); null elsewhere.
+    char *headerView();
+    static constexpr size_t kHeaderViewLength = 4096;
     // Takes the header lock and the lock of the record the next append gets; returns its number.
     Result<uint32_t> lockHeaderAndNextRecord(int lockTimeoutMs);
     Status writeHeaderExclusive();
@@ -185,6 +192,10 @@ private:
     // The read-only view of the records (exclusive use on a local disk).
     const char *map_ = nullptr;
     size_t mapLen_ = 0;
+    // The writable view of the header's first page (shared use on a local disk), see
+    // writeHeaderShared(); null until the first shared append, or where it cannot be made.
+    char *headerView_ = nullptr;
+    bool headerViewTried_ = false;
 };
 
 } // namespace dq::xbase

@@ -35,6 +35,13 @@ Locker::Range Locker::recordRange(uint32_t recno) const
     return {kFoxBase + int64_t(headerLength_) + (int64_t(recno) - 1) * int64_t(recordLength_), 1};
 }
 
+std::optional<Locker::Range> Locker::headerWithFileProbe() const
+{
+    if (scheme_ != LockScheme::FoxPro || productionIndex_ || headerLength_ < 2)
+        return std::nullopt;
+    return Range{kFoxBase, 2};
+}
+
 Locker::Range Locker::fileRange() const
 {
     if (scheme_ == LockScheme::Clipper)
@@ -57,6 +64,23 @@ void Locker::unlockHeader(DiskFile &file) const
 {
     const Range r = headerRange();
     file.unlock(r.offset, r.length);
+}
+
+Status Locker::lockHeaderWithFileProbe(DiskFile &file, int timeoutMs) const
+{
+    const std::optional<Range> r = headerWithFileProbe();
+    if (!r)
+        return Status::invalidArgument(file.path(), QStringLiteral("no header lock with the file lock's first byte in this scheme"));
+    Status st = file.lock(r->offset, r->length, DiskFile::LockKind::Exclusive, timeoutMs);
+    if (st.code() == Status::Code::LockTimeout)
+        return Status::lockTimeout(file.path(), QStringLiteral("append/header lock not obtained"));
+    return st;
+}
+
+void Locker::unlockHeaderWithFileProbe(DiskFile &file) const
+{
+    if (const std::optional<Range> r = headerWithFileProbe())
+        file.unlock(r->offset, r->length);
 }
 
 Status Locker::lockRecord(DiskFile &file, uint32_t recno, int timeoutMs) const

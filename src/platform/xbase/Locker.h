@@ -23,6 +23,7 @@
 #include "Environment.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace dq::xbase {
@@ -42,6 +43,15 @@ public:
     Range headerRange() const;
     Range recordRange(uint32_t recno) const;
     Range fileRange() const;
+    // The header byte together with the first byte of the file lock range, where the two
+    // touch and no record lock lies on either (FoxPro scheme without the production index
+    // flag): one lock that stands for the header lock and for the new record's lock of an
+    // append whose record is let go at once. The new record's lock only keeps the append
+    // out while another user holds the file lock (nobody can hold a lock on a record that
+    // does not exist yet: the header lock decides its number); the first byte of the file
+    // range is held by every file lock and by nothing else, so it tells the same. None
+    // where a record lock lies next to the header byte (the other schemes).
+    std::optional<Range> headerWithFileProbe() const;
 
     LockScheme scheme() const { return scheme_; }
     bool productionIndexFlag() const { return productionIndex_; }
@@ -49,6 +59,9 @@ public:
     // Each returns Ok or LockTimeout (after retrying for timeoutMs).
     Status lockHeader(DiskFile &file, int timeoutMs) const;
     void unlockHeader(DiskFile &file) const;
+    // headerWithFileProbe() locked and let go, waiting as lockHeader() does.
+    Status lockHeaderWithFileProbe(DiskFile &file, int timeoutMs) const;
+    void unlockHeaderWithFileProbe(DiskFile &file) const;
     Status lockRecord(DiskFile &file, uint32_t recno, int timeoutMs) const;
     void unlockRecord(DiskFile &file, uint32_t recno) const;
     // held: records this handle has locked already. Their bytes lie inside the file range

@@ -296,38 +296,22 @@ bool decodeBranch(const uint8_t *page, const KeyFormat &f, Node &out, std::strin
     return true;
 }
 
-void leafOffsets(const Node &node, const KeyFormat &f, std::vector<int> &offsets)
+void leafEncoding(const Node &node, const KeyFormat &f, std::vector<uint8_t> &bytes, std::vector<int> &offsets)
 {
     offsets.resize(size_t(node.n) + 1);
-    uint8_t tmp[260];
-    int off = kLeafHeader;
+    bytes.resize(kPageSize + 512);
+    size_t off = 0;
     const uint8_t *prev = node.prev.empty() ? nullptr : node.prev.data();
     for (int e = 0; e < node.n; ++e) {
-        offsets[size_t(e)] = off;
+        offsets[size_t(e)] = kLeafHeader + int(off);
+        if (bytes.size() < off + 260)
+            bytes.resize(bytes.size() * 2);
         const uint8_t *k = node.key(e, f.keyLen);
-        off += encodeLeafEntry(tmp, node.recSize, prev, k, node.rec[size_t(e)], f);
+        off += size_t(encodeLeafEntry(bytes.data() + off, node.recSize, prev, k, node.rec[size_t(e)], f));
         prev = k;
     }
-    offsets[size_t(node.n)] = off;
-}
-
-int encodeLeafImage(Node &node, const KeyFormat &f)
-{
-    uint8_t buf[kPageSize + 256];
-    int off = 0;
-    const uint8_t *prev = node.prev.empty() ? nullptr : node.prev.data();
-    for (int e = 0; e < node.n; ++e) {
-        const uint8_t *k = node.key(e, f.keyLen);
-        off += encodeLeafEntry(buf + off, node.recSize, prev, k, node.rec[size_t(e)], f);
-        prev = k;
-        if (kLeafHeader + off > int(kPageSize)) {
-            node.imageValid = false; // does not fit: the caller splits
-            return kLeafHeader + off;
-        }
-    }
-    node.image.assign(buf, buf + off);
-    node.imageValid = true;
-    return kLeafHeader + off;
+    offsets[size_t(node.n)] = kLeafHeader + int(off);
+    bytes.resize(off);
 }
 
 bool encodeNode(const Node &node, const KeyFormat &f, uint8_t *page)

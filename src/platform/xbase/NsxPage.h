@@ -138,11 +138,11 @@ bool decodeBranch(const uint8_t *page, const KeyFormat &f, Node &out, std::strin
 // Encodes a node into a zeroed 1024-byte page. For a leaf returns false when the entries do
 // not fit (the caller splits first).
 bool encodeNode(const Node &node, const KeyFormat &f, uint8_t *page);
-// Start offsets of a leaf's entries when encoded (n + 1 values; the last is the end).
-void leafOffsets(const Node &node, const KeyFormat &f, std::vector<int> &offsets);
-// Encodes a leaf's entries into node.image; it is kept (imageValid) when it fits a page.
-// Returns the end of the entries as on a page.
-int encodeLeafImage(Node &node, const KeyFormat &f);
+// A leaf's entries encoded one after another (however many pages they would fill) into
+// bytes, and their start offsets as on a page (n + 1 values; the last is the end). Any run
+// of the entries is encoded the same way on a page of its own whose previous key is the one
+// before the run: a split cuts its pages' images out of these bytes.
+void leafEncoding(const Node &node, const KeyFormat &f, std::vector<uint8_t> &bytes, std::vector<int> &offsets);
 // Size of the encoded leaf entry at p (S = 0 means 256).
 inline int leafEntrySize(const uint8_t *p, int recSize) { return p[recSize] == 0 ? 256 : p[recSize]; }
 

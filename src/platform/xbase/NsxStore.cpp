@@ -245,12 +245,16 @@ bool NsxStore::asInFile(uint32_t addr, uint8_t *out) const
 
 NsxStatus NsxStore::writeAt(uint64_t offset, const uint8_t *data, size_t len)
 {
-    // What the file holds from here on: whole pages are kept as written, a part of one
-    // (a tag's root, the root header) is forgotten.
-    forgetAsInFile(offset, len);
-    if (offset % kPageSize == 0)
-        for (size_t at = 0; at + kPageSize <= len; at += kPageSize)
+    // What the file holds from here on: whole pages are kept as written (over what was kept
+    // of them), a part of one (a tag's root, the root header) is forgotten.
+    if (offset % kPageSize == 0) {
+        size_t at = 0;
+        for (; at + kPageSize <= len; at += kPageSize)
             keepAsInFile(uint32_t(large_ ? (offset + at) / kPageSize : offset + at), data + at);
+        forgetAsInFile(offset + at, len - at);
+    } else {
+        forgetAsInFile(offset, len);
+    }
     if (staging_) {
         staging_->push_back(NsxWrite{offset, QByteArray(reinterpret_cast<const char *>(data), qsizetype(len))});
         if (offset + len > realSize_)
@@ -287,8 +291,16 @@ NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
     if (writes.empty())
         return NsxStatus::ok();
     const auto bytesOf = [](const NsxWrite &w) { return reinterpret_cast<const uint8_t *>(w.bytes.constData()); };
+    // The staging of these writes (writeAt) has noted already what the file holds after them.
+    const auto write = [&](const NsxWrite &w) {
+        unsynced_ = true;
+        NsxStatus s = writeThrough(w.offset, bytesOf(w), size_t(w.bytes.size()));
+        if (s)
+            realSize_ = std::max<uint64_t>(realSize_, w.offset + uint64_t(w.bytes.size()));
+        return s;
+    };
     const NsxWrite &header = writes.back();
-    NsxStatus s = writeAt(header.offset, bytesOf(header), size_t(header.bytes.size()));
+    NsxStatus s = write(header);
     const size_t pages = writes.size() - 1;
     if (s && options_.concurrentWrites && pages > 1) {
         // The record in the intent log makes the pages independent of one another: a batch
@@ -312,7 +324,7 @@ NsxStatus NsxStore::writeRecorded(const std::vector<NsxWrite> &writes)
     } else {
         for (size_t i = 0; s && i < pages; ++i) {
             crashPoint("index-write");
-            s = writeAt(writes[i].offset, bytesOf(writes[i]), size_t(writes[i].bytes.size()));
+            s = write(writes[i]);
         }
     }
     // The root header is not written again: its bytes went out first and every page after it;
@@ -1060,6 +1072,7 @@ NsxStatus NsxStore::endWrite()
         return NsxStatus::ok();
     // Pages fetched ahead hold the file as it was before this batch: they go with it.
     fetchedAhead_.clear();
+    settleDescents();
 
     NsxStatus result = batchError_;
     if (result.isOk() && beforeFlush_) {

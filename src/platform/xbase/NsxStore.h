@@ -161,6 +161,10 @@ public:
     // Pages fetched ahead are kept raw until used, the batch ends or the caches are dropped;
     // a read that fails here is left to the change, which reads the page again itself.
     void fetchAhead(const std::vector<Reach> &reaches);
+    // The pages a walk went through become the last walk's (see fetchAhead).
+    void noteReached(std::vector<uint32_t> reached);
+    // Ends the noting of the pages a change descends to (made in place of the walk ahead).
+    void settleDescents();
     // Pages read together: a first page and the pages after it.
     struct Span {
         uint32_t first = 0;
@@ -246,6 +250,9 @@ public:
     std::unordered_map<uint32_t, Page> fetchedAhead_; // pages fetched ahead, not yet used
     std::vector<uint32_t> lastReached_;  // the pages the last fetchAhead() went through, ascending
     std::vector<uint32_t> reachedTwice_; // those the one before it went through as well
+    // While set, every page a descent reaches is noted here: a change whose walk ahead was left
+    // out (all at hand on a local disk) counts as that walk.
+    std::optional<std::vector<uint32_t>> descents_;
     std::unordered_map<uint32_t, Page> asInFile_;     // see keepAsInFile()
     uint64_t gen_ = 1;
     uint64_t countEpoch_ = 1;

@@ -116,6 +116,18 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
 {
     if (options_.exclusive || writeDepth_ == 0)
         return;
+    settleDescents();
+    // Where a page read is no round trip (a local disk) and pages are at hand (nobody changed
+    // the index since this process last used it), the walk would only repeat the descents the
+    // change makes, and a page found missing is read where it is needed. The pages those
+    // descents reach stand for the walk's (settled when the batch ends).
+    if (!options_.concurrentReads && !cache_.empty()) {
+        descents_.emplace();
+        for (const Reach &r : reaches)
+            if (r.tag->header != 0)
+                descents_->push_back(r.tag->header);
+        return;
+    }
     // The pages of addrs that are not at hand, read ahead; a failed read is dropped.
     auto fetch = [this](std::vector<uint32_t> addrs) {
         std::vector<Span> spans = spansOf(std::move(addrs), true);
@@ -183,6 +195,11 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
         }
         walks = std::move(deeper);
     }
+    noteReached(std::move(reached));
+}
+
+void NsxStore::noteReached(std::vector<uint32_t> reached)
+{
     std::sort(reached.begin(), reached.end());
     reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
     if (reached.size() > kReachedKept)
@@ -191,6 +208,15 @@ void NsxStore::fetchAhead(const std::vector<Reach> &reaches)
     std::set_intersection(reached.begin(), reached.end(), lastReached_.begin(), lastReached_.end(),
                           std::back_inserter(reachedTwice_));
     lastReached_ = std::move(reached);
+}
+
+void NsxStore::settleDescents()
+{
+    if (!descents_)
+        return;
+    std::vector<uint32_t> reached = std::move(*descents_);
+    descents_.reset();
+    noteReached(std::move(reached));
 }
 
 const uint8_t *NsxStore::prevKey(const Path &path, int level, int keyLen) const
@@ -213,6 +239,8 @@ NsxResult<Node *> NsxStore::descendTo(TagState &tag, Path &path, uint32_t addr)
     NsxResult<Node *> node = load(tag, addr, prevKey(path, path.depth, tag.fmt.keyLen));
     if (!node)
         return node;
+    if (descents_)
+        descents_->push_back(addr);
     if ((*node)->tailPending)
         if (NsxStatus s = checkBranchTail(tag, path, **node); !s)
             return s;
@@ -626,14 +654,17 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
         leaf->insertEntry(pos, key, rec, 0, keyLen);
         if (recSizeFor(rec) > leaf->recSize)
             leaf->recSize = uint8_t(recSizeFor(rec));
-        if (encodeLeafImage(*leaf, tag.fmt) <= int(kPageSize))
-            return NsxStatus::ok();
     }
 
+    // The leaf encoded whole, once: its image when it fits, else the images of both halves.
     std::vector<int> offsets;
-    leafOffsets(*leaf, tag.fmt, offsets);
-    if (offsets.back() <= int(kPageSize))
+    std::vector<uint8_t> bytes;
+    leafEncoding(*leaf, tag.fmt, bytes, offsets);
+    if (offsets.back() <= int(kPageSize)) {
+        leaf->image = std::move(bytes);
+        leaf->imageValid = true;
         return NsxStatus::ok();
+    }
 
     // Split once: entries from the first one starting at byte 592 on leave this page; that
     // entry goes up, the rest go to a new leaf encoded against it.
@@ -657,10 +688,14 @@ NsxStatus NsxStore::leafInsert(TagState &tag, Path &path, const uint8_t *key, ui
     leaf->root = false;
     // One split always suffices unless the record-number size jumped by two bytes at once
     // (a leaf of a table under 65,536 records taking record 16,777,216 or later).
-    std::vector<int> rightOffsets;
-    leafOffsets(*sibling, tag.fmt, rightOffsets);
-    if (rightOffsets.back() > int(kPageSize))
+    if (kLeafHeader + offsets.back() - offsets[size_t(h + 1)] > int(kPageSize))
         return NsxStatus::notSupported(path_, QStringLiteral("tag %1: record %2 does not fit the leaf it belongs to").arg(tag.info.name).arg(rec));
+    // The entries before the separator keep their bytes; the sibling's first entry was
+    // encoded against the separator, its previous key now as before.
+    leaf->image.assign(bytes.begin(), bytes.begin() + (offsets[size_t(h)] - kLeafHeader));
+    leaf->imageValid = true;
+    sibling->image.assign(bytes.begin() + (offsets[size_t(h + 1)] - kLeafHeader), bytes.end());
+    sibling->imageValid = true;
 
     // Carry the separator up; each full branch on the way splits.
     std::vector<uint8_t> carryKey = std::move(sepKey);

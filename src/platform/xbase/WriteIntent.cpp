@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <bit>
 #include <cstring>
 
 namespace dq::xbase {
@@ -10,8 +11,12 @@ namespace dq::xbase {
 namespace {
 
 constexpr char kMagic[8] = {'D', 'Q', 'I', 'N', 'T', 'E', 'N', 'T'};
-constexpr uint32_t kIntentMagic = 0x31544E49; // "INT1"
-constexpr uint32_t kRedoMagic = 0x314F4452;   // "RDO1"
+// Blocks are written with the second magic of each pair and its checksum; a block of the
+// first (left by an engine from before) is read with the byte checksum it was written with.
+constexpr uint32_t kIntentMagic1 = 0x31544E49; // "INT1"
+constexpr uint32_t kRedoMagic1 = 0x314F4452;   // "RDO1"
+constexpr uint32_t kIntentMagic = 0x32544E49;  // "INT2"
+constexpr uint32_t kRedoMagic = 0x324F4452;    // "RDO2"
 constexpr int kIntentHeader = 40;
 constexpr int kRedoHeader = 32;
 constexpr uint32_t kTooLarge = 0xFFFFFFFFu;
@@ -45,14 +50,63 @@ uint64_t getU64(const char *p)
     return v;
 }
 
-// FNV-1a over the bytes: enough to tell a block written whole from a torn or stale one.
-uint64_t checksum(const char *data, qsizetype n, uint64_t h = 1469598103934665603ull)
+// FNV-1a over the bytes: the checksum of the first blocks (INT1, RDO1), a byte at a time.
+uint64_t checksumBytes(const char *data, qsizetype n, uint64_t h = 1469598103934665603ull)
 {
     for (qsizetype i = 0; i < n; ++i) {
         h ^= uint8_t(data[i]);
         h *= 1099511628211ull;
     }
     return h;
+}
+
+uint64_t loadLe64(const char *p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+// One step of the word checksum: every step is a bijection of the state for a given word, so
+// a block that differs from the one written in a single word never checks out.
+inline uint64_t mixWord(uint64_t h, uint64_t w)
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The checksum of the blocks written now (INT2, RDO2): eight bytes at a time in four
+// independent lanes, the length and the last bytes folded in at the end. Enough to tell a
+// block written whole from a torn or stale one, at a small part of the byte checksum's cost
+// (a write-ahead block holds every page image of its batch).
+uint64_t checksum(const char *data, qsizetype n, uint64_t seed = 1469598103934665603ull)
+{
+    uint64_t a = seed, b = seed ^ 0x6A09E667F3BCC908ull, c = seed ^ 0xBB67AE8584CAA73Bull, d = seed ^ 0x3C6EF372FE94F82Bull;
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a = mixWord(a, loadLe64(data + i));
+        b = mixWord(b, loadLe64(data + i + 8));
+        c = mixWord(c, loadLe64(data + i + 16));
+        d = mixWord(d, loadLe64(data + i + 24));
+    }
+    for (; i + 8 <= n; i += 8)
+        a = mixWord(a, loadLe64(data + i));
+    uint64_t tail = 0;
+    for (qsizetype k = 0; i + k < n; ++k)
+        tail |= uint64_t(uint8_t(data[i + k])) << (8 * k);
+    uint64_t h = mixWord(a, tail);
+    h = mixWord(h, b);
+    h = mixWord(h, c);
+    h = mixWord(h, d);
+    return mixWord(h, uint64_t(n));
+}
+
+// The checksum a block of the given magic was written with.
+uint64_t checksumOf(bool first, const char *data, qsizetype n, uint64_t seed = 1469598103934665603ull)
+{
+    return first ? checksumBytes(data, n, seed) : checksum(data, n, seed);
 }
 
 int64_t slotBase(int slot) { return IntentLog::kDataBase + int64_t(slot) * IntentLog::kSlotSize; }
@@ -273,8 +327,9 @@ IntentLog::Intent IntentLog::readSlot(int slot)
     const int64_t base = slotBase(slot);
     char head[kIntentHeader];
     auto n = file_.readSome(base, head, kIntentHeader);
-    if (!n || *n != kIntentHeader || getU32(head) != kIntentMagic)
+    if (!n || *n != kIntentHeader || (getU32(head) != kIntentMagic && getU32(head) != kIntentMagic1))
         return in;
+    const bool first = getU32(head) == kIntentMagic1;
     const uint32_t seq = getU32(head + 4);
     const uint32_t bl = getU32(head + 20), al = getU32(head + 24);
     if (qsizetype(bl) + al > kSlotSize / 2)
@@ -283,7 +338,7 @@ IntentLog::Intent IntentLog::readSlot(int slot)
     n = file_.readSome(base + kIntentHeader, images.data(), images.size());
     if (!n || *n != images.size())
         return in;
-    if (checksum(images.constData(), images.size(), checksum(head, 32)) != getU64(head + 32))
+    if (checksumOf(first, images.constData(), images.size(), checksumOf(first, head, 32)) != getU64(head + 32))
         return in;
     in.readable = true;
     in.kind = Kind(uint8_t(head[8]));
@@ -295,14 +350,15 @@ IntentLog::Intent IntentLog::readSlot(int slot)
     const int64_t redoAt = base + alignUp(kIntentHeader + qsizetype(bl) + al);
     char rh[kRedoHeader];
     n = file_.readSome(redoAt, rh, kRedoHeader);
-    if (!n || *n != kRedoHeader || getU32(rh) != kRedoMagic || getU32(rh + 4) != seq)
+    // A write-ahead block goes with an intent block of its own generation.
+    if (!n || *n != kRedoHeader || getU32(rh) != (first ? kRedoMagic1 : kRedoMagic) || getU32(rh + 4) != seq)
         return in;
     const uint32_t len = getU32(rh + 16);
     if (redoAt + kRedoHeader + int64_t(len) > base + kSlotSize)
         return in;
     QByteArray body(qsizetype(len), '\0');
     n = file_.readSome(redoAt + kRedoHeader, body.data(), body.size());
-    if (!n || *n != body.size() || checksum(body.constData(), body.size(), checksum(rh, 24)) != getU64(rh + 24))
+    if (!n || *n != body.size() || checksumOf(first, body.constData(), body.size(), checksumOf(first, rh, 24)) != getU64(rh + 24))
         return in;
     in.versionBefore = getU16(rh + 8);
     const uint32_t count = getU32(rh + 12);

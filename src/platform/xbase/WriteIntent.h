@@ -35,8 +35,9 @@
 // 512 + i: directory byte of slot i (0 free, 1 owned and idle, 2 intent); slot i's data at
 // kDataBase + i * kSlotSize: the intent block (header, before image, after image), then at
 // the next multiple of 8 the write-ahead block (header, then offset/length/bytes per write).
-// Both blocks carry a sequence number and a checksum; a block that does not check out is
-// treated as never written.
+// Both blocks carry a sequence number and a checksum (eight bytes at a time; blocks "INT1"
+// and "RDO1" of an earlier engine carry a byte checksum and are read as well); a block that
+// does not check out is treated as never written.
 
 #include "DiskFile.h"
 #include "NsxFile.h"
