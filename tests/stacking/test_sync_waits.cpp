@@ -67,10 +67,13 @@ TEST(SyncWaits, AHangingServerLeavesTheWindowAnsweringAndTheCancelWorks)
     auto updates = [&] { return server.bodiesTo("/customerUpdate").size(); };
     bool cancelled = false;
     xdesk::Steps steps;
-    steps.then("the post waits on the server with the progress window up", [&] { return updates() == 1 && progressWindow(); },
+    // The progress window comes up with the keyboard; the user clicks the sync window behind it,
+    // which takes keys meanwhile: F10 and typing reach its search box.
+    steps.then("the post waits on the server with the progress window up and active",
+               [&] { return updates() == 1 && progressWindow() && QApplication::activeWindow() == progressWindow(); },
                [&] {
-                   // The sync window takes keys meanwhile: F10 and typing reach its search box.
-                   w.activateWindow();
+                   QTableWidget *grid = w.Grid(DQSyncLogic::Waiting);
+                   xdesk::click(grid, QPoint(grid->width() / 2, grid->height() - 20));
                })
         .then("the sync window has the keyboard again", [&] { return QApplication::activeWindow() == &w; },
               [&] { xdesk::keys({"F10"}); xdesk::type("abc"); })
