@@ -76,15 +76,8 @@ bool DQEventLogic::append(Dataset &table, const QString &kind, const QString &ac
 
 void DQEventLogic::withdraw(Dataset &table, uint32_t recNo)
 {
-    if (recNo == 0 || !table.isOpen() || !table.go(recNo))
-        return;
-    if (lockLiveRow(table) != RowState::Live)
-        return;
-    if (!table.deleteRecord()) {
-        takeBack(table);
-        return;
-    }
-    storeRow(table, nullptr);
+    if (recNo != 0 && table.isOpen() && table.go(recNo))
+        withdrawStoredRow(table);
 }
 
 Condition DQEventLogic::rangeCondition(const DQScope92Logic::Result &range)
