@@ -305,9 +305,13 @@ public:
         const qsizetype colon = to.lastIndexOf(QLatin1Char(':'));
         if (colon <= 0)
             return;
+        bool portOk = false;
+        const uint port = to.mid(colon + 1).toUInt(&portOk);
+        if (!portOk || port == 0 || port > 65535)
+            return;
         sockaddr_in a {};
         a.sin_family = AF_INET;
-        a.sin_port = htons(quint16(to.mid(colon + 1).toUInt()));
+        a.sin_port = htons(quint16(port));
         if (::inet_pton(AF_INET, to.left(colon).toLatin1().constData(), &a.sin_addr) != 1)
             return;
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -318,6 +322,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    bool open() const { return fd_ >= 0; }
     StepMarks(const StepMarks &) = delete;
     StepMarks &operator=(const StepMarks &) = delete;
     void send(const QString &step) const
@@ -347,7 +352,12 @@ dq::xbase::IoCounts countsSince(const dq::xbase::IoCounts &from) { return dq::xb
 int count(const QString &folder, const QStringList &args)
 {
     const int rounds = qMax(1, option(args, QStringLiteral("--rounds"), QStringLiteral("1")).toInt());
-    const StepMarks marks(option(args, QStringLiteral("--mark")));
+    const QString markTo = option(args, QStringLiteral("--mark"));
+    const StepMarks marks(markTo);
+    if (!markTo.isEmpty() && !marks.open()) {
+        err << "--mark needs an IPv4 address and a port, as 127.0.0.1:9999: " << markTo << "\n";
+        return 2;
+    }
     QTemporaryDir pc;
     dq::setProgramFolder(pc.path());
     xSetMessageAnswerer([](const MessageEvent &e) {
