@@ -3,15 +3,13 @@
 # machine's traffic (tshark fields, see share-vm-test.sh): per step, averaged over its rounds,
 #   - requests by kind (SMB2 commands, a compound's commands each; NFSv4 calls by their main
 #     operation, with the lock and attribute operations inside them),
-#   - round trips: exchanges with the server (an SMB2 compound is one),
-#   - waits: the round trips in sequence, the ones the program waited for one after the other.
-#     A request sent while another is still unanswered overlaps it and adds no wait.
+#   - round trips: exchanges with the server (an SMB2 compound is one).
 #
 #   requests-by-step.py FIELDS MARK_PORT CLIENT_IP [--list STEP]
 #
 # FIELDS: tshark -T fields -E separator='|' with frame.number, frame.time_relative, ip.src,
-# udp.dstport, udp.payload, smb2.flags.response, smb2.cmd, smb2.msg_id, rpc.msgtyp, rpc.xid,
-# nfs.main_opcode, nfs.opcode. --list STEP prints every request of the last round of STEP.
+# udp.dstport, udp.payload, smb2.flags.response, smb2.cmd, rpc.msgtyp, nfs.main_opcode,
+# nfs.opcode (the client's frames). --list STEP prints every request of the last round of STEP.
 import collections
 import sys
 
@@ -32,18 +30,17 @@ seen = collections.defaultdict(lambda: collections.defaultdict(collections.Count
 rounds = collections.defaultdict(collections.Counter)
 listing = collections.defaultdict(dict)
 cur, lines, runs = collections.Counter(), [], 0
-outstanding = set()  # requests sent and not answered yet
 
 
 def split(v):
-    return [x for x in v.split(',')] if v else []
+    return v.split(',') if v else []
 
 
 for line in open(fields):
     f = line.rstrip('\n').split('|')
-    if len(f) < 12:
+    if len(f) < 10:
         continue
-    num, t, src, dport, payload, resp, cmds, mids, msgtyp, xids, mainop, ops = f[:12]
+    num, t, src, dport, payload, resp, cmds, msgtyp, mainop, ops = f[:10]
     if dport == port and payload:
         step = bytes.fromhex(payload.replace(':', '')).decode(errors='replace').split()[-1]
         runs += step == 'first-save'
@@ -53,41 +50,28 @@ for line in open(fields):
         listing[share][step] = lines
         cur, lines = collections.Counter(), []
         continue
+    if src != client:
+        continue
     if cmds:
-        c, r, m = split(cmds), split(resp), split(mids)
-        for i, cmd in enumerate(c):
-            is_resp = i < len(r) and r[i] not in ('0', 'False')
-            key = ('smb', m[i] if i < len(m) else num)
-            if is_resp:
-                outstanding.discard(key)
-                continue
-            if src != client:
-                continue
-            if i == 0:
+        r = split(resp)
+        first = True
+        for i, cmd in enumerate(split(cmds)):
+            if i < len(r) and r[i] not in ('0', 'False'):
+                continue  # a response
+            if first:
                 cur['round trips'] += 1
-                if not outstanding:
-                    cur['waits'] += 1
             kind = smb.get(int(cmd), 'cmd%s' % cmd)
             cur['SMB2 ' + kind] += 1
-            lines.append('%s %s%s' % (t, kind, '' if i == 0 else ' (compound)'))
-            outstanding.add(key)
-    elif msgtyp and xids:
-        key = ('nfs', xids.split(',')[0])
-        if msgtyp.split(',')[0] == '1':
-            outstanding.discard(key)
-            continue
-        if src != client or not mainop:
-            continue
+            lines.append('%s %s%s' % (t, kind, '' if first else ' (compound)'))
+            first = False
+    elif msgtyp.split(',')[0] == '0' and mainop:
         cur['round trips'] += 1
-        if not outstanding:
-            cur['waits'] += 1
         main = nfs.get(int(mainop.split(',')[0]), 'op%s' % mainop)
         cur['NFS call ' + main] += 1
         inner = [nfs.get(int(o), o) for o in ops.split(',') if o and int(o) in (9, 12, 13, 14)]
         for o in inner:
             cur['NFS op ' + o] += 1
         lines.append('%s %s %s' % (t, main, ' '.join(inner)))
-        outstanding.add(key)
 
 for sh in ('smb', 'nfs'):
     steps = seen.get(sh, {})
@@ -105,9 +89,9 @@ for sh in ('smb', 'nfs'):
     for st in ('new-person', 'edit'):
         c = out[st]
         kinds = ', '.join('%s %.1f' % (k.split(' ', 1)[1], v) for k, v in sorted(c.items(), key=lambda kv: -kv[1])
-                          if k not in ('round trips', 'waits'))
-        print('%s %s: round trips %.1f, waits in sequence %.1f (%d rounds): %s'
-              % (sh, st, c['round trips'], c['waits'], rounds[sh][st if st != 'new-person' else 'save-new'], kinds))
+                          if k != 'round trips')
+        print('%s %s: round trips %.1f (%d rounds): %s'
+              % (sh, st, c['round trips'], rounds[sh][st if st != 'new-person' else 'save-new'], kinds))
     if list_step:
         print('%s %s, last round:' % (sh, list_step))
         for l in listing[sh].get(list_step, []):

@@ -390,76 +390,21 @@ for s in local smb nfs; do
      | sort -k2 -nr | head -6 | paste -sd ';' -)
   log "$s: waits by place per save: ${places:--}"
 done
-# The server's requests per step of dqshare count (averaged over its rounds), from the capture:
-# SMB2 commands (a compound counted once per command, and once as a round trip) and NFSv4
-# RPC calls by their main operation, with the operations inside them.
+# The server's requests per step of dqshare count (averaged over its rounds), from the capture
+# (scripts/requests-by-step.py).
 requests_by_step() {
   [ -s "$work/count.pcap" ] || { log "no capture of the counted saves"; return 1; }
-  tshark -r "$work/count.pcap" -T fields -E separator='|' -e frame.number -e udp.dstport -e udp.payload \
-    -e smb2.flags.response -e smb2.cmd -e rpc.msgtyp -e nfs.main_opcode -e nfs.opcode \
+  tshark -r "$work/count.pcap" -T fields -E separator='|' -e frame.number -e frame.time_relative -e ip.src \
+    -e udp.dstport -e udp.payload -e smb2.flags.response -e smb2.cmd -e rpc.msgtyp -e nfs.main_opcode -e nfs.opcode \
     -Y "ip.src == ${vm_ip[0]} && ((udp.dstport == $mark_port && !icmp) || smb2 || (rpc.msgtyp == 0 && nfs))" \
     > "$work/count-frames.txt" 2>/dev/null
-  python3 - "$work/count-frames.txt" "$mark_port" > "$work/results/requests.txt" <<'PY'
-import collections, sys
-smb = {0: 'NEGOTIATE', 1: 'SESSION_SETUP', 3: 'TREE_CONNECT', 4: 'TREE_DISCONNECT', 5: 'CREATE', 6: 'CLOSE', 7: 'FLUSH',
-       8: 'READ', 9: 'WRITE', 10: 'LOCK', 11: 'IOCTL', 12: 'CANCEL', 13: 'ECHO', 14: 'QUERY_DIRECTORY',
-       15: 'CHANGE_NOTIFY', 16: 'QUERY_INFO', 17: 'SET_INFO', 18: 'OPLOCK_BREAK'}
-nfs = {3: 'ACCESS', 4: 'CLOSE', 5: 'COMMIT', 6: 'CREATE', 8: 'DELEGRETURN', 9: 'GETATTR', 10: 'GETFH', 12: 'LOCK',
-       13: 'LOCKT', 14: 'LOCKU', 15: 'LOOKUP', 18: 'OPEN', 21: 'OPEN_DOWNGRADE', 22: 'PUTFH', 24: 'PUTROOTFH',
-       25: 'READ', 26: 'READDIR', 28: 'REMOVE', 29: 'RENAME', 31: 'RESTOREFH', 32: 'SAVEFH', 34: 'SETATTR',
-       38: 'WRITE', 39: 'RELEASE_LOCKOWNER', 53: 'SEQUENCE', 45: 'FREE_STATEID', 55: 'TEST_STATEID'}
-port = sys.argv[2]
-# share -> step -> Counter; rounds counted per share and step. The counts run on the SMB
-# share first, then on NFS: each begins with its first person ("first-save").
-seen = collections.defaultdict(lambda: collections.defaultdict(collections.Counter))
-rounds = collections.defaultdict(collections.Counter)
-cur, runs = collections.Counter(), 0
-for line in open(sys.argv[1]):
-    f = line.rstrip('\n').split('|')
-    if len(f) < 8:
-        continue
-    num, dport, payload, resp, cmds, msgtyp, mainop, ops = f[:8]
-    if dport == port and payload:
-        step = bytes.fromhex(payload.replace(':', '')).decode(errors='replace').split()[-1]
-        runs += step == 'first-save'
-        share = ('smb', 'nfs', 'other')[min(runs, 3) - 1] if runs else 'other'
-        seen[share][step].update(cur)
-        rounds[share][step] += 1
-        cur = collections.Counter()
-        continue
-    if cmds and resp:
-        flags = resp.split(',')
-        kinds = [smb.get(int(c), 'cmd%s' % c) for c, r in zip(cmds.split(','), flags) if r in ('0', 'False')]
-        if kinds:
-            cur['smb-frames'] += 1
-            for k in kinds:
-                cur['SMB2 ' + k] += 1
-    elif msgtyp == '0' and mainop:
-        cur['nfs-calls'] += 1
-        cur['NFS call ' + nfs.get(int(mainop.split(',')[0]), 'op%s' % mainop)] += 1
-        for o in ops.split(','):
-            if o and int(o) in (9, 12, 14, 13):
-                cur['NFS op ' + nfs[int(o)]] += 1
-for sh in ('smb', 'nfs'):
-    steps = seen.get(sh, {})
-    if not steps:
-        continue
-    whole = collections.Counter()
-    for st in ('propose', 'check', 'save-new'):
-        n = max(rounds[sh][st], 1)
-        for k, v in steps.get(st, {}).items():
-            whole[k] += v / n
-    out = {'new-person': whole}
-    for st in ('save-new', 'edit'):
-        n = max(rounds[sh][st], 1)
-        out[st] = collections.Counter({k: v / n for k, v in steps.get(st, {}).items()})
-    for st in ('new-person', 'edit'):
-        c = out[st]
-        trips = c['smb-frames'] if sh == 'smb' else c['nfs-calls']
-        kinds = ', '.join('%s %.1f' % (k.split(' ', 1)[1], v) for k, v in sorted(c.items(), key=lambda kv: -kv[1])
-                          if k not in ('smb-frames', 'nfs-calls'))
-        print('%s %s: round trips %.1f (%d rounds): %s' % (sh, st, trips, rounds[sh][st if st != 'new-person' else 'save-new'], kinds))
-PY
+  python3 "$here/scripts/requests-by-step.py" "$work/count-frames.txt" "$mark_port" "${vm_ip[0]}" \
+    > "$work/results/requests.txt"
+  # One round of each step, request by request, for a look at where they go.
+  for st in save-new edit; do
+    python3 "$here/scripts/requests-by-step.py" "$work/count-frames.txt" "$mark_port" "${vm_ip[0]}" --list "$st" \
+      > "$work/results/requests-$st.txt"
+  done
 }
 if requests_by_step; then
   while read -r line; do log "requests per step: $line"; done < "$work/results/requests.txt"

@@ -29,7 +29,9 @@ int wholeFileCreateBeside(const QByteArray &target, QByteArray *tempPath)
         int fd;
         {
             const TimedCall call(Op::Open);
-            fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Written through (O_DSYNC): the file's one write is on the disk when it returns,
+            // as a write and a flush would leave it, in one call (on a share one round trip).
+            fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_DSYNC, 0666);
         }
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -75,10 +77,6 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reaso
         return false;
     }
     bool ok = wholeFileWriteAll(fd, bytes);
-    if (ok) {
-        const TimedCall call(Op::Sync);
-        ok = ::fdatasync(fd) == 0;
-    }
     int err = ok ? 0 : errno;
     xbase::io::count(Op::Close);
     if (::close(fd) != 0 && ok) {

@@ -9,7 +9,7 @@
 namespace dq {
 
 // Replaces the file at path (or creates it) with bytes in one step: the bytes are written to
-// a new file beside it, flushed to the disk and renamed over it, so a reader sees the old
+// a new file beside it, written through to the disk and renamed over it, so a reader sees the old
 // text or the new one, never a part, and a writer killed half-way leaves the old file. The
 // folder is made when the first write finds it missing; nothing is looked at beforehand.
 // False on failure, with the system's reason in *reason when given.

@@ -174,7 +174,7 @@ TEST(XModuleFiles, AMemoFileIsWrittenWholeAndItsFolderMadeOnlyWhenMissing)
         EXPECT_EQ(n.stats + n.reads, 0u);
         EXPECT_EQ(n.opens, c.opens);
         EXPECT_EQ(n.writes, c.writes);
-        EXPECT_EQ(n.syncs, 1u);
+        EXPECT_EQ(n.syncs, 0u); // written through: on the disk without a flush of its own
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), dq::cp949::encode(u(c.text) + QStringLiteral("\r\n")));

@@ -7,10 +7,12 @@
 #include "CrashPoint.h"
 #include "Dataset.h"
 #include "DiskFile.h"
+#include "IoCounts.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
 #include "WriteIntent.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -58,6 +60,7 @@ protected:
         if (pid == 0) {
             armCrashPoint(point);
             Dataset t(&env);
+            t.setCommitLevel(childLevel);
             t.setFolder(folder());
             t.setTableName("T.DBF");
             if (!t.open())
@@ -82,6 +85,9 @@ protected:
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << point << " was not reached";
     }
+
+    // The commit level of the writer killWriterAt() starts.
+    CommitLevel childLevel = CommitLevel::Normal;
 
     bool onLocalDisk()
     {
@@ -157,6 +163,7 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         const char *point;
         bool byWriter; // repaired by a dataset that had the table open before the kill
         bool together = false; // the index pages written several at once (a network folder)
+        bool through = false;  // the full commit, each file writing through (an SMB share)
     } cases[] = {
         // The few pages of each of this table's index batches lie close enough to go in one
         // write after the root header: an index-write kill comes before it, in the edit's
@@ -167,10 +174,17 @@ TEST_F(WriteIntentTest, KilledWriterIsRepairedByTheNextOpenOrByAWriterAlreadyThe
         {"blank-appended:1", true},
         {"index-write:1", false, true}, {"index-write:2", true, true}, {"index-write:2", false, true},
         {"record-written:2", true, true}, {"index-changed:3", true, true},
+        {"intent-written:2", false, false, true}, {"record-written:2", true, false, true},
+        {"index-write:2", false, true, true}, {"index-written:2", false, false, true},
+        {"blank-appended:1", true, false, true},
     };
+    const auto plain = qScopeGuard([] { io::setWriteThroughEverywhereForTests(false); });
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : ""));
+        SCOPED_TRACE(testing::Message() << c.point << (c.together ? ", pages written together" : "")
+                                        << (c.through ? ", written through" : ""));
         env.concurrentIoOnLocalDisk = c.together;
+        io::setWriteThroughEverywhereForTests(c.through);
+        childLevel = c.through ? CommitLevel::Full : CommitLevel::Normal;
         Dataset before(&env);
         if (c.byWriter)
             openOn(before);
@@ -625,3 +639,80 @@ TEST_F(WriteIntentTest, RepairThatNeedsTheTableAloneWaitsForIt)
 }
 
 } // namespace
+
+namespace {
+
+// Whether this program has the file open for writing through (O_DSYNC), and whether it has it
+// open at all.
+struct OpenedAs {
+    bool open = false;
+    bool through = false;
+};
+OpenedAs openedAs(const QString &path)
+{
+    OpenedAs out;
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() != wanted)
+            continue;
+        const int flags = ::fcntl(fd.fileName().toInt(), F_GETFL);
+        out.open = true;
+        out.through = out.through || (flags >= 0 && (flags & O_DSYNC) != 0);
+    }
+    return out;
+}
+
+} // namespace
+
+// At the full commit a shared table writes through where a flush is a round trip of its own
+// (an SMB share; here on the local disk by the tests' switch): every file it writes is opened
+// so, and an edit with a memo and a new row ask no flush. At the normal level, and for a table
+// held alone (it writes many pages between its flushes), the files stay as they were.
+TEST_F(WriteIntentTest, AtTheFullCommitASharedTableWritesThroughAndAsksNoFlush)
+{
+    const auto plain = qScopeGuard([] { io::setWriteThroughEverywhereForTests(false); });
+    io::setWriteThroughEverywhereForTests(true);
+    const struct {
+        const char *what;
+        CommitLevel level;
+        bool exclusive;
+        bool through;
+    } cases[] = {
+        {"full commit, shared", CommitLevel::Full, false, true},
+        {"normal commit, shared", CommitLevel::Normal, false, false},
+        {"full commit, held alone", CommitLevel::Full, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset t(&env);
+        t.setCommitLevel(c.level);
+        openOn(t, "T.DBF", c.exclusive);
+        const IoCounts before = ioCounts();
+        ASSERT_TRUE(t.go(4));
+        ASSERT_TRUE(t.lockRecord());
+        ASSERT_TRUE(t.setField("NAME", "THROUGH"));
+        ASSERT_TRUE(t.setField("NOTE", "a memo written through"));
+        ASSERT_TRUE(t.unlockRecord()) << t.lastError().message().toStdString();
+        addRow(t, "NEWROW", 5);
+        const IoCounts made = ioCounts().since(before);
+        if (c.through)
+            EXPECT_EQ(made.syncs, 0u);
+        else if (c.level == CommitLevel::Full)
+            EXPECT_GT(made.syncs, 0u);
+        for (const char *name : {"T.DBF", "T.NSX", "T.SMT", "T.NXJ"}) {
+            const OpenedAs as = openedAs(file(name));
+            if (!as.open) {
+                EXPECT_TRUE(c.exclusive && QString(name) == "T.NXJ") << name << " is not open";
+                continue;
+            }
+            EXPECT_EQ(as.through, c.through) << name;
+        }
+        t.close();
+        Dataset check(&env);
+        openOn(check);
+        expectInStep(check);
+        ASSERT_TRUE(check.setOrder("NAME"));
+        EXPECT_TRUE(check.seekExact("THROUGH"));
+        EXPECT_EQ(check.field("NOTE"), "a memo written through");
+    }
+}

@@ -4,6 +4,7 @@
 #include "DQEventLogic.h"
 #include "Dataset.h"
 #include "WriteIntent.h"
+#include "xModule.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -135,7 +136,8 @@ QString PersonSaveUnit::logPath(const QString &folder) { return folder + QString
 
 dq::xbase::Result<std::unique_ptr<IntentLog>> PersonSaveUnit::openLog(const QString &folder)
 {
-    return IntentLog::openAt(logPath(folder), 0, true);
+    // Written through where the person table is (the full commit level, see the openers).
+    return IntentLog::openAt(logPath(folder), 0, true, xAutoSave());
 }
 
 PersonSaveUnit::Log::Log(const QString &folder, CustomerNumbers::SideTables *sides)

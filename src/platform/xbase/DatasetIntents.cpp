@@ -9,7 +9,7 @@ Status Dataset::Impl::useIntentLog()
 {
     if (intents)
         return Status::ok();
-    auto log = IntentLog::open(dbf->path(), layout().recordLength, true);
+    auto log = IntentLog::open(dbf->path(), layout().recordLength, true, dbf->diskFile().writesThrough());
     if (!log)
         return log.status();
     intents = std::move(*log);
@@ -70,7 +70,7 @@ Result<bool> Dataset::Impl::abandonedIntents(bool *clean)
     if (dbf->readOnly() || (intents && intents->activeKind() != IntentLog::Kind::None))
         return false; // our own store is under way: its write batch repairs
     if (!intents) {
-        auto log = IntentLog::open(dbf->path(), layout().recordLength, false);
+        auto log = IntentLog::open(dbf->path(), layout().recordLength, false, dbf->diskFile().writesThrough());
         if (!log) {
             if (log.status().code() != Status::Code::NotFound)
                 return log.status();

@@ -104,6 +104,7 @@ NsxOpenOptions Dataset::Impl::indexOptions() const
     o.concurrentWrites = concurrentWrites();
     o.concurrentReads = concurrentIo();
     o.sharedReadLocks = !dbf->diskFile().onSmbShare();
+    o.writeThrough = dbf->diskFile().writesThrough();
     return o;
 }
 
@@ -188,11 +189,16 @@ bool Dataset::open()
     options.exclusive = d_->exclusive;
     options.readOnly = d_->readOnly;
     options.password = d_->password;
+    // At the full commit every write of a shared table is on the disk when it returns, where
+    // a flush would be a round trip of its own (an SMB share); the flushes then ask nothing.
+    // A table held alone (packs, index builds, imports that empty it) keeps its flushes: it
+    // writes many pages between them.
+    options.writeThrough = d_->level == CommitLevel::Full && !d_->exclusive && !d_->readOnly;
     auto dbf = DbfFile::open(path, options, *d_->env);
     if (!dbf)
         return d_->fail(dbf.status());
     if ((*dbf)->layout().hasMemo()) {
-        auto smt = SmtFile::open(memoPath(path), d_->readOnly, !d_->exclusive, *d_->env);
+        auto smt = SmtFile::open(memoPath(path), d_->readOnly, !d_->exclusive, *d_->env, options.writeThrough);
         if (!smt) {
             Status st = smt.status();
             if (st.code() == Status::Code::NotFound)

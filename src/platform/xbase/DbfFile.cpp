@@ -65,7 +65,8 @@ void DbfFile::unmap()
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
 {
-    auto opened = DiskFile::open(path, options.readOnly ? DiskFile::Access::ReadOnly : DiskFile::Access::ReadWrite);
+    auto opened = DiskFile::open(path, options.readOnly ? DiskFile::Access::ReadOnly : DiskFile::Access::ReadWrite,
+                                 options.writeThrough);
     if (!opened)
         return opened.status();
     std::unique_ptr<DbfFile> dbf(new DbfFile(std::move(*opened), env));

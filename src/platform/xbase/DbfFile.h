@@ -43,6 +43,8 @@ struct DbfOpenOptions {
     QByteArray password; // empty: no table password
     // Only the header and columns are wanted (no records read): no password is needed.
     bool structureOnly = false;
+    // Writes go through to the disk on an SMB share (see DiskFile::open): the full commit.
+    bool writeThrough = false;
 };
 
 class DbfFile {

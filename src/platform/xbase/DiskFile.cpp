@@ -64,6 +64,7 @@ namespace {
 std::atomic<bool> gProbeSet{false};
 io::FaultProbe gProbe;
 std::atomic<bool> gShareLockRule{false};
+std::atomic<bool> gWriteThroughEverywhere{false};
 std::atomic<bool> gSizeProbeSet{false};
 io::SizeProbe gSizeProbe;
 
@@ -241,6 +242,12 @@ void setCachedSizeProbeForTests(SizeProbe probe)
 }
 
 void setShareLockRuleForTests(bool on) { gShareLockRule.store(on); }
+void setWriteThroughEverywhereForTests(bool on) { gWriteThroughEverywhere.store(on); }
+} // namespace io
+
+bool DiskFile::writeThroughAt(Place p) { return p == Place::SmbShare || gWriteThroughEverywhere.load(); }
+
+namespace io {
 
 int injectedFault(Op op, const QString &path, int64_t offset)
 {
@@ -299,6 +306,7 @@ DiskFile::DiskFile(DiskFile &&other) noexcept
     , held_(std::move(other.held_))
     , writable_(other.writable_)
     , unsynced_(other.unsynced_)
+    , writeThrough_(other.writeThrough_)
     , place_(other.place_)
     , path_(std::move(other.path_))
 {
@@ -312,6 +320,7 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
         fd_ = other.fd_;
         writable_ = other.writable_;
         unsynced_ = other.unsynced_;
+        writeThrough_ = other.writeThrough_;
         place_ = other.place_;
         path_ = std::move(other.path_);
         held_ = std::move(other.held_);
@@ -320,11 +329,11 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
     return *this;
 }
 
-Result<DiskFile> DiskFile::open(const QString &path, Access access)
+Result<DiskFile> DiskFile::open(const QString &path, Access access, bool writeThroughOnShare)
 {
     const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     io::count(io::Op::Open);
-    const int fd = ::open(nativePath(path).constData(), flags);
+    int fd = ::open(nativePath(path).constData(), flags);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
@@ -339,10 +348,23 @@ Result<DiskFile> DiskFile::open(const QString &path, Access access)
         return Status::ioError(path, QStringLiteral("not a regular file"));
     }
     DiskFile f;
-    f.fd_ = fd;
     f.writable_ = access == Access::ReadWrite;
     f.place_ = placeOf(fd);
     f.path_ = path;
+    if (writeThroughOnShare && f.writable_ && writeThroughAt(f.place_)) {
+        // The place is known once the file is open: opened again to write through (no lock
+        // is held yet, and the first descriptor's close drops none of another's). Where the
+        // second open fails the file stays as it was, flushed as ever.
+        io::count(io::Op::Open);
+        const int through = ::open(nativePath(path).constData(), flags | O_DSYNC);
+        if (through >= 0) {
+            io::count(io::Op::Close);
+            ::close(fd);
+            fd = through;
+            f.writeThrough_ = true;
+        }
+    }
+    f.fd_ = fd;
     return f;
 }
 
@@ -479,6 +501,10 @@ Status DiskFile::sync()
 {
     if (!writable_ || !unsynced_)
         return Status::ok();
+    if (writeThrough_) {
+        unsynced_ = false;
+        return Status::ok();
+    }
     for (;;) {
         const io::TimedCall call(io::Op::Sync);
         if (const int fault = io::injectedFault(io::Op::Sync, path_, -1))

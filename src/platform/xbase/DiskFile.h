@@ -74,6 +74,9 @@ void setCachedSizeProbeForTests(SizeProbe probe);
 // Tests only: locks follow an SMB server's rule here too, which refuses a handle a range that
 // overlaps one the handle holds itself (a local disk merges them).
 void setShareLockRuleForTests(bool on);
+// Tests only: files asked to write through (DiskFile::open) do so on every disk, not only on
+// an SMB share. REQUIRES: no file open.
+void setWriteThroughEverywhereForTests(bool on);
 
 // The pause between tries of a lock another holder has. The first is short, so a lock held
 // for one step on a local disk costs well under a millisecond; then the pause starts at about
@@ -114,8 +117,13 @@ public:
     DiskFile(const DiskFile &) = delete;
     DiskFile &operator=(const DiskFile &) = delete;
 
-    // Opens an existing file. NotFound when it does not exist.
-    static Result<DiskFile> open(const QString &path, Access access);
+    // Opens an existing file. NotFound when it does not exist. writeThroughOnShare: on an SMB
+    // share the file is opened for writing through (O_DSYNC: the client asks the server for
+    // write-through, and the server answers each write once it is on its disk), so the file
+    // needs no flush (sync() is then no call: a flush is a round trip of its own there). For
+    // the tables of the full commit level. Elsewhere nothing changes: a local disk's flush is
+    // no round trip, and an NFS client gathers writes in its cache and sends them together.
+    static Result<DiskFile> open(const QString &path, Access access, bool writeThroughOnShare = false);
     // Creates a new file; with exclusiveCreate it fails (InvalidArgument) when one exists.
     static Result<DiskFile> create(const QString &path, bool exclusiveCreate);
 
@@ -132,6 +140,8 @@ public:
     // writer of a file at a time: there nothing is gained.)
     enum class Place { LocalDisk, SmbShare, Nfs, OtherNetwork };
     bool onSmbShare() const { return place_ == Place::SmbShare; }
+    // Whether every write is on the disk when it returns (opened to write through).
+    bool writesThrough() const { return writeThrough_; }
     // Whether this PC keeps the file's writes until a flush, a close or an unlock of the file
     // while other PCs read the bytes as they were (an NFS client's page cache). An SMB client
     // without a write lease sends each write at once, and a local disk's cache is shared.
@@ -144,6 +154,8 @@ public:
     static bool refusalMayStayGranted(Place p) { return p == Place::SmbShare || p == Place::OtherNetwork; }
     // Where the file of fd lies (one fstatfs, counted as a size call).
     static Place placeOf(int fd);
+    // Whether a file at p asked to write through is opened so (see open()).
+    static bool writeThroughAt(Place p);
     void close();
 
     // Current size from the operating system (never cached).
@@ -162,8 +174,8 @@ public:
     Status write(int64_t offset, const QByteArray &data) { return write(offset, data.constData(), data.size()); }
     Status truncate(int64_t size);
     // fdatasync: the data written so far is on the disk when this returns. Nothing written
-    // through this DiskFile since its last flush: no call (on a network folder it is a
-    // round trip).
+    // through this DiskFile since its last flush, or a file that writes through: no call (on
+    // a network folder it is a round trip).
     Status sync();
 
     // One attempt at a byte-range lock. Ok, or LockTimeout when another holder conflicts.
@@ -203,6 +215,7 @@ private:
     std::vector<Held> held_;
     bool writable_ = false;
     bool unsynced_ = false;
+    bool writeThrough_ = false;
     Place place_ = Place::OtherNetwork;
     QString path_;
 };

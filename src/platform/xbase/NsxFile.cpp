@@ -198,6 +198,10 @@ NsxStatus NsxFile::sync()
 {
     if (!store_->unsynced_)
         return NsxStatus::ok();
+    if (store_->writeThrough_) {
+        store_->unsynced_ = false;
+        return NsxStatus::ok();
+    }
     const io::TimedCall call(io::Op::Sync);
     if (const int fault = io::injectedFault(io::Op::Sync, store_->path_, -1))
         return store_->ioError(QStringLiteral("fdatasync"), fault);

@@ -65,6 +65,9 @@ struct NsxOpenOptions {
     // Readers take the index lock shared (several at once); off, exclusively as writers do.
     // Off on an SMB share (see NsxLock.cpp).
     bool sharedReadLocks = false;
+    // Writes go through to the disk on an SMB share, so no flush is asked (see
+    // DiskFile::open): the full commit.
+    bool writeThrough = false;
 };
 
 // One write of a change to the index file, as a write-ahead record holds it.

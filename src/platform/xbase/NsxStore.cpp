@@ -116,6 +116,21 @@ NsxStatus NsxStore::openFile(const QString &path, bool create)
     const DiskFile::Place place = DiskFile::placeOf(fd_);
     if (place == DiskFile::Place::Nfs)
         io::uncached(fd_);
+    if (options_.writeThrough && !options_.readOnly && DiskFile::writeThroughAt(place)) {
+        // Opened again to write through (see DiskFile::open); the share-mode lock goes with
+        // the descriptor that stays. Where the second open fails the file is flushed as ever.
+        io::count(io::Op::Open);
+        const int through = ::open(native.constData(), (flags & ~O_CREAT) | O_DSYNC);
+        if (through >= 0 && io::rangeLock(through, kShareModeOffset, 1, options_.exclusive ? F_WRLCK : F_RDLCK) == 0) {
+            io::count(io::Op::Close);
+            ::close(fd_);
+            fd_ = through;
+            writeThrough_ = true;
+        } else if (through >= 0) {
+            io::count(io::Op::Close);
+            ::close(through);
+        }
+    }
     lock_.attach(fd_, lockOffset(options_.lockScheme), options_.sharedReadLocks,
                  QFileInfo(path_).fileName().toStdString() + " index", DiskFile::refusalMayStayGranted(place));
 
@@ -1021,7 +1036,7 @@ NsxStatus NsxStore::flushBatch()
         return s;
     headerChanged_ = false;
     tableChanged_ = false;
-    if (options_.syncWrites) {
+    if (options_.syncWrites && !writeThrough_) {
         const io::TimedCall call(io::Op::Sync);
         if (::fdatasync(fd_) != 0)
             return ioError(QStringLiteral("fdatasync"), errno);
@@ -1088,7 +1103,7 @@ NsxStatus NsxStore::endWrite()
         // to every other user, who looks for the abandoned intent before reading.
         if (result.isOk())
             result = writeRecorded(staged);
-        if (result.isOk() && options_.syncWrites) {
+        if (result.isOk() && options_.syncWrites && !writeThrough_) {
             const io::TimedCall call(io::Op::Sync);
             if (::fdatasync(fd_) != 0)
                 result = ioError(QStringLiteral("fdatasync"), errno);

@@ -214,6 +214,7 @@ public:
     // state
     QString path_;
     int fd_ = -1;
+    bool writeThrough_ = false; // every write is on the disk when it returns: no flush
     // Written since the last flush to the disk; a flush with nothing written is skipped (on
     // a network folder it is a round trip).
     bool unsynced_ = false;

@@ -184,9 +184,10 @@ SmtFile::SmtFile(DiskFile file, const Environment &env)
 {
 }
 
-Result<std::unique_ptr<SmtFile>> SmtFile::open(const QString &path, bool readOnly, bool useLocks, const Environment &env)
+Result<std::unique_ptr<SmtFile>> SmtFile::open(const QString &path, bool readOnly, bool useLocks, const Environment &env,
+                                               bool writeThrough)
 {
-    auto opened = DiskFile::open(path, readOnly ? DiskFile::Access::ReadOnly : DiskFile::Access::ReadWrite);
+    auto opened = DiskFile::open(path, readOnly ? DiskFile::Access::ReadOnly : DiskFile::Access::ReadWrite, writeThrough);
     if (!opened)
         return opened.status();
     std::unique_ptr<SmtFile> smt(new SmtFile(std::move(*opened), env));

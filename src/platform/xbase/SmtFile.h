@@ -77,7 +77,9 @@ inline constexpr int64_t kSmtLockOffset = 0x7FFFFFFE;
 class SmtFile {
 public:
     // useLocks: false when the table is open exclusively (nobody else can write).
-    static Result<std::unique_ptr<SmtFile>> open(const QString &path, bool readOnly, bool useLocks, const Environment &env);
+    // writeThrough: see DiskFile::open.
+    static Result<std::unique_ptr<SmtFile>> open(const QString &path, bool readOnly, bool useLocks, const Environment &env,
+                                                 bool writeThrough = false);
     // A new empty memo file (512-byte header). Fails when the file exists.
     static Status create(const QString &path, uint32_t blockSize);
 

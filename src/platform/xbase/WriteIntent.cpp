@@ -132,18 +132,19 @@ QString IntentLog::pathFor(const QString &dbfPath)
     return fi.path() + QLatin1Char('/') + fi.completeBaseName() + (lower ? QStringLiteral(".nxj") : QStringLiteral(".NXJ"));
 }
 
-Result<std::unique_ptr<IntentLog>> IntentLog::open(const QString &dbfPath, uint32_t recordLength, bool create)
+Result<std::unique_ptr<IntentLog>> IntentLog::open(const QString &dbfPath, uint32_t recordLength, bool create, bool writeThrough)
 {
-    return openAt(pathFor(dbfPath), recordLength, create);
+    return openAt(pathFor(dbfPath), recordLength, create, writeThrough);
 }
 
-Result<std::unique_ptr<IntentLog>> IntentLog::openAt(const QString &p, uint32_t recordLength, bool create)
+Result<std::unique_ptr<IntentLog>> IntentLog::openAt(const QString &p, uint32_t recordLength, bool create, bool writeThrough)
 {
-    auto f = DiskFile::open(p, DiskFile::Access::ReadWrite);
+    auto f = DiskFile::open(p, DiskFile::Access::ReadWrite, writeThrough);
     if (!f && f.status().code() == Status::Code::NotFound && create) {
-        f = DiskFile::create(p, true);
-        if (!f && f.status().code() == Status::Code::InvalidArgument) // made by someone else meanwhile
-            f = DiskFile::open(p, DiskFile::Access::ReadWrite);
+        if (auto made = DiskFile::create(p, true); made || made.status().code() == Status::Code::InvalidArgument)
+            f = DiskFile::open(p, DiskFile::Access::ReadWrite, writeThrough); // ours, or made by someone else meanwhile
+        else
+            f = made.status();
     }
     if (!f)
         return f.status();

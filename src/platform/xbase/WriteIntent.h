@@ -85,10 +85,14 @@ public:
     // "<dir>/<base>.NXJ" (".nxj" beside a lower-case ".dbf").
     static QString pathFor(const QString &dbfPath);
     // Opens the side file; with create it is made when missing, otherwise NotFound.
-    static Result<std::unique_ptr<IntentLog>> open(const QString &dbfPath, uint32_t recordLength, bool create);
+    // writeThrough: the log's writes go through to the disk on an SMB share (DiskFile::open),
+    // as its table's do.
+    static Result<std::unique_ptr<IntentLog>> open(const QString &dbfPath, uint32_t recordLength, bool create,
+                                                   bool writeThrough = false);
     // The same for a log at logPath that belongs to no one table: the unit of a save that
     // writes several tables (the caller gives the intent blocks their meaning).
-    static Result<std::unique_ptr<IntentLog>> openAt(const QString &logPath, uint32_t recordLength, bool create);
+    static Result<std::unique_ptr<IntentLog>> openAt(const QString &logPath, uint32_t recordLength, bool create,
+                                                     bool writeThrough = false);
 
     const QString &path() const { return file_.path(); }
 
