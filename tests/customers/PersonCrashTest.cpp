@@ -11,6 +11,7 @@
 
 #include "CrashPoint.h"
 #include "Dataset.h"
+#include "DiskFile.h"
 #include "NsxCursor.h"
 #include "NsxFile.h"
 #include "uLibDQ.h"
@@ -33,6 +34,10 @@ namespace {
 using namespace dq::xbase;
 
 const QStringList kPersonCrashTables = {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF"};
+
+// The commit level of the writers started next: every other kill at the full commit, each
+// file written through as on an SMB share (the flag goes with the fork).
+bool gFullCommit = false;
 
 PersonEntry entryFor(const QString &code, std::mt19937 &rng)
 {
@@ -78,7 +83,7 @@ bool busyElsewhere(const Dataset &t)
     std::mt19937 rng(seed);
     Dataset t, ev;
     ev.setTableName("DQEVENT.DBF");
-    if (!OpenTableDQM(folder, t, false, false) || !dq::openerByName("xEventOpen")(folder, ev, false, false))
+    if (!OpenTableDQM(folder, t, gFullCommit, false) || !dq::openerByName("xEventOpen")(folder, ev, gFullCommit, false))
         quit(11);
     PersonSaveContext c;
     c.dataFolder = folder;
@@ -204,6 +209,8 @@ TEST(PersonCrash, KilledWritersAreRepairedByTheNextOpen)
         QByteArray crashAt;
         if (!random)
             crashAt = QByteArray(point) + ':' + QByteArray::number(1 + int(rng() % 12));
+        gFullCommit = k % 2 == 1;
+        dq::xbase::io::setWriteThroughEverywhereForTests(gFullCommit);
         // The victim and a writer that keeps going beside it (it meets the dead one's intent
         // while the table is open, and repairs it there).
         const pid_t victim = startWriter(folder.path(), rng(), crashAt, 40);
@@ -219,7 +226,9 @@ TEST(PersonCrash, KilledWritersAreRepairedByTheNextOpen)
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
         ASSERT_EQ(waitpid(other, &status, 0), other);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        expectRepaired(folder.path(), "kill " + std::to_string(k) + " at " + (random ? "random" : crashAt.toStdString()));
+        dq::xbase::io::setWriteThroughEverywhereForTests(false);
+        expectRepaired(folder.path(), "kill " + std::to_string(k) + " at " + (random ? "random" : crashAt.toStdString())
+                                          + (gFullCommit ? ", full commit written through" : ""));
         if (testing::Test::HasFailure())
             break;
     }
