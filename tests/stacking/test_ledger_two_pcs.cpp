@@ -134,10 +134,11 @@ TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow
             (t.isDeleted() ? deleted : live) << t.field("DQLST03").trimmed() + ":" + t.field("DQLST10").trimmed();
     EXPECT_EQ(live, QStringList{"ITEMB:20000"});
     EXPECT_EQ(deleted, QStringList{"ITEMA:10000"});
-    // The window shows what is stored, viewing.
+    // The window shows what is stored, viewing (its list is read again as the ledger gets the
+    // keyboard back, which a loaded machine may hand over a moment after the message closes).
+    EXPECT_TRUE(waitUntil([&] { return w.DBGrid1->model()->rowCount() == 1; })) << w.DBGrid1->model()->rowCount();
     EXPECT_EQ(w.GroupBoxEntry->title(), QStringLiteral("자료조회"));
     EXPECT_EQ(w.xEditLST03->GetText(), "ITEMB");
-    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
     w.close();
 }
 
