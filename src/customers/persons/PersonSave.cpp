@@ -19,12 +19,15 @@
 #include "xMemoText.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -176,6 +179,114 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
     return true;
 }
 
+// What of the side rows a save writes. An edit leaves out the vehicle and insurance row when
+// the user left the insurance sheet as it was shown, and the anniversary copies when the
+// person's columns they are set from stay as stored: each would be set to what it holds
+// (on a network folder the look alone is a lock, a read of the index header and of the row,
+// and its release).
+struct SideRowsToWrite {
+    bool insurance = true;
+    bool copies = true;
+};
+
+bool writeSideRowsOf(const QString &folder, const QString &code, const PersonEntry &entry,
+                     CustomerNumbers::SideTables *sides, bool freshNumber, SideRowsToWrite which, QString *error)
+{
+    if (which.insurance && !writeInsurance(folder, code, entry, sides, freshNumber, error))
+        return false;
+    dq::xbase::crashPoint("person-insurance-written");
+    if (which.copies && sides && sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
+        if (!dqms
+            || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, PersonSave::mailingCopy(entry), nullptr,
+                                                   error)) {
+            sides->close();
+            return false;
+        }
+    } else if (which.copies
+               && !DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, PersonSave::mailingCopy(entry),
+                                                      nullptr, error)) {
+        return false;
+    }
+    dq::xbase::crashPoint("person-copies-written");
+    return true;
+}
+
+// The person's columns the anniversary copies are set from, each with the copy's value
+// (DQDaysLogic::refreshCustomerCopies writes these and no others).
+std::array<std::pair<const char *, QString>, 16> copySources(const aDMRecord &r)
+{
+    return {{{"DQM01", r.Name},
+             {"DQM27", r.WorkTel},
+             {"DQM34", r.HomeTel},
+             {"DQM12", r.Mobile},
+             {"DQM04", r.Category},
+             {"DQM21", r.WorkZip},
+             {"DQM22", r.WorkAddr1},
+             {"DQM23", r.WorkAddr2},
+             {"DQM24", r.Company},
+             {"DQM25", r.Department},
+             {"DQM26", r.Title},
+             {"DQM31", r.HomeZip},
+             {"DQM32", r.HomeAddr1},
+             {"DQM33", r.HomeAddr2},
+             {"DQM39", r.AddressChoice},
+             {"DQM49", r.SmsFlag}}};
+}
+
+QString withoutTrailingBlanks(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+// Whether the copies of entry are the person's columns as stored (the blanks that fill a
+// column out are none of its text): the copies were set from those at the save that stored
+// them, so writing them again would change nothing.
+bool copiesAsStored(const PersonEntry &entry, const PersonFields &stored)
+{
+    for (const auto &[column, value] : copySources(PersonSave::mailingCopy(entry))) {
+        const auto it = stored.constFind(QString::fromLatin1(column));
+        if (it == stored.cend() || withoutTrailingBlanks(*it) != withoutTrailingBlanks(value))
+            return false;
+    }
+    return true;
+}
+
+// The units of this program that stopped after their person's row was stored, before their
+// side rows and memo file were all written (folder and number). The next save of such a
+// person writes every side row: the stored row then tells nothing of what they hold.
+QString unitKey(const QString &folder, const QString &code) { return QDir::cleanPath(folder) + QLatin1Char('|') + code; }
+
+std::mutex &unitsLeftOpenGuard()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<QString> &unitsLeftOpen()
+{
+    static std::set<QString> units;
+    return units;
+}
+
+bool unitLeftOpen(const QString &folder, const QString &code)
+{
+    std::lock_guard lock(unitsLeftOpenGuard());
+    return unitsLeftOpen().count(unitKey(folder, code)) > 0;
+}
+
+void noteUnitLeftOpen(const QString &folder, const QString &code, bool open)
+{
+    std::lock_guard lock(unitsLeftOpenGuard());
+    if (open)
+        unitsLeftOpen().insert(unitKey(folder, code));
+    else
+        unitsLeftOpen().erase(unitKey(folder, code));
+}
+
 // The rest of a person's unit after its row: the audit row, the side rows and the memo file.
 // Each is set to what the plan holds, and a cut save is finished whichever of them it lacks, so
 // they need no order among themselves. Where each call is a round trip (together) they are
@@ -184,7 +295,8 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
 // are written one after the other up to the first failure. The first failure in that order is
 // told.
 bool writeAfterRow(bool together, Dataset &events, const QString &caption, const QString &code,
-                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, QString *error)
+                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, SideRowsToWrite which,
+                   QString *error)
 {
     const QString &folder = context.dataFolder;
     // Read here: the program's settings are read on this thread only.
@@ -197,7 +309,7 @@ bool writeAfterRow(bool together, Dataset &events, const QString &caption, const
             dq::xbase::crashPoint("person-audit-written");
             return true;
         },
-        [&](QString *why) { return PersonSave::writeSideRows(folder, code, entry, context.sides, freshNumber, why); },
+        [&](QString *why) { return writeSideRowsOf(folder, code, entry, context.sides, freshNumber, which, why); },
         [&](QString *why) {
             return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why, context.sides);
         },
@@ -451,7 +563,13 @@ PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, C
 {
     bool ok = true;
     QString error;
-    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error, CustomerNumbers::Scope::All, sides);
+    const QString padded = PersonTable::padCode(code);
+    // A number dqm claims (the window's proposal, proposeCode with a claim) was looked at in
+    // the index after it was claimed, and no other PC stores it while the claim lasts (every
+    // writer of a new number claims it first): another look there would tell the same. Its
+    // side rows are looked at as for any number.
+    const CustomerNumbers::Scope scope = dqm.claims(padded) ? CustomerNumbers::Scope::SideRows : CustomerNumbers::Scope::All;
+    const bool held = holdsCode(dqm, padded, &ok, &error, scope, sides);
     if (!ok) {
         if (message)
             *message = error;
@@ -753,6 +871,12 @@ private:
         for (const QString &c : personSaveStoredAddressColumns())
             stored_.insert(c, dqm_.field(c));
         previousName_ = dqm_.field(QStringLiteral("DQM01"));
+        // What the side rows need of the row as stored: the columns the anniversary copies
+        // are set from, read under this same lock.
+        PersonFields copied;
+        for (const auto &[column, value] : copySources(aDMRecord()))
+            copied.insert(QString::fromLatin1(column), dqm_.field(QString::fromLatin1(column)));
+        copiesAsStored_ = copiesAsStored(entry_, copied);
         eventsBefore_ = events_.recordCount();
         return Result::Saved;
     }
@@ -877,10 +1001,21 @@ private:
     // The rest of the unit: the audit row (DQEVENT.DBF), the vehicle and insurance row
     // (DQCCM.DBF), the anniversary copies (DQMS.DBF) and the memo file (MEMO/DQM-n.TXT), side
     // by side where each call is a round trip (writeAfterRow).
+    // An edit leaves out a side row that would be set to what it holds (SideRowsToWrite),
+    // unless an earlier save of the person in this program stopped before its side rows were
+    // written. The plan carries them all the same: a save cut short is finished whole.
     Result writeAuditSidesAndMemo()
     {
+        SideRowsToWrite which;
+        if (!insert_ && !unitLeftOpen(context_.dataFolder, code_)) {
+            which.insurance = !(context_.shownInsurance && *context_.shownInsurance == entry_.insurance);
+            which.copies = !copiesAsStored_;
+        }
         QString error;
-        if (!writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_, &error))
+        const bool written =
+            writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_, which, &error);
+        noteUnitLeftOpen(context_.dataFolder, code_, !written);
+        if (!written)
             return stop(error);
         return Result::Saved;
     }
@@ -947,6 +1082,7 @@ private:
     dq::xbase::IntentLog *log_ = nullptr;
     PersonFields stored_;   // edit: the address columns as stored before this save
     QString previousName_;  // edit: the name as stored before this save
+    bool copiesAsStored_ = false; // edit: the anniversary copies' columns stay as stored
     uint32_t eventsBefore_ = 0;
     PersonSavePlan plan_;
     uint32_t row_ = 0;
@@ -976,21 +1112,7 @@ bool PersonSave::writeSides(const QString &folder, const QString &code, const Pe
 bool PersonSave::writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
                                CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
-    if (!writeInsurance(folder, code, entry, sides, freshNumber, error))
-        return false;
-    dq::xbase::crashPoint("person-insurance-written");
-    if (sides && sides->folder() == folder) {
-        bool failed = false;
-        Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
-        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
-            sides->close();
-            return false;
-        }
-    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
-        return false;
-    }
-    dq::xbase::crashPoint("person-copies-written");
-    return true;
+    return writeSideRowsOf(folder, code, entry, sides, freshNumber, SideRowsToWrite(), error);
 }
 
 bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,
