@@ -987,6 +987,191 @@ TEST_F(PersonSaveTest, AnEditLeavingTheInsuranceAsItWasSavesWhileAnotherPcHoldsI
     }
 }
 
+// Sets one column of every row of table whose column key holds value, as another PC's window
+// would (shared use, locked, committed).
+void setColumnWhere(const QString &folder, const QString &table, const QString &key, const QString &value,
+                    const QString &column, const QString &to)
+{
+    Dataset t;
+    dqtest::openPlain(t, folder, table);
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(key) == value) {
+            ASSERT_TRUE(t.lockRecord());
+            ASSERT_TRUE(t.setField(column, to));
+            ASSERT_TRUE(t.unlockRecord() && t.commit());
+        }
+}
+
+// The reads and writes of the engine on the insurance table (DQCCM.*) and on the anniversary
+// table (DQMS.*) while the object lives.
+class SideTableCalls {
+public:
+    SideTableCalls()
+    {
+        dq::xbase::io::setFaultProbeForTests([this](dq::xbase::io::Op op, const QString &path, int64_t) {
+            if (op != dq::xbase::io::Op::Read && op != dq::xbase::io::Op::Write)
+                return 0;
+            const QString name = QFileInfo(path).fileName().toUpper();
+            if (name.startsWith("DQCCM."))
+                ++insurance;
+            if (name.startsWith("DQMS."))
+                ++copies;
+            return 0;
+        });
+    }
+    ~SideTableCalls() { dq::xbase::io::setFaultProbeForTests({}); }
+    SideTableCalls(const SideTableCalls &) = delete;
+    SideTableCalls &operator=(const SideTableCalls &) = delete;
+    std::atomic<int> insurance{0}, copies{0};
+};
+
+// An edit writes the side rows it changes and no other: the insurance row when the entry's
+// sheet is not the one the window showed (or when the window tells nothing of it), the
+// anniversary copies when one of the person's columns they are set from changes. A side row
+// left is not even looked up, and what another PC wrote there meanwhile stays.
+TEST_F(PersonSaveTest, AnEditWritesTheSideRowsItChangesAndLeavesTheOthersAsAnotherPcLeftThem)
+{
+    const QString code = PersonTable::padCode("4");
+    const QString otherPlate = "99바9999", otherCompany = "다른상사";
+    PersonEntry shown = sampleEntry(code);
+    shown.person["DQM01"] = "홍길동"; // as stored: the copies hold the stored columns
+    const struct Case {
+        const char *name;
+        std::function<void(PersonEntry &)> edit;
+        bool showsInsurance;
+        const char *plate;   // DQCCM12 after the save
+        const char *copied;  // DQMS06 after the save
+        const char *company; // DQDM24 after the save
+        const char *sms;     // DQDM49 after the save
+    } cases[] = {
+        {"info and memo only", [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; e.memo = "고친 메모"; }, true,
+         "99바9999", "홍길동", "다른상사", "1"},
+        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동",
+         "다른상사", "1"},
+        {"the name", [](PersonEntry &e) { e.person["DQM01"] = "홍길순"; }, true, "99바9999", "홍길순", "길동상사", "1"},
+        {"the text box", [](PersonEntry &e) { e.sms = false; }, true, "99바9999", "홍길동", "길동상사", "0"},
+        {"nothing, the sheet not told", [](PersonEntry &) {}, false, "12가3456", "홍길동", "다른상사", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        {
+            Dataset dqms;
+            ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+            dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        }
+        ASSERT_EQ(saveNew(shown), PersonSave::Result::Saved);
+        ASSERT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "길동상사");
+        // Another PC changes the insurance sheet and the copy after the edit began.
+        PersonSaveContext edit = context(PersonMode::Edit);
+        edit.shownRow = PersonSave::snapshot(dqm);
+        if (c.showsInsurance)
+            edit.shownInsurance = shown.insurance;
+        setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", otherPlate);
+        setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", otherCompany);
+
+        PersonEntry e = shown;
+        c.edit(e);
+        const bool insuranceChanged = QString(c.plate) != otherPlate, copiesChanged = QString(c.company) != otherCompany;
+        {
+            SideTableCalls calls;
+            QString message;
+            ASSERT_EQ(PersonSave::save(dqm, events, e, edit, &message), PersonSave::Result::Saved) << message.toStdString();
+            EXPECT_EQ(calls.insurance > 0, insuranceChanged);
+            EXPECT_EQ(calls.copies > 0, copiesChanged);
+        }
+        const auto ccm = personSaveRowsOf(folder.path(), "DQCCM.DBF");
+        ASSERT_EQ(ccm.size(), 1);
+        EXPECT_EQ(ccm[0].value("DQCCM12").trimmed(), c.plate);
+        const auto copy = rowWith(folder.path(), "DQMS.DBF", "DQMS00", code);
+        EXPECT_EQ(copy.value("DQMS06").trimmed(), c.copied);
+        EXPECT_EQ(copy.value("DQDM24").trimmed(), c.company);
+        EXPECT_EQ(copy.value("DQDM49"), c.sms);
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM02").trimmed(),
+                  e.person.value("DQM02").trimmed());
+    }
+}
+
+// A save stopped after the person's row was stored (here the anniversary copies refused) is
+// saved again by the window as an edit of the stored row: the stored row then is the entry,
+// and yet every side row is written, as the stopped save left them behind.
+TEST_F(PersonSaveTest, AnEditAfterASaveStoppedBeforeItsSideRowsWritesThemAll)
+{
+    const QString code = PersonTable::padCode("5");
+    PersonEntry e = sampleEntry(code);
+    e.person["DQM01"] = "홍길동";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+    }
+    ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    PersonSaveContext edit = context(PersonMode::Edit);
+    edit.shownInsurance = e.insurance;
+    e.person["DQM01"] = "홍길순";
+    e.insurance["DQCCM12"] = "34나5678";
+    {
+        dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t) {
+            return op == dq::xbase::io::Op::Write && QFileInfo(path).fileName() == "DQMS.DBF" ? EIO : 0;
+        });
+        const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+        edit.shownRow = PersonSave::snapshot(dqm);
+        ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::FailedAfterRow);
+    }
+    ASSERT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "홍길순");
+    ASSERT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "홍길동");
+    // The window shows the stored row and saves the same entry again; its sheet was changed.
+    setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
+    edit.shownRow = PersonSave::snapshot(dqm);
+    edit.shownInsurance = e.insurance;
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "홍길순");
+    EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "34나5678");
+
+    SCOPED_TRACE("a whole save: the next one leaves what it would set to what it holds");
+    setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
+    edit.shownRow = PersonSave::snapshot(dqm);
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "다른상사");
+}
+
+// A number the window's table claims (its proposal) is checked without a look in the person
+// index: it was looked at there once claimed, and no other PC stores it while the claim
+// lasts. Let go, the number is looked up again and a row another PC stored shows.
+TEST_F(PersonSaveTest, AClaimedProposalIsCheckedWithoutASecondLookInTheIndex)
+{
+    ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
+    CustomerNumbers::SideTables sides(folder.path());
+    const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
+    ASSERT_EQ(code, PersonTable::padCode("2"));
+    std::atomic<int> indexReads{0};
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.NSX")
+            ++indexReads;
+        return 0;
+    });
+    const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    EXPECT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Free);
+    EXPECT_EQ(indexReads, 0);
+    {
+        Dataset other;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        EXPECT_EQ(other.claimValue(code), Dataset::Claim::Elsewhere) << "no other PC stores it meanwhile";
+    }
+
+    dqm.releaseValue(code);
+    {
+        Dataset other, otherEvents;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        otherEvents.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
+        ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry(code), context(PersonMode::Insert)),
+                  PersonSave::Result::Saved);
+    }
+    EXPECT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Taken);
+    EXPECT_GT(indexReads, 0);
+}
+
 TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)
 {
     ASSERT_EQ(saveNew(sampleEntry("         5")), PersonSave::Result::Saved);
