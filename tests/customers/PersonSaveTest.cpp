@@ -1142,15 +1142,21 @@ TEST_F(PersonSaveTest, AClaimedProposalIsCheckedWithoutASecondLookInTheIndex)
 {
     ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
     CustomerNumbers::SideTables sides(folder.path());
-    const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
-    ASSERT_EQ(code, PersonTable::padCode("2"));
-    std::atomic<int> indexReads{0};
+    std::atomic<int> indexReads{0}, logReads{0};
     dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
         if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.NSX")
             ++indexReads;
+        if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.NXJ")
+            ++logReads;
         return 0;
     });
     const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    // The save changed the person table's intent log; the proposal looks at it once, after its
+    // claim (the look that sees a writer of the number that died), not also as its hold begins.
+    const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
+    ASSERT_EQ(code, PersonTable::padCode("2"));
+    EXPECT_EQ(logReads, 1);
+    indexReads = 0;
     EXPECT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Free);
     EXPECT_EQ(indexReads, 0);
     {

@@ -462,8 +462,15 @@ QString PersonSave::callLogAddress(const PersonEntry &entry)
     return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
 }
 
-QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
-                                bool *held)
+namespace {
+
+// PersonSave::proposeCode with the hold's look at the intent log as given. AfterClaim (with a
+// claim and a hold of its own): what the index showed is trusted only for a number found free
+// once claimed and looked at after finishDeadWriters; where that look finds a writer that died
+// (whose row and index pages the look puts right), or a read under the hold fails, nothing is
+// proposed and *lookFirst is set: the proposal is then made again with the look first.
+QString proposeCodeLooking(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
+                           bool *held, Dataset::IntentLook look, bool *lookFirst)
 {
     if (grows)
         *grows = true;
@@ -474,8 +481,14 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // number waits for them.
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
+    const bool deferred = look == Dataset::IntentLook::AfterClaim && claim && holding == &ownHold;
+    const auto lookFirstAfterAll = [&] {
+        if (deferred)
+            *lookFirst = true;
+        return QString();
+    };
     if (holding == &ownHold) {
-        if (!dqm.holdIndexReads())
+        if (!dqm.holdIndexReads(deferred ? Dataset::IntentLook::AfterClaim : Dataset::IntentLook::AsReads))
             return QString();
         ownHold = true;
     }
@@ -489,7 +502,7 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // and so does a row the window's query hides.
     QString lastCode;
     if (!dqm.lastKey(QStringLiteral("DQM05"), &lastCode))
-        return QString();
+        return lookFirstAfterAll();
     lastCode = PersonTable::padCode(lastCode.trimmed().isEmpty() ? QStringLiteral("0") : lastCode);
     if (last)
         *last = lastCode;
@@ -535,6 +548,12 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
                 dqm.releaseValue(next);
                 return QString();
             }
+            if (repaired && deferred) {
+                // The index was read before the log was looked at: the last number may have
+                // been read before that writer's row had its keys.
+                dqm.releaseValue(next);
+                return lookFirstAfterAll();
+            }
             if (repaired)
                 taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
         }
@@ -545,7 +564,7 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         if (claim)
             dqm.releaseValue(next);
         if (!checked)
-            return QString();
+            return lookFirstAfterAll();
         next = PersonTable::nextCode(next, &incremented);
     }
     if (grows)
@@ -556,6 +575,22 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         return QString();
     }
     return next;
+}
+
+} // namespace
+
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
+                                bool *held)
+{
+    // With a claim each number found free is looked at again once claimed, after a look at the
+    // intent log for writers that died (finishDeadWriters): the hold's own look at the log, a
+    // moment before, is left to that one.
+    bool lookFirst = false;
+    const QString code =
+        proposeCodeLooking(dqm, last, grows, sides, claim, held, Dataset::IntentLook::AfterClaim, &lookFirst);
+    if (!lookFirst)
+        return code;
+    return proposeCodeLooking(dqm, last, grows, sides, claim, held, Dataset::IntentLook::AsReads, &lookFirst);
 }
 
 PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides,
