@@ -849,7 +849,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         PersonMode mode;
         uint64_t most;
     };
-    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 105}, {"edit", PersonMode::Edit, 60}};
+    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 90}, {"edit", PersonMode::Edit, 42}};
     PersonSaveContext first = context(PersonMode::Insert);
     first.sides = &sides; // the first save opens what the next ones keep using
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
@@ -871,6 +871,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
             c.proposedCode = code;
         } else {
             c.shownRow = PersonSave::snapshot(dqm);
+            c.shownInsurance = sampleEntry(code).insurance; // as the window showed the sheet
         }
         ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
         const dq::xbase::IoCounts n = dq::xbase::ioCounts();
