@@ -1026,32 +1026,32 @@ public:
     std::atomic<int> insurance{0}, copies{0};
 };
 
-// An edit writes the side rows it changes and no other: the insurance row when the entry's
-// sheet is not the one the window showed (or when the window tells nothing of it), the
-// anniversary copies when one of the person's columns they are set from changes. A side row
-// left is not even looked up, and what another PC wrote there meanwhile stays.
-TEST_F(PersonSaveTest, AnEditWritesTheSideRowsItChangesAndLeavesTheOthersAsAnotherPcLeftThem)
+// An edit writes the insurance row only when the entry's sheet is not the one the window
+// showed (or when the window tells nothing of it): a sheet left as shown is not even looked
+// up, and what another PC wrote there meanwhile stays. The anniversary copies follow the
+// person's row at every save.
+TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
 {
     const QString code = PersonTable::padCode("4");
-    const QString otherPlate = "99바9999", otherCompany = "다른상사";
+    const QString otherPlate = "99바9999";
     PersonEntry shown = sampleEntry(code);
-    shown.person["DQM01"] = "홍길동"; // as stored: the copies hold the stored columns
+    shown.person["DQM01"] = "홍길동";
     const struct Case {
         const char *name;
         std::function<void(PersonEntry &)> edit;
         bool showsInsurance;
-        const char *plate;   // DQCCM12 after the save
-        const char *copied;  // DQMS06 after the save
-        const char *company; // DQDM24 after the save
-        const char *sms;     // DQDM49 after the save
+        const char *plate;  // DQCCM12 after the save
+        const char *copied; // DQMS06 after the save
+        const char *sms;    // DQDM49 after the save
     } cases[] = {
         {"info and memo only", [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; e.memo = "고친 메모"; }, true,
-         "99바9999", "홍길동", "다른상사", "1"},
-        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동",
-         "다른상사", "1"},
-        {"the name", [](PersonEntry &e) { e.person["DQM01"] = "홍길순"; }, true, "99바9999", "홍길순", "길동상사", "1"},
-        {"the text box", [](PersonEntry &e) { e.sms = false; }, true, "99바9999", "홍길동", "길동상사", "0"},
-        {"nothing, the sheet not told", [](PersonEntry &) {}, false, "12가3456", "홍길동", "다른상사", "1"},
+         "99바9999", "홍길동", "1"},
+        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동", "1"},
+        {"an amount of the sheet", [](PersonEntry &e) { e.insurance["DQCCM26"] = "13,000"; }, true, "12가3456", "홍길동",
+         "1"},
+        {"the name", [](PersonEntry &e) { e.person["DQM01"] = "홍길순"; }, true, "99바9999", "홍길순", "1"},
+        {"the text box", [](PersonEntry &e) { e.sms = false; }, true, "99바9999", "홍길동", "0"},
+        {"nothing, the sheet not told", [](PersonEntry &) {}, false, "12가3456", "홍길동", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1062,40 +1062,69 @@ TEST_F(PersonSaveTest, AnEditWritesTheSideRowsItChangesAndLeavesTheOthersAsAnoth
             dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
         }
         ASSERT_EQ(saveNew(shown), PersonSave::Result::Saved);
-        ASSERT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "길동상사");
         // Another PC changes the insurance sheet and the copy after the edit began.
         PersonSaveContext edit = context(PersonMode::Edit);
         edit.shownRow = PersonSave::snapshot(dqm);
         if (c.showsInsurance)
             edit.shownInsurance = shown.insurance;
         setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", otherPlate);
-        setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", otherCompany);
+        setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
 
         PersonEntry e = shown;
         c.edit(e);
-        const bool insuranceChanged = QString(c.plate) != otherPlate, copiesChanged = QString(c.company) != otherCompany;
+        const bool insuranceWritten = !c.showsInsurance || e.insurance != shown.insurance;
         {
             SideTableCalls calls;
             QString message;
             ASSERT_EQ(PersonSave::save(dqm, events, e, edit, &message), PersonSave::Result::Saved) << message.toStdString();
-            EXPECT_EQ(calls.insurance > 0, insuranceChanged);
-            EXPECT_EQ(calls.copies > 0, copiesChanged);
+            EXPECT_EQ(calls.insurance > 0, insuranceWritten);
+            EXPECT_GT(calls.copies, 0);
         }
         const auto ccm = personSaveRowsOf(folder.path(), "DQCCM.DBF");
         ASSERT_EQ(ccm.size(), 1);
         EXPECT_EQ(ccm[0].value("DQCCM12").trimmed(), c.plate);
+        EXPECT_EQ(ccm[0].value("DQCCM26").trimmed(), e.insurance.value("DQCCM26") == "13,000" ? "13000" : "12000");
         const auto copy = rowWith(folder.path(), "DQMS.DBF", "DQMS00", code);
         EXPECT_EQ(copy.value("DQMS06").trimmed(), c.copied);
-        EXPECT_EQ(copy.value("DQDM24").trimmed(), c.company);
+        EXPECT_EQ(copy.value("DQDM24").trimmed(), "길동상사");
         EXPECT_EQ(copy.value("DQDM49"), c.sms);
         EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM02").trimmed(),
                   e.person.value("DQM02").trimmed());
     }
 }
 
+// The person's row is also written by windows that leave the anniversary copies as they are
+// (an employee registered as a person, an import over existing persons). An edit that
+// changes none of the columns the copies are set from still sets them from the row.
+TEST_F(PersonSaveTest, AnEditSetsTheCopiesFromTheRowAnotherWindowChangedWithoutThem)
+{
+    const QString code = PersonTable::padCode("6");
+    PersonEntry e = sampleEntry(code);
+    e.person["DQM01"] = "홍길동";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+    }
+    ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM01", "홍길순");
+    setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM24", "새상사");
+    ASSERT_TRUE(dqm.go(dqm.recNo()));
+    PersonSaveContext edit = context(PersonMode::Edit);
+    edit.shownRow = PersonSave::snapshot(dqm);
+    edit.shownInsurance = e.insurance;
+    e.person["DQM01"] = "홍길순"; // the window shows the row as stored
+    e.person["DQM24"] = "새상사";
+    e.memo = "메모만 고침";
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    const auto copy = rowWith(folder.path(), "DQMS.DBF", "DQMS00", code);
+    EXPECT_EQ(copy.value("DQMS06").trimmed(), "홍길순");
+    EXPECT_EQ(copy.value("DQDM24").trimmed(), "새상사");
+}
+
 // A save stopped after the person's row was stored (here the anniversary copies refused) is
-// saved again by the window as an edit of the stored row: the stored row then is the entry,
-// and yet every side row is written, as the stopped save left them behind.
+// saved again by the window as an edit of the stored row, its insurance sheet as shown then:
+// every side row is written all the same, as the stopped save may have left them behind.
 TEST_F(PersonSaveTest, AnEditAfterASaveStoppedBeforeItsSideRowsWritesThemAll)
 {
     const QString code = PersonTable::padCode("5");
@@ -1129,11 +1158,11 @@ TEST_F(PersonSaveTest, AnEditAfterASaveStoppedBeforeItsSideRowsWritesThemAll)
     EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "홍길순");
     EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "34나5678");
 
-    SCOPED_TRACE("a whole save: the next one leaves what it would set to what it holds");
-    setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
+    SCOPED_TRACE("a whole save: the next one leaves the sheet as it is");
+    setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
     edit.shownRow = PersonSave::snapshot(dqm);
     ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
-    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "다른상사");
+    EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "99바9999");
 }
 
 // A number the window's table claims (its proposal) is checked without a look in the person

@@ -466,10 +466,9 @@ void setWhere(const QString &folder, const QString &table, const QString &key, c
         }
 }
 
-// F12 of an edit writes the side rows the edit changes: a new name reaches the anniversary
-// copies. A memo changed alone leaves the insurance sheet and the copies as another PC wrote
-// them after the edit began.
-TEST_F(PriMainWindowTest, F12WritesTheSideRowsTheEditChangesAndLeavesTheOthers)
+// F12 of an edit: a new name reaches the anniversary copies. A memo changed alone leaves the
+// insurance sheet as another PC wrote it after the edit began.
+TEST_F(PriMainWindowTest, F12OfAnEditLeavesAnInsuranceSheetItDidNotChange)
 {
     const QString code = "         1";
     {
@@ -496,7 +495,6 @@ TEST_F(PriMainWindowTest, F12WritesTheSideRowsTheEditChangesAndLeavesTheOthers)
     window->Memo1->setPlainText("메모만 고침");
     ASSERT_TRUE(window->MemoChanged);
     setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
-    setWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
     key(Qt::Key_F12);
     ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
@@ -504,7 +502,6 @@ TEST_F(PriMainWindowTest, F12WritesTheSideRowsTheEditChangesAndLeavesTheOthers)
     const auto ccm = rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code);
     EXPECT_EQ(ccm.value("DQCCM12").trimmed(), "99바9999");
     EXPECT_EQ(ccm.value("DQCCM22").trimmed(), "1500000");
-    EXPECT_EQ(rowOf(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "다른상사");
     EXPECT_EQ(rowCount(folder.path(), "DQCCM.DBF"), 1);
 }
 

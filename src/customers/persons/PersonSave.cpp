@@ -179,23 +179,19 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
     return true;
 }
 
-// What of the side rows a save writes. An edit leaves out the vehicle and insurance row when
-// the user left the insurance sheet as it was shown, and the anniversary copies when the
-// person's columns they are set from stay as stored: each would be set to what it holds
-// (on a network folder the look alone is a lock, a read of the index header and of the row,
-// and its release).
-struct SideRowsToWrite {
-    bool insurance = true;
-    bool copies = true;
-};
-
+// The vehicle and insurance row (unless withInsurance is false: an edit whose insurance sheet
+// the user left as the window showed it, so the row would be set to what it was shown with;
+// on a network folder the look alone is a lock, a read of the index header and of the row,
+// and its release) and the anniversary copies. The copies are refreshed at every save: other
+// writers of the person's row (an employee registered as a person, an import over existing
+// persons) do not refresh them, so the stored row tells nothing of what they hold.
 bool writeSideRowsOf(const QString &folder, const QString &code, const PersonEntry &entry,
-                     CustomerNumbers::SideTables *sides, bool freshNumber, SideRowsToWrite which, QString *error)
+                     CustomerNumbers::SideTables *sides, bool freshNumber, bool withInsurance, QString *error)
 {
-    if (which.insurance && !writeInsurance(folder, code, entry, sides, freshNumber, error))
+    if (withInsurance && !writeInsurance(folder, code, entry, sides, freshNumber, error))
         return false;
     dq::xbase::crashPoint("person-insurance-written");
-    if (which.copies && sides && sides->folder() == folder) {
+    if (sides && sides->folder() == folder) {
         bool failed = false;
         Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
         if (!dqms
@@ -204,60 +200,18 @@ bool writeSideRowsOf(const QString &folder, const QString &code, const PersonEnt
             sides->close();
             return false;
         }
-    } else if (which.copies
-               && !DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, PersonSave::mailingCopy(entry),
-                                                      nullptr, error)) {
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, PersonSave::mailingCopy(entry), nullptr,
+                                                   error)) {
         return false;
     }
     dq::xbase::crashPoint("person-copies-written");
     return true;
 }
 
-// The person's columns the anniversary copies are set from, each with the copy's value
-// (DQDaysLogic::refreshCustomerCopies writes these and no others).
-std::array<std::pair<const char *, QString>, 16> copySources(const aDMRecord &r)
-{
-    return {{{"DQM01", r.Name},
-             {"DQM27", r.WorkTel},
-             {"DQM34", r.HomeTel},
-             {"DQM12", r.Mobile},
-             {"DQM04", r.Category},
-             {"DQM21", r.WorkZip},
-             {"DQM22", r.WorkAddr1},
-             {"DQM23", r.WorkAddr2},
-             {"DQM24", r.Company},
-             {"DQM25", r.Department},
-             {"DQM26", r.Title},
-             {"DQM31", r.HomeZip},
-             {"DQM32", r.HomeAddr1},
-             {"DQM33", r.HomeAddr2},
-             {"DQM39", r.AddressChoice},
-             {"DQM49", r.SmsFlag}}};
-}
-
-QString withoutTrailingBlanks(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
-// Whether the copies of entry are the person's columns as stored (the blanks that fill a
-// column out are none of its text): the copies were set from those at the save that stored
-// them, so writing them again would change nothing.
-bool copiesAsStored(const PersonEntry &entry, const PersonFields &stored)
-{
-    for (const auto &[column, value] : copySources(PersonSave::mailingCopy(entry))) {
-        const auto it = stored.constFind(QString::fromLatin1(column));
-        if (it == stored.cend() || withoutTrailingBlanks(*it) != withoutTrailingBlanks(value))
-            return false;
-    }
-    return true;
-}
-
 // The units of this program that stopped after their person's row was stored, before their
 // side rows and memo file were all written (folder and number). The next save of such a
-// person writes every side row: the stored row then tells nothing of what they hold.
+// person writes every side row: the insurance sheet the window shows then may not be what
+// the row holds (or the row may be missing).
 QString unitKey(const QString &folder, const QString &code) { return QDir::cleanPath(folder) + QLatin1Char('|') + code; }
 
 std::mutex &unitsLeftOpenGuard()
@@ -295,7 +249,7 @@ void noteUnitLeftOpen(const QString &folder, const QString &code, bool open)
 // are written one after the other up to the first failure. The first failure in that order is
 // told.
 bool writeAfterRow(bool together, Dataset &events, const QString &caption, const QString &code,
-                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, SideRowsToWrite which,
+                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, bool withInsurance,
                    QString *error)
 {
     const QString &folder = context.dataFolder;
@@ -309,7 +263,7 @@ bool writeAfterRow(bool together, Dataset &events, const QString &caption, const
             dq::xbase::crashPoint("person-audit-written");
             return true;
         },
-        [&](QString *why) { return writeSideRowsOf(folder, code, entry, context.sides, freshNumber, which, why); },
+        [&](QString *why) { return writeSideRowsOf(folder, code, entry, context.sides, freshNumber, withInsurance, why); },
         [&](QString *why) {
             return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why, context.sides);
         },
@@ -906,12 +860,6 @@ private:
         for (const QString &c : personSaveStoredAddressColumns())
             stored_.insert(c, dqm_.field(c));
         previousName_ = dqm_.field(QStringLiteral("DQM01"));
-        // What the side rows need of the row as stored: the columns the anniversary copies
-        // are set from, read under this same lock.
-        PersonFields copied;
-        for (const auto &[column, value] : copySources(aDMRecord()))
-            copied.insert(QString::fromLatin1(column), dqm_.field(QString::fromLatin1(column)));
-        copiesAsStored_ = copiesAsStored(entry_, copied);
         eventsBefore_ = events_.recordCount();
         return Result::Saved;
     }
@@ -1036,19 +984,17 @@ private:
     // The rest of the unit: the audit row (DQEVENT.DBF), the vehicle and insurance row
     // (DQCCM.DBF), the anniversary copies (DQMS.DBF) and the memo file (MEMO/DQM-n.TXT), side
     // by side where each call is a round trip (writeAfterRow).
-    // An edit leaves out a side row that would be set to what it holds (SideRowsToWrite),
-    // unless an earlier save of the person in this program stopped before its side rows were
-    // written. The plan carries them all the same: a save cut short is finished whole.
+    // An edit whose insurance sheet is as the window showed it leaves the insurance row
+    // alone, unless an earlier save of the person in this program stopped before its side
+    // rows were written. The plan carries the insurance all the same: a save cut short is
+    // finished whole.
     Result writeAuditSidesAndMemo()
     {
-        SideRowsToWrite which;
-        if (!insert_ && !unitLeftOpen(context_.dataFolder, code_)) {
-            which.insurance = !(context_.shownInsurance && *context_.shownInsurance == entry_.insurance);
-            which.copies = !copiesAsStored_;
-        }
+        const bool insuranceAsShown = !insert_ && context_.shownInsurance && *context_.shownInsurance == entry_.insurance
+                                      && !unitLeftOpen(context_.dataFolder, code_);
         QString error;
-        const bool written =
-            writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_, which, &error);
+        const bool written = writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_,
+                                           !insuranceAsShown, &error);
         noteUnitLeftOpen(context_.dataFolder, code_, !written);
         if (!written)
             return stop(error);
@@ -1117,7 +1063,6 @@ private:
     dq::xbase::IntentLog *log_ = nullptr;
     PersonFields stored_;   // edit: the address columns as stored before this save
     QString previousName_;  // edit: the name as stored before this save
-    bool copiesAsStored_ = false; // edit: the anniversary copies' columns stay as stored
     uint32_t eventsBefore_ = 0;
     PersonSavePlan plan_;
     uint32_t row_ = 0;
@@ -1147,7 +1092,7 @@ bool PersonSave::writeSides(const QString &folder, const QString &code, const Pe
 bool PersonSave::writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
                                CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
-    return writeSideRowsOf(folder, code, entry, sides, freshNumber, SideRowsToWrite(), error);
+    return writeSideRowsOf(folder, code, entry, sides, freshNumber, true, error);
 }
 
 bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,

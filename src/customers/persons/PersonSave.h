@@ -7,8 +7,7 @@
 //   2. the audit row (DQEVENT.DBF, the window's open table): "DQM", the mode caption, the number
 //   3. the vehicle and insurance row of DQCCM.DBF (created when missing); an edit whose
 //      insurance sheet is as the window showed it (PersonSaveContext::shownInsurance) leaves it
-//   4. the mailing-data copies in the anniversary table DQMS.DBF; an edit that changes none
-//      of the person's columns they are set from leaves them
+//   4. the mailing-data copies in the anniversary table DQMS.DBF
 //   5. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   6. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
 //      corrected name carried into the calls linked to the person (renameCalls)
