@@ -983,11 +983,10 @@ private:
 
     // The rest of the unit: the audit row (DQEVENT.DBF), the vehicle and insurance row
     // (DQCCM.DBF), the anniversary copies (DQMS.DBF) and the memo file (MEMO/DQM-n.TXT), side
-    // by side where each call is a round trip (writeAfterRow).
-    // An edit whose insurance sheet is as the window showed it leaves the insurance row
-    // alone, unless an earlier save of the person in this program stopped before its side
-    // rows were written. The plan carries the insurance all the same: a save cut short is
-    // finished whole.
+    // by side where each call is a round trip (writeAfterRow). An edit whose insurance sheet
+    // is as the window showed it leaves the insurance row alone, unless an earlier save of the
+    // person in this program stopped before its side rows were written. The plan carries the
+    // insurance all the same: a save cut short is finished whole.
     Result writeAuditSidesAndMemo()
     {
         const bool insuranceAsShown = !insert_ && context_.shownInsurance && *context_.shownInsurance == entry_.insurance
