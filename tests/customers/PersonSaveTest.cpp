@@ -157,6 +157,16 @@ protected:
     {
         return PersonSave::save(dqm, events, e, context(PersonMode::Insert, sync));
     }
+    // A new person saved whose anniversary was entered before it (a row with a copy).
+    void saveNewWithAnniversary(const PersonEntry &e)
+    {
+        const QString code = e.code();
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        dqms.close();
+        ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    }
 
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
@@ -1056,12 +1066,7 @@ TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         startAfresh();
-        {
-            Dataset dqms;
-            ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-            dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-        }
-        ASSERT_EQ(saveNew(shown), PersonSave::Result::Saved);
+        ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(shown));
         // Another PC changes the insurance sheet and the copy after the edit began.
         PersonSaveContext edit = context(PersonMode::Edit);
         edit.shownRow = PersonSave::snapshot(dqm);
@@ -1101,12 +1106,7 @@ TEST_F(PersonSaveTest, AnEditSetsTheCopiesFromTheRowAnotherWindowChangedWithoutT
     const QString code = PersonTable::padCode("6");
     PersonEntry e = sampleEntry(code);
     e.person["DQM01"] = "홍길동";
-    {
-        Dataset dqms;
-        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-    }
-    ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(e));
     setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM01", "홍길순");
     setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM24", "새상사");
     ASSERT_TRUE(dqm.go(dqm.recNo()));
@@ -1130,12 +1130,7 @@ TEST_F(PersonSaveTest, AnEditAfterASaveStoppedBeforeItsSideRowsWritesThemAll)
     const QString code = PersonTable::padCode("5");
     PersonEntry e = sampleEntry(code);
     e.person["DQM01"] = "홍길동";
-    {
-        Dataset dqms;
-        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-    }
-    ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(e));
     PersonSaveContext edit = context(PersonMode::Edit);
     edit.shownInsurance = e.insurance;
     e.person["DQM01"] = "홍길순";
