@@ -164,6 +164,7 @@ int run(const QString &folder, const QStringList &args)
                 c.mode = PersonMode::Edit;
                 c.memoChanged = true;
                 c.shownRow = PersonSave::snapshot(dqm);
+                c.shownInsurance = PersonFields(); // the sheet shown blank, as the entry leaves it
                 QString why;
                 const PersonSave::Result r = PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("e%1").arg(count + 1)), c, &why);
                 if (r == PersonSave::Result::ChangedElsewhere) {
@@ -201,6 +202,7 @@ int run(const QString &folder, const QStringList &args)
             const QString name = dqm.field("DQM01").trimmed();
             c.mode = PersonMode::Edit;
             c.memoChanged = true;
+            c.shownInsurance = PersonFields(); // the sheet shown blank, as the entry leaves it
             QString why;
             if (PersonSave::save(dqm, events, entryFor(code, name, QStringLiteral("edit %1 %2").arg(writer).arg(i)), c, &why)
                 != PersonSave::Result::Saved) {
@@ -407,6 +409,8 @@ int count(const QString &folder, const QStringList &args)
         e.memoChanged = true;
         e.sides = &sides;
         e.shownRow = PersonSave::snapshot(dqm);
+        // As the window shows it: the insurance sheet blank (the entry leaves it so).
+        e.shownInsurance = PersonFields();
         const dq::xbase::IoCounts beforeEdit = dq::xbase::ioCounts();
         if (PersonSave::save(dqm, events, entryFor(code, name, "edited"), e) != PersonSave::Result::Saved) {
             err << "edit failed: " << dqm.lastError().message() << "\n";

@@ -157,6 +157,16 @@ protected:
     {
         return PersonSave::save(dqm, events, e, context(PersonMode::Insert, sync));
     }
+    // A new person saved whose anniversary was entered before it (a row with a copy).
+    void saveNewWithAnniversary(const PersonEntry &e)
+    {
+        const QString code = e.code();
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        dqms.close();
+        ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+    }
 
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
@@ -849,7 +859,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
         PersonMode mode;
         uint64_t most;
     };
-    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 105}, {"edit", PersonMode::Edit, 60}};
+    const Step steps[] = {{"new person: proposal, check and save", PersonMode::Insert, 90}, {"edit", PersonMode::Edit, 42}};
     PersonSaveContext first = context(PersonMode::Insert);
     first.sides = &sides; // the first save opens what the next ones keep using
     ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(PersonSave::proposeCode(dqm, nullptr, nullptr, &sides)), first),
@@ -871,6 +881,7 @@ TEST_F(PersonSaveTest, ASaveThroughKeptOpenTablesOpensNoFileAndStaysFewCalls)
             c.proposedCode = code;
         } else {
             c.shownRow = PersonSave::snapshot(dqm);
+            c.shownInsurance = sampleEntry(code).insurance; // as the window showed the sheet
         }
         ASSERT_EQ(PersonSave::save(dqm, events, sampleEntry(code), c), PersonSave::Result::Saved);
         const dq::xbase::IoCounts n = dq::xbase::ioCounts();
@@ -985,6 +996,211 @@ TEST_F(PersonSaveTest, AnEditLeavingTheInsuranceAsItWasSavesWhileAnotherPcHoldsI
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].value(c.column).trimmed(), c.stored);
     }
+}
+
+// Sets one column of every row of table whose column key holds value, as another PC's window
+// would (shared use, locked, committed).
+void setColumnWhere(const QString &folder, const QString &table, const QString &key, const QString &value,
+                    const QString &column, const QString &to)
+{
+    Dataset t;
+    dqtest::openPlain(t, folder, table);
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(key) == value) {
+            ASSERT_TRUE(t.lockRecord());
+            ASSERT_TRUE(t.setField(column, to));
+            ASSERT_TRUE(t.unlockRecord() && t.commit());
+        }
+}
+
+// The reads and writes of the engine on the insurance table (DQCCM.*) and on the anniversary
+// table (DQMS.*) while the object lives.
+class SideTableCalls {
+public:
+    SideTableCalls()
+    {
+        dq::xbase::io::setFaultProbeForTests([this](dq::xbase::io::Op op, const QString &path, int64_t) {
+            if (op != dq::xbase::io::Op::Read && op != dq::xbase::io::Op::Write)
+                return 0;
+            const QString name = QFileInfo(path).fileName().toUpper();
+            if (name.startsWith("DQCCM."))
+                ++insurance;
+            if (name.startsWith("DQMS."))
+                ++copies;
+            return 0;
+        });
+    }
+    ~SideTableCalls() { dq::xbase::io::setFaultProbeForTests({}); }
+    SideTableCalls(const SideTableCalls &) = delete;
+    SideTableCalls &operator=(const SideTableCalls &) = delete;
+    std::atomic<int> insurance{0}, copies{0};
+};
+
+// An edit writes the insurance row only when the entry's sheet is not the one the window
+// showed (or when the window tells nothing of it): a sheet left as shown is not even looked
+// up, and what another PC wrote there meanwhile stays. The anniversary copies follow the
+// person's row at every save.
+TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
+{
+    const QString code = PersonTable::padCode("4");
+    const QString otherPlate = "99바9999";
+    PersonEntry shown = sampleEntry(code);
+    shown.person["DQM01"] = "홍길동";
+    const struct Case {
+        const char *name;
+        std::function<void(PersonEntry &)> edit;
+        bool showsInsurance;
+        const char *plate;  // DQCCM12 after the save
+        const char *copied; // DQMS06 after the save
+        const char *sms;    // DQDM49 after the save
+    } cases[] = {
+        {"info and memo only", [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; e.memo = "고친 메모"; }, true,
+         "99바9999", "홍길동", "1"},
+        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동", "1"},
+        {"an amount of the sheet", [](PersonEntry &e) { e.insurance["DQCCM26"] = "13,000"; }, true, "12가3456", "홍길동",
+         "1"},
+        {"the name", [](PersonEntry &e) { e.person["DQM01"] = "홍길순"; }, true, "99바9999", "홍길순", "1"},
+        {"the text box", [](PersonEntry &e) { e.sms = false; }, true, "99바9999", "홍길동", "0"},
+        {"nothing, the sheet not told", [](PersonEntry &) {}, false, "12가3456", "홍길동", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(shown));
+        // Another PC changes the insurance sheet and the copy after the edit began.
+        PersonSaveContext edit = context(PersonMode::Edit);
+        edit.shownRow = PersonSave::snapshot(dqm);
+        if (c.showsInsurance)
+            edit.shownInsurance = shown.insurance;
+        setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", otherPlate);
+        setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
+
+        PersonEntry e = shown;
+        c.edit(e);
+        const bool insuranceWritten = !c.showsInsurance || e.insurance != shown.insurance;
+        {
+            SideTableCalls calls;
+            QString message;
+            ASSERT_EQ(PersonSave::save(dqm, events, e, edit, &message), PersonSave::Result::Saved) << message.toStdString();
+            EXPECT_EQ(calls.insurance > 0, insuranceWritten);
+            EXPECT_GT(calls.copies, 0);
+        }
+        const auto ccm = personSaveRowsOf(folder.path(), "DQCCM.DBF");
+        ASSERT_EQ(ccm.size(), 1);
+        EXPECT_EQ(ccm[0].value("DQCCM12").trimmed(), c.plate);
+        EXPECT_EQ(ccm[0].value("DQCCM26").trimmed(), e.insurance.value("DQCCM26") == "13,000" ? "13000" : "12000");
+        const auto copy = rowWith(folder.path(), "DQMS.DBF", "DQMS00", code);
+        EXPECT_EQ(copy.value("DQMS06").trimmed(), c.copied);
+        EXPECT_EQ(copy.value("DQDM24").trimmed(), "길동상사");
+        EXPECT_EQ(copy.value("DQDM49"), c.sms);
+        EXPECT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM02").trimmed(),
+                  e.person.value("DQM02").trimmed());
+    }
+}
+
+// The person's row is also written by windows that leave the anniversary copies as they are
+// (an employee registered as a person, an import over existing persons). An edit that
+// changes none of the columns the copies are set from still sets them from the row.
+TEST_F(PersonSaveTest, AnEditSetsTheCopiesFromTheRowAnotherWindowChangedWithoutThem)
+{
+    const QString code = PersonTable::padCode("6");
+    PersonEntry e = sampleEntry(code);
+    e.person["DQM01"] = "홍길동";
+    ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(e));
+    setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM01", "홍길순");
+    setColumnWhere(folder.path(), "DQM.DBF", "DQM05", code, "DQM24", "새상사");
+    ASSERT_TRUE(dqm.go(dqm.recNo()));
+    PersonSaveContext edit = context(PersonMode::Edit);
+    edit.shownRow = PersonSave::snapshot(dqm);
+    edit.shownInsurance = e.insurance;
+    e.person["DQM01"] = "홍길순"; // the window shows the row as stored
+    e.person["DQM24"] = "새상사";
+    e.memo = "메모만 고침";
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    const auto copy = rowWith(folder.path(), "DQMS.DBF", "DQMS00", code);
+    EXPECT_EQ(copy.value("DQMS06").trimmed(), "홍길순");
+    EXPECT_EQ(copy.value("DQDM24").trimmed(), "새상사");
+}
+
+// A save stopped after the person's row was stored (here the anniversary copies refused) is
+// saved again by the window as an edit of the stored row, its insurance sheet as shown then:
+// every side row is written all the same, as the stopped save may have left them behind.
+TEST_F(PersonSaveTest, AnEditAfterASaveStoppedBeforeItsSideRowsWritesThemAll)
+{
+    const QString code = PersonTable::padCode("5");
+    PersonEntry e = sampleEntry(code);
+    e.person["DQM01"] = "홍길동";
+    ASSERT_NO_FATAL_FAILURE(saveNewWithAnniversary(e));
+    PersonSaveContext edit = context(PersonMode::Edit);
+    edit.shownInsurance = e.insurance;
+    e.person["DQM01"] = "홍길순";
+    e.insurance["DQCCM12"] = "34나5678";
+    {
+        dq::xbase::io::setFaultProbeForTests([](dq::xbase::io::Op op, const QString &path, int64_t) {
+            return op == dq::xbase::io::Op::Write && QFileInfo(path).fileName() == "DQMS.DBF" ? EIO : 0;
+        });
+        const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+        edit.shownRow = PersonSave::snapshot(dqm);
+        ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::FailedAfterRow);
+    }
+    ASSERT_EQ(rowWith(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "홍길순");
+    ASSERT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "홍길동");
+    // The window shows the stored row and saves the same entry again; its sheet was changed.
+    setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
+    edit.shownRow = PersonSave::snapshot(dqm);
+    edit.shownInsurance = e.insurance;
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "홍길순");
+    EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "34나5678");
+
+    SCOPED_TRACE("a whole save: the next one leaves the sheet as it is");
+    setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
+    edit.shownRow = PersonSave::snapshot(dqm);
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved);
+    EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "99바9999");
+}
+
+// A number the window's table claims (its proposal) is checked without a look in the person
+// index: it was looked at there once claimed, and no other PC stores it while the claim
+// lasts. Let go, the number is looked up again and a row another PC stored shows.
+TEST_F(PersonSaveTest, AClaimedProposalIsCheckedWithoutASecondLookInTheIndex)
+{
+    ASSERT_EQ(saveNew(sampleEntry("1")), PersonSave::Result::Saved);
+    CustomerNumbers::SideTables sides(folder.path());
+    std::atomic<int> indexReads{0}, logReads{0};
+    dq::xbase::io::setFaultProbeForTests([&](dq::xbase::io::Op op, const QString &path, int64_t) {
+        if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.NSX")
+            ++indexReads;
+        if (op == dq::xbase::io::Op::Read && QFileInfo(path).fileName() == "DQM.NXJ")
+            ++logReads;
+        return 0;
+    });
+    const auto probeOff = qScopeGuard([] { dq::xbase::io::setFaultProbeForTests({}); });
+    // The save changed the person table's intent log; the proposal looks at it once, after its
+    // claim (the look that sees a writer of the number that died), not also as its hold begins.
+    const QString code = PersonSave::proposeCode(dqm, nullptr, nullptr, &sides, true);
+    ASSERT_EQ(code, PersonTable::padCode("2"));
+    EXPECT_EQ(logReads, 1);
+    indexReads = 0;
+    EXPECT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Free);
+    EXPECT_EQ(indexReads, 0);
+    {
+        Dataset other;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        EXPECT_EQ(other.claimValue(code), Dataset::Claim::Elsewhere) << "no other PC stores it meanwhile";
+    }
+
+    dqm.releaseValue(code);
+    {
+        Dataset other, otherEvents;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), other, true, false));
+        otherEvents.setTableName("DQEVENT.DBF");
+        ASSERT_TRUE(dq::openerByName("xEventOpen")(folder.path(), otherEvents, true, false));
+        ASSERT_EQ(PersonSave::save(other, otherEvents, sampleEntry(code), context(PersonMode::Insert)),
+                  PersonSave::Result::Saved);
+    }
+    EXPECT_EQ(PersonSave::checkCode(dqm, code, &sides), PersonSave::CodeCheck::Taken);
+    EXPECT_GT(indexReads, 0);
 }
 
 TEST_F(PersonSaveTest, EditOfARowDeletedMeanwhileIsRefused)

@@ -453,6 +453,58 @@ TEST_F(PriMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsShownNotOverwritten)
     EXPECT_EQ(rowOf(folder.path(), "DQM.DBF", "DQM05", code).value("DQM01").trimmed(), "이창의 이름");
 }
 
+// One column of the folder's rows whose key column holds value set as another PC's window
+// sets it.
+void setWhere(const QString &folder, const QString &table, const QString &key, const QString &value, const QString &column,
+              const QString &to)
+{
+    Dataset t;
+    dqtest::openPlain(t, folder, table);
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(key) == value) {
+            ASSERT_TRUE(t.lockRecord() && t.setField(column, to) && t.unlockRecord() && t.commit());
+        }
+}
+
+// F12 of an edit: a new name reaches the anniversary copies. A memo changed alone leaves the
+// insurance sheet as another PC wrote it after the edit began.
+TEST_F(PriMainWindowTest, F12OfAnEditLeavesAnInsuranceSheetItDidNotChange)
+{
+    const QString code = "         1";
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
+    }
+    storePerson(code, {{"DQM01", "처음이름"}, {"DQM24", "길동상사"}});
+    setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "12가3456");
+    setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM22", "1500000");
+    show();
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    e("DQM01")->setFocus();
+    e("DQM01")->SetText("새이름");
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    EXPECT_EQ(rowOf(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQMS06").trimmed(), "새이름");
+    EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");
+
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    window->Memo1->setFocus();
+    window->Memo1->setPlainText("메모만 고침");
+    ASSERT_TRUE(window->MemoChanged);
+    setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "99바9999");
+    key(Qt::Key_F12);
+    ASSERT_EQ(modeCaption(), "조회") << messages.messages.join("|").toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "메모만 고침");
+    const auto ccm = rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code);
+    EXPECT_EQ(ccm.value("DQCCM12").trimmed(), "99바9999");
+    EXPECT_EQ(ccm.value("DQCCM22").trimmed(), "1500000");
+    EXPECT_EQ(rowCount(folder.path(), "DQCCM.DBF"), 1);
+}
+
 TEST_F(PriMainWindowTest, F3StartsFromWhatIsStoredAndACustomerDeletedElsewhereIsLeft)
 {
     storePerson("         1", {{"DQM01", "홍길동"}, {"DQM12", "010-7879-6829"}});

@@ -19,12 +19,15 @@
 #include "xMemoText.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -176,6 +179,68 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
     return true;
 }
 
+// The vehicle and insurance row (unless withInsurance is false: an edit whose insurance sheet
+// the user left as the window showed it, so the row would be set to what it was shown with;
+// on a network folder the look alone is a lock, a read of the index header and of the row,
+// and its release) and the anniversary copies. The copies are refreshed at every save: other
+// writers of the person's row (an employee registered as a person, an import over existing
+// persons) do not refresh them, so the stored row tells nothing of what they hold.
+bool writeSideRowsOf(const QString &folder, const QString &code, const PersonEntry &entry,
+                     CustomerNumbers::SideTables *sides, bool freshNumber, bool withInsurance, QString *error)
+{
+    if (withInsurance && !writeInsurance(folder, code, entry, sides, freshNumber, error))
+        return false;
+    dq::xbase::crashPoint("person-insurance-written");
+    if (sides && sides->folder() == folder) {
+        bool failed = false;
+        Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
+        if (!dqms
+            || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, PersonSave::mailingCopy(entry), nullptr,
+                                                   error)) {
+            sides->close();
+            return false;
+        }
+    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, PersonSave::mailingCopy(entry), nullptr,
+                                                   error)) {
+        return false;
+    }
+    dq::xbase::crashPoint("person-copies-written");
+    return true;
+}
+
+// The units of this program that stopped after their person's row was stored, before their
+// side rows and memo file were all written (folder and number). The next save of such a
+// person writes every side row: the insurance sheet the window shows then may not be what
+// the row holds (or the row may be missing).
+QString unitKey(const QString &folder, const QString &code) { return QDir::cleanPath(folder) + QLatin1Char('|') + code; }
+
+std::mutex &unitsLeftOpenGuard()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<QString> &unitsLeftOpen()
+{
+    static std::set<QString> units;
+    return units;
+}
+
+bool unitLeftOpen(const QString &folder, const QString &code)
+{
+    std::lock_guard lock(unitsLeftOpenGuard());
+    return unitsLeftOpen().count(unitKey(folder, code)) > 0;
+}
+
+void noteUnitLeftOpen(const QString &folder, const QString &code, bool open)
+{
+    std::lock_guard lock(unitsLeftOpenGuard());
+    if (open)
+        unitsLeftOpen().insert(unitKey(folder, code));
+    else
+        unitsLeftOpen().erase(unitKey(folder, code));
+}
+
 // The rest of a person's unit after its row: the audit row, the side rows and the memo file.
 // Each is set to what the plan holds, and a cut save is finished whichever of them it lacks, so
 // they need no order among themselves. Where each call is a round trip (together) they are
@@ -184,7 +249,8 @@ bool writeInsurance(const QString &folder, const QString &code, const PersonEntr
 // are written one after the other up to the first failure. The first failure in that order is
 // told.
 bool writeAfterRow(bool together, Dataset &events, const QString &caption, const QString &code,
-                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, QString *error)
+                   const PersonEntry &entry, const PersonSaveContext &context, bool freshNumber, bool withInsurance,
+                   QString *error)
 {
     const QString &folder = context.dataFolder;
     // Read here: the program's settings are read on this thread only.
@@ -197,7 +263,7 @@ bool writeAfterRow(bool together, Dataset &events, const QString &caption, const
             dq::xbase::crashPoint("person-audit-written");
             return true;
         },
-        [&](QString *why) { return PersonSave::writeSideRows(folder, code, entry, context.sides, freshNumber, why); },
+        [&](QString *why) { return writeSideRowsOf(folder, code, entry, context.sides, freshNumber, withInsurance, why); },
         [&](QString *why) {
             return PersonSave::writeMemoFile(folder, code, entry, context.memoChanged, freshNumber, why, context.sides);
         },
@@ -350,8 +416,15 @@ QString PersonSave::callLogAddress(const PersonEntry &entry)
     return entry.person.value("DQM32").trimmed() + QLatin1Char(' ') + entry.person.value("DQM33").trimmed();
 }
 
-QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
-                                bool *held)
+namespace {
+
+// PersonSave::proposeCode with the hold's look at the intent log as given. AfterClaim (with a
+// claim and a hold of its own): what the index showed is trusted only for a number found free
+// once claimed and looked at after finishDeadWriters; where that look finds a writer that died
+// (whose row and index pages the look puts right), or a read under the hold fails, nothing is
+// proposed and *lookFirst is set: the proposal is then made again with the look first.
+QString proposeCodeLooking(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
+                           bool *held, Dataset::IntentLook look, bool *lookFirst)
 {
     if (grows)
         *grows = true;
@@ -362,8 +435,14 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // number waits for them.
     bool ownHold = false;
     bool *holding = held && *held ? held : &ownHold;
+    const bool deferred = look == Dataset::IntentLook::AfterClaim && claim && holding == &ownHold;
+    const auto lookFirstAfterAll = [&] {
+        if (deferred)
+            *lookFirst = true;
+        return QString();
+    };
     if (holding == &ownHold) {
-        if (!dqm.holdIndexReads())
+        if (!dqm.holdIndexReads(deferred ? Dataset::IntentLook::AfterClaim : Dataset::IntentLook::AsReads))
             return QString();
         ownHold = true;
     }
@@ -377,7 +456,7 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     // and so does a row the window's query hides.
     QString lastCode;
     if (!dqm.lastKey(QStringLiteral("DQM05"), &lastCode))
-        return QString();
+        return lookFirstAfterAll();
     lastCode = PersonTable::padCode(lastCode.trimmed().isEmpty() ? QStringLiteral("0") : lastCode);
     if (last)
         *last = lastCode;
@@ -423,6 +502,12 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
                 dqm.releaseValue(next);
                 return QString();
             }
+            if (repaired && deferred) {
+                // The index was read before the log was looked at: the last number may have
+                // been read before that writer's row had its keys.
+                dqm.releaseValue(next);
+                return lookFirstAfterAll();
+            }
             if (repaired)
                 taken = holdsCode(dqm, next, &checked, nullptr, CustomerNumbers::Scope::CustomerTable);
         }
@@ -433,7 +518,7 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
         if (claim)
             dqm.releaseValue(next);
         if (!checked)
-            return QString();
+            return lookFirstAfterAll();
         next = PersonTable::nextCode(next, &incremented);
     }
     if (grows)
@@ -446,12 +531,34 @@ QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, Custom
     return next;
 }
 
+} // namespace
+
+QString PersonSave::proposeCode(Dataset &dqm, QString *last, bool *grows, CustomerNumbers::SideTables *sides, bool claim,
+                                bool *held)
+{
+    // With a claim each number found free is looked at again once claimed, after a look at the
+    // intent log for writers that died (finishDeadWriters): the hold's own look at the log, a
+    // moment before, is left to that one.
+    bool lookFirst = false;
+    const QString code =
+        proposeCodeLooking(dqm, last, grows, sides, claim, held, Dataset::IntentLook::AfterClaim, &lookFirst);
+    if (!lookFirst)
+        return code;
+    return proposeCodeLooking(dqm, last, grows, sides, claim, held, Dataset::IntentLook::AsReads, &lookFirst);
+}
+
 PersonSave::CodeCheck PersonSave::checkCode(Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides,
                                             QString *message)
 {
     bool ok = true;
     QString error;
-    const bool held = holdsCode(dqm, PersonTable::padCode(code), &ok, &error, CustomerNumbers::Scope::All, sides);
+    const QString padded = PersonTable::padCode(code);
+    // A number dqm claims (the window's proposal, proposeCode with a claim) was looked at in
+    // the index after it was claimed, and no other PC stores it while the claim lasts (every
+    // writer of a new number claims it first): another look there would tell the same. Its
+    // side rows are looked at as for any number.
+    const CustomerNumbers::Scope scope = dqm.claims(padded) ? CustomerNumbers::Scope::SideRows : CustomerNumbers::Scope::All;
+    const bool held = holdsCode(dqm, padded, &ok, &error, scope, sides);
     if (!ok) {
         if (message)
             *message = error;
@@ -876,11 +983,19 @@ private:
 
     // The rest of the unit: the audit row (DQEVENT.DBF), the vehicle and insurance row
     // (DQCCM.DBF), the anniversary copies (DQMS.DBF) and the memo file (MEMO/DQM-n.TXT), side
-    // by side where each call is a round trip (writeAfterRow).
+    // by side where each call is a round trip (writeAfterRow). An edit whose insurance sheet
+    // is as the window showed it leaves the insurance row alone, unless an earlier save of the
+    // person in this program stopped before its side rows were written. The plan carries the
+    // insurance all the same: a save cut short is finished whole.
     Result writeAuditSidesAndMemo()
     {
+        const bool insuranceAsShown = !insert_ && context_.shownInsurance && *context_.shownInsurance == entry_.insurance
+                                      && !unitLeftOpen(context_.dataFolder, code_);
         QString error;
-        if (!writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_, &error))
+        const bool written = writeAfterRow(dqm_.concurrentIo(), events_, plan_.caption, code_, entry_, context_, insert_,
+                                           !insuranceAsShown, &error);
+        noteUnitLeftOpen(context_.dataFolder, code_, !written);
+        if (!written)
             return stop(error);
         return Result::Saved;
     }
@@ -976,21 +1091,7 @@ bool PersonSave::writeSides(const QString &folder, const QString &code, const Pe
 bool PersonSave::writeSideRows(const QString &folder, const QString &code, const PersonEntry &entry,
                                CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
 {
-    if (!writeInsurance(folder, code, entry, sides, freshNumber, error))
-        return false;
-    dq::xbase::crashPoint("person-insurance-written");
-    if (sides && sides->folder() == folder) {
-        bool failed = false;
-        Dataset *dqms = sides->table("DQMS.DBF", &OpenTableDQMS, "DQMS01", true, &failed, error);
-        if (!dqms || !DQDaysLogic::refreshCustomerCopies(*dqms, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
-            sides->close();
-            return false;
-        }
-    } else if (!DQDaysLogic::refreshCustomerCopies(folder, QStringLiteral("M"), code, mailingCopy(entry), nullptr, error)) {
-        return false;
-    }
-    dq::xbase::crashPoint("person-copies-written");
-    return true;
+    return writeSideRowsOf(folder, code, entry, sides, freshNumber, true, error);
 }
 
 bool PersonSave::writeMemoFile(const QString &folder, const QString &code, const PersonEntry &entry, bool memoChanged,

@@ -5,7 +5,8 @@
 // A save writes, in this order, each table committed on its own:
 //   1. the row of DQM.DBF (the window's open table) with its search columns and road-name pairs
 //   2. the audit row (DQEVENT.DBF, the window's open table): "DQM", the mode caption, the number
-//   3. the vehicle and insurance row of DQCCM.DBF (created when missing)
+//   3. the vehicle and insurance row of DQCCM.DBF (created when missing); an edit whose
+//      insurance sheet is as the window showed it (PersonSaveContext::shownInsurance) leaves it
 //   4. the mailing-data copies in the anniversary table DQMS.DBF
 //   5. the memo file <data folder>/MEMO/DQM-<number>.TXT
 //   6. the customer link in the call log DQCIDT.DBF, when the person came from a call, and a
@@ -83,6 +84,12 @@ struct PersonSaveContext {
     // unchanged memo is stored as the file holds it at the save, and lines added on top of the
     // file since the edit began are kept above a changed memo. Not set: the entry's memo as it is.
     std::optional<QString> shownMemo;
+    // Edit mode: the insurance sheet (DQCCM11 .. DQCCM28) as the window showed it when the edit
+    // began, text as the edits gave it. When the entry's insurance is the same, the user
+    // changed nothing there and the save leaves the vehicle and insurance row of DQCCM.DBF
+    // alone (not even looked up), whatever another PC wrote there meanwhile. Not set: the row
+    // is looked up and set to the entry's insurance as ever.
+    std::optional<PersonFields> shownInsurance;
     // The side tables of dataFolder kept open by the window between saves; null: each save
     // opens and closes what it needs.
     CustomerNumbers::SideTables *sides = nullptr;
@@ -188,7 +195,9 @@ public:
 
     enum class CodeCheck { Free, Taken, Failed };
     // Whether a row of dqm (open) holds code (compared over its full 10 bytes). The table keeps
-    // its order and row. Failed: the engine's message is in *message.
+    // its order and row. Failed: the engine's message is in *message. A number dqm claims (a
+    // proposal) is not looked up in the table again: it was looked at there once claimed, and
+    // no other PC stores it while the claim lasts.
     static CodeCheck checkCode(dq::xbase::Dataset &dqm, const QString &code, CustomerNumbers::SideTables *sides = nullptr,
                                QString *message = nullptr);
 

@@ -239,6 +239,7 @@ void TFormPriMain::showSideColumns(const QString &code)
         it.value()->SetText(value);
     }
     ccm.close();
+    shownInsurance_ = enteredFields(true);
 }
 
 PersonEntry TFormPriMain::screenEntry() const

@@ -82,4 +82,5 @@ private:
     // (no other PC stores it meanwhile; its save needs no look at it again).
     QString proposedCode_;
     bool savesProposed_ = false; // the entry being saved still holds that number
+    PersonFields shownInsurance_; // the insurance sheet as last shown (an edit begins from it)
 };

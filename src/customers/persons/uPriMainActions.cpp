@@ -145,6 +145,7 @@ recordwindow::SaveSteps TFormPriMain::saveSteps(PersonMode m)
         if (m == PersonMode::Edit) {
             context.shownRow = shownRow_;
             context.shownMemo = shownMemo_;
+            context.shownInsurance = shownInsurance_;
         }
         return PersonSave::save(*table_, *events_, screenEntry(), context, message);
     };

@@ -369,7 +369,16 @@ public:
     // (a failure of that fails the hold), as the append lock does. For the check of a value
     // claimed just before (claimValue): every row stored with it is then seen, whether its
     // writer finished or died, and no writer is storing it now.
-    enum class IntentLook { AsReads, Whole };
+    //
+    // IntentLook::AfterClaim: no look at the log as the hold begins. For a caller that
+    // trusts nothing it reads under the hold before it has claimed the value it found free
+    // and then looked with finishDeadWriters() (which it does anyway, for a writer that died
+    // between its look and its claim): where that look finds a writer that died and puts
+    // right what it left (a row without its keys, index pages half written), or where a read
+    // under the hold failed, the caller reads again under a hold with a look. A look as the
+    // hold begins would only come a moment before that one (on a network folder a look is
+    // one or two round trips).
+    enum class IntentLook { AsReads, Whole, AfterClaim };
     bool holdIndexReads(IntentLook look = IntentLook::AsReads);
     void releaseIndexReads();
     bool deleteRecord();

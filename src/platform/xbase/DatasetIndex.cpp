@@ -431,7 +431,7 @@ bool Dataset::holdIndexReads(IntentLook look)
         return true;
     // The look a read would make, once: while the hold lasts nobody can change the index,
     // and a row another user stores meanwhile waits with its keys for the lock.
-    if (d_->indexReadHolds == 0)
+    if (d_->indexReadHolds == 0 && look != IntentLook::AfterClaim)
         if (Status st = look == IntentLook::Whole ? d_->repairAtOpen() : d_->lookAtIntents(); !st)
             return d_->fail(st);
     if (NsxStatus s = d_->nsx->beginRead(); !s)
