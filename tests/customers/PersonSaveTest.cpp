@@ -228,6 +228,8 @@ TEST_F(PersonSaveTest, ARowWhoseFlushFailsKeepsItsUnitAndIsToldAsStored)
         dq::xbase::io::setFaultProbeForTests({});
         env.concurrentIoOnLocalDisk = false;
     });
+    if (dqm.writesThrough())
+        GTEST_SKIP() << "the folder is an SMB share: the person table writes through and asks no flush that could fail";
     for (const auto &[mode, together] : {std::pair{PersonMode::Insert, false}, std::pair{PersonMode::Edit, false},
                                          std::pair{PersonMode::Insert, true}, std::pair{PersonMode::Edit, true}}) {
         SCOPED_TRACE(mode == PersonMode::Insert ? "new" : "edit");

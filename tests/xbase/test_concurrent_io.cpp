@@ -420,6 +420,8 @@ TEST(ConcurrentIo, AFailingFlushFailsTheSave)
         openSharedWithNameTag(t, env, dir.path(), {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
         if (HasFatalFailure())
             return;
+        if (t.writesThrough())
+            GTEST_SKIP() << "the folder is an SMB share: the table writes through and asks no flush that could fail";
         ASSERT_TRUE(t.appendBlank());
         ASSERT_TRUE(t.setField("NAME", "KIM"));
         ASSERT_TRUE(t.setField("NOTE", "a note"));
@@ -467,6 +469,8 @@ TEST(ConcurrentIo, WhereWritesWaitOnThisPcARowIsFlushedBeforeItsKeys)
         openSharedWithNameTag(t, env, dir.path(), {{"NAME", 'C', 10, 0}});
         if (HasFatalFailure())
             return;
+        if (t.writesThrough())
+            GTEST_SKIP() << "the folder is an SMB share: the table writes through, its row is on the server before its keys";
 
         CioCallLog log([&](const CioCallLog::Call &call) { return failing && call.op == io::Op::Sync && call.file == "T.DBF"; });
         // A new row, then an edit of it.

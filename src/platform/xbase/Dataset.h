@@ -395,6 +395,9 @@ public:
     // local disk taken for one by the environment's setting for tests): there independent
     // calls, and the writes of independent tables, go out several at once.
     bool concurrentIo() const;
+    // Whether the table's files write through to the disk (the full commit on an SMB share, see
+    // DiskFile::open): its flushes then ask nothing.
+    bool writesThrough() const;
     // A write that goes with the next store of the row's changes (commit, unlockRecord,
     // unlockAppend): a unit log's plan of what the store begins. It is made before the row is
     // written, at the same time as the store's own intent where concurrentIo(); alone, after

@@ -626,6 +626,7 @@ void Dataset::setFastAppend(bool on)
 bool Dataset::fastAppend() const { return d_->fastAppend; }
 
 bool Dataset::concurrentIo() const { return d_->dbf && d_->concurrentIo(); }
+bool Dataset::writesThrough() const { return d_->dbf && d_->dbf->diskFile().writesThrough(); }
 
 void Dataset::setIntentCompanion(std::function<Status()> write) { d_->intentCompanion = std::move(write); }
 
