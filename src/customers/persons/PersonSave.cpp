@@ -910,13 +910,7 @@ private:
         plan_.columns << QStringLiteral("DQM05");
         plan_.caption = personModeCaption(context_.mode);
         plan_.eventsBefore = eventsBefore_;
-        plan_.person = entry_.person;
-        plan_.insurance = entry_.insurance;
-        plan_.dmWork = entry_.dmWork;
-        plan_.dmHome = entry_.dmHome;
-        plan_.sms = entry_.sms;
-        plan_.memo = entry_.memo;
-        plan_.memoChanged = context_.memoChanged;
+        plan_.takeEntry(entry_, context_.memoChanged);
         QByteArray planBytes = plan_.encode();
         if (planBytes.size() > dq::xbase::IntentLog::kSlotSize / 2 - 4096) {
             // A memo too long for the log's slot: the plan goes without it. The save writes it

@@ -87,14 +87,7 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
         return failed(events);
     if (!audited && !dq::DQEventLogic::append(events, PersonSave::kAuditKind, plan.caption, plan.code, QString(), error))
         return PersonUnitFinish::Failed;
-    PersonEntry entry;
-    entry.person = plan.person;
-    entry.insurance = plan.insurance;
-    entry.dmWork = plan.dmWork;
-    entry.dmHome = plan.dmHome;
-    entry.sms = plan.sms;
-    entry.memo = plan.memo;
-    if (!PersonSave::writeSides(folder, plan.code, entry, plan.memoChanged, sides, false, error))
+    if (!PersonSave::writeSides(folder, plan.code, plan.entry(), plan.memoChanged, sides, false, error))
         return PersonUnitFinish::Failed;
     return PersonUnitFinish::Done;
 }
@@ -131,6 +124,29 @@ bool PersonSavePlan::decode(const QByteArray &bytes, PersonSavePlan *plan)
 }
 
 int PersonSaveUnit::finishedCount() { return gPersonUnitFinished.load(); }
+
+void PersonSavePlan::takeEntry(const PersonEntry &entry, bool memoWasChanged)
+{
+    person = entry.person;
+    insurance = entry.insurance;
+    dmWork = entry.dmWork;
+    dmHome = entry.dmHome;
+    sms = entry.sms;
+    memo = entry.memo;
+    memoChanged = memoWasChanged;
+}
+
+PersonEntry PersonSavePlan::entry() const
+{
+    PersonEntry e;
+    e.person = person;
+    e.insurance = insurance;
+    e.dmWork = dmWork;
+    e.dmHome = dmHome;
+    e.sms = sms;
+    e.memo = memo;
+    return e;
+}
 
 QString PersonSaveUnit::logPath(const QString &folder) { return folder + QStringLiteral("/DQMSAVE.NXJ"); }
 

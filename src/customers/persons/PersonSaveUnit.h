@@ -40,6 +40,8 @@ class Dataset;
 class IntentLog;
 }
 
+struct PersonEntry;
+
 struct PersonSavePlan {
     bool insert = false;
     QString code;              // DQM05 as stored
@@ -53,6 +55,11 @@ struct PersonSavePlan {
     bool dmWork = false, dmHome = false, sms = true;
     QString memo;
     bool memoChanged = false;
+
+    // The entry's parts the plan carries, in and out (what a finisher writes the side rows and
+    // the memo file from).
+    void takeEntry(const PersonEntry &entry, bool memoWasChanged);
+    PersonEntry entry() const;
 
     QByteArray encode() const;
     // False when bytes hold no plan of this version.
