@@ -256,8 +256,8 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
         && std::all_of(rows.first().cbegin(), rows.first().cend(), [](const QString &c) { return c.trimmed().isEmpty(); });
     const int skip = titled ? 1 : 0;
     const int n = qMin(int(rows.size()) - skip, kTxTableImportMaxRows);
-    // Sheet row k into list row k, for the sheet's rows only: the list row after the last one
-    // imported keeps its entry, like every row after it.
+    // Sheet row k into list row k. The list row right after the sheet's last one is blanked,
+    // so the imported list ends there; every row after it keeps its entry.
     for (int k = 0; k < n; ++k) {
         if (k >= rowCount() && !appendRow())
             return false;
@@ -267,6 +267,9 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
         if (progress)
             progress(k + 1, n);
     }
+    const bool sheetEnded = int(rows.size()) - skip <= kTxTableImportMaxRows;
+    if (sheetEnded && n >= 0 && n < rowCount() && !writeRow(n, QString(), QString()))
+        return false;
     return true;
 }
 

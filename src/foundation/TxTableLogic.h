@@ -97,9 +97,10 @@ public:
 
     // Replaces the list from the top with the given rows (element 0: the entry, 1: the kind
     // in two-column mode): sheet row k goes into list row k, rows are appended when the table
-    // is shorter, and every list row after the last one written keeps its entry. At most
-    // kTxTableImportMaxRows rows are taken. An empty first row is the title line of the list's
-    // own export and is passed over. progress(done, total) after each row.
+    // is shorter, the list row right after the sheet's last one is blanked and every row after
+    // that keeps its entry. At most kTxTableImportMaxRows rows are taken. An empty first row
+    // is the title line of the list's own export and is passed over. progress(done, total)
+    // after each row.
     bool importRows(const QList<QStringList> &rows, const std::function<void(int, int)> &progress = {});
 
     // What the last failed call has to tell the user; cleared by every call that writes or
