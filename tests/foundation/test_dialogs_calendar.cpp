@@ -197,7 +197,8 @@ TEST(CalendarWindow, AYearTypedWithoutEnterIsTakenByTheNextKey)
             form.AdvSpinEditMM->setFocus();
         else
             EXPECT_TRUE(form.AdvSpinEditYYYY->hasFocus());
-        QTest::keyClicks(QApplication::focusWidget(), "1984");
+        for (char digit : std::string("1984")) // each key where the keyboard is by then
+            QTest::keyClick(QApplication::focusWidget(), digit);
         QTest::keyClick(QApplication::focusWidget(), c.key);
         EXPECT_EQ(form.LabelDate->text(), q(c.expected));
         EXPECT_EQ(form.AdvSpinEditYYYY->value(), q(c.expected).left(4).toInt());
