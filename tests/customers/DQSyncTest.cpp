@@ -1,7 +1,8 @@
 // The sync window's rules and window against a local stand-in of the app server: counts and
 // lists of the queue, the search, send and resend with their closing messages, the login that
 // stops every network action, the local delete of waiting rows, memos received and applied to
-// their owners; the window's tabs and keys offscreen, with a screenshot.
+// their owners; the window's tabs and keys offscreen, with a screenshot; what cancelled runs
+// and 반영하기 tell.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "SyncServerStandIn.h"
@@ -619,15 +620,6 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
         TSyncComm &comm;
         QStringList inserted; // memo lines written
     };
-    auto queueIn = [](const QString &folder, const QString &id) {
-        TSyncComm c(folder);
-        c.Entry.sync(1) = id;
-        c.Entry.sync(2) = "         1";
-        c.Entry.sync(11) = "R";
-        c.Entry.sync(12) = "N";
-        c.Entry.Mode = "B";
-        return c.Save();
-    };
     auto memoIn = [](const QString &folder, const QString &id, const QString &code, const QString &state) {
         Dataset t;
         if (!OpenTableDQSYME(folder, t, false, false))
@@ -640,6 +632,17 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
         ASSERT_TRUE(t.go(recNo) && t.lockRecord());
         ASSERT_TRUE(remove ? t.deleteRecord() : t.setField("SYME12", "Y"));
         ASSERT_TRUE(t.unlockRecord() && t.commit());
+    };
+    // Two rows queued and sent, listed sent and ticked.
+    auto sentRows = [&](Env &e) {
+        dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
+        dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA2");
+        QString m;
+        e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
+        auto rows = e.logic.rows(DQSyncLogic::Sent);
+        for (auto &r : rows)
+            r.checked = true;
+        return rows;
     };
     auto cancelAt = [](int row) { return [row](int done, int) { return done < row; }; };
     // Gives the request up once the hanging server has it.
@@ -654,8 +657,8 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
     const QList<Case> cases = {
         {"send cancelled before its second row", false,
          [&](Env &e) {
-             queueIn(e.folder, "AAAAAAAAAAAAAAA1");
-             queueIn(e.folder, "AAAAAAAAAAAAAAA2");
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA2");
              e.logic.Progress = cancelAt(2);
              QString m;
              e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
@@ -665,7 +668,7 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
         {"send with a failure, cancelled before its third row", false,
          [&](Env &e) {
              for (const char *id : {"AAAAAAAAAAAAAAA1", "AAAAAAAAAAAAAAA2", "AAAAAAAAAAAAAAA3"})
-                 queueIn(e.folder, id);
+                 dqtest::queueWaiting(e.folder, id);
              const auto rows = e.logic.rows(DQSyncLogic::Waiting);
              Dataset t; // another PC deletes the first row
              if (OpenTableDQSYNC(e.folder, t, false, false) && t.setOrder("SYNC01") && t.seekExact("AAAAAAAAAAAAAAA1"))
@@ -679,7 +682,7 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
          QStringLiteral("전송을 취소하였습니다\r취소하기 전에 1건을 전송하였습니다\r1건이 실패하였습니다")},
         {"send cancelled while the server has not answered", true,
          [&](Env &e) {
-             queueIn(e.folder, "AAAAAAAAAAAAAAA1");
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
              e.comm.WhileWaiting = giveUpOnce("/customerUpdate");
              QString m;
              e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
@@ -688,13 +691,8 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
          QStringLiteral("전송을 취소하였습니다\r취소하기 전에 0건을 전송하였습니다")},
         {"resend cancelled before its second row", false,
          [&](Env &e) {
-             queueIn(e.folder, "AAAAAAAAAAAAAAA1");
-             queueIn(e.folder, "AAAAAAAAAAAAAAA2");
+             const auto rows = sentRows(e);
              QString m;
-             e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
-             auto rows = e.logic.rows(DQSyncLogic::Sent);
-             for (auto &r : rows)
-                 r.checked = true;
              e.logic.Progress = cancelAt(2);
              e.logic.send(rows, e.comm, &m, DQSyncLogic::Sent);
              return m;
@@ -702,13 +700,8 @@ TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
          QStringLiteral("재전송을 취소하였습니다\r취소하기 전에 1건을 재전송하였습니다")},
         {"delete of sent rows cancelled before its second row", false,
          [&](Env &e) {
-             queueIn(e.folder, "AAAAAAAAAAAAAAA1");
-             queueIn(e.folder, "AAAAAAAAAAAAAAA2");
+             const auto rows = sentRows(e);
              QString m;
-             e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
-             auto rows = e.logic.rows(DQSyncLogic::Sent);
-             for (auto &r : rows)
-                 r.checked = true;
              e.logic.Progress = cancelAt(2);
              e.logic.Confirm = [](const QString &) { return true; };
              e.logic.remove(rows, DQSyncLogic::Sent, e.comm, &m);

@@ -4,6 +4,7 @@
 // path may be held until a gate file exists, and a post to a path may empty the answer of
 // another (as /memoDelete clears the memos /memo hands out).
 #include "IniFile.h"
+#include "customers/sync/TSyncComm.h"
 #include "xModule.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace dqtest {
 
@@ -26,6 +29,18 @@ inline void writeSyncAccount(const QString &server, const QString &mode, const Q
     ini.writeString(QStringLiteral("SET"), QStringLiteral("BZ"), QStringLiteral("123-45-67890"));
     ini.writeString(QStringLiteral("SET"), QStringLiteral("ST"), mode);
     ini.writeString(QStringLiteral("SET"), QStringLiteral("TIMEOUT"), timeout);
+}
+
+// Queues a change of customer code 1 under the sync id, kept waiting ("B").
+inline void queueWaiting(const QString &folder, const QString &id)
+{
+    TSyncComm c(folder);
+    c.Entry.sync(1) = id;
+    c.Entry.sync(2) = "         1";
+    c.Entry.sync(11) = "R";
+    c.Entry.sync(12) = "N";
+    c.Entry.Mode = "B";
+    ASSERT_TRUE(c.Save());
 }
 
 class SyncServerStandIn {

@@ -3,7 +3,9 @@
 // waiting and goes out next time with the newer values; two processes sending the same rows
 // post each once; batch and real-time posts of a person send the same fields; a received memo
 // shows in the open record window and survives its save; a memo for an unknown sync id is
-// listed as such, not tried again and can be deleted; the detail window shows values trimmed.
+// listed as such, not tried again and can be deleted; the detail window shows values trimmed;
+// two processes receiving the same memo store, apply and upload it once; a real-time save
+// made while its row's post is in flight is posted after it, or the user is told it waits.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "RecordWindowFixture.h"
@@ -53,8 +55,10 @@ QString queueState(const QString &folder, const QString &id)
     return t.field("SYNC12").trimmed();
 }
 
-// Queues one entry kept waiting ("B"), as a person's save on some PC does.
-void queueEntry(const QString &folder, const QString &id, const QString &code, const QString &data1)
+// Queues one entry kept waiting ("B"), as a person's save on some PC does; in mode "R" it is
+// posted at once (from the event loop).
+void queueEntry(const QString &folder, const QString &id, const QString &code, const QString &data1,
+                const QString &mode = QStringLiteral("B"))
 {
     TSyncComm c(folder);
     c.Entry.sync(1) = id;
@@ -65,7 +69,7 @@ void queueEntry(const QString &folder, const QString &id, const QString &code, c
     c.Entry.sync(14) = "N";
     c.Entry.head(1) = QStringLiteral("고객분류");
     c.Entry.data(1) = data1;
-    c.Entry.Mode = "B";
+    c.Entry.Mode = mode;
     ASSERT_TRUE(c.Save());
 }
 
@@ -361,19 +365,6 @@ TEST_F(SyncTwoPcsTest, TwoProcessesReceivingTheSameMemoStoreApplyAndUploadItOnce
 TEST_F(SyncTwoPcsTest, ARealTimeSaveDuringThePostOfItsRowIsPostedNext)
 {
     const QString id = "AAAAAAAAAAAAAAA1";
-    auto save = [&](const QString &data1) {
-        TSyncComm c(folder.path());
-        c.Entry.sync(1) = id;
-        c.Entry.sync(2) = "         1";
-        c.Entry.sync(3) = QStringLiteral("홍길동");
-        c.Entry.sync(11) = "R";
-        c.Entry.sync(12) = "N";
-        c.Entry.sync(14) = "N";
-        c.Entry.head(1) = QStringLiteral("고객분류");
-        c.Entry.data(1) = data1;
-        c.Entry.Mode = "R";
-        return c.Save();
-    };
     for (const bool ownPost : {true, false}) {
         SCOPED_TRACE(ownPost ? "the post in flight is this PC's" : "the post in flight is another process's");
         QTemporaryDir dir;
@@ -391,24 +382,16 @@ TEST_F(SyncTwoPcsTest, ARealTimeSaveDuringThePostOfItsRowIsPostedNext)
             QObject::connect(&user, &QTimer::timeout, [&] {
                 if (!saved && updates().size() == 1) {
                     saved = true;
-                    EXPECT_TRUE(save("VVIP"));
+                    queueEntry(folder.path(), id, "         1", "VVIP", "R");
                     QCoreApplication::processEvents(); // its post looks and finds the row in flight
                     QFile(gate).open(QIODevice::WriteOnly);
                 }
             });
             user.start(20);
-            ASSERT_TRUE(save("VIP"));
+            queueEntry(folder.path(), id, "         1", "VIP", "R");
             ASSERT_TRUE(waitFor([&] { return updates().size() == 2; }));
         } else {
-            {
-                TSyncComm c(folder.path());
-                c.Entry.sync(1) = id;
-                c.Entry.sync(11) = "R";
-                c.Entry.sync(12) = "N";
-                c.Entry.data(1) = "VIP";
-                c.Entry.Mode = "B";
-                ASSERT_TRUE(c.Save());
-            }
+            queueEntry(folder.path(), id, "         1", "VIP");
             other = fork();
             ASSERT_GE(other, 0);
             if (other == 0) {
@@ -416,7 +399,7 @@ TEST_F(SyncTwoPcsTest, ARealTimeSaveDuringThePostOfItsRowIsPostedNext)
                 _exit(comm.Login(false) && comm.SendQueued(id, false, false) == TSyncComm::Posted::Sent ? 0 : 1);
             }
             ASSERT_TRUE(waitFor([&] { return updates().size() == 1; }));
-            ASSERT_TRUE(save("VVIP"));
+            queueEntry(folder.path(), id, "         1", "VVIP", "R");
             QCoreApplication::processEvents(); // its post looks and finds the row in flight
             QFile(gate).open(QIODevice::WriteOnly);
             int status = 0;
@@ -460,13 +443,7 @@ TEST_F(SyncTwoPcsTest, ARealTimeSaveThatCannotFollowThePostInFlightIsToldToWaitI
         _exit(held ? 0 : 1);
     }
     ASSERT_TRUE(waitFor([&] { return QFile::exists(holding); }));
-    TSyncComm c(folder.path());
-    c.Entry.sync(1) = id;
-    c.Entry.sync(11) = "R";
-    c.Entry.sync(12) = "N";
-    c.Entry.data(1) = "VVIP";
-    c.Entry.Mode = "R";
-    ASSERT_TRUE(c.Save());
+    queueEntry(folder.path(), id, "         1", "VVIP", "R");
     EXPECT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }));
     QFile(release).open(QIODevice::WriteOnly);
     int status = 0;

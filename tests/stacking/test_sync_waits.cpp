@@ -48,15 +48,8 @@ TEST(SyncWaits, AHangingServerLeavesTheWindowAnsweringAndTheCancelWorks)
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
     dqtest::createTables(folder.path(), {"DQSYNC.DBF", "DQSYME.DBF"});
-    for (const char *id : {"AAAAAAAAAAAAAAA1", "AAAAAAAAAAAAAAA2"}) {
-        TSyncComm c(folder.path());
-        c.Entry.sync(1) = QString::fromLatin1(id);
-        c.Entry.sync(2) = "         1";
-        c.Entry.sync(11) = "R";
-        c.Entry.sync(12) = "N";
-        c.Entry.Mode = "B";
-        ASSERT_TRUE(c.Save());
-    }
+    for (const char *id : {"AAAAAAAAAAAAAAA1", "AAAAAAAAAAAAAAA2"})
+        dqtest::queueWaiting(folder.path(), QString::fromLatin1(id));
     QTemporaryDir serverDir;
     // The update is never answered: its gate file is never made.
     dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", dqtest::kSyncOk}, {"/customerUpdate", dqtest::kSyncOk}},
@@ -107,16 +100,7 @@ TEST(SyncWaits, AHangingServerLeavesTheWindowAnsweringAndTheCancelWorks)
 // answers.
 class SyncWindowOnX : public DqrunOnX {
 protected:
-    void addRows() override
-    {
-        TSyncComm c(data_);
-        c.Entry.sync(1) = "AAAAAAAAAAAAAAA1";
-        c.Entry.sync(2) = "         1";
-        c.Entry.sync(11) = "R";
-        c.Entry.sync(12) = "N";
-        c.Entry.Mode = "B";
-        ASSERT_TRUE(c.Save());
-    }
+    void addRows() override { dqtest::queueWaiting(data_, "AAAAAAAAAAAAAAA1"); }
     QTemporaryDir serverDir;
 };
 
