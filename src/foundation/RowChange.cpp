@@ -43,12 +43,6 @@ void RowAsRead::clear()
     values_.clear();
 }
 
-QString RowAsRead::value(const QString &column) const
-{
-    const qsizetype i = columns_.indexOf(column);
-    return i < 0 ? QString() : values_.at(i);
-}
-
 bool RowAsRead::changedIn(xbase::Dataset &table, const QStringList &notCompared) const
 {
     if (isEmpty())

@@ -64,9 +64,6 @@ public:
     void read(xbase::Dataset &table);
     void clear();
     bool isEmpty() const { return recNo_ == 0; }
-    uint32_t recNo() const { return recNo_; }
-    // The column's value as read (empty for an unknown column or an empty copy).
-    QString value(const QString &column) const;
     // Whether table's current row, as held now, is not the row read or holds other values.
     // Columns in notCompared (values other saves keep up to date without changing the row,
     // such as a running balance) are left out.

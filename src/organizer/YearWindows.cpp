@@ -361,6 +361,7 @@ TFormYearMain::TFormYearMain(QWidget *parent)
         if (!r.ok)
             xMessage(r.message);
         refreshList();
+        ShowDay(); // the day as this recount left it
     });
     list_->setKeyButton(Qt::Key_F2, buttons_["add"]);
     list_->setKeyButton(Qt::Key_F4, buttons_["delete"]);
