@@ -140,6 +140,7 @@ bool TFormDQRasa::Save()
             showStored(); // saved on another PC meanwhile: the sheet as stored
         return false;
     }
+    loaded_ = RasaSheet::load(*rasa_, Key); // the sheet as this save stored it
     return true;
 }
 
