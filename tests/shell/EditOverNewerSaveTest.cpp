@@ -10,6 +10,7 @@
 #include "CoinLogic.h"
 #include "ECashEntry.h"
 #include "MoneyBookLogic.h"
+#include "PostMainLogic.h"
 #include "PlannerLogic.h"
 #include "QuotationLogic.h"
 #include "SGBookLogic.h"
@@ -398,6 +399,20 @@ const std::vector<EditPlace> &editPlaces()
              e.locked = [w] { return w->t.isRecordLocked(); };
              return e;
          }},
+        {"post codes",
+         [](const QString &folder) {
+             return overRows(
+                 folder, [](const QString &f, RowTables &w) { return OpenTablePOSTCODE(f, w.t[0], false, false); },
+                 "POSTCODE.DBF", "DONG", [](RowTables &w, bool isNew, const QString &value, QString *why) {
+                     dq::PostRecord r;
+                     r.zipCode = QStringLiteral("135-080");
+                     r.sido = QStringLiteral("서울");
+                     r.gugun = QStringLiteral("강남구");
+                     r.dong = value;
+                     return dq::PostMainLogic::save(w.t[0], isNew ? dq::AddressMode::New : dq::AddressMode::Change, r,
+                                                    false, why, w.asRead);
+                 });
+         }},
         {"other details",
          [](const QString &folder) {
              struct Held {
@@ -547,7 +562,8 @@ protected:
     {
         for (const char *file : {"DQLST.DBF", "DQMODEL.DBF", "DQFRONT.DBF", "DQMS.DBF", "DQBANK.DBF", "DQG.DBF",
                                  "DQTAX.DBF", "DQTAXB.DBF", "DQGJ.DBF", "DQGJS.DBF", "YQDOC.DBF", "YQDOCLST.DBF",
-                                 "DQECASH.DBF", "DQSMS.DBF", "DQWITH.DBF", "DQCOM.DBF", "DQDOC.DBF", "DQRASA.DBF"}) {
+                                 "DQECASH.DBF", "DQSMS.DBF", "DQWITH.DBF", "DQCOM.DBF", "DQDOC.DBF", "DQRASA.DBF",
+                                 "POSTCODE.DBF"}) {
             const dq::TableSchema *schema = dq::findTableSchema(QString::fromLatin1(file));
             ASSERT_TRUE(schema) << file;
             std::vector<dq::xbase::ColumnSpec> columns;
