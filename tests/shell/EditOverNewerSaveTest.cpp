@@ -5,6 +5,7 @@
 // through the rules the windows' F3 and F12 call, with the window's tables held open between
 // them as the window holds them. The sheets saved whole (family, related persons, anniversaries,
 // employees) and the record windows have tests of their own.
+#include "PlaceTables.h"
 #include "TestSupport.h"
 
 #include "CoinLogic.h"
@@ -27,7 +28,6 @@
 #include "customers/transactions/DQModelLogic.h"
 #include "foundation/RowChange.h"
 #include "uLibDQ.h"
-#include "uTableSchema.h"
 
 #include "Dataset.h"
 
@@ -36,7 +36,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -540,37 +539,16 @@ const std::vector<EditPlace> &editPlaces()
     return places;
 }
 
-// The trimmed values of column in the live rows of table (a file of folder, or a whole path).
-QStringList liveValues(const QString &folder, const QString &table, const QString &column)
-{
-    const QFileInfo file(QDir(folder), table);
-    Dataset t;
-    t.setFolder(file.absolutePath());
-    t.setTableName(file.fileName());
-    if (!t.open())
-        return {"<cannot open " + table + ">"};
-    QStringList out;
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        if (!t.isDeleted())
-            out << t.field(column).trimmed();
-    return out;
-}
 
 class EditOverNewerSaveTest : public ::testing::TestWithParam<EditPlace> {
 protected:
     void SetUp() override
     {
-        for (const char *file : {"DQLST.DBF", "DQMODEL.DBF", "DQFRONT.DBF", "DQMS.DBF", "DQBANK.DBF", "DQG.DBF",
-                                 "DQTAX.DBF", "DQTAXB.DBF", "DQGJ.DBF", "DQGJS.DBF", "YQDOC.DBF", "YQDOCLST.DBF",
-                                 "DQECASH.DBF", "DQSMS.DBF", "DQWITH.DBF", "DQCOM.DBF", "DQDOC.DBF", "DQRASA.DBF",
-                                 "POSTCODE.DBF"}) {
-            const dq::TableSchema *schema = dq::findTableSchema(QString::fromLatin1(file));
-            ASSERT_TRUE(schema) << file;
-            std::vector<dq::xbase::ColumnSpec> columns;
-            for (const dq::ColumnSchema &c : schema->columns)
-                columns.push_back({c.name, char(c.type), c.width, c.decimals});
-            ASSERT_TRUE(Dataset::create(folder.path(), QString::fromLatin1(file), columns).isOk()) << file;
-        }
+        placetables::createSchemaTables(folder.path(),
+                                        {"DQLST.DBF", "DQMODEL.DBF", "DQFRONT.DBF", "DQMS.DBF", "DQBANK.DBF", "DQG.DBF",
+                                         "DQTAX.DBF", "DQTAXB.DBF", "DQGJ.DBF", "DQGJS.DBF", "YQDOC.DBF", "YQDOCLST.DBF",
+                                         "DQECASH.DBF", "DQSMS.DBF", "DQWITH.DBF", "DQCOM.DBF", "DQDOC.DBF", "DQRASA.DBF",
+                                         "POSTCODE.DBF"});
     }
     dqtest::TempProgramFolder folder;
 };
@@ -581,7 +559,7 @@ TEST_P(EditOverNewerSaveTest, AnEditOverAnotherPcsNewerSaveIsRefusedAndKeepsItsS
     EditWindow a = place.open(folder.path());
     QString why;
     ASSERT_TRUE(a.add(kFirst, &why)) << why.toStdString();
-    ASSERT_EQ(liveValues(folder.path(), a.file, a.column), QStringList{kFirst});
+    ASSERT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kFirst});
 
     // This PC's user presses F3 and types.
     ASSERT_TRUE(a.f3(&why)) << why.toStdString();
@@ -601,13 +579,13 @@ TEST_P(EditOverNewerSaveTest, AnEditOverAnotherPcsNewerSaveIsRefusedAndKeepsItsS
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other PC could not save its edit";
-    ASSERT_EQ(liveValues(folder.path(), a.file, a.column), QStringList{kOther});
+    ASSERT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kOther});
 
     // This PC's F12: refused with the message, the other PC's save kept, the stored row shown.
     why.clear();
     EXPECT_FALSE(a.f12(kMine, &why));
     EXPECT_EQ(why.toStdString(), dq::kRowChangedText.toStdString());
-    EXPECT_EQ(liveValues(folder.path(), a.file, a.column), QStringList{kOther}) << "the other PC's save stays";
+    EXPECT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kOther}) << "the other PC's save stays";
     EXPECT_EQ(a.shown().toStdString(), kOther.toStdString()) << "the window shows the row as stored";
     EXPECT_FALSE(a.locked()) << "no lock is left behind";
 
@@ -615,18 +593,12 @@ TEST_P(EditOverNewerSaveTest, AnEditOverAnotherPcsNewerSaveIsRefusedAndKeepsItsS
     ASSERT_TRUE(a.f3(&why)) << why.toStdString();
     why.clear();
     EXPECT_TRUE(a.f12(kMine, &why)) << why.toStdString();
-    EXPECT_EQ(liveValues(folder.path(), a.file, a.column), QStringList{kMine});
+    EXPECT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kMine});
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySideWindow, EditOverNewerSaveTest, ::testing::ValuesIn(editPlaces()),
                          [](const ::testing::TestParamInfo<EditPlace> &info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                                 else if (!name.empty() && name.back() != '_')
-                                     name += '_';
-                             return name;
+                             return placetables::testName(info.param.name);
                          });
 
 } // namespace edit_over_newer_save

@@ -140,6 +140,49 @@ QStringList ledgerLines(const QString &data, bool deleted)
     return out;
 }
 
+// The company's ledger, shown with the keyboard: it stands on its last line, ITEMB.
+void showLedger(TFormDQLstMain &w)
+{
+    w.CustomerCode = kLedgerCode;
+    w.CustomerName = QStringLiteral("(주)칠칠상사");
+    w.CustomerKind = "C";
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return xdesk::hasKeyboard(&w); }));
+    ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == "ITEMB"; }));
+}
+
+// F3 on the line shown, then text typed over box's value by the keys.
+void changeLine(TFormDQLstMain &w, TxEdit *box, const QString &text)
+{
+    xdesk::keys({"F3"});
+    ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료수정"); }));
+    xdesk::click(box, box->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return box->hasFocus(); }));
+    xdesk::keys({"ctrl+a", "BackSpace"});
+    xdesk::type(text);
+    ASSERT_TRUE(waitUntil([&] { return box->GetText().remove(',').trimmed() == text; })) << box->GetText().toStdString();
+}
+
+// F12 with the caret still in box: the message that comes up (its text returned) is closed
+// with Enter and the ledger gets the keyboard back. shot names the screenshot of the message.
+QString f12Refused(TFormDQLstMain &w, TxEdit *box, const char *shot)
+{
+    QString told;
+    xdesk::Steps steps;
+    steps.then("F12 with the caret in the box", [&] { return box->hasFocus(); }, [] { xdesk::keys({"F12"}); })
+        .then("the message", [&] {
+            QWidget *m = xdesk::shown("TFormDQMessage");
+            return m && xdesk::hasKeyboard(m);
+        }, [&] {
+            told = labelTexts(xdesk::shown("TFormDQMessage"));
+            xdesk::screenshot(shot);
+            xdesk::keys({"Return"});
+        })
+        .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessage"); });
+    EXPECT_TRUE(steps.run());
+    return told;
+}
+
 TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow)
 {
     ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
@@ -148,38 +191,15 @@ TEST(LedgerTwoPcs, AChangeOfALineTheOtherPcDeletedIsRefusedAndTheStoredLinesShow
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     TFormDQLstMain w;
-    w.CustomerCode = kLedgerCode;
-    w.CustomerName = QStringLiteral("(주)칠칠상사");
-    w.CustomerKind = "C";
-    w.show();
-    ASSERT_TRUE(waitUntil([&] { return xdesk::hasKeyboard(&w); }));
-    // The ledger opens on its last line; the user goes up to ITEMA and presses F3.
+    ASSERT_NO_FATAL_FAILURE(showLedger(w));
+    // The user goes up to ITEMA, presses F3 and types a new unit price.
     xdesk::keys({"Up"});
     ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == "ITEMA"; }));
-    xdesk::keys({"F3"});
-    ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료수정"); }));
-    xdesk::click(w.xEditLST10, w.xEditLST10->rect().center());
-    ASSERT_TRUE(waitUntil([&] { return w.xEditLST10->hasFocus(); }));
-    xdesk::keys({"ctrl+a", "BackSpace"});
-    xdesk::type("15000");
-    ASSERT_TRUE(waitUntil([&] { return w.xEditLST10->GetText().remove(',').trimmed() == "15000"; }))
-        << w.xEditLST10->GetText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(changeLine(w, w.xEditLST10, "15000"));
 
     ASSERT_TRUE(deleteLineElsewhere(data, "ITEMA"));
 
-    QString told;
-    xdesk::Steps steps;
-    steps.then("F12 with the caret in the price box", [] { return true; }, [] { xdesk::keys({"F12"}); })
-        .then("the message", [&] {
-            QWidget *m = xdesk::shown("TFormDQMessage");
-            return m && xdesk::hasKeyboard(m);
-        }, [&] {
-            told = labelTexts(xdesk::shown("TFormDQMessage"));
-            xdesk::screenshot("ledger-line-deleted-elsewhere");
-            xdesk::keys({"Return"});
-        })
-        .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessage"); });
-    ASSERT_TRUE(steps.run());
+    const QString told = f12Refused(w, w.xEditLST10, "ledger-line-deleted-elsewhere");
     EXPECT_TRUE(told.contains(QStringLiteral("저장할 자료를 찾을 수 없습니다"))) << told.toStdString();
 
     // Nothing written: the deleted line keeps its price, no line holds the typed one.
@@ -204,39 +224,13 @@ TEST(LedgerTwoPcs, AChangeOverTheOtherPcsNewerSaveIsRefusedAndItsSaveStays)
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     TFormDQLstMain w;
-    w.CustomerCode = kLedgerCode;
-    w.CustomerName = QStringLiteral("(주)칠칠상사");
-    w.CustomerKind = "C";
-    w.show();
-    ASSERT_TRUE(waitUntil([&] { return xdesk::hasKeyboard(&w); }));
-    // The ledger opens on its last line, ITEMB; the user presses F3 and types the remarks.
-    ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == "ITEMB"; }));
-    xdesk::keys({"F3"});
-    ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료수정"); }));
-    xdesk::click(w.xEditLST09, w.xEditLST09->rect().center());
-    ASSERT_TRUE(waitUntil([&] { return w.xEditLST09->hasFocus(); }));
-    xdesk::keys({"ctrl+a", "BackSpace"});
-    xdesk::type("BYA");
-    ASSERT_TRUE(waitUntil([&] { return w.xEditLST09->GetText().trimmed() == "BYA"; }))
-        << w.xEditLST09->GetText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showLedger(w));
+    ASSERT_NO_FATAL_FAILURE(changeLine(w, w.xEditLST09, "BYA"));
 
     ASSERT_TRUE(setPriceElsewhere(data, "ITEMB", 22000));
     ASSERT_EQ(ledgerLines(data, false), (QStringList{"ITEMA::10000", "ITEMB::22000"}));
 
-    QString told;
-    xdesk::Steps steps;
-    steps.then("F12 with the caret in the remarks box", [&] { return w.xEditLST09->hasFocus(); },
-               [] { xdesk::keys({"F12"}); })
-        .then("the message", [&] {
-            QWidget *m = xdesk::shown("TFormDQMessage");
-            return m && xdesk::hasKeyboard(m);
-        }, [&] {
-            told = labelTexts(xdesk::shown("TFormDQMessage"));
-            xdesk::screenshot("ledger-line-saved-elsewhere");
-            xdesk::keys({"Return"});
-        })
-        .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessage"); });
-    ASSERT_TRUE(steps.run());
+    const QString told = f12Refused(w, w.xEditLST09, "ledger-line-saved-elsewhere");
     EXPECT_TRUE(told.contains(QStringLiteral("다른 컴퓨터에서 이 자료를 먼저 수정하여 저장하였습니다"))) << told.toStdString();
 
     // The other PC's save stays; nothing of this PC's edit was written.
