@@ -141,8 +141,8 @@ void TFormDQFam::Save()
     if (!DQFamLogic::save(DataFolder, CustomerKey, CustomerName, Loaded, Current, QDate::currentDate().year(),
                           &error)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // A member was removed on another PC: the members as stored now show.
+        if (error == dq::kRowGoneText || error == DQFamLogic::kChangedElsewhereText) {
+            // A member was removed or changed on another PC: the members as stored now show.
             QString again;
             if (!DQFamLogic::load(DataFolder, CustomerKey, Loaded, &again))
                 xMessage(again);
