@@ -87,11 +87,11 @@ TEST(FamilyTwoPcs, ANewMemberOnEachPcKeepsBothMembersAndTheirBirthdays)
         .then("back in the sheet", [&] {
             return xdesk::hasKeyboard(&w) && w.xEditRelation[0]->GetText().trimmed() == QStringLiteral("모친");
         }, [&] {
-            xdesk::keys({"Tab"});
-            waitUntil([&] { return w.xEditName[0]->hasFocus(); });
+            // Enter moves on to the name.
+            ASSERT_TRUE(waitUntil([&] { return w.xEditName[0]->hasFocus(); }));
             xdesk::type("FAM93");
             xdesk::keys({"Tab"});
-            waitUntil([&] { return w.xEditBirthday[0]->hasFocus(); });
+            ASSERT_TRUE(waitUntil([&] { return w.xEditBirthday[0]->hasFocus(); }));
             xdesk::type("19520506");
         })
         .then("typed", [&] {
@@ -101,7 +101,10 @@ TEST(FamilyTwoPcs, ANewMemberOnEachPcKeepsBothMembersAndTheirBirthdays)
     const bool ran = steps.run();
     if (!ran)
         xdesk::screenshot("family-two-pcs");
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(ran) << "relation '" << w.xEditRelation[0]->GetText().toStdString() << "' name '"
+                     << w.xEditName[0]->GetText().toStdString() << "' birthday '"
+                     << w.xEditBirthday[0]->GetText().toStdString() << "' focus "
+                     << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(w.result(), QDialog::Accepted);
 
     // Both members, each with its birthday anniversary under its own row.
