@@ -5,6 +5,7 @@
 // tables are read back after both saves (for the family, the members and their birthday
 // anniversaries).
 #include "CustomerTables.h"
+#include "MessageRecorder.h"
 #include "TestSupport.h"
 
 #include "customers/companies/CorpMembers.h"
@@ -13,11 +14,20 @@
 #include "customers/siderecords/DQFamLogic.h"
 #include "customers/siderecords/RelatedPersons.h"
 #include "customers/siderecords/SheetChange.h"
+#include "customers/siderecords/uDQDays.h"
+#include "customers/siderecords/uDQFam.h"
+#include "customers/siderecords/uDQRelMain.h"
 
 #include "Dataset.h"
 #include "Environment.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
+#include "xEdit.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -470,7 +480,7 @@ TEST(SheetTwoPcsTest, EachSheetKeepsTheOtherPcsSaveOrRefusesWithTheMessage)
         w.t.close();
         w.dqm.close();
         w.events.close();
-        EXPECT_EQ(c.stored(folder.path()), c.expected);
+        EXPECT_EQ(c.stored(folder.path()).join(" | ").toStdString(), c.expected.join(" | ").toStdString());
     }
 }
 
@@ -521,6 +531,114 @@ TEST(SheetTwoPcsTest, AFamilySaveWaitsForTheOtherPcsSaveOfTheSameMembers)
                            &error))
         << error.toStdString();
     EXPECT_EQ(familyStored(folder.path()), (QStringList{"fam 1:모친:FAM93", "ann 1:모친:1952.05.06"}));
+}
+
+// The windows of the sheets as a user meets the refusal: the sheet is open (a row in edit), the
+// user types a change, the other PC saves the same row meanwhile, F12 with the caret still in
+// the box. One message says so, nothing is written, and the window shows what is stored.
+TEST(SheetTwoPcsTest, TheWindowTellsAndShowsTheOtherPcsSave)
+{
+    struct WindowCase {
+        const char *name;
+        std::function<void(const QString &folder)> seed;
+        std::function<QWidget *()> open;                        // shown, the change typed, caret in the box
+        std::function<bool(const QString &folder)> otherSaves;
+        QString message;
+        std::function<QString(QWidget *)> shown;                // what the window shows afterwards
+        QString expectedShown;
+        std::function<QStringList(const QString &folder)> stored;
+        QStringList expectedStored;
+    };
+    auto typeInto = [](TxEdit *e, const QString &text) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        dqtest::typeText(e, text);
+    };
+    std::unique_ptr<QWidget> window;
+    const WindowCase cases[] = {
+        {"family",
+         [](const QString &f) {
+             ASSERT_TRUE(saveFamily(f, [](DQFamLogic::Members &m) { m[0] = member("부친", "FAM92", "1950.03.04"); }));
+         },
+         [&]() -> QWidget * {
+             auto *w = new TFormDQFam;
+             window.reset(w);
+             w->CustomerKey = kKey;
+             w->CustomerName = kName;
+             w->show();
+             w->activateWindow();
+             QTest::qWaitForWindowActive(w);
+             typeInto(w->xEditName[0], "FAM99");
+             return w->xEditName[0];
+         },
+         [](const QString &f) { return saveFamily(f, [](DQFamLogic::Members &m) { m[0].birthday = "1950.03.05"; }); },
+         DQFamLogic::kChangedElsewhereText,
+         [](QWidget *w) {
+             auto *f = static_cast<TFormDQFam *>(w);
+             return QString("%1 %2 %3").arg(f->isVisible()).arg(f->xEditName[0]->GetText(), f->xEditBirthday[0]->GetText());
+         },
+         "1 FAM92 1950.03.05", familyStored, {"fam 1:부친:FAM92", "ann 1:부친:1950.03.05"}},
+        {"anniversaries",
+         [](const QString &f) { ASSERT_TRUE(saveDay(f, {"2026.03.04", "양", "개업", "", true}, true)); },
+         [&]() -> QWidget * {
+             auto *w = new TFormDQDays;
+             window.reset(w);
+             w->CustomerKey = kKey;
+             w->CustomerName = kName;
+             w->show();
+             w->activateWindow();
+             QTest::qWaitForWindowActive(w);
+             QTest::keyClick(w, Qt::Key_F3);
+             typeInto(w->xEditDQMS08, "NOTE-B");
+             return w->xEditDQMS08;
+         },
+         [](const QString &f) { return saveDay(f, {"2026.03.04", "양", "개업", "NOTE-A", true}, false); },
+         DQDaysLogic::kChangedElsewhereText,
+         [](QWidget *w) {
+             auto *d = static_cast<TFormDQDays *>(w);
+             return d->GroupBoxEdit->title() + " " + d->xEditDQMS08->GetText();
+         },
+         "자료조회 NOTE-A", [](const QString &f) { return dqtest::columnValues(f, "DQMS.DBF", "DQMS08", false); }, {"NOTE-A"}},
+        {"related persons",
+         [](const QString &f) { ASSERT_TRUE(writeRelated(f, "관계0", true)); },
+         [&]() -> QWidget * {
+             auto *w = new TFormDQRelMain;
+             window.reset(w);
+             w->Owner = kRelOwner;
+             w->show();
+             w->activateWindow();
+             QTest::qWaitForWindowActive(w);
+             w->BitBtnRep->click();
+             typeInto(w->edit("DQREL06"), "NOTE-B");
+             return w->edit("DQREL06");
+         },
+         [](const QString &f) { return writeRelated(f, "관계A", false); },
+         RelatedPersons::kChangedElsewhereText,
+         [](QWidget *w) {
+             auto *r = static_cast<TFormDQRelMain *>(w);
+             return r->GroupBoxRec->title() + " " + r->edit("DQREL03")->GetText() + " [" + r->edit("DQREL06")->GetText() + "]";
+         },
+         "자료조회 관계A []",
+         [](const QString &f) {
+             return dqtest::columnValues(f, "DQREL.DBF", "DQREL03", false) + dqtest::columnValues(f, "DQREL.DBF", "DQREL06", false);
+         },
+         {"관계A", ""}},
+    };
+    for (const WindowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        dqtest::TempProgramFolder folder;
+        dqtest::MessageRecorder messages;
+        dqtest::createTables(folder.path(), kSheetTables);
+        ASSERT_NO_FATAL_FAILURE(c.seed(folder.path()));
+        QWidget *box = c.open();
+        ASSERT_TRUE(box && box->hasFocus());
+        ASSERT_TRUE(otherPcSaves(c.otherSaves, folder.path())) << "the other PC's save";
+        QTest::keyClick(box, Qt::Key_F12);
+        EXPECT_EQ(messages.messages, QStringList{c.message});
+        EXPECT_EQ(c.shown(window.get()).toStdString(), c.expectedShown.toStdString());
+        window.reset();
+        EXPECT_EQ(c.stored(folder.path()).join(" | ").toStdString(), c.expectedStored.join(" | ").toStdString());
+    }
 }
 
 } // namespace

@@ -80,6 +80,15 @@ TFormDQFam::TFormDQFam(QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, &TFormDQFam::Save);
 }
 
+TFormDQFam::~TFormDQFam()
+{
+    // The window's base hides it after the rows are gone: the box that had the caret loses it
+    // then, and must not store its text into them.
+    for (const auto *boxes : {&xEditRelation, &xEditName, &xEditBirthday, &xEditLunar, &xEditMemo})
+        for (TxEdit *e : *boxes)
+            e->disconnect(this);
+}
+
 void TFormDQFam::showEvent(QShowEvent *event)
 {
     if (!opened_) {
