@@ -221,6 +221,27 @@ bool savePersonElsewhere(const QString &folder, const std::function<void(PersonE
         && savePerson(dqm, events, editContext(folder, dqm), change, nullptr) == PersonSave::Result::Saved;
 }
 
+// This PC's record window on the person, the edit begun (F3).
+bool openPersonHere(Window &w)
+{
+    if (!openPerson(w.dqm, w.events, w.folder))
+        return false;
+    const PersonSaveContext c = editContext(w.folder, w.dqm);
+    w.shownRow = c.shownRow;
+    w.shownInsurance = *c.shownInsurance;
+    return true;
+}
+
+bool savePersonHere(Window &w, const std::function<void(PersonEntry &)> &change, QString *error)
+{
+    PersonSaveContext c;
+    c.dataFolder = w.folder;
+    c.mode = PersonMode::Edit;
+    c.shownRow = w.shownRow;
+    c.shownInsurance = w.shownInsurance;
+    return savePerson(w.dqm, w.events, c, change, error) == PersonSave::Result::Saved;
+}
+
 void seedPerson(const QString &folder)
 {
     Dataset dqm, events;
@@ -401,41 +422,15 @@ const std::vector<SheetCase> &sheetCases()
 
         {"insurance: both change the sheet",
          seedPerson,
-         [](Window &w) {
-             if (!openPerson(w.dqm, w.events, w.folder))
-                 return false;
-             const PersonSaveContext c = editContext(w.folder, w.dqm);
-             w.shownRow = c.shownRow;
-             w.shownInsurance = *c.shownInsurance;
-             return true;
-         },
+         openPersonHere,
          [](const QString &f) { return savePersonElsewhere(f, [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }); },
-         [](Window &w, QString *error) {
-             PersonSaveContext c = editContext(w.folder, w.dqm);
-             c.shownRow = w.shownRow;
-             c.shownInsurance = w.shownInsurance;
-             return savePerson(w.dqm, w.events, c, [](PersonEntry &e) { e.insurance["DQCCM12"] = "56다7890"; }, error)
-                 == PersonSave::Result::Saved;
-         },
+         [](Window &w, QString *error) { return savePersonHere(w, [](PersonEntry &e) { e.insurance["DQCCM12"] = "56다7890"; }, error); },
          PersonSave::kInsuranceChangedElsewhereText, personStored, {"34나5678", "단골"}},
         {"insurance: one changes the sheet, the other the person",
          seedPerson,
-         [](Window &w) {
-             if (!openPerson(w.dqm, w.events, w.folder))
-                 return false;
-             const PersonSaveContext c = editContext(w.folder, w.dqm);
-             w.shownRow = c.shownRow;
-             w.shownInsurance = *c.shownInsurance;
-             return true;
-         },
+         openPersonHere,
          [](const QString &f) { return savePersonElsewhere(f, [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }); },
-         [](Window &w, QString *error) {
-             PersonSaveContext c = editContext(w.folder, w.dqm);
-             c.shownRow = w.shownRow;
-             c.shownInsurance = w.shownInsurance;
-             return savePerson(w.dqm, w.events, c, [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; }, error)
-                 == PersonSave::Result::Saved;
-         },
+         [](Window &w, QString *error) { return savePersonHere(w, [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; }, error); },
          QString(), personStored, {"34나5678", "새 정보"}},
     };
     return cases;

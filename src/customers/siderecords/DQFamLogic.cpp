@@ -114,6 +114,14 @@ bool writesNewMember(const FamilyMember &m)
     return !m.relation.trimmed().isEmpty() || !m.name.trimmed().isEmpty() || !DQDaysLogic::isBlankDate(m.birthday);
 }
 
+// Begins the change of the row found (stored: under its lock, looked at again) or of a new one.
+bool beginRow(Dataset &t, bool stored, const QString &keyColumn, const QString &key, QString *error)
+{
+    if (stored)
+        return dq::beginRowChange(t, keyColumn, key, error);
+    return t.appendBlank() || famFail(t, error);
+}
+
 // Writes member m into row (1-20) of the customer: the planner lines of its birthday, the
 // birthday anniversary and the family row (see DQFamLogic::save).
 bool writeMember(FamilyTables &t, const QString &dataFolder, const QString &customerKey, const QString &customerName,
@@ -147,12 +155,8 @@ bool writeMember(FamilyTables &t, const QString &dataFolder, const QString &cust
     } else {
         if (!seekLive(t.dqms, annKey, stored, error))
             return false;
-        if (stored) {
-            if (!dq::beginRowChange(t.dqms, QStringLiteral("DQMS01"), customerKey, error))
-                return false;
-        } else if (!t.dqms.appendBlank()) {
-            return famFail(t.dqms, error);
-        }
+        if (!beginRow(t.dqms, stored, QStringLiteral("DQMS01"), customerKey, error))
+            return false;
         // This year's day and age go with the birthday, so that the anniversary list's
         // range, which selects by DQDM05, finds it before the next yearly recalculation.
         const DQDaysLogic::CopyDates dates = DQDaysLogic::copyDates(m.birthday, m.calendar, thisYear);
@@ -184,12 +188,8 @@ bool writeMember(FamilyTables &t, const QString &dataFolder, const QString &cust
         return !member || deleteCurrent(t.fam, error);
     if (!member && m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())
         return true;
-    if (member) {
-        if (!dq::beginRowChange(t.fam, QStringLiteral("DQFAM01"), customerKey, error))
-            return false;
-    } else if (!t.fam.appendBlank()) {
-        return famFail(t.fam, error);
-    }
+    if (!beginRow(t.fam, member, QStringLiteral("DQFAM01"), customerKey, error))
+        return false;
     const bool ok = t.fam.setField(QStringLiteral("DQFAM01"), customerKey)
                     && t.fam.setField(QStringLiteral("DQFAM02"), DQFamLogic::rowChar(row))
                     && t.fam.setField(QStringLiteral("DQFAM03"), m.relation)
