@@ -104,6 +104,18 @@ QStringList familyStored(const QString &folder)
     return out;
 }
 
+// 부친 FAM92, born 1950.03.04, in the first row.
+void seedFather(const QString &folder)
+{
+    ASSERT_TRUE(saveFamily(folder, [](DQFamLogic::Members &m) { m[0] = member("부친", "FAM92", "1950.03.04"); }));
+}
+
+// The other PC's change of the father's birthday.
+bool fatherBornADayLaterElsewhere(const QString &folder)
+{
+    return saveFamily(folder, [](DQFamLogic::Members &m) { m[0].birthday = "1950.03.05"; });
+}
+
 bool openFamily(Window &w) { return DQFamLogic::load(w.folder, kKey, w.loaded); }
 
 bool saveFamilyHere(Window &w, const std::function<void(DQFamLogic::Members &)> &change, QString *error)
@@ -298,26 +310,18 @@ const std::vector<SheetCase> &sheetCases()
          {"fam 1:부친:FAM92", "fam 2:형제:FAM94", "fam 3:아들:FAM95", "fam 4:모친:FAM93", "ann 1:부친:1950.03.04",
           "ann 3:아들:2001.07.08", "ann 4:모친:1952.05.06"}},
         {"family: one changes a member, the other adds one",
-         [](const QString &f) {
-             ASSERT_TRUE(saveFamily(f, [](DQFamLogic::Members &m) { m[0] = member("부친", "FAM92", "1950.03.04"); }));
-         },
+         seedFather,
          openFamily,
-         [](const QString &f) {
-             return saveFamily(f, [](DQFamLogic::Members &m) { m[0].birthday = "1950.03.05"; });
-         },
+         fatherBornADayLaterElsewhere,
          [](Window &w, QString *error) {
              return saveFamilyHere(w, [](DQFamLogic::Members &m) { m[1] = member("모친", "FAM93", "1952.05.06"); }, error);
          },
          QString(), familyStored,
          {"fam 1:부친:FAM92", "fam 2:모친:FAM93", "ann 1:부친:1950.03.05", "ann 2:모친:1952.05.06"}},
         {"family: both change one member",
-         [](const QString &f) {
-             ASSERT_TRUE(saveFamily(f, [](DQFamLogic::Members &m) { m[0] = member("부친", "FAM92", "1950.03.04"); }));
-         },
+         seedFather,
          openFamily,
-         [](const QString &f) {
-             return saveFamily(f, [](DQFamLogic::Members &m) { m[0].birthday = "1950.03.05"; });
-         },
+         fatherBornADayLaterElsewhere,
          [](Window &w, QString *error) {
              return saveFamilyHere(w, [](DQFamLogic::Members &m) {
                  m[0].name = "FAM99";
@@ -528,6 +532,19 @@ TEST(SheetTwoPcsTest, AFamilySaveWaitsForTheOtherPcsSaveOfTheSameMembers)
     EXPECT_EQ(familyStored(folder.path()), (QStringList{"fam 1:모친:FAM93", "ann 1:모친:1952.05.06"}));
 }
 
+// A window of this PC (held by holder), set up, shown and active.
+template <class W>
+W *showHere(std::unique_ptr<QWidget> &holder, const std::function<void(W &)> &setUp)
+{
+    auto *w = new W;
+    holder.reset(w);
+    setUp(*w);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+}
+
 // The windows of the sheets as a user meets the refusal: the sheet is open (a row in edit), the
 // user types a change, the other PC saves the same row meanwhile, F12 with the caret still in
 // the box. One message says so, nothing is written, and the window shows what is stored.
@@ -552,21 +569,16 @@ TEST(SheetTwoPcsTest, TheWindowTellsAndShowsTheOtherPcsSave)
     std::unique_ptr<QWidget> window;
     const WindowCase cases[] = {
         {"family",
-         [](const QString &f) {
-             ASSERT_TRUE(saveFamily(f, [](DQFamLogic::Members &m) { m[0] = member("부친", "FAM92", "1950.03.04"); }));
-         },
+         seedFather,
          [&]() -> QWidget * {
-             auto *w = new TFormDQFam;
-             window.reset(w);
-             w->CustomerKey = kKey;
-             w->CustomerName = kName;
-             w->show();
-             w->activateWindow();
-             QTest::qWaitForWindowActive(w);
+             auto *w = showHere<TFormDQFam>(window, [](TFormDQFam &f) {
+                 f.CustomerKey = kKey;
+                 f.CustomerName = kName;
+             });
              typeInto(w->xEditName[0], "FAM99");
              return w->xEditName[0];
          },
-         [](const QString &f) { return saveFamily(f, [](DQFamLogic::Members &m) { m[0].birthday = "1950.03.05"; }); },
+         fatherBornADayLaterElsewhere,
          DQFamLogic::kChangedElsewhereText,
          [](QWidget *w) {
              auto *f = static_cast<TFormDQFam *>(w);
@@ -576,13 +588,10 @@ TEST(SheetTwoPcsTest, TheWindowTellsAndShowsTheOtherPcsSave)
         {"anniversaries",
          [](const QString &f) { ASSERT_TRUE(saveDay(f, {"2026.03.04", "양", "개업", "", true}, true)); },
          [&]() -> QWidget * {
-             auto *w = new TFormDQDays;
-             window.reset(w);
-             w->CustomerKey = kKey;
-             w->CustomerName = kName;
-             w->show();
-             w->activateWindow();
-             QTest::qWaitForWindowActive(w);
+             auto *w = showHere<TFormDQDays>(window, [](TFormDQDays &d) {
+                 d.CustomerKey = kKey;
+                 d.CustomerName = kName;
+             });
              QTest::keyClick(w, Qt::Key_F3);
              typeInto(w->xEditDQMS08, "NOTE-B");
              return w->xEditDQMS08;
@@ -597,12 +606,7 @@ TEST(SheetTwoPcsTest, TheWindowTellsAndShowsTheOtherPcsSave)
         {"related persons",
          [](const QString &f) { ASSERT_TRUE(writeRelated(f, "관계0", true)); },
          [&]() -> QWidget * {
-             auto *w = new TFormDQRelMain;
-             window.reset(w);
-             w->Owner = kRelOwner;
-             w->show();
-             w->activateWindow();
-             QTest::qWaitForWindowActive(w);
+             auto *w = showHere<TFormDQRelMain>(window, [](TFormDQRelMain &r) { r.Owner = kRelOwner; });
              w->BitBtnRep->click();
              typeInto(w->edit("DQREL06"), "NOTE-B");
              return w->edit("DQREL06");
