@@ -25,6 +25,7 @@
 #include "xEdit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -178,7 +179,8 @@ bool openEmployees(Dataset &dqm, Dataset &dqcmem, const QString &folder, Employe
     return true;
 }
 
-bool writeEmployee(const QString &folder, const std::function<void(EmployeeEntry &)> &change, bool insert)
+bool writeEmployee(const QString &folder, const std::function<void(EmployeeEntry &)> &change, bool insert,
+                   QString *error = nullptr)
 {
     Dataset dqm, dqcmem;
     EmployeeEntry before;
@@ -186,7 +188,7 @@ bool writeEmployee(const QString &folder, const std::function<void(EmployeeEntry
         return false;
     EmployeeEntry e = insert ? EmployeeEntry{"", "영업부", "과장", "", CorpMembers::kNotRegistered} : before;
     change(e);
-    return CorpMembers::write(folder, dqm, dqcmem, kCompany, e, insert, insert ? nullptr : &before)
+    return CorpMembers::write(folder, dqm, dqcmem, kCompany, e, insert, insert ? nullptr : &before, error)
         == CorpMembers::Result::Saved;
 }
 
@@ -483,53 +485,97 @@ TEST(SheetTwoPcsTest, EachSheetKeepsTheOtherPcsSaveOrRefusesWithTheMessage)
     }
 }
 
-// A family save waits while another PC's save of the same customer's members holds them, and is
-// refused with its message, nothing written, when that save does not end in time. Another
-// customer's members are saved meanwhile.
-TEST(SheetTwoPcsTest, AFamilySaveWaitsForTheOtherPcsSaveOfTheSameMembers)
+// A save of a sheet held whole waits while another PC's save of the same customer's sheet holds
+// it, and is refused with its message, nothing written, when that save does not end in time;
+// a save that does not need the hold goes on meanwhile. Once the other PC's save ends, this PC's
+// next F12 saves.
+TEST(SheetTwoPcsTest, ASheetSaveWaitsForTheOtherPcsSaveOfTheSameCustomer)
 {
-    dqtest::TempProgramFolder folder;
-    dqtest::createTables(folder.path(), kSheetTables);
-    int held[2], done[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Dataset fam;
-        bool ok = OpenTableDQFAM(folder.path(), fam, true, false);
-        dq::SheetHold hold(fam, kKey);
-        ok = ok && hold.take(DQFamLogic::kBusyText, nullptr);
-        const char c = ok ? 'y' : 'n';
-        if (write(held[1], &c, 1) != 1)
-            _exit(2);
-        char ch;
-        (void)!read(done[0], &ch, 1);
-        _exit(0);
+    struct HoldCase {
+        const char *name;
+        bool (*open)(const QString &, Dataset &, bool, bool); // the table the hold is on
+        QString key;
+        QString busy;
+        std::function<void(const QString &folder)> seed;
+        std::function<bool(const QString &folder, QString *error)> save; // this PC's save, held up
+        std::function<bool(const QString &folder, QString *error)> meanwhile; // saved while held
+        std::function<QStringList(const QString &folder)> stored;
+        QStringList whileHeld, after;
+    };
+    const HoldCase cases[] = {
+        {"family", OpenTableDQFAM, kKey, DQFamLogic::kBusyText, [](const QString &) {},
+         [](const QString &f, QString *error) {
+             return saveFamily(f, [](DQFamLogic::Members &m) { m[0] = member("모친", "FAM93", "1952.05.06"); }, error);
+         },
+         [](const QString &f, QString *error) { // another customer's members
+             DQFamLogic::Members loaded{}, current{};
+             current[0] = member("부친", "FAM97", "");
+             return DQFamLogic::save(f, "M       137", kName, loaded, current, kYear, error);
+         },
+         familyStored, {}, {"fam 1:모친:FAM93", "ann 1:모친:1952.05.06"}},
+        {"employees", OpenTableDQCMEM, kCompany.code, CorpMembers::kBusyText,
+         [](const QString &f) { ASSERT_TRUE(writeEmployee(f, [](EmployeeEntry &e) { e.name = "직원0"; }, true)); },
+         [](const QString &f, QString *error) {
+             return writeEmployee(f, [](EmployeeEntry &e) { e.title = "부장"; }, false, error);
+         },
+         [](const QString &f, QString *error) { // a new employee of the company
+             return writeEmployee(f, [](EmployeeEntry &e) { e.name = "직원1"; }, true, error);
+         },
+         [](const QString &f) {
+             return dqtest::columnValues(f, "DQCMEM.DBF", "DQCMEM04", false)
+                 + dqtest::columnValues(f, "DQCMEM.DBF", "DQCMEM03", false);
+         },
+         {"직원0", "직원1", "과장", "과장"}, {"직원0", "직원1", "부장", "과장"}},
+    };
+    for (const HoldCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        dqtest::TempProgramFolder folder;
+        dqtest::createTables(folder.path(), kSheetTables);
+        ASSERT_NO_FATAL_FAILURE(c.seed(folder.path()));
+        int held[2], done[2];
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(done), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The other PC in the middle of its save.
+            Dataset t;
+            bool ok = c.open(folder.path(), t, true, false);
+            dq::SheetHold hold(t, c.key);
+            ok = ok && hold.take(c.busy, nullptr);
+            const char answer = ok ? 'y' : 'n';
+            if (write(held[1], &answer, 1) != 1)
+                _exit(2);
+            char ch;
+            (void)!read(done[0], &ch, 1);
+            _exit(0);
+        }
+        const auto reap = qScopeGuard([&] {
+            (void)!write(done[1], "x", 1);
+            waitpid(child, nullptr, 0);
+            for (const int fd : {held[0], held[1], done[0], done[1]})
+                close(fd);
+        });
+        char answer = 0;
+        ASSERT_EQ(read(held[0], &answer, 1), 1);
+        ASSERT_EQ(answer, 'y');
+        {
+            const int timeout = dq::xbase::Environment::global().lockTimeoutMs;
+            const auto back = qScopeGuard([&] { dq::xbase::Environment::global().lockTimeoutMs = timeout; });
+            dq::xbase::Environment::global().lockTimeoutMs = 300;
+            QString error;
+            EXPECT_FALSE(c.save(folder.path(), &error));
+            EXPECT_EQ(error, c.busy);
+            EXPECT_TRUE(c.meanwhile(folder.path(), &error)) << error.toStdString();
+            EXPECT_EQ(c.stored(folder.path()).join(" | ").toStdString(), c.whileHeld.join(" | ").toStdString());
+        }
+        // The other PC's save ends; this PC's next F12 saves.
+        ASSERT_EQ(write(done[1], "x", 1), 1);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        QString error;
+        EXPECT_TRUE(c.save(folder.path(), &error)) << error.toStdString();
+        EXPECT_EQ(c.stored(folder.path()).join(" | ").toStdString(), c.after.join(" | ").toStdString());
     }
-    char c = 0;
-    ASSERT_EQ(read(held[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    const int timeout = dq::xbase::Environment::global().lockTimeoutMs;
-    dq::xbase::Environment::global().lockTimeoutMs = 300;
-    QString error;
-    EXPECT_FALSE(saveFamily(folder.path(), [](DQFamLogic::Members &m) { m[0] = member("모친", "FAM93", "1952.05.06"); },
-                            &error));
-    EXPECT_EQ(error, DQFamLogic::kBusyText);
-    EXPECT_EQ(familyStored(folder.path()), QStringList());
-    const QString otherKey = "M       137";
-    DQFamLogic::Members loaded{}, current{};
-    current[0] = member("부친", "FAM97", "");
-    EXPECT_TRUE(DQFamLogic::save(folder.path(), otherKey, kName, loaded, current, kYear, &error)) << error.toStdString();
-    dq::xbase::Environment::global().lockTimeoutMs = timeout;
-    // The other PC's save ends; this PC's next F12 saves.
-    ASSERT_EQ(write(done[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(saveFamily(folder.path(), [](DQFamLogic::Members &m) { m[0] = member("모친", "FAM93", "1952.05.06"); },
-                           &error))
-        << error.toStdString();
-    EXPECT_EQ(familyStored(folder.path()), (QStringList{"fam 1:모친:FAM93", "ann 1:모친:1952.05.06"}));
 }
 
 // A window of this PC (held by holder), set up, shown and active.
