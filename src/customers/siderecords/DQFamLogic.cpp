@@ -223,10 +223,8 @@ bool DQFamLogic::load(const QString &dataFolder, const QString &customerKey, Mem
 }
 
 bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, const QString &customerName,
-                      const Members &loaded, const Members &current, int thisYear, QString *error, int *moved)
+                      const Members &loaded, const Members &current, int thisYear, QString *error)
 {
-    if (moved)
-        *moved = 0;
     // Every changed birthday is a real day before anything is written.
     for (int i = 0; i < kRows; ++i) {
         const FamilyMember &m = current[i];
@@ -306,8 +304,6 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
         }
         into[i] = free;
         used[free] = true;
-        if (moved)
-            ++*moved;
     }
 
     for (int i = 0; i < kRows; ++i)

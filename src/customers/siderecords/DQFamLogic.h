@@ -55,12 +55,11 @@ public:
     // (SheetHold) and looks at them as stored now before it writes anything. Members another
     // PC saved meanwhile are kept. A new member typed into a row another PC filled meanwhile
     // goes into the first row free in the table and on the sheet, with its anniversary under
-    // that row's character (*moved, when given, tells how many did). Nothing is written
+    // that row's character. Nothing is written
     // (kChangedElsewhereText) when a member the user changed was changed on another PC, or
     // when no free row is left for a new member; dq::kRowGoneText when it was removed there.
     static bool save(const QString &dataFolder, const QString &customerKey, const QString &customerName,
-                     const Members &loaded, const Members &current, int thisYear, QString *error = nullptr,
-                     int *moved = nullptr);
+                     const Members &loaded, const Members &current, int thisYear, QString *error = nullptr);
 
     // Removes every anniversary of customerKey with its planner lines (on its own date and on
     // this year's day) and every family row.
