@@ -60,16 +60,17 @@ void leaveAndComeBack(QWidget *window, const std::function<void()> &meanwhile)
 class TransactionLedgerRows : public ::testing::TestWithParam<const char *> {
 protected:
     void SetUp() override { dqtest::createTables(folder.path(), {"DQLST.DBF"}); }
-    void addLine(const QString &date, const QString &content, qint64 amount)
+    void addLine(const QString &date, const QString &content, qint64 amount) { addLineOf(kCode, date, content, amount); }
+    void addLineOf(const QString &code, const QString &date, const QString &content, qint64 amount)
     {
         Dataset t;
-        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, kind()));
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, code, kind()));
         DQLstLogic::Line l;
         l.date = date;
         l.content = content;
         l.amount = amount;
         QString error;
-        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, kind(), l, &error)) << error.toStdString();
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, code, kind(), l, &error)) << error.toStdString();
     }
     QString kind() const { return QString::fromLatin1(GetParam()); }
     // "content:remarks" of the customer's live lines in record order.
@@ -144,6 +145,84 @@ TEST_P(TransactionLedgerRows, TheLineJustAddedIsTheOneF4AndF3ActOn)
     EXPECT_EQ(highlighted(w.DBGrid1), w.table().recNo());
     EXPECT_EQ(w.xEditLST03->GetText().trimmed(), w.table().field("DQLST03").trimmed());
     w.close();
+}
+
+// After F4 and yes on the first, a middle or the last line, the grid, the panel, F3 and a
+// second F4 agree on one stored line: the next one (the one before when the last went). Other
+// customers' lines around the customer's put its lines amid the index.
+TEST_P(TransactionLedgerRows, AfterADeleteTheGridThePanelF3AndF4AgreeOnTheNextLine)
+{
+    struct Case {
+        const char *name;
+        int ups;       // Up presses from the last line to the line deleted
+        int deleted;   // its index in lines
+        int next;      // the line shown afterwards
+    };
+    const Case cases[] = {{"first", 2, 0, 1}, {"middle", 1, 1, 2}, {"last", 0, 2, 1}};
+    const std::pair<const char *, const char *> lines[] = {
+        {"2026.11.01", "앞줄"}, {"2026.12.01", "상품"}, {"2026.12.16", "테스트"}};
+    const QString before = "         1", after = "       999";
+    for (int n = 0; n < 3; ++n) {
+        addLineOf(before, QString("2026.11.%1").arg(n + 1, 2, 10, QChar('0')), QString("앞고객%1").arg(n), 100);
+        addLineOf(after, QString("2026.10.%1").arg(n + 1, 2, 10, QChar('0')), QString("뒤고객%1").arg(n), 100);
+    }
+    int customer = 136;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::number(customer++).rightJustified(10, ' ');
+        for (const auto &[date, content] : lines)
+            addLineOf(code, date, content, 1000);
+        messages.questions.clear();
+        messages.messages.clear();
+        TFormDQLstMain w;
+        w.CustomerCode = code;
+        w.CustomerKind = kind();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < c.ups; ++i)
+            key(&w, Qt::Key_Up);
+        ASSERT_EQ(w.xEditLST03->GetText().trimmed(), lines[c.deleted].second);
+        messages.answers.push_back(true);
+        key(&w, Qt::Key_F4);
+        ASSERT_EQ(messages.questions.size(), 1);
+        EXPECT_TRUE(messages.questions[0].startsWith(QString("%1 %2").arg(lines[c.deleted].first, lines[c.deleted].second)))
+            << messages.questions[0].toStdString();
+
+        const QString next = lines[c.next].second;
+        const uint32_t rec = w.table().recNo();
+        EXPECT_EQ(w.table().field("DQLST03").trimmed(), next);
+        EXPECT_FALSE(w.table().isDeleted());
+        EXPECT_EQ(highlighted(w.DBGrid1), rec) << "the grid";
+        EXPECT_EQ(w.xEditLST03->GetText().trimmed(), next) << "the panel";
+        EXPECT_EQ(w.LabelCount->text(), "2 건");
+
+        key(&w, Qt::Key_F3);
+        ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::Edit);
+        EXPECT_EQ(w.xEditLST03->GetText().trimmed(), next) << "F3";
+        EXPECT_EQ(w.table().recNo(), rec);
+        key(&w, Qt::Key_Escape);
+        ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::View);
+
+        messages.answers.push_back(false);
+        key(&w, Qt::Key_F4);
+        ASSERT_EQ(messages.questions.size(), 2);
+        const QString nextDate = lines[c.next].first;
+        EXPECT_TRUE(messages.questions[1].startsWith(nextDate + " " + next)) << messages.questions[1].toStdString();
+        EXPECT_EQ(highlighted(w.DBGrid1), rec);
+        w.close();
+
+        QStringList live;
+        for (const QString &line : stored())
+            if (!line.contains("고객"))
+                live << line;
+        QStringList expected;
+        for (int i = 0; i < 3; ++i)
+            if (i != c.deleted)
+                expected << QString(lines[i].second) + ":";
+        EXPECT_EQ(live.mid(live.size() - 2), expected);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    }
 }
 
 TEST_P(TransactionLedgerRows, AnotherPcsLineShowsWhenTheUserComesBack)
