@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -140,6 +141,66 @@ TEST_F(KeyboardWindows, TheToolBarsRecordWindowComesAboveAnOpenLedgerAndSavesByF
     if (box)
         EXPECT_EQ(str(box->text().section(" / ", 1)), "21") << str(box->text());
     xdesk::screenshot("tool-bar-record-over-ledger");
+}
+
+// With the personal or company ledger open (it stays on top), a customer added in the record
+// window of the tool bar: when the record window closes (Esc), the keyboard goes back to the
+// ledger the user sees, not to the main window behind it, and the ledger's counter counts the
+// new customer without a click.
+TEST_F(KeyboardWindows, TheToolBarsRecordWindowGivesTheKeyboardBackToTheLedgerOnTop)
+{
+    struct Way {
+        const char *menuItem, *ledger, *toolButton, *record, *table;
+        int rows; // the demo's customers
+    };
+    const Way ways[] = {{"MenuPriRep", "FormPriRep", "SpeedButtonPri", "FormPriMain", "DQM.DBF", 20},
+                        {"MenuCorpRep", "FormCorpRep", "SpeedButtonCorp", "FormCorpMain", "DQC.DBF", 5}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.ledger);
+        QWidget *ledger = openFromMenu(way.menuItem, way.ledger);
+        ASSERT_NE(ledger, nullptr);
+        auto *counter = ledger->findChild<QLabel *>(QStringLiteral("StaticTextRec"));
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(str(counter->text().section(" / ", 1)), std::to_string(way.rows)) << str(counter->text());
+        QToolButton *button = main_->toolButton(way.toolButton);
+        ASSERT_NE(button, nullptr);
+        xdesk::click(button, button->rect().center());
+        QWidget *record = main_->longLivedWindow(way.record);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); }));
+        xdesk::keys({"F2"});
+        auto *name = record->findChild<QWidget *>(QStringLiteral("xEditDQM01"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == record; }));
+        xdesk::click(name, name->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == name; }));
+        xdesk::type("ONTOP");
+        xdesk::keys({"F12"});
+        auto stored = [&] {
+            dq::xbase::Dataset t;
+            t.setFolder(data_);
+            t.setTableName(QString::fromLatin1(way.table));
+            if (!t.open())
+                return false;
+            for (bool more = t.first(); more && !t.eof(); more = t.next())
+                if (t.field(QStringLiteral("DQM01")).trimmed() == QLatin1String("ONTOP"))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(waitUntil(stored)) << "F12 did not save the customer";
+        xdesk::keys({"Escape"});
+        EXPECT_TRUE(waitUntil([&] { return !record->isVisible() && keyboardIn(ledger); }))
+            << "record shown " << record->isVisible() << ", ledger active " << keyboardIn(ledger) << ", main active "
+            << keyboardIn(main_.get());
+        // Still there a moment later (the window manager's own choice does not win).
+        QTest::qWait(400);
+        EXPECT_TRUE(keyboardIn(ledger));
+        EXPECT_TRUE(waitUntil([&] { return counter->text().section(" / ", 1) == QString::number(way.rows + 1); }))
+            << str(counter->text());
+        xdesk::screenshot(QStringLiteral("record-closed-over-") + QString::fromLatin1(way.ledger));
+        ledger->close();
+        waitUntil([&] { return keyboardIn(main_.get()); });
+    }
 }
 
 // "확인[F12]" in the company ledger's selection dialog answers F12 with the caret in a box.
