@@ -14,6 +14,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
+#include "uTableSchema.h"
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -299,6 +300,67 @@ TYPED_TEST(LedgerComeBack, ARowChangedElsewhereIsReadAgainOnReturn)
     EXPECT_EQ(highlighted(ledger.DBGrid1), 1u);
     EXPECT_NE(grid->index(row, 1).data().toString(), "제외");
     ledger.close();
+}
+
+// The personal and company ledgers: F4 and yes on the first, a middle or the last customer;
+// the grid and the table then stand on one stored customer, the next one (the one before when
+// the last went), which a second F4 would delete, and the counter counts the rest.
+template <class Ledger> class LedgerDelete : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStringList tables;
+        for (const dq::TableSchema &t : dq::allTableSchemas())
+            if (t.period == dq::PeriodKind::None && !t.fileName.contains('<') && !t.fileName.startsWith("ZIP"))
+                tables << t.fileName;
+        dqtest::createTables(folder.path(), tables);
+    }
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+TYPED_TEST_SUITE(LedgerDelete, LedgerKinds);
+
+TYPED_TEST(LedgerDelete, AfterADeleteTheGridAndTheTableStandOnTheNextCustomer)
+{
+    struct Case {
+        const char *name;
+        int ups, deleted, next;
+    };
+    const Case cases[] = {{"first", 2, 0, 1}, {"middle", 1, 1, 2}, {"last", 0, 2, 1}};
+    int code = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString n = QString::number(&c - cases);
+        const QStringList names = {n + "가상사", n + "나상사", n + "다상사"};
+        {
+            // Three customers of this case after those of the cases before, in number and name order.
+            Dataset t;
+            ASSERT_TRUE(LedgerKind<TypeParam>::open(this->folder.path(), t));
+            for (const QString &name : names)
+                dqtest::appendRow(t, {{"DQM05", QString::number(code++).rightJustified(10, ' ')}, {"DQM01", name}, {"DQM39", "0"}});
+        }
+        TypeParam ledger;
+        ledger.show();
+        ledger.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ledger));
+        ASSERT_TRUE(ledger.table().isOpen());
+        for (int i = 0; i < c.ups; ++i)
+            key(&ledger, Qt::Key_Up);
+        ASSERT_EQ(ledger.table().field("DQM01").trimmed(), names[c.deleted]);
+        ASSERT_EQ(highlighted(ledger.DBGrid1), ledger.table().recNo());
+        this->messages.answers.push_back(true);
+        key(&ledger, Qt::Key_F4);
+        ASSERT_EQ(this->messages.questions.size(), 1);
+        this->messages.questions.clear();
+        EXPECT_FALSE(ledger.table().isDeleted());
+        EXPECT_EQ(ledger.table().field("DQM01").trimmed(), names[c.next]);
+        EXPECT_EQ(highlighted(ledger.DBGrid1), ledger.table().recNo()) << "the grid";
+        const int left = 2 * (&c - cases) + 2; // this case's two and one left by each case before
+        EXPECT_EQ(ledger.StaticTextRec->text().section(" / ", 1).toStdString(), std::to_string(left))
+            << ledger.StaticTextRec->text().toStdString();
+        EXPECT_TRUE(this->messages.messages.isEmpty()) << this->messages.messages.join("|").toStdString();
+        ledger.close();
+    }
 }
 
 } // namespace
