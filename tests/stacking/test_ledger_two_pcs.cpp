@@ -4,6 +4,7 @@
 // nothing, and the window shows what is stored. And the first line of a person's and of a
 // company's ledger deleted by F4 and Y: the grid, the panel, F3 and F4 then all stand on the
 // next line.
+#include "DqrunOnX.h"
 #include "XDesk.h"
 
 #include "customers/transactions/DQLstLogic.h"
@@ -151,12 +152,7 @@ TEST(LedgerDeleteOnX, AfterTheFirstLineIsDeletedTheGridThePanelF3AndF4StandOnThe
 {
     ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
     dqtest::TempProgramFolder tmp;
-    const QString data = tmp.path() + "/DATA";
-    dq::DemoOptions demo;
-    demo.persons = 1;
-    demo.companies = 1;
-    ASSERT_TRUE(dq::createDemoFolder(data, demo).errors.isEmpty());
-    dq::IniFile(dq::winJoin(tmp.path(), "LOG\\DQUSER.INI")).writeString("SERVER", "ServerName", data);
+    const QString data = demoDataFolder(tmp, 1, 1);
     struct Ledger {
         const char *kind, *code;
         QStringList dates, contents;
@@ -194,15 +190,19 @@ TEST(LedgerDeleteOnX, AfterTheFirstLineIsDeletedTheGridThePanelF3AndF4StandOnThe
             QWidget *q = xdesk::shown("TFormDQMessageYN");
             return q && xdesk::hasKeyboard(q) ? static_cast<TFormDQMessageYN *>(q) : nullptr;
         };
-        QString asked;
-        xdesk::Steps steps;
-        steps.then("F4", [] { return true; }, [] { xdesk::keys({"F4"}); })
-            .then("the question", [&] { return question() != nullptr; }, [&] {
-                asked = question()->text();
-                xdesk::keys({"y"});
-            })
-            .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessageYN"); });
-        ASSERT_TRUE(steps.run());
+        // F4, the question answered by key (y or n): what it asked, empty when the steps failed.
+        auto f4 = [&](const char *answer) {
+            QString asked;
+            xdesk::Steps steps;
+            steps.then("F4", [] { return true; }, [] { xdesk::keys({"F4"}); })
+                .then("the question", [&] { return question() != nullptr; }, [&] {
+                    asked = question()->text();
+                    xdesk::keys({answer});
+                })
+                .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessageYN"); });
+            return steps.run() ? asked : QString();
+        };
+        QString asked = f4("y");
         EXPECT_TRUE(asked.startsWith(l.dates[0] + " " + l.contents[0])) << asked.toStdString();
 
         EXPECT_TRUE(waitUntil([&] { return highlighted() == l.contents[1]; })) << highlighted().toStdString();
@@ -217,14 +217,7 @@ TEST(LedgerDeleteOnX, AfterTheFirstLineIsDeletedTheGridThePanelF3AndF4StandOnThe
         ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료조회"); }));
         EXPECT_EQ(highlighted(), l.contents[1]);
 
-        xdesk::Steps again;
-        again.then("F4 again", [] { return true; }, [] { xdesk::keys({"F4"}); })
-            .then("the question", [&] { return question() != nullptr; }, [&] {
-                asked = question()->text();
-                xdesk::keys({"n"});
-            })
-            .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessageYN"); });
-        ASSERT_TRUE(again.run());
+        asked = f4("n");
         EXPECT_TRUE(asked.startsWith(l.dates[1] + " " + l.contents[1])) << asked.toStdString();
         w.close();
     }

@@ -48,6 +48,20 @@ std::string str(const QString &s) { return s.toStdString(); }
 
 using KeyboardWindows = DqrunOnX;
 
+// Whether a customer of this name is stored in the customer table (DQM.DBF, DQC.DBF).
+bool customerStored(const QString &folder, const QString &table, const QString &name)
+{
+    dq::xbase::Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    if (!t.open())
+        return false;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(QStringLiteral("DQM01")).trimmed() == name)
+            return true;
+    return false;
+}
+
 // The SMS window after its login message ("no account"): it has the keyboard, stands below the
 // tool bar, and Esc closes it alone, giving the keyboard back to the window it came from.
 TEST_F(KeyboardWindows, TheSmsWindowHasTheKeyboardAfterItsMessageAndEscClosesItAlone)
@@ -127,16 +141,7 @@ TEST_F(KeyboardWindows, TheToolBarsRecordWindowComesAboveAnOpenLedgerAndSavesByF
     xdesk::type("TOOLBAR");
     EXPECT_TRUE(waitUntil([&] { return name->property("Text").toString() == QLatin1String("TOOLBAR"); }));
     xdesk::keys({"F12"});
-    auto stored = [&] {
-        dq::xbase::Dataset t;
-        if (!OpenTableDQM(data_, t, false, false))
-            return false;
-        for (bool more = t.first(); more && !t.eof(); more = t.next())
-            if (t.field(QStringLiteral("DQM01")).trimmed() == QLatin1String("TOOLBAR"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waitUntil(stored)) << "F12 did not save the person";
+    EXPECT_TRUE(waitUntil([&] { return customerStored(data_, "DQM.DBF", "TOOLBAR"); })) << "F12 did not save the person";
     EXPECT_TRUE(xdesk::above(record, ledger));
     if (box)
         EXPECT_EQ(str(box->text().section(" / ", 1)), "21") << str(box->text());
@@ -176,18 +181,8 @@ TEST_F(KeyboardWindows, TheToolBarsRecordWindowGivesTheKeyboardBackToTheLedgerOn
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == name; }));
         xdesk::type("ONTOP");
         xdesk::keys({"F12"});
-        auto stored = [&] {
-            dq::xbase::Dataset t;
-            t.setFolder(data_);
-            t.setTableName(QString::fromLatin1(way.table));
-            if (!t.open())
-                return false;
-            for (bool more = t.first(); more && !t.eof(); more = t.next())
-                if (t.field(QStringLiteral("DQM01")).trimmed() == QLatin1String("ONTOP"))
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(waitUntil(stored)) << "F12 did not save the customer";
+        ASSERT_TRUE(waitUntil([&] { return customerStored(data_, QString::fromLatin1(way.table), "ONTOP"); }))
+            << "F12 did not save the customer";
         xdesk::keys({"Escape"});
         EXPECT_TRUE(waitUntil([&] { return !record->isVisible() && keyboardIn(ledger); }))
             << "record shown " << record->isVisible() << ", ledger active " << keyboardIn(ledger) << ", main active "
