@@ -16,9 +16,10 @@ void applyEntryMode(const EntryModeParts &parts, EntryMode mode)
     parts.box->setTitle(view ? QStringLiteral("자료조회")
                              : mode == EntryMode::New ? QStringLiteral("신규입력") : QStringLiteral("자료수정"));
     parts.grid->setEnabled(view);
-    parts.add->setEnabled(view && xRightAdd());
-    parts.edit->setEnabled(view && xRightEdit());
-    parts.remove->setEnabled(view && xRightDelete());
+    const bool writes = view && parts.writable;
+    parts.add->setEnabled(writes && xRightAdd());
+    parts.edit->setEnabled(writes && xRightEdit());
+    parts.remove->setEnabled(writes && xRightDelete());
     parts.save->setEnabled(!view);
     if (parts.cancel)
         parts.cancel->setEnabled(!view);

@@ -23,9 +23,13 @@ struct EntryModeParts {
     QGroupBox *box = nullptr; // its title tells the mode; its TxEdits are the entry's fields
     QPushButton *add = nullptr, *edit = nullptr, *remove = nullptr, *save = nullptr;
     QPushButton *cancel = nullptr, *close = nullptr; // a window may lack them
+    // False when the window's table may only be read (a read-only data folder or file): add,
+    // edit and remove stay off, as the record windows keep their writing buttons off.
+    bool writable = true;
 };
 
-// The box title, the grid on only in view, add / edit / remove in view by the user's rights,
+// The box title, the grid on only in view, add / edit / remove in view by the user's rights
+// where the table may be written,
 // save and cancel only in an entry, close only in view, and the box's TxEdits grey in view and
 // white in an entry.
 void applyEntryMode(const EntryModeParts &parts, EntryMode mode);

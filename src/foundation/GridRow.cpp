@@ -13,9 +13,23 @@ namespace {
 // by the hidden rows before it, and the model places a far row by the same count.
 constexpr int kNear = 32;
 
+// Places this near the top are looked for from the first row: the model reads a row far from
+// every row it holds by its place in the index, one row late for every hidden row before it,
+// and puts the rows right only once a walk from the top reaches them. Found there, a row
+// would move under the grid as soon as the rows above it are shown (after a delete of the
+// first line the grid would highlight the line after the one the table stands on).
+constexpr int kFromTop = 256;
+
 int nearPlace(xbase::DatasetTableModel &model, uint32_t recno, int place)
 {
     const int rows = model.rowCount();
+    if (place <= kFromTop) {
+        // The estimate is an upper bound: hidden rows only move a row up.
+        for (int r = 0; r < rows && r <= place + kNear; ++r)
+            if (model.recNoAt(r) == recno)
+                return r;
+        return -1;
+    }
     for (int d = 0; d <= kNear; ++d) {
         for (const int r : {place - d, place + d})
             if (r >= 0 && r < rows && model.recNoAt(r) == recno)

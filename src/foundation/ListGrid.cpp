@@ -293,6 +293,7 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
         && view_->isEnabled() && (!syncGuard_ || syncGuard_())) {
         setProperty(kLeftProperty, false);
         const uint32_t recno = dataset_->recNo();
+        places_.forget(); // the counter too: a row deleted elsewhere leaves no other trace
         model_->reload();
         if (recno != 0 && !dataset_->eof())
             dataset_->go(recno);

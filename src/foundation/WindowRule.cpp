@@ -61,6 +61,9 @@ public:
     struct Opened {
         QPointer<QWidget> caller;
         QPointer<QWidget> focus;
+        // The stay-on-top window the window was lifted over (liftOverOnTop): it stands above the
+        // caller, so the keyboard goes back to it.
+        QPointer<QWidget> over;
     };
 
     static Rule *instance()
@@ -127,6 +130,7 @@ public:
         const QRect mine = w->frameGeometry();
         for (QWidget *t : QApplication::topLevelWidgets())
             if (t != w && t->isVisible() && isManaged(t) && staysOnTop(t) && t->frameGeometry().intersects(mine)) {
+                opened_[w].over = t;
                 w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
                 w->setProperty(kLifted, true);
                 w->raise();
@@ -353,9 +357,17 @@ private:
             return;
         const Opened o = *it;
         opened_.erase(it);
-        QWidget *from = o.caller;
+        QWidget *const caller = o.caller;
+        QWidget *from = caller;
         if (!from || from == w || !from->isVisible())
             return;
+        // A window lifted over a stay-on-top window of ours (a record window opened from the
+        // main tool bar under an open ledger) gives the keyboard to that window, which the user
+        // sees on top, not to the caller behind it.
+        QWidget *over = o.over;
+        const bool toOver = over && over != w && over->isVisible() && !staysOnTop(from);
+        if (toOver)
+            from = over;
         // Until the window manager has activated the caller again, a window opened now (a range
         // dialog's "진행" opens the print dialog as it closes) belongs to the caller.
         if (lastActive_ == w)
@@ -363,9 +375,9 @@ private:
         // Somebody else took the keyboard meanwhile (another window the user went to, or one
         // this window opened as it closed): leave it there.
         QWidget *active = QApplication::activeWindow();
-        if (active && active != w && active != from && active->isVisible())
+        if (active && active != w && active != from && active != caller && active->isVisible())
             return;
-        QWidget *focus = o.focus;
+        QWidget *focus = toOver ? nullptr : o.focus.data();
         if (focus && focus->window() == from && focus->isVisible() && focus->isEnabled())
             focus->setFocus(Qt::OtherFocusReason);
         else

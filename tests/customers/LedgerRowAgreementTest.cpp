@@ -1,19 +1,27 @@
 // The ledgers' grid and table agree on the current row, and the ledgers show when the user
 // comes back what changed meanwhile: the transaction ledger's F2 ... F12 then F4 and F3 act
-// on the line just added (person and company), and the personal and company ledgers and the
-// transaction ledger read again on return the rows another window or PC changed or added.
+// on the line just added (person and company), after a delete of the first, a middle or the
+// last line all of them stand on the next line, and the personal and company ledgers and the
+// transaction ledger read again on return the rows another window or PC changed or added. So
+// do the side lists (employees, anniversaries, consultations), their counters with them.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
+#include "customers/companies/uDQCorpMember.h"
+#include "customers/consultations/DQFrontRules.h"
+#include "customers/consultations/uDQFront.h"
 #include "customers/ledgers/uCorpRep.h"
 #include "customers/ledgers/uPriRep.h"
 #include "customers/transactions/DQLstLogic.h"
+#include "customers/siderecords/uDQDays.h"
 #include "customers/transactions/uDQLstMain.h"
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
+#include "uOpenerTable.h"
+#include "uTableSchema.h"
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -23,8 +31,12 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,16 +72,17 @@ void leaveAndComeBack(QWidget *window, const std::function<void()> &meanwhile)
 class TransactionLedgerRows : public ::testing::TestWithParam<const char *> {
 protected:
     void SetUp() override { dqtest::createTables(folder.path(), {"DQLST.DBF"}); }
-    void addLine(const QString &date, const QString &content, qint64 amount)
+    void addLine(const QString &date, const QString &content, qint64 amount) { addLineOf(kCode, date, content, amount); }
+    void addLineOf(const QString &code, const QString &date, const QString &content, qint64 amount)
     {
         Dataset t;
-        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, kind()));
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, code, kind()));
         DQLstLogic::Line l;
         l.date = date;
         l.content = content;
         l.amount = amount;
         QString error;
-        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, kind(), l, &error)) << error.toStdString();
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, code, kind(), l, &error)) << error.toStdString();
     }
     QString kind() const { return QString::fromLatin1(GetParam()); }
     // "content:remarks" of the customer's live lines in record order.
@@ -144,6 +157,84 @@ TEST_P(TransactionLedgerRows, TheLineJustAddedIsTheOneF4AndF3ActOn)
     EXPECT_EQ(highlighted(w.DBGrid1), w.table().recNo());
     EXPECT_EQ(w.xEditLST03->GetText().trimmed(), w.table().field("DQLST03").trimmed());
     w.close();
+}
+
+// After F4 and yes on the first, a middle or the last line, the grid, the panel, F3 and a
+// second F4 agree on one stored line: the next one (the one before when the last went). Other
+// customers' lines around the customer's put its lines amid the index.
+TEST_P(TransactionLedgerRows, AfterADeleteTheGridThePanelF3AndF4AgreeOnTheNextLine)
+{
+    struct Case {
+        const char *name;
+        int ups;       // Up presses from the last line to the line deleted
+        int deleted;   // its index in lines
+        int next;      // the line shown afterwards
+    };
+    const Case cases[] = {{"first", 2, 0, 1}, {"middle", 1, 1, 2}, {"last", 0, 2, 1}};
+    const std::pair<const char *, const char *> lines[] = {
+        {"2026.11.01", "앞줄"}, {"2026.12.01", "상품"}, {"2026.12.16", "테스트"}};
+    const QString before = "         1", after = "       999";
+    for (int n = 0; n < 3; ++n) {
+        addLineOf(before, QString("2026.11.%1").arg(n + 1, 2, 10, QChar('0')), QString("앞고객%1").arg(n), 100);
+        addLineOf(after, QString("2026.10.%1").arg(n + 1, 2, 10, QChar('0')), QString("뒤고객%1").arg(n), 100);
+    }
+    int customer = 136;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::number(customer++).rightJustified(10, ' ');
+        for (const auto &[date, content] : lines)
+            addLineOf(code, date, content, 1000);
+        messages.questions.clear();
+        messages.messages.clear();
+        TFormDQLstMain w;
+        w.CustomerCode = code;
+        w.CustomerKind = kind();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < c.ups; ++i)
+            key(&w, Qt::Key_Up);
+        ASSERT_EQ(w.xEditLST03->GetText().trimmed(), lines[c.deleted].second);
+        messages.answers.push_back(true);
+        key(&w, Qt::Key_F4);
+        ASSERT_EQ(messages.questions.size(), 1);
+        EXPECT_TRUE(messages.questions[0].startsWith(QString("%1 %2").arg(lines[c.deleted].first, lines[c.deleted].second)))
+            << messages.questions[0].toStdString();
+
+        const QString next = lines[c.next].second;
+        const uint32_t rec = w.table().recNo();
+        EXPECT_EQ(w.table().field("DQLST03").trimmed(), next);
+        EXPECT_FALSE(w.table().isDeleted());
+        EXPECT_EQ(highlighted(w.DBGrid1), rec) << "the grid";
+        EXPECT_EQ(w.xEditLST03->GetText().trimmed(), next) << "the panel";
+        EXPECT_EQ(w.LabelCount->text(), "2 건");
+
+        key(&w, Qt::Key_F3);
+        ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::Edit);
+        EXPECT_EQ(w.xEditLST03->GetText().trimmed(), next) << "F3";
+        EXPECT_EQ(w.table().recNo(), rec);
+        key(&w, Qt::Key_Escape);
+        ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::View);
+
+        messages.answers.push_back(false);
+        key(&w, Qt::Key_F4);
+        ASSERT_EQ(messages.questions.size(), 2);
+        const QString nextDate = lines[c.next].first;
+        EXPECT_TRUE(messages.questions[1].startsWith(nextDate + " " + next)) << messages.questions[1].toStdString();
+        EXPECT_EQ(highlighted(w.DBGrid1), rec);
+        w.close();
+
+        QStringList live;
+        for (const QString &line : stored())
+            if (!line.contains("고객"))
+                live << line;
+        QStringList expected;
+        for (int i = 0; i < 3; ++i)
+            if (i != c.deleted)
+                expected << QString(lines[i].second) + ":";
+        EXPECT_EQ(live.mid(live.size() - 2), expected);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    }
 }
 
 TEST_P(TransactionLedgerRows, AnotherPcsLineShowsWhenTheUserComesBack)
@@ -221,5 +312,255 @@ TYPED_TEST(LedgerComeBack, ARowChangedElsewhereIsReadAgainOnReturn)
     EXPECT_NE(grid->index(row, 1).data().toString(), "제외");
     ledger.close();
 }
+
+// The personal and company ledgers: F4 and yes on the first, a middle or the last customer;
+// the grid and the table then stand on one stored customer, the next one (the one before when
+// the last went), which a second F4 would delete, and the counter counts the rest.
+template <class Ledger> class LedgerDelete : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStringList tables;
+        for (const dq::TableSchema &t : dq::allTableSchemas())
+            if (t.period == dq::PeriodKind::None && !t.fileName.contains('<') && !t.fileName.startsWith("ZIP"))
+                tables << t.fileName;
+        dqtest::createTables(folder.path(), tables);
+    }
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+TYPED_TEST_SUITE(LedgerDelete, LedgerKinds);
+
+TYPED_TEST(LedgerDelete, AfterADeleteTheGridAndTheTableStandOnTheNextCustomer)
+{
+    struct Case {
+        const char *name;
+        int ups, deleted, next;
+    };
+    const Case cases[] = {{"first", 2, 0, 1}, {"middle", 1, 1, 2}, {"last", 0, 2, 1}};
+    int code = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString n = QString::number(&c - cases);
+        const QStringList names = {n + "가상사", n + "나상사", n + "다상사"};
+        {
+            // Three customers of this case after those of the cases before, in number and name order.
+            Dataset t;
+            ASSERT_TRUE(LedgerKind<TypeParam>::open(this->folder.path(), t));
+            for (const QString &name : names)
+                dqtest::appendRow(t, {{"DQM05", QString::number(code++).rightJustified(10, ' ')}, {"DQM01", name}, {"DQM39", "0"}});
+        }
+        TypeParam ledger;
+        ledger.show();
+        ledger.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ledger));
+        ASSERT_TRUE(ledger.table().isOpen());
+        for (int i = 0; i < c.ups; ++i)
+            key(&ledger, Qt::Key_Up);
+        ASSERT_EQ(ledger.table().field("DQM01").trimmed(), names[c.deleted]);
+        ASSERT_EQ(highlighted(ledger.DBGrid1), ledger.table().recNo());
+        this->messages.answers.push_back(true);
+        key(&ledger, Qt::Key_F4);
+        ASSERT_EQ(this->messages.questions.size(), 1);
+        this->messages.questions.clear();
+        EXPECT_FALSE(ledger.table().isDeleted());
+        EXPECT_EQ(ledger.table().field("DQM01").trimmed(), names[c.next]);
+        EXPECT_EQ(highlighted(ledger.DBGrid1), ledger.table().recNo()) << "the grid";
+        const int left = 2 * (&c - cases) + 2; // this case's two and one left by each case before
+        EXPECT_EQ(ledger.StaticTextRec->text().section(" / ", 1).toStdString(), std::to_string(left))
+            << ledger.StaticTextRec->text().toStdString();
+        EXPECT_TRUE(this->messages.messages.isEmpty()) << this->messages.messages.join("|").toStdString();
+        ledger.close();
+    }
+}
+
+// The list windows of a customer's side rows on two PCs: the employees (" 사원정보관리"), the
+// anniversaries (" 기념일관리") and the consultations ("상담관리"). Another process on the same
+// folder adds a row and deletes one while the user is in another window; when the user comes
+// back the list shows the stored rows, and the window's counter always tells the rows shown,
+// also after the window's own F4.
+const QString kComeBackCompany = "         7";
+const QString kComeBackPerson = "M        42";
+
+// Runs work in a process of its own (another PC on the same folder); true when it succeeded.
+bool comeBackElsewhere(const std::function<bool()> &work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool comeBackAppend(Dataset &t, const QHash<QString, QString> &values)
+{
+    if (!t.appendBlank())
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!t.setField(it.key(), it.value()))
+            return false;
+    return t.unlockRecord() && t.commit();
+}
+
+// Deletes the first live row whose column holds value.
+bool comeBackDelete(Dataset &t, const QString &column, const QString &value)
+{
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(column).trimmed() == value)
+            return t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit();
+    return false;
+}
+
+// The rows the grid shows, read to the end (the list drops the rows deleted ones leave over).
+int comeBackGridRows(QTableView *grid)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            grid->model()->index(r, 0).data(Qt::UserRole);
+        QApplication::processEvents();
+    }
+    int n = 0;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        n += grid->model()->index(r, 0).data(Qt::UserRole).toUInt() != 0;
+    return n;
+}
+
+// One list window: its tables, how it opens, how another PC adds and deletes its rows (by a
+// text column), and the number its counter tells.
+struct ComeBackList {
+    const char *name;
+    QStringList tables;
+    std::function<QWidget *()> open;
+    std::function<bool(const QString &folder, const QString &text)> add;
+    std::function<bool(const QString &folder, const QString &text)> remove;
+    std::function<QString(QLabel *)> counted; // the count in the counter's text
+    const char *grid;
+    const char *counter;
+};
+
+QString comeBackAfterColon(QLabel *l) { return l->text().section(':', 1).trimmed(); }
+
+const std::vector<ComeBackList> &comeBackLists()
+{
+    static const std::vector<ComeBackList> lists = {
+        {"employees", {"DQM.DBF", "DQCMEM.DBF"},
+         [] {
+             auto *w = new TFormDQCorpMember;
+             w->CompanyCode = kComeBackCompany;
+             w->CompanyName = QStringLiteral("칠칠상사");
+             return w;
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             return OpenTableDQCMEM(folder, t, true, false)
+                    && comeBackAppend(t, {{"DQCMEM06", kComeBackCompany}, {"DQCMEM04", text}, {"DQCMEM05", "안함"}});
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             return OpenTableDQCMEM(folder, t, true, false) && comeBackDelete(t, "DQCMEM04", text);
+         },
+         [](QLabel *l) { return l->text().section(' ', 0, 0); }, "DBGrid", "StaticTextCount"},
+        {"anniversaries", {"DQM.DBF", "DQMS.DBF"},
+         [] {
+             auto *w = new TFormDQDays;
+             w->CustomerKey = kComeBackPerson;
+             w->CustomerName = QStringLiteral("박영희");
+             return w;
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             return OpenTableDQMS(folder, t, true, false)
+                    && comeBackAppend(t, {{"DQMS01", kComeBackPerson}, {"DQMS02", "2020.05.05"}, {"DQMS03", "양"}, {"DQMS04", text}});
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             return OpenTableDQMS(folder, t, true, false) && comeBackDelete(t, "DQMS04", text);
+         },
+         comeBackAfterColon, "DBGrid1", "LabelCount"},
+        {"consultations", {"DQFRONT.DBF", "DQWITH.DBF"},
+         [] {
+             auto *w = new TFormDQFront;
+             w->RefreshInterval = 3600 * 1000; // only the return reads the rows again
+             return w;
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             dqfront::Entry e;
+             e.values["DQFRONT01"] = "2026.12.16";
+             e.values["DQFRONT02"] = "10:00";
+             e.values["DQFRONT03"] = text;
+             return OpenTableDQFRONT(folder, t, false, false) && dqfront::save(t, e, true);
+         },
+         [](const QString &folder, const QString &text) {
+             Dataset t;
+             return OpenTableDQFRONT(folder, t, false, false) && comeBackDelete(t, "DQFRONT03", text);
+         },
+         [](QLabel *l) { return l->text().section(" / ", 1).trimmed(); }, "DBGrid1", "StaticTextRec"},
+    };
+    return lists;
+}
+
+class ListComeBack : public ::testing::TestWithParam<size_t> {
+protected:
+    const ComeBackList &list() const { return comeBackLists()[GetParam()]; }
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+
+TEST_P(ListComeBack, AnotherPcsRowsShowOnReturnAndTheCounterTellsTheRowsShown)
+{
+    const ComeBackList &l = list();
+    dqtest::createTables(folder.path(), l.tables);
+    ASSERT_TRUE(l.add(folder.path(), "ONE"));
+    std::unique_ptr<QWidget> w(l.open());
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto *grid = w->findChild<QTableView *>(l.grid);
+    auto *counter = w->findChild<QLabel *>(l.counter);
+    ASSERT_TRUE(grid && counter);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int rows;
+    };
+    const Step steps[] = {
+        {"opened", [] {}, 1},
+        {"another PC added two",
+         [&] {
+             leaveAndComeBack(w.get(), [&] {
+                 ASSERT_TRUE(comeBackElsewhere([&] { return l.add(folder.path(), "TWO") && l.add(folder.path(), "THREE"); }));
+             });
+         },
+         3},
+        {"another PC deleted one",
+         [&] {
+             leaveAndComeBack(w.get(), [&] { ASSERT_TRUE(comeBackElsewhere([&] { return l.remove(folder.path(), "ONE"); })); });
+         },
+         2},
+        {"F4 and yes here, twice",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 messages.answers.push_back(true);
+                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_F4);
+                 QApplication::processEvents();
+             }
+         },
+         0},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(comeBackGridRows(grid), s.rows);
+        EXPECT_EQ(l.counted(counter), QString::number(s.rows)) << counter->text().toStdString();
+    }
+    EXPECT_EQ(messages.questions.size(), 2);
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(SideLists, ListComeBack, ::testing::Range(size_t(0), comeBackLists().size()),
+                         [](const ::testing::TestParamInfo<size_t> &i) { return std::string(comeBackLists()[i.param].name); });
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "CustomerTables.h"
 #include "TestSupport.h"
 
+#include "MessageRecorder.h"
+#include "customers/ledgers/uCorpRep.h"
+#include "customers/ledgers/uPriRep.h"
 #include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/uDQLstMain.h"
 
 #include "DataFolderState.h"
 #include "Dataset.h"
@@ -16,11 +20,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +105,89 @@ TEST_F(ReadOnlyDataTest, ALedgerInAReadOnlyFolderOpensForViewing)
         EXPECT_TRUE(error.contains(QStringLiteral("읽기 전용"))) << error.toStdString();
     }
     QFile::setPermissions(folder.path(), was);
+}
+
+// The ledgers over a data folder this user may not write offer no writing button: the
+// transaction ledger (person and company) has 신규입력, 자료수정, 자료삭제 and 잔액계산 off and
+// their keys do nothing, the personal and company ledgers have renumbering, delete and import
+// off. In the same folder writable, the same buttons are on. The folder's modes say read-only,
+// which the check holds the administrator to as well.
+TEST_F(ReadOnlyDataTest, TheLedgersOfferNoWritingButtonInAReadOnlyFolder)
+{
+    dqtest::createTables(folder.path(), {"DQC.DBF", "DQSYNC.DBF"});
+    {
+        Dataset c, s;
+        ASSERT_TRUE(OpenTableDQC(folder.path(), c, false, false)); // makes its index
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), s, false, false));
+        Dataset m;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), m, false, false));
+        dqtest::appendRow(m, {{"DQM05", kReadOnlyCode}, {"DQM01", "홍길동"}});
+        dqtest::appendRow(c, {{"DQM05", kReadOnlyCode}, {"DQM01", "칠칠상사"}});
+    }
+    struct Ledger {
+        const char *name;
+        std::function<QWidget *()> open;
+        QStringList writing;   // its buttons that write
+        QList<Qt::Key> keys;   // their keys
+        QStringList items;     // pop-up items that write
+    };
+    auto transactions = [](const char *kind) {
+        return [kind]() -> QWidget * {
+            auto *w = new TFormDQLstMain;
+            w->CustomerCode = kReadOnlyCode;
+            w->CustomerKind = kind;
+            return w;
+        };
+    };
+    const Ledger ledgers[] = {
+        {"transactions of a person", transactions("M"), {"BitBtnNew", "BitBtnEdit", "BitBtnDelete", "BitBtnBalance"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7}, {}},
+        {"transactions of a company", transactions("C"), {"BitBtnNew", "BitBtnEdit", "BitBtnDelete", "BitBtnBalance"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7}, {}},
+        {"personal ledger", [] { return new TFormPriRep; }, {"BitBtnSeq", "BitBtnAuto", "BitBtnDel"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}, {"PopUpImport", "PopUpClear"}},
+        {"company ledger", [] { return new TFormCorpRep; }, {"BitBtnSeq", "BitBtnAuto", "BitBtnDel"},
+         {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}, {"PopUpImport"}},
+    };
+    const QStringList before = dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST03", false);
+    for (const bool readOnly : {false, true}) {
+        const QFile::Permissions was = QFile::permissions(folder.path());
+        if (readOnly)
+            ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder.path(), was); });
+        ASSERT_EQ(DataFolderState::check(folder.path()).writable(), !readOnly);
+        for (const Ledger &l : ledgers) {
+            SCOPED_TRACE(std::string(l.name) + (readOnly ? ", read-only" : ", writable"));
+            dqtest::MessageRecorder messages;
+            std::unique_ptr<QWidget> w(l.open());
+            w->show();
+            QApplication::processEvents();
+            for (const QString &name : l.writing) {
+                auto *b = w->findChild<QPushButton *>(name);
+                ASSERT_NE(b, nullptr) << name.toStdString();
+                EXPECT_EQ(b->isEnabled(), !readOnly) << name.toStdString();
+            }
+            for (const QString &name : l.items) {
+                auto *a = w->findChild<QAction *>(name);
+                ASSERT_NE(a, nullptr) << name.toStdString();
+                EXPECT_EQ(a->isEnabled(), !readOnly) << name.toStdString();
+            }
+            if (readOnly) {
+                // The keys of the buttons that are off do nothing: no entry opens, nothing is asked.
+                for (const Qt::Key k : l.keys) {
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), k);
+                    QApplication::processEvents();
+                    if (auto *lst = qobject_cast<TFormDQLstMain *>(w.get()))
+                        EXPECT_EQ(lst->mode(), TFormDQLstMain::Mode::View) << k;
+                }
+                EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join("|").toStdString();
+            }
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+            w->close();
+        }
+    }
+    EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST03", false), before);
 }
 
 TEST(ReadOnlyStatus, APermissionAndAFullDiskAreNamedAsTheyAre)

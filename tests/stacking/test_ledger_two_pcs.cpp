@@ -2,7 +2,9 @@
 // changes a line (F3, a new unit price typed), the other PC deletes that line meanwhile, and
 // this PC's F12 with the caret still in the price box is refused with the message, writes
 // nothing, and the window shows what is stored. The same when the other PC changed the line
-// and saved it meanwhile: its save stays.
+// and saved it meanwhile: its save stays. And the first line of a person's and of a company's
+// ledger deleted by F4 and Y: the grid, the panel, F3 and F4 then all stand on the next line.
+#include "DqrunOnX.h"
 #include "XDesk.h"
 
 #include "customers/transactions/DQLstLogic.h"
@@ -14,6 +16,7 @@
 #include "IniFile.h"
 #include "TestSupport.h"
 #include "WinPath.h"
+#include "uDQMessageYN.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 
@@ -243,6 +246,83 @@ TEST(LedgerTwoPcs, AChangeOverTheOtherPcsNewerSaveIsRefusedAndItsSaveStays)
         << w.xEditLST10->GetText().toStdString();
     EXPECT_EQ(w.xEditLST09->GetText().trimmed(), "");
     w.close();
+}
+
+// The person's ledger (11.01 앞줄, 12.01 상품, 12.16 테스트) and the company's (첫째, 둘째, 셋째):
+// the user goes up to the first line and deletes it with F4 and Y.
+TEST(LedgerDeleteOnX, AfterTheFirstLineIsDeletedTheGridThePanelF3AndF4StandOnTheNext)
+{
+    ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
+    dqtest::TempProgramFolder tmp;
+    const QString data = demoDataFolder(tmp, 1, 1);
+    struct Ledger {
+        const char *kind, *code;
+        QStringList dates, contents;
+    };
+    const Ledger ledgers[] = {
+        {"M", "       136", {"2026.11.01", "2026.12.01", "2026.12.16"}, {"앞줄", "상품", "테스트"}},
+        {"C", "       777", {"2026.03.01", "2026.03.02", "2026.03.03"}, {"첫째", "둘째", "셋째"}},
+    };
+    for (const Ledger &l : ledgers) {
+        SCOPED_TRACE(l.kind);
+        {
+            dq::xbase::Dataset t;
+            ASSERT_TRUE(DQLstLogic::open(data, t, l.code, l.kind));
+            for (int i = 0; i < 3; ++i) {
+                DQLstLogic::Line line;
+                line.date = l.dates[i];
+                line.content = l.contents[i];
+                line.amount = 1000 * (i + 1);
+                QString error;
+                ASSERT_TRUE(DQLstLogic::saveLine(t, true, l.code, l.kind, line, &error)) << error.toStdString();
+            }
+        }
+        TFormDQLstMain w;
+        w.CustomerCode = l.code;
+        w.CustomerKind = l.kind;
+        w.show();
+        ASSERT_TRUE(waitUntil([&] { return xdesk::hasKeyboard(&w); }));
+        auto highlighted = [&] {
+            const QModelIndex i = w.DBGrid1->currentIndex();
+            return i.isValid() ? w.DBGrid1->model()->index(i.row(), 1).data().toString() : QString();
+        };
+        xdesk::keys({"Up", "Up"});
+        ASSERT_TRUE(waitUntil([&] { return w.xEditLST03->GetText() == l.contents[0]; }));
+        auto question = [] {
+            QWidget *q = xdesk::shown("TFormDQMessageYN");
+            return q && xdesk::hasKeyboard(q) ? static_cast<TFormDQMessageYN *>(q) : nullptr;
+        };
+        // F4, the question answered by key (y or n): what it asked, empty when the steps failed.
+        auto f4 = [&](const char *answer) {
+            QString asked;
+            xdesk::Steps steps;
+            steps.then("F4", [] { return true; }, [] { xdesk::keys({"F4"}); })
+                .then("the question", [&] { return question() != nullptr; }, [&] {
+                    asked = question()->text();
+                    xdesk::keys({answer});
+                })
+                .then("back in the ledger", [&] { return xdesk::hasKeyboard(&w) && !xdesk::shown("TFormDQMessageYN"); });
+            return steps.run() ? asked : QString();
+        };
+        QString asked = f4("y");
+        EXPECT_TRUE(asked.startsWith(l.dates[0] + " " + l.contents[0])) << asked.toStdString();
+
+        EXPECT_TRUE(waitUntil([&] { return highlighted() == l.contents[1]; })) << highlighted().toStdString();
+        EXPECT_EQ(w.xEditLST03->GetText(), l.contents[1]);
+        EXPECT_EQ(w.table().field("DQLST03").trimmed(), l.contents[1]);
+        xdesk::screenshot(QStringLiteral("ledger-first-line-deleted-") + l.kind);
+
+        xdesk::keys({"F3"});
+        ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료수정"); }));
+        EXPECT_EQ(w.xEditLST03->GetText(), l.contents[1]);
+        xdesk::keys({"Escape"});
+        ASSERT_TRUE(waitUntil([&] { return w.GroupBoxEntry->title() == QStringLiteral("자료조회"); }));
+        EXPECT_EQ(highlighted(), l.contents[1]);
+
+        asked = f4("n");
+        EXPECT_TRUE(asked.startsWith(l.dates[1] + " " + l.contents[1])) << asked.toStdString();
+        w.close();
+    }
 }
 
 } // namespace

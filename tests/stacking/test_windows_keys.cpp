@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -46,6 +47,20 @@ namespace {
 std::string str(const QString &s) { return s.toStdString(); }
 
 using KeyboardWindows = DqrunOnX;
+
+// Whether a customer of this name is stored in the customer table (DQM.DBF, DQC.DBF).
+bool customerStored(const QString &folder, const QString &table, const QString &name)
+{
+    dq::xbase::Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    if (!t.open())
+        return false;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field(QStringLiteral("DQM01")).trimmed() == name)
+            return true;
+    return false;
+}
 
 // The SMS window after its login message ("no account"): it has the keyboard, stands below the
 // tool bar, Enter in its boxes moves on, and Esc closes it alone, giving the keyboard back to
@@ -146,20 +161,61 @@ TEST_F(KeyboardWindows, TheToolBarsRecordWindowComesAboveAnOpenLedgerAndSavesByF
     xdesk::type("TOOLBAR");
     EXPECT_TRUE(waitUntil([&] { return name->property("Text").toString() == QLatin1String("TOOLBAR"); }));
     xdesk::keys({"F12"});
-    auto stored = [&] {
-        dq::xbase::Dataset t;
-        if (!OpenTableDQM(data_, t, false, false))
-            return false;
-        for (bool more = t.first(); more && !t.eof(); more = t.next())
-            if (t.field(QStringLiteral("DQM01")).trimmed() == QLatin1String("TOOLBAR"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waitUntil(stored)) << "F12 did not save the person";
+    EXPECT_TRUE(waitUntil([&] { return customerStored(data_, "DQM.DBF", "TOOLBAR"); })) << "F12 did not save the person";
     EXPECT_TRUE(xdesk::above(record, ledger));
     if (box)
         EXPECT_EQ(str(box->text().section(" / ", 1)), "21") << str(box->text());
     xdesk::screenshot("tool-bar-record-over-ledger");
+}
+
+// With the personal or company ledger open (it stays on top), a customer added in the record
+// window of the tool bar: when the record window closes (Esc), the keyboard goes back to the
+// ledger the user sees, not to the main window behind it, and the ledger's counter counts the
+// new customer without a click.
+TEST_F(KeyboardWindows, TheToolBarsRecordWindowGivesTheKeyboardBackToTheLedgerOnTop)
+{
+    struct Way {
+        const char *menuItem, *ledger, *toolButton, *record, *table;
+        int rows; // the demo's customers
+    };
+    const Way ways[] = {{"MenuPriRep", "FormPriRep", "SpeedButtonPri", "FormPriMain", "DQM.DBF", 20},
+                        {"MenuCorpRep", "FormCorpRep", "SpeedButtonCorp", "FormCorpMain", "DQC.DBF", 5}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.ledger);
+        QWidget *ledger = openFromMenu(way.menuItem, way.ledger);
+        ASSERT_NE(ledger, nullptr);
+        auto *counter = ledger->findChild<QLabel *>(QStringLiteral("StaticTextRec"));
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(str(counter->text().section(" / ", 1)), std::to_string(way.rows)) << str(counter->text());
+        QToolButton *button = main_->toolButton(way.toolButton);
+        ASSERT_NE(button, nullptr);
+        xdesk::click(button, button->rect().center());
+        QWidget *record = main_->longLivedWindow(way.record);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return keyboardIn(record) && xdesk::above(record, ledger); }));
+        xdesk::keys({"F2"});
+        auto *name = record->findChild<QWidget *>(QStringLiteral("xEditDQM01"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == record; }));
+        xdesk::click(name, name->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == name; }));
+        xdesk::type("ONTOP");
+        xdesk::keys({"F12"});
+        ASSERT_TRUE(waitUntil([&] { return customerStored(data_, QString::fromLatin1(way.table), "ONTOP"); }))
+            << "F12 did not save the customer";
+        xdesk::keys({"Escape"});
+        EXPECT_TRUE(waitUntil([&] { return !record->isVisible() && keyboardIn(ledger); }))
+            << "record shown " << record->isVisible() << ", ledger active " << keyboardIn(ledger) << ", main active "
+            << keyboardIn(main_.get());
+        // Still there a moment later (the window manager's own choice does not win).
+        QTest::qWait(400);
+        EXPECT_TRUE(keyboardIn(ledger));
+        EXPECT_TRUE(waitUntil([&] { return counter->text().section(" / ", 1) == QString::number(way.rows + 1); }))
+            << str(counter->text());
+        xdesk::screenshot(QStringLiteral("record-closed-over-") + QString::fromLatin1(way.ledger));
+        ledger->close();
+        waitUntil([&] { return keyboardIn(main_.get()); });
+    }
 }
 
 // "확인[F12]" in the company ledger's selection dialog answers F12 with the caret in a box.

@@ -53,8 +53,10 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     DBGrid->setObjectName("DBGrid");
     DBGrid->setModel(model_);
     DBGrid->verticalHeader()->hide();
-    // The grid's row follows the entry mode (below), so the grid keeps the list's other habits only.
+    // The grid and the employees keep one current row while viewing; coming back to the window
+    // reads the rows again (another PC's employees show).
     grid_ = new dq::ListGrid(DBGrid, QStringLiteral("DQCorpMember"), model_);
+    grid_->setSyncGuard([this] { return GroupBoxItem->title() == kView; });
 
     GroupBoxItem = new QGroupBox(kView);
     GroupBoxItem->setObjectName("GroupBoxItem");
@@ -109,12 +111,9 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     connect(BitBtnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQCorpMember::cancelEntry);
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (filling_ || GroupBoxItem->title() != kView || !index.isValid())
-            return;
-        if (const uint32_t rec = model_->recNoAt(index.row()))
-            dqcmem_->go(rec);
-        showRow();
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] {
+        if (!filling_ && GroupBoxItem->title() == kView)
+            showRow();
     });
     connect(ComboBoxDQCMEM05, &QComboBox::currentTextChanged, this, [this](const QString &choice) {
         if (filling_ || GroupBoxItem->title() == kView)
@@ -140,7 +139,10 @@ TFormDQCorpMember::TFormDQCorpMember(QWidget *parent)
     });
 }
 
-TFormDQCorpMember::~TFormDQCorpMember() = default;
+TFormDQCorpMember::~TFormDQCorpMember()
+{
+    grid_->setDataset(nullptr);
+}
 
 bool TFormDQCorpMember::eventFilter(QObject *watched, QEvent *event)
 {
@@ -175,8 +177,10 @@ void TFormDQCorpMember::showEvent(QShowEvent *event)
         // The company's employees only: the scope is the company's number as stored.
         dqcmem_->setScope(CompanyCode);
         dqcmem_->first();
+        grid_->setDataset(dqcmem_.get());
     }
     model_->reload();
+    grid_->syncToTable();
     grid_->loadLayout();
     // The company's employees the list shows, counted again after every change.
     grid_->setCounter(StaticTextCount, [this] { return QStringLiteral("%1 명").arg(grid_->shownRows()); });
@@ -362,6 +366,6 @@ void TFormDQCorpMember::deleteEmployee()
     dq::ViewEntryButtons::deleteRow(t);
     if (!t.skip(-1) || t.bof())
         t.first();
-    model_->reload();
+    grid_->reload();
     showRow();
 }

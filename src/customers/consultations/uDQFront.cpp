@@ -494,8 +494,9 @@ void TFormDQFront::ShowCounter()
         StaticTextRec->setText(QString::number(QueryCount));
         return;
     }
-    const int position = table_->isOpen() && table_->recNo() ? DBGrid1->currentIndex().row() + 1 : 0;
-    StaticTextRec->setText(QStringLiteral("%1 / %2").arg(position).arg(KnownRecCount));
+    // The rows the list shows (deleted ones, hidden, not counted): KnownRecCount counts every
+    // stored row and serves the refresh timer only.
+    StaticTextRec->setText(grid_->positionText());
 }
 
 void TFormDQFront::ShowRecord()

@@ -238,15 +238,22 @@ void TLedgerWindow::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool TLedgerWindow::writable() const
+{
+    return table_->isOpen() && !table_->readOnly() && events_->isOpen() && !events_->readOnly();
+}
+
 void TLedgerWindow::ApplyRights()
 {
     const bool open = table_->isOpen();
-    BitBtnSeq->setEnabled(open && xRightSupervisor());
-    BitBtnAuto->setEnabled(open && xRightSupervisor());
+    // Renumbering, deleting and importing write the table: off where it may only be read.
+    const bool writes = writable();
+    BitBtnSeq->setEnabled(writes && xRightSupervisor());
+    BitBtnAuto->setEnabled(writes && xRightSupervisor());
     BitBtnSet->setEnabled(xRightSupervisor());
-    BitBtnDel->setEnabled(open && xRightDelete());
+    BitBtnDel->setEnabled(writes && xRightDelete());
     BitBtnCard->setEnabled(open && xRightPrint());
-    PopUpImport->setEnabled(open && xRightEdit());
+    PopUpImport->setEnabled(writes && xRightEdit());
     PopUpExcel->setEnabled(open && xRightEdit());
     BitBtnSMS->setEnabled(open && bool(service(LedgerService::Sms)));
     BitBtnMail->setEnabled(open && bool(service(LedgerService::Mail)));

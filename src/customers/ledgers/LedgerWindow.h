@@ -177,6 +177,8 @@ public:
 protected:
     TLedgerWindow(const LedgerDesign &design, QWidget *parent);
 
+    // Whether the customer and audit tables are open for writing (not a read-only folder or file).
+    bool writable() const;
     // False (the user told) when the selection in force is no longer this window's.
     virtual bool selectionHolds() { return true; }
     // The action another library installed for which, empty when none is.

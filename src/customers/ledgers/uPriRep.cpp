@@ -126,7 +126,7 @@ void TFormPriRep::ApplyRights()
     BitBtnReport->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLedgerReport)));
     BitBtnPrtDM->setEnabled(open && xRightPrint() && bool(PriRepServices::action(PriRepServices::kLabels)));
     // Deleting every shown row deletes each the way F4 does: it needs the delete right.
-    PopUpClear->setEnabled(open && xRightDelete());
+    PopUpClear->setEnabled(writable() && xRightDelete());
     // The sender labels print like the ledger's other prints: only with the print right.
     PopUpSenderLabel->setEnabled(open && xRightPrint());
 }

@@ -52,7 +52,10 @@ TFormDQDays::TFormDQDays(QWidget *parent)
     model_->addColumn("DQDM05", QStringLiteral("양력일자"));
     model_->addColumn("DQDM06", QStringLiteral("음력일자"));
     DBGrid1->setModel(model_);
+    // The grid and the anniversaries keep one current row while viewing; coming back to the
+    // window reads the rows again (another PC's anniversaries show).
     grid_ = new dq::ListGrid(DBGrid1, QStringLiteral("DQDays"), model_);
+    grid_->setSyncGuard([this] { return mode_ == Mode::View; });
     LabelCount = new QLabel;
     LabelCount->setObjectName("LabelCount");
 
@@ -124,14 +127,15 @@ TFormDQDays::TFormDQDays(QWidget *parent)
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormDQDays::SaveRecord);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormDQDays::CancelEdit);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    connect(grid_, &dq::ListGrid::rowChanged, this, [this] {
         if (mode_ == Mode::View)
-            syncCurrent();
+            showRow();
     });
 }
 
 TFormDQDays::~TFormDQDays()
 {
+    grid_->setDataset(nullptr);
     DBGrid1->setModel(nullptr);
     model_->setDataset(nullptr);
 }
@@ -158,18 +162,24 @@ void TFormDQDays::showEvent(QShowEvent *event)
         if (!OpenTableDQMS(DataFolder, *dqms_, true, false) || !dqms_->setOrder(QStringLiteral("DQMS01"))
             || !dqms_->setScope(CustomerKey)) {
             xMessage(xOpenTableMessage(*dqms_));
+        } else {
+            grid_->setDataset(dqms_.get());
         }
         model_->reload();
+        // The anniversaries the list shows, counted again after every change.
+        grid_->setCounter(LabelCount, [this] {
+            Count = grid_->shownRows();
+            return QStringLiteral("기념일수 : %1").arg(Count);
+        });
         grid_->loadLayout();
         xReadPosition(this, QStringLiteral("DQDays"), 180, 190);
         CheckBoxDataA->setChecked(dq::IniFile(stringsIni()).readString(QStringLiteral("DQDays"), QStringLiteral("DataA"),
                                                                   QStringLiteral("Y"))
                                   == QLatin1String("D"));
-        recount();
-        if (model_->rowCount() > 0)
-            DBGrid1->selectRow(0);
+        dqms_->first();
+        grid_->syncToTable();
         setMode(Mode::View);
-        syncCurrent();
+        showRow();
     }
     QDialog::showEvent(event);
 }
@@ -189,12 +199,6 @@ void TFormDQDays::done(int result)
     dq::IniFile(stringsIni()).writeString(QStringLiteral("DQDays"), QStringLiteral("DataA"),
                                       CheckBoxDataA->isChecked() ? QStringLiteral("D") : QStringLiteral("Y"));
     QDialog::done(result);
-}
-
-void TFormDQDays::recount()
-{
-    Count = dqms_->isOpen() ? dqms_->keyCount() : 0;
-    LabelCount->setText(QStringLiteral("기념일수 : %1").arg(Count));
 }
 
 // The grid's row becomes the dataset's current row.
@@ -322,12 +326,12 @@ void TFormDQDays::DeleteRecord()
     QString error;
     if (!DQDaysLogic::deleteAnniversary(*dqms_, c, &error))
         xMessage(error);
-    model_->refresh();
-    recount();
-    if (model_->rowCount() > 0)
-        DBGrid1->selectRow(0);
-    syncCurrent();
+    // The next anniversary is shown, or the one before when the last went.
+    else if (!dqms_->next() || dqms_->eof())
+        dqms_->last();
+    grid_->syncToTable();
     setMode(Mode::View);
+    showRow();
 }
 
 void TFormDQDays::pickCalendar()

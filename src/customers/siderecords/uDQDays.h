@@ -88,7 +88,6 @@ private:
     void showRow();
     // Counts the rows again, selects and shows row rec (or the row the table stands on).
     void showStoredRow(uint32_t rec);
-    void recount();
     void pickCalendar();
     void pickTitle();
     void syncCurrent();

@@ -327,9 +327,13 @@ void TFormDQLstMain::setMode(Mode mode)
 {
     mode_ = mode;
     const bool view = mode == Mode::View;
-    applyEntryMode({DBGrid1, GroupBoxEntry, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave, BitBtnCancel, BitBtnClose},
+    // A ledger that may only be read (a read-only data folder or ledger file) offers no entry,
+    // change, delete or balance run: they are off, not refused at F12.
+    const bool writable = table_->isOpen() && !table_->readOnly();
+    applyEntryMode({DBGrid1, GroupBoxEntry, BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnSave, BitBtnCancel, BitBtnClose,
+                    writable},
                    mode);
-    BitBtnBalance->setEnabled(view);
+    BitBtnBalance->setEnabled(view && writable);
     BitBtnReport->setEnabled(view && xRightPrint());
     BitBtnSet->setEnabled(view && xRightSupervisor());
     GroupBoxEntry->setEnabled(!view);
@@ -584,7 +588,7 @@ void TFormDQLstMain::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: EditLine(); return;
     case Qt::Key_F4: DeleteLine(); return;
     case Qt::Key_F7:
-        if (mode_ == Mode::View)
+        if (mode_ == Mode::View && BitBtnBalance->isEnabled())
             Balance();
         return;
     case Qt::Key_F9:
