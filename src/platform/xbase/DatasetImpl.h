@@ -209,6 +209,11 @@ public:
     // A change of the index by someone else meanwhile is still caught by the index's own
     // change check, which looks again (repairAtOpen).
     bool lookedUnderTableLock = false;
+    // A store of row cutRow had its index batch cut short (see leaveCutBatch()): its intent
+    // was left in slot cutSlot for the repair, which gives the row the keys of what the file
+    // holds. The row's next store waits for that repair and starts from the file's image.
+    uint32_t cutRow = 0;
+    int cutSlot = -1;
     QElapsedTimer intentLook; // since the log's directory was last read
     // holdIndexReads() calls not yet released: the index lock is held for reading and the
     // intent log was looked at when the first of them took it.
@@ -271,6 +276,11 @@ public:
     void endIntent(uint32_t r, const QByteArray &before, bool stored);
     Result<bool> abandonedIntents(bool *clean = nullptr);
     Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr);
+    // After an index batch recorded ahead failed: whether it was cut short, and if so the
+    // intent is left for the repair instead of ended.
+    bool leaveIfCutShort(int *slotLeft = nullptr);
+    Status leaveCutBatch(uint32_t r, const QByteArray &before, const Status &failure);
+    Status settleCutRow(uint32_t r, QByteArray &before);
     Status lookAtIntents(bool step = false);
     IntentStamp currentIntentStamp() const;
     Status afterRestructure();
