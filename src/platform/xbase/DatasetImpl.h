@@ -79,18 +79,14 @@ private:
         const uint32_t len = dbf_.layout().recordLength;
         if (r < first_ || r >= first_ + n_) {
             const uint32_t n = std::min(kBuildChunk, count_ - r + 1);
-            // In place where the file can give them so, else copied out.
-            view_ = dbf_.recordsInPlace(r, n);
-            if (!view_) {
-                if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
-                    error_ = st;
-                    return nullptr;
-                }
+            if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
+                error_ = st;
+                return nullptr;
             }
             first_ = r;
             n_ = n;
         }
-        return (view_ ? view_ : chunk_.constData()) + qsizetype(r - first_) * len;
+        return chunk_.constData() + qsizetype(r - first_) * len;
     }
 
     DbfFile &dbf_;
@@ -98,7 +94,6 @@ private:
     uint32_t first_ = 0;
     uint32_t n_ = 0;
     QByteArray chunk_;
-    const char *view_ = nullptr; // the chunk in the file's view, when it is read in place
     Status error_;
 };
 
