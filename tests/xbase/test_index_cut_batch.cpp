@@ -20,12 +20,13 @@ namespace {
 bool isIndexFile(const QString &path) { return path.endsWith(".NSX", Qt::CaseInsensitive); }
 
 // The character field `name` of every record of a DBF image, deleted ones included (the
-// index lists them as well), read straight from the layout.
+// index lists them as well), read straight from the layout. Records are counted from the
+// file's length: a table held alone writes its header's count when it is closed.
 std::vector<QByteArray> columnOf(const QByteArray &dbf, const QByteArray &name)
 {
-    const uint32_t count = nsxtest::u32(dbf, 4);
     const int headerLength = nsxtest::u16(dbf, 8);
     const int recordLength = nsxtest::u16(dbf, 10);
+    const uint32_t count = uint32_t((dbf.size() - headerLength) / recordLength);
     int offset = 1, width = 0;
     for (qsizetype at = 32; at + 32 <= headerLength && uint8_t(dbf[at]) != 0x0D; at += 32) {
         const QByteArray field = dbf.mid(at, 11).split('\0').front();
@@ -114,8 +115,8 @@ void copyFolder(const QString &from, const QString &to)
 
 class IndexCutBatchTest : public xbasetest::XbaseTest {
 protected:
-    // A shared table with tags NAME and CODE holding as many rows as leave the next append's
-    // NAME key to split a full leaf: its batch grows the index file. Made once, copied per case.
+    // A table with tags NAME and CODE holding as many rows as leave the next append's NAME key
+    // to split a full leaf: its batch grows the index file. Made once, copied per case.
     static void SetUpTestSuite()
     {
         base_ = new QTemporaryDir;
@@ -140,21 +141,10 @@ protected:
             // Probed on a copy: the row that would grow the index is left out of the base.
             QTemporaryDir probe;
             copyFolder(folder, probe.path());
-            {
-                Dataset p(&env);
-                p.setFolder(probe.path());
-                p.setTableName("T.DBF");
-                ASSERT_TRUE(p.open());
-                const int64_t before = QFileInfo(probe.path() + "/T.NSX").size();
-                // The writes of the batch, counted as the probe sees them.
-                int writes = 0;
-                dqtest::FullDisk counter([&](const QString &path) { return isIndexFile(path) && (++writes, false); });
-                addRow(p, "zgrow", 1, "G1");
-                if (QFileInfo(probe.path() + "/T.NSX").size() > before) {
-                    batchWrites_ = writes;
-                    return;
-                }
-            }
+            const int64_t before = QFileInfo(probe.path() + "/T.NSX").size();
+            (void)growingWrites(env, probe.path(), true);
+            if (QFileInfo(probe.path() + "/T.NSX").size() > before)
+                return;
             addRow(ds, QString("r%1").arg(i, 4, 10, QChar('0')), i, QString::number(i % 7));
         }
         FAIL() << "no append grew the index";
@@ -165,82 +155,122 @@ protected:
         base_ = nullptr;
     }
 
+    // Appends the row that grows the index on the table in folder, shared or held alone, and
+    // returns the writes of its index batch as the disk's probe sees them.
+    static int growingWrites(Environment &env, const QString &folder, bool shared)
+    {
+        Dataset p(&env);
+        p.setFolder(folder);
+        p.setTableName("T.DBF");
+        p.setExclusive(!shared);
+        EXPECT_TRUE(p.open());
+        int writes = 0;
+        dqtest::FullDisk counter([&](const QString &path) { return isIndexFile(path) && (++writes, false); });
+        addRow(p, "zgrow", 1, "G1");
+        return writes;
+    }
+
     static inline QTemporaryDir *base_ = nullptr;
-    static inline int batchWrites_ = 0;
 };
 
 // Write k of the growing append's index batch is refused (k over every write of it), once
-// (the space freed at once) or from there on until the space is freed. Afterwards the index
-// lists every row under its own keys (at once where the disk takes the writes again, else
-// before any read of it is answered), and the retry stores the row once, with its keys.
+// (the space freed at once) or from there on until the space is freed, in shared use and with
+// the table held alone. Afterwards the index lists every row under its own keys (at once
+// where the disk takes the writes again, else before any read of it is answered), and the
+// retry stores the row once, with its keys.
 TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAndTheRetryStoresOnce)
 {
-    ASSERT_GT(batchWrites_, 1);
-    std::cout << "write refused | until freed | index after | other user's read meanwhile | after retry\n";
-    for (int k = 0; k < batchWrites_; ++k) {
-        for (const bool untilFreed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "write " << k << (untilFreed ? " and every later one" : " alone"));
-            QTemporaryDir dir;
-            copyFolder(base_->path(), dir.path());
-            Dataset ds(&env), other(&env);
-            for (Dataset *d : {&ds, &other}) {
-                d->setFolder(dir.path());
-                d->setTableName("T.DBF");
-                ASSERT_TRUE(d->open());
-            }
-            ASSERT_TRUE(other.setOrder("NAME"));
-            ASSERT_TRUE(other.first());
-            const uint32_t rows = ds.recordCount();
+    std::cout << "use | write refused | until freed | index after | other user's walk meanwhile | after retry\n";
+    for (const bool shared : {true, false}) {
+        int batchWrites = 0;
+        {
+            QTemporaryDir dry;
+            copyFolder(base_->path(), dry.path());
+            batchWrites = growingWrites(env, dry.path(), shared);
+        }
+        ASSERT_GT(batchWrites, 1);
+        for (int k = 0; k < batchWrites; ++k) {
+            for (const bool untilFreed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (shared ? "shared, " : "held alone, ") << "write " << k
+                                                << (untilFreed ? " and every later one" : " alone"));
+                QTemporaryDir dir;
+                copyFolder(base_->path(), dir.path());
+                Dataset ds(&env), other(&env);
+                for (Dataset *d : {&ds, &other}) {
+                    d->setFolder(dir.path());
+                    d->setTableName("T.DBF");
+                }
+                ds.setExclusive(!shared);
+                ASSERT_TRUE(ds.open());
+                if (shared) {
+                    ASSERT_TRUE(other.open());
+                    ASSERT_TRUE(other.setOrder("NAME"));
+                    ASSERT_TRUE(other.first());
+                }
+                const uint32_t rows = ds.recordCount();
 
-            ASSERT_TRUE(ds.appendBlank());
-            ASSERT_TRUE(ds.lockRecord());
-            ASSERT_TRUE(ds.setField("NAME", "zgrow"));
-            ASSERT_TRUE(ds.setField("CODE", "G1"));
-            int writes = 0;
-            auto disk = std::make_unique<dqtest::FullDisk>([&](const QString &path) {
-                return isIndexFile(path) && (untilFreed ? writes++ >= k : writes++ == k);
-            });
-            EXPECT_FALSE(ds.unlockRecord());
-            EXPECT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
+                ASSERT_TRUE(ds.appendBlank());
+                ASSERT_TRUE(ds.lockRecord());
+                ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+                ASSERT_TRUE(ds.setField("CODE", "G1"));
+                int writes = 0;
+                auto disk = std::make_unique<dqtest::FullDisk>([&](const QString &path) {
+                    return isIndexFile(path) && (untilFreed ? writes++ >= k : writes++ == k);
+                });
+                EXPECT_FALSE(ds.unlockRecord());
+                EXPECT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
 
-            const std::string after = indexMatchesRows(dir.path());
-            std::string meanwhile = "-";
-            if (untilFreed) {
-                // Another user walks the index while the space is still gone: the rows it is
-                // given are the table's live rows, or the walk is refused with the disk's
-                // failure. Never a row the index lists under a key the row does not hold.
+                const std::string after = indexMatchesRows(dir.path());
+                std::string meanwhile = "-";
+                if (!untilFreed) {
+                    EXPECT_EQ(after, "") << "the index is not whole once the disk takes writes again";
+                } else if (shared) {
+                    // Another user walks the index while the space is still gone: the rows it
+                    // is given are the table's live rows, or the walk is refused with the
+                    // disk's failure. Never a row the index lists under a key it does not hold.
+                    QStringList walked;
+                    for (bool ok = other.first(); ok; ok = other.next())
+                        walked << other.field("NAME").trimmed();
+                    const bool refused = !other.lastError().isOk();
+                    meanwhile = refused ? "refused (" + other.lastError().message().toStdString() + ")" : "rows in step";
+                    if (refused)
+                        EXPECT_EQ(other.lastError().code(), Status::Code::IoError) << meanwhile;
+                    else
+                        EXPECT_EQ(walked, liveNames(dir.path()));
+                }
+                disk.reset();
+
+                if (shared) {
+                    // Once the space is back, every read is answered from a whole index.
+                    ASSERT_TRUE(other.seekExact("r0001")) << other.lastError().message().toStdString();
+                    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+                }
+
+                // The user's next try: the row, its values still set, locked and stored again.
+                ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+                ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+                ASSERT_TRUE(ds.commit());
+                EXPECT_EQ(ds.recordCount(), rows + 1) << "the retry stores into the row the refused append left";
+                if (!shared)
+                    ASSERT_TRUE(ds.close());
+                const std::string retried = indexMatchesRows(dir.path());
+                EXPECT_EQ(retried, "");
+                EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
+                if (!shared)
+                    ASSERT_TRUE(other.open());
+                ASSERT_TRUE(other.setOrder("NAME"));
+                ASSERT_TRUE(other.seekExact("zgrow")) << other.lastError().message().toStdString();
+                EXPECT_EQ(other.field("CODE").trimmed(), "G1");
+                EXPECT_FALSE(other.isDeleted());
                 QStringList walked;
                 for (bool ok = other.first(); ok; ok = other.next())
                     walked << other.field("NAME").trimmed();
-                const bool refused = !other.lastError().isOk();
-                meanwhile = refused ? "refused (" + other.lastError().message().toStdString() + ")" : "rows in step";
-                if (refused)
-                    EXPECT_EQ(other.lastError().code(), Status::Code::IoError) << meanwhile;
-                else
-                    EXPECT_EQ(walked, liveNames(dir.path()));
-            } else {
-                EXPECT_EQ(after, "") << "the index is not whole once the disk takes writes again";
+                EXPECT_EQ(walked, liveNames(dir.path()));
+
+                std::cout << (shared ? "shared" : "alone") << " | " << k << " | " << (untilFreed ? "yes" : "no") << " | "
+                          << (after.empty() ? "whole" : "not yet: " + after) << " | " << meanwhile << " | "
+                          << (retried.empty() ? "one row, index whole" : retried) << "\n";
             }
-            disk.reset();
-
-            // Once the space is back, every read is answered from a whole index.
-            ASSERT_TRUE(other.seekExact("r0001")) << other.lastError().message().toStdString();
-            EXPECT_EQ(indexMatchesRows(dir.path()), "");
-
-            // The user's next try: the row, its values still set, locked and stored again.
-            ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
-            ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
-            ASSERT_TRUE(ds.commit());
-            const std::string retried = indexMatchesRows(dir.path());
-            EXPECT_EQ(retried, "");
-            EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
-            EXPECT_EQ(ds.recordCount(), rows + 1) << "the retry stores into the row the refused append left";
-            ASSERT_TRUE(other.seekExact("zgrow")) << other.lastError().message().toStdString();
-            EXPECT_EQ(other.field("CODE").trimmed(), "G1");
-            EXPECT_FALSE(other.isDeleted());
-
-            std::cout << k << " | " << (untilFreed ? "yes" : "no") << " | " << (after.empty() ? "whole" : "not yet: " + after) << " | "
-                      << meanwhile << " | " << (retried.empty() ? "one row, index whole" : retried) << "\n";
         }
     }
 }
