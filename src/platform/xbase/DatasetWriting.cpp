@@ -62,7 +62,7 @@ Status Dataset::Impl::storeKeys(uint32_t r, const QByteArray &before, const QByt
     std::optional<IntentRepair> repair;
     if (journal) {
         repair.emplace(*intents, *dbf, nsx.get(), layout().blankRecord());
-        hookIntentLog(*repair, !lookedUnderTableLock || nsx->lastBatchCutShort());
+        hookIntentLog(*repair, !lookedUnderTableLock);
     }
     NsxStatus change;
     NsxStatus batch = nsx->beginWrite();
