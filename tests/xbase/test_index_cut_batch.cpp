@@ -275,4 +275,39 @@ TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAnd
     }
 }
 
+// The writer of a batch cut short closes while the disk is still full: the next opener
+// finishes the batch from its record before it reads, and the refused row shows nowhere.
+TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    {
+        Dataset ds(&env);
+        ds.setFolder(dir.path());
+        ds.setTableName("T.DBF");
+        ASSERT_TRUE(ds.open());
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ >= 1; });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_NE(indexMatchesRows(dir.path()), "") << "the batch was meant to be cut short";
+        ds.close();
+    }
+    Dataset next(&env);
+    next.setFolder(dir.path());
+    next.setTableName("T.DBF");
+    ASSERT_TRUE(next.open()) << next.lastError().message().toStdString();
+    ASSERT_TRUE(next.setOrder("NAME"));
+    QStringList walked;
+    for (bool ok = next.first(); ok; ok = next.next())
+        walked << next.field("NAME").trimmed();
+    EXPECT_TRUE(next.lastError().isOk()) << next.lastError().message().toStdString();
+    EXPECT_EQ(walked, liveNames(dir.path()));
+    EXPECT_FALSE(walked.contains("zgrow"));
+    EXPECT_FALSE(walked.contains(""));
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+}
+
 } // namespace
