@@ -79,18 +79,14 @@ private:
         const uint32_t len = dbf_.layout().recordLength;
         if (r < first_ || r >= first_ + n_) {
             const uint32_t n = std::min(kBuildChunk, count_ - r + 1);
-            // In place where the file can give them so, else copied out.
-            view_ = dbf_.recordsInPlace(r, n);
-            if (!view_) {
-                if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
-                    error_ = st;
-                    return nullptr;
-                }
+            if (Status st = dbf_.readRecords(r, n, chunk_); !st) {
+                error_ = st;
+                return nullptr;
             }
             first_ = r;
             n_ = n;
         }
-        return (view_ ? view_ : chunk_.constData()) + qsizetype(r - first_) * len;
+        return chunk_.constData() + qsizetype(r - first_) * len;
     }
 
     DbfFile &dbf_;
@@ -98,7 +94,6 @@ private:
     uint32_t first_ = 0;
     uint32_t n_ = 0;
     QByteArray chunk_;
-    const char *view_ = nullptr; // the chunk in the file's view, when it is read in place
     Status error_;
 };
 
@@ -209,6 +204,11 @@ public:
     // A change of the index by someone else meanwhile is still caught by the index's own
     // change check, which looks again (repairAtOpen).
     bool lookedUnderTableLock = false;
+    // A store of row cutRow had its index batch cut short (see leaveCutBatch()): its intent
+    // was left in slot cutSlot for the repair, which gives the row the keys of what the file
+    // holds. The row's next store waits for that repair and starts from the file's image.
+    uint32_t cutRow = 0;
+    int cutSlot = -1;
     QElapsedTimer intentLook; // since the log's directory was last read
     // holdIndexReads() calls not yet released: the index lock is held for reading and the
     // intent log was looked at when the first of them took it.
@@ -271,6 +271,11 @@ public:
     void endIntent(uint32_t r, const QByteArray &before, bool stored);
     Result<bool> abandonedIntents(bool *clean = nullptr);
     Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr);
+    // After an index batch recorded ahead failed: whether it was cut short, and if so the
+    // intent is left for the repair instead of ended.
+    bool leaveIfCutShort(int *slotLeft = nullptr);
+    Status leaveCutBatch(uint32_t r, const QByteArray &before, const Status &failure);
+    Status settleCutRow(uint32_t r, QByteArray &before);
     Status lookAtIntents(bool step = false);
     IntentStamp currentIntentStamp() const;
     Status afterRestructure();

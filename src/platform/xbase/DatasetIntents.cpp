@@ -60,6 +60,68 @@ void Dataset::Impl::endIntent(uint32_t r, const QByteArray &before, bool stored)
         intents->clear();
 }
 
+// An index batch that fails once its writes are recorded in the intent log may have left
+// any part of them in the index: the tree is whole again only when the record is written
+// again (or the index rebuilt). The intent is not ended then but left, slot and record, as
+// a writer that died leaves it: the next repair (this dataset's, at its next read or store,
+// or another user's) finishes the batch from the record and gives the row the keys of what
+// the table holds. Until then the index file refuses every read and batch of ours that
+// cannot run that repair first (NsxFile::lastBatchCutShort).
+bool Dataset::Impl::leaveIfCutShort(int *slotLeft)
+{
+    if (!intents || !nsx || !nsx->lastBatchCutShort())
+        return false;
+    const int slot = intents->leave();
+    if (slotLeft)
+        *slotLeft = slot;
+    intentsSeenPending = true;
+    lookedUnderTableLock = false;
+    return true;
+}
+
+// The store of row r failed in its index batch, cut short. The row goes back to what the
+// index knew of it (a new row as a blank marked deleted, so that neither the repair nor
+// anyone reading finds a row of blanks), the intent is left for the repair, and the repair
+// is tried at once: where the disk takes the writes again the index is whole before the
+// failure is told. The row's next store starts from what the file then holds (settleCutRow).
+Status Dataset::Impl::leaveCutBatch(uint32_t r, const QByteArray &before, const Status &failure)
+{
+    QByteArray back = before.isEmpty() ? original : before;
+    if (before.isEmpty())
+        back[0] = '*';
+    dbf->writeRecord(r, back);
+    cutSlot = -1;
+    leaveIfCutShort(&cutSlot);
+    cutRow = r;
+    (void)repairAtOpen();
+    return failure;
+}
+
+// Before row r is stored again after its batch was cut short: the repair has run (ours now,
+// or another user's before), and `before` becomes the image the file holds, whose keys the
+// repair gave the row. Fails while the repair cannot be made (the disk still full).
+Status Dataset::Impl::settleCutRow(uint32_t r, QByteArray &before)
+{
+    if (cutRow != r)
+        return Status::ok();
+    if (Status st = repairAtOpen(); !st)
+        return st;
+    if (cutSlot >= 0) {
+        auto left = intents->pending(cutSlot);
+        if (!left)
+            return left.status();
+        if (*left) // claimed by another user's repair this moment
+            return Status::lockTimeout(nsx->path(), QStringLiteral("the index is being put back in step by another user"));
+    }
+    QByteArray now;
+    if (Status st = dbf->readRecord(r, now); !st)
+        return st;
+    before = now;
+    cutRow = 0;
+    cutSlot = -1;
+    return Status::ok();
+}
+
 // The look of repairAtOpen(): whether another writer left an intent and is gone (the log's
 // directory read, the writer of each intent in it tried). Makes no change; *clean as
 // there.
@@ -129,7 +191,8 @@ Status Dataset::Impl::repairAtOpen(bool *clean, bool *repaired)
     if (result)
         flushBeforeIntentsEnd();
     repair.finish(result.isOk());
-    intents->clear();
+    if (!leaveIfCutShort())
+        intents->clear();
     if (result && clean) {
         // Under a table lock the repaired log is looked at once more: left clean, the
         // lock's holder need not look again while it holds the lock.

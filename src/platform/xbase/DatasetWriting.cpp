@@ -13,8 +13,11 @@ namespace dq::xbase {
 // index's write lock (one batch: all tags or none), before the record lock is released.
 // When the index takes nothing (lock time-out, damage, disk), the record is written back
 // as it was, so table and index stay in step and the change stays pending.
-Status Dataset::Impl::storeRecord(uint32_t r, const QByteArray &before, const QByteArray &after)
+Status Dataset::Impl::storeRecord(uint32_t r, const QByteArray &given, const QByteArray &after)
 {
+    QByteArray before = given;
+    if (Status st = settleCutRow(r, before); !st)
+        return st;
     // Without an index a store has nothing to bring into step: a row is written by one
     // write. Only the append's own intent (a blank left by a writer that died) stays,
     // cleared below once the row holds its values.
@@ -86,7 +89,9 @@ Status Dataset::Impl::storeKeys(uint32_t r, const QByteArray &before, const QByt
         endIntent(r, before, true);
         return Status::ok();
     }
-    dbf->writeRecord(r, original);
+    if (journal && !batch && nsx->lastBatchCutShort())
+        return leaveCutBatch(r, before, batch);
+    dbf->writeRecord(r, before.isEmpty() ? original : before);
     endIntent(r, before, false);
     return batch ? change : batch;
 }

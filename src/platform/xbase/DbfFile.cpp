@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace dq::xbase {
 
@@ -25,42 +24,6 @@ DbfFile::~DbfFile()
 {
     if (file_.isOpen())
         close();
-    unmap();
-}
-
-// Held alone on a disk of this PC, the records are read through a read-only view of the file
-// (the page cache itself): a row costs no call to the operating system. Nobody else writes
-// the file meanwhile, and this handle's own writes land in the same pages. The view covers the
-// records the file holds when it is made and room beyond; it is made anew when a read goes
-// beyond it and dropped before the file is cut.
-const char *DbfFile::mapped(int64_t offset, int64_t n)
-{
-    if (!exclusive_ || !file_.onLocalDisk() || offset + n > int64_t(recordOffset(count_ + 1)))
-        return nullptr;
-    if (offset + n > int64_t(mapLen_)) {
-        unmap();
-        // With room for rows appended after it (the pages beyond the file's end are never
-        // touched: only records the file holds are read).
-        const size_t need = size_t(recordOffset(count_ + 1));
-        const size_t len = need + need / 4 + (size_t(1) << 20);
-        void *p = ::mmap(nullptr, len, PROT_READ, MAP_SHARED, file_.descriptor(), 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        map_ = static_cast<const char *>(p);
-        mapLen_ = len;
-    }
-    return map_ + offset;
-}
-
-void DbfFile::unmap()
-{
-    if (map_)
-        ::munmap(const_cast<char *>(map_), mapLen_);
-    map_ = nullptr;
-    mapLen_ = 0;
-    if (headerView_)
-        ::munmap(headerView_, kHeaderViewLength);
-    headerView_ = nullptr;
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -239,10 +202,9 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
             return st;
     }
     recordsRead_ += n;
-    if (const char *view = mapped(recordOffset(first), int64_t(out.size()))) {
-        std::memcpy(out.data(), view, size_t(out.size()));
-        return decipher(first, n, out);
-    }
+    // Read by a call, never through a view of the file: another program may cut the file at
+    // any moment (a copy over a live table), and a view's page past the new end kills the
+    // process where a read only comes back short (the damage is told).
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     if (!st && st.code() == Status::Code::Corruption && !exclusive_) {
         // A share client may still hold an old size and stop the read there; a new open
@@ -285,23 +247,6 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         return st;
     }
     return decipher(first, n, out);
-}
-
-const char *DbfFile::recordsInPlace(uint32_t first, uint32_t n)
-{
-    if (n == 0 || first == 0 || first + n - 1 > count_ || cipher_.isActive())
-        return nullptr;
-    if (!pending_.isEmpty() && first + n > pendingFirst_)
-        if (Status st = flushWriteBehind(); !st)
-            return nullptr;
-    const char *view = mapped(recordOffset(first), int64_t(n) * layout_.recordLength);
-    if (!view)
-        return nullptr;
-    for (uint32_t i = 0; i < n; ++i)
-        if (SixCipher::isEncryptedRecord(view + qsizetype(i) * layout_.recordLength))
-            return nullptr; // readRecords() tells what is wrong
-    recordsRead_ += n;
-    return view;
 }
 
 Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
@@ -544,31 +489,10 @@ Status DbfFile::writeHeaderShared()
     for (int i = 0; i < 4; ++i)
         bytes[3 + i] = char((count_ >> (8 * i)) & 0xFF);
     header_.recordCount = count_;
-    // On a disk of this PC every process reads and writes the file through the same pages of
-    // the system's cache: the seven bytes stored into a shared view of the header's page are
-    // there for every other user's read at once, as a write would put them, and go to the
-    // disk with the file's next flush. A header rewrite is then no call of its own (an append
-    // is one in each row of an event log). Where this PC may hold a write back (a network
-    // folder) it is written.
-    if (char *view = headerView()) {
-        std::memcpy(view + 1, bytes, sizeof bytes);
-        return Status::ok();
-    }
+    // Written by a call, never stored into a view of the file: another program may cut the
+    // file between the size check and this write (a copy over a live table), and a view's
+    // page past the new end kills the process where a write only lands in the file again.
     return file_.write(1, bytes, sizeof bytes);
-}
-
-char *DbfFile::headerView()
-{
-    if (headerView_ || headerViewTried_)
-        return headerView_;
-    headerViewTried_ = true;
-    if (exclusive_ || readOnly() || writesWait_ || !file_.onLocalDisk())
-        return nullptr;
-    void *p = ::mmap(nullptr, kHeaderViewLength, PROT_READ | PROT_WRITE, MAP_SHARED, file_.descriptor(), 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    headerView_ = static_cast<char *>(p);
-    return headerView_;
 }
 
 Status DbfFile::writeHeaderExclusive()
@@ -622,7 +546,6 @@ Status DbfFile::truncateTo(uint32_t n)
         return st;
     if (n > count_)
         return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
-    unmap();
     count_ = n;
     return writeHeaderExclusive();
 }
@@ -659,7 +582,6 @@ Status DbfFile::close()
     Status st;
     if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
         st = writeHeaderExclusive();
-    unmap();
     file_.close();
     return st;
 }

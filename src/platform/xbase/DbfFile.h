@@ -88,10 +88,6 @@ public:
     Status readRecord(uint32_t recno, QByteArray &out);
     // Reads `count` consecutive records starting at `first` into out, deciphered.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
-    // Records first .. first + n - 1 as the file holds them, without a copy, where records are
-    // read through the file's view (exclusive use on a local disk) and need no deciphering;
-    // null elsewhere (read them with readRecords()). Valid until the next call on this file.
-    const char *recordsInPlace(uint32_t first, uint32_t n);
     // Records read so far through readRecord()/readRecords() (instrumentation).
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
@@ -147,10 +143,6 @@ public:
 private:
     DbfFile(DiskFile file, const Environment &env);
     Status writeHeaderShared();
-    // The writable view of the first page, made at the first use where it serves (see
-    // writeHeaderShared()); null elsewhere.
-    char *headerView();
-    static constexpr size_t kHeaderViewLength = 4096;
     // Takes the header lock and the lock of the record the next append gets; returns its number.
     Result<uint32_t> lockHeaderAndNextRecord(int lockTimeoutMs);
     Status writeHeaderExclusive();
@@ -161,10 +153,6 @@ private:
     // Whether the file holds the last byte of record recno (asked of the file, not its size).
     bool lastRecordPresent(uint32_t recno) const;
     int64_t recordOffset(uint32_t recno) const { return int64_t(layout_.headerLength) + int64_t(recno - 1) * layout_.recordLength; }
-    // The bytes [offset, offset + n) of the records through the file's view, or null where
-    // records are read by calls (see readRecords()).
-    const char *mapped(int64_t offset, int64_t n);
-    void unmap();
     // Deciphers records first .. first + n - 1 read into out.
     Status decipher(uint32_t first, uint32_t n, QByteArray &out) const;
 
@@ -191,13 +179,6 @@ private:
     uint32_t pendingFirst_ = 0;
     QByteArray pending_;
     QByteArray scratch_;
-    // The read-only view of the records (exclusive use on a local disk).
-    const char *map_ = nullptr;
-    size_t mapLen_ = 0;
-    // The writable view of the header's first page (shared use on a local disk), see
-    // writeHeaderShared(); null until the first shared append, or where it cannot be made.
-    char *headerView_ = nullptr;
-    bool headerViewTried_ = false;
 };
 
 } // namespace dq::xbase

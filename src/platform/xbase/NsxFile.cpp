@@ -176,6 +176,8 @@ NsxStatus NsxFile::replayWrites(const std::vector<NsxWrite> &writes)
     return st.reloadAfterFailure(); // forget every cached page, read the root header again
 }
 
+bool NsxFile::lastBatchCutShort() const { return store_->cutShort_; }
+
 NsxStatus NsxFile::refresh()
 {
     NsxStatus s = store_->beginRead();

@@ -842,8 +842,25 @@ NsxStatus NsxStore::checkOnLock(const NsxFile::WriteLockHook &look)
     return s;
 }
 
+NsxStatus NsxStore::settleCutBatch()
+{
+    if (!untrusted_ || readDepth_ > 0 || writeDepth_ > 0)
+        return NsxStatus::ok();
+    dropCaches();
+    if (onReadChange_) {
+        // The repair finds the batch's record in the intent log (its writer let it go) and
+        // writes it again whole under the write lock, or finds another user did.
+        if (NsxStatus s = onReadChange_(); !s)
+            return s;
+    }
+    untrusted_ = false;
+    return NsxStatus::ok();
+}
+
 NsxStatus NsxStore::beginRead()
 {
+    if (NsxStatus s = settleCutBatch(); !s)
+        return s;
     if (readDepth_ > 0 || writeDepth_ > 0 || options_.exclusive) {
         ++readDepth_;
         return NsxStatus::ok();
@@ -869,11 +886,14 @@ NsxStatus NsxStore::beginRead()
         repair = *needed;
     }
     if (repair) {
-        // The hook repairs under the write lock before anything is read.
+        // The hook repairs under the write lock before anything is read. Failed, the change
+        // seen is not taken as looked at: the next read or batch repairs first again.
         lock_.unlock();
         s = onReadChange_();
-        if (!s)
+        if (!s) {
+            untrusted_ = true;
             return s;
+        }
         const NsxLock::Result again = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
         if (again == NsxLock::Result::TimedOut)
             return indexLockTimeout();
@@ -905,6 +925,12 @@ NsxStatus NsxStore::beginWrite()
         ++writeDepth_;
         return NsxStatus::ok();
     }
+    // A batch cut short is finished before this one builds on the tree: by this batch's own
+    // onLocked hook where it repairs, otherwise by the repair run first.
+    const bool repairsCut = untrusted_ && onWriteLock_;
+    if (!repairsCut)
+        if (NsxStatus s = settleCutBatch(); !s)
+            return s;
     batchError_ = NsxStatus::ok();
     if (!options_.exclusive) {
         // Inside a read scope the shared lock is let go and the exclusive one taken (never
@@ -927,10 +953,15 @@ NsxStatus NsxStore::beginWrite()
     if (writeDepth_ == 1 && onWriteLock_) {
         NsxStatus s = onWriteLock_();
         if (!s) {
+            // The repair did not finish: the change check above may have taken in another
+            // user's batch cut short, which no later check would show again.
+            untrusted_ = true;
             failBatch(s);
             endWrite();
             return s;
         }
+        if (repairsCut)
+            untrusted_ = false;
     }
     return NsxStatus::ok();
 }
@@ -1090,6 +1121,7 @@ NsxStatus NsxStore::endWrite()
     settleDescents();
 
     NsxStatus result = batchError_;
+    cutShort_ = false;
     if (result.isOk() && beforeFlush_) {
         // Write-ahead: the batch is handed over whole before any byte of it reaches the file.
         const uint16_t before = version_;
@@ -1097,8 +1129,11 @@ NsxStatus NsxStore::endWrite()
         staging_ = &staged;
         result = flushBatch();
         staging_ = nullptr;
-        if (result.isOk() && !staged.empty())
+        bool recorded = false;
+        if (result.isOk() && !staged.empty()) {
             result = beforeFlush_(before, staged);
+            recorded = result.isOk();
+        }
         // The root header (the last write) goes first: a batch cut short then shows as a change
         // to every other user, who looks for the abandoned intent before reading.
         if (result.isOk())
@@ -1107,6 +1142,12 @@ NsxStatus NsxStore::endWrite()
             const io::TimedCall call(io::Op::Sync);
             if (::fdatasync(fd_) != 0)
                 result = ioError(QStringLiteral("fdatasync"), errno);
+        }
+        // Failed once recorded, the file may hold any part of the batch (a flush refused
+        // tells nothing of what reached the disk): its record finishes it.
+        if (!result && recorded) {
+            cutShort_ = true;
+            untrusted_ = true;
         }
         if (!result)
             reloadAfterFailure();

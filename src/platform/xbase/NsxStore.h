@@ -9,7 +9,10 @@
 // so a cursor holding page pointers knows when to find its place again.
 //
 // Failure inside a write batch: nothing more is written, the batch ends with that status,
-// and every cached page is dropped so the file's own state is what counts.
+// and every cached page is dropped so the file's own state is what counts. A batch that fails
+// once its writes were recorded ahead (beforeFlush_) may have left part of them in the file:
+// it is cut short (cutShort_), and until its record has been written again or the repair
+// found nothing left to do, no read or batch of this store trusts a page (untrusted_).
 
 #include "IoCounts.h"
 #include "NsxFile.h"
@@ -82,6 +85,9 @@ public:
     NsxStatus endWrite();
     NsxStatus flushBatch();
     NsxStatus reloadAfterFailure();
+    // Before the outermost read or batch while untrusted_: the repair (onReadChange_) runs
+    // first, unless the batch's own onLocked hook is the repair. Ok once nothing is left.
+    NsxStatus settleCutBatch();
     NsxStatus checkForChanges();
     // checkForChanges() under a lock just taken, with look (when set) after it; on a network
     // folder the two and the read of pagesWithTheHeader() go at once, the pages kept where the
@@ -224,6 +230,8 @@ public:
     int readDepth_ = 0;
     int writeDepth_ = 0;
     NsxStatus batchError_;
+    bool cutShort_ = false;  // the last batch failed after its writes were recorded ahead
+    bool untrusted_ = false; // a batch was cut short and no repair has run since
     std::vector<NsxField> fields_;
 
     Page rootPage_{};        // last root header read or to be written

@@ -290,6 +290,28 @@ Status IntentLog::clear()
     return setState(own_, kIdle);
 }
 
+int IntentLog::leave()
+{
+    if (own_ < 0)
+        return -1;
+    const int slot = own_;
+    if (active_ == Kind::None)
+        setState(slot, kFree);
+    file_.unlock(kLockBase + slot, 1);
+    own_ = -1;
+    active_ = Kind::None;
+    return slot;
+}
+
+Result<bool> IntentLog::pending(int slot)
+{
+    char now = 0;
+    auto n = file_.readSome(kDirectoryOffset + slot, &now, 1);
+    if (!n)
+        return n.status();
+    return *n == 1 && uint8_t(now) == kIntent;
+}
+
 Result<std::vector<int>> IntentLog::otherIntents()
 {
     auto dir = readDirectory();

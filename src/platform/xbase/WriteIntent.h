@@ -102,6 +102,13 @@ public:
     Status writeAhead(uint16_t versionBefore, const std::vector<NsxWrite> &writes, bool toDisk);
     Status clear();
     Kind activeKind() const { return active_; }
+    // Gives the slot up with its intent and write-ahead record standing, as a writer that
+    // died would: an index batch cut short (a full disk) is then finished from its record by
+    // the next repair, this writer's own or another user's, and the row given its keys. The
+    // next begin() takes another slot. Returns the slot left (-1: none was owned).
+    int leave();
+    // Whether a slot's directory byte still says "intent" (one read).
+    Result<bool> pending(int slot);
 
     // ---- other writers' slots ----
     // The other slots whose directory byte says "intent" (one read of the directory, no

@@ -1,0 +1,313 @@
+// An indexed append whose index batch the disk refuses part-way (the index's growth on a full
+// disk): the batch is finished from its record or the row's keys taken back before anything
+// reads the index again, and the retry stores the row once. Every write of the batch is
+// refused in turn; the index is checked against the rows by the format tests' own reader.
+
+#include "FullDisk.h"
+#include "NsxTestSupport.h"
+#include "XbaseTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <iostream>
+
+using namespace dq::xbase;
+
+namespace {
+
+bool isIndexFile(const QString &path) { return path.endsWith(".NSX", Qt::CaseInsensitive); }
+
+// The character field `name` of every record of a DBF image, deleted ones included (the
+// index lists them as well), read straight from the layout. Records are counted from the
+// file's length: a table held alone writes its header's count when it is closed.
+std::vector<QByteArray> columnOf(const QByteArray &dbf, const QByteArray &name)
+{
+    const int headerLength = nsxtest::u16(dbf, 8);
+    const int recordLength = nsxtest::u16(dbf, 10);
+    const uint32_t count = uint32_t((dbf.size() - headerLength) / recordLength);
+    int offset = 1, width = 0;
+    for (qsizetype at = 32; at + 32 <= headerLength && uint8_t(dbf[at]) != 0x0D; at += 32) {
+        const QByteArray field = dbf.mid(at, 11).split('\0').front();
+        const int w = uint8_t(dbf[at + 16]);
+        if (field == name) {
+            width = w;
+            break;
+        }
+        offset += w;
+    }
+    std::vector<QByteArray> out;
+    for (uint32_t r = 0; r < count && width > 0; ++r)
+        out.push_back(dbf.mid(headerLength + qsizetype(r) * recordLength + offset, width));
+    return out;
+}
+
+// "" when tag `tag` of the index file is a sound tree listing exactly one entry per record of
+// the table, under the record's value of `field`; otherwise what is wrong.
+std::string tagMatchesRows(const QString &folder, const QByteArray &tag, const QByteArray &field)
+{
+    const QByteArray nsx = nsxtest::readAll(folder + "/T.NSX");
+    const QByteArray dbf = nsxtest::readAll(folder + "/T.DBF");
+    int slot = -1;
+    for (int i = 0; i < nsxtest::u16(nsx, 2); ++i)
+        if (nsx.mid(14 + i * 16, 12).split('\0').front() == tag)
+            slot = i;
+    if (slot < 0)
+        return "no tag " + tag.toStdString();
+    nsxtest::TreeChecker check(nsx, slot);
+    if (std::string fault = check.run(); !fault.empty())
+        return tag.toStdString() + ": " + fault;
+    std::vector<nsxtest::Entry> expected;
+    const std::vector<QByteArray> values = columnOf(dbf, field);
+    for (size_t r = 0; r < values.size(); ++r)
+        expected.push_back(nsxtest::Entry{values[r], uint32_t(r + 1)});
+    std::sort(expected.begin(), expected.end(), [](const nsxtest::Entry &a, const nsxtest::Entry &b) {
+        return a.key != b.key ? a.key < b.key : a.rec < b.rec;
+    });
+    if (check.entries != expected)
+        return tag.toStdString() + ": " + std::to_string(check.entries.size()) + " entries for " + std::to_string(expected.size())
+               + " records, or under keys the records do not hold";
+    return std::string();
+}
+
+std::string indexMatchesRows(const QString &folder)
+{
+    std::string fault = tagMatchesRows(folder, "NAME", "NAME");
+    return fault.empty() ? tagMatchesRows(folder, "CODE", "CODE") : fault;
+}
+
+// The names of the live rows of the table file, in the order of the NAME tag.
+QStringList liveNames(const QString &folder)
+{
+    const QByteArray dbf = nsxtest::readAll(folder + "/T.DBF");
+    const std::vector<QByteArray> names = columnOf(dbf, "NAME");
+    const int headerLength = nsxtest::u16(dbf, 8), recordLength = nsxtest::u16(dbf, 10);
+    std::vector<QByteArray> live;
+    for (size_t r = 0; r < names.size(); ++r)
+        if (dbf[headerLength + qsizetype(r) * recordLength] != '*')
+            live.push_back(names[r]);
+    std::stable_sort(live.begin(), live.end());
+    QStringList out;
+    for (const QByteArray &n : live)
+        out << QString::fromLatin1(n).trimmed();
+    return out;
+}
+
+// Live rows of the table file named `name`.
+int liveRowsNamed(const QString &folder, const QByteArray &name)
+{
+    const QByteArray dbf = nsxtest::readAll(folder + "/T.DBF");
+    const std::vector<QByteArray> names = columnOf(dbf, "NAME");
+    const int headerLength = nsxtest::u16(dbf, 8), recordLength = nsxtest::u16(dbf, 10);
+    int n = 0;
+    for (size_t r = 0; r < names.size(); ++r)
+        if (names[r].trimmed() == name && dbf[headerLength + qsizetype(r) * recordLength] != '*')
+            ++n;
+    return n;
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name)) << name.toStdString();
+}
+
+class IndexCutBatchTest : public xbasetest::XbaseTest {
+protected:
+    // A table with tags NAME and CODE holding as many rows as leave the next append's NAME key
+    // to split a full leaf: its batch grows the index file. Made once, copied per case.
+    static void SetUpTestSuite()
+    {
+        base_ = new QTemporaryDir;
+        Environment env;
+        env.lockTimeoutMs = 300;
+        const QString folder = base_->path();
+        ASSERT_TRUE(Dataset::create(folder, "T.DBF", sampleColumns(), {}, &env).isOk());
+        {
+            Dataset ds(&env);
+            ds.setFolder(folder);
+            ds.setTableName("T.DBF");
+            ds.setExclusive(true);
+            ASSERT_TRUE(ds.open());
+            ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+            ASSERT_TRUE(ds.createTag("CODE", "CODE"));
+        }
+        Dataset ds(&env);
+        ds.setFolder(folder);
+        ds.setTableName("T.DBF");
+        ASSERT_TRUE(ds.open());
+        for (int i = 0; i < 2000; ++i) {
+            // Probed on a copy: the row that would grow the index is left out of the base.
+            QTemporaryDir probe;
+            copyFolder(folder, probe.path());
+            const int64_t before = QFileInfo(probe.path() + "/T.NSX").size();
+            (void)growingWrites(env, probe.path(), true);
+            if (QFileInfo(probe.path() + "/T.NSX").size() > before)
+                return;
+            addRow(ds, QString("r%1").arg(i, 4, 10, QChar('0')), i, QString::number(i % 7));
+        }
+        FAIL() << "no append grew the index";
+    }
+    static void TearDownTestSuite()
+    {
+        delete base_;
+        base_ = nullptr;
+    }
+
+    // Appends the row that grows the index on the table in folder, shared or held alone, and
+    // returns the writes of its index batch as the disk's probe sees them.
+    static int growingWrites(Environment &env, const QString &folder, bool shared)
+    {
+        Dataset p(&env);
+        p.setFolder(folder);
+        p.setTableName("T.DBF");
+        p.setExclusive(!shared);
+        EXPECT_TRUE(p.open());
+        int writes = 0;
+        dqtest::FullDisk counter([&](const QString &path) { return isIndexFile(path) && (++writes, false); });
+        addRow(p, "zgrow", 1, "G1");
+        return writes;
+    }
+
+    static inline QTemporaryDir *base_ = nullptr;
+};
+
+// Write k of the growing append's index batch is refused (k over every write of it), once
+// (the space freed at once) or from there on until the space is freed, in shared use and with
+// the table held alone. Afterwards the index lists every row under its own keys (at once
+// where the disk takes the writes again, else before any read of it is answered), and the
+// retry stores the row once, with its keys.
+TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAndTheRetryStoresOnce)
+{
+    std::cout << "use | write refused | until freed | index after | other user's walk meanwhile | after retry\n";
+    for (const bool shared : {true, false}) {
+        int batchWrites = 0;
+        {
+            QTemporaryDir dry;
+            copyFolder(base_->path(), dry.path());
+            batchWrites = growingWrites(env, dry.path(), shared);
+        }
+        ASSERT_GT(batchWrites, 1);
+        for (int k = 0; k < batchWrites; ++k) {
+            for (const bool untilFreed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (shared ? "shared, " : "held alone, ") << "write " << k
+                                                << (untilFreed ? " and every later one" : " alone"));
+                QTemporaryDir dir;
+                copyFolder(base_->path(), dir.path());
+                Dataset ds(&env), other(&env);
+                for (Dataset *d : {&ds, &other}) {
+                    d->setFolder(dir.path());
+                    d->setTableName("T.DBF");
+                }
+                ds.setExclusive(!shared);
+                ASSERT_TRUE(ds.open());
+                if (shared) {
+                    ASSERT_TRUE(other.open());
+                    ASSERT_TRUE(other.setOrder("NAME"));
+                    ASSERT_TRUE(other.first());
+                }
+                const uint32_t rows = ds.recordCount();
+
+                ASSERT_TRUE(ds.appendBlank());
+                ASSERT_TRUE(ds.lockRecord());
+                ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+                ASSERT_TRUE(ds.setField("CODE", "G1"));
+                int writes = 0;
+                auto disk = std::make_unique<dqtest::FullDisk>([&](const QString &path) {
+                    return isIndexFile(path) && (untilFreed ? writes++ >= k : writes++ == k);
+                });
+                EXPECT_FALSE(ds.unlockRecord());
+                EXPECT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
+
+                const std::string after = indexMatchesRows(dir.path());
+                std::string meanwhile = "-";
+                if (!untilFreed) {
+                    EXPECT_EQ(after, "") << "the index is not whole once the disk takes writes again";
+                } else if (shared) {
+                    // Another user walks the index while the space is still gone: the rows it
+                    // is given are the table's live rows, or the walk is refused with the
+                    // disk's failure. Never a row the index lists under a key it does not hold.
+                    QStringList walked;
+                    for (bool ok = other.first(); ok; ok = other.next())
+                        walked << other.field("NAME").trimmed();
+                    const bool refused = !other.lastError().isOk();
+                    meanwhile = refused ? "refused (" + other.lastError().message().toStdString() + ")" : "rows in step";
+                    if (refused)
+                        EXPECT_EQ(other.lastError().code(), Status::Code::IoError) << meanwhile;
+                    else
+                        EXPECT_EQ(walked, liveNames(dir.path()));
+                }
+                disk.reset();
+
+                if (shared) {
+                    // Once the space is back, every read is answered from a whole index.
+                    ASSERT_TRUE(other.seekExact("r0001")) << other.lastError().message().toStdString();
+                    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+                }
+
+                // The user's next try: the row, its values still set, locked and stored again.
+                ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+                ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+                ASSERT_TRUE(ds.commit());
+                EXPECT_EQ(ds.recordCount(), rows + 1) << "the retry stores into the row the refused append left";
+                if (!shared)
+                    ASSERT_TRUE(ds.close());
+                const std::string retried = indexMatchesRows(dir.path());
+                EXPECT_EQ(retried, "");
+                EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
+                if (!shared)
+                    ASSERT_TRUE(other.open());
+                ASSERT_TRUE(other.setOrder("NAME"));
+                ASSERT_TRUE(other.seekExact("zgrow")) << other.lastError().message().toStdString();
+                EXPECT_EQ(other.field("CODE").trimmed(), "G1");
+                EXPECT_FALSE(other.isDeleted());
+                QStringList walked;
+                for (bool ok = other.first(); ok; ok = other.next())
+                    walked << other.field("NAME").trimmed();
+                EXPECT_EQ(walked, liveNames(dir.path()));
+
+                std::cout << (shared ? "shared" : "alone") << " | " << k << " | " << (untilFreed ? "yes" : "no") << " | "
+                          << (after.empty() ? "whole" : "not yet: " + after) << " | " << meanwhile << " | "
+                          << (retried.empty() ? "one row, index whole" : retried) << "\n";
+            }
+        }
+    }
+}
+
+// The writer of a batch cut short closes while the disk is still full: the next opener
+// finishes the batch from its record before it reads, and the refused row shows nowhere.
+TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    {
+        Dataset ds(&env);
+        ds.setFolder(dir.path());
+        ds.setTableName("T.DBF");
+        ASSERT_TRUE(ds.open());
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ >= 1; });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_NE(indexMatchesRows(dir.path()), "") << "the batch was meant to be cut short";
+        ds.close();
+    }
+    Dataset next(&env);
+    next.setFolder(dir.path());
+    next.setTableName("T.DBF");
+    ASSERT_TRUE(next.open()) << next.lastError().message().toStdString();
+    ASSERT_TRUE(next.setOrder("NAME"));
+    QStringList walked;
+    for (bool ok = next.first(); ok; ok = next.next())
+        walked << next.field("NAME").trimmed();
+    EXPECT_TRUE(next.lastError().isOk()) << next.lastError().message().toStdString();
+    EXPECT_EQ(walked, liveNames(dir.path()));
+    EXPECT_FALSE(walked.contains("zgrow"));
+    EXPECT_FALSE(walked.contains(""));
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+}
+
+} // namespace
