@@ -594,7 +594,8 @@ void TRecordWindow::showEvent(QShowEvent *event)
         if (!table_->setOrder(xReadString(design_.orderSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()))
             table_->setOrder(1);
         tablesOpened();
-        table_->last();
+        if (!table_->last() && !table_->lastError().isOk())
+            xMessage(table_->errorText());
     }
     ApplyScreenSettings();
     ShowCustomer();
@@ -634,22 +635,27 @@ void TRecordWindow::move(int how)
     if (!table_->isOpen())
         return;
     dq::xbase::Dataset &t = *table_;
+    // A move that stops for want of rows goes to the end; one the engine refuses (a damaged
+    // index) is told, naming the file and the way out, and the row shown stays.
+    const auto refused = [&t] { return !t.lastError().isOk(); };
     switch (how) {
     case 0:
         t.first();
         break;
     case 1:
-        if (!t.prior())
+        if (!t.prior() && !refused())
             t.first();
         break;
     case 2:
-        if (!t.next())
+        if (!t.next() && !refused())
             t.last();
         break;
     default:
         t.last();
         break;
     }
+    if (refused())
+        xMessage(t.errorText());
     ShowCustomer();
 }
 

@@ -3,6 +3,8 @@
 #include "WinPath.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 
 FolderListing::FolderListing(QString root) : root_(dq::normalizeFolder(root)) {}
@@ -13,10 +15,12 @@ QHash<QString, QString> &FolderListing::namesOf(const QString &folder)
     if (it != listed_.end())
         return *it;
     QHash<QString, QString> names;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &e : entries) {
-        // An exact spelling wins over another one that differs only in case.
+    // The names as the folder gives them, unsorted and without a look at each entry: a folder
+    // of ten thousand memos is read in milliseconds.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString e = entries.fileName();
         const QString key = e.toUpper();
         if (!names.contains(key))
             names.insert(key, e);
@@ -26,7 +30,11 @@ QHash<QString, QString> &FolderListing::namesOf(const QString &folder)
 
 QString FolderListing::find(const QString &folder, const QString &name)
 {
-    return namesOf(folder).value(name.toUpper());
+    const QString found = namesOf(folder).value(name.toUpper());
+    // Two names that differ only in case: the exact spelling wins.
+    if (!found.isEmpty() && found != name && QFileInfo::exists(folder + QLatin1Char('/') + name))
+        return name;
+    return found;
 }
 
 QString FolderListing::resolve(const QString &relative, bool *exists)
@@ -47,6 +55,21 @@ QString FolderListing::resolve(const QString &relative, bool *exists)
     if (exists)
         *exists = onDisk;
     return path;
+}
+
+QString FolderListing::existing(const QString &relative)
+{
+    const QString r = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = r.lastIndexOf(QLatin1Char('/'));
+    bool folderThere = true;
+    const QString folder = slash < 0 ? root_ : resolve(r.left(slash), &folderThere);
+    const QString name = r.mid(slash + 1);
+    if (!folderThere || name.isEmpty())
+        return QString();
+    if (const QString asked = folder + QLatin1Char('/') + name; QFileInfo::exists(asked))
+        return asked;
+    const QString found = find(folder, name);
+    return found.isEmpty() ? QString() : folder + QLatin1Char('/') + found;
 }
 
 void FolderListing::added(const QString &path, bool folder)

@@ -24,6 +24,11 @@ public:
     // The name under `folder` (a path resolve() gave, or the root) that matches name without
     // regard to case; empty when there is none.
     QString find(const QString &folder, const QString &name);
+    // The existing file or folder root + relative, found without regard to case; empty when
+    // there is none. For a run over many rows, each with its file or none (memos, pictures):
+    // the last name is looked at as asked first, as it stands on disk now, and only when it is
+    // missing is its folder's listing (read once) asked.
+    QString existing(const QString &relative);
     // The caller made path (a file, or an empty folder, as resolve() gave it).
     void added(const QString &path, bool folder);
 

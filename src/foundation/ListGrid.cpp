@@ -95,6 +95,8 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
     }
     rows_ = model_;
     setUp();
+    connect(model_, &dq::xbase::DatasetTableModel::readFailed, this,
+            [this](const dq::xbase::Status &error) { tellReadFailure(error.file(), error.userMessage()); });
 }
 
 ListGrid::ListGrid(QTableView *view, const QString &key, QAbstractItemModel *rows)
@@ -185,6 +187,20 @@ void ListGrid::useShownModel()
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListGrid::followView);
     if (current.isValid())
         view_->setCurrentIndex(shown_->index(current.row(), current.column()));
+}
+
+void ListGrid::toldReadFailure(const QString &file)
+{
+    if (!file.isEmpty() && !toldFailures_.contains(file, Qt::CaseInsensitive))
+        toldFailures_ << file;
+}
+
+void ListGrid::tellReadFailure(const QString &file, const QString &message)
+{
+    if (toldFailures_.contains(file, Qt::CaseInsensitive))
+        return;
+    toldFailures_ << file;
+    xMessage(message);
 }
 
 void ListGrid::followView(const QModelIndex &current)

@@ -26,7 +26,10 @@
 //   - the key-to-button map: a declared key pressed in the grid or anywhere in the window
 //     clicks its button when the button is enabled (or runs its routine);
 //   - the record counter: a label kept as "<row> / <rows>" (or the window's own text) after
-//     every move.
+//     every move;
+//   - rows that cannot be read (a damaged index, a file the system refuses): the model shows
+//     none of them blank, and the grid tells the engine's message naming the file and the way
+//     out, once per file for the grid's life (the rows are read again on every return).
 //
 // A window whose rows do not come from one Dataset (a model over two tables, a workbook's
 // preview, a list of files, a QTableWidget) gives the grid the view's own model instead: the
@@ -44,6 +47,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -106,6 +110,9 @@ public:
     // The dataset shown (null detaches: the rows on screen stay); the grid goes to its row.
     void setDataset(dq::xbase::Dataset *dataset);
     dq::xbase::Dataset *dataset() const { return dataset_; }
+    // The window told already why rows of file cannot be read (its own opening met the
+    // damage): the grid does not tell it again.
+    void toldReadFailure(const QString &file);
 
     // While guard answers false the grid's moves leave the dataset where it is (a record
     // window in entry mode).
@@ -217,6 +224,7 @@ private:
     void renumberMenu();
     void useShownModel();
     void followView(const QModelIndex &current);
+    void tellReadFailure(const QString &file, const QString &message);
     void watchWindow();
     bool runKey(int key);
     friend class ListGridShownModel;
@@ -245,6 +253,7 @@ private:
     std::function<void()> markAction_;
     const QString *mark_ = nullptr;
     int *markCount_ = nullptr;
+    QStringList toldFailures_; // files whose failed reads the grid told
     QHash<uint32_t, QString> toggled_; // record number -> mark field as written since the rows were read
     QHash<int, std::function<void()>> keys_;
     QObject *watchedWindow_ = nullptr;

@@ -104,9 +104,7 @@ TEST(PersonExcelRoundTrip, AnExportedPersonImportsBackIntoTheSameColumns)
         window.Name = "PriRep";
         window.Table = &source;
         window.Columns = PriRepLogic::excelColumns();
-        window.OnExtraValue = [&](int, dq::ExcelRowSource &, QString &value) {
-            value = PriRepLogic::memoText(f, dqm.field("DQM05"));
-        };
+        window.OnExtraValue = PriRepLogic::memoColumn(f, dqm);
         window.TargetFile = folder.file("persons.xlsx");
         ASSERT_TRUE(window.prepare());
         messages.answers = {false}; // do not open the workbook

@@ -1,6 +1,7 @@
 #include "customers/companies/CompanyTable.h"
 
 #include "Cp949.h"
+#include "FolderListing.h"
 #include "customers/CustomerNumbers.h"
 #include "WinPath.h"
 #include "uTableSchema.h"
@@ -72,6 +73,16 @@ QString CompanyTable::memoPath(const QString &dataFolder, const QString &code)
 QString CompanyTable::picturePath(const QString &dataFolder, const QString &code)
 {
     return dq::winJoin(dataFolder, CustomerNumbers::pictureRelative(QStringLiteral("C"), code));
+}
+
+QString CompanyTable::memoPath(FolderListing &names, const QString &code)
+{
+    return names.existing(CustomerNumbers::memoRelative(QStringLiteral("C"), code));
+}
+
+QString CompanyTable::picturePath(FolderListing &names, const QString &code)
+{
+    return names.existing(CustomerNumbers::pictureRelative(QStringLiteral("C"), code));
 }
 
 int CompanyTable::columnWidth(const QString &column)

@@ -42,6 +42,10 @@ public:
     static QString memoPath(const QString &dataFolder, const QString &code);
     // The picture of a company: <data folder>/IMAGE/MC<trimmed code>.OLE.
     static QString picturePath(const QString &dataFolder, const QString &code);
+    // The two found through names, the data folder's names read once for a run over many rows
+    // (PersonTable::memoPath); empty when missing.
+    static QString memoPath(FolderListing &names, const QString &code);
+    static QString picturePath(FolderListing &names, const QString &code);
     // Width in bytes of a column of DQC.DBF (0 when unknown).
     static int columnWidth(const QString &column);
 };

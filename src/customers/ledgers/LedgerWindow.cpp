@@ -422,9 +422,7 @@ void TLedgerWindow::ExportExcel()
         window.Table = &source;
         window.Columns = design_.excelColumns;
         if (design_.excelExtra)
-            window.OnExtraValue = [this](int, dq::ExcelRowSource &, QString &value) {
-                value = design_.excelExtra(DataFolder, *table_);
-            };
+            window.OnExtraValue = design_.excelExtra(DataFolder, *table_);
         window.exec();
     });
 }

@@ -53,10 +53,10 @@ struct LedgerDesign {
     std::function<void(dq::xbase::Dataset *table, bool marked)> printCards;
     // "엑셀을 붙여넣기": the importer over the table.
     std::function<void(QWidget *parent, dq::xbase::Dataset *table)> importExcel;
-    // "엑셀로 저장하기": the field and title pairs; excelExtra, when set, fills the export's
-    // computed column for the current row.
+    // "엑셀로 저장하기": the field and title pairs; excelExtra, when set, gives for one export
+    // over the table what fills the export's computed column for the current row.
     TCellArray excelColumns;
-    std::function<QString(const QString &folder, dq::xbase::Dataset &table)> excelExtra;
+    std::function<TExcelValueEvent(const QString &folder, dq::xbase::Dataset &table)> excelExtra;
     // "환경설정": the ledger's choice of print forms.
     std::function<void(QWidget *parent)> formChoice;
     // F4's question, and whether a row without a number (DQM05) is "nothing to delete".

@@ -2,6 +2,7 @@
 #include "customers/ledgers/PriRepServices.h"
 
 #include "Dataset.h"
+#include "FolderListing.h"
 #include "IniFile.h"
 #include "customers/persons/PersonTable.h"
 #include "uDQEvent.h"
@@ -9,6 +10,8 @@
 #include "xModule.h"
 
 #include <QHash>
+
+#include <memory>
 
 QString PriRepLogic::markText(const QString &dqm99, const QString &mark)
 {
@@ -60,16 +63,24 @@ TCellArray PriRepLogic::excelColumns()
     return cells;
 }
 
-QString PriRepLogic::memoText(const QString &dataFolder, const QString &code)
+QString PriRepLogic::memoText(FolderListing &names, const QString &code)
 {
     QStringList lines;
-    if (!xLoadLines(lines, PersonTable::memoPath(dataFolder, code)))
+    if (!xLoadLines(lines, PersonTable::memoPath(names, code)))
         return QString();
     return lines.join(QStringLiteral("\r\n"));
 }
 
+TExcelValueEvent PriRepLogic::memoColumn(const QString &dataFolder, dq::xbase::Dataset &table)
+{
+    auto names = std::make_shared<FolderListing>(dataFolder);
+    return [names, &table](int, dq::ExcelRowSource &, QString &value) {
+        value = memoText(*names, table.field(QStringLiteral("DQM05")));
+    };
+}
+
 bool PriRepLogic::deletePerson(dq::xbase::Dataset &t, dq::xbase::Dataset &events, const QString &syncMode,
-                               const QString &dataFolder, QString *error)
+                               const QString &dataFolder, QString *error, FolderListing *names)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -85,7 +96,7 @@ bool PriRepLogic::deletePerson(dq::xbase::Dataset &t, dq::xbase::Dataset &events
     if (!xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), code, QString(), events))
         return fail(QString());
     QString why;
-    if (!DeleteCustomerRelated(code, &why, dataFolder))
+    if (!DeleteCustomerRelated(code, &why, dataFolder, names))
         return fail(why);
     if (syncMode != QLatin1String("N") && !QueueCustomerSync(syncMode, QStringLiteral("D"), code, false, &why, dataFolder))
         return fail(why);

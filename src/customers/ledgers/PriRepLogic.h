@@ -9,6 +9,7 @@
 namespace dq::xbase {
 class Dataset;
 }
+class FolderListing;
 
 class PriRepLogic {
 public:
@@ -25,14 +26,20 @@ public:
     // The 50 column pairs of the Excel export (the last is the memo pseudo column "UDF-01").
     static TCellArray excelColumns();
     // The memo file's whole text of a person, lines joined with line breaks; empty when missing.
-    static QString memoText(const QString &dataFolder, const QString &code);
+    // names: the data folder's names, read once for a run over many persons.
+    static QString memoText(FolderListing &names, const QString &code);
+    // The export's memo column ("UDF-01") for one export of table, the current person's memo
+    // text: the memo folder is listed once for the whole export, never once per row.
+    static TExcelValueEvent memoColumn(const QString &dataFolder, dq::xbase::Dataset &table);
 
     // Deletes the current row of dqm as the ledger's delete does: the audit row first, the
     // person's side rows, the sync entry (mode not "N"), then the row is flagged deleted. The
     // table stays on the deleted row. False with the reason in *error (the steps before stay;
     // the person's row is flagged only when everything before it succeeded).
+    // names: the data folder's names, read once for a delete of many persons (null: looked
+    // up for this one).
     static bool deletePerson(dq::xbase::Dataset &dqm, dq::xbase::Dataset &events, const QString &syncMode,
-                             const QString &dataFolder, QString *error = nullptr);
+                             const QString &dataFolder, QString *error = nullptr, FolderListing *names = nullptr);
 
     // The delete-all unlock code: <program folder>\LOG\DQSYSTEM.INI [SYSTEM] UnlockCode, the
     // setting the system check's delete-all reads, with the same default.

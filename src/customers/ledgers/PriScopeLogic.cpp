@@ -3,6 +3,7 @@
 #include "Condition.h"
 #include "Cp949.h"
 #include "Dataset.h"
+#include "FolderListing.h"
 #include "customers/ledgers/ScopeItems.h"
 #include "customers/persons/PersonTable.h"
 #include "uLibDQ.h"
@@ -108,6 +109,12 @@ bool PriScopeLogic::save() const
 
 bool PriScopeLogic::matches(Dataset &dqm, const QString &dataFolder) const
 {
+    FolderListing names(dataFolder);
+    return matches(dqm, names);
+}
+
+bool PriScopeLogic::matches(Dataset &dqm, FolderListing &names) const
+{
     for (int i = 0; i < definitions().size(); ++i) {
         const Item &it = items[i];
         if (!it.checked)
@@ -144,7 +151,7 @@ bool PriScopeLogic::matches(Dataset &dqm, const QString &dataFolder) const
             if (value.isEmpty())
                 return false;
             QStringList lines;
-            if (!xLoadLines(lines, PersonTable::memoPath(dataFolder, dqm.field(QStringLiteral("DQM05")))))
+            if (!xLoadLines(lines, PersonTable::memoPath(names, dqm.field(QStringLiteral("DQM05")))))
                 return false;
             if (!lines.join(QStringLiteral("\r\n")).contains(value))
                 return false;
@@ -174,8 +181,9 @@ bool PriScopeLogic::run(const QString &dataFolder, const QString &markField, con
         return fail();
     const QString flag = QStringLiteral("DQM98");
     int selected = 0;
+    FolderListing names(dataFolder); // the memo folder listed once for the scan, not per row
     for (bool more = dqm.first(); more && !dqm.eof(); more = dqm.next()) {
-        const bool pass = matches(dqm, dataFolder);
+        const bool pass = matches(dqm, names);
         const QString want = pass ? QStringLiteral("1") : QStringLiteral("0");
         // A row already as it should be is not written again.
         if (dqm.field(flag) == want && (!pass || dqm.field(markField) == mark)) {

@@ -22,6 +22,7 @@ namespace dq::xbase {
 class Condition;
 class Dataset;
 }
+class FolderListing;
 
 // What the selection hands back to the ledger.
 struct TPriScopeData {
@@ -59,8 +60,9 @@ public:
     static QString prepared(const QString &name, const QString &text, bool second = false);
 
     // Whether the current row of dqm meets every checked condition. dataFolder: where the
-    // memo files are.
+    // memo files are; names: the data folder's names, read once for a scan of every row.
     bool matches(dq::xbase::Dataset &dqm, const QString &dataFolder) const;
+    bool matches(dq::xbase::Dataset &dqm, FolderListing &names) const;
 
     // The scan. markField "DQM99", mark the ledger's mark. *lockedOut: rows another PC kept
     // locked (neither counted nor written). False (reason in *error) when the table could not

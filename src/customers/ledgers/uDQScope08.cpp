@@ -1,6 +1,7 @@
 #include "customers/ledgers/uDQScope08.h"
 
 #include "Dataset.h"
+#include "FolderListing.h"
 #include "customers/ledgers/PriRepLogic.h"
 #include "xModule.h"
 
@@ -95,6 +96,7 @@ void TFormDQScope08::DeleteAll()
     Running = true;
     Deleted = 0;
     QString error;
+    FolderListing names(DataFolder); // the pictures' folder listed once for the whole delete
     bool more = Table->first() && !Table->eof();
     while (more) {
         if (!Running) {
@@ -103,7 +105,7 @@ void TFormDQScope08::DeleteAll()
         }
         QCoreApplication::processEvents();
         ProgressBar->setValue(ProgressBar->value() + 1);
-        if (!PriRepLogic::deletePerson(*Table, *EventTable, SyncMode, DataFolder, &error)) {
+        if (!PriRepLogic::deletePerson(*Table, *EventTable, SyncMode, DataFolder, &error, &names)) {
             if (!error.isEmpty())
                 xMessage(error);
             break;

@@ -72,9 +72,7 @@ LedgerDesign priRepDesign()
     d.printCards = ledgerCardPrint<TDQPrt11>(kDataCardTitle);
     d.importExcel = ledgerImport<TDQMimport>();
     d.excelColumns = PriRepLogic::excelColumns();
-    d.excelExtra = [](const QString &folder, Dataset &table) {
-        return PriRepLogic::memoText(folder, table.field(QStringLiteral("DQM05")));
-    };
+    d.excelExtra = PriRepLogic::memoColumn;
     d.formChoice = ledgerDialog<TFormPriRepForm>();
     d.deleteQuestion = QStringLiteral("확실히 삭제하겠습니까 ?");
     d.deleteNeedsNumber = true;

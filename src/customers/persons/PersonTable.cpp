@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Cp949.h"
+#include "FolderListing.h"
 #include "WinPath.h"
 #include "uTableSchema.h"
 #include "xModule.h"
@@ -233,6 +234,16 @@ QString memoFileName(const QString &code) { return QStringLiteral("DQM-") + code
 QString PersonTable::memoPath(const QString &dataFolder, const QString &code)
 {
     return dq::winJoin(dataFolder, QStringLiteral("MEMO\\") + memoFileName(code));
+}
+
+QString PersonTable::memoPath(FolderListing &names, const QString &code)
+{
+    return names.existing(QStringLiteral("MEMO/") + memoFileName(code));
+}
+
+QString PersonTable::picturePath(FolderListing &names, const QString &code)
+{
+    return names.existing(QStringLiteral("IMAGE/MP") + code.trimmed() + QStringLiteral(".OLE"));
 }
 
 QString PersonTable::newMemoPath(const QString &dataFolder, const QString &code)

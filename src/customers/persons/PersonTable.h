@@ -18,6 +18,7 @@
 namespace dq::xbase {
 class Condition;
 }
+class FolderListing;
 
 // Column name (upper case, "DQM01") -> text as entered.
 using PersonFields = QHash<QString, QString>;
@@ -103,6 +104,11 @@ public:
     static QString newMemoPathIn(const QString &memoFolder, const QString &code);
     // The picture of a person: <data folder>/IMAGE/MP<trimmed code>.OLE.
     static QString picturePath(const QString &dataFolder, const QString &code);
+    // The memo file and the picture found through names, the data folder's names (its root)
+    // read once for a run over many rows: a folder is listed once, not once per row whose
+    // file is missing. Empty when the file is missing.
+    static QString memoPath(FolderListing &names, const QString &code);
+    static QString picturePath(FolderListing &names, const QString &code);
 
     // Width in bytes of a column of DQM.DBF / DQCCM.DBF (0 when unknown).
     static int columnWidth(const QString &column);

@@ -2,6 +2,7 @@
 
 #include "customers/CustomerImport.h"
 #include "Dataset.h"
+#include "FolderListing.h"
 #include "DatasetExcelTable.h"
 #include "customers/persons/PersonTable.h"
 #include "TFormExcel2DBF.h"
@@ -138,11 +139,13 @@ QString TDQMimport::walkLeaving(bool remove, Leaving *count)
         }
         ++side;
     }
+    FolderListing names(folder); // each folder listed once for every number, not per number
     for (const QString &code : codes) {
-        for (const QString &file : {PersonTable::memoPath(folder, code), PersonTable::picturePath(folder, code)}) {
-            if (!QFile::exists(file))
+        const QString memo = PersonTable::memoPath(names, code), picture = PersonTable::picturePath(names, code);
+        for (const QString &file : {memo, picture}) {
+            if (file.isEmpty() || !QFile::exists(file))
                 continue;
-            ++(file == PersonTable::memoPath(folder, code) ? count->memos : count->pictures);
+            ++(file == memo ? count->memos : count->pictures);
             if (remove && !QFile::remove(file))
                 return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(file);
         }

@@ -296,7 +296,7 @@ TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
     return old;
 }
 
-bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder)
+bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder, FolderListing *names)
 {
     const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
     const QString codeM = Code + QStringLiteral("M");
@@ -317,7 +317,8 @@ bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &D
             return false;
     if (!clearPersonLinks(folder, Code, error))
         return false;
-    const QString picture = dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
+    const QString picture = names ? PersonTable::picturePath(*names, Code)
+                                  : dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
     if (!picture.isEmpty())
         QFile::remove(picture);
     if (familyDelete())

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class FolderListing;
+
 // A customer's mailing data, in this order.
 struct aDMRecord {
     QString Name;
@@ -53,8 +55,10 @@ bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString
 // anniversaries and family rows through the family delete (installed by the family window's
 // library; nothing when none is). Code: the 10-byte number as stored. A side table without
 // rows for the key is skipped. False (reason in *error) when a table could not be opened or a
-// row not deleted; the deletions before it stay.
-bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const QString &DataFolder = QString());
+// row not deleted; the deletions before it stay. names: the data folder's names, read once for
+// a delete of many persons (null: looked up for this one).
+bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const QString &DataFolder = QString(),
+                           FolderListing *names = nullptr);
 
 // The family window's delete of all anniversary and family rows of a key ("M" + code).
 using TFamilyDeleteProc = std::function<bool(const QString &dataFolder, const QString &key, QString *error)>;

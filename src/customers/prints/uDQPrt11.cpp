@@ -1,9 +1,9 @@
 #include "customers/prints/uDQPrt11.h"
 
 #include "Cp949.h"
+#include "customers/persons/PersonTable.h"
 #include "Dataset.h"
 #include "DatasetRowSource.h"
-#include "WinPath.h"
 #include "xDBReport2.h"
 #include "xModule.h"
 #include "xPrtOn.h"
@@ -44,6 +44,7 @@ void TDQPrt11::Run(const QString &title)
     if (!Table || !Table->isOpen())
         return;
     dataFolder_ = xDataFolder();
+    names_.emplace(dataFolder_);
     lines_ = QStringList(kTemplateLines);
     if (!xLoadTemplate(xTemplatePath(dataFolder_, QStringLiteral("DQPRT#11")), lines_))
         return;
@@ -77,8 +78,7 @@ void TDQPrt11::PrintRecord(TxDBReport2 &runner)
         xPrtText(prt, n, 1, xFillTemplateLine(lines_[n - 1], fields));
 
     QStringList memo;
-    const QString memoFile = dq::winJoin(dataFolder_, QStringLiteral("MEMO\\DQM-") + t.field(QStringLiteral("DQM05")).trimmed()
-                                                          + QStringLiteral(".TXT"));
+    const QString memoFile = PersonTable::memoPath(*names_, t.field(QStringLiteral("DQM05")));
     if (xLoadLines(memo, memoFile) && !memo.isEmpty()) {
         printNext(prt, lines_[29]);
         for (const QString &line : std::as_const(memo))

@@ -11,8 +11,12 @@
 // the print began is current again afterwards. A missing template ends the print before the
 // print dialog (after the template loader's message).
 
+#include "FolderListing.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace dq::xbase {
 class Dataset;
@@ -35,6 +39,7 @@ private:
     void PrintRecord(TxDBReport2 &runner);
 
     QString dataFolder_;
+    std::optional<FolderListing> names_; // the data folder's names, read once per print
     QStringList lines_;
 };
 

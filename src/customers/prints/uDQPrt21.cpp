@@ -30,6 +30,7 @@ bool TDQPrt21::Run(const QString &title)
     if (!Table || !Table->isOpen())
         return false;
     dataFolder_ = xDataFolder();
+    names_.emplace(dataFolder_);
     lines_ = QStringList(kPrt21TemplateLines);
     if (!xLoadTemplate(xTemplatePath(dataFolder_, QStringLiteral("DQPRT#21")), lines_))
         return false;
@@ -64,7 +65,7 @@ void TDQPrt21::PrintRecord(TxDBReport2 &runner)
         xPrtText(prt, n, 1, xFillTemplateLine(lines_[n - 1], fields));
 
     QStringList memo;
-    if (xLoadLines(memo, CompanyTable::memoPath(dataFolder_, t.field(QStringLiteral("DQM05")))) && !memo.isEmpty()) {
+    if (xLoadLines(memo, CompanyTable::memoPath(*names_, t.field(QStringLiteral("DQM05")))) && !memo.isEmpty()) {
         prt21PrintNext(prt, lines_[34]);
         for (const QString &line : std::as_const(memo))
             prt21PrintNext(prt, xFillTemplateLine(lines_[35], {{QStringLiteral(".MEMO"), dq::cp949::leftBytes(line, kPrt21MemoWidth),

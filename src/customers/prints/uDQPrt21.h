@@ -9,8 +9,12 @@
 //   line 36     printed once per memo line, ".MEMO" holding the line's first 76 bytes
 //   lines 37-38 printed after the memo part, always
 
+#include "FolderListing.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace dq::xbase {
 class Dataset;
@@ -31,6 +35,7 @@ private:
     void PrintRecord(TxDBReport2 &runner);
 
     QString dataFolder_;
+    std::optional<FolderListing> names_; // the data folder's names, read once per print
     QStringList lines_;
 };
 

@@ -190,17 +190,26 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
             return lstFail(t, error);
         return true;
     };
+    // A move the engine refuses (a damaged index, a file that cannot be read) ends the run as
+    // a failure: the lines after it would keep balances nobody computed. A move that finds no
+    // more lines is the end.
+    const auto refused = [&t] { return !t.lastError().isOk(); };
     qint64 balance = 0;
     bool started = false;
     if (recNo != 0 && t.go(recNo) && !t.eof()) {
         if (t.prior() && !t.bof()) {
             balance = number(t, "DQLST07");
-            t.next();
+            if (!t.next() && refused())
+                return lstFail(t, error);
             started = true;
         }
     }
+    if (refused())
+        return lstFail(t, error);
     if (!started) {
-        if (!t.first() || t.eof()) {
+        if (!t.first() && refused())
+            return lstFail(t, error);
+        if (t.eof()) {
             if (keep)
                 t.go(keep);
             return true; // no line: nothing to write
@@ -210,14 +219,18 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
         balance = lineChange(t);
         if (!write(balance))
             return false;
-        t.next();
+        if (!t.next() && refused())
+            return lstFail(t, error);
     }
     while (!t.eof()) {
         balance += lineChange(t);
         if (!write(balance))
             return false;
-        if (!t.next())
+        if (!t.next()) {
+            if (refused())
+                return lstFail(t, error);
             break;
+        }
     }
     t.setCommitLevel(guard.level);
     if (!t.commit())

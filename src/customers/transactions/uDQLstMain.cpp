@@ -251,8 +251,10 @@ void TFormDQLstMain::showEvent(QShowEvent *event)
         xApplyFormColor(this);
         LabelName->setText(CustomerName);
         QString error;
-        if (!DQLstLogic::open(xDataFolder(), *table_, CustomerCode, CustomerKind, &error))
+        if (!DQLstLogic::open(xDataFolder(), *table_, CustomerCode, CustomerKind, &error)) {
             xMessage(error);
+            grid_->toldReadFailure(table_->lastError().file());
+        }
         grid_->setDataset(table_.get());
         auto checked = [](const char *key) {
             return xReadString(QStringLiteral("LSTMAIN"), QString::fromLatin1(key), QStringLiteral("Y")) == QLatin1String("Y");

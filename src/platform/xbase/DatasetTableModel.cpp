@@ -217,12 +217,15 @@ int DatasetTableModel::countRows()
     byNumbers_ = false;
     exact_ = true;
     boundOnly_ = false;
+    readError_ = Status::ok();
     if (!dataset_ || !dataset_->isOpen())
         return 0;
     if (dataset_->hasQuery()) {
         byNumbers_ = true;
-        if (!dataset_->readRowNumbers(recnos_))
+        if (!dataset_->readRowNumbers(recnos_)) {
             recnos_.clear();
+            noteReadFailure();
+        }
         return int(recnos_.size());
     }
     // Counting the index reads every leaf page of the order: where the record count gives
@@ -233,7 +236,10 @@ int DatasetTableModel::countRows()
         return bound;
     }
     exact_ = dataset_->showDeleted();
-    return std::max(0, dataset_->orderEntryCount());
+    const int n = dataset_->orderEntryCount();
+    if (n < 0)
+        noteReadFailure();
+    return std::max(0, n);
 }
 
 void DatasetTableModel::countEntries()
@@ -242,8 +248,10 @@ void DatasetTableModel::countEntries()
         return;
     boundOnly_ = false;
     const int n = dataset_->orderEntryCount();
-    if (n < 0)
+    if (n < 0) {
+        noteReadFailure();
         return;
+    }
     exact_ = dataset_->showDeleted();
     applyCount(n);
 }
@@ -259,6 +267,7 @@ void DatasetTableModel::reload()
     beginResetModel();
     rows_.clear();
     shrinkPending_ = false;
+    failurePending_ = false;
     if (dataset_)
         stamp_ = dataset_->changeStamp();
     resolveColumns();
@@ -322,6 +331,33 @@ void DatasetTableModel::endMetAt(int rows) const
         Qt::QueuedConnection);
 }
 
+// Rows could not be counted or read: the rows from the first one not read are removed and
+// readFailed() emitted, both once the view is done (a read runs inside data()).
+void DatasetTableModel::noteReadFailure() const
+{
+    readError_ = dataset_ && !dataset_->lastError().isOk() ? dataset_->lastError()
+                                                          : Status::ioError(dataset_ ? dataset_->indexPath() : QString(),
+                                                                            QStringLiteral("rows could not be read"));
+    if (failurePending_)
+        return;
+    failurePending_ = true;
+    auto *self = const_cast<DatasetTableModel *>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            if (!self->failurePending_)
+                return;
+            self->failurePending_ = false;
+            int read = 0;
+            while (read < self->count_ && self->rows_.count(read))
+                ++read;
+            self->shrinkPending_ = false;
+            self->applyCount(read);
+            emit self->readFailed(self->readError_);
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- reading rows ------------------------------------------------------------------------------------
 
 const DatasetTableModel::CachedRow *DatasetTableModel::row(int r) const
@@ -368,9 +404,15 @@ void DatasetTableModel::fetch(int r) const
     if (byNumbers_) {
         const int end = std::min(count_, r + kBlock);
         Dataset::ListRow lr;
-        for (int i = r; i < end && size_t(i) < recnos_.size(); ++i)
-            if (!rows_.count(i) && dataset_->readRow(recnos_[size_t(i)], lr))
-                store(i, lr);
+        for (int i = r; i < end && size_t(i) < recnos_.size(); ++i) {
+            if (rows_.count(i))
+                continue;
+            if (!dataset_->readRow(recnos_[size_t(i)], lr)) {
+                noteReadFailure();
+                return;
+            }
+            store(i, lr);
+        }
         return;
     }
     std::vector<Dataset::ListRow> got;
@@ -381,8 +423,10 @@ void DatasetTableModel::fetch(int r) const
         // Walk on from the nearest row above in the list.
         const int want = r - below + kBlock - 1;
         const Dataset::ListRow from = anchor(below);
-        if (!dataset_->readRowsAfter(&from, want, got))
+        if (!dataset_->readRowsAfter(&from, want, got)) {
+            noteReadFailure();
             return;
+        }
         for (size_t i = 0; i < got.size(); ++i)
             store(below + 1 + int(i), got[i]);
         if (int(got.size()) < want)
@@ -393,14 +437,18 @@ void DatasetTableModel::fetch(int r) const
         // Walk back from the nearest row below in the list.
         const int first = above->first;
         const int want = std::min(first, first - r + kBlock / 2);
-        if (!dataset_->readRowsBefore(anchor(first), want, got))
+        if (!dataset_->readRowsBefore(anchor(first), want, got)) {
+            noteReadFailure();
             return;
+        }
         if (int(got.size()) < want) {
             // The top came sooner: the rows below were placed by position, too low.
             rows_.clear();
             got.clear();
-            if (!dataset_->readRowsAfter(nullptr, r + kBlock, got))
+            if (!dataset_->readRowsAfter(nullptr, r + kBlock, got)) {
+                noteReadFailure();
                 return;
+            }
             for (size_t i = 0; i < got.size(); ++i)
                 store(int(i), got[i]);
             if (int(got.size()) < r + kBlock)
@@ -414,11 +462,10 @@ void DatasetTableModel::fetch(int r) const
     // Far from everything read: go by position (exact while nothing before it is hidden);
     // the top by a walk from the start, which counts nothing.
     const int block = r == 0 ? kFirstBlock : kBlock;
-    if (r == 0) {
-        if (!dataset_->readRowsAfter(nullptr, block, got))
-            return;
-    } else if (!dataset_->readRowsAtEntry(r + 1, block, got))
+    if (r == 0 ? !dataset_->readRowsAfter(nullptr, block, got) : !dataset_->readRowsAtEntry(r + 1, block, got)) {
+        noteReadFailure();
         return;
+    }
     for (size_t i = 0; i < got.size(); ++i)
         store(r + int(i), got[i]);
     if (int(got.size()) < block)

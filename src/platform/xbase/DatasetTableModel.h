@@ -35,6 +35,11 @@
 // trailing blanks), Qt::TextAlignmentRole the column's alignment (numbers right-aligned
 // unless set), Qt::UserRole the record number.
 //
+// A failed read (a damaged index, a file that cannot be read) shows no blank rows: the rows
+// from the first one not read on are removed once control returns to the event loop, and
+// readFailed() tells why, with the engine's status naming the file. readError() keeps it until
+// the next reload.
+//
 // The dataset must outlive the model (or the model be given nullptr first). GUI thread only.
 
 #include "Dataset.h"
@@ -87,10 +92,16 @@ public:
     bool countIsExact() const;
     // Rows held in memory now (for tests of the window).
     int cachedRows() const { return int(rows_.size()); }
+    // Why rows could not be read since the last reload (OK while every read succeeded).
+    const Status &readError() const { return readError_; }
 
     // Polls refresh() every ms milliseconds; 0 stops it.
     void setRefreshInterval(int ms);
     int refreshInterval() const;
+
+signals:
+    // Counting or reading rows failed; the rows not read are no longer shown.
+    void readFailed(const dq::xbase::Status &error);
 
 public slots:
     // Re-reads when the dataset's table, order, scope or query changed.
@@ -128,6 +139,7 @@ private:
     void store(int r, const Dataset::ListRow &lr) const;
     void trim(int around) const;
     void endMetAt(int rows) const;
+    void noteReadFailure() const;
     void applyCount(int n);
     Dataset::ListRow anchor(int r) const;
 
@@ -143,6 +155,8 @@ private:
     mutable bool shrinkPending_ = false;
     mutable int shrinkTo_ = 0;
     QTimer *timer_ = nullptr;
+    mutable Status readError_;
+    mutable bool failurePending_ = false;
 };
 
 } // namespace dq::xbase

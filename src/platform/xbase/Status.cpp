@@ -113,8 +113,8 @@ QString Status::userMessage() const
         return QStringLiteral("파일이나 항목을 찾을 수 없습니다.") + fileLine + detailLine;
     case Code::Corruption:
         if (file_.endsWith(QLatin1String(".nsx"), Qt::CaseInsensitive))
-            return QStringLiteral("인덱스 파일이 손상되었습니다.\r시스템 점검에서 인덱스를 다시 만드십시오.") + fileLine + detailLine;
-        return QStringLiteral("자료 파일이 손상되었습니다.\r시스템 점검 후 다시 작업하십시오.") + fileLine + detailLine;
+            return QStringLiteral("인덱스 파일이 손상되었습니다.\r시스템점검에서 인덱스를 다시 만드십시오.") + fileLine + detailLine;
+        return QStringLiteral("자료 파일이 손상되었습니다.\r시스템점검 후 다시 작업하십시오.") + fileLine + detailLine;
     case Code::IoError:
         return QStringLiteral("파일을 읽거나 쓸 수 없습니다.\r디스크와 네트워크 연결을 확인하십시오.") + fileLine + detailLine;
     case Code::InvalidArgument:

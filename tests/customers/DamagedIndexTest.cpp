@@ -1,0 +1,229 @@
+// An index copied in from another data folder (the same tags over other rows), as a user's copy
+// of a folder leaves it: every window that meets it says so, naming the index file and
+// 시스템점검, and shows no blank rows; the transaction ledger's balance run (F7) reports the
+// failure instead of ending as done. One table over the windows.
+#include "CustomerTables.h"
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+#include "customers/ledgers/uCorpRep.h"
+#include "customers/ledgers/uPriRep.h"
+#include "customers/persons/uPriMain.h"
+#include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/uDQLstMain.h"
+
+#include "Dataset.h"
+#include "DatasetTableModel.h"
+#include "uLibDQ.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dq::xbase::Dataset;
+
+const QString kCode = QStringLiteral("        15");
+
+// n customers (persons or companies) through the table's opener, which builds the index;
+// first: the number of the first, names after prefix.
+void addCustomers(const QString &folder, bool (*open)(const QString &, Dataset &, bool, bool), int first, int n,
+                  const QString &prefix)
+{
+    Dataset t;
+    ASSERT_TRUE(open(folder, t, false, false)) << t.errorText().toStdString();
+    for (int i = first; i < first + n; ++i)
+        dqtest::appendRow(t, {{"DQM05", QString::number(i).rightJustified(10, ' ')},
+                              {"DQM01", prefix + QString::number(i)},
+                              {"DQM39", QString::number(i % 4)}});
+}
+
+// n lines of the ledger of customer kCode, dated in year.
+void addLines(const QString &folder, int year, int n)
+{
+    Dataset t;
+    ASSERT_TRUE(DQLstLogic::open(folder, t, kCode, "M"));
+    for (int i = 1; i <= n; ++i) {
+        DQLstLogic::Line l;
+        l.date = QStringLiteral("%1.%2.%3").arg(year).arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'));
+        l.content = QStringLiteral("상품%1").arg(i);
+        l.amount = 1000 * i;
+        QString error;
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, "M", l, &error)) << error.toStdString();
+    }
+}
+
+void key(QWidget *window, Qt::Key k)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, k);
+    QApplication::processEvents();
+}
+
+struct WindowCase {
+    const char *name;
+    QStringList tables;
+    QString index; // the file copied in from the other folder
+    // The rows of this folder and of the other one (the index's origin).
+    std::function<void(const QString &folder, bool other)> fill;
+    std::function<std::unique_ptr<QWidget>()> make;
+    // The list the window shows; null for the record window.
+    std::function<QTableView *(QWidget *)> grid;
+};
+
+template <class Ledger> std::unique_ptr<QWidget> makeWindow() { return std::make_unique<Ledger>(); }
+
+const std::vector<WindowCase> &windowCases()
+{
+    static const std::vector<WindowCase> cases = {
+        {"PersonalLedger", {"DQM.DBF", "DQEVENT.DBF", "DQSYNC.DBF"}, "DQM.NSX",
+         [](const QString &f, bool other) { addCustomers(f, OpenTableDQM, other ? 101 : 1, 30, other ? "하나" : "가나"); },
+         makeWindow<TFormPriRep>, [](QWidget *w) -> QTableView * { return static_cast<TFormPriRep *>(w)->DBGrid1; }},
+        {"CompanyLedger", {"DQC.DBF", "DQEVENT.DBF"}, "DQC.NSX",
+         [](const QString &f, bool other) { addCustomers(f, OpenTableDQC, other ? 101 : 1, 30, other ? "하나상사" : "가나상사"); },
+         makeWindow<TFormCorpRep>, [](QWidget *w) -> QTableView * { return static_cast<TFormCorpRep *>(w)->DBGrid1; }},
+        {"TransactionLedger", {"DQLST.DBF"}, "DQLST.NSX",
+         [](const QString &f, bool other) { addLines(f, other ? 2024 : 2026, 30); },
+         [] {
+             auto w = std::make_unique<TFormDQLstMain>();
+             w->CustomerCode = kCode;
+             w->CustomerName = QStringLiteral("홍 길동");
+             w->CustomerKind = QStringLiteral("M");
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget *w) -> QTableView * { return static_cast<TFormDQLstMain *>(w)->DBGrid1; }},
+        {"PersonRecordWindow",
+         {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF", "DQCOM.DBF", "DQRASA.DBF",
+          "YQDOC.DBF", "DQREL.DBF", "DQLST.DBF"},
+         "DQM.NSX",
+         [](const QString &f, bool other) { addCustomers(f, OpenTableDQM, other ? 101 : 1, 30, other ? "하나" : "가나"); },
+         makeWindow<TFormPriMain>, nullptr},
+    };
+    return cases;
+}
+
+class DamagedIndexWindows : public ::testing::TestWithParam<size_t> {
+protected:
+    const WindowCase &c() const { return windowCases()[GetParam()]; }
+    void SetUp() override
+    {
+        dqtest::createTables(folder.path(), c().tables);
+        dqtest::createTables(other.path(), c().tables);
+        c().fill(folder.path(), false);
+        c().fill(other.path(), true);
+        // The other folder's index copied over this one's.
+        ASSERT_TRUE(QFile::remove(folder.file(c().index)));
+        ASSERT_TRUE(QFile::copy(other.file(c().index), folder.file(c().index)));
+        QFile::setPermissions(folder.file(c().index), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The messages so far that tell the damage: the index named, and the way out.
+    int damageMessages() const
+    {
+        int n = 0;
+        for (const QString &m : messages.messages)
+            n += m.contains(c().index, Qt::CaseInsensitive) && m.contains(QStringLiteral("시스템점검"));
+        return n;
+    }
+    std::string told() const { return messages.messages.join(" | ").toStdString(); }
+
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder; // the program's folder, made last
+    dqtest::MessageRecorder messages;
+};
+
+TEST_P(DamagedIndexWindows, TheDamageIsToldWithItsFileAndWayOutAndNoRowIsBlank)
+{
+    std::unique_ptr<QWidget> w = c().make();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+
+    if (QTableView *grid = c().grid ? c().grid(w.get()) : nullptr) {
+        // Every row the list shows is a row of the table, read: none blank.
+        QAbstractItemModel *rows = grid->model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u);
+        }
+        QApplication::processEvents();
+        EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
+        EXPECT_EQ(damageMessages(), 1) << told();
+        // Coming back reads the rows again: the same damage is not told again.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(damageMessages(), 1) << told();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u) << r;
+    } else {
+        // The record window: walking the customers with ◀ and ▶ meets the damage and tells it.
+        auto *record = static_cast<TFormPriMain *>(w.get());
+        for (int i = 0; i < 32 && damageMessages() == 0; ++i)
+            record->NavPrior->click();
+        for (int i = 0; i < 32 && damageMessages() == 0; ++i)
+            record->NavNext->click();
+        EXPECT_GE(damageMessages(), 1) << told();
+    }
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DamagedIndexWindows, ::testing::Range<size_t>(0, 4),
+                         [](const ::testing::TestParamInfo<size_t> &info) { return std::string(windowCases()[info.param].name); });
+
+// F7 over a ledger whose lines cannot be walked reports the failure, naming the index.
+TEST(DamagedIndexBalance, TheBalanceRunReportsThatItCouldNotWalkTheLines)
+{
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), {"DQLST.DBF"});
+    dqtest::createTables(other.path(), {"DQLST.DBF"});
+    addLines(folder.path(), 2026, 30);
+    addLines(other.path(), 2024, 30);
+    ASSERT_TRUE(QFile::remove(folder.file("DQLST.NSX")));
+    ASSERT_TRUE(QFile::copy(other.file("DQLST.NSX"), folder.file("DQLST.NSX")));
+    QFile::setPermissions(folder.file("DQLST.NSX"), QFile::ReadOwner | QFile::WriteOwner);
+
+    // The rule itself: the opening, which finishes balances a cut save left, and the run.
+    {
+        Dataset t;
+        QString error;
+        EXPECT_FALSE(DQLstLogic::open(folder.path(), t, kCode, "M", &error));
+        EXPECT_TRUE(error.contains("DQLST.NSX", Qt::CaseInsensitive)) << error.toStdString();
+        ASSERT_TRUE(t.isOpen());
+        error.clear();
+        EXPECT_FALSE(DQLstLogic::recalcBalance(t, 0, &error));
+        EXPECT_TRUE(error.contains("DQLST.NSX", Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("시스템점검"))) << error.toStdString();
+    }
+    // F7 in the window, the focus in the list.
+    TFormDQLstMain w;
+    w.CustomerCode = kCode;
+    w.CustomerKind = QStringLiteral("M");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QApplication::processEvents();
+    w.DBGrid1->setFocus();
+    const qsizetype before = messages.messages.size();
+    key(&w, Qt::Key_F7);
+    ASSERT_GT(messages.messages.size(), before) << "F7 ended without a word";
+    EXPECT_TRUE(messages.messages.last().contains("DQLST.NSX", Qt::CaseInsensitive)) << messages.messages.last().toStdString();
+    w.close();
+}
+
+} // namespace
