@@ -535,10 +535,9 @@ void TFormDQCallerMain::showCall(const QString &mode, const CallAnnouncement &ca
     pane->setPlainText(QString(call.paneText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (mode != QLatin1String("C") || !call.live())
         return;
-    if (s.restoreOnCall) {
-        showNormal();
-        raise();
-    }
+    // Up for the call, but the keyboard stays where the user types, and that window stays seen.
+    if (s.restoreOnCall)
+        dq::showWithoutKeyboard(this);
     if (s.alternateColour) {
         red_ = !red_;
         pane->setStyleSheet(red_ ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
