@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-nanum fonts-nanum-coding fonts-liberation tango-icon-theme qt6-translations-l10n
   python3 python3-pyftpdlib python3-openssl openssl python3-aiosmtpd zip unzip poppler-utils
-  libcups2-dev
+  libcups2-dev libxcb1-dev
   xvfb openbox x11-utils xdotool
 )
 

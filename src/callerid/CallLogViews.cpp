@@ -1,6 +1,7 @@
 #include "CallLogViews.h"
 
 #include "DatasetTableModel.h"
+#include "foundation/RightCheck.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -220,6 +221,11 @@ QString CallLogViews::deleteQuestion(Dataset &t, uint32_t recNo)
 
 bool CallLogViews::deleteRow(Dataset &t, uint32_t recNo, QString *error)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Delete); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (!t.go(recNo)) {
         if (error)
             *error = QStringLiteral("삭제할 수신내역을 찾을 수 없습니다.");
@@ -242,6 +248,11 @@ bool CallLogViews::deleteRow(Dataset &t, uint32_t recNo, QString *error)
 
 bool CallLogViews::relookupRow(Dataset &t, uint32_t recNo, const Lookup &lookup, QString *error)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Edit); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (!lookup || !t.go(recNo) || t.eof() || !t.field(QStringLiteral("CIDSERI")).trimmed().isEmpty())
         return false;
     const TCallerData d = lookup(t.field(QStringLiteral("CIDDATA")).trimmed());
@@ -328,6 +339,8 @@ QString CallLogViews::bulkQuestion(const Range &range, int count)
 CallLogViews::BulkResult CallLogViews::deleteRange(const QString &dataFolder, const QString &logMode, const Range &range)
 {
     BulkResult result;
+    if (result.error = dq::refusedWithout(dq::DataRight::Delete); !result.error.isEmpty())
+        return result;
     Dataset t;
     if (!openLog(dataFolder, logMode != QLatin1String("T"), t)) {
         result.error = openError(t);

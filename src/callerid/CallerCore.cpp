@@ -1,5 +1,6 @@
 #include "CallerCore.h"
 
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 
 #include "uLibDQ.h"
@@ -295,6 +296,10 @@ QString CallerCore::deleteQuestion(uint32_t recNo)
 
 bool CallerCore::deleteRow(uint32_t recNo)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Delete); !refusal.isEmpty()) {
+        error_ = refusal;
+        return false;
+    }
     if (!log_.go(recNo))
         return false;
     if (!log_.lockRecord()) {
@@ -345,6 +350,10 @@ QList<CallRow> CallerCore::readAllLogs(const QString &dataFolder)
 
 bool CallerCore::relookup(uint32_t recNo, CallRow *row)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Edit); !refusal.isEmpty()) {
+        error_ = refusal;
+        return false;
+    }
     if (!log_.go(recNo) || !log_.field(QStringLiteral("CIDSERI")).trimmed().isEmpty())
         return false;
     const TCallerData d = lookup(log_.field(QStringLiteral("CIDDATA")));

@@ -1,6 +1,7 @@
 #include "CallerCustomers.h"
 
 #include "Dataset.h"
+#include "foundation/RightCheck.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -29,6 +30,9 @@ QString CallerCustomers::loadMemo(const QString &fileName)
 bool CallerCustomers::saveMemo(const QString &text, const QString &fileName)
 {
     if (fileName.isEmpty())
+        return false;
+    // The memo is the customer's: writing it is an edit of the customer.
+    if (dq::refusedAndTold(dq::DataRight::Edit))
         return false;
     if (!text.isEmpty())
         return xMemoSaveText(text, fileName);

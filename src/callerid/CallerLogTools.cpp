@@ -1,5 +1,6 @@
 #include "CallerLogTools.h"
 
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 
 #include "Dataset.h"
@@ -15,6 +16,11 @@ const QString kLockRefused = QStringLiteral("다른 PC에서 이 수신내역을
 uint32_t CallerLogTools::copyRow(Dataset &log, const CallRow &s, const QString &serial, const QString &dateTime,
                                  QString *error)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Add); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return 0;
+    }
     const QString when = dateTime.isEmpty() ? s.dateTime : dateTime;
     log.setOrder(0);
     const bool ok = log.appendBlank() && log.setField(QStringLiteral("CIDDATE"), when.left(10))
@@ -35,6 +41,11 @@ uint32_t CallerLogTools::copyRow(Dataset &log, const CallRow &s, const QString &
 
 int CallerLogTools::renumberRepeatedSerials(Dataset &log, QString *error)
 {
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Edit); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return 0;
+    }
     if (!log.setOrder(QStringLiteral("CIDDATE")))
         return 0;
     QString last = QStringLiteral("1");

@@ -9,6 +9,7 @@
 #include "customers/companies/CompanyTable.h"
 #include "customers/persons/PersonTable.h"
 #include "xModule.h"
+#include "WindowRule.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -70,23 +71,12 @@ CallerPopupWindows::~CallerPopupWindows()
     delete yn_;
 }
 
-namespace {
-// Shows a popup of a call above everything. While the user works in another window of this
-// program, the popup comes up without taking the keyboard from it: what is typed and clicked
-// there goes on reaching it.
-void showWithoutTakingTheKeyboard(QWidget *popup)
-{
-    QWidget *active = QApplication::activeWindow();
-    popup->setAttribute(Qt::WA_ShowWithoutActivating, active && active != popup);
-    if (!popup->isVisible())
-        popup->show();
-    popup->raise();
-}
-} // namespace
-
 void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
 {
-    showWithoutTakingTheKeyboard(big_);
+    // Above everything, but while the user works in another window (of this program or another)
+    // the popup comes up without taking the keyboard and without covering that window: what is
+    // typed and clicked there goes on reaching it, and is seen.
+    dq::showWithoutKeyboard(big_);
     big_->MemoFirstLine = call.memoFirstLine;
     big_->CallerPhone = call.phone;
     big_->CallerAddress = call.address;
@@ -106,7 +96,7 @@ void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
     yn_->CallLine = call.line;
     yn_->CallSerial = call.serial;
     yn_->Callbacks = callbacks;
-    showWithoutTakingTheKeyboard(yn_);
+    dq::showWithoutKeyboard(yn_);
 }
 
 bool CallerPopupWindows::workWindowOpen()

@@ -6,6 +6,7 @@
 #include "ExcelTypes.h"
 #include "ListGrid.h"
 #include "XlsxWorkbookWriter.h"
+#include "foundation/RightCheck.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -179,6 +180,8 @@ void TFormDQCallerAll::BulkDelete()
 
 int TFormDQCallerAll::Relookup()
 {
+    if (dq::refusedAndTold(dq::DataRight::Edit))
+        return 0;
     if (!xMessageYN(QStringLiteral("고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r\n"
                                    "처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 진행하겠습니까 ?\r\n\r\n")))
         return 0;

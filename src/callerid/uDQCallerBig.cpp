@@ -10,6 +10,7 @@
 #include "uFontChange.h"
 #include "xModule.h"
 #include "WindowRule.h"
+#include "foundation/RightCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -343,6 +344,9 @@ void TFormDQCallerBig::setPictureEditing(bool on)
 
 void TFormDQCallerBig::startMemoEdit(bool addLine)
 {
+    // Without the right to change customers the memo is shown, not edited.
+    if (!xRightEdit())
+        return;
     if (addLine) {
         MemoCall->setPlainText(CallerBigLogic::memoEditStart(MemoCall->toPlainText(), MemoFirstLine));
         QTextCursor c = MemoCall->textCursor();
@@ -399,6 +403,9 @@ void TFormDQCallerBig::EditPicture()
 {
     if (editor_)
         return;
+    // The picture is the customer's: changing it is an edit of the customer.
+    if (dq::refusedAndTold(dq::DataRight::Edit))
+        return;
     if (choice_.path.isEmpty()) {
         xMessage(QStringLiteral("그림을 편집할 고객이 없습니다."));
         return;
@@ -452,7 +459,7 @@ void TFormDQCallerBig::EditPicture()
 
 bool TFormDQCallerBig::SavePicture()
 {
-    if (!pictureEditing() || picture_.isNull() || choice_.path.isEmpty())
+    if (!pictureEditing() || picture_.isNull() || choice_.path.isEmpty() || dq::refusedAndTold(dq::DataRight::Edit))
         return false;
     QDir(dataFolder_).mkpath(QStringLiteral("IMAGE"));
     QString error;

@@ -2,6 +2,7 @@
 
 #include "CallLogViews.h"
 
+#include "foundation/RightCheck.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ bool TFormDQCallerComp::eventFilter(QObject *watched, QEvent *event)
 
 void TFormDQCallerComp::Confirm()
 {
+    if (dq::refusedAndTold(dq::DataRight::Delete))
+        return;
     const CallLogViews::Range range{dateText(xEditFrom), dateText(xEditTo)};
     const QString problem = CallLogViews::checkRange(range);
     if (!problem.isEmpty()) {

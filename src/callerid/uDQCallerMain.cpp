@@ -4,6 +4,7 @@
 #include "CallerPopupWindows.h"
 #include "ListGrid.h"
 #include "WindowRule.h"
+#include "foundation/RightCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,7 +262,7 @@ void TFormDQCallerMain::buildMenu()
         {"&6. 자료삭제 - 현재 위치의 자료를 삭제합니다", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { deleteSelected(); }},
         {"&7. 일괄삭제 - 기간을 지정하여 일괄삭제합니다", {},
          [this] {
-             if (!tools_.bulkDelete || !xRightDelete())
+             if (!tools_.bulkDelete || dq::refusedAndTold(dq::DataRight::Delete))
                  return;
              PollPause pause(poll_);
              tools_.bulkDelete(this);
@@ -534,10 +535,9 @@ void TFormDQCallerMain::showCall(const QString &mode, const CallAnnouncement &ca
     pane->setPlainText(QString(call.paneText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (mode != QLatin1String("C") || !call.live())
         return;
-    if (s.restoreOnCall) {
-        showNormal();
-        raise();
-    }
+    // Up for the call, but the keyboard stays where the user types, and that window stays seen.
+    if (s.restoreOnCall)
+        dq::showWithoutKeyboard(this);
     if (s.alternateColour) {
         red_ = !red_;
         pane->setStyleSheet(red_ ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
@@ -648,6 +648,8 @@ void TFormDQCallerMain::copySelected()
         ? core_->clock().toString(QStringLiteral("yyyy.MM.dd HH:mm"))
         : QString();
     QString error;
+    if (dq::refusedAndTold(dq::DataRight::Add))
+        return;
     const uint32_t rec = CallerLogTools::copyRow(core_->log(), r, serial, when, &error);
     if (rec == 0) {
         xMessage(error);
@@ -686,6 +688,8 @@ void TFormDQCallerMain::exportExcel()
 
 void TFormDQCallerMain::checkSerials()
 {
+    if (dq::refusedAndTold(dq::DataRight::Edit))
+        return;
     if (!core_->log().isOpen()
         || !xMessageYN(QStringLiteral("업그레이드 작업후에 CID일련번호가 중복된 경우 이 작업을 하시면 해결됩니다\r\r"
                                       "확실히 진행하시겠습니까 ? ")))
@@ -729,7 +733,7 @@ void TFormDQCallerMain::paneLines(const QStringList &lines)
 void TFormDQCallerMain::deleteSelected()
 {
     const CallRow r = selectedRow();
-    if (r.recNo == 0 || !xRightDelete())
+    if (r.recNo == 0 || dq::refusedAndTold(dq::DataRight::Delete))
         return;
     PollPause pause(poll_);
     if (xMessageYN(core_->deleteQuestion(r.recNo)) && !core_->deleteRow(r.recNo))
@@ -740,10 +744,11 @@ void TFormDQCallerMain::deleteSelected()
 void TFormDQCallerMain::relookupFromCurrent()
 {
     const int from = grid_->currentRow();
-    if (from < 0
-        || !xMessageYN(QStringLiteral("고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 "
-                                      "확인합니다\r\n처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 "
-                                      "진행하겠습니까 ?\r\n\r\n")))
+    if (from < 0 || dq::refusedAndTold(dq::DataRight::Edit))
+        return;
+    if (!xMessageYN(QStringLiteral("고객정보 재확인\r\n\r\n등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 "
+                                   "확인합니다\r\n처음부터가 아닌 현재위치부터 마지막위치까지 처리됩니다\r\n확실히 "
+                                   "진행하겠습니까 ?\r\n\r\n")))
         return;
     PollPause pause(poll_);
     busy_ = true;
@@ -794,7 +799,8 @@ void TFormDQCallerMain::rowChanged()
     QTextCursor cursor = memo_->textCursor();
     cursor.setPosition(caret);
     memo_->setTextCursor(cursor);
-    memo_->setReadOnly(false);
+    // Without the right to change customers the memo is shown, not edited.
+    memo_->setReadOnly(!xRightEdit());
     if (isVisible())
         memo_->setFocus();
 }

@@ -92,11 +92,11 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
         all->OnLookupCaller = [this](const QString &phone) { return lookupCaller(phone); };
         all->show();
     };
+    // The statistics are shown modally, over the engine window and with the keyboard; the
+    // engine's poll waits until they close.
     tools.statistics = [this](QWidget *parent) {
-        auto *sum = new TFormDQCallerSum(dataFolder_, parent);
-        sum->setAttribute(Qt::WA_DeleteOnClose);
-        sum->setWindowFlag(Qt::Window);
-        sum->show();
+        TFormDQCallerSum sum(dataFolder_, parent);
+        sum.exec();
     };
     tools.bulkDelete = [this](QWidget *parent) {
         TFormDQCallerComp comp(dataFolder_, QStringLiteral("T"), parent);

@@ -1,6 +1,7 @@
 #include "ECashEntry.h"
 
 #include "Dataset.h"
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 #include "xModule.h"
 
@@ -103,6 +104,11 @@ ECashEntryValues ECashEntry::load(Dataset &t)
 ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool isNew, QString *error,
                                     const dq::RowAsRead &asRead)
 {
+    if (const QString refusal = dq::refusedWithout(isNew ? dq::DataRight::Add : dq::DataRight::Edit); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return Result::Failed;
+    }
     const QString number = v.number.trimmed();
     if (number.isEmpty())
         return Result::BlankNumber;

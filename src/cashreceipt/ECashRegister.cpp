@@ -3,6 +3,7 @@
 #include "Condition.h"
 #include "Dataset.h"
 #include "ECashEntry.h"
+#include "foundation/RightCheck.h"
 #include "xModule.h"
 
 using dq::xbase::Dataset;
@@ -78,6 +79,8 @@ QString ECashRegister::deleteCurrent(Dataset &t, const std::function<bool(const 
         *deleted = false;
     if (!t.isOpen() || t.recNo() == 0 || t.eof())
         return QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.");
+    if (const QString refusal = dq::refusedWithout(dq::DataRight::Delete); !refusal.isEmpty())
+        return refusal;
     if (!ask(deleteQuestion()))
         return QString();
     if (ECashEntry::isApproved(t.field(QStringLiteral("DQEC10")))

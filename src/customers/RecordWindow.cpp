@@ -2,6 +2,7 @@
 // points other windows call. The entry aids are in RecordWindowEntry.cpp.
 #include "customers/RecordWindow.h"
 
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 
 #include "DataFolderState.h"
@@ -685,7 +686,7 @@ void TRecordWindow::jumpToMemo()
 
 void TRecordWindow::newRecord()
 {
-    if (!table_->isOpen() || !writable_)
+    if (!table_->isOpen() || !writable_ || dq::refusedAndTold(dq::DataRight::Add))
         return;
     CallSerial.clear(); // a call shown before belongs to that customer, not to the new one
     EnterEditMode(PersonMode::Insert);
@@ -713,6 +714,8 @@ void TRecordWindow::refreshMemo()
 void TRecordWindow::editRecord()
 {
     if (!table_->isOpen() || !writable_ || table_->recNo() == 0 || (design_.deletedIsNoRow && table_->isDeleted()))
+        return;
+    if (dq::refusedAndTold(dq::DataRight::Edit))
         return;
     // The edit starts from the customer as stored now: another PC may have saved or deleted
     // it since it was shown, and the save compares with what the edit began from.
@@ -765,9 +768,13 @@ bool TRecordWindow::SaveCustomer()
     for (TxEdit *field : findChildren<TxEdit *>())
         if (!field->CheckDate())
             return false;
+    const PersonMode m = mode();
+    // Asked again here, where the customer is written: the entry may have been started
+    // before the user changed, and the keys reach the save without the buttons.
+    if (dq::refusedAndTold(m == PersonMode::Insert ? dq::DataRight::Add : dq::DataRight::Edit))
+        return false;
     if (!readyToSave())
         return false;
-    const PersonMode m = mode();
     recordwindow::SaveSteps steps = saveSteps(m);
     TxEdit *codeEdit = edit("DQM05");
     steps.needsCheck = [codeEdit, check = steps.needsCheck] {
@@ -819,7 +826,7 @@ void TRecordWindow::deleteRecord()
         xMessage(kRecordNothingToDelete);
         return;
     }
-    if (!xMessageYN(design_.deleteQuestion))
+    if (dq::refusedAndTold(dq::DataRight::Delete) || !xMessageYN(design_.deleteQuestion))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool removed = removeRow();
@@ -881,10 +888,7 @@ void TRecordWindow::NewFromCaller(const QString &phone, const QString &callSeria
         if (mode() != PersonMode::View)
             return;
     }
-    if (!design_.noAddRightText.isEmpty() && !xRightAdd()) {
-        xMessage(design_.noAddRightText);
-        return;
-    }
+    // Every kind asks for the add right before the entry starts (newRecord tells).
     newRecord();
     if (mode() != PersonMode::Insert)
         return; // nothing to enter into (no table, or a read-only folder)

@@ -112,7 +112,6 @@ struct RecordDesign {
     bool workBlockRule = false;  // the work block keeps a blank line 1 (roadBoxClicked)
     QStringList callerColumns;   // where a caller's number is looked for, in this order
     QString landlineColumn;      // a new customer's landline from a call
-    QString noAddRightText;      // told when a call's customer may not be added; empty: not checked
     QString callerFocus;         // the caret after a call's new customer; empty: on the number
     std::function<bool(QWidget *, dq::xbase::Dataset &, const QString &, int &)> (*duplicateList)() = nullptr;
 };

@@ -15,6 +15,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#if DQ_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
 namespace dq {
 
 namespace {
@@ -24,6 +32,123 @@ const char *const kLifted = "dqLiftedOnTop";
 const char *const kFramePlace = "dqFramePlace";
 const char *const kFrameTries = "dqFrameTries";
 const char *const kFitDue = "dqFitDue";
+const char *const kResting = "dqRestingBelow";
+const char *const kRestBelow = "dqRestBelowWindow";
+
+// ---- The X desk: which window has the keyboard, and stacking next to it -------------------
+
+#if DQ_HAVE_XCB
+xcb_connection_t *xConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t xRoot(xcb_connection_t *c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem ? it.data->root : XCB_WINDOW_NONE;
+}
+
+xcb_atom_t xAtom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return atom;
+}
+#endif
+
+// The window of another program that has the keyboard, as the window manager announces it
+// (_NET_ACTIVE_WINDOW); 0 when none is known, or when the keyboard is in one of ours.
+quint64 foreignActiveWindow()
+{
+#if DQ_HAVE_XCB
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return 0;
+    const xcb_atom_t active = xAtom(c, "_NET_ACTIVE_WINDOW");
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, xRoot(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    quint64 id = 0;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        id = *static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+    std::free(r);
+    if (id == 0)
+        return 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && w->windowHandle()->winId() == WId(id))
+            return 0;
+    return id;
+#else
+    return 0;
+#endif
+}
+
+// The frame (title bar and borders included) of another program's window on the screen; null
+// when it cannot be read.
+QRect foreignFrame(quint64 id)
+{
+#if DQ_HAVE_XCB
+    xcb_connection_t *c = xConnection();
+    if (!c || !id)
+        return {};
+    const xcb_window_t w = xcb_window_t(id);
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t *t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, xRoot(c), 0, 0), nullptr);
+    const xcb_atom_t extents = xAtom(c, "_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t *e = xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QRect frame;
+    if (g && t) {
+        frame = QRect(t->dst_x, t->dst_y, g->width, g->height);
+        if (e && e->format == 32 && xcb_get_property_value_length(e) >= 16) {
+            const auto *m = static_cast<const uint32_t *>(xcb_get_property_value(e)); // left, right, top, bottom
+            frame.adjust(-int(m[0]), -int(m[2]), int(m[1]), int(m[3]));
+        }
+    }
+    std::free(g);
+    std::free(t);
+    std::free(e);
+    return frame;
+#else
+    Q_UNUSED(id);
+    return {};
+#endif
+}
+
+// Asks the window manager to restack w (_NET_RESTACK_WINDOW) as a pager does: below sibling, or
+// above every window of its layer when sibling is none and above is set. A window manager that
+// takes no sibling (openbox) lowers w under every window of its layer instead; either way
+// sibling stays above it. Unlike a window's own request, the window manager does not weigh it.
+void restack(const QWidget *w, quint64 sibling, bool above)
+{
+#if DQ_HAVE_XCB
+    xcb_connection_t *c = xConnection();
+    if (!c || (!sibling && !above) || !w->windowHandle())
+        return;
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(w->windowHandle()->winId());
+    e.type = xAtom(c, "_NET_RESTACK_WINDOW");
+    e.data.data32[0] = 2; // a direct request, as a pager's
+    e.data.data32[1] = uint32_t(sibling);
+    e.data.data32[2] = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+    xcb_send_event(c, 0, xRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+#else
+    Q_UNUSED(w);
+    Q_UNUSED(sibling);
+    Q_UNUSED(above);
+#endif
+}
+
+void restackBelow(const QWidget *w, quint64 sibling) { restack(w, sibling, false); }
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
@@ -72,6 +197,8 @@ public:
         if (!rule && QCoreApplication::instance()) {
             rule = new Rule(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(rule);
+            if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                connect(gui, &QGuiApplication::applicationStateChanged, rule, &Rule::applicationState);
         }
         return rule;
     }
@@ -138,6 +265,83 @@ public:
             }
     }
 
+    // The window that has the keyboard stays above a stay-on-top window that came up without
+    // taking it: lifted into that layer (until it is hidden) and raised.
+    void keepAbove(QWidget *w)
+    {
+        if (!w->windowHandle())
+            return;
+        // A window manager may not take the raise a window asks for itself (openbox leaves a
+        // dialog with its owner); it puts a window that joins a layer on top of that layer.
+        if (staysOnTop(w))
+            w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+        if (!hasOwnOnTopHint(w))
+            w->setProperty(kLifted, true);
+        w->raise();
+    }
+
+    // While another program has the keyboard, the windows of ours that stay on top rest below
+    // the window that has it, so that nothing of ours covers what the user works in there (a
+    // modal dialog would look frozen, typing would go on blind). They take their layer back when
+    // the program gets the keyboard again.
+    void applicationState(Qt::ApplicationState state)
+    {
+        if (state == Qt::ApplicationActive) {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                wake(t);
+            return;
+        }
+        // The window manager names the window it gave the keyboard just after ours lost it.
+        QTimer::singleShot(80, this, [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+                return;
+            const quint64 other = foreignActiveWindow();
+            if (!other)
+                return;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && isManaged(t) && (staysOnTop(t) || t->property(kResting).toBool()))
+                    rest(t, other);
+        });
+    }
+
+    // Out of the stay-on-top layer, directly below other (none: where the layer change leaves it).
+    void rest(QWidget *t, quint64 other)
+    {
+        if (!t->windowHandle())
+            return;
+        if (!t->property(kResting).toBool()) {
+            t->setProperty(kResting, true);
+            t->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+        }
+        restackBelow(t, other);
+    }
+
+    void wake(QWidget *t)
+    {
+        if (!t->property(kResting).toBool())
+            return;
+        t->setProperty(kResting, QVariant());
+        if (t->windowHandle())
+            t->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, hasOwnOnTopHint(t) || t->property(kLifted).toBool());
+    }
+
+    // A stay-on-top window about to be shown while another program has the keyboard is mapped
+    // resting, and put below that program's window once it is on the screen.
+    void restIfAnotherHasTheKeyboard(QWidget *w)
+    {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive || !staysOnTop(w))
+            return;
+        const quint64 other = foreignActiveWindow();
+        if (!other)
+            return;
+        rest(w, 0);
+        restBelowOnceShown(w, other);
+    }
+
+    // The window manager takes a stacking request only for a window it has on the screen.
+    static void restBelowOnceShown(QWidget *w, quint64 other) { w->setProperty(kRestBelow, other); }
+
     void unlift(QWidget *w)
     {
         if (!w->property(kLifted).toBool())
@@ -165,6 +369,19 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        // A window put on the screen: a stacking request that waited for it is made now.
+        if (e->type() == QEvent::Expose && o->isWindowType()) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->windowHandle() != o)
+                    continue;
+                if (const QVariant below = w->property(kRestBelow); below.isValid()) {
+                    w->setProperty(kRestBelow, QVariant());
+                    if (w->property(kResting).toBool())
+                        restackBelow(w, below.toULongLong());
+                }
+            }
+            return false;
+        }
         if (!o->isWidgetType())
             return false;
         switch (e->type()) {
@@ -238,6 +455,7 @@ private:
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, true);
+        restIfAnotherHasTheKeyboard(w);
         QWidget *from = opened_.value(w).caller;
         if (!from) {
             from = caller(w);
@@ -351,6 +569,7 @@ private:
         w->setProperty(kFitDue, QVariant());
         w->setProperty(kFramePlace, QVariant());
         w->setProperty(kFrameTries, QVariant());
+        wake(w);
         unlift(w);
         const auto it = opened_.find(w);
         if (it == opened_.end())
@@ -476,6 +695,76 @@ void showFromCaller(QWidget *window, QWidget *caller)
         rule->remember(window, caller);
     window->raise();
     window->activateWindow();
+}
+
+QRect placeBeside(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &available)
+{
+    if (!outer.intersects(keep))
+        return outer;
+    const QRect bands[] = {
+        QRect(available.topLeft(), QPoint(keep.left() - 1, available.bottom())),   // left of it
+        QRect(QPoint(keep.right() + 1, available.top()), available.bottomRight()), // right of it
+        QRect(available.topLeft(), QPoint(available.right(), keep.top() - 1)),     // above it
+        QRect(QPoint(available.left(), keep.bottom() + 1), available.bottomRight()), // below it
+    };
+    QRect best;
+    qint64 bestArea = -1;
+    for (QRect band : bands) {
+        band = band.intersected(available);
+        if (band.width() < minimum.width() || band.height() < minimum.height())
+            continue;
+        const QRect placed = xFitOnScreen(outer, minimum, band);
+        const qint64 area = qint64(placed.width()) * placed.height();
+        if (band.contains(placed) && area > bestArea) {
+            best = placed;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void showWithoutKeyboard(QWidget *window)
+{
+    if (!window)
+        return;
+    window = window->window();
+    Rule *rule = Rule::instance();
+    QWidget *active = QApplication::activeWindow();
+    const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, (active && active != window) || other);
+    // Out of the stay-on-top layer before it is mapped while another program has the keyboard.
+    if (other && rule)
+        rule->rest(window, 0);
+    if (window->isMinimized())
+        window->showNormal();
+    else if (!window->isVisible())
+        window->show();
+    if (other) {
+        // Seen beside that program's window, above the others, shrunk to the room there is;
+        // where there is no room, below that window.
+        const QRect keep = foreignFrame(other);
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QMargins m = rule && !rule->frame.isNull() ? rule->frame : QMargins(4, 30, 4, 4);
+        const QSize least = (window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(QSize(1, 1))).grownBy(m);
+        const QRect outer(framePlace(window), window->size().grownBy(m));
+        const QRect placed = keep.isNull() || !screen ? outer : placeBeside(outer, least, keep, screen->availableGeometry());
+        if (placed.isNull()) {
+            if (window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
+                restackBelow(window, other);
+            else
+                Rule::restBelowOnceShown(window, other);
+            return;
+        }
+        if (placed != outer) {
+            window->resize(placed.size().shrunkBy(m));
+            placeFrameAt(window, placed.topLeft());
+        }
+        window->raise();
+        return;
+    }
+    window->raise();
+    if (rule && active && active != window && active->isVisible())
+        rule->keepAbove(active);
 }
 
 Qt::WindowFlags stayOnTop(Qt::WindowFlags flags) { return flags | Qt::WindowStaysOnTopHint; }

@@ -80,12 +80,44 @@ bool above(const QWidget *upper, const QWidget *lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
+quint64 windowTitled(const QString &text)
+{
+    // The managed windows from the top down, by their UTF-8 title (_NET_WM_NAME).
+    const QList<quint64> order = stacking();
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if (run("xprop", {"-id", QString::number(*it), "_NET_WM_NAME"}).contains(text))
+            return *it;
+    return 0;
+}
+
+bool above(quint64 upper, quint64 lower)
+{
+    const QList<quint64> s = stacking();
+    const qsizetype u = s.indexOf(upper), l = s.indexOf(lower);
+    return u >= 0 && l >= 0 && u > l;
+}
+
+bool covers(quint64 upper, quint64 lower)
+{
+    if (!above(upper, lower))
+        return false;
+    const std::optional<QRect> u = frame(upper), l = frame(lower);
+    return !u || !l || u->intersects(*l);
+}
+
 std::optional<QRect> frame(const QWidget *window)
 {
-    const QString id = QString::number(xid(window));
+    if (!window || !window->isVisible())
+        return std::nullopt;
+    return frame(xid(window));
+}
+
+std::optional<QRect> frame(quint64 window)
+{
+    const QString id = QString::number(window);
     static const QRegularExpression extents(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
     const QRegularExpressionMatch e = extents.match(run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}));
-    if (!e.hasMatch() || !window->isVisible())
+    if (!e.hasMatch())
         return std::nullopt;
     static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")),
         y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")), w(QStringLiteral("Width:\\s*(\\d+)")),

@@ -35,6 +35,14 @@ std::optional<QRect> frame(const QWidget *window);
 // The X window of a top-level widget.
 quint64 xid(const QWidget *window);
 
+// Windows of any program, by their X window: the uppermost whose title holds text (0 when
+// none), and whether upper is stacked above lower.
+quint64 windowTitled(const QString &text);
+bool above(quint64 upper, quint64 lower);
+std::optional<QRect> frame(quint64 window);
+// Whether upper is stacked above lower and their frames meet (what of lower it hides).
+bool covers(quint64 upper, quint64 lower);
+
 // The visible top-level window of a class (or whose type name holds className), the newest
 // first; null when none.
 QWidget *shown(const char *className);

@@ -4,6 +4,8 @@
 // their whole frame, title bar included, within the screen.
 #include "DqrunOnX.h"
 
+#include "CallerLine.h"
+
 #include "CallerWindows.h"
 #include "CashReceiptInstall.h"
 #include "ComPortMap.h"
@@ -28,11 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <memory>
 
 using xdesk::waitUntil;
@@ -40,30 +37,6 @@ using xdesk::waitUntil;
 namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
-
-// The caller-ID device: a pseudo terminal the program opens as its COM1.
-struct Line {
-    int fd = posix_openpt(O_RDWR | O_NOCTTY);
-    Line() { grantpt(fd), unlockpt(fd); }
-    ~Line() { ::close(fd); }
-    QString device() const { return QString::fromLocal8Bit(ptsname(fd)); }
-    void write(const QByteArray &b) { ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size()); }
-    // Waits until the program has said what it says when it opens the device.
-    bool heard(int size)
-    {
-        QByteArray got;
-        return waitUntil([&] {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-                char buf[256];
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n > 0)
-                    got.append(buf, n);
-            }
-            return got.size() >= size;
-        }, 10000);
-    }
-};
 
 class CallerOnX : public ::testing::Test {
 protected:
@@ -113,7 +86,7 @@ protected:
     QTimer unexpected_;
     dqtest::TempProgramFolder tmp_;
     QString data_;
-    Line line_;
+    CallerLine line_;
     std::unique_ptr<TFormMainDQCaller> bar_;
 };
 
@@ -212,6 +185,54 @@ TEST_F(CallerOnX, AClosedSearchWindowLeavesNothingPaintedOverTheCallersRecordWin
     const bool ok = steps.run();
     xdesk::screenshot("caller-person-search-closed");
     EXPECT_TRUE(ok) << stale * 100 << "% of the record window's pixels differ on the screen";
+}
+
+// The call statistics from the caller-ID window's pop-up menu, opened as a user opens them (a
+// right click on the log, then the item's key or a click on it): the window has the keyboard
+// and is seen over the caller-ID window, and its Esc closes it and gives the keyboard back to
+// the caller-ID window.
+TEST_F(CallerOnX, TheCallStatisticsHaveTheKeyboardAndEscClosesThem)
+{
+    struct Way {
+        const char *key;    // the item's key in the menu; none: a click on the item
+        const char *window; // the class of the window it opens
+    };
+    const Way ways[] = {{"5", "TFormDQCallerSum"}, {nullptr, "TFormDQCallerSum"}};
+    TFormDQCallerMain *engine = bar_->engine();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.key ? way.key : "click");
+        QWidget *w = nullptr;
+        xdesk::Steps steps;
+        steps.then("right click on the call's row", [] { return true; }, [&] {
+                 QTableWidget *grid = engine->grid();
+                 xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center(), 3);
+             })
+            .then("menu shown", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                  [&] {
+                      if (way.key) {
+                          xdesk::keys({QString::fromLatin1(way.key)});
+                          return;
+                      }
+                      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                      xdesk::click(menu, menu->actionGeometry(engine->menuItems()[4]).center());
+                  })
+            .then("the window has the keyboard, over the caller-ID window",
+                  [&] {
+                      w = xdesk::shown(way.window);
+                      return keyboardIn(w) && xdesk::above(w, engine);
+                  },
+                  [] { xdesk::keys({"Escape"}); })
+            .then("Esc closed it, the caller-ID window has the keyboard", [&] {
+                return !xdesk::shown(way.window) && keyboardIn(engine);
+            });
+        const bool ok = steps.run();
+        if (!ok) {
+            xdesk::screenshot(QStringLiteral("caller-statistics-") + QString::fromLatin1(way.key ? way.key : "click"));
+            if (QWidget *left = xdesk::shown(way.window))
+                left->close();
+        }
+        EXPECT_TRUE(ok);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The caller-ID popup under a window manager: calls arriving one after the other while the
-// user types into a dialog of the caller program show the popup on top without taking the
-// keyboard; every digit typed lands in the dialog's box.
+// user types into a dialog of the caller program show the popup over the other windows without
+// taking the keyboard and without covering the dialog: every digit typed lands in the dialog's
+// box, and the dialog is seen over the popup.
 #include "XDesk.h"
 
 #include "CallerPopupWindows.h"
@@ -53,7 +54,8 @@ TEST(CallerPopupOnX, CallsWhileTheUserTypesInADialogLeaveTheKeyboardThere)
         typed += "12";
         EXPECT_TRUE(waitUntil([&] { return box->text() == typed; })) << box->text().toStdString();
         EXPECT_TRUE(keyboardIn(&dialog));
-        EXPECT_TRUE(xdesk::above(popups.big(), &dialog)) << "the popup stays on top";
+        EXPECT_TRUE(waitUntil([&] { return xdesk::above(&dialog, popups.big()); })) << "the dialog stays seen over the popup";
+        EXPECT_TRUE(xdesk::above(popups.big(), &bar)) << "the popup is over the other windows";
     }
     xdesk::screenshot("caller-popup-while-typing");
     popups.big()->close();

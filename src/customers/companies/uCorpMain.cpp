@@ -45,7 +45,6 @@ const RecordDesign &corpMainDesign()
         r.caretAtStart = true;
         r.callerColumns = {"DQM13", "DQM12", "DQM27", "DQM28", "DQM29", "DQM34", "DQM35", "DQM36"};
         r.landlineColumn = QStringLiteral("DQM27");
-        r.noAddRightText = QStringLiteral("신규 등록 권한이 없습니다.\r\r관리자에게 문의하십시오.");
         r.duplicateList = &CorpMainServices::duplicateList;
         return r;
     }();

@@ -3,6 +3,7 @@
 #include "Cp949.h"
 #include "Dataset.h"
 #include "ExcelTypes.h"
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "customers/persons/PersonTable.h"
@@ -228,6 +229,11 @@ Condition Scope::condition() const
 
 bool save(Dataset &table, const Entry &entry, bool isNew, QString *error, const dq::RowAsRead &asRead)
 {
+    if (const QString refusal = dq::refusedWithout(isNew ? dq::DataRight::Add : dq::DataRight::Edit); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (isNew) {
         if (!table.appendBlank()) {
             fail(error, table);

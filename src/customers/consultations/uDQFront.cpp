@@ -1,6 +1,7 @@
 #include "customers/consultations/uDQFront.h"
 
 #include "Dataset.h"
+#include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
@@ -574,7 +575,7 @@ void TFormDQFront::DeleteConsultation()
         xMessage(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?")))
+    if (dq::refusedAndTold(dq::DataRight::Delete) || !xMessageYN(QStringLiteral("확실히 삭제하겠습니까 ?")))
         return;
     const int row = DBGrid1->currentIndex().row();
     if (!table_->lockRecord() || !table_->deleteRecord() || !table_->unlockRecord() || !table_->commit()) {

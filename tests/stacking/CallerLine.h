@@ -1,0 +1,39 @@
+#pragma once
+// The caller-ID device of DQCaller on the X desk: a pseudo terminal the program opens as its
+// COM1 (ComPortMap), on which a test puts the frames a device sends for a call.
+#include "XDesk.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+struct CallerLine {
+    int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    CallerLine() { grantpt(fd), unlockpt(fd); }
+    ~CallerLine() { ::close(fd); }
+    CallerLine(const CallerLine &) = delete;
+    CallerLine &operator=(const CallerLine &) = delete;
+    QString device() const { return QString::fromLocal8Bit(ptsname(fd)); }
+    void write(const QByteArray &b) { ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size()); }
+    // Waits until the program has said what it says when it opens the device.
+    bool heard(int size, int ms = 10000)
+    {
+        QByteArray got;
+        return xdesk::waitUntil([&] {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, n);
+            }
+            return got.size() >= size;
+        }, ms);
+    }
+};
