@@ -347,8 +347,11 @@ TEST_F(BackupRun, WebBackupWithoutAnAddressSaysWhereToSetIt)
     worker.WebBackup = true;
     EXPECT_FALSE(worker.RunBackup());
     EXPECT_TRUE(log.rows().isEmpty());
-    EXPECT_EQ(messages.messages, QStringList{BackupLogic::kWebUnsetText});
-    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("LOG\\DQBACK.INI"))) << messages.messages[0].toStdString();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("웹백업 서버의 주소가 설정되어 있지 않아서")))
+        << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("DQBACK.INI 파일의 [WEB] 항목 FtpHost=")))
+        << messages.messages[0].toStdString();
     EXPECT_EQ(statuses.last(), BackupLogic::kWebUnsetText);
     EXPECT_TRUE(QDir(program.file("BackUp")).entryList(QDir::Files).isEmpty());
 }
