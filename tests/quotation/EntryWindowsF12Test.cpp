@@ -109,6 +109,19 @@ QStringList stored(const QString &folder, const QString &table, const QStringLis
     return rows;
 }
 
+// The window of a case over fresh tables in folder, shown, active and settled.
+void openShown(const QString &folder, const QStringList &tables,
+               const std::function<void(const QString &folder, Opened &)> &open, Opened &o)
+{
+    dqtest::createTables(folder, tables);
+    open(folder, o);
+    ASSERT_TRUE(o.window);
+    o.window->show();
+    o.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(o.window.get()));
+    settle();
+}
+
 struct EntryCase {
     const char *window;
     QStringList tables; // created empty
@@ -264,15 +277,11 @@ TEST(EntryWindowsF12, WhatTheLastBoxHeldIsStoredAsLeavingItWouldHaveGivenIt)
         SCOPED_TRACE(c.window);
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
-        dqtest::createTables(folder.path(), c.tables);
         Opened o;
-        c.open(folder.path(), o);
-        ASSERT_TRUE(o.window);
+        openShown(folder.path(), c.tables, c.open, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QWidget &w = *o.window;
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        settle();
         c.type(w);
         QWidget *last = focused();
         ASSERT_NE(last, nullptr);
@@ -492,15 +501,11 @@ TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
         SCOPED_TRACE(c.window);
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
-        dqtest::createTables(folder.path(), c.tables);
         Opened o;
-        c.open(folder.path(), o);
-        ASSERT_TRUE(o.window);
+        openShown(folder.path(), c.tables, c.open, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QWidget &w = *o.window;
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        settle();
         c.type(w);
 
         // Every masked box is in the table, and every row of the table names a box.

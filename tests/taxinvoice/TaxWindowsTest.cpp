@@ -46,6 +46,14 @@ struct Answers {
     ~Answers() { xSetMessageAnswerer(previous); }
 };
 
+// A click into the box, its text selected (Ctrl+A) and the keys typed over it, as a user does.
+void typeOver(QWidget *box, const QString &keys)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, keys);
+}
+
 // The entry window in mode over the tables, shown and active.
 bool showItem(TFormDQTaxItem &item, const QString &mode, dq::xbase::Dataset &header, dq::xbase::Dataset &lines)
 {
@@ -266,10 +274,8 @@ TEST_F(TaxTablesFixture, TypedAmountsAreGroupedWhenTheBoxIsLeft)
         ASSERT_NE(b.box, nullptr) << b.name;
         for (const auto &t : typings) {
             SCOPED_TRACE(std::string(b.name) + " " + t.typed);
-            QTest::mouseClick(b.box, Qt::LeftButton);
+            typeOver(b.box, QString::fromLatin1(t.typed));
             ASSERT_EQ(QApplication::focusWidget(), b.box);
-            QTest::keyClick(b.box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(b.box, QString::fromLatin1(t.typed));
             QTest::keyClick(b.box, t.away);
             EXPECT_NE(QApplication::focusWidget(), b.box) << "the key moved on";
             EXPECT_EQ(b.box->shownText().trimmed(), QString::fromLatin1(t.shown));
@@ -302,9 +308,7 @@ TEST_F(TaxTablesFixture, TypedLineValuesOverTheirLimitsAreTold)
         ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
         TFormDQTaxItem::Row &row = item.rows[0];
         for (auto [box, typed] : {std::pair{row.price, c.price}, std::pair{row.quantity, c.quantity}}) {
-            QTest::mouseClick(box, Qt::LeftButton);
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, QString::fromLatin1(typed));
+            typeOver(box, QString::fromLatin1(typed));
             QTest::keyClick(box, Qt::Key_Tab);
         }
         EXPECT_TRUE(answers.shown.contains(c.message)) << answers.shown.join("|").toStdString();
@@ -322,19 +326,14 @@ TEST_F(TaxTablesFixture, AmountsTypedUpToF12AreStoredAsNumbers)
     Answers answers;
     TFormDQTaxItem item;
     ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
-    auto type = [](QWidget *box, const char *keys) {
-        QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QString::fromUtf8(keys));
-    };
-    type(item.rows[0].name, "APPLE");
-    type(item.rows[0].price, "12345");
+    typeOver(item.rows[0].name, QStringLiteral("APPLE"));
+    typeOver(item.rows[0].price, QStringLiteral("12345"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3")); // over the quantity's "1"
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    type(item.amountBox("DQTAX16"), "50000");
+    typeOver(item.amountBox("DQTAX16"), QStringLiteral("50000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(item.amountBox("DQTAX17"), "1000000");
+    typeOver(item.amountBox("DQTAX17"), QStringLiteral("1000000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); // the caret still in 입금금액
     ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
 
