@@ -175,12 +175,15 @@ TEST(TaxSettingsWindow, ShowsWindowDefaultsAndWritesEveryKey)
     set.edit(QStringLiteral("SGS_FRNO"))->setText(QStringLiteral("123-45-67899"));
     emit set.edit(QStringLiteral("SGS_FRNO"))->editingFinished();
     EXPECT_FALSE(set.LabelFrNoError->isHidden());
+    set.edit(QStringLiteral("SGS_FRNOJONG"))->clear(); // rubbed out: the box shows its mask's "--"
     ASSERT_TRUE(set.saveValues());
     const TSGSet loaded = TaxSettings::load(ini);
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_SFORM")), QStringLiteral("0"));
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_DANOK")), QStringLiteral("N"));
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_GMISMODE")), QString());
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_FRNO")), QStringLiteral("123-45-67899"));
+    // The sub-business number showed only its mask's separators: it stores nothing.
+    EXPECT_EQ(dq::IniFile(ini).readString(QStringLiteral("SGS"), QStringLiteral("SGS_FRNOJONG"), QStringLiteral("<none>")), QString());
     EXPECT_EQ(dq::IniFile(ini).keys(QStringLiteral("SGS")).size(), 37);
     set.reject();
 }
