@@ -221,6 +221,14 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     resize(1000, 680);
 }
 
+// The boxes are cut off the window before its children go: a box that still has the focus
+// loses it as the window is hidden, and its leaving rules must not run on a window half gone.
+TFormDQTaxItem::~TFormDQTaxItem()
+{
+    for (TxEdit *box : findChildren<TxEdit *>())
+        box->disconnect(this);
+}
+
 QLineEdit *TFormDQTaxItem::edit(const QString &column) const { return edits_.value(column); }
 
 TxEdit *TFormDQTaxItem::amountBox(const QString &column) const { return qobject_cast<TxEdit *>(edits_.value(column)); }

@@ -24,6 +24,7 @@ class TFormDQTaxItem : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQTaxItem(QWidget *parent = nullptr);
+    ~TFormDQTaxItem() override;
 
     QString Mode = QStringLiteral("신규");
     dq::xbase::Dataset *HeaderTable = nullptr;

@@ -290,6 +290,28 @@ TEST_F(TaxTablesFixture, TypedAmountsAreGroupedWhenTheBoxIsLeft)
     EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join("|").toStdString();
 }
 
+// Every box of the window is an entry control: Enter and the down arrow move to the next box,
+// the up arrow back, in the header as in the lines.
+TEST_F(TaxTablesFixture, EnterAndTheArrowsMoveBetweenTheBoxes)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+    for (QWidget *box : {static_cast<QWidget *>(item.edit("DQTAX05")), static_cast<QWidget *>(item.rows[0].name),
+                         static_cast<QWidget *>(item.rows[0].price)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Down);
+        QWidget *next = QApplication::focusWidget();
+        EXPECT_NE(next, box);
+        QTest::keyClick(next, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
 // Over the limits of a line, typed and left by keys: the window says which limit and puts
 // the value it gives (a price or quantity of 0, an amount of 1); the box shows it grouped.
 TEST_F(TaxTablesFixture, TypedLineValuesOverTheirLimitsAreTold)
