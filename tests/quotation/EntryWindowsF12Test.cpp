@@ -109,9 +109,10 @@ QStringList stored(const QString &folder, const QString &table, const QStringLis
     return rows;
 }
 
-// The window of a case over fresh tables in folder, shown, active and settled.
+// The window of a case over fresh tables in folder, shown, active and settled, then typed into.
 void openShown(const QString &folder, const QStringList &tables,
-               const std::function<void(const QString &folder, Opened &)> &open, Opened &o)
+               const std::function<void(const QString &folder, Opened &)> &open,
+               const std::function<void(QWidget &)> &type, Opened &o)
 {
     dqtest::createTables(folder, tables);
     open(folder, o);
@@ -120,6 +121,7 @@ void openShown(const QString &folder, const QStringList &tables,
     o.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(o.window.get()));
     settle();
+    type(*o.window);
 }
 
 struct EntryCase {
@@ -150,17 +152,39 @@ const QStringList kCompanyTables = {"DQC.DBF",    "DQM.DBF",   "DQEVENT.DBF", "D
                                     "DQCMEM.DBF", "DQLST.DBF", "DQCOM.DBF",   "DQREL.DBF", "DQCCM.DBF",
                                     "DQMS.DBF",   "DQRASA.DBF", "DQSYNC.DBF"};
 
+// The windows both tables open: a new quotation, a new tax document, a person's ledger.
+void openQuotation(const QString &folder, Opened &o)
+{
+    Dataset &header = o.table(folder, &OpenTableDQGJ);
+    Dataset &lines = o.table(folder, &OpenTableDQGJS);
+    o.window = std::make_unique<dq::quotation::TFormDQGJItem>(dq::quotation::QuotationMode::New, header, lines);
+}
+
+void openTaxDocument(const QString &folder, Opened &o)
+{
+    auto item = std::make_unique<TFormDQTaxItem>();
+    item->HeaderTable = &o.table(folder, &OpenTableDQTAX);
+    item->LineTable = &o.table(folder, &OpenTableDQTAXB);
+    item->Settings = taxSettings();
+    o.window = std::move(item);
+}
+
+void openLedger(const QString &, Opened &o)
+{
+    auto ledger = std::make_unique<TFormDQLstMain>();
+    ledger->CustomerCode = kCustomer;
+    ledger->CustomerName = QStringLiteral("홍길동");
+    ledger->CustomerKind = QStringLiteral("M");
+    o.window = std::move(ledger);
+}
+
 std::vector<EntryCase> entryWindows()
 {
     using namespace dq::quotation;
     std::vector<EntryCase> cases;
 
     cases.push_back({"견적서 문서관리 (header totals)", {"DQGJ.DBF", "DQGJS.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         Dataset &header = o.table(folder, &OpenTableDQGJ);
-                         Dataset &lines = o.table(folder, &OpenTableDQGJS);
-                         o.window = std::make_unique<TFormDQGJItem>(QuotationMode::New, header, lines);
-                     },
+                     &openQuotation,
                      [](QWidget &w) {
                          auto &item = static_cast<TFormDQGJItem &>(w);
                          typeInto(item.xEditName[0], "MONITOR");
@@ -181,13 +205,7 @@ std::vector<EntryCase> entryWindows()
                      {"DQGJS02=MONITOR DQGJS05=2 DQGJS06=300000", "DQGJS02=KEYBOARD DQGJS05=3 DQGJS06=60000"}});
 
     cases.push_back({"거래내역 (tax document)", {"DQTAX.DBF", "DQTAXB.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         auto item = std::make_unique<TFormDQTaxItem>();
-                         item->HeaderTable = &o.table(folder, &OpenTableDQTAX);
-                         item->LineTable = &o.table(folder, &OpenTableDQTAXB);
-                         item->Settings = taxSettings();
-                         o.window = std::move(item);
-                     },
+                     &openTaxDocument,
                      [](QWidget &w) {
                          auto &item = static_cast<TFormDQTaxItem &>(w);
                          typeInto(item.rows[0].name, "APPLE");
@@ -218,13 +236,7 @@ std::vector<EntryCase> entryWindows()
                      {"LST02=A1 LST13=PAPER LST15=1000 LST16=3 LST17=3000"}});
 
     cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
-                     [](const QString &, Opened &o) {
-                         auto ledger = std::make_unique<TFormDQLstMain>();
-                         ledger->CustomerCode = kCustomer;
-                         ledger->CustomerName = QStringLiteral("홍길동");
-                         ledger->CustomerKind = QStringLiteral("M");
-                         o.window = std::move(ledger);
-                     },
+                     &openLedger,
                      [](QWidget &w) {
                          auto &ledger = static_cast<TFormDQLstMain &>(w);
                          press(Qt::Key_F2);
@@ -278,11 +290,10 @@ TEST(EntryWindowsF12, WhatTheLastBoxHeldIsStoredAsLeavingItWouldHaveGivenIt)
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
         Opened o;
-        openShown(folder.path(), c.tables, c.open, o);
+        openShown(folder.path(), c.tables, c.open, c.type, o);
         if (::testing::Test::HasFatalFailure())
             return;
         QWidget &w = *o.window;
-        c.type(w);
         QWidget *last = focused();
         ASSERT_NE(last, nullptr);
         press(Qt::Key_F12);
@@ -395,13 +406,7 @@ std::vector<MaskedCase> maskedWindows()
                      {{"xEditDQFront01", "DQFRONT01"}, {"xEditDQFront02", "DQFRONT02"}, {"xEditDQFront05", "DQFRONT05"},
                       {"xEditDQFront12", "DQFRONT12"}, {"xEditDQFront07", "DQFRONT07"}, {"xEditDQFront08", "DQFRONT08"}}});
     cases.push_back({"거래내역 (tax document)", {"DQTAX.DBF", "DQTAXB.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         auto item = std::make_unique<TFormDQTaxItem>();
-                         item->HeaderTable = &o.table(folder, &OpenTableDQTAX);
-                         item->LineTable = &o.table(folder, &OpenTableDQTAXB);
-                         item->Settings = taxSettings();
-                         o.window = std::move(item);
-                     },
+                     &openTaxDocument,
                      [](QWidget &w) { typeInto(static_cast<TFormDQTaxItem &>(w).rows[0].name, "APPLE"); },
                      {{"xEditDQTax02", "DQTAX02"}, {"xEditDQTax04", "DQTAX04"}, {"xEditDQTax34", "DQTAX34"}, {"xEditDate\\d\\d", ""}}});
     cases.push_back({"사업자정보", {"YQDOC.DBF"},
@@ -441,13 +446,7 @@ std::vector<MaskedCase> maskedWindows()
                      },
                      {{"xEditBirthday\\d\\d", "DQFAM04"}}});
     cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
-                     [](const QString &, Opened &o) {
-                         auto ledger = std::make_unique<TFormDQLstMain>();
-                         ledger->CustomerCode = kCustomer;
-                         ledger->CustomerName = QStringLiteral("홍길동");
-                         ledger->CustomerKind = QStringLiteral("M");
-                         o.window = std::move(ledger);
-                     },
+                     &openLedger,
                      [](QWidget &w) {
                          press(Qt::Key_F2);
                          rubOut(static_cast<TFormDQLstMain &>(w).xEditLST02); // today's date
@@ -468,11 +467,7 @@ std::vector<MaskedCase> maskedWindows()
                      },
                      {{"xEditDQMODEL03", "DQMODEL03"}}});
     cases.push_back({"견적서 문서관리", {"DQGJ.DBF", "DQGJS.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         Dataset &header = o.table(folder, &OpenTableDQGJ);
-                         Dataset &lines = o.table(folder, &OpenTableDQGJS);
-                         o.window = std::make_unique<TFormDQGJItem>(QuotationMode::New, header, lines);
-                     },
+                     &openQuotation,
                      [](QWidget &w) {
                          rubOut(static_cast<TFormDQGJItem &>(w).xEditDQGJ02); // today's date
                          typeInto(static_cast<TFormDQGJItem &>(w).xEditName[0], "MONITOR");
@@ -502,11 +497,10 @@ TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
         Opened o;
-        openShown(folder.path(), c.tables, c.open, o);
+        openShown(folder.path(), c.tables, c.open, c.type, o);
         if (::testing::Test::HasFatalFailure())
             return;
         QWidget &w = *o.window;
-        c.type(w);
 
         // Every masked box is in the table, and every row of the table names a box.
         QStringList found, unlisted;
