@@ -79,7 +79,8 @@ bool failed(xbase::Dataset &table, QString *error)
 
 } // namespace
 
-bool AddressTableLogic::writeRow(xbase::Dataset &table, bool append, const AddressValues &values, QString *error)
+bool AddressTableLogic::writeRow(xbase::Dataset &table, bool append, const AddressValues &values, QString *error,
+                                 const RowAsRead &asRead)
 {
     if (append) {
         if (!table.appendBlank())
@@ -90,8 +91,8 @@ bool AddressTableLogic::writeRow(xbase::Dataset &table, bool append, const Addre
                 *error = QStringLiteral("수정할 자료가 없습니다.");
             return false;
         }
-        if (!table.lockRecord())
-            return failed(table, error);
+        if (!beginRowChange(table, {}, {}, error, asRead))
+            return false;
     }
     for (const auto &[column, value] : values) {
         if (table.setField(column, value))

@@ -8,6 +8,8 @@
 // step that fails leaves its reason in *error (Korean, for a message window) and the table
 // as it was: a new row that cannot be written completely is taken back.
 
+#include "foundation/RowChange.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,8 +59,11 @@ public:
     // code + "\r\r" + etc + "\r\r" + "확실히 삭제하겠습니까?"
     static QString deleteQuestion(const QString &code, const QString &etc);
 
-    // append: a new row (mode "신규입력"); otherwise the current row is changed.
-    static bool writeRow(xbase::Dataset &table, bool append, const AddressValues &values, QString *error);
+    // append: a new row (mode "신규입력"); otherwise the current row is changed, unless it was
+    // deleted or saved anew on another PC since the edit read it into asRead (kRowGoneText,
+    // kRowChangedText: nothing written).
+    static bool writeRow(xbase::Dataset &table, bool append, const AddressValues &values, QString *error,
+                         const RowAsRead &asRead = {});
     static bool deleteRow(xbase::Dataset &table, QString *error);
 };
 

@@ -255,6 +255,14 @@ void AddressTableWindow::SpeedButtonREPClick()
 {
     if (!SpeedButtonREP->isEnabled() || !AddressTableLogic::hasCurrentRow(*table_))
         return;
+    // The change starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+        xMessage(text);
+        refreshGrid();
+        showCurrentRow();
+        return;
+    }
+    showCurrentRow();
     setMode(AddressMode::Change);
 }
 
@@ -391,6 +399,12 @@ bool AddressTableWindow::BitBtnSaveOKClick()
     QString error;
     if (!saveRecord(m, &error)) {
         xMessage(error);
+        if (dq::rowChangeRefused(error)) {
+            // Deleted or saved anew on another PC: nothing was written; the stored rows show.
+            setMode(AddressMode::Browse);
+            refreshGrid();
+            showCurrentRow();
+        }
         return false;
     }
     setMode(AddressMode::Browse);

@@ -91,8 +91,11 @@ protected:
     // supervisor right.
     virtual QPushButton *extraButton() const = 0;
     virtual bool extraNeedsSupervisor() const = 0;
-    // Saves the record box in mode (new or change); false with the reason in error.
+    // Saves the record box in mode (new or change); false with the reason in error. A change
+    // passes editRead() on, so that a row another PC saved meanwhile is not written over.
     virtual bool saveRecord(dq::AddressMode mode, QString *error) = 0;
+    // The row as the change read it ("자료수정").
+    const dq::RowAsRead &editRead() const { return asRead_; }
     // The extra tool button, laid out after the others and pressed by key.
     QPushButton *addExtraButton(const QString &name, const QString &text, int key);
     // A field of the record box; bytes 0: no limit; latin: typed in Latin capitals.
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     dq::AddressMode mode_ = dq::AddressMode::Browse;
+    dq::RowAsRead asRead_;
     QStringList gridFields_;
     const QString layoutKey_;
     bool shown_ = false;

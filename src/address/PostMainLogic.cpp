@@ -69,9 +69,9 @@ PostMainLogic::NewStart PostMainLogic::newStart(const PostRecord &current, bool 
 }
 
 bool PostMainLogic::save(xbase::Dataset &table, AddressMode mode, const PostRecord &record, bool autoModify,
-                         QString *error)
+                         QString *error, const RowAsRead &asRead)
 {
-    if (!AddressTableLogic::writeRow(table, mode == AddressMode::New, valuesOf(record), error))
+    if (!AddressTableLogic::writeRow(table, mode == AddressMode::New, valuesOf(record), error, asRead))
         return false;
     if (autoModify && mode == AddressMode::Change) {
         table.next();

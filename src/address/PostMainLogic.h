@@ -47,9 +47,10 @@ public:
     static NewStart newStart(const PostRecord &current, bool autoInput);
 
     // Save in mode New (a row is appended) or Change. With autoModify in mode Change the row
-    // after the saved one becomes current (the last row stays on itself).
+    // after the saved one becomes current (the last row stays on itself). Change: asRead as
+    // AddressTableLogic::writeRow() takes it.
     static bool save(xbase::Dataset &table, AddressMode mode, const PostRecord &record, bool autoModify,
-                     QString *error);
+                     QString *error, const RowAsRead &asRead = {});
 
     static QString rebuildQuestion();
     static QString rebuildTitle(); // "우편번호 지역번호 재구성작업"

@@ -38,7 +38,8 @@ ZipRecord ZipMainLogic::read(xbase::Dataset &table)
     return r;
 }
 
-bool ZipMainLogic::save(xbase::Dataset &table, AddressMode mode, const ZipRecord &r, QString *error)
+bool ZipMainLogic::save(xbase::Dataset &table, AddressMode mode, const ZipRecord &r, QString *error,
+                        const RowAsRead &asRead)
 {
     const AddressValues values = {
         {QStringLiteral("ZIPCODE"), r.zipCode}, {QStringLiteral("SIDO"), r.sido},   {QStringLiteral("GUGUN"), r.gugun},
@@ -46,7 +47,7 @@ bool ZipMainLogic::save(xbase::Dataset &table, AddressMode mode, const ZipRecord
         {QStringLiteral("DR"), r.dr},           {QStringLiteral("BNAME"), r.bname}, {QStringLiteral("DDD"), r.ddd},
         {QStringLiteral("ETC"), etcOf(r)},
     };
-    return AddressTableLogic::writeRow(table, mode == AddressMode::New, values, error);
+    return AddressTableLogic::writeRow(table, mode == AddressMode::New, values, error, asRead);
 }
 
 QStringList ZipMainLogic::gridColumns()

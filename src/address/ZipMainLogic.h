@@ -31,7 +31,9 @@ public:
     static ZipRecord read(xbase::Dataset &table);
 
     // Mode New appends a row, mode Change writes the current one.
-    static bool save(xbase::Dataset &table, AddressMode mode, const ZipRecord &record, QString *error);
+    // Change: asRead as AddressTableLogic::writeRow() takes it.
+    static bool save(xbase::Dataset &table, AddressMode mode, const ZipRecord &record, QString *error,
+                     const RowAsRead &asRead = {});
 
     // The table's columns in the grid's order and their titles.
     static QStringList gridColumns();

@@ -152,7 +152,7 @@ void TFormPostMain::SpeedButtonADDClick()
 
 bool TFormPostMain::saveRecord(AddressMode mode, QString *error)
 {
-    return PostMainLogic::save(table(), mode, screenRecord(), CheckBoxModi->isChecked(), error);
+    return PostMainLogic::save(table(), mode, screenRecord(), CheckBoxModi->isChecked(), error, editRead());
 }
 
 void TFormPostMain::SpeedButtonAllClick()

@@ -158,7 +158,7 @@ void TFormZipMain::SpeedButtonADDClick()
 
 bool TFormZipMain::saveRecord(AddressMode mode, QString *error)
 {
-    return ZipMainLogic::save(table(), mode, screenRecord(), error);
+    return ZipMainLogic::save(table(), mode, screenRecord(), error, editRead());
 }
 
 void TFormZipMain::SpeedButtonSrtClick()

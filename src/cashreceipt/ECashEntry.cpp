@@ -100,7 +100,8 @@ ECashEntryValues ECashEntry::load(Dataset &t)
     return v;
 }
 
-ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool isNew, QString *error)
+ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool isNew, QString *error,
+                                    const dq::RowAsRead &asRead)
 {
     const QString number = v.number.trimmed();
     if (number.isEmpty())
@@ -129,8 +130,10 @@ ECashEntry::Result ECashEntry::save(Dataset &t, const ECashEntryValues &v, bool 
             return fail();
         if (numberTaken(t, number, t.recNo()))
             return Result::NumberTaken;
-        if (!t.lockRecord())
-            return fail();
+        // The lock reads the receipt again: one deleted, or saved anew on another PC since the
+        // edit read it, is not written over.
+        if (!dq::beginRowChange(t, {}, {}, error, asRead))
+            return Result::Failed;
     }
     // An approved row keeps what the service was told.
     const bool keepReported = !isNew && isApproved(t.field(QStringLiteral("DQEC10")));

@@ -11,6 +11,8 @@
 // the approval service: its month, kind, identity number and amounts are never rewritten,
 // whatever the values say; only name, code, item and document number follow the entry.
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 
 namespace dq::xbase {
@@ -64,7 +66,9 @@ public:
     // The total stored is supply + VAT, whatever values.total says.
     // New: checks the number and appends under the table lock; the new row is current after.
     // Edit: the current row (record recno) keeps its number or takes a free one; written under
-    // its record lock. error (may be null) gets the engine's message on Failed.
+    // its record lock. error (may be null) gets the engine's message on Failed. Edit: a row
+    // deleted since the edit read it into asRead, or saved anew on another PC, is Failed with
+    // dq::kRowGoneText or dq::kRowChangedText: nothing written.
     static Result save(dq::xbase::Dataset &table, const ECashEntryValues &values, bool isNew,
-                       QString *error = nullptr);
+                       QString *error = nullptr, const dq::RowAsRead &asRead = {});
 };

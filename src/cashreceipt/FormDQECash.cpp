@@ -12,6 +12,7 @@
 #include "FormDQECashKT.h"
 #include "FormDQECashSeek.h"
 #include "ListButtons.h"
+#include "foundation/RowChange.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -243,6 +244,14 @@ void TFormDQECash::editReceipt()
 {
     if (!table_->isOpen() || table_->eof() || table_->recNo() == 0)
         return;
+    // The edit starts from the receipt as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, {}, {}, &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t at = table_->recNo();
+        model_->reload();
+        goToRecord(at);
+        return;
+    }
     TFormDQECashData data(this);
     data.Mode = QStringLiteral("수정");
     data.Table = table_.get();

@@ -99,6 +99,12 @@ void TFormDQECashData::prepare()
         edit("DQEC18")->setFocus();
         return;
     }
+    showStored();
+}
+
+void TFormDQECashData::showStored()
+{
+    asRead_.read(*Table);
     const ECashEntryValues v = ECashEntry::load(*Table);
     edit("DQEC02")->setText(v.month);
     edit("DQEC04")->setText(v.identity);
@@ -197,7 +203,7 @@ bool TFormDQECashData::save()
     for (;;) {
         v.number = number->text().trimmed();
         QString error;
-        const ECashEntry::Result r = ECashEntry::save(*Table, v, isNew, &error);
+        const ECashEntry::Result r = ECashEntry::save(*Table, v, isNew, &error, asRead_);
         if (r == ECashEntry::Result::Saved)
             break;
         ButtonSave->setEnabled(true);
@@ -215,6 +221,10 @@ bool TFormDQECashData::save()
             xMessage(QStringLiteral("문서번호는\r중복되어서는 안됩니다.!"));
         else if (r == ECashEntry::Result::Failed)
             xMessage(error);
+        if (error == dq::kRowChangedText) {
+            showStored(); // saved on another PC meanwhile: nothing was written; the receipt as stored
+            return false;
+        }
         focusNumber();
         return false;
     }

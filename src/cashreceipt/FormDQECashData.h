@@ -5,6 +5,7 @@
 // read-only. Closes with OK after a save.
 
 #include "CashReceiptWindows.h"
+#include "foundation/RowChange.h"
 
 #include <QDialog>
 #include <QHash>
@@ -51,6 +52,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The current row of Table as stored into the boxes, kept in asRead_ (mode "수정").
+    void showStored();
+
     QHash<QString, QLineEdit *> edits_;
+    dq::RowAsRead asRead_; // the receipt as the edit read it
     bool prepared_ = false;
 };

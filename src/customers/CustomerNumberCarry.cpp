@@ -2,6 +2,7 @@
 
 #include "Condition.h"
 #include "Dataset.h"
+#include "IniFile.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 
@@ -89,19 +90,37 @@ void CustomerNumberCarry::rewriteKeyed(Open &open, const QString &oldNo, const Q
     }
 }
 
-void CustomerNumberCarry::rename(const QString &relativeOld, const QString &relativeNew)
+bool CustomerNumberCarry::rename(const QString &relativeOld, const QString &relativeNew)
 {
     const QString from = dq::findExisting(folder_, relativeOld);
     if (from.isEmpty())
-        return; // nothing to carry
+        return false; // nothing to carry
     const QString to =
         QFileInfo(from).absolutePath() + QLatin1Char('/') + QFileInfo(dq::winJoin(folder_, relativeNew)).fileName();
     if (!dq::findExisting(folder_, relativeNew).isEmpty() || QFileInfo::exists(to)) {
         failures_ << QStringLiteral("%1 -> %2: 같은 이름의 화일이 이미 있습니다.").arg(relativeOld, relativeNew);
-        return;
+        return false;
     }
-    if (!QFile::rename(from, to))
+    if (!QFile::rename(from, to)) {
         failures_ << QStringLiteral("%1 -> %2: 화일 이름을 바꾸지 못했습니다.").arg(relativeOld, relativeNew);
+        return false;
+    }
+    return true;
+}
+
+// The picture's display setting (fitted to the window or at its own size) goes with the file;
+// left under the old number, the picture would show at its own size after the renumbering.
+void CustomerNumberCarry::carryPictureSetting(const QString &oldNo, const QString &newNo)
+{
+    const QString kind = setup_.picture.mid(1); // "MC" keeps its setting under "C<no>"
+    const QString oldKey = kind + oldNo.trimmed(), newKey = kind + newNo.trimmed();
+    dq::IniFile ini(dq::winJoin(folder_, QStringLiteral("IMAGE\\DQIMAGE.INI")));
+    const QString section = QStringLiteral("STAT");
+    if (!ini.valueExists(section, oldKey))
+        return;
+    const QString value = ini.readString(section, oldKey, QString());
+    if (!ini.writeString(section, newKey, value) || !ini.deleteKey(section, oldKey))
+        failures_ << QStringLiteral("IMAGE\\DQIMAGE.INI %1 -> %2: %3").arg(oldKey, newKey, ini.lastError());
 }
 
 void CustomerNumberCarry::carry(const QString &oldNo, const QString &newNo)
@@ -110,7 +129,8 @@ void CustomerNumberCarry::carry(const QString &oldNo, const QString &newNo)
         rewriteKeyed(*s, oldNo, newNo);
     auto picture = [&](const QString &no) { return QStringLiteral("IMAGE\\") + setup_.picture + no.trimmed() + QStringLiteral(".OLE"); };
     auto memo = [&](const QString &no) { return QStringLiteral("MEMO\\") + setup_.memo + QLatin1Char('-') + no.trimmed() + QStringLiteral(".TXT"); };
-    rename(picture(oldNo), picture(newNo));
+    if (rename(picture(oldNo), picture(newNo)))
+        carryPictureSetting(oldNo, newNo);
     rename(memo(oldNo), memo(newNo));
     carryMembers(oldNo, newNo);
     if (calls_)

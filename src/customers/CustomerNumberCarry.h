@@ -36,7 +36,7 @@ public:
         QList<Side> sides;
         QString kind;         // "M" persons, "C" companies: the key letter of side rows and YQDOC
         QString callKind;     // CIDMODE of the customer's calls: "P" or "C"
-        QString picture;      // IMAGE\<picture><no>.OLE
+        QString picture;      // IMAGE\<picture><no>.OLE, its setting IMAGE\DQIMAGE.INI [STAT] <picture less "M"><no>
         QString memo;         // MEMO\<memo>-<no>.TXT
         bool members = false; // the employee links DQCMEM01 of companies name the customer
     };
@@ -59,7 +59,9 @@ public:
 private:
     struct Open;
     void rewriteKeyed(Open &side, const QString &oldNo, const QString &newNo);
-    void rename(const QString &relativeOld, const QString &relativeNew);
+    // False when nothing was moved (no file, or noted in failures()).
+    bool rename(const QString &relativeOld, const QString &relativeNew);
+    void carryPictureSetting(const QString &oldNo, const QString &newNo);
     void carryMembers(const QString &oldNo, const QString &newNo);
 
     QString folder_;

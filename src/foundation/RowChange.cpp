@@ -20,6 +20,41 @@ bool keyHeld(xbase::Dataset &table, const QString &keyColumn, const QString &key
 
 } // namespace
 
+bool rowChangeRefused(const QString &why)
+{
+    return why == kRowGoneText || why == kRowChangedText;
+}
+
+void RowAsRead::read(xbase::Dataset &table)
+{
+    clear();
+    if (table.recNo() == 0 || table.eof())
+        return;
+    columns_ = table.fields();
+    for (const QString &c : std::as_const(columns_))
+        values_ << table.field(c);
+    recNo_ = table.recNo();
+}
+
+void RowAsRead::clear()
+{
+    recNo_ = 0;
+    columns_.clear();
+    values_.clear();
+}
+
+bool RowAsRead::changedIn(xbase::Dataset &table, const QStringList &notCompared) const
+{
+    if (isEmpty())
+        return false;
+    if (table.recNo() != recNo_ || table.eof())
+        return true;
+    for (qsizetype i = 0; i < columns_.size(); ++i)
+        if (!notCompared.contains(columns_.at(i)) && table.field(columns_.at(i)) != values_.at(i))
+            return true;
+    return false;
+}
+
 RowState lockLiveRow(xbase::Dataset &table, const QString &keyColumn, const QString &key)
 {
     if (!table.lockRecord())
@@ -44,6 +79,22 @@ bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QStri
     return false;
 }
 
+bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *why,
+                    const RowAsRead &asRead, const QStringList &notCompared)
+{
+    if (!beginRowChange(table, keyColumn, key, why))
+        return false;
+    if (!asRead.changedIn(table, notCompared))
+        return true;
+    // Another PC saved the row after this edit read it: its save stays, and the row as the
+    // lock read it is what the window shows now.
+    table.cancelChanges();
+    table.unlockRecord();
+    if (why)
+        *why = kRowChangedText;
+    return false;
+}
+
 RowState rereadRow(xbase::Dataset &table, const QString &keyColumn, const QString &key)
 {
     const uint32_t rec = table.recNo();
@@ -61,6 +112,19 @@ RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QS
         leaveGoneRow(table);
     if (text)
         *text = state == RowState::Live ? QString() : state == RowState::Gone ? kEditGoneText : table.errorText();
+    return state;
+}
+
+RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *text,
+                       RowAsRead *asRead)
+{
+    const RowState state = rereadForEdit(table, keyColumn, key, text);
+    if (asRead) {
+        if (state == RowState::Live)
+            asRead->read(table);
+        else
+            asRead->clear();
+    }
     return state;
 }
 

@@ -15,9 +15,21 @@
 // not stored later by the next append or move, a changed row reads as stored again, and the
 // user's next try stores the row once.
 //
+// Another PC may also have changed the row and saved it while this one's user was typing. The
+// start of the edit keeps the row as it read it, and the save compares it with the row as
+// stored under the lock: a row saved meanwhile with other values is refused (kRowChangedText),
+// so the other PC's save is never written over without a word:
+//
+//     F3:  if (dq::rereadForEdit(table, keyColumn, key, &text, &asRead_) != dq::RowState::Live) ...
+//     F12: if (!dq::beginRowChange(table, keyColumn, key, &why, asRead_)) ...
+//          if (dq::rowChangeRefused(why)) ... the window shows the stored row again
+//
 // Nothing here shows a window; the callers return the text and their windows show it.
 
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 namespace dq::xbase {
 class Dataset;
@@ -32,6 +44,36 @@ inline const QString kRowGoneText =
 // What the user reads when the row an edit is to begin on is gone.
 inline const QString kEditGoneText =
     QStringLiteral("수정할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 다른 고객의 자료로 바뀌었습니다.");
+
+// What the user reads when another PC saved the row with other values after this edit read it.
+inline const QString kRowChangedText =
+    QStringLiteral("다른 컴퓨터에서 이 자료를 먼저 수정하여 저장하였습니다.\r\r"
+                   "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
+                   "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
+
+// Whether a save's text tells that it was refused because of another PC (the row deleted,
+// moved or saved meanwhile): nothing was written and the window is to show what is stored.
+bool rowChangeRefused(const QString &why);
+
+// The row as an edit read it at its start: its record number and the stored value of every
+// column (memo columns by their text). Empty until read(): a new row, or an edit that keeps
+// no copy, compares with nothing.
+class RowAsRead {
+public:
+    // Takes table's current row as it is held now (read it again first: rereadForEdit()).
+    void read(xbase::Dataset &table);
+    void clear();
+    bool isEmpty() const { return recNo_ == 0; }
+    // Whether table's current row, as held now, is not the row read or holds other values.
+    // Columns in notCompared (values other saves keep up to date without changing the row,
+    // such as a running balance) are left out.
+    bool changedIn(xbase::Dataset &table, const QStringList &notCompared = {}) const;
+
+private:
+    uint32_t recNo_ = 0;
+    QStringList columns_;
+    QStringList values_;
+};
 
 enum class RowState {
     Live,   // the row is there, as stored now
@@ -50,6 +92,13 @@ RowState lockLiveRow(xbase::Dataset &table, const QString &keyColumn = QString()
 // gone left (leaveGoneRow()).
 bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *why);
 
+// beginRowChange() for an edit that read the row into asRead: a row another PC saved with other
+// values since (asRead.changedIn(), columns of notCompared left out) is refused as well, with
+// *why kRowChangedText; nothing is written, no lock is held and the table stands on the row as
+// stored now. An empty asRead compares nothing.
+bool beginRowChange(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *why,
+                    const RowAsRead &asRead, const QStringList &notCompared = {});
+
 // Reads the current row again from the file, as it is stored now, without a lock (for the
 // start of an edit: the window then shows what other PCs saved meanwhile). Gone and Live as
 // lockLiveRow(); with no current row Gone.
@@ -58,6 +107,10 @@ RowState rereadRow(xbase::Dataset &table, const QString &keyColumn = QString(), 
 // The start of an edit (F3): rereadRow(); a row that is gone is left (leaveGoneRow()). *text:
 // what to tell the user unless Live (kEditGoneText or the engine's reason).
 RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *text);
+// The same, keeping the row as read in *asRead when Live (cleared otherwise), for the save to
+// compare with (beginRowChange() with asRead).
+RowState rereadForEdit(xbase::Dataset &table, const QString &keyColumn, const QString &key, QString *text,
+                       RowAsRead *asRead);
 
 // After Gone: goes to the row after the current one in the table's order, or to the last
 // row when there is none, so the window shows a row that is stored (or none at all).

@@ -591,6 +591,7 @@ void TFormDQTableData::ChangeEntry()
 {
     if (!logic_ || logic_->editing() || !logic_->beginChange(current_))
         return;
+    model_->refresh(); // the row as stored now
     showEntries();
     applyMode();
 }
@@ -602,8 +603,15 @@ void TFormDQTableData::SaveEntry()
     if (!commitFocusedEntry(this))
         return;
     const int next = logic_->save(current_, EditValue->text(), EditValue2->text());
-    if (!txTableTold(next >= 0, *rows_))
+    if (!txTableTold(next >= 0, *rows_)) {
+        if (!logic_->editing()) {
+            // Saved on another PC meanwhile: nothing was written; the entries as stored.
+            model_->refresh();
+            showEntries();
+            applyMode();
+        }
         return;
+    }
     model_->refresh();
     setCurrentRow(next);
     applyMode();

@@ -153,10 +153,31 @@ bool TxTableLogic::choose(int row, QString &value, QString &value2)
     return table_->lastError().isOk();
 }
 
-bool TxTableLogic::writeRecord(uint32_t recno, const QString &value, const QString &value2)
+bool TxTableLogic::reread(int row)
+{
+    const uint32_t recno = recNo(row);
+    if (recno == 0 || !table_->go(recno))
+        return false;
+    entries1_[row] = rightTrimmed(table_->field(list_.column1));
+    if (list_.twoColumns())
+        entries2_[row] = rightTrimmed(table_->field(list_.column2));
+    return table_->lastError().isOk();
+}
+
+bool TxTableLogic::writeRecord(uint32_t recno, const QString &value, const QString &value2, int shownRow)
 {
     if (!table_->go(recno) || !table_->lockRecord())
         return fail(QStringLiteral("자료를 저장할 수 없습니다."));
+    // The lock read the row again: entries another PC saved since they were shown stay.
+    if (shownRow >= 0
+        && (rightTrimmed(table_->field(list_.column1)) != entries1_[shownRow]
+            || (list_.twoColumns() && rightTrimmed(table_->field(list_.column2)) != entries2_[shownRow]))) {
+        table_->cancelChanges();
+        table_->unlockRecord();
+        reread(shownRow);
+        error_ = kRowChangedText;
+        return false;
+    }
     bool ok = table_->setField(list_.column1, value);
     if (ok && list_.twoColumns())
         ok = table_->setField(list_.column2, value2);
@@ -178,7 +199,7 @@ bool TxTableLogic::writeRow(int row, const QString &value, const QString &value2
     const uint32_t recno = recNo(row);
     if (recno == 0)
         return false;
-    if (!writeRecord(recno, value, value2))
+    if (!writeRecord(recno, value, value2, row))
         return false;
     // Keep the shown entries as the table now holds them (cut to the column's width).
     entries1_[row] = rightTrimmed(table_->field(list_.column1));
@@ -256,8 +277,8 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
         && std::all_of(rows.first().cbegin(), rows.first().cend(), [](const QString &c) { return c.trimmed().isEmpty(); });
     const int skip = titled ? 1 : 0;
     const int n = qMin(int(rows.size()) - skip, kTxTableImportMaxRows);
-    // Sheet row k into list row k, for the sheet's rows only: the list row after the last one
-    // imported keeps its entry, like every row after it.
+    // Sheet row k into list row k. The list row right after the sheet's last one is blanked,
+    // so the imported list ends there; every row after it keeps its entry.
     for (int k = 0; k < n; ++k) {
         if (k >= rowCount() && !appendRow())
             return false;
@@ -267,6 +288,9 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
         if (progress)
             progress(k + 1, n);
     }
+    const bool sheetEnded = int(rows.size()) - skip <= kTxTableImportMaxRows;
+    if (sheetEnded && n >= 0 && n < rowCount() && !writeRow(n, QString(), QString()))
+        return false;
     return true;
 }
 
@@ -297,14 +321,20 @@ bool TxTableDataLogic::beginChange(int row)
 {
     if (row < 0 || row >= rows_->rowCount())
         return false;
+    rows_->reread(row);
     mode_ = Mode::Changing;
     return true;
 }
 
 int TxTableDataLogic::save(int row, const QString &value, const QString &value2)
 {
-    if (row < 0 || row >= rows_->rowCount() || !rows_->writeRow(row, value, value2))
+    if (row < 0 || row >= rows_->rowCount())
         return -1;
+    if (!rows_->writeRow(row, value, value2)) {
+        if (rows_->errorText() == kRowChangedText)
+            mode_ = Mode::Viewing;
+        return -1;
+    }
     mode_ = Mode::Viewing;
     return qMin(row + 1, rows_->rowCount() - 1);
 }

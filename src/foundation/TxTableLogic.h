@@ -80,8 +80,14 @@ public:
     // exist or cannot be read.
     bool choose(int row, QString &value, QString &value2);
 
+    // Reads row `row`'s entries again as the table holds them now (the start of a change).
+    // False when the row cannot be read.
+    bool reread(int row);
+
     // ---- Writing (list editor and import) --------------------------------------------------
-    // Writes the entries into row `row` (value2 only for two columns).
+    // Writes the entries into row `row` (value2 only for two columns). Entries another PC
+    // stored in the row since they were read (load(), reread()) are not written over: false
+    // with errorText() kRowChangedText, the row's entries then as stored.
     bool writeRow(int row, const QString &value, const QString &value2 = QString());
     // Appends a blank row to the table and commits; the row is shown last.
     bool appendRow();
@@ -97,9 +103,10 @@ public:
 
     // Replaces the list from the top with the given rows (element 0: the entry, 1: the kind
     // in two-column mode): sheet row k goes into list row k, rows are appended when the table
-    // is shorter, and every list row after the last one written keeps its entry. At most
-    // kTxTableImportMaxRows rows are taken. An empty first row is the title line of the list's
-    // own export and is passed over. progress(done, total) after each row.
+    // is shorter, the list row right after the sheet's last one is blanked and every row after
+    // that keeps its entry. At most kTxTableImportMaxRows rows are taken. An empty first row
+    // is the title line of the list's own export and is passed over. progress(done, total)
+    // after each row.
     bool importRows(const QList<QStringList> &rows, const std::function<void(int, int)> &progress = {});
 
     // What the last failed call has to tell the user; cleared by every call that writes or
@@ -107,7 +114,9 @@ public:
     const QString &errorText() const { return error_; }
 
 private:
-    bool writeRecord(uint32_t recno, const QString &value, const QString &value2);
+    // shownRow >= 0: refused (kRowChangedText) when the row's stored entries are no longer
+    // the ones shown in that row.
+    bool writeRecord(uint32_t recno, const QString &value, const QString &value2, int shownRow = -1);
     bool fail(const QString &what);
 
     xbase::Dataset *table_;
@@ -132,11 +141,12 @@ public:
 
     // "빈칸추가[F2]": the blank row to go to (now "신규입력"), or -1.
     int addBlank(int row);
-    // "내용변경[F3]": "자료수정". False on an empty list.
+    // "내용변경[F3]": "자료수정", from the row's entries as stored now. False on an empty list.
     bool beginChange(int row);
     // "자료저장[F12]": writes the entry fields into the row; back to viewing. The row to go to
     // next (the following one, or the same at the end), or -1 when the write failed (the
-    // editor then stays in its state).
+    // editor then stays in its state, but for entries another PC saved meanwhile: back to
+    // viewing, the row as stored).
     int save(int row, const QString &value, const QString &value2);
     // "저장취소[Esc]": back to viewing.
     void cancel() { mode_ = Mode::Viewing; }

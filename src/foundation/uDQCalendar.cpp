@@ -4,6 +4,7 @@
 #include "xModule.h"
 #include "WindowRule.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -228,6 +229,9 @@ void TFormDQCalendar::ShowMonth()
     AdvSpinEditYYYY->setValue(logic_.yearSelector());
     AdvSpinEditMM->setValue(logic_.monthSelector());
     updating_ = false;
+    // The next year typed replaces the one shown.
+    if (AdvSpinEditYYYY->hasFocus())
+        AdvSpinEditYYYY->selectAll();
 
     LabelDate->setText(logic_.dateLabel());
     LabelUmDay->setText(logic_.lunarLabel());
@@ -278,12 +282,16 @@ bool TFormDQCalendar::handleKey(int key)
         year->take();
         return true;
     }
+    // A year typed and not taken yet is taken first: the keys move on from the typed year, and
+    // F12 confirms a day of it.
+    const bool takesYear = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Left
+        || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F12;
+    if (takesYear && year->pending())
+        year->take();
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         // A year back or on, with the selected month and day.
-        if (year->pending())
-            year->take();
         AdvSpinEditYYYY->setValue(AdvSpinEditYYYY->value() + (key == Qt::Key_PageUp ? -1 : 1));
         return true;
     case Qt::Key_Left: logic_.moveDays(-1); break;
@@ -309,6 +317,17 @@ bool TFormDQCalendar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // A digit typed anywhere in the window goes to the year box: the year is what can be
+        // typed here.
+        QLineEdit *yearText = AdvSpinEditYYYY->findChild<QLineEdit *>();
+        const bool digit = ke->key() >= Qt::Key_0 && ke->key() <= Qt::Key_9;
+        if (digit && yearText && watched != yearText && watched != AdvSpinEditYYYY) {
+            AdvSpinEditYYYY->setFocus();
+            AdvSpinEditYYYY->selectAll();
+            QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text());
+            QCoreApplication::sendEvent(yearText, &copy);
+            return true;
+        }
         if (ke->modifiers() == Qt::NoModifier || ke->modifiers() == Qt::KeypadModifier)
             if (handleKey(ke->key()))
                 return true;
@@ -331,6 +350,9 @@ void TFormDQCalendar::showEvent(QShowEvent *event)
     placed_ = true;
     xApplyFormColor(this);
     xReadPosition(this, QStringLiteral("xCalendar"), 120, 12);
+    // The year box has the keyboard, its year selected: a year is typed without a click.
+    AdvSpinEditYYYY->setFocus();
+    AdvSpinEditYYYY->selectAll();
 }
 
 void TFormDQCalendar::done(int result)

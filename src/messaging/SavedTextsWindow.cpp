@@ -94,8 +94,16 @@ void SavedTextsWindow::edit(bool add)
 {
     if (!(add ? BitBtnAdd : BitBtnEdit)->isEnabled() || (!add && currentRecNo() == 0))
         return;
-    if (!add)
+    if (!add) {
         table_->go(currentRecNo());
+        // The edit starts from the text as stored now: another PC may have changed or deleted it.
+        if (QString text; dq::rereadForEdit(*table_, {}, {}, &text) != dq::RowState::Live) {
+            xMessage(text);
+            grid_->reload();
+            refresh();
+            return;
+        }
+    }
     SavedTextEditor editor(form_, add, table_.get(), this);
     editor.exec();
     grid_->reload(); // stands on the row just saved
@@ -159,12 +167,17 @@ SavedTextEditor::SavedTextEditor(const SavedTextsForm &form, bool add, dq::xbase
     top->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &SavedTextEditor::saveAndClose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (!add_ && table_) {
-        EditGroup->setText(table_->field(prefix_ + QStringLiteral("GRP")).trimmed());
-        if (EditSubject)
-            EditSubject->setText(table_->field(prefix_ + QStringLiteral("MSG")).trimmed());
-        MemoText->setPlainText(table_->field(prefix_ + QStringLiteral("MEM")));
-    }
+    if (!add_ && table_)
+        showStored();
+}
+
+void SavedTextEditor::showStored()
+{
+    asRead_.read(*table_);
+    EditGroup->setText(table_->field(prefix_ + QStringLiteral("GRP")).trimmed());
+    if (EditSubject)
+        EditSubject->setText(table_->field(prefix_ + QStringLiteral("MSG")).trimmed());
+    MemoText->setPlainText(table_->field(prefix_ + QStringLiteral("MEM")));
 }
 
 void SavedTextEditor::saveAndClose()
@@ -173,8 +186,12 @@ void SavedTextEditor::saveAndClose()
     QString why;
     if (table_
         && !SmsSavedTexts::saveRow(*table_, prefix_, add_, EditGroup->text(),
-                                   EditSubject ? EditSubject->text() : xMemoJoin(text, 0), text, &why)) {
+                                   EditSubject ? EditSubject->text() : xMemoJoin(text, 0), text, &why, asRead_)) {
         xMessage(why);
+        if (why == dq::kRowChangedText)
+            showStored(); // saved on another PC meanwhile: the text as stored
+        else if (why == dq::kRowGoneText)
+            reject(); // deleted on another PC: the list shows what is stored
         return;
     }
     accept();

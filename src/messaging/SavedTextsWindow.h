@@ -5,6 +5,8 @@
 // row. After closing, ChosenTitle and ChosenText hold the current row's <prefix>MSG (trimmed)
 // and <prefix>MEM. SavedTextEditor edits one row.
 
+#include "foundation/RowChange.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -89,7 +91,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The current row as stored into the boxes, kept in asRead_.
+    void showStored();
+
     const QString prefix_;
     const bool add_;
     dq::xbase::Dataset *table_;
+    dq::RowAsRead asRead_; // the text as the edit read it
 };

@@ -12,9 +12,11 @@ bool save(dq::xbase::Dataset &t, bool append, const QString &group, const QStrin
 }
 
 bool saveRow(dq::xbase::Dataset &t, const QString &prefix, bool append, const QString &group, const QString &message,
-             const QString &text, QString *why)
+             const QString &text, QString *why, const dq::RowAsRead &asRead)
 {
-    if (append ? !t.appendBlank() : !t.lockRecord()) {
+    if (!append && !dq::beginRowChange(t, {}, {}, why, asRead))
+        return false;
+    if (append && !t.appendBlank()) {
         if (why)
             *why = t.errorText();
         return false;

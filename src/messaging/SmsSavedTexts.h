@@ -2,6 +2,8 @@
 // The saved SMS texts of DQSMS.DBF (group, one-line summary, the whole text) and the mail texts
 // of DQMAIL.DBF (group, subject, body), without widgets.
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,10 @@ namespace SmsSavedTexts {
 // reason; a row the disk refused is taken back, so the next try stores it once.
 bool save(dq::xbase::Dataset &table, bool append, const QString &group, const QString &text, QString *why = nullptr);
 // The same for any saved texts' table: <prefix>GRP, <prefix>MSG and <prefix>MEM as given.
+// A rewrite of a row deleted since the edit read it into asRead, or saved anew on another PC, is
+// refused (dq::kRowGoneText, dq::kRowChangedText): nothing written.
 bool saveRow(dq::xbase::Dataset &table, const QString &prefix, bool append, const QString &group,
-             const QString &message, const QString &text, QString *why = nullptr);
+             const QString &message, const QString &text, QString *why = nullptr, const dq::RowAsRead &asRead = {});
 // Deletes the current row.
 bool remove(dq::xbase::Dataset &table);
 // SMSMEM of the row recNo and the rows after it in the table's order, at most six.

@@ -64,11 +64,14 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("  받을사람")), 0, 0);
     form->addWidget(xEditTo = new QLineEdit, 0, 1);
+    xEditTo->setObjectName("xEditTo");
     form->addWidget(new QLabel(QStringLiteral("보내는사람")), 1, 0);
     form->addWidget(xEditFrom = new QLineEdit, 1, 1);
+    xEditFrom->setObjectName("xEditFrom");
     if (!namoo) {
         form->addWidget(new QLabel(QStringLiteral("문자제목")), 2, 0);
         form->addWidget(xEditHead = new QLineEdit, 2, 1);
+        xEditHead->setObjectName("xEditHead");
     }
     left->addLayout(form);
     left->addWidget(MemoMessage = new QPlainTextEdit);
@@ -135,6 +138,9 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
         });
     }
     right->addWidget(StaticTextPic = new QPushButton(QStringLiteral("사진첨부")));
+    StaticTextPic->setObjectName("StaticTextPic");
+    // No button of this window is pressed by Enter: Enter in a box moves on (keyPressEvent).
+    StaticTextPic->setAutoDefault(false);
     StaticTextPic->setVisible(traits_.pictures);
     right->addWidget(GroupBoxBase = new QGroupBox(QStringLiteral(" 전송정보 ")));
     auto *base = new QGridLayout(GroupBoxBase);
@@ -148,6 +154,7 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     auto add = [&](QPushButton *&b, const QString &text, int r, int c, const char *name) {
         b = new QPushButton(text);
         b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
         buttons->addWidget(b, r, c);
     };
     add(SpeedButtonLogin, QStringLiteral("로 그 인"), 0, 0, "SpeedButtonLogin");
@@ -352,6 +359,13 @@ void TFormDQSmsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    // Enter in the receiver, sender, title and reservation boxes goes on to the next box, as
+    // in the system's other entry boxes.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (qobject_cast<QLineEdit *>(focusWidget()))
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -473,6 +473,15 @@ AccountListWindow::AccountListWindow(const MoneyBookSpec &facts, QWidget *parent
         BeginEntry();
     });
     connect(buttons_["edit"], &QPushButton::clicked, this, [this] {
+        if (table_->recNo() == 0 || table_->eof())
+            return;
+        // The edit starts from the account as stored now: another PC may have changed it.
+        if (QString text; dq::rereadForEdit(*table_, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+            xMessage(text);
+            model_->refresh();
+            ShowEntry();
+            return;
+        }
         mode_->setText(QStringLiteral("자료수정"));
         ShowEntry();
         BeginEntry();
@@ -551,9 +560,16 @@ void AccountListWindow::EndEntry()
 
 bool AccountListWindow::SaveEntry()
 {
-    const QString error = saveBookFields(*table_, facts_.accountPanel, mode_->text() == QStringLiteral("신규입력"), panel_->values());
+    const QString error = saveBookFields(*table_, facts_.accountPanel, mode_->text() == QStringLiteral("신규입력"),
+                                         panel_->values(), asRead_);
     if (!error.isEmpty()) {
         xMessage(error);
+        if (dq::rowChangeRefused(error)) {
+            // Saved anew on another PC: nothing was written; the account shows as stored.
+            model_->refresh();
+            ShowEntry();
+            EndEntry();
+        }
         return false;
     }
     model_->refresh();

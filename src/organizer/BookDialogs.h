@@ -184,6 +184,7 @@ private:
     QLabel *mode_ = nullptr;
     QLabel *position_ = nullptr;
     QHash<QString, QPushButton *> buttons_;
+    dq::RowAsRead asRead_; // the account as the edit read it
 };
 
 // Paints each column of a list in its own background colour (the order's column yellow,

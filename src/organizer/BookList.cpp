@@ -4,6 +4,7 @@
 #include "DatasetExcelTable.h"
 #include "DatasetTableModel.h"
 #include "EntryCommit.h"
+#include "foundation/RowChange.h"
 #include "MoneyBookLogic.h"
 #include "TFormDBF2Excel.h"
 #include "xModule.h"
@@ -76,12 +77,13 @@ BookList::EntryButtons BookList::addEntryButtons(const std::function<bool()> &sa
     });
     // Back from an entry the list is read again: a row deleted meanwhile gives way to the
     // row at its place, which the panel then shows as stored.
-    connect(b.cancel, &QPushButton::clicked, this, [this, show, end] {
+    cancel_ = [this, show, end] {
         refresh();
         if (show)
             show();
         end();
-    });
+    };
+    connect(b.cancel, &QPushButton::clicked, this, [this] { cancel_(); });
     connect(b.close, &QPushButton::clicked, window_, &QWidget::close);
     return b;
 }
@@ -130,6 +132,8 @@ bool BookList::save(const std::function<QString()> &write)
     const QString error = write();
     if (!error.isEmpty()) {
         xMessage(error);
+        if (dq::rowChangeRefused(error) && cancel_)
+            cancel_();
         return false;
     }
     refresh();

@@ -61,7 +61,9 @@ public:
                                  const QString &saveCaption = QStringLiteral("저장[F12]"),
                                  const QString &cancelCaption = QStringLiteral("취소[Esc]"));
     // An entry saved: the focused box committed, then write; false after showing what went
-    // wrong, else the rows read again.
+    // wrong, else the rows read again. A change refused because another PC saved the row
+    // meanwhile (dq::rowChangeRefused()) ends the entry as "cancel" does: the row shows as
+    // stored.
     bool save(const std::function<QString()> &write);
     // A row deleted after confirmDelete: remove's failure shown, the rows read again; false
     // when the user said no.
@@ -93,4 +95,5 @@ private:
     QHash<int, QPushButton *> keys_;
     QHash<int, QPushButton *> entryKeys_;
     QList<QPushButton *> entryButtons_;
+    std::function<void()> cancel_; // what "cancel" does
 };

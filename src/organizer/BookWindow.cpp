@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "WindowRule.h"
+#include "xModule.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -42,6 +43,13 @@ void BookWindow::editEntry()
 {
     if (table_->recNo() == 0 || model_->rowCount() == 0)
         return;
+    // The edit starts from the row as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+        xMessage(text);
+        refreshList();
+        ShowEntry();
+        return;
+    }
     mode_->setText(BookMode::kEdit);
     ShowEntry();
     BeginEntry();

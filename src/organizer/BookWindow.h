@@ -7,6 +7,7 @@
 
 #include "BookFinder.h"
 #include "BookList.h"
+#include "foundation/RowChange.h"
 
 #include <QWidget>
 
@@ -35,7 +36,9 @@ protected:
     // key: the grid layout and window place.
     BookWindow(QWidget *parent, const QString &key, const std::vector<dq::ListColumn> &columns);
     void refreshList() { list_->refresh(); }
-    // "자료수정[F3]": the current row opened for a change (off any row nothing happens).
+    // "자료수정[F3]": the current row read again and opened for a change, kept in asRead_ for the
+    // save to compare with (off any row nothing happens; a row deleted meanwhile is told and
+    // the list read again).
     void editEntry();
     // "자료찾기[F5]": the find dialog over the table in the mode "자료찾기", then the row found
     // shown in view.
@@ -48,4 +51,5 @@ protected:
     QTableView *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     QLabel *mode_ = nullptr; // "PanelMode"
+    dq::RowAsRead asRead_;   // the row as the edit read it
 };

@@ -48,7 +48,7 @@ QString CoinLogic::dayError(const QString &day, const CoinMonth &month)
         .arg(day.trimmed().isEmpty() ? QStringLiteral("공백") : day.trimmed());
 }
 
-QString CoinLogic::save(Dataset &table, const CoinMonth &month, bool insert, const CoinEntry &e)
+QString CoinLogic::save(Dataset &table, const CoinMonth &month, bool insert, const CoinEntry &e, const dq::RowAsRead &asRead)
 {
     const QString dayErr = dayError(e.day, month);
     if (!dayErr.isEmpty())
@@ -77,7 +77,7 @@ QString CoinLogic::save(Dataset &table, const CoinMonth &month, bool insert, con
     if (insert && !table.appendBlank())
         return table.errorText();
     if (!insert)
-        if (const QString error = lockBookRowForChange(table); !error.isEmpty())
+        if (const QString error = lockBookRowForChange(table, asRead); !error.isEmpty())
             return error;
     const uint32_t recno = table.recNo();
     const QString day = padDay(e.day);

@@ -8,6 +8,7 @@
 // from the deleted row's day. Rules return the Korean text of what went wrong (empty: done).
 
 #include "BalanceWalk.h"
+#include "foundation/RowChange.h"
 
 #include <QDate>
 #include <QHash>
@@ -52,8 +53,10 @@ public:
     static QString dayError(const QString &day, const CoinMonth &month);
 
     // Saves (insert: appends first) and recomputes the month's balances; fails before any
-    // write on a bad day or an amount too wide for its column.
-    static QString save(dq::xbase::Dataset &table, const CoinMonth &month, bool insert, const CoinEntry &entry);
+    // write on a bad day or an amount too wide for its column. asRead: the row as the edit read
+    // it; one another PC saved since with other values is refused (dq::kRowChangedText).
+    static QString save(dq::xbase::Dataset &table, const CoinMonth &month, bool insert, const CoinEntry &entry,
+                        const dq::RowAsRead &asRead = {});
     static QString remove(dq::xbase::Dataset &table);
     static QString deleteQuestion(dq::xbase::Dataset &table);
     // Balances from the first row of day on (empty: the whole month).

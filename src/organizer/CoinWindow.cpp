@@ -146,7 +146,8 @@ TFormCoinMain::TFormCoinMain(QWidget *parent)
         ++n;
     }
     auto *before = list_->addButton("before", QStringLiteral("전월자료 가져오기 [F11]"), 0, QString(), true, Qt::Key_F11);
-    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); });
+    const BookList::EntryButtons entry = list_->addEntryButtons([this] { return SaveEntry(); }, [this] { EndEntry(); },
+                                                                [this] { ShowEntry(); });
     auto *entryButtons = new QHBoxLayout;
     entryButtons->addWidget(before);
     entryButtons->addWidget(entry.save);
@@ -373,7 +374,7 @@ CoinEntry TFormCoinMain::entry() const
 
 bool TFormCoinMain::SaveEntry()
 {
-    if (!list_->save([this] { return CoinLogic::save(*table_, month_, mode() == kInsert, entry()); }))
+    if (!list_->save([this] { return CoinLogic::save(*table_, month_, mode() == kInsert, entry(), asRead_); }))
         return false;
     ShowEntry();
     return true;

@@ -211,7 +211,8 @@ QString MoneyBookLogic::deleteQuestion(Dataset &table) const
     return table.field("DQB01") + " " + table.field("DQB02") + QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
 }
 
-QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool insert, const QHash<QString, QString> &values)
+QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool insert, const QHash<QString, QString> &values,
+                       const dq::RowAsRead &asRead)
 {
     // Amounts first: a value its column cannot hold stops the save before any write.
     QHash<QString, qint64> amounts;
@@ -233,7 +234,7 @@ QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool inse
         return table.errorText();
     const uint32_t recno = table.recNo();
     if (!insert)
-        if (const QString e = lockBookRowForChange(table); !e.isEmpty())
+        if (const QString e = lockBookRowForChange(table, asRead); !e.isEmpty())
             return e;
     for (const BookField &f : fields) {
         bool ok = f.amount ? table.setFieldNumber(f.column, double(amounts.value(f.column)))
@@ -251,7 +252,8 @@ QString saveBookFields(Dataset &table, const QList<BookField> &fields, bool inse
     return {};
 }
 
-QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values, BookChange *change) const
+QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values, BookChange *change,
+                             const dq::RowAsRead &asRead) const
 {
     BookChange c;
     c.inserted = insert;
@@ -259,7 +261,7 @@ QString MoneyBookLogic::save(Dataset &table, bool insert, const QHash<QString, Q
         c.oldDate = table.field("DQB01");
         c.oldAccount = table.field("DQB03");
     }
-    const QString error = saveBookFields(table, facts_.panel, insert, values);
+    const QString error = saveBookFields(table, facts_.panel, insert, values, asRead);
     if (!error.isEmpty())
         return error;
     c.newDate = table.field("DQB01");
@@ -300,12 +302,18 @@ Condition MoneyBookLogic::accountFilter(const QString &name, int listWidth)
     return Field("DQB03").equals(n);
 }
 
-QString lockBookRowForChange(Dataset &table)
+QString lockBookRowForChange(Dataset &table, const dq::RowAsRead &asRead)
 {
     // The lock reads the row afresh: one deleted meanwhile (here or on another PC) is not
-    // written into, where the change would be lost without a word.
+    // written into, where the change would be lost without a word; nor is one another PC
+    // saved anew, whose save would be.
     switch (dq::lockLiveRow(table)) {
     case dq::RowState::Live:
+        if (asRead.changedIn(table, {QStringLiteral("DQB13")})) {
+            table.cancelChanges();
+            table.unlockRecord();
+            return dq::kRowChangedText;
+        }
         return {};
     case dq::RowState::Gone:
         return MoneyBookLogic::deletedRowText();

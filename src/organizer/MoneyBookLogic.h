@@ -7,6 +7,7 @@
 // Rules return the Korean text of what went wrong (empty: done) and never show a message.
 
 #include "BalanceWalk.h"
+#include "foundation/RowChange.h"
 
 #include <QHash>
 #include <QList>
@@ -87,8 +88,9 @@ public:
     // Saves the entry (column -> text as typed; amounts by the lenient integer, thousands
     // commas ignored). insert: a new row is appended first, else the current row is
     // rewritten. An amount its column cannot hold is refused before anything is written.
+    // asRead: the row as the edit read it (lockBookRowForChange()).
     QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values,
-                 BookChange *change = nullptr) const;
+                 BookChange *change = nullptr, const dq::RowAsRead &asRead = {}) const;
     // Deletes the current row. Empty table: the "nothing to delete" message.
     QString remove(dq::xbase::Dataset &table, BookChange *change = nullptr) const;
     // "<DQB01> <DQB02>\r\r 확실히 삭제하겠습니까 ?" of the current row.
@@ -112,14 +114,18 @@ private:
 };
 
 // The record lock of a book's current row before its change; the error text (empty: locked).
-// A row deleted since it was shown is refused (deletedRowText()) and left unlocked.
-QString lockBookRowForChange(dq::xbase::Dataset &table);
+// A row deleted since it was shown is refused (deletedRowText()) and left unlocked; so is one
+// another PC saved with other values since the edit read it into asRead (dq::kRowChangedText;
+// the row then held as stored). The running balance DQB13 is not compared: saves of earlier
+// rows rewrite it.
+QString lockBookRowForChange(dq::xbase::Dataset &table, const dq::RowAsRead &asRead = {});
 
 // Writes fields from values into the current row (insert: a new row appended first); amounts
 // by the lenient integer, refused before any write when their column cannot hold them. A
-// current row deleted meanwhile is refused (deletedRowText()), nothing written.
+// current row deleted meanwhile is refused (deletedRowText()), nothing written; so is one
+// saved anew on another PC after the edit read it into asRead (dq::kRowChangedText).
 QString saveBookFields(dq::xbase::Dataset &table, const QList<BookField> &fields, bool insert,
-                       const QHash<QString, QString> &values);
+                       const QHash<QString, QString> &values, const dq::RowAsRead &asRead = {});
 
 // The deposit book's balances. walk: a handle on DQBANK.DBF of its own (any order or query;
 // both are restored).

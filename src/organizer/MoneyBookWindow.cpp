@@ -235,7 +235,7 @@ void MoneyBookWindow::EndEntry()
 
 bool MoneyBookWindow::SaveEntry()
 {
-    if (!list_->save([this] { return afterWrite(logic_.save(*table_, mode() == kInsert, panel_->values(), &change_)); }))
+    if (!list_->save([this] { return afterWrite(logic_.save(*table_, mode() == kInsert, panel_->values(), &change_, asRead_)); }))
         return false;
     ShowEntry();
     return true;

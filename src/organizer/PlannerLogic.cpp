@@ -114,11 +114,12 @@ QVector<PlannerSlot> PlannerLogic::readSlots(Dataset &table)
     return pairs;
 }
 
-bool PlannerLogic::writeSlots(Dataset &table, const QVector<PlannerSlot> &pairs, QString *why)
+bool PlannerLogic::writeSlots(Dataset &table, const QVector<PlannerSlot> &pairs, QString *why,
+                              const dq::RowAsRead &asRead)
 {
-    // A day row deleted on another PC is not written into; a store the disk refused is
-    // taken back.
-    if (!dq::beginRowChange(table, {}, {}, why))
+    // A day row deleted on another PC is not written into, nor one saved there since it was
+    // shown; a store the disk refused is taken back.
+    if (!dq::beginRowChange(table, {}, {}, why, asRead))
         return false;
     for (int i = 0; i < kSlots && i < pairs.size(); ++i)
         if (!table.setField(slotName('H', i), pairs[i].time) || !table.setField(slotName('T', i), pairs[i].text)) {

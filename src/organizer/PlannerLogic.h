@@ -7,6 +7,8 @@
 // as the last line: whole lines equal to it (letter case ignored) are removed first, text
 // inside other lines never is.
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -45,7 +47,11 @@ public:
     // for the screen); returns the slot (0-based) whose time equals leftTime, or -1.
     static int sortSlots(QVector<PlannerSlot> &pairs, const QString &leftTime);
     static QVector<PlannerSlot> readSlots(dq::xbase::Dataset &table);
-    static bool writeSlots(dq::xbase::Dataset &table, const QVector<PlannerSlot> &pairs, QString *why = nullptr);
+    // Writes the slots into the current day row. asRead: the day as the screen showed it; a day
+    // another PC saved since with other values is refused (dq::kRowChangedText), nothing
+    // written, the row then held as stored.
+    static bool writeSlots(dq::xbase::Dataset &table, const QVector<PlannerSlot> &pairs, QString *why = nullptr,
+                           const dq::RowAsRead &asRead = {});
 
     // The dates of a monthly event in year: the day "01".."31" in every month that has it,
     // "32" the month's last day (Gregorian). skippedMonths: the months lacking the day.

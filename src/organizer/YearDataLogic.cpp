@@ -30,7 +30,8 @@ QString YearDataLogic::dayError(const QString &monthDay)
     return QStringLiteral("기념일자 %1 은(는) 없는 날짜입니다.\r월.일(예: 03.01)로 입력하십시오.").arg(monthDay.trimmed());
 }
 
-QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values)
+QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QString> &values,
+                            const dq::RowAsRead &asRead)
 {
     const QString error = dayError(values.value("DQMS02M"));
     if (!error.isEmpty())
@@ -40,7 +41,7 @@ QString YearDataLogic::save(Dataset &table, bool insert, const QHash<QString, QS
     if (insert && !table.appendBlank())
         return table.errorText();
     if (!insert)
-        if (const QString locked = lockBookRowForChange(table); !locked.isEmpty())
+        if (const QString locked = lockBookRowForChange(table, asRead); !locked.isEmpty())
             return locked;
     const uint32_t recno = table.recNo();
     bool ok = table.setField("DQMS05", "Y");

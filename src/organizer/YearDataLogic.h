@@ -4,6 +4,7 @@
 // columns of the list and belongs to no customer. TDQPrt31 prints the list (dqprt#31.txt).
 
 #include "Condition.h"
+#include "foundation/RowChange.h"
 
 #include <QDate>
 #include <QHash>
@@ -20,8 +21,11 @@ public:
     static bool open(const QString &dataFolder, dq::xbase::Dataset &table, bool fullCommit);
     // Empty when "MM.DD" is a day of some year (02.29 allowed); else the Korean refusal.
     static QString dayError(const QString &monthDay);
-    // Saves DQMS02M, DQMS03, DQMS04, DQMS06, DQMS08 (column -> text) and DQMS05 "Y".
-    static QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values);
+    // Saves DQMS02M, DQMS03, DQMS04, DQMS06, DQMS08 (column -> text) and DQMS05 "Y". asRead:
+    // the row as the edit read it; one another PC saved since with other values is refused
+    // (dq::kRowChangedText).
+    static QString save(dq::xbase::Dataset &table, bool insert, const QHash<QString, QString> &values,
+                        const dq::RowAsRead &asRead = {});
     // Deletes the current row and leaves the table on the next row (the last at the end);
     // empty on success, else the table's error.
     static QString remove(dq::xbase::Dataset &table);

@@ -181,7 +181,7 @@ void TFormYearData::EndEntry()
 
 bool TFormYearData::SaveEntry()
 {
-    if (!list_->save([this] { return YearDataLogic::save(*table_, mode() == kInsert, panel_->values()); }))
+    if (!list_->save([this] { return YearDataLogic::save(*table_, mode() == kInsert, panel_->values(), asRead_); }))
         return false;
     ShowEntry();
     return true;
@@ -361,6 +361,7 @@ TFormYearMain::TFormYearMain(QWidget *parent)
         if (!r.ok)
             xMessage(r.message);
         refreshList();
+        ShowDay(); // the day as this recount left it
     });
     list_->setKeyButton(Qt::Key_F2, buttons_["add"]);
     list_->setKeyButton(Qt::Key_F4, buttons_["delete"]);
@@ -458,6 +459,12 @@ void TFormYearMain::ShowDay()
     const bool row = hasDay();
     list_->showCounter();
     const QVector<PlannerSlot> pairs = row ? PlannerLogic::readSlots(*year_) : QVector<PlannerSlot>(PlannerLogic::kSlots);
+    // What the screen shows is what a change is made over: a save of another PC since is not
+    // written over.
+    if (row)
+        dayAsRead_.read(*year_);
+    else
+        dayAsRead_.clear();
     for (int i = 0; i < PlannerLogic::kSlots; ++i) {
         times_[i]->SetText(pairs[i].time);
         texts_[i]->SetText(pairs[i].text);
@@ -488,7 +495,7 @@ void TFormYearMain::timeLeft(int slot)
         return;
     const QString left = times_[slot]->StoredText();
     const int at = PlannerLogic::sortSlots(pairs, left);
-    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why))
+    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why, dayAsRead_))
         xMessage(why);
     ShowDay();
     if (at >= 0)
@@ -505,8 +512,13 @@ void TFormYearMain::textLeft()
     QVector<PlannerSlot> pairs = PlannerLogic::readSlots(*year_);
     for (int i = 0; i < PlannerLogic::kSlots; ++i)
         pairs[i].text = typed[i];
-    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why))
+    if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why, dayAsRead_)) {
         xMessage(why);
+        if (dq::rowChangeRefused(why))
+            ShowDay(); // saved on another PC meanwhile: the day as stored
+    } else {
+        dayAsRead_.read(*year_);
+    }
 }
 
 void TFormYearMain::setMemoEditing(bool on)
@@ -524,13 +536,22 @@ void TFormYearMain::saveMemo()
     const QString memo = memo_->toPlainText().replace("\n", "\r\n");
     if (!xIsBlank(memo) ? ensureDay() : hasDay()) {
         QString why;
-        if (!dq::beginRowChange(*year_, {}, {}, &why))
+        if (!dq::beginRowChange(*year_, {}, {}, &why, dayAsRead_))
             xMessage(why);
         else if (!year_->setField("MEMO1", memo) || !year_->setField("STR1", PlannerLogic::summary(memo))) {
             dq::takeBack(*year_, &why);
             xMessage(why);
         } else if (!dq::storeRow(*year_, &why))
             xMessage(why);
+        else
+            dayAsRead_.read(*year_); // the day as this save left it
+        if (dq::rowChangeRefused(why)) {
+            // Saved on another PC meanwhile: the day shows as stored.
+            setMemoEditing(false);
+            refreshList();
+            ShowDay();
+            return;
+        }
     }
     setMemoEditing(false);
     refreshList();

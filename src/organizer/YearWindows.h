@@ -96,6 +96,7 @@ private:
     int shownYear_ = 0;
     QString emptyDay_; // "YYYY.MM.DD" the day panel stands for while the year has no rows
     bool memoEditing_ = false;
+    dq::RowAsRead dayAsRead_; // the day row as the screen shows it
 };
 
 class TFormDateAdd : public BookDialog {

@@ -1,6 +1,7 @@
 #include "QuotationLogic.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 #include <QDate>
@@ -206,7 +207,8 @@ QString QuotationStore::checkWidths(const QuotationEntry &e)
 }
 
 QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines, QuotationEntry &entry,
-                                                QuotationMode mode, QString *told, const Ask &ask)
+                                                QuotationMode mode, QString *told, const Ask &ask,
+                                                const QuotationEntry *asRead)
 {
     // The header states the lines it holds: amounts and totals come from the rows as stored.
     for (QuotationRow &r : entry.rows)
@@ -226,6 +228,19 @@ QuotationStore::SaveResult QuotationStore::save(Dataset &header, Dataset &lines,
         if (mode == QuotationMode::Edit) {
             if (entry.recno == 0 || !header.go(entry.recno) || !header.lockRecord())
                 return failed(header, told), SaveResult::Refused;
+            // The lock read the header again: one deleted, or saved anew on another PC since
+            // the window read it, is not written over.
+            const QString refusal = header.isDeleted() ? dq::kRowGoneText
+                                    : asRead && !(loadEntry(header, lines, QuotationMode::Edit) == *asRead)
+                                        ? dq::kRowChangedText
+                                        : QString();
+            if (!refusal.isEmpty()) {
+                header.cancelChanges();
+                header.unlockRecord();
+                if (told)
+                    *told = refusal;
+                return SaveResult::Refused;
+            }
         } else {
             header.setOrder(QStringLiteral("DQGJ01"));
             // Check and append under one lock: another PC cannot store the number in between.

@@ -51,6 +51,7 @@ struct QuotationRow {
     qint64 quantity = 0;
     qint64 amount = 0;
     bool isBlank() const;
+    bool operator==(const QuotationRow &) const = default;
 };
 
 struct QuotationTotals {
@@ -85,6 +86,7 @@ struct QuotationEntry {
     QString memo;
     std::array<QuotationRow, kLineCount> rows{};
     uint32_t recno = 0; // the header row being changed (mode Edit)
+    bool operator==(const QuotationEntry &) const = default;
 };
 
 class QuotationStore {
@@ -115,8 +117,11 @@ public:
     // twice; a used number is offered the next free one through ask(kDuplicateQuestion),
     // asked under that lock (entry.number then holds it); without ask the offer counts as
     // declined. The header's order and the lines' scope are put back as they were.
+    // Edit: a header deleted since is refused (dq::kRowGoneText), and so is one another PC saved
+    // since the window read it into asRead (loadEntry(); dq::kRowChangedText): nothing written.
     static SaveResult save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, QuotationEntry &entry,
-                           QuotationMode mode, QString *told = nullptr, const Ask &ask = {});
+                           QuotationMode mode, QString *told = nullptr, const Ask &ask = {},
+                           const QuotationEntry *asRead = nullptr);
 
     // Deletes the current header row and every line of its number (all 30 characters).
     // False (the engine's reason in *told) when a lock or write failed.

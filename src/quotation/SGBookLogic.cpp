@@ -60,7 +60,8 @@ SGCompany SGCompanyStore::load(Dataset &t)
     return c;
 }
 
-bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, uint32_t recno, QString *told)
+bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, uint32_t recno, QString *told,
+                          const dq::RowAsRead &asRead)
 {
     if (xIsBlank(c.number))
         return sgBookRefused(told, kBlankNumber);
@@ -87,9 +88,12 @@ bool SGCompanyStore::save(Dataset &t, const SGCompany &c, SGCompanyMode mode, ui
             restore(before);
             return sgBookFailed(t, told);
         }
-    } else if (recno == 0 || !t.go(recno) || !t.lockRecord()) {
+    } else if (recno == 0 || !t.go(recno)) {
         restore(before);
         return sgBookFailed(t, told);
+    } else if (QString why; !dq::beginRowChange(t, {}, {}, &why, asRead)) {
+        restore(dq::rowChangeRefused(why) ? t.recNo() : before);
+        return sgBookRefused(told, why);
     }
     const bool ok = t.setField(QStringLiteral("YQDOC01"), c.number) && t.setField(QStringLiteral("YQDOC03"), c.name)
                     && t.setField(QStringLiteral("YQDOC04"), c.representative)
@@ -225,13 +229,16 @@ QString SGLineStore::check(const SGLine &l)
     return {};
 }
 
-bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool isNew, QString *told)
+bool SGLineStore::save(Dataset &t, const QString &company, const SGLine &l, bool isNew, QString *told,
+                       const dq::RowAsRead &asRead)
 {
     const QString refusal = check(l);
     if (!refusal.isEmpty())
         return sgBookRefused(told, refusal);
-    if (isNew ? !t.appendBlank() : (t.recNo() == 0 || !t.lockRecord()))
+    if (isNew ? !t.appendBlank() : t.recNo() == 0)
         return sgBookFailed(t, told);
+    if (QString why; !isNew && !dq::beginRowChange(t, {}, {}, &why, asRead))
+        return sgBookRefused(told, why);
     const bool ok = t.setField(QStringLiteral("LST01"), company)
                     && t.setField(QStringLiteral("LST02"), l.document.toUpper())
                     && t.setField(QStringLiteral("LST10"), l.year) && t.setField(QStringLiteral("LST11"), l.month)

@@ -8,6 +8,8 @@
 // bound-value Condition. Nothing here shows a window: a refusal or failure comes back as the
 // Korean text (*told, SGAmounts::messages) and the window shows it.
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,9 +43,11 @@ public:
 
     // New: refused when a live row's key starts with the number (checked and appended under the
     // table lock). Edit: the current row (recno) is rewritten. False with the reason in *told
-    // (kBlankNumber, kDuplicate or the engine's text).
+    // (kBlankNumber, kDuplicate or the engine's text). Edit: a row deleted since the edit read
+    // it into asRead, or saved anew on another PC, is refused (dq::kRowGoneText,
+    // dq::kRowChangedText): nothing written.
     static bool save(dq::xbase::Dataset &companies, const SGCompany &company, SGCompanyMode mode, uint32_t recno = 0,
-                     QString *told = nullptr);
+                     QString *told = nullptr, const dq::RowAsRead &asRead = {});
 
     // Deletes the current company and every issued line whose LST01 is its whole code.
     // dataFolder: where YQDOCLST.DBF lies. Returns the number of lines deleted, -1 on failure
@@ -91,9 +95,11 @@ public:
     // than its column), or empty.
     static QString check(const SGLine &line);
     // Appends (isNew) or rewrites the current row for company. False with the reason in *told
-    // (check()'s refusal or the engine's text).
+    // (check()'s refusal or the engine's text). A rewrite of a row deleted since the edit read it
+    // into asRead, or saved anew on another PC, is refused (dq::kRowGoneText,
+    // dq::kRowChangedText): nothing written.
     static bool save(dq::xbase::Dataset &lines, const QString &company, const SGLine &line, bool isNew,
-                     QString *told = nullptr);
+                     QString *told = nullptr, const dq::RowAsRead &asRead = {});
     // The last LST02 in the LST02 order (blank when empty), all companies when called before
     // the view is narrowed to one. Order and row stay.
     static QString lastDocument(dq::xbase::Dataset &lines);

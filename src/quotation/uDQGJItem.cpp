@@ -3,6 +3,7 @@
 #include "BookGrid.h"
 
 #include "EntryCommit.h"
+#include "foundation/RowChange.h"
 #include "uDQCalendar.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -152,6 +153,8 @@ TFormDQGJItem::TFormDQGJItem(QuotationMode mode, dq::xbase::Dataset &header, dq:
 
     entry_ = mode_ == QuotationMode::New ? QuotationStore::newEntry(header_)
                                          : QuotationStore::loadEntry(header_, lines_, mode_);
+    if (mode_ == QuotationMode::Edit)
+        asRead_ = entry_;
     showEntry();
 }
 
@@ -241,10 +244,17 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
     BitBtnSaveOk->setEnabled(false);
     QString told;
     const auto result = QuotationStore::save(header_, lines_, entry_, mode_, &told,
-                                             [](const QString &question) { return xMessageYN(question); });
+                                             [](const QString &question) { return xMessageYN(question); },
+                                             mode_ == QuotationMode::Edit ? &asRead_ : nullptr);
     BitBtnSaveOk->setEnabled(true);
     if (result == QuotationStore::SaveResult::Refused)
         xMessage(told);
+    if (result == QuotationStore::SaveResult::Refused && told == dq::kRowChangedText && header_.go(asRead_.recno)) {
+        // Saved on another PC meanwhile: nothing was written; the quotation shows as stored.
+        entry_ = asRead_ = QuotationStore::loadEntry(header_, lines_, mode_);
+        showEntry();
+        return false;
+    }
     if (result == QuotationStore::SaveResult::Saved) {
         accept();
         return true;

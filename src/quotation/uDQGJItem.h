@@ -61,6 +61,7 @@ private:
     dq::xbase::Dataset &header_;
     dq::xbase::Dataset &lines_;
     QuotationEntry entry_;
+    QuotationEntry asRead_; // the quotation as the edit read it
 };
 
 } // namespace dq::quotation

@@ -8,6 +8,7 @@
 #include "uDQPrtE0.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "DatasetTableModel.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -186,6 +187,15 @@ void TFormDQGJMain::openEntry(int mode)
     const auto m = QuotationMode(mode);
     if (m != QuotationMode::New && (header_->recNo() == 0 || header_->eof()))
         return;
+    // An edit starts from the quotation as stored now: another PC may have changed or deleted
+    // it.
+    if (QString text; m == QuotationMode::Edit && dq::rereadForEdit(*header_, {}, {}, &text) != dq::RowState::Live) {
+        xMessage(text);
+        Grid1->model()->refresh();
+        Grid1->syncToTable();
+        DataChange();
+        return;
+    }
     TFormDQGJItem item(m, *header_, *lines_, this);
     if (entryHook())
         entryHook()(item);

@@ -269,6 +269,14 @@ void TFormSGItem::SpeedButtonRepClick()
 {
     if (!SpeedButtonRep->isEnabled() || lines_->recNo() == 0 || lines_->eof())
         return;
+    // The edit starts from the line as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*lines_, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+        xMessage(text);
+        Grid->refresh();
+        showRow();
+        showCount();
+        return;
+    }
     showRow();
     setMode(Mode::Edit);
 }
@@ -334,8 +342,15 @@ bool TFormSGItem::BitBtnSaveOkClick()
     if (!commitFocusedEntry(this))
         return false;
     QString told;
-    if (!SGLineStore::save(*lines_, CompanyCode, panelLine(), mode_ == Mode::New, &told)) {
+    if (!SGLineStore::save(*lines_, CompanyCode, panelLine(), mode_ == Mode::New, &told, asRead_)) {
         xMessage(told);
+        if (dq::rowChangeRefused(told)) {
+            // Deleted or saved anew on another PC: nothing was written; the stored lines show.
+            Grid->refresh();
+            showCount();
+            setMode(Mode::View);
+            showRow();
+        }
         return false;
     }
     Grid->refresh();

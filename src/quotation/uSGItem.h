@@ -91,6 +91,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> lines_;
     Mode mode_ = Mode::View;
+    dq::RowAsRead asRead_; // the line as the edit read it
     bool shown_ = false;
 };
 

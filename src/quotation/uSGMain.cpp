@@ -270,6 +270,13 @@ void TFormSGMain::SpeedButtonRepClick()
 {
     if (!SpeedButtonRep->isEnabled() || table_->recNo() == 0 || table_->eof())
         return;
+    // The edit starts from the company as stored now: another PC may have changed or deleted it.
+    if (QString text; dq::rereadForEdit(*table_, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+        xMessage(text);
+        Grid->refresh();
+        loadBoxes();
+        return;
+    }
     loadBoxes();
     setMode(Mode::Edit);
 }
@@ -293,8 +300,14 @@ bool TFormSGMain::BitBtnSaveOkClick()
     c.memo = Memo88->toPlainText();
     const SGCompanyMode mode = mode_ == Mode::New ? SGCompanyMode::New : SGCompanyMode::Edit;
     QString told;
-    if (!SGCompanyStore::save(*table_, c, mode, table_->recNo(), &told)) {
+    if (!SGCompanyStore::save(*table_, c, mode, table_->recNo(), &told, asRead_)) {
         xMessage(told);
+        if (dq::rowChangeRefused(told)) {
+            // Deleted or saved anew on another PC: nothing was written; the stored rows show.
+            setMode(Mode::View);
+            Grid->refresh();
+            loadBoxes();
+        }
         return false;
     }
     setMode(Mode::View);

@@ -93,6 +93,7 @@ private:
 
     std::unique_ptr<dq::xbase::Dataset> table_;
     Mode mode_ = Mode::View;
+    dq::RowAsRead asRead_; // the company as the edit read it
 };
 
 } // namespace dq::quotation

@@ -6,6 +6,7 @@
 #include "TaxTables.h"
 #include "xModule.h"
 
+#include <algorithm>
 #include <vector>
 
 using dq::xbase::Dataset;
@@ -204,8 +205,20 @@ void TaxSave::loadHeader(Dataset &header, TaxDocument &doc)
     doc.balance = qint64(header.fieldNumber(QStringLiteral("DQTAX18")));
 }
 
+bool TaxSave::sameDocument(const TaxDocument &a, const TaxDocument &b)
+{
+    const auto sameLine = [](const TaxLine &x, const TaxLine &y) {
+        return x.date == y.date && x.item == y.item && x.standard == y.standard && x.price == y.price
+            && x.quantity == y.quantity && x.unit == y.unit && x.amount == y.amount && x.included == y.included
+            && x.vat == y.vat;
+    };
+    return a.text == b.text && a.supply == b.supply && a.vat == b.vat && a.total == b.total
+        && a.previous == b.previous && a.paid == b.paid && a.balance == b.balance
+        && std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), sameLine);
+}
+
 TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument &typed, Mode mode,
-                              const QString &oldNumberText, QString *error)
+                              const QString &oldNumberText, QString *error, const TaxDocument *asRead)
 {
     // The header states the lines it holds: a blanked line is not stored, so it no longer
     // counts, and totals typed over the sums do not outlive the save.
@@ -248,6 +261,19 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
         // it was shown is not written into.
         switch (dq::lockLiveRow(header, QStringLiteral("DQTAX01"), oldNumber)) {
         case dq::RowState::Live:
+            if (asRead) {
+                // Nor is one another PC saved since: its save stays, the header shows it.
+                TaxDocument stored;
+                loadHeader(header, stored);
+                stored.lines = loadLines(lines, oldNumber);
+                if (!sameDocument(stored, *asRead)) {
+                    header.cancelChanges();
+                    header.unlockRecord();
+                    if (error)
+                        *error = dq::kRowChangedText;
+                    return Result::Failed;
+                }
+            }
             break;
         case dq::RowState::Gone:
             if (error)

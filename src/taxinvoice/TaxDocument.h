@@ -99,6 +99,11 @@ void loadHeader(dq::xbase::Dataset &header, TaxDocument &doc);
 // and the balance follows them (applyBalance), whatever doc held.
 // Lines: the non-blank rows in order with characters 1, 2, 3 ... under the new number; the
 // rows of a blanked line are deleted. *error holds the engine's text on Failed and LinesFailed.
+// asRead (Edit): the document as the window read it (loadHeader(), loadLines()); one another
+// PC saved since with other values is refused under the header's lock (Failed, *error
+// dq::kRowChangedText), nothing written, the header's row then held as stored.
 Result save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, const TaxDocument &doc, Mode mode,
-            const QString &oldNumber, QString *error = nullptr);
+            const QString &oldNumber, QString *error = nullptr, const TaxDocument *asRead = nullptr);
+// Whether two documents hold the same header values and lines.
+bool sameDocument(const TaxDocument &a, const TaxDocument &b);
 } // namespace TaxSave

@@ -6,6 +6,7 @@
 #include "uDQCalendar.h"
 #include "uDQTaxSeek.h"
 #include "xEdit.h"
+#include "foundation/RowChange.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -274,15 +275,8 @@ void TFormDQTaxItem::prepare()
     LabelJongNoError->hide();
     TaxDocument doc;
     if (Mode == QStringLiteral("수정") && HeaderTable) {
+        showStored();
         TaxSave::loadHeader(*HeaderTable, doc);
-        for (auto it = doc.text.begin(); it != doc.text.end(); ++it)
-            if (it.key() != QLatin1String("DQTAX03") && it.key() != QLatin1String("DQTAX04")
-                && it.key() != QLatin1String("DQTAX34"))
-                it.value() = it.value().trimmed();
-        oldNumber_ = TaxTables::padNumber(doc.number());
-        if (LineTable)
-            doc.lines = TaxSave::loadLines(*LineTable, oldNumber_);
-        fill(doc);
         StaticTextDQTax03->setText(doc.text.value(QStringLiteral("DQTAX22")) == QLatin1String("C") ? QStringLiteral("업체번호")
                                                                                                : QStringLiteral("관리번호"));
         if (Settings.flag(QStringLiteral("SGS_ChangeNo"))) {
@@ -433,6 +427,21 @@ void TFormDQTaxItem::pickEarlierBuyer()
     }
 }
 
+void TFormDQTaxItem::showStored()
+{
+    TaxDocument doc;
+    TaxSave::loadHeader(*HeaderTable, doc);
+    oldNumber_ = TaxTables::padNumber(doc.number());
+    if (LineTable)
+        doc.lines = TaxSave::loadLines(*LineTable, oldNumber_);
+    asRead_ = doc;
+    for (auto it = doc.text.begin(); it != doc.text.end(); ++it)
+        if (it.key() != QLatin1String("DQTAX03") && it.key() != QLatin1String("DQTAX04")
+            && it.key() != QLatin1String("DQTAX34"))
+            it.value() = it.value().trimmed();
+    fill(doc);
+}
+
 bool TFormDQTaxItem::saveDocument()
 {
     if (!HeaderTable || !LineTable)
@@ -444,8 +453,9 @@ bool TFormDQTaxItem::saveDocument()
     for (;;) {
         const TaxDocument doc = collect();
         QString error;
-        const TaxSave::Result r = TaxSave::save(*HeaderTable, *LineTable, doc,
-                                                isNew ? TaxSave::Mode::New : TaxSave::Mode::Edit, oldNumber_, &error);
+        const TaxSave::Result r =
+            TaxSave::save(*HeaderTable, *LineTable, doc, isNew ? TaxSave::Mode::New : TaxSave::Mode::Edit, oldNumber_,
+                          &error, isNew || !asRead_ ? nullptr : &*asRead_);
         switch (r) {
         case TaxSave::Result::Saved:
             BitBtnSaveOk->setEnabled(false);
@@ -472,6 +482,9 @@ bool TFormDQTaxItem::saveDocument()
             return false;
         case TaxSave::Result::Failed:
             xMessage(error);
+            // Saved anew on another PC: nothing was written; the document shows as stored.
+            if (error == dq::kRowChangedText)
+                showStored();
             return false;
         case TaxSave::Result::LinesFailed:
             // The document is stored under its number: the next F12 edits it instead of
@@ -479,6 +492,7 @@ bool TFormDQTaxItem::saveDocument()
             xMessage(error);
             Mode = QStringLiteral("수정");
             oldNumber_ = TaxTables::padNumber(doc.number());
+            asRead_.reset(); // the document as this save left it, lines not all stored
             return false;
         }
     }

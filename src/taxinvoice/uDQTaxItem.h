@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -76,6 +78,8 @@ protected:
 private:
     TaxDocument collect() const;
     void fill(const TaxDocument &doc);
+    // The document of the header's current row as stored, into the boxes and asRead_.
+    void showStored();
     void proposeNextNumber();
     void pickEarlierBuyer();
     void pickIssueDate();
@@ -85,5 +89,6 @@ private:
     void setBoxText(const QString &column, const QString &value);
     QHash<QString, QLineEdit *> edits_;
     QString oldNumber_;
+    std::optional<TaxDocument> asRead_; // the document as the edit read it
     bool prepared_ = false;
 };

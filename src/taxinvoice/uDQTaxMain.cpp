@@ -8,6 +8,7 @@
 #include "DatasetTableModel.h"
 #include "TaxFilters.h"
 #include "TaxTables.h"
+#include "foundation/RowChange.h"
 #include "uDQPrt3S.h"
 #include "uDQPrt3T.h"
 #include "uDQPrt3SQuick.h"
@@ -311,6 +312,15 @@ void TFormDQTaxMain::editDocument()
 {
     if (!tax_->isOpen() || tax_->eof() || tax_->recNo() == 0)
         return;
+    // The edit starts from the document as stored now: another PC may have changed or
+    // deleted it.
+    if (QString text; dq::rereadForEdit(*tax_, {}, {}, &text) != dq::RowState::Live) {
+        xMessage(text);
+        const uint32_t at = tax_->recNo();
+        model_->reload();
+        goToRecord(at);
+        return;
+    }
     TFormDQTaxItem item(this);
     item.Mode = QStringLiteral("수정");
     item.HeaderTable = tax_.get();

@@ -288,6 +288,7 @@ TEST_F(CorpRepWindowTest, ACodeChangeCarriesEverySideRowAndFile)
     sideRow("DQCIDT.DBF", {{"CIDSERI", oldNo}, {"CIDMODE", "P"}});
     sideRow("DQCID.DBF", {{"CIDSERI", oldNo}, {"CIDMODE", "C"}});
     folder.write("IMAGE/MC5.OLE", "picture");
+    folder.write("IMAGE/DQIMAGE.INI", "[STAT]\r\nC5=S\r\nC7=S\r\n"); // the picture is fitted to the window
     folder.write("MEMO/DQC-5.TXT", "memo");
     folder.write("MEMO/DQC-55.TXT", "someone else's memo");
 
@@ -319,6 +320,10 @@ TEST_F(CorpRepWindowTest, ACodeChangeCarriesEverySideRowAndFile)
         EXPECT_EQ(got, c.expected) << c.table;
     }
     EXPECT_EQ(folder.read("IMAGE/MC50.OLE"), "picture");
+    const dq::IniFile pictures(folder.file("IMAGE/DQIMAGE.INI"));
+    EXPECT_EQ(pictures.readString("STAT", "C50", "N"), "S") << "the picture's setting goes with it";
+    EXPECT_FALSE(pictures.valueExists("STAT", "C5"));
+    EXPECT_EQ(pictures.readString("STAT", "C7", "N"), "S");
     EXPECT_EQ(folder.read("MEMO/DQC-50.TXT"), "memo");
     EXPECT_FALSE(QFile::exists(folder.file("MEMO/DQC-5.TXT")));
     EXPECT_EQ(folder.read("MEMO/DQC-55.TXT"), "someone else's memo") << "a rename never replaces a file";

@@ -1,7 +1,8 @@
 // The sync window's rules and window against a local stand-in of the app server: counts and
 // lists of the queue, the search, send and resend with their closing messages, the login that
 // stops every network action, the local delete of waiting rows, memos received and applied to
-// their owners; the window's tabs and keys offscreen, with a screenshot.
+// their owners; the window's tabs and keys offscreen, with a screenshot; what cancelled runs
+// and 반영하기 tell.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "SyncServerStandIn.h"
@@ -591,6 +592,198 @@ TEST_F(DQSyncTest, AFreshInstallationPutsTheDateAndTheAppMarkBeforeReceivedMemos
         ASSERT_TRUE(a1 && a2);
         EXPECT_EQ(a1->isChecked() ? "Y" : "N", c.expected1) << (c.a1 ? c.a1 : "none");
         EXPECT_EQ(a2->isChecked() ? "Y" : "N", c.expected2) << (c.a1 ? c.a1 : "none");
+    }
+}
+
+
+// ---- What the runs tell ------------------------------------------------------------------
+
+// A cancelled run says it was cancelled and how much it did before, and counts no failure it
+// did not try to its end (a post given up while the server had not answered); 반영하기 counts
+// the memos it really applied and tells why each other ticked memo was not applied. Each case
+// on a data folder of its own, against a server that answers at once or one that never answers
+// the post or the fetch.
+TEST_F(DQSyncTest, RunsTellACancelAsACancelAndWhyMemosWereNotApplied)
+{
+    dqtest::SyncServerStandIn quick(serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/customerDelete", kOk},
+                                                       {"/memo", ""}, {"/memoUpdaterUpdate", kOk}});
+    QTemporaryDir hangDir;
+    const QString never = hangDir.filePath("never");
+    dqtest::SyncServerStandIn hanging(hangDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/memo", ""}},
+                                      {{"/customerUpdate", never}, {"/memo", never}});
+    ASSERT_GT(quick.port, 0);
+    ASSERT_GT(hanging.port, 0);
+
+    struct Env {
+        QString folder;
+        DQSyncLogic &logic;
+        TSyncComm &comm;
+        QStringList inserted; // memo lines written
+    };
+    auto memoIn = [](const QString &folder, const QString &id, const QString &code, const QString &state) {
+        Dataset t;
+        if (!OpenTableDQSYME(folder, t, false, false))
+            return;
+        dqtest::appendRow(t, {{"SYME01", id}, {"SYME02", code}, {"SYME09", "2024.03.05"}, {"SYME12", state}, {"SYME16", "M-" + id}});
+    };
+    auto setMemo = [](const QString &folder, quint32 recNo, bool remove) {
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQSYME(folder, t, false, false));
+        ASSERT_TRUE(t.go(recNo) && t.lockRecord());
+        ASSERT_TRUE(remove ? t.deleteRecord() : t.setField("SYME12", "Y"));
+        ASSERT_TRUE(t.unlockRecord() && t.commit());
+    };
+    // Two rows queued and sent, listed sent and ticked.
+    auto sentRows = [&](Env &e) {
+        dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
+        dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA2");
+        QString m;
+        e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
+        auto rows = e.logic.rows(DQSyncLogic::Sent);
+        for (auto &r : rows)
+            r.checked = true;
+        return rows;
+    };
+    auto cancelAt = [](int row) { return [row](int done, int) { return done < row; }; };
+    // Gives the request up once the hanging server has it.
+    auto giveUpOnce = [&](const QByteArray &path) { return [&hanging, path] { return hanging.bodiesTo(path).isEmpty(); }; };
+
+    struct Case {
+        const char *name;
+        bool hang;
+        std::function<QString(Env &)> run; // the rows made, the run done: its message
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"send cancelled before its second row", false,
+         [&](Env &e) {
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA2");
+             e.logic.Progress = cancelAt(2);
+             QString m;
+             e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
+             return m;
+         },
+         QStringLiteral("전송을 취소하였습니다\r취소하기 전에 1건을 전송하였습니다")},
+        {"send with a failure, cancelled before its third row", false,
+         [&](Env &e) {
+             for (const char *id : {"AAAAAAAAAAAAAAA1", "AAAAAAAAAAAAAAA2", "AAAAAAAAAAAAAAA3"})
+                 dqtest::queueWaiting(e.folder, id);
+             const auto rows = e.logic.rows(DQSyncLogic::Waiting);
+             Dataset t; // another PC deletes the first row
+             if (OpenTableDQSYNC(e.folder, t, false, false) && t.setOrder("SYNC01") && t.seekExact("AAAAAAAAAAAAAAA1"))
+                 t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit();
+             t.close();
+             e.logic.Progress = cancelAt(3);
+             QString m;
+             e.logic.send(rows, e.comm, &m);
+             return m;
+         },
+         QStringLiteral("전송을 취소하였습니다\r취소하기 전에 1건을 전송하였습니다\r1건이 실패하였습니다")},
+        {"send cancelled while the server has not answered", true,
+         [&](Env &e) {
+             dqtest::queueWaiting(e.folder, "AAAAAAAAAAAAAAA1");
+             e.comm.WhileWaiting = giveUpOnce("/customerUpdate");
+             QString m;
+             e.logic.send(e.logic.rows(DQSyncLogic::Waiting), e.comm, &m);
+             return m + (e.logic.count(DQSyncLogic::Waiting) == 1 ? "" : " (the row left the waiting list)");
+         },
+         QStringLiteral("전송을 취소하였습니다\r취소하기 전에 0건을 전송하였습니다")},
+        {"resend cancelled before its second row", false,
+         [&](Env &e) {
+             const auto rows = sentRows(e);
+             QString m;
+             e.logic.Progress = cancelAt(2);
+             e.logic.send(rows, e.comm, &m, DQSyncLogic::Sent);
+             return m;
+         },
+         QStringLiteral("재전송을 취소하였습니다\r취소하기 전에 1건을 재전송하였습니다")},
+        {"delete of sent rows cancelled before its second row", false,
+         [&](Env &e) {
+             const auto rows = sentRows(e);
+             QString m;
+             e.logic.Progress = cancelAt(2);
+             e.logic.Confirm = [](const QString &) { return true; };
+             e.logic.remove(rows, DQSyncLogic::Sent, e.comm, &m);
+             return m;
+         },
+         QStringLiteral("삭제를 취소하였습니다\r취소하기 전에 1건을 삭제하였습니다")},
+        {"receipt cancelled while the server has not answered", true,
+         [&](Env &e) {
+             e.comm.WhileWaiting = giveUpOnce("/memo");
+             QString m;
+             e.logic.receiveMemos(e.comm, &m);
+             return m;
+         },
+         QStringLiteral("메모수신을 취소하였습니다\r취소하기 전에 0건을 수신하였습니다")},
+        {"apply: one applied, one without a customer, one applied and one deleted by another PC", false,
+         [&](Env &e) {
+             memoIn(e.folder, "ID1", "         7", "N");
+             memoIn(e.folder, "ZZ", "", "N");
+             memoIn(e.folder, "ID1", "         7", "N");
+             memoIn(e.folder, "ID1", "         7", "N");
+             auto rows = e.logic.rows(DQSyncLogic::Memos);
+             for (auto &r : rows)
+                 r.checked = true; // the one without a customer ticked by the user
+             setMemo(e.folder, 3, false);
+             setMemo(e.folder, 4, true);
+             QString m;
+             e.logic.applyMemos(rows, e.comm, &m);
+             return m + " [" + e.inserted.join(',') + "]";
+         },
+         QStringLiteral("1건을 반영하였습니다\r1건은 고객고유번호에 해당하는 고객이 없어 반영하지 않았습니다\r"
+                        "1건은 다른 컴퓨터에서 이미 반영하였습니다\r1건은 다른 컴퓨터에서 삭제하였습니다 [M-ID1]")},
+        {"apply of a memo listed applied, ticked by the user: added again", false,
+         [&](Env &e) {
+             memoIn(e.folder, "ID1", "         7", "Y");
+             auto rows = e.logic.rows(DQSyncLogic::Memos);
+             rows[0].checked = true;
+             QString m;
+             e.logic.applyMemos(rows, e.comm, &m);
+             return m + " [" + e.inserted.join(',') + "]";
+         },
+         QStringLiteral("1건을 반영하였습니다 [M-ID1]")},
+        {"apply cancelled before its second memo", false,
+         [&](Env &e) {
+             memoIn(e.folder, "ID1", "         7", "N");
+             memoIn(e.folder, "ID1", "         7", "N");
+             e.logic.Progress = cancelAt(2);
+             QString m;
+             e.logic.applyMemos(e.logic.rows(DQSyncLogic::Memos), e.comm, &m);
+             return m;
+         },
+         QStringLiteral("반영하기를 취소하였습니다\r취소하기 전에 1건을 반영하였습니다")},
+        {"apply with nothing ticked", false,
+         [&](Env &e) {
+             QString m;
+             e.logic.applyMemos({}, e.comm, &m);
+             return m;
+         },
+         QStringLiteral("0건을 반영하였습니다")},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir data;
+        dqtest::createTables(data.path(), {"DQSYNC.DBF", "DQSYME.DBF"});
+        account(c.hang ? hanging.address() : quick.address());
+        DQSyncLogic l;
+        l.DataFolder = data.path();
+        TSyncComm comm(data.path());
+        Env e{data.path(), l, comm, {}};
+        l.CustomerBySyncId = [](const QString &id, aSyncCustomer &owner) {
+            if (id != "ID1")
+                return false;
+            owner = {"         7", QStringLiteral("홍길동"), "", "", ""};
+            return true;
+        };
+        const QString memoFile = data.filePath("memo.txt");
+        l.InsertMemo = [&e, memoFile](const QString &, const QString &, const QString &, const QString &memo, QString &file) {
+            e.inserted << memo;
+            file = memoFile;
+            return true;
+        };
+        messages.messages.clear();
+        EXPECT_EQ(c.run(e).toStdString(), c.told.toStdString()) << c.name;
+        EXPECT_TRUE(messages.messages.isEmpty()) << c.name << ": " << messages.messages.join('|').toStdString();
     }
 }
 

@@ -1041,7 +1041,8 @@ public:
 // An edit writes the insurance row only when the entry's sheet is not the one the window
 // showed (or when the window tells nothing of it): a sheet left as shown is not even looked
 // up, and what another PC wrote there meanwhile stays. The anniversary copies follow the
-// person's row at every save.
+// person's row at every save. (A changed sheet over one another PC saved meanwhile is
+// refused: SheetTwoPcsTest.)
 TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
 {
     const QString code = PersonTable::padCode("4");
@@ -1055,12 +1056,14 @@ TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
         const char *plate;  // DQCCM12 after the save
         const char *copied; // DQMS06 after the save
         const char *sms;    // DQDM49 after the save
+        bool otherPcSavesSheet = true; // false: the other PC changes only the copy
     } cases[] = {
         {"info and memo only", [](PersonEntry &e) { e.person["DQM02"] = "새 정보"; e.memo = "고친 메모"; }, true,
          "99바9999", "홍길동", "1"},
-        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동", "1"},
+        {"the insurance sheet", [](PersonEntry &e) { e.insurance["DQCCM12"] = "34나5678"; }, true, "34나5678", "홍길동", "1",
+         false},
         {"an amount of the sheet", [](PersonEntry &e) { e.insurance["DQCCM26"] = "13,000"; }, true, "12가3456", "홍길동",
-         "1"},
+         "1", false},
         {"the name", [](PersonEntry &e) { e.person["DQM01"] = "홍길순"; }, true, "99바9999", "홍길순", "1"},
         {"the text box", [](PersonEntry &e) { e.sms = false; }, true, "99바9999", "홍길동", "0"},
         {"nothing, the sheet not told", [](PersonEntry &) {}, false, "12가3456", "홍길동", "1"},
@@ -1074,7 +1077,8 @@ TEST_F(PersonSaveTest, AnEditWritesTheInsuranceRowOnlyWhenItsSheetChanged)
         edit.shownRow = PersonSave::snapshot(dqm);
         if (c.showsInsurance)
             edit.shownInsurance = shown.insurance;
-        setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", otherPlate);
+        if (c.otherPcSavesSheet)
+            setColumnWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", otherPlate);
         setColumnWhere(folder.path(), "DQMS.DBF", "DQMS00", code, "DQDM24", "다른상사");
 
         PersonEntry e = shown;

@@ -8,6 +8,7 @@
 #include "Cp949.h"
 #include "Dataset.h"
 #include "customers/persons/PersonNumberCarry.h"
+#include "IniFile.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/ledgers/PriRepLogic.h"
 #include "customers/ledgers/PriScopeLogic.h"
@@ -205,6 +206,7 @@ TEST_F(PriLedgerRulesTest, NumberCarryMovesEverySideRowBothFilesAndTheLinks)
     add("OpenTableDQCID", {{"CIDSERI", oldNo}, {"CIDMODE", "P"}});
     add("OpenTableDQLST", {{"DQLST01", other + "M"}}); // a neighbour is left alone
     folder.write("IMAGE/MP7.OLE", "picture");
+    folder.write("IMAGE/DQIMAGE.INI", "[STAT]\r\nP7=C\r\n");
     folder.write("MEMO/DQM-7.TXT", "memo");
 
     PersonNumberCarry carry(folder.path());
@@ -243,6 +245,8 @@ TEST_F(PriLedgerRulesTest, NumberCarryMovesEverySideRowBothFilesAndTheLinks)
         EXPECT_EQ(olds, companyRowsStay ? 1 : 0) << c.opener << " " << c.column;
     }
     EXPECT_EQ(folder.read("IMAGE/MP70.OLE"), "picture");
+    EXPECT_EQ(dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).readString("STAT", "P70", "N"), "C");
+    EXPECT_FALSE(dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).valueExists("STAT", "P7"));
     EXPECT_EQ(folder.read("MEMO/DQM-70.TXT"), "memo");
     EXPECT_FALSE(QFile::exists(folder.file("IMAGE/MP7.OLE")));
 }

@@ -214,6 +214,48 @@ TEST_F(SideRowChangeTest, AnEditStartsFromWhatIsStoredNow)
     EXPECT_EQ(text, dq::kEditGoneText);
 }
 
+// The ledger line's running balance is rewritten by every save of an earlier line: another PC
+// adding a line before the one this PC edits changes no value of the line itself, and this
+// PC's save goes through (the balances then follow both).
+TEST_F(SideRowChangeTest, ALedgerLineWhoseBalanceAnotherPcsEarlierLineMovedStillSaves)
+{
+    WindowTables w;
+    w.folder = folder.path();
+    ASSERT_TRUE(sideCases()[0].open(w));
+    QString error;
+    ASSERT_TRUE(sideCases()[0].save(w, true, kFirst, &error)) << error.toStdString();
+    // F3 on the line.
+    dq::RowAsRead asRead;
+    QString text;
+    ASSERT_EQ(dq::rereadForEdit(w.t, "DQLST01", DQLstLogic::key(kSideCode, "M"), &text, &asRead), dq::RowState::Live);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Dataset t;
+        DQLstLogic::Line l;
+        l.date = "2026.03.01";
+        l.content = "앞줄";
+        l.amount = 500;
+        const bool saved = DQLstLogic::open(folder.path(), t, kSideCode, "M")
+            && DQLstLogic::saveLine(t, true, kSideCode, "M", l);
+        t.close();
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other PC could not add its line";
+
+    DQLstLogic::Line l;
+    l.date = "2026.03.04";
+    l.content = kSecond;
+    l.amount = 1000;
+    EXPECT_TRUE(DQLstLogic::saveLine(w.t, false, kSideCode, "M", l, &error, asRead)) << error.toStdString();
+    w.t.close();
+    EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST03", false), (QStringList{kSecond, "앞줄"}));
+    EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST07", false), (QStringList{"1500", "500"}));
+}
+
 // Two PCs edit one registered employee. The window of this PC read the row; another PC (a
 // process of its own) saves its edit of the department first. This PC's save is refused and
 // writes nothing: neither the employee's row nor its person loses the other PC's save. An

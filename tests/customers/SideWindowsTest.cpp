@@ -14,6 +14,8 @@
 #include "customers/attachments/PictureEditChoice.h"
 #include "customers/siderecords/uDQCom.h"
 #include "customers/siderecords/uDQComMenu.h"
+#include "customers/siderecords/uDQComTable.h"
+#include "foundation/RowChange.h"
 #include "customers/siderecords/uDQDays.h"
 #include "customers/siderecords/uDQFam.h"
 #include "customers/attachments/uDQImage.h"
@@ -46,6 +48,9 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,6 +370,78 @@ TEST_F(SideWindowsTest, PickListShiftsWorkOnTheWholeColumn)
             EXPECT_EQ(empty, s.rec + 1);
     }
     EXPECT_TRUE(column("DQCOMT03").startsWith("xA,xB,xC,xD")) << "other lists keep their cells";
+}
+
+// The other PC: a process of its own writes value into column of the pick lists' row rec.
+bool setPickCellElsewhere(const QString &folder, uint32_t rec, const char *column, const QString &value)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        Dataset t;
+        t.setTableName("DQCOMT.DBF");
+        const bool done = OpenTableNamedShared(folder, t, true, false) && t.go(rec) && t.lockRecord()
+            && t.setField(column, value) && t.unlockRecord() && t.commit();
+        t.close();
+        _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The pick-list editor changes one list's cell of a row the other lists share: another PC's
+// save of another list's cell in that row is no change of this one (both stay), while another
+// PC's save of this very cell refuses this PC's F12 with the message, keeps the other PC's
+// value and shows it.
+TEST_F(SideWindowsTest, PickListEditOverAnotherPcsNewerSaveOfItsCellIsRefused)
+{
+    {
+        Dataset t;
+        t.setTableName("DQCOMT.DBF");
+        ASSERT_TRUE(OpenTableNamedShared(folder.path(), t, true, false));
+        for (const char *v : {"A", "B"})
+            dqtest::appendRow(t, {{"DQCOMT02", v}, {"DQCOMT03", QString("x") + v}});
+    }
+    auto cells = [&](const char *column) {
+        Dataset t;
+        t.setTableName("DQCOMT.DBF");
+        if (!OpenTableNamedShared(folder.path(), t, true, false))
+            return QString("<cannot open>");
+        QStringList c = DQComLogic::readList(t, column);
+        for (QString &s : c)
+            s = s.trimmed();
+        return c.join(",");
+    };
+    TFormDQComTable w;
+    w.FieldName = "DQCOMT02";
+    w.Title = "Computer";
+    w.show();
+    ASSERT_EQ(w.xEditValue->GetText(), "A");
+
+    // F3 on A; another PC changes the other list's cell of the row; F12 saves.
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_TRUE(w.xEditValue->isEnabled() && w.BitBtnSave->isEnabled());
+    ASSERT_TRUE(setPickCellElsewhere(folder.path(), 1, "DQCOMT03", "다른목록"));
+    w.xEditValue->SetText("AA");
+    QTest::keyClick(w.xEditValue, Qt::Key_F12);
+    EXPECT_EQ(messages.messages, QStringList());
+    EXPECT_EQ(cells("DQCOMT02"), "AA,B");
+    EXPECT_EQ(cells("DQCOMT03"), "다른목록,xB");
+
+    // F3 again; another PC saves this list's cell; F12 is refused and shows the stored cell.
+    QTest::keyClick(&w, Qt::Key_F3);
+    ASSERT_TRUE(w.BitBtnSave->isEnabled());
+    ASSERT_TRUE(setPickCellElsewhere(folder.path(), 1, "DQCOMT02", "다른PC"));
+    w.xEditValue->SetText("이PC");
+    QTest::keyClick(w.xEditValue, Qt::Key_F12);
+    EXPECT_EQ(messages.messages, QStringList{dq::kRowChangedText});
+    EXPECT_EQ(cells("DQCOMT02"), "다른PC,B");
+    EXPECT_EQ(cells("DQCOMT03"), "다른목록,xB");
+    EXPECT_FALSE(w.BitBtnSave->isEnabled()) << "back to viewing";
+    EXPECT_EQ(w.xEditValue->GetText(), "다른PC");
+    EXPECT_FALSE(w.table().isRecordLocked());
+    w.close();
 }
 
 TEST_F(SideWindowsTest, OtherDetailsSheetWithItsPickList)

@@ -1,8 +1,10 @@
 #pragma once
 // A local stand-in for the app server: python3 http.server on 127.0.0.1 (port chosen by the
 // system), answering each path from a JSON map and appending "path body" lines to a log; a
-// path may be held until a gate file exists.
+// path may be held until a gate file exists, and a post to a path may empty the answer of
+// another (as /memoDelete clears the memos /memo hands out).
 #include "IniFile.h"
+#include "customers/sync/TSyncComm.h"
 #include "xModule.h"
 
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace dqtest {
 
@@ -27,19 +31,33 @@ inline void writeSyncAccount(const QString &server, const QString &mode, const Q
     ini.writeString(QStringLiteral("SET"), QStringLiteral("TIMEOUT"), timeout);
 }
 
+// Queues a change of customer code 1 under the sync id, kept waiting ("B").
+inline void queueWaiting(const QString &folder, const QString &id)
+{
+    TSyncComm c(folder);
+    c.Entry.sync(1) = id;
+    c.Entry.sync(2) = "         1";
+    c.Entry.sync(11) = "R";
+    c.Entry.sync(12) = "N";
+    c.Entry.Mode = "B";
+    ASSERT_TRUE(c.Save());
+}
+
 class SyncServerStandIn {
 public:
     // gates: path -> file; a request to the path is logged at once and answered only once the
     // file exists (a slow or hanging server, as long as the test wants). Requests are served
-    // side by side.
-    SyncServerStandIn(const QString &dir, const QJsonObject &answers, const QJsonObject &gates = {})
+    // side by side. clears: path -> path; from a post to the first on (cleared before it is
+    // answered), the second answers "".
+    SyncServerStandIn(const QString &dir, const QJsonObject &answers, const QJsonObject &gates = {},
+                      const QJsonObject &clears = {})
     {
         const QString script = dir + "/sync_server.py";
         QFile f(script);
         f.open(QIODevice::WriteOnly);
         f.write(R"PY(
 import http.server, json, os, sys, time
-answers = json.loads(sys.argv[1]); log = sys.argv[2]; gates = json.loads(sys.argv[3])
+answers = json.loads(sys.argv[1]); log = sys.argv[2]; gates = json.loads(sys.argv[3]); clears = json.loads(sys.argv[4])
 class H(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
@@ -47,6 +65,7 @@ class H(http.server.BaseHTTPRequestHandler):
         gate = gates.get(self.path)
         while gate and not os.path.exists(gate): time.sleep(0.01)
         reply = answers.get(self.path, '').encode('cp949')
+        if self.path in clears: answers[clears[self.path]] = ''
         try:
             self.send_response(200); self.send_header('Content-Length', str(len(reply))); self.end_headers()
             self.wfile.write(reply)
@@ -60,7 +79,8 @@ s.serve_forever()
         f.close();
         log = dir + "/requests.log";
         process.start("python3", {script, QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)), log,
-                                  QString::fromUtf8(QJsonDocument(gates).toJson(QJsonDocument::Compact))});
+                                  QString::fromUtf8(QJsonDocument(gates).toJson(QJsonDocument::Compact)),
+                                  QString::fromUtf8(QJsonDocument(clears).toJson(QJsonDocument::Compact))});
         process.waitForStarted(20000);
         while (!process.canReadLine() && process.waitForReadyRead(20000)) {
         }

@@ -3,7 +3,9 @@
 // waiting and goes out next time with the newer values; two processes sending the same rows
 // post each once; batch and real-time posts of a person send the same fields; a received memo
 // shows in the open record window and survives its save; a memo for an unknown sync id is
-// listed as such, not tried again and can be deleted; the detail window shows values trimmed.
+// listed as such, not tried again and can be deleted; the detail window shows values trimmed;
+// two processes receiving the same memo store, apply and upload it once; a real-time save
+// made while its row's post is in flight is posted after it, or the user is told it waits.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "RecordWindowFixture.h"
@@ -23,11 +25,14 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +55,10 @@ QString queueState(const QString &folder, const QString &id)
     return t.field("SYNC12").trimmed();
 }
 
-// Queues one entry kept waiting ("B"), as a person's save on some PC does.
-void queueEntry(const QString &folder, const QString &id, const QString &code, const QString &data1)
+// Queues one entry kept waiting ("B"), as a person's save on some PC does; in mode "R" it is
+// posted at once (from the event loop).
+void queueEntry(const QString &folder, const QString &id, const QString &code, const QString &data1,
+                const QString &mode = QStringLiteral("B"))
 {
     TSyncComm c(folder);
     c.Entry.sync(1) = id;
@@ -62,7 +69,7 @@ void queueEntry(const QString &folder, const QString &id, const QString &code, c
     c.Entry.sync(14) = "N";
     c.Entry.head(1) = QStringLiteral("고객분류");
     c.Entry.data(1) = data1;
-    c.Entry.Mode = "B";
+    c.Entry.Mode = mode;
     ASSERT_TRUE(c.Save());
 }
 
@@ -269,6 +276,183 @@ TEST_F(SyncTwoPcsTest, TheDetailWindowShowsValuesTrimmedFromTheirStart)
     }
     EXPECT_EQ(w.findChild<QLineEdit *>("xEditSync02")->text(), "123");
     EXPECT_EQ(w.findChild<QLineEdit *>("xEditData01")->text(), QStringLiteral("서울 종로구 평동"));
+}
+
+// ---- Memos received by two PCs at once -------------------------------------------------------
+
+// Both PCs press 메모수신[F5] a moment apart while the server is slow to hand out the memo (the
+// second asks before the first has cleared it there). The memo is stored once, its line is in
+// the owner's memo file once and the file is uploaded once; the PC that comes second finds
+// nothing to receive, also while the first is still uploading.
+TEST_F(SyncTwoPcsTest, TwoProcessesReceivingTheSameMemoStoreApplyAndUploadItOnce)
+{
+    const QString id = "0123456789ABCDEF", code = "        42";
+    {
+        Dataset dqm;
+        ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        dqtest::appendRow(dqm, {{"DQM00", id}, {"DQM05", code}, {"DQM01", QStringLiteral("홍길동")}});
+    }
+    const QString memoPath = PersonTable::memoPath(folder.path(), code);
+    QDir().mkpath(QFileInfo(memoPath).absolutePath());
+    ASSERT_TRUE(xMemoSaveText(QStringLiteral("예전 메모"), memoPath));
+    const QString fetchGate = serverDir.filePath("fetch"), uploadGate = serverDir.filePath("upload");
+    dqtest::SyncServerStandIn server(serverDir.path(),
+                                     {{"/CSlogin", kSyncOk}, {"/memo", id + QStringLiteral("|x|2024-03-05 10:30|한번만 올 메모")},
+                                      {"/memoDelete", ""}, {"/memoUpdaterUpdate", kSyncOk}},
+                                     {{"/memo", fetchGate}, {"/memoUpdaterUpdate", uploadGate}}, {{"/memoDelete", "/memo"}});
+    ASSERT_GT(server.port, 0);
+    writeSyncAccount(server.address(), "B");
+    auto receiver = [&](int pc) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        DQSyncLogic l;
+        l.DataFolder = folder.path();
+        l.CustomerBySyncId = SyncOwnerProvider(folder.path());
+        l.InsertMemo = SyncMemoLineProvider(folder.path());
+        TSyncComm comm(folder.path());
+        QString message;
+        const bool ran = l.receiveMemos(comm, &message);
+        QFile told(serverDir.filePath(QStringLiteral("told%1").arg(pc)));
+        told.open(QIODevice::WriteOnly);
+        told.write(message.toUtf8());
+        told.close();
+        _exit(ran ? 0 : 1);
+    };
+    auto count = [&](const QByteArray &path) { return server.bodiesTo(path).size(); };
+    const pid_t first = receiver(1);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(waitFor([&] { return count("/memo") == 1; }));
+    const pid_t second = receiver(2);
+    ASSERT_GT(second, 0);
+    // The second PC's fetch, had it gone out now, would be answered with the memo as well.
+    waitFor([&] { return count("/memo") == 2; }, 1500);
+    QFile(fetchGate).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitFor([&] { return count("/memoUpdaterUpdate") == 1; }));
+    // The first PC's upload waits on the server: the second PC's walk finds the memo applied.
+    waitFor([&] { return count("/memoUpdaterUpdate") == 2 || QFile::exists(serverDir.filePath("told2")); }, 3000);
+    QFile(uploadGate).open(QIODevice::WriteOnly);
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    EXPECT_EQ(logic.memoRowCount(), 1) << "DQSYME holds the memo once";
+    EXPECT_EQ(logic.count(DQSyncLogic::Memos), 0) << "and it is applied";
+    const QString line = QStringLiteral("2024.03.05앱 한번만 올 메모");
+    EXPECT_EQ(xMemoLoadText(memoPath).split('\n'), (QStringList{line, QStringLiteral("예전 메모")}));
+    const auto uploads = server.bodiesTo("/memoUpdaterUpdate");
+    ASSERT_EQ(uploads.size(), 1);
+    const QByteArray lineSent = TSyncComm::encoded(line);
+    EXPECT_EQ(uploads[0].count(lineSent), 1) << uploads[0].toStdString();
+    EXPECT_EQ(count("/memoDelete"), 1);
+    QStringList told;
+    for (const char *name : {"told1", "told2"}) {
+        QFile f(serverDir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        told << QString::fromUtf8(f.readAll());
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("1건을 수신하였습니다"), QStringLiteral("수신자료가 없습니다")}));
+}
+
+// ---- Real-time posts of a row changed while its post is in flight ------------------------------
+
+// In real-time mode a person is saved again while the post of its first save waits on the
+// server, the post in flight being this PC's own or another process's. The second save is
+// not lost: once the post in flight has ended (and left the row waiting, since it carried the
+// older values) it is posted with the newer values, and the row ends sent.
+TEST_F(SyncTwoPcsTest, ARealTimeSaveDuringThePostOfItsRowIsPostedNext)
+{
+    const QString id = "AAAAAAAAAAAAAAA1";
+    for (const bool ownPost : {true, false}) {
+        SCOPED_TRACE(ownPost ? "the post in flight is this PC's" : "the post in flight is another process's");
+        QTemporaryDir dir;
+        const QString gate = dir.filePath("answer");
+        dqtest::SyncServerStandIn server(dir.path(), {{"/CSlogin", kSyncOk}, {"/customerUpdate", kSyncOk}},
+                                         {{"/customerUpdate", gate}});
+        ASSERT_GT(server.port, 0);
+        writeSyncAccount(server.address(), "R");
+        auto updates = [&] { return server.bodiesTo("/customerUpdate"); };
+        pid_t other = 0;
+        if (ownPost) {
+            // The second save is made while the first post waits (from the events it lets run).
+            bool saved = false;
+            QTimer user;
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                if (!saved && updates().size() == 1) {
+                    saved = true;
+                    queueEntry(folder.path(), id, "         1", "VVIP", "R");
+                    QCoreApplication::processEvents(); // its post looks and finds the row in flight
+                    QFile(gate).open(QIODevice::WriteOnly);
+                }
+            });
+            user.start(20);
+            queueEntry(folder.path(), id, "         1", "VIP", "R");
+            ASSERT_TRUE(waitFor([&] { return updates().size() == 2; }));
+        } else {
+            queueEntry(folder.path(), id, "         1", "VIP");
+            other = fork();
+            ASSERT_GE(other, 0);
+            if (other == 0) {
+                TSyncComm comm(folder.path());
+                _exit(comm.Login(false) && comm.SendQueued(id, false, false) == TSyncComm::Posted::Sent ? 0 : 1);
+            }
+            ASSERT_TRUE(waitFor([&] { return updates().size() == 1; }));
+            queueEntry(folder.path(), id, "         1", "VVIP", "R");
+            QCoreApplication::processEvents(); // its post looks and finds the row in flight
+            QFile(gate).open(QIODevice::WriteOnly);
+            int status = 0;
+            ASSERT_EQ(waitpid(other, &status, 0), other);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_TRUE(waitFor([&] { return updates().size() == 2; }));
+        }
+        EXPECT_TRUE(waitFor([&] { return queueState(folder.path(), id) == "Y"; }));
+        const auto posts = updates();
+        ASSERT_EQ(posts.size(), 2);
+        EXPECT_TRUE(posts[0].contains("&remark01=VIP&") || posts[0].endsWith("&remark01=VIP")) << posts[0].toStdString();
+        EXPECT_TRUE(posts[1].contains("&remark01=VVIP")) << posts[1].toStdString();
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+        // The next case begins with no row.
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), t, false, false));
+        ASSERT_TRUE(t.setOrder("SYNC01") && t.seekExact(id));
+        ASSERT_TRUE(t.lockRecord() && t.deleteRecord() && t.unlockRecord() && t.commit());
+    }
+}
+
+// A post in flight that does not end (another process holds the row's claim past every
+// server time-out): the real-time save is not posted, and the user is told it waits in the
+// queue, where it stays waiting.
+TEST_F(SyncTwoPcsTest, ARealTimeSaveThatCannotFollowThePostInFlightIsToldToWaitInTheQueue)
+{
+    const QString id = "AAAAAAAAAAAAAAA1";
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kSyncOk}, {"/customerUpdate", kSyncOk}});
+    ASSERT_GT(server.port, 0);
+    writeSyncAccount(server.address(), "R", "1");
+    const QString release = serverDir.filePath("release"), holding = serverDir.filePath("holding");
+    queueEntry(folder.path(), id, "         1", "VIP");
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        Dataset queue;
+        const bool held = OpenTableDQSYNC(folder.path(), queue, false, false) && queue.claimValue(id) == Dataset::Claim::Had;
+        QFile(holding).open(QIODevice::WriteOnly);
+        while (held && !QFile::exists(release))
+            usleep(10000);
+        _exit(held ? 0 : 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(holding); }));
+    queueEntry(folder.path(), id, "         1", "VVIP", "R");
+    EXPECT_TRUE(waitFor([&] { return !messages.messages.isEmpty(); }));
+    QFile(release).open(QIODevice::WriteOnly);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(messages.messages, QStringList{TSyncComm::kWaitsInQueue});
+    EXPECT_TRUE(server.bodiesTo("/customerUpdate").isEmpty());
+    EXPECT_EQ(queueState(folder.path(), id), "N");
+    EXPECT_EQ(logic.rows(DQSyncLogic::Waiting).value(0).cols.value(9), id) << "listed in 전송대기";
 }
 
 // ---- The personal record window with sync on ------------------------------------------------

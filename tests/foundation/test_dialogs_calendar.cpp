@@ -168,6 +168,51 @@ TEST(CalendarWindow, TheYearIsTypedOrSteppedByKeys)
     EXPECT_EQ(form.SelectedText(), q("1985.03.15"));
 }
 
+// The year box has the keyboard when the calendar opens; a year typed there, or with the caret
+// in the month box, is taken by the arrow keys and by F12 as well as by Enter.
+TEST(CalendarWindow, AYearTypedWithoutEnterIsTakenByTheNextKey)
+{
+    dqtest::TempProgramFolder folder;
+    struct Case {
+        const char *name;
+        bool monthBoxFirst;
+        Qt::Key key;
+        const char *expected;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"down", false, Qt::Key_Down, "1984.03.22", false},
+        {"left", false, Qt::Key_Left, "1984.03.14", false},
+        {"page-up", false, Qt::Key_PageUp, "1983.03.15", false},
+        {"f12", false, Qt::Key_F12, "1984.03.15", true},
+        {"typed in the month box", true, Qt::Key_Up, "1984.03.08", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormDQCalendar form(nullptr, QDate(2026, 3, 15));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        if (c.monthBoxFirst)
+            form.AdvSpinEditMM->setFocus();
+        else
+            EXPECT_TRUE(form.AdvSpinEditYYYY->hasFocus());
+        for (char digit : std::string("1984")) // each key where the keyboard is by then
+            QTest::keyClick(QApplication::focusWidget(), digit);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(form.LabelDate->text(), q(c.expected));
+        EXPECT_EQ(form.AdvSpinEditYYYY->value(), q(c.expected).left(4).toInt());
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.confirmed);
+        if (!c.confirmed) {
+            // The next year typed replaces the one shown.
+            QTest::keyClicks(QApplication::focusWidget(), "2001");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(form.AdvSpinEditYYYY->value(), 2001);
+            EXPECT_TRUE(form.LabelDate->text().startsWith(q("2001.03.")));
+        }
+    }
+}
+
 TEST(CalendarWindow, PickDateConfirmsWithF12AndCancelsWithEscape)
 {
     dqtest::TempProgramFolder folder;

@@ -291,11 +291,10 @@ TEST_F(TxTableTest, ImportReplacesTheSheetsRowsOnlyAndAppendsWhereTheTableIsShor
         progress.push_back(done);
     }));
     EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5}));
-    // Entries 1 to 5 replaced; entry 6 (right after the last imported one), 7 and 8 kept.
+    // Entries 1 to 5 replaced; entry 6 (right after the last imported one) blank, 7 and 8 kept.
     EXPECT_EQ(column(QStringLiteral("DQM04")),
               (QStringList{QStringLiteral("새1"), QStringLiteral("새2"), QStringLiteral("새3"), QStringLiteral("새4"),
-                           QStringLiteral("새5"), QStringLiteral("옛6"), QStringLiteral("옛7"),
-                           QStringLiteral("옛8")}));
+                           QStringLiteral("새5"), QString(), QStringLiteral("옛7"), QStringLiteral("옛8")}));
     EXPECT_EQ(column(QStringLiteral("DQM26")).first(), QStringLiteral("X1"));
 
     // A longer sheet appends rows; two-column lists take the second sheet column as the kind.

@@ -5,6 +5,7 @@
 // them. The places of the customer windows beside the ledger are in SideRowChangeTest; a tax
 // document whose lines the disk refused after its header is in TaxWindowsTest.
 #include "FullDisk.h"
+#include "PlaceTables.h"
 #include "TestSupport.h"
 
 #include "BankImport.h"
@@ -27,7 +28,6 @@
 #include "uDQEvent.h"
 #include "uDQMailMessage.h"
 #include "uLibDQ.h"
-#include "uTableSchema.h"
 
 #include "Dataset.h"
 
@@ -36,7 +36,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -385,36 +384,15 @@ const std::vector<AppendPlace> &appendPlaces()
     return places;
 }
 
-// The trimmed values of column in the live rows of table (a file of folder, or a whole path).
-QStringList liveValues(const QString &folder, const QString &table, const QString &column)
-{
-    const QFileInfo file(QDir(folder), table);
-    Dataset t;
-    t.setFolder(file.absolutePath());
-    t.setTableName(file.fileName());
-    if (!t.open())
-        return {"<cannot open " + table + ">"};
-    QStringList out;
-    for (bool more = t.first(); more && !t.eof(); more = t.next())
-        if (!t.isDeleted())
-            out << t.field(column).trimmed();
-    return out;
-}
 
 class AppendRetryTest : public ::testing::TestWithParam<AppendPlace> {
 protected:
     void SetUp() override
     {
-        for (const char *file : {"DQCIDT.DBF", "DQM.DBF", "DQC.DBF", "DQSMS.DBF", "DQMAIL.DBF", "DQECASH.DBF",
-                                 "DQEVENT.DBF", "DQBANK.DBF", "DQMS.DBF", "DQCOM.DBF", "DQFAM.DBF", "DQTAX.DBF",
-                                 "DQTAXB.DBF", "YQDOC.DBF", "DQBACK.DBF"}) {
-            const dq::TableSchema *schema = dq::findTableSchema(QString::fromLatin1(file));
-            ASSERT_TRUE(schema) << file;
-            std::vector<dq::xbase::ColumnSpec> columns;
-            for (const dq::ColumnSchema &c : schema->columns)
-                columns.push_back({c.name, char(c.type), c.width, c.decimals});
-            ASSERT_TRUE(Dataset::create(folder.path(), QString::fromLatin1(file), columns).isOk()) << file;
-        }
+        placetables::createSchemaTables(folder.path(),
+                                        {"DQCIDT.DBF", "DQM.DBF", "DQC.DBF", "DQSMS.DBF", "DQMAIL.DBF", "DQECASH.DBF",
+                                         "DQEVENT.DBF", "DQBANK.DBF", "DQMS.DBF", "DQCOM.DBF", "DQFAM.DBF", "DQTAX.DBF",
+                                         "DQTAXB.DBF", "YQDOC.DBF", "DQBACK.DBF"});
     }
     dqtest::TempProgramFolder folder;
 };
@@ -443,19 +421,13 @@ TEST_P(AppendRetryTest, ASaveTheFullDiskRefusedIsStoredOnceOnTheNextTry)
     const std::vector<Stored> stored = window.stored;
     window = Window{}; // the window closes its tables
     for (const Stored &s : stored)
-        EXPECT_EQ(liveValues(folder.path(), s.table, s.column).join(" | ").toStdString(), s.value.toStdString())
+        EXPECT_EQ(placetables::liveValues(folder.path(), s.table, s.column).join(" | ").toStdString(), s.value.toStdString())
             << QFileInfo(s.table).fileName().toStdString() << ": stored once";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAppendingPlace, AppendRetryTest, ::testing::ValuesIn(appendPlaces()),
                          [](const ::testing::TestParamInfo<AppendPlace> &info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                                 else if (!name.empty() && name.back() != '_')
-                                     name += '_';
-                             return name;
+                             return placetables::testName(info.param.name);
                          });
 
 } // namespace append_retry

@@ -48,7 +48,8 @@ std::string str(const QString &s) { return s.toStdString(); }
 using KeyboardWindows = DqrunOnX;
 
 // The SMS window after its login message ("no account"): it has the keyboard, stands below the
-// tool bar, and Esc closes it alone, giving the keyboard back to the window it came from.
+// tool bar, Enter in its boxes moves on, and Esc closes it alone, giving the keyboard back to
+// the window it came from.
 TEST_F(KeyboardWindows, TheSmsWindowHasTheKeyboardAfterItsMessageAndEscClosesItAlone)
 {
     struct Way {
@@ -89,6 +90,25 @@ TEST_F(KeyboardWindows, TheSmsWindowHasTheKeyboardAfterItsMessageAndEscClosesItA
             const std::optional<QPoint> frame = xdesk::frameTopLeft(sms);
             ASSERT_TRUE(frame.has_value());
             EXPECT_GE(frame->y(), barBottom()) << "the SMS window covers the main tool bar";
+            auto *to = sms->findChild<QLineEdit *>(QStringLiteral("xEditTo"));
+            ASSERT_NE(to, nullptr);
+            xdesk::click(to, to->rect().center());
+        });
+        // Enter in the receiver and the sender box goes on to the next box; it never presses
+        // a button (the picture's file dialog was the default one).
+        QWidget *from2 = nullptr;
+        steps.then("the caret in 받을사람", [&] { return sms->focusWidget() && sms->focusWidget()->objectName() == "xEditTo"; },
+                   [&] { xdesk::keys({"1", "Return"}); });
+        steps.then("Enter went on to 보내는사람", [&] {
+            return sms->focusWidget() && sms->focusWidget()->objectName() == "xEditFrom";
+        }, [&] {
+            EXPECT_EQ(shownWindow("QFileDialog"), nullptr);
+            from2 = sms->focusWidget();
+            xdesk::keys({"Return"});
+        });
+        steps.then("Enter went on from 보내는사람", [&] { return sms->focusWidget() && sms->focusWidget() != from2; }, [&] {
+            EXPECT_EQ(shownWindow("QFileDialog"), nullptr);
+            EXPECT_TRUE(keyboardIn(sms));
             xdesk::keys({"Escape"});
         });
         steps.then("Esc closed the SMS window only", [&] { return !sms->isVisible() && keyboardIn(from); });

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "foundation/RowChange.h"
 #include "WinPath.h"
 #include "xModule.h"
 
@@ -93,21 +94,32 @@ QList<CustomerDocuments::Slot> CustomerDocuments::compact(const QList<Slot> &lis
     return out;
 }
 
-QList<CustomerDocuments::Slot> CustomerDocuments::load(dq::xbase::Dataset &doc, const QString &owner)
+namespace {
+
+// The slots of the current row, as load() gives them.
+QList<CustomerDocuments::Slot> rowSlots(dq::xbase::Dataset &doc)
 {
-    QList<Slot> list(kSlots);
-    if (!doc.setOrder(QStringLiteral("DQDOC01")) || !doc.seekExact(owner))
-        return list;
-    for (int n = 1; n <= kSlots; ++n) {
+    QList<CustomerDocuments::Slot> list(CustomerDocuments::kSlots);
+    for (int n = 1; n <= CustomerDocuments::kSlots; ++n) {
         const QString file = doc.field(QStringLiteral("DQDOC%1%2").arg(n).arg(2)).trimmed();
-        if (!file.isEmpty() && !safeName(file))
+        if (!file.isEmpty() && !CustomerDocuments::safeName(file))
             continue; // a name that reaches outside the folder is not offered
         list[n - 1] = {doc.field(QStringLiteral("DQDOC%1%2").arg(n).arg(1)).trimmed(), file};
     }
     return list;
 }
 
-bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error)
+} // namespace
+
+QList<CustomerDocuments::Slot> CustomerDocuments::load(dq::xbase::Dataset &doc, const QString &owner)
+{
+    if (!doc.setOrder(QStringLiteral("DQDOC01")) || !doc.seekExact(owner))
+        return QList<Slot>(kSlots);
+    return rowSlots(doc);
+}
+
+bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error,
+                             const QList<Slot> *asRead)
 {
     auto fail = [&] {
         if (error)
@@ -122,12 +134,21 @@ bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, cons
             kept << s;
     if (!doc.setOrder(QStringLiteral("DQDOC01")))
         return fail();
-    if (doc.seekExact(owner)) {
-        if (!doc.lockRecord())
-            return fail();
-    } else if (!doc.lastError().isOk() || !doc.appendBlank() || !doc.setField(QStringLiteral("DQDOC01"), owner)) {
+    const bool found = doc.seekExact(owner);
+    if (found && !doc.lockRecord())
         return fail();
+    if (!found && !doc.lastError().isOk())
+        return fail();
+    // The row as stored now (the lock read it again) against the slots the window loaded.
+    if (asRead && (found ? rowSlots(doc) : QList<Slot>(kSlots)) != *asRead) {
+        doc.cancelChanges();
+        doc.unlockRecord();
+        if (error)
+            *error = dq::kRowChangedText;
+        return false;
     }
+    if (!found && (!doc.appendBlank() || !doc.setField(QStringLiteral("DQDOC01"), owner)))
+        return fail();
     for (int n = 1; n <= kSlots; ++n) {
         const Slot s = n <= kept.size() ? kept[n - 1] : Slot();
         if (!doc.setField(QStringLiteral("DQDOC%1%2").arg(n).arg(1), s.description)

@@ -50,8 +50,11 @@ public:
 
     // The owner's slots (nine, trimmed; unsafe names come back empty). doc is open.
     static QList<Slot> load(dq::xbase::Dataset &doc, const QString &owner);
-    // Writes the compacted slots and their count; the row is appended when missing.
-    static bool save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error = nullptr);
+    // Writes the compacted slots and their count; the row is appended when missing. asRead: the
+    // slots as the window loaded them (load()); when the row holds others now (another PC saved
+    // meanwhile) nothing is written and *error is dq::kRowChangedText.
+    static bool save(dq::xbase::Dataset &doc, const QString &owner, const QList<Slot> &list, QString *error = nullptr,
+                     const QList<Slot> *asRead = nullptr);
 
     // Copies chosen into the folder for the customer; *name is the name it got. slotFile: the
     // name the slot being attached holds now (empty: none), which the new copy may replace;

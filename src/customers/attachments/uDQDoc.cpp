@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "foundation/RowChange.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
@@ -122,15 +123,10 @@ void TFormDQDoc::showEvent(QShowEvent *event)
     folder_ = CustomerDocuments::folder(data);
     lastFolder_ = folder_;
     LabelFolder->setText(folder_);
-    QList<CustomerDocuments::Slot> list(CustomerDocuments::kSlots);
     if (OpenTableDQDOC(data, *doc_, true, false))
-        list = CustomerDocuments::load(*doc_, Owner);
+        showStored();
     else
         xMessage(xOpenTableMessage(*doc_));
-    for (int i = 0; i < CustomerDocuments::kSlots; ++i) {
-        Description[i]->SetText(list[i].description);
-        FileName[i]->setText(list[i].file);
-    }
     BitBtnPath->setEnabled(xRightSupervisor());
     if (!data.startsWith(QLatin1String("\\\\")))
         CheckDocuments();
@@ -213,13 +209,24 @@ bool TFormDQDoc::OpenFile(int slot)
     return opened;
 }
 
+void TFormDQDoc::showStored()
+{
+    loaded_ = CustomerDocuments::load(*doc_, Owner);
+    for (int i = 0; i < CustomerDocuments::kSlots; ++i) {
+        Description[i]->SetText(loaded_[i].description);
+        FileName[i]->setText(loaded_[i].file);
+    }
+}
+
 bool TFormDQDoc::Save()
 {
     if (!doc_->isOpen())
         return false;
     QString error;
-    if (!CustomerDocuments::save(*doc_, Owner, screenSlots(), &error)) {
+    if (!CustomerDocuments::save(*doc_, Owner, screenSlots(), &error, &loaded_)) {
         xMessage(error);
+        if (dq::rowChangeRefused(error))
+            showStored(); // saved on another PC meanwhile: the documents as stored
         return false;
     }
     accept();

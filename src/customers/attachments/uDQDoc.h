@@ -53,7 +53,11 @@ protected:
     void done(int result) override;
 
 private:
+    // The owner's documents as stored, into the boxes and loaded_.
+    void showStored();
+
     std::unique_ptr<dq::xbase::Dataset> doc_;
+    QList<CustomerDocuments::Slot> loaded_; // the slots as read from the table
     QString folder_;
     QString lastFolder_;
 };

@@ -9,6 +9,7 @@
 #include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "customers/persons/uLibDQPrt.h"
+#include "customers/siderecords/SheetChange.h"
 #include "xModule.h"
 
 #include <QDate>
@@ -118,8 +119,13 @@ CorpMembers::Result CorpMembers::write(const QString &folder, Dataset &dqm, Data
         return why == dq::kRowGoneText ? Result::Gone : Result::Failed;
     };
     // An edit is saved only over the row it began from: when another PC saved the employee
-    // in between, its save stands and this one writes nothing.
+    // in between, its save stands and this one writes nothing. The row's lock is let go
+    // between the look and the write: the company's employees are held from the look on, so
+    // another PC's edit waits until this one is written.
     EmployeeEntry stored;
+    dq::SheetHold hold(dqcmem, company.code);
+    if (!insert && !hold.take(kBusyText, error))
+        return Result::Failed;
     if (!insert) {
         if (const Result r = beginRow(); r != Result::Saved)
             return r;

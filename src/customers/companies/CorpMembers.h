@@ -42,6 +42,11 @@ public:
                        "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
                        "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
 
+    // What the user reads when another PC's save of the same company's employee did not end
+    // within the lock time-out.
+    static inline const QString kBusyText =
+        QStringLiteral("다른 컴퓨터에서 이 회사의 직원 자료를 저장하고 있습니다.\r\r잠시 후 다시 저장하십시오.");
+
     // "안함" with or without blanks is not registered; anything else is.
     static bool registered(const QString &choice);
 
@@ -64,7 +69,10 @@ public:
     // row is read again under its lock first and compared with before: when another PC saved
     // the employee meanwhile (ChangedElsewhere) nothing is written, neither the row nor its
     // person, the lock is let go, dqcmem stays on the row as stored and *error is
-    // kChangedElsewhereText. Gone: the row was deleted since it was read (or belongs to
+    // kChangedElsewhereText. An edit holds the company's employees (SheetHold) from that look
+    // to its last write, so no other PC's edit comes between them (Failed with kBusyText when
+    // another PC's held them for the whole lock time-out). Gone: the row was deleted since it
+    // was read (or belongs to
     // another company): the row is not written (nor, when seen at the start, its person),
     // dqcmem moves to a stored row, *error is dq::kRowGoneText. The row is looked at again
     // when it is written. dqm is an open DQM.DBF. The person number to write back is put into

@@ -226,14 +226,14 @@ Condition Scope::condition() const
 
 // ---- Writing -----------------------------------------------------------------------------
 
-bool save(Dataset &table, const Entry &entry, bool isNew, QString *error)
+bool save(Dataset &table, const Entry &entry, bool isNew, QString *error, const dq::RowAsRead &asRead)
 {
     if (isNew) {
         if (!table.appendBlank()) {
             fail(error, table);
             return false;
         }
-    } else if (!dq::beginRowChange(table, QString(), QString(), error)) {
+    } else if (!dq::beginRowChange(table, QString(), QString(), error, asRead)) {
         return false;
     }
     // The presets are display only: the staff mark "_" of a fresh installation and a telephone

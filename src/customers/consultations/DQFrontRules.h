@@ -8,6 +8,7 @@
 // of an expression.
 
 #include "Condition.h"
+#include "foundation/RowChange.h"
 #include "ExcelTypes.h"
 
 #include <QHash>
@@ -108,8 +109,11 @@ struct Scope {
 
 // Saves entry into the current row (append first when isNew): record lock, fields, search
 // column, "good" mark, memo, unlock, commit. The staff mark "_" and a telephone left at its
-// preset store nothing. False with the engine's message in *error.
-bool save(dq::xbase::Dataset &table, const Entry &entry, bool isNew, QString *error = nullptr);
+// preset store nothing. False with the engine's message in *error. asRead: the entry as the
+// edit read it; an entry another PC saved since with other values is refused
+// (dq::kRowChangedText).
+bool save(dq::xbase::Dataset &table, const Entry &entry, bool isNew, QString *error = nullptr,
+          const dq::RowAsRead &asRead = {});
 
 // Rows whose date lies between from and to ("YYYY.MM.DD", both included), in date order.
 std::vector<uint32_t> rowsInRange(dq::xbase::Dataset &table, const QString &from, const QString &to);

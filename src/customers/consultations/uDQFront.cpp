@@ -292,7 +292,7 @@ void TFormDQFront::buildWindow()
         if (!table_->isOpen() || table_->eof() || table_->recNo() == 0)
             return;
         // The edit starts from the entry as stored now: another PC may have changed it.
-        if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text) != dq::RowState::Live) {
+        if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text, &asRead_) != dq::RowState::Live) {
             xMessage(text);
             model_->reload();
             if (!GotoRecord(table_->recNo()))
@@ -543,10 +543,10 @@ bool TFormDQFront::SaveConsultation()
     if (!isNew && (table_->recNo() == 0 || table_->eof()))
         return false;
     QString error;
-    if (!dqfront::save(*table_, screenEntry(), isNew, &error)) {
+    if (!dqfront::save(*table_, screenEntry(), isNew, &error, asRead_)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // Deleted on another PC: nothing was written; the stored entries show.
+        if (dq::rowChangeRefused(error)) {
+            // Deleted or saved anew on another PC: nothing was written; the stored entries show.
             SetViewMode();
             model_->reload();
             if (!GotoRecord(table_->recNo()))

@@ -188,6 +188,7 @@ private:
     void keepFocusOnGrid();
 
     std::unique_ptr<dq::xbase::Dataset> table_;
+    dq::RowAsRead asRead_; // the entry as the edit read it
     dq::xbase::DatasetTableModel *model_ = nullptr;
     dq::ListGrid *grid_ = nullptr;
     QHash<QString, TxEdit *> edits_;

@@ -143,6 +143,52 @@ bool holdsInsurance(Dataset &ccm, const PersonEntry &entry)
     return ccm.lastError().isOk();
 }
 
+// Whether the vehicle and insurance row of code (none: a blank sheet) holds what a sheet
+// shows: texts without the blanks around them, dates by their digits (an empty mask is no
+// date), amounts by value (blank: 0). *holds is set; false with *error when the row could
+// not be read.
+bool insuranceHolds(const QString &folder, const QString &code, const std::initializer_list<const PersonFields *> sheets,
+                    CustomerNumbers::SideTables *sides, bool *holds, QString *error)
+{
+    CustomerNumbers::SideTables once(folder);
+    CustomerNumbers::SideTables &tables = sides && sides->folder() == folder ? *sides : once;
+    bool failed = false;
+    Dataset *ccm = tables.table("DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", false, &failed, error);
+    if (failed)
+        return false;
+    const bool found = ccm && ccm->seekExact(code);
+    if (ccm && !found && !ccm->lastError().isOk()) {
+        *error = personSaveEngineText(*ccm);
+        tables.close();
+        return false;
+    }
+    static const QStringList dates = {"DQCCM15", "DQCCM16", "DQCCM17", "DQCCM23", "DQCCM24", "DQCCM25", "DQCCM27"};
+    const auto digits = [](const QString &s) {
+        QString d;
+        for (const QChar c : s)
+            if (c.isDigit())
+                d += c;
+        return d;
+    };
+    const auto same = [&](const PersonFields &sheet) {
+        for (const QString &c : insuranceTextColumns()) {
+            const QString stored = found ? ccm->field(c) : QString();
+            if (dates.contains(c) ? digits(stored) != digits(sheet.value(c)) : stored.trimmed() != sheet.value(c).trimmed())
+                return false;
+        }
+        for (const QString &c : insuranceAmountColumns()) {
+            const double stored = found ? ccm->fieldNumber(c) : 0.0;
+            if (stored != double(xStrToInt(sheet.value(c))))
+                return false;
+        }
+        return true;
+    };
+    *holds = false;
+    for (const PersonFields *sheet : sheets)
+        *holds = *holds || same(*sheet);
+    return true;
+}
+
 // freshNumber: no row of the number is there to set (see writeSides).
 bool writeInsurance(const QString &folder, const QString &code, const PersonEntry &entry,
                     CustomerNumbers::SideTables *sides, bool freshNumber, QString *error)
@@ -849,6 +895,21 @@ private:
     {
         if (const Result r = PersonSave::lockShownRow(dqm_, code_, context_.shownRow, message_); r != Result::Saved)
             return r;
+        // An insurance sheet the user changed is saved only over the row the edit began from
+        // (the person's record lock, which every save of the person takes, keeps other PCs'
+        // saves out from here on): another PC's save of the sheet since then stands.
+        if (context_.shownInsurance && *context_.shownInsurance != entry_.insurance) {
+            bool asShown = false;
+            QString error;
+            if (!insuranceHolds(context_.dataFolder, code_, {&*context_.shownInsurance, &entry_.insurance},
+                                context_.sides, &asShown, &error))
+                return refuse(error);
+            if (!asShown) {
+                dqm_.unlockRecord();
+                *message_ = PersonSave::kInsuranceChangedElsewhereText;
+                return Result::ChangedElsewhere;
+            }
+        }
         // A memo the user left alone is stored as the file holds it now, and lines added on
         // top of the file since the edit began (a memo received from the app server) stay
         // above the user's own change.

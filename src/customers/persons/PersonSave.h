@@ -87,8 +87,10 @@ struct PersonSaveContext {
     // Edit mode: the insurance sheet (DQCCM11 .. DQCCM28) as the window showed it when the edit
     // began, text as the edits gave it. When the entry's insurance is the same, the user
     // changed nothing there and the save leaves the vehicle and insurance row of DQCCM.DBF
-    // alone (not even looked up), whatever another PC wrote there meanwhile. Not set: the row
-    // is looked up and set to the entry's insurance as ever.
+    // alone (not even looked up), whatever another PC wrote there meanwhile. When it differs,
+    // the row is compared with it under the person's record lock: another PC's save of the
+    // sheet since then refuses the save (ChangedElsewhere, kInsuranceChangedElsewhereText).
+    // Not set: the row is looked up and set to the entry's insurance as ever.
     std::optional<PersonFields> shownInsurance;
     // The side tables of dataFolder kept open by the window between saves; null: each save
     // opens and closes what it needs.
@@ -143,6 +145,13 @@ public:
                             const QString &previousName, const QString &name, QString *error);
     static inline const QString kChangedElsewhereText =
         QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 먼저 수정하여 저장하였습니다.\r\r"
+                       "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
+                       "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
+
+    // An edit whose insurance sheet the user changed, while another PC saved the sheet since
+    // the edit began (PersonSaveContext::shownInsurance): nothing is written.
+    static inline const QString kInsuranceChangedElsewhereText =
+        QStringLiteral("다른 컴퓨터에서 이 고객의 보험정보를 먼저 수정하여 저장하였습니다.\r\r"
                        "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
                        "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
 
@@ -208,9 +217,10 @@ public:
         FailedAfterRow, // the DQM.DBF row was written, a later step failed (the reason in
                         // *message); dqm stands on the saved row, which a new save rewrites in
                         // edit mode
-        ChangedElsewhere, // edit: the stored row is not the one the edit began from; nothing
-                          // was written (kChangedElsewhereText in *message); dqm stands on the
-                          // row as stored
+        ChangedElsewhere, // edit: the stored row is not the one the edit began from, or the
+                          // insurance sheet the user changed is not (kChangedElsewhereText or
+                          // kInsuranceChangedElsewhereText in *message); nothing was written;
+                          // dqm stands on the row as stored
     };
     // Saves entry. dqm and events are the window's open DQM.DBF and DQEVENT.DBF; in edit mode
     // dqm stands on the person's row. The context's mode is Insert or Edit. What the user is

@@ -85,7 +85,7 @@ const struct {
     Opener open;
     const char *tag;
     const char *prefix;
-} kSides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}};
+} kSides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}, {&OpenTableDQFAM, "DQFAM01", "M"}};
 
 } // namespace
 
@@ -116,7 +116,7 @@ QString TDQMimport::walkLeaving(bool remove, Leaving *count)
         return QString();
     const QString folder = Table->folder();
     const QStringList codes = leavingNumbers();
-    int *sideCounts[] = {&count->insurance, &count->anniversaries};
+    int *sideCounts[] = {&count->insurance, &count->anniversaries, &count->family};
     int side = 0;
     for (const auto &s : kSides) {
         Dataset t;
@@ -157,13 +157,14 @@ QString TDQMimport::initQuestion()
     walkLeaving(false, &going);
     QString text = QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r");
     if (going.numbers > 0)
-        text += QStringLiteral("엑셀에 없는 관리번호 %1명의 자료와 함께\r메모 %2개, 사진 %3개, 기념일 %4개, 보험(차량) %5건이 삭제됩니다.\r")
+        text += QStringLiteral("엑셀에 없는 관리번호 %1명의 자료와 함께\r메모 %2개, 사진 %3개, 기념일 %4개, 가족 %5명, 보험(차량) %6건이 삭제됩니다.\r")
                     .arg(going.numbers)
                     .arg(going.memos)
                     .arg(going.pictures)
                     .arg(going.anniversaries)
+                    .arg(going.family)
                     .arg(going.insurance);
-    text += QStringLiteral("엑셀에 있는 관리번호의 메모, 사진, 기념일, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?");
+    text += QStringLiteral("엑셀에 있는 관리번호의 메모, 사진, 기념일, 가족, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?");
     return text;
 }
 

@@ -75,7 +75,7 @@ public:
 
 private:
     struct Leaving {
-        int numbers = 0, memos = 0, pictures = 0, anniversaries = 0, insurance = 0;
+        int numbers = 0, memos = 0, pictures = 0, anniversaries = 0, family = 0, insurance = 0;
     };
     // The table's numbers that the sheet does not hold again.
     QStringList leavingNumbers() const;

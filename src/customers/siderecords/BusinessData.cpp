@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 
 namespace {
@@ -44,24 +45,34 @@ QString BusinessData::searchColumn(const PersonFields &row)
     return dq::cp949::leftBytes(PersonTable::searchText(s), kSearchWidth);
 }
 
+namespace {
+
+// The columns of the current row as find() gives them.
+PersonFields rowValues(dq::xbase::Dataset &yqdoc)
+{
+    PersonFields row;
+    for (const QString &c : BusinessData::columns()) {
+        const QString v = yqdoc.field(c);
+        const bool asStored = c == QLatin1String("YQDOC12") || c == QLatin1String("YQDOC34")
+            || c == QLatin1String("YQDOC31");
+        row.insert(c, asStored ? v : v.trimmed());
+    }
+    return row;
+}
+
+} // namespace
+
 bool BusinessData::find(dq::xbase::Dataset &yqdoc, const QString &code, const QString &kind, PersonFields *row)
 {
     if (!yqdoc.setOrder(QStringLiteral("YQDOC01")) || !yqdoc.seekExact(code + kind))
         return false;
-    if (row) {
-        row->clear();
-        for (const QString &c : columns()) {
-            const QString v = yqdoc.field(c);
-            const bool asStored = c == QLatin1String("YQDOC12") || c == QLatin1String("YQDOC34")
-                || c == QLatin1String("YQDOC31");
-            row->insert(c, asStored ? v : v.trimmed());
-        }
-    }
+    if (row)
+        *row = rowValues(yqdoc);
     return true;
 }
 
 bool BusinessData::save(dq::xbase::Dataset &yqdoc, const QString &code, const QString &kind, const PersonFields &row,
-                        QString *error)
+                        QString *error, const PersonFields *asRead)
 {
     auto fail = [&] {
         if (error)
@@ -70,13 +81,19 @@ bool BusinessData::save(dq::xbase::Dataset &yqdoc, const QString &code, const QS
         yqdoc.unlockRecord();
         return false;
     };
-    if (find(yqdoc, code, kind, nullptr)) {
-        if (!yqdoc.lockRecord())
-            return fail();
-    } else {
-        if (!yqdoc.lastError().isOk() || !yqdoc.appendBlank())
-            return fail();
+    const bool found = find(yqdoc, code, kind, nullptr);
+    if (found ? !yqdoc.lockRecord() : !yqdoc.lastError().isOk())
+        return fail();
+    // The row as stored now (the lock read it again) against the one the window found.
+    if (asRead && (found ? rowValues(yqdoc) : PersonFields()) != *asRead) {
+        yqdoc.cancelChanges();
+        yqdoc.unlockRecord();
+        if (error)
+            *error = dq::kRowChangedText;
+        return false;
     }
+    if (!found && !yqdoc.appendBlank())
+        return fail();
     if (!yqdoc.setField(QStringLiteral("YQDOC01"), code))
         return fail();
     for (const QString &c : columns())

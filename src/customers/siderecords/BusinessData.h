@@ -28,7 +28,9 @@ public:
     // the issue kind as stored, the rest trimmed). yqdoc is open; its order becomes YQDOC01.
     static bool find(dq::xbase::Dataset &yqdoc, const QString &code, const QString &kind, PersonFields *row);
     // Writes the row of code + kind (appended when there is none) under its record lock.
-    // False with the reason in *error.
+    // False with the reason in *error. asRead: the row as the window found it (find(); empty
+    // when there was none); when the stored row differs now (another PC saved meanwhile)
+    // nothing is written and *error is dq::kRowChangedText.
     static bool save(dq::xbase::Dataset &yqdoc, const QString &code, const QString &kind, const PersonFields &row,
-                     QString *error = nullptr);
+                     QString *error = nullptr, const PersonFields *asRead = nullptr);
 };

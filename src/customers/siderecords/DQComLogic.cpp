@@ -89,13 +89,29 @@ bool DQComLogic::loadValues(const QString &dataFolder, const QString &customerKe
 }
 
 bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKey, const Items &values,
-                            QString *error)
+                            QString *error, const Items *asRead)
 {
     Dataset t;
     if (!OpenTableDQCOM(dataFolder, t, false, false) || !t.setOrder(QStringLiteral("DQCOM01")))
         return fail(t, error);
     const bool found = t.seekExact(customerKey);
-    if (found ? !t.lockRecord() : !t.appendBlank())
+    if (found && !t.lockRecord())
+        return fail(t, error);
+    if (asRead) {
+        // The items as stored now (the lock read the row again), as loadValues() gives them.
+        Items stored{};
+        if (found)
+            for (int i = kFirst; i <= kLast; ++i)
+                stored[i] = t.field(column(i)).trimmed().left(20);
+        if (stored != *asRead) {
+            if (found)
+                dq::takeBack(t);
+            if (error)
+                *error = dq::kRowChangedText;
+            return false;
+        }
+    }
+    if (!found && !t.appendBlank())
         return fail(t, error);
     bool ok = t.setField(QStringLiteral("DQCOM01"), customerKey);
     for (int i = kFirst; ok && i <= kLast; ++i)

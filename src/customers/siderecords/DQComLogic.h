@@ -32,9 +32,11 @@ public:
     // The customer's items (trimmed, at most 20 characters); all empty without a live row.
     static bool loadValues(const QString &dataFolder, const QString &customerKey, Items &values,
                            QString *error = nullptr);
-    // Writes the row (appended when the customer has none).
+    // Writes the row (appended when the customer has none). asRead: the items as the window
+    // loaded them; when the row holds others now (another PC saved meanwhile) nothing is written
+    // and *error is dq::kRowChangedText.
     static bool saveValues(const QString &dataFolder, const QString &customerKey, const Items &values,
-                           QString *error = nullptr);
+                           QString *error = nullptr, const Items *asRead = nullptr);
 
     // The cells of one pick-list column in record order, as stored.
     static QStringList readList(dq::xbase::Dataset &table, const QString &field);

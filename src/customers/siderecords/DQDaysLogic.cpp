@@ -323,8 +323,16 @@ aDMRecord DQDaysLogic::readPersonCopy(dq::xbase::Dataset &master, const QString 
     return r;
 }
 
+const QStringList &DQDaysLogic::editedColumns()
+{
+    static const QStringList c = {"DQMS02", "DQMS03", "DQMS04", "DQMS08", "DQMS05"};
+    return c;
+}
+
+const QString DQDaysLogic::kChangedElsewhereText = dq::changedElsewhereText(QStringLiteral("이 기념일을"));
+
 bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const Entry &entry, const Context &c,
-                                  const aDMRecord &copy, QString *error)
+                                  const aDMRecord &copy, QString *error, const dq::ShownColumns *shown)
 {
     if (!checkDate(entry.date, entry.calendar, error))
         return false;
@@ -343,6 +351,13 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
     // meanwhile gets nothing written, neither itself nor a planner line.
     if (!isNew && !dq::beginRowChange(dqms, QStringLiteral("DQMS01"), c.customerKey, error))
         return false;
+    // Another PC's save of the anniversary since the edit began stands: nothing is written.
+    if (!isNew && shown && !dq::storedAsShown(dqms, *shown)) {
+        dq::takeBack(dqms);
+        if (error)
+            *error = kChangedElsewhereText;
+        return false;
+    }
     auto plannerFailed = [&] {
         if (!isNew)
             dq::takeBack(dqms);

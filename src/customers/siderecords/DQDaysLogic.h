@@ -5,6 +5,7 @@
 // this table alone.
 
 #include "customers/persons/uLibDQPrt.h"
+#include "customers/siderecords/SheetChange.h"
 
 #include <QString>
 
@@ -88,10 +89,18 @@ public:
     // A customer's mailing copy read from its table (tag of the code selected): the row whose
     // code is code; an empty copy when none.
     static aDMRecord readPersonCopy(dq::xbase::Dataset &master, const QString &code);
+    // The columns the anniversary window edits (what an edit is compared by).
+    static const QStringList &editedColumns();
+    // What the user reads when another PC saved the anniversary since the edit began.
+    static const QString kChangedElsewhereText;
     // Saves an anniversary: a new row (isNew) or the current row of dqms, with its planner
     // lines and copies. The date is checked first; nothing is written when it is not a day.
+    // shown (an edit): the edited columns as the window showed them when the edit began
+    // (dq::shownColumns); when the row, read again under its lock, holds other values now,
+    // nothing is written and *error is kChangedElsewhereText.
     static bool saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const Entry &entry, const Context &context,
-                                const aDMRecord &copy, QString *error = nullptr);
+                                const aDMRecord &copy, QString *error = nullptr,
+                                const dq::ShownColumns *shown = nullptr);
     // Deletes the current row of dqms with its line on its own date and on this year's day.
     static bool deleteAnniversary(dq::xbase::Dataset &dqms, const Context &context, QString *error = nullptr);
 };

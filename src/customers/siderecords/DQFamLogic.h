@@ -24,6 +24,12 @@ public:
     static inline const QString kRemoveDate = QStringLiteral("0000.00.00");
     // Bytes (code page 949) the relation column DQFAM03 holds: two Hangul syllables.
     static constexpr int kRelationWidth = 4;
+    // What the user reads when another PC changed a member this save changes, or took the
+    // rows this save's new members went into with no free row left for them.
+    static const QString kChangedElsewhereText;
+    // What the user reads when another PC's save of the same customer's members did not end
+    // within the lock time-out.
+    static const QString kBusyText;
 
     // The row character of member row (1-20): "1".."9", then "A".."K".
     static QString rowChar(int row);
@@ -44,6 +50,14 @@ public:
     // before anything is written. A blank birthday removes the member's anniversary (the
     // member stays); "0000.00.00" removes a stored member with its anniversary and stores
     // nothing for a member not stored.
+    //
+    // Other PCs save the same customer's members: the save holds the customer's members
+    // (SheetHold) and looks at them as stored now before it writes anything. Members another
+    // PC saved meanwhile are kept. A new member typed into a row another PC filled meanwhile
+    // goes into the first row free in the table and on the sheet, with its anniversary under
+    // that row's character. Nothing is written
+    // (kChangedElsewhereText) when a member the user changed was changed on another PC, or
+    // when no free row is left for a new member; dq::kRowGoneText when it was removed there.
     static bool save(const QString &dataFolder, const QString &customerKey, const QString &customerName,
                      const Members &loaded, const Members &current, int thisYear, QString *error = nullptr);
 

@@ -80,9 +80,28 @@ QMap<int, QString> RasaSheet::load(dq::xbase::Dataset &rasa, const QString &key,
     return values;
 }
 
-bool RasaSheet::save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values)
+bool RasaSheet::save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values,
+                     const QMap<int, QString> *asRead, bool *changed)
 {
-    bool ok = (rasa.seekExact(key) && !rasa.isDeleted()) ? rasa.lockRecord() : rasa.appendBlank();
+    if (changed)
+        *changed = false;
+    const bool found = rasa.seekExact(key) && !rasa.isDeleted();
+    if (found && !rasa.lockRecord())
+        return false;
+    if (asRead) {
+        // The values as stored now (the lock read the row again), as load() gives them.
+        QMap<int, QString> stored;
+        for (int item : items())
+            stored.insert(item, found && !rasa.isDeleted() ? rasa.field(column(item)).trimmed() : QString());
+        if (stored != *asRead) {
+            rasa.cancelChanges();
+            rasa.unlockRecord();
+            if (changed)
+                *changed = true;
+            return false;
+        }
+    }
+    bool ok = found || rasa.appendBlank();
     ok = ok && rasa.setField(QStringLiteral("DQRASA00"), key);
     for (int item : items())
         ok = ok && rasa.setField(column(item), values.value(item));

@@ -30,6 +30,9 @@ public:
     // The values of key's live row, trimmed; empty values when there is none. *found tells which.
     static QMap<int, QString> load(dq::xbase::Dataset &rasa, const QString &key, bool *found = nullptr);
     // Writes the values into key's live row, appending one when there is none. False with the
-    // engine's reason in rasa.lastError().
-    static bool save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values);
+    // engine's reason in rasa.lastError(). asRead: the values as the window loaded them; when
+    // the stored ones differ now (another PC saved meanwhile) nothing is written, false with
+    // *changed true (the user is told dq::kRowChangedText).
+    static bool save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values,
+                     const QMap<int, QString> *asRead = nullptr, bool *changed = nullptr);
 };

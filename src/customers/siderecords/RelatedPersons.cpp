@@ -40,8 +40,10 @@ bool RelatedPersons::select(dq::xbase::Dataset &rel, const QString &owner)
     return true;
 }
 
+const QString RelatedPersons::kChangedElsewhereText = dq::changedElsewhereText(QStringLiteral("이 관계인의 자료를"));
+
 bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
-                           QString *error)
+                           QString *error, const dq::ShownColumns *shown)
 {
     auto fail = [&] {
         if (error)
@@ -54,6 +56,12 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
         if (!rel.appendBlank())
             return fail();
     } else if (!dq::beginRowChange(rel, QStringLiteral("DQREL01"), owner, error)) {
+        return false;
+    } else if (shown && !dq::storedAsShown(rel, *shown)) {
+        // Another PC's save of the row since the edit began stands.
+        dq::takeBack(rel);
+        if (error)
+            *error = kChangedElsewhereText;
         return false;
     }
     if (!rel.setField(QStringLiteral("DQREL01"), owner))

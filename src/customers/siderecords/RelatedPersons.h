@@ -3,6 +3,7 @@
 // owned by the key "<code as stored><kind>" ("M" person, "C" company).
 
 #include "customers/persons/PersonTable.h"
+#include "customers/siderecords/SheetChange.h"
 
 namespace dq::xbase {
 class Dataset;
@@ -22,8 +23,13 @@ public:
     // masked box (date, resident number) nothing while no digit is typed; the mask's
     // literals and the mobile preset are display only.
     static QString storedValue(const QString &column, const QString &shown);
+    // What the user reads when another PC saved the related person since the edit began.
+    static const QString kChangedElsewhereText;
     // Writes the row (append: a new one; else the current row) under its record lock, each
-    // value as storedValue gives it.
+    // value as storedValue gives it. shown (an edit): the row's columns as the window showed
+    // them when the edit began (dq::shownColumns over columns()); when the row, read again
+    // under its lock, holds other values now, nothing is written and *error is
+    // kChangedElsewhereText.
     static bool write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
-                      QString *error = nullptr);
+                      QString *error = nullptr, const dq::ShownColumns *shown = nullptr);
 };

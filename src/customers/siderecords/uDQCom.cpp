@@ -3,6 +3,7 @@
 #include "customers/siderecords/uDQComMenu.h"
 #include "customers/siderecords/uDQComSet.h"
 
+#include "foundation/RowChange.h"
 #include "xEdit.h"
 #include "xModule.h"
 
@@ -66,6 +67,7 @@ void TFormDQCom::showEvent(QShowEvent *event)
         QString error;
         if (!DQComLogic::loadValues(DataFolder, CustomerKey, Values, &error))
             xMessage(error);
+        Loaded = Values;
         LoadTitles();
         ShowItems(0);
         BitBtnSet->setEnabled(xRightSupervisor());
@@ -115,8 +117,16 @@ void TFormDQCom::Save()
     for (int i = DQComLogic::kFirst; i <= DQComLogic::kLast; ++i)
         Values[i] = xEdit[i]->GetText();
     QString error;
-    if (!DQComLogic::saveValues(DataFolder, CustomerKey, Values, &error)) {
+    if (!DQComLogic::saveValues(DataFolder, CustomerKey, Values, &error, &Loaded)) {
         xMessage(error);
+        if (dq::rowChangeRefused(error)) {
+            // Saved on another PC meanwhile: the items show as stored.
+            QString readError;
+            if (!DQComLogic::loadValues(DataFolder, CustomerKey, Values, &readError))
+                xMessage(readError);
+            Loaded = Values;
+            ShowItems(0);
+        }
         return;
     }
     accept();

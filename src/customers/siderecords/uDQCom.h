@@ -22,6 +22,7 @@ public:
     QString CustomerName;
     QString DataFolder;
     DQComLogic::Items Values;
+    DQComLogic::Items Loaded; // the items as read from the table
     DQComLogic::Items Titles;
     DQComLogic::Items ListColumns;
 

@@ -189,6 +189,14 @@ void TFormDQComTable::EditValue()
     syncCurrent();
     if (col_.table->recordCount() == 0)
         return;
+    // The edit starts from the cell as stored now: another PC may have changed it.
+    if (QString text; dq::rereadForEdit(*col_.table, {}, {}, &text, &asRead_) != dq::RowState::Live) {
+        xMessage(text);
+        ViewMode();
+        syncCurrent();
+        return;
+    }
+    ShowValue();
     EditMode(EntryMode::Edit);
 }
 
@@ -197,8 +205,19 @@ void TFormDQComTable::SaveValue()
     if (!editing())
         return;
     const bool isNew = GroupBoxEdit->title() == QLatin1String("신규입력");
-    const bool ok = (isNew ? col_.table->appendBlank() : col_.table->lockRecord())
-                    && col_.table->setField(FieldName, xEditValue->GetText()) && col_.table->unlockRecord() && col_.table->commit();
+    // The row's other cells belong to other lists: only this list's cell, as the edit read it,
+    // is what another PC must not have changed meanwhile.
+    QStringList otherLists = col_.table->fields();
+    otherLists.removeAll(FieldName);
+    if (QString why; !isNew && !dq::beginRowChange(*col_.table, {}, {}, &why, asRead_, otherLists)) {
+        xMessage(why);
+        const uint32_t rec = col_.table->recNo();
+        ViewMode();
+        GoRow(rec); // the cell as stored
+        return;
+    }
+    const bool ok = (!isNew || col_.table->appendBlank()) && col_.table->setField(FieldName, xEditValue->GetText())
+                    && col_.table->unlockRecord() && col_.table->commit();
     if (!ok) {
         xMessage(col_.table->errorText());
         col_.table->cancelChanges();

@@ -4,6 +4,7 @@
 // shifts rewrite the whole column under the table lock (DQComLogic).
 
 #include "EntryModes.h"
+#include "foundation/RowChange.h"
 
 #include <QDialog>
 
@@ -83,5 +84,6 @@ private:
     bool editing() const;
 
     DQComColumnGrid col_;
+    dq::RowAsRead asRead_; // the row as the edit read it
     bool opened_ = false;
 };

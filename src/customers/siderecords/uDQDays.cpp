@@ -258,6 +258,7 @@ void TFormDQDays::EditRecord()
         showStoredRow(dqms_->recNo());
         return;
     }
+    shown_ = dq::shownColumns(*dqms_, DQDaysLogic::editedColumns());
     showRow();
     setMode(Mode::Edit);
 }
@@ -286,13 +287,13 @@ void TFormDQDays::SaveRecord()
         entry.calendar = QStringLiteral("  ");
     DQDaysLogic::Context c{DataFolder, CustomerKey, CustomerName, QDate::currentDate().year()};
     QString error;
-    if (!DQDaysLogic::saveAnniversary(*dqms_, mode_ == Mode::New, entry, c, copy, &error)) {
+    if (!DQDaysLogic::saveAnniversary(*dqms_, mode_ == Mode::New, entry, c, copy, &error, &shown_)) {
         xMessage(error);
-        if (error != dq::kRowGoneText) {
+        if (error != dq::kRowGoneText && error != DQDaysLogic::kChangedElsewhereText) {
             xEditDQMS02->setFocus();
             return;
         }
-        // Deleted on another PC: nothing was written; the stored rows show.
+        // Deleted or changed on another PC: nothing was written; the stored rows show.
     }
     const uint32_t rec = dqms_->recNo();
     setMode(Mode::View);

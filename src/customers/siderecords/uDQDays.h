@@ -99,4 +99,6 @@ private:
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
+    // The edited columns of the row as shown when the edit began (F3).
+    dq::ShownColumns shown_;
 };

@@ -80,6 +80,15 @@ TFormDQFam::TFormDQFam(QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, &TFormDQFam::Save);
 }
 
+TFormDQFam::~TFormDQFam()
+{
+    // The window's base hides it after the rows are gone: the box that had the caret loses it
+    // then, and must not store its text into them.
+    for (const auto *boxes : {&xEditRelation, &xEditName, &xEditBirthday, &xEditLunar, &xEditMemo})
+        for (TxEdit *e : *boxes)
+            e->disconnect(this);
+}
+
 void TFormDQFam::showEvent(QShowEvent *event)
 {
     if (!opened_) {
@@ -141,8 +150,8 @@ void TFormDQFam::Save()
     if (!DQFamLogic::save(DataFolder, CustomerKey, CustomerName, Loaded, Current, QDate::currentDate().year(),
                           &error)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // A member was removed on another PC: the members as stored now show.
+        if (error == dq::kRowGoneText || error == DQFamLogic::kChangedElsewhereText) {
+            // A member was removed or changed on another PC: the members as stored now show.
             QString again;
             if (!DQFamLogic::load(DataFolder, CustomerKey, Loaded, &again))
                 xMessage(again);

@@ -16,6 +16,7 @@ class TFormDQFam : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQFam(QWidget *parent = nullptr);
+    ~TFormDQFam() override;
 
     QString CustomerKey;  // "M" + code as shown
     QString CustomerName;

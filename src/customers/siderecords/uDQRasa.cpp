@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "EntryCommit.h"
+#include "foundation/RowChange.h"
 #include "customers/RecordSettingsParts.h"
 #include "customers/siderecords/RasaSheet.h"
 #include "uLibDQ.h"
@@ -111,12 +112,17 @@ void TFormDQRasa::showEvent(QShowEvent *event)
         xMessage(xOpenTableMessage(*rasa_));
     } else {
         rasa_->setOrder(1);
-        const QMap<int, QString> values = RasaSheet::load(*rasa_, Key);
-        for (auto it = Edits.cbegin(); it != Edits.cend(); ++it)
-            it.value()->setText(values.value(it.key()));
+        showStored();
     }
     ApplyLabels();
     xReadPosition(this, QStringLiteral("DQRasa"), 240, 390);
+}
+
+void TFormDQRasa::showStored()
+{
+    loaded_ = RasaSheet::load(*rasa_, Key);
+    for (auto it = Edits.cbegin(); it != Edits.cend(); ++it)
+        it.value()->setText(loaded_.value(it.key()));
 }
 
 bool TFormDQRasa::Save()
@@ -128,10 +134,13 @@ bool TFormDQRasa::Save()
     QMap<int, QString> values;
     for (auto it = Edits.cbegin(); it != Edits.cend(); ++it)
         values.insert(it.key(), it.value()->text());
-    if (!RasaSheet::save(*rasa_, Key, values)) {
-        xMessage(rasa_->errorText());
+    if (bool changed = false; !RasaSheet::save(*rasa_, Key, values, &loaded_, &changed)) {
+        xMessage(changed ? dq::kRowChangedText : rasa_->errorText());
+        if (changed)
+            showStored(); // saved on another PC meanwhile: the sheet as stored
         return false;
     }
+    loaded_ = RasaSheet::load(*rasa_, Key); // the sheet as this save stored it
     return true;
 }
 

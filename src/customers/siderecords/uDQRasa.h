@@ -39,7 +39,11 @@ protected:
     void done(int result) override;
 
 private:
+    // The sheet as stored, into the boxes and loaded_.
+    void showStored();
+
     std::unique_ptr<dq::xbase::Dataset> rasa_;
+    QMap<int, QString> loaded_; // the values as read from the table
 };
 
 class TFormDQRasaSet : public QDialog {

@@ -303,6 +303,7 @@ void TFormDQRelMain::editRow()
         setViewMode();
         return;
     }
+    shown_ = dq::shownColumns(*rel_, RelatedPersons::columns());
     showRow();
     setEntryMode(kRelMainEdit);
 }
@@ -320,10 +321,10 @@ bool TFormDQRelMain::Save()
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
         values.insert(it.key(), it.value()->StoredText());
     QString error;
-    if (!RelatedPersons::write(*rel_, Owner, values, mode == kRelMainNew, &error)) {
+    if (!RelatedPersons::write(*rel_, Owner, values, mode == kRelMainNew, &error, &shown_)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // Deleted on another PC: nothing was written; the stored rows show.
+        if (error == dq::kRowGoneText || error == RelatedPersons::kChangedElsewhereText) {
+            // Deleted or changed on another PC: nothing was written; the stored rows show.
             const uint32_t rec = rel_->recNo();
             model_->reload();
             rel_->go(rec);

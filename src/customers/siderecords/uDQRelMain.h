@@ -3,6 +3,7 @@
 // DQREL.DBF). The opener sets Owner ("<code><kind>"), shows it modally and frees it.
 
 #include "customers/persons/PersonTable.h"
+#include "customers/siderecords/SheetChange.h"
 
 #include <QDialog>
 #include <QHash>
@@ -71,4 +72,6 @@ private:
     QHash<QString, TxEdit *> edits_;
     QList<TxEdit *> order_;
     bool filling_ = false;
+    // The row as shown when the edit began (F3).
+    dq::ShownColumns shown_;
 };

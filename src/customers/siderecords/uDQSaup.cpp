@@ -2,6 +2,7 @@
 
 #include "customers/siderecords/BusinessData.h"
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 #include "xModule.h"
@@ -117,19 +118,10 @@ void TFormDQSaup::showEvent(QShowEvent *event)
     xApplyFormColor(this);
     LabelBizNoError->hide();
     LabelSubNoError->hide();
-    PersonFields row;
-    bool found = false;
     if (OpenTableYQDOC(xDataFolder(), *yqdoc_, true, false))
-        found = BusinessData::find(*yqdoc_, Code, Kind, &row);
+        showStored();
     else
         xMessage(xOpenTableMessage(*yqdoc_));
-    if (!found)
-        row = BusinessData::newRow({CustName, Rep, Addr1, Addr2, Contact, Mobile, Email});
-    GroupBoxSaup->setTitle(found ? QStringLiteral(" 사업자정보 ( 수정 ) ") : QStringLiteral(" 사업자정보 ( 신규 ) "));
-    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        it.value()->SetText(row.value(it.key()));
-    const int kind = ComboBoxYQDOC31->findText(row.value("YQDOC31").trimmed());
-    ComboBoxYQDOC31->setCurrentIndex(kind < 0 ? 0 : kind);
     // Without the right to change records the data is shown, not written.
     writable_ = xRightEdit();
     for (TxEdit *e : std::as_const(edits_))
@@ -139,6 +131,19 @@ void TFormDQSaup::showEvent(QShowEvent *event)
     if (!writable_)
         GroupBoxSaup->setTitle(QStringLiteral(" 사업자정보 ( 조회 ) "));
     xReadPosition(this, QStringLiteral("DQSaup"), 260, 300);
+}
+
+void TFormDQSaup::showStored()
+{
+    loaded_.clear();
+    PersonFields row;
+    const bool found = yqdoc_->isOpen() && BusinessData::find(*yqdoc_, Code, Kind, &loaded_);
+    row = found ? loaded_ : BusinessData::newRow({CustName, Rep, Addr1, Addr2, Contact, Mobile, Email});
+    GroupBoxSaup->setTitle(found ? QStringLiteral(" 사업자정보 ( 수정 ) ") : QStringLiteral(" 사업자정보 ( 신규 ) "));
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
+        it.value()->SetText(row.value(it.key()));
+    const int kind = ComboBoxYQDOC31->findText(row.value("YQDOC31").trimmed());
+    ComboBoxYQDOC31->setCurrentIndex(kind < 0 ? 0 : kind);
 }
 
 PersonFields TFormDQSaup::screenRow() const
@@ -157,8 +162,10 @@ bool TFormDQSaup::Save()
     if (!commitFocusedEntry(this))
         return false;
     QString error;
-    if (!BusinessData::save(*yqdoc_, Code, Kind, screenRow(), &error)) {
+    if (!BusinessData::save(*yqdoc_, Code, Kind, screenRow(), &error, &loaded_)) {
         xMessage(error);
+        if (dq::rowChangeRefused(error))
+            showStored(); // saved on another PC meanwhile: the data as stored
         return false;
     }
     accept();

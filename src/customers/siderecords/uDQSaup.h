@@ -48,7 +48,12 @@ protected:
 
 private:
     TxEdit *addEdit(const QString &column, int width, const QString &format = QString());
+    // The customer's row as stored (new-row defaults when there is none), into the boxes and
+    // loaded_.
+    void showStored();
+
     std::unique_ptr<dq::xbase::Dataset> yqdoc_;
+    PersonFields loaded_; // the row as read from the table (empty: none)
     bool writable_ = false;
     QHash<QString, TxEdit *> edits_;
 };

@@ -4,6 +4,8 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 namespace {
@@ -33,6 +35,37 @@ QString resultText(int done, const char *verb, int failures)
 }
 
 } // namespace
+
+QString DQSyncLogic::cancelText(Run run, int done, int failures)
+{
+    static const char *const heads[] = {"전송을 취소하였습니다", "재전송을 취소하였습니다", "삭제를 취소하였습니다",
+                                        "메모수신을 취소하였습니다", "반영하기를 취소하였습니다"};
+    static const char *const verbs[] = {"건을 전송하였습니다", "건을 재전송하였습니다", "건을 삭제하였습니다",
+                                        "건을 수신하였습니다", "건을 반영하였습니다"};
+    QString text = QString::fromUtf8(heads[int(run)]) + QStringLiteral("\r취소하기 전에 ") + QString::number(done)
+                   + QString::fromUtf8(verbs[int(run)]);
+    if (failures > 0)
+        text += QStringLiteral("\r") + QString::number(failures) + QStringLiteral("건이 실패하였습니다");
+    return text;
+}
+
+QString DQSyncLogic::applyText(const QMap<Applied, int> &outcomes, bool cancelled)
+{
+    const int applied = outcomes.value(Applied::Done);
+    QString text = cancelled ? cancelText(Run::Apply, applied, 0) : QString::number(applied) + QStringLiteral("건을 반영하였습니다");
+    const QList<std::pair<Applied, const char *>> reasons = {
+        {Applied::NoCustomer, "건은 고객고유번호에 해당하는 고객이 없어 반영하지 않았습니다"},
+        {Applied::Elsewhere, "건은 다른 컴퓨터에서 이미 반영하였습니다"},
+        {Applied::Gone, "건은 다른 컴퓨터에서 삭제하였습니다"},
+        {Applied::InUse, "건은 다른 컴퓨터에서 사용중이라 반영하지 못했습니다"},
+        {Applied::NotWritten, "건은 고객의 메모장에 추가하지 못했습니다"},
+        {Applied::NotMarked, "건은 메모장에 추가하였으나 반영표시를 저장하지 못했습니다"},
+    };
+    for (const auto &[reason, words] : reasons)
+        if (const int n = outcomes.value(reason); n > 0)
+            text += QStringLiteral("\r") + QString::number(n) + QString::fromUtf8(words);
+    return text;
+}
 
 int DQSyncLogic::memoRowCount() const
 {
@@ -157,22 +190,32 @@ bool DQSyncLogic::send(const QList<SyncListRow> &rows, TSyncComm &comm, QString 
     if (!comm.Login(true))
         return false;
     int attempts = 0, failures = 0;
-    for (int i = 0; i < rows.size() && !comm.Cancelled; ++i) {
-        if (!progress(i + 1, rows.size()))
+    bool cancelled = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!progress(i + 1, rows.size())) {
+            cancelled = true;
             break;
+        }
         if (!rows[i].checked)
             continue;
         // Each row as it is stored now: one another PC deleted meanwhile counts as a failure;
         // one another PC is posting, or (waiting list) has posted since the list was filled,
         // is passed over.
         const TSyncComm::Posted posted = comm.SendQueued(rows[i].cols.value(9), tab == Waiting, false);
-        if (posted == TSyncComm::Posted::Passed)
+        if (comm.Cancelled) {
+            cancelled = true; // the post given up was not tried to its end: no failure
+            break;
+        }
+        if (posted == TSyncComm::Posted::Passed || posted == TSyncComm::Posted::Busy)
             continue;
         ++attempts;
         if (posted != TSyncComm::Posted::Sent)
             ++failures;
     }
-    *message = attempts > 0 ? resultText(attempts, "건을 재전송하였습니다", failures) : QStringLiteral("재전송대상이 없습니다");
+    if (cancelled)
+        *message = cancelText(tab == Waiting ? Run::Send : Run::Resend, attempts - failures, failures);
+    else
+        *message = attempts > 0 ? resultText(attempts, "건을 재전송하였습니다", failures) : QStringLiteral("재전송대상이 없습니다");
     return true;
 }
 
@@ -191,6 +234,7 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
         return true;
     }
     int attempts = 0, failures = 0, deleted = 0;
+    bool cancelled = false;
     auto deleteRow = [&] {
         if (queue.lockRecord() && queue.deleteRecord() && queue.unlockRecord() && queue.commit())
             return true;
@@ -199,8 +243,10 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
         return false;
     };
     for (int i = 0; i < rows.size(); ++i) {
-        if (!progress(i + 1, rows.size()))
+        if (!progress(i + 1, rows.size())) {
+            cancelled = true;
             break;
+        }
         if (!rows[i].checked)
             continue;
         const bool found = queue.seekExact(rows[i].cols.value(9));
@@ -214,11 +260,16 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
         }
         if (!found)
             continue;
-        ++attempts;
         comm.Entry = TSyncData();
         comm.Entry.sync(1) = rows[i].cols.value(9);
         comm.QueuedRow.clear(); // the row goes: no mark of it
-        if (!comm.SendDelete(false)) {
+        const bool removedThere = comm.SendDelete(false);
+        if (comm.Cancelled) {
+            cancelled = true; // given up before the server answered: neither deleted nor failed
+            break;
+        }
+        ++attempts;
+        if (!removedThere) {
             ++failures;
             continue;
         }
@@ -229,43 +280,63 @@ bool DQSyncLogic::remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &com
             ++failures;
     }
     queue.close();
-    *message = attempts > 0 ? resultText(deleted, "건을 삭제하였습니다", failures) : QStringLiteral("삭제대상이 없습니다");
+    if (cancelled)
+        *message = cancelText(Run::Remove, deleted, failures);
+    else
+        *message = attempts > 0 ? resultText(deleted, "건을 삭제하였습니다", failures) : QStringLiteral("삭제대상이 없습니다");
     return true;
 }
 
-bool DQSyncLogic::applyMemo(quint32 recNo, TSyncComm &comm)
+DQSyncLogic::Applied DQSyncLogic::applyMemo(quint32 recNo, bool listedPending, MemoUpload *upload)
 {
     Dataset memos;
-    if (!openMemos(DataFolder, memos) || !memos.go(recNo)) {
+    if (!openMemos(DataFolder, memos))
+        return Applied::NotWritten;
+    auto done = [&](Applied a) {
+        if (memos.isRecordLocked())
+            memos.unlockRecord();
         memos.close();
-        return false;
-    }
+        return a;
+    };
+    if (!memos.go(recNo) || memos.isDeleted())
+        return done(Applied::Gone);
+    // The memo's row locked (a byte-range lock every PC sees) and read again under the lock
+    // from the line's writing until its mark: a memo listed pending that another PC applied
+    // meanwhile is not applied again.
+    if (!memos.lockRecord())
+        return done(Applied::InUse);
+    if (memos.isDeleted())
+        return done(Applied::Gone);
+    if (listedPending && memos.field(QStringLiteral("SYME12")).trimmed() == QLatin1String("Y"))
+        return done(Applied::Elsewhere);
     const QString syncId = memos.field(QStringLiteral("SYME01")).trimmed();
     aSyncCustomer owner;
     // The owner as it stands now; a memo whose owner is unknown stays pending.
-    if (syncId.isEmpty() || !CustomerBySyncId || !CustomerBySyncId(syncId, owner) || owner.Code.trimmed().isEmpty()) {
-        memos.close();
-        return false;
-    }
+    if (syncId.isEmpty() || !CustomerBySyncId || !CustomerBySyncId(syncId, owner) || owner.Code.trimmed().isEmpty())
+        return done(Applied::NoCustomer);
     const QString prefix1 = A1 == QLatin1String("Y") ? memos.field(QStringLiteral("SYME09")) : QString();
     const QString prefix2 = A2 == QLatin1String("Y") ? QStringLiteral("앱") : QString();
     QString memoFile;
-    if (!InsertMemo || !InsertMemo(owner.Code, prefix1, prefix2, memos.field(QStringLiteral("SYME16")).trimmed(), memoFile)) {
-        memos.close();
-        return false;
-    }
-    comm.Entry = TSyncData();
-    comm.Entry.sync(1) = syncId;
-    comm.Entry.sync(13) = memoFile;
-    comm.SendMemo(true);
-    bool ok = memos.go(recNo) && memos.lockRecord();
-    if (ok) {
-        ok = memos.setField(QStringLiteral("SYME12"), QStringLiteral("Y")) && memos.setField(QStringLiteral("SYME02"), owner.Code);
-        ok = memos.unlockRecord() && ok && memos.commit();
-    }
-    memos.close();
+    if (!InsertMemo || !InsertMemo(owner.Code, prefix1, prefix2, memos.field(QStringLiteral("SYME16")).trimmed(), memoFile))
+        return done(Applied::NotWritten);
+    upload->syncId = syncId;
+    upload->memoFile = memoFile;
+    bool ok = memos.setField(QStringLiteral("SYME12"), QStringLiteral("Y")) && memos.setField(QStringLiteral("SYME02"), owner.Code);
+    ok = memos.unlockRecord() && ok && memos.commit();
     // Without its mark the memo is still pending: it is not counted as applied.
-    return ok;
+    return done(ok ? Applied::Done : Applied::NotMarked);
+}
+
+void DQSyncLogic::uploadMemo(const MemoUpload &upload, TSyncComm &comm)
+{
+    // The line is in the memo file: its upload is not given up by a cancel.
+    const std::function<bool()> whileWaiting = comm.WhileWaiting;
+    comm.WhileWaiting = TSyncComm::NotGivingUp(whileWaiting);
+    comm.Entry = TSyncData();
+    comm.Entry.sync(1) = upload.syncId;
+    comm.Entry.sync(13) = upload.memoFile;
+    comm.SendMemo(true);
+    comm.WhileWaiting = whileWaiting;
 }
 
 bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
@@ -273,6 +344,22 @@ bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
     comm.DataFolder = DataFolder;
     if (!comm.Login(true))
         return false;
+    // One PC at a time receives: from before the fetch until the memos are cleared on the
+    // server, stored and applied here. The next PC's fetch then finds them cleared and its
+    // walk finds them applied. The uploads of the memo files come after.
+    Dataset receipt;
+    if (!openMemos(DataFolder, receipt)) {
+        *message = receipt.errorText();
+        return true;
+    }
+    const Dataset::Claim claim = comm.WaitForClaim(receipt, TSyncComm::ReceiptClaim, 2 * comm.TimeoutMs + 10000);
+    if (claim != Dataset::Claim::Had) {
+        receipt.close();
+        *message = comm.Cancelled ? cancelText(Run::Receive, 0, 0)
+                   : claim == Dataset::Claim::Failed ? comm.LastError
+                                                     : TSyncComm::kReceiptBusy;
+        return true;
+    }
     comm.LookupCustomer = CustomerBySyncId;
     comm.ReceiveMemos(false);
     QList<quint32> pending;
@@ -289,10 +376,26 @@ bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
         memos.close();
     }
     int applied = 0;
-    for (quint32 recNo : pending)
-        if (applyMemo(recNo, comm))
+    bool cancelled = comm.Cancelled;
+    QList<MemoUpload> uploads;
+    for (int i = 0; i < pending.size() && !cancelled; ++i) {
+        if (!progress(i + 1, int(pending.size()))) {
+            cancelled = true;
+            break;
+        }
+        MemoUpload upload;
+        if (applyMemo(pending[i], true, &upload) == Applied::Done) {
             ++applied;
-    *message = applied > 0 ? QString::number(applied) + QStringLiteral("건을 수신하였습니다") : QStringLiteral("수신자료가 없습니다");
+            uploads << upload;
+        }
+    }
+    receipt.close();
+    for (const MemoUpload &upload : uploads)
+        uploadMemo(upload, comm);
+    if (cancelled)
+        *message = cancelText(Run::Receive, applied, 0);
+    else
+        *message = applied > 0 ? QString::number(applied) + QStringLiteral("건을 수신하였습니다") : QStringLiteral("수신자료가 없습니다");
     return true;
 }
 
@@ -301,16 +404,23 @@ bool DQSyncLogic::applyMemos(const QList<SyncListRow> &rows, TSyncComm &comm, QS
     comm.DataFolder = DataFolder;
     if (!comm.Login(true))
         return false;
-    int checked = 0;
-    for (int i = rows.size() - 1, done = 1; i >= 0; --i, ++done) {
-        if (!progress(done, rows.size()))
+    QMap<Applied, int> outcomes;
+    bool cancelled = false;
+    for (int i = int(rows.size()) - 1, done = 1; i >= 0; --i, ++done) {
+        if (!progress(done, int(rows.size()))) {
+            cancelled = true;
             break;
+        }
         if (!rows[i].checked)
             continue;
-        ++checked;
-        applyMemo(rows[i].recNo, comm);
+        MemoUpload upload;
+        // A row listed as applied and ticked by the user goes into the memo file again.
+        const Applied a = applyMemo(rows[i].recNo, rows[i].cols.value(2) != QStringLiteral("완료"), &upload);
+        ++outcomes[a];
+        if (a == Applied::Done)
+            uploadMemo(upload, comm);
     }
-    *message = QString::number(checked) + QStringLiteral("건을 반영하였습니다");
+    *message = applyText(outcomes, cancelled);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "customers/sync/TSyncComm.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,13 @@ public:
     // send: tab is the list the rows come from; a row of the waiting list that is no longer
     // waiting when its turn comes (another PC sent it) is passed over, as is any row another
     // PC is posting at that moment.
+    // A run cancelled (Progress, or the client's WhileWaiting giving a request up) says so,
+    // with what was done before the cancel (cancelText); a request given up counts neither
+    // as done nor as failed.
+    // receiveMemos: one PC at a time (the receipt claim on DQSYME.DBF, waited for); each memo
+    // is applied under its row's lock and marked before the lock goes, so it is applied once
+    // whichever PCs receive or apply it.
+    // applyMemos counts the memos really applied and tells why the others were not (applyText).
     bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message, Tab tab = Waiting);
     bool remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &comm, QString *message);
     bool receiveMemos(TSyncComm &comm, QString *message);
@@ -89,10 +97,26 @@ public:
     // False when the memo table could not be opened (its text in *message).
     bool removeMemos(const QList<SyncListRow> &rows, QString *message);
 
+    // What became of a memo to apply: applied (line written, marked), no customer holds its
+    // sync id, another PC applied it after it was listed pending, deleted, its row locked
+    // elsewhere past the lock time-out, the memo file not written, or written and not marked.
+    enum class Applied { Done, NoCustomer, Elsewhere, Gone, InUse, NotWritten, NotMarked };
+    enum class Run { Send, Resend, Remove, Receive, Apply };
+    // "전송을 취소하였습니다\r취소하기 전에 2건을 전송하였습니다" (+ "\r1건이 실패하였습니다").
+    static QString cancelText(Run run, int done, int failures);
+    // "2건을 반영하였습니다", then a line for each reason a ticked memo was not applied.
+    static QString applyText(const QMap<Applied, int> &outcomes, bool cancelled);
+
 private:
-    // Applies the memo row at recNo: its owner looked up again by its sync id; one without an
-    // owner stays pending. True when the line reached the memo file and the memo carries its
-    // applied mark.
-    bool applyMemo(quint32 recNo, TSyncComm &comm);
+    struct MemoUpload {
+        QString syncId, memoFile;
+    };
+    // Applies the memo row at recNo under its record lock: its owner looked up again by its
+    // sync id, the line written, the row marked applied. listedPending: the list showed it
+    // pending, so one found applied now was applied by another PC and is left alone.
+    // *upload: what to send to the server once applied.
+    Applied applyMemo(quint32 recNo, bool listedPending, MemoUpload *upload);
+    // Uploads an applied memo's file (a failure shown, the memo stays applied).
+    void uploadMemo(const MemoUpload &upload, TSyncComm &comm);
     bool progress(int done, int total) const { return !Progress || Progress(done, total); }
 };

@@ -5,6 +5,8 @@
 #include "xModule.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -77,18 +79,78 @@ bool TSyncComm::Save(QString *error)
     return true;
 }
 
+namespace {
+
+// How often a real-time post looks again whether the post in flight before it has ended.
+constexpr int kPostRetryMs = 200;
+
+// Whether a post of the queue row of syncId holds the row's claim now, here or on another PC.
+// A table that does not open is no one's: the post then says what is wrong.
+bool rowBeingPosted(const QString &dataFolder, const QString &syncId)
+{
+    dq::xbase::Dataset queue;
+    if (!OpenTableDQSYNC(dataFolder, queue, false, false))
+        return false;
+    const bool elsewhere = queue.claimValue(syncId.trimmed()) == dq::xbase::Dataset::Claim::Elsewhere;
+    queue.close(); // lets a claim had go again
+    return elsewhere;
+}
+
+// Posts the queue row of syncId once no other post of it is in flight. While one is, this
+// looks again from the event loop (the post in flight may be this PC's own, waiting on the
+// server with the events running: waiting here would hold it up) until until has passed,
+// and then tells the user the row waits in the queue. After an earlier post the row is
+// posted only while it is still waiting: a post that went out with these values marked it.
+void postQueuedRow(const QString &dataFolder, const QString &syncId, bool retry, QDeadlineTimer until)
+{
+    if (!rowBeingPosted(dataFolder, syncId)) {
+        TSyncComm comm(dataFolder);
+        comm.WhileWaiting = TSyncComm::LettingEventsRun();
+        if (!comm.Login(true))
+            return;
+        if (comm.SendQueued(syncId, retry, true) != TSyncComm::Posted::Busy)
+            return;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || until.hasExpired()) {
+        xMessage(TSyncComm::kWaitsInQueue);
+        return;
+    }
+    QTimer::singleShot(kPostRetryMs, app, [dataFolder, syncId, until] { postQueuedRow(dataFolder, syncId, true, until); });
+}
+
+} // namespace
+
 void TSyncComm::PostSoon(const QString &dataFolder, const QString &syncId)
 {
-    auto post = [dataFolder, syncId] {
-        TSyncComm comm(dataFolder);
-        comm.WhileWaiting = LettingEventsRun();
-        if (comm.Login(true))
-            comm.SendQueued(syncId, false, true);
-    };
+    // A post in flight takes at most the server's time-out (its log-in came before its claim).
+    TSyncComm account(dataFolder);
+    account.LoadAccount();
+    const QDeadlineTimer until(2 * qint64(account.TimeoutMs) + 1000);
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), post);
+        QTimer::singleShot(0, QCoreApplication::instance(), [dataFolder, syncId, until] {
+            postQueuedRow(dataFolder, syncId, false, until);
+        });
     else
-        post();
+        postQueuedRow(dataFolder, syncId, false, until);
+}
+
+dq::xbase::Dataset::Claim TSyncComm::WaitForClaim(dq::xbase::Dataset &table, const QString &value, int waitMs)
+{
+    using Claim = dq::xbase::Dataset::Claim;
+    const QDeadlineTimer until(waitMs);
+    for (;;) {
+        const Claim claim = table.claimValue(value);
+        if (claim == Claim::Failed)
+            LastError = tSyncCommEngineText(table);
+        if (claim != Claim::Elsewhere || until.hasExpired())
+            return claim;
+        if (WhileWaiting && !WhileWaiting()) {
+            Cancelled = true;
+            return Claim::Elsewhere;
+        }
+        QThread::msleep(20);
+    }
 }
 
 std::function<bool()> TSyncComm::LettingEventsRun(std::function<bool()> cancelled)
@@ -96,5 +158,15 @@ std::function<bool()> TSyncComm::LettingEventsRun(std::function<bool()> cancelle
     return [cancelled = std::move(cancelled)] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return !cancelled || !cancelled();
+    };
+}
+
+std::function<bool()> TSyncComm::NotGivingUp(std::function<bool()> whileWaiting)
+{
+    if (!whileWaiting)
+        return {};
+    return [whileWaiting = std::move(whileWaiting)] {
+        whileWaiting();
+        return true;
     };
 }

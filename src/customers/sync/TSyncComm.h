@@ -16,7 +16,15 @@
 // under a claim on its sync id in the queue table for the length of the post: two PCs sending
 // at once post each row once. In real-time mode Save only queues and leaves the post to the
 // event loop, so no save waits for the server; while a request waits, WhileWaiting lets the
-// windows answer.
+// windows answer. A real-time save made while a post of the same row is in flight (on this
+// PC or another) waits for that post to end and is posted after it; when it ends too late,
+// the user is told the change waits in the queue (대기문서함).
+//
+// Received memos are taken from the server under the receipt claim on DQSYME.DBF (the
+// caller's, see ReceiptClaim): one PC at a time fetches, stores and clears them, so a memo is
+// stored once however many PCs receive at the same moment.
+
+#include "Dataset.h"
 
 #include <QByteArray>
 #include <QList>
@@ -82,14 +90,32 @@ public:
     static void PostSoon(const QString &dataFolder, const QString &syncId);
 
     // How a post of a queue row ended: Sent (and marked sent when the row still holds what was
-    // posted), Failed (LastError), Missing (no such row) or Passed: another PC posts the row
-    // right now, or (onlyWaiting) it is no longer waiting.
-    enum class Posted { Sent, Failed, Missing, Passed };
+    // posted), Failed (LastError), Missing (no such row), Passed: (onlyWaiting) it is no longer
+    // waiting, or Busy: another post of the row (here or on another PC) is in flight.
+    enum class Posted { Sent, Failed, Missing, Passed, Busy };
     // Posts the queue row of syncId as stored (Entry and QueuedRow taken from it): an update
     // for action "R", else a delete. The sync id is claimed on the queue table from before the
-    // row is read until the post and its mark are done; a claim held elsewhere passes the row.
-    // Call Login first.
+    // row is read until the post and its mark are done; a claim held elsewhere passes the row
+    // (Busy). Call Login first.
     Posted SendQueued(const QString &syncId, bool onlyWaiting, bool ShowError);
+    // What a real-time save is told when the post of its row could not follow the post in
+    // flight before it: the change waits in the queue.
+    static inline const QString kWaitsInQueue =
+        QStringLiteral("같은 고객의 앞선 전송이 끝나지 않아 앱서버에 보내지 못했습니다.\r"
+                       "변경된 고객자료는 대기문서함(전송대기)에 보관되어 있으니\r"
+                       "앱서버 연동작업에서 전송[F5]하십시오.");
+
+    // A claim on a value of an open table (a byte-range lock every PC sees, Dataset::claimValue)
+    // taken as soon as nobody else holds it: WhileWaiting runs between the tries (false gives
+    // up: Cancelled); without it the thread sleeps. Had, Elsewhere when waitMs passed first
+    // (or the wait was given up), Failed (LastError) when the lock failed.
+    dq::xbase::Dataset::Claim WaitForClaim(dq::xbase::Dataset &table, const QString &value, int waitMs);
+    // The value the memo receipt claims on DQSYME.DBF: held from before the server's memos are
+    // fetched until they are cleared there, stored and applied here.
+    static inline const QString ReceiptClaim = QStringLiteral("memo receipt");
+    // What a receipt says when another PC's receipt did not end in time.
+    static inline const QString kReceiptBusy =
+        QStringLiteral("다른 컴퓨터에서 메모를 수신하고 있습니다.\r잠시 후 다시 메모수신하십시오.");
 
     // The queue row Entry was read from: every column but SYNC12, as stored. A successful post
     // marks the row sent only while it still holds this; empty: the row is not marked.
@@ -101,6 +127,9 @@ public:
     // A WhileWaiting that lets the application's events run (all of them: the windows answer
     // and timers fire) and gives up when cancelled (when set) says so.
     static std::function<bool()> LettingEventsRun(std::function<bool()> cancelled = {});
+    // whileWaiting run for what it lets happen, its giving up ignored: for a request that must
+    // end (the clearing of memos stored here, the upload of a memo file written).
+    static std::function<bool()> NotGivingUp(std::function<bool()> whileWaiting);
 
     // ---- The account and the server -------------------------------------------------------
     QString BizRegNo;
@@ -126,7 +155,9 @@ public:
     bool SendDelete(bool ShowError);
     // Fetches the waiting memos into DQSYME.DBF (pending "N", the owner's data when
     // LookupCustomer knows the sync id), then clears them on the server once. Returns the
-    // number stored; 0 when none or on a transport failure.
+    // number stored; 0 when none or on a transport failure. Where several PCs may receive,
+    // the caller holds ReceiptClaim. A cancel (WhileWaiting) ends the fetch, never the
+    // clearing of memos stored here.
     TFindCustomerBySyncIdFunc LookupCustomer;
     int ReceiveMemos(bool ShowError);
     // Uploads the memo file whose full path is SYNC13. False when there is none.

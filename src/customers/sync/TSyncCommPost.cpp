@@ -257,7 +257,7 @@ TSyncComm::Posted TSyncComm::SendQueued(const QString &syncId, bool onlyWaiting,
     switch (queue.claimValue(id)) {
     case dq::xbase::Dataset::Claim::Elsewhere:
         queue.close();
-        return Posted::Passed; // another PC posts it now
+        return Posted::Busy; // another post of it is in flight
     case dq::xbase::Dataset::Claim::Failed:
         return engineFailure();
     case dq::xbase::Dataset::Claim::Had:
@@ -409,10 +409,14 @@ int TSyncComm::ReceiveMemos(bool ShowError)
         fail(QStringLiteral("받은 메모를 저장하지 못했습니다."), ShowError);
         return stored;
     }
+    // Stored here, they are cleared there whatever the user presses meanwhile: a receipt
+    // given up now would take them again next time.
+    const std::function<bool()> whileWaiting = WhileWaiting;
+    WhileWaiting = NotGivingUp(whileWaiting);
     QString ignored;
-    if (!post(QStringLiteral("/memoDelete"), bizBody(), ShowError, ignored))
-        return 0;
-    return stored;
+    const bool cleared = post(QStringLiteral("/memoDelete"), bizBody(), ShowError, ignored);
+    WhileWaiting = whileWaiting;
+    return cleared ? stored : 0;
 }
 
 bool TSyncComm::SendMemo(bool ShowError)

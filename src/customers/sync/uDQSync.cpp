@@ -519,20 +519,33 @@ void TFormDQSync::RunF5()
         return;
     DQSyncLogic l = logic();
     TSyncComm comm(folder_);
-    std::optional<SyncProgress> progress;
-    if (tab < 2)
-        progress.emplace(tab == 0 ? QStringLiteral("앱서버 연동작업 재전송") : QStringLiteral("앱서버 연동작업 전송"), this, l, comm);
-    else
-        comm.WhileWaiting = TSyncComm::LettingEventsRun();
+    const char *titles[] = {"앱서버 연동작업 재전송", "앱서버 연동작업 전송", "앱서버 연동작업 메모수신"};
+    std::optional<SyncProgress> progress(std::in_place, QString::fromUtf8(titles[tab]), this, l, comm);
     QString message;
     const bool ran = tab == 2 ? l.receiveMemos(comm, &message)
                               : l.send(checkedRows(tab), comm, &message, DQSyncLogic::Tab(tab));
     progress.reset();
     if (!ran)
         return;
-    xMessage(message);
+    tell(message);
     if (tab != 0)
         Refill(tab);
+}
+
+void TFormDQSync::tell(const QString &message)
+{
+    // The message belongs to this window, though the window manager may have handed the
+    // keyboard elsewhere as the progress window went: closed, it gives the keyboard back here.
+    {
+        dq::CallerScope caller(this);
+        xMessage(message);
+    }
+    // The run began here and ends here: the keyboard is this window's again (F5 goes on
+    // working), wherever the window manager put it as the progress window and the message went.
+    if (isVisible() && !isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TFormDQSync::DeleteChecked()
@@ -561,7 +574,7 @@ void TFormDQSync::DeleteChecked()
     progress.reset();
     if (!ran || message.isEmpty())
         return;
-    xMessage(message);
+    tell(message);
     Refill(tab);
 }
 
@@ -580,7 +593,7 @@ void TFormDQSync::ApplyChecked()
     progress.reset();
     if (!ran)
         return;
-    xMessage(message);
+    tell(message);
     Refill(2);
 }
 

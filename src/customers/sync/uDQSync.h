@@ -89,6 +89,8 @@ protected:
 
 private:
     DQSyncLogic logic() const;
+    // Shows a run's closing message over this window.
+    void tell(const QString &message);
     QList<SyncListRow> checkedRows(int tab) const;
     void readSettings(const QString &iniPath, bool toControls);
     void updateCounts();

@@ -97,7 +97,7 @@ uint32_t DQLstLogic::firstCutBalance(Dataset &t)
 }
 
 bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QString &kind, const Line &line,
-                          QString *error)
+                          QString *error, const dq::RowAsRead &asRead)
 {
     Place old;
     const bool moved = !isNew && t.recNo() != 0 && !t.eof();
@@ -106,7 +106,8 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     if (isNew) {
         if (!t.appendBlank())
             return lstFail(t, error);
-    } else if (!dq::beginRowChange(t, QStringLiteral("DQLST01"), key(code, kind), error)) {
+    } else if (!dq::beginRowChange(t, QStringLiteral("DQLST01"), key(code, kind), error, asRead,
+                                   {QStringLiteral("DQLST07")})) {
         return false;
     }
     bool ok = (!isNew || t.setField(QStringLiteral("DQLST08"), QStringLiteral("99:99")))

@@ -8,6 +8,8 @@
 // customer's key (code as stored, 10 bytes, + kind letter): lines run by date, lines of one
 // date in the order they were added.
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 
 namespace dq::xbase {
@@ -50,8 +52,11 @@ public:
 
     // Saves a new line (isNew) or the current one, then recalculates the balances from the
     // line before the earlier of its old and new place. The saved line is current after it.
+    // asRead: the line as the edit read it (F3); a line another PC saved since with other
+    // values is refused (dq::kRowChangedText). Its balance is not compared: saves of earlier
+    // lines rewrite it.
     static bool saveLine(dq::xbase::Dataset &table, bool isNew, const QString &code, const QString &kind,
-                         const Line &line, QString *error = nullptr);
+                         const Line &line, QString *error = nullptr, const dq::RowAsRead &asRead = {});
     // Deletes the current line and recalculates from the line before it.
     static bool deleteLine(dq::xbase::Dataset &table, QString *error = nullptr);
     // Rewrites DQLST07 from the line before row recNo to the last line; recNo 0: all lines.

@@ -37,7 +37,8 @@ Shipment DQModelLogic::readRow(dq::xbase::Dataset &t)
             f("DQMODEL06"), f("DQMODEL07"), f("DQMODEL08"), f("DQMODEL09")};
 }
 
-bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s, QString *error)
+bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s, QString *error,
+                           const dq::RowAsRead &asRead)
 {
     if (isNew) {
         if (!t.appendBlank()) {
@@ -45,7 +46,7 @@ bool DQModelLogic::saveRow(dq::xbase::Dataset &t, bool isNew, const Shipment &s,
                 *error = t.errorText();
             return false;
         }
-    } else if (!dq::beginRowChange(t, QString(), QString(), error)) {
+    } else if (!dq::beginRowChange(t, QString(), QString(), error, asRead)) {
         return false;
     }
     const QList<QPair<const char *, QString>> values = {

@@ -4,6 +4,8 @@
 // company customer, DQMODEL07 = its code as stored). DQMODEL66 is the search column. The
 // per-PC screen settings live in the program folder's LOG\DQMODEL.INI [FORM].
 
+#include "foundation/RowChange.h"
+
 #include <QString>
 
 namespace dq::xbase {
@@ -29,8 +31,10 @@ public:
     static QString searchColumn(const Shipment &s);
     // The rows of one dealer (bound value: a code never changes the condition).
     static dq::xbase::Condition dealerCondition(const QString &dealerCode);
-    // Writes a new row (isNew) or the current one.
-    static bool saveRow(dq::xbase::Dataset &table, bool isNew, const Shipment &s, QString *error = nullptr);
+    // Writes a new row (isNew) or the current one. asRead: the row as the edit read it; a row
+    // another PC saved since with other values is refused (dq::kRowChangedText).
+    static bool saveRow(dq::xbase::Dataset &table, bool isNew, const Shipment &s, QString *error = nullptr,
+                        const dq::RowAsRead &asRead = {});
     static Shipment readRow(dq::xbase::Dataset &table);
 
     // The search over every dealer's shipments: rows whose search column holds the text

@@ -371,7 +371,7 @@ void TFormDQLstMain::EditLine()
         return;
     // The edit starts from the line as stored now: another PC may have changed or deleted it.
     if (QString text; dq::rereadForEdit(*table_, QStringLiteral("DQLST01"), DQLstLogic::key(CustomerCode, CustomerKind),
-                                        &text) != dq::RowState::Live) {
+                                        &text, &asRead_) != dq::RowState::Live) {
         xMessage(text);
         model_->reload();
         selectCurrent();
@@ -425,10 +425,11 @@ void TFormDQLstMain::SaveLine()
     l.deposit = valueOf(xEditLST06);
     l.receivable = xEditLST05->GetText();
     QString error;
-    if (!DQLstLogic::saveLine(*table_, mode_ == Mode::New, CustomerCode, CustomerKind, l, &error)) {
+    if (!DQLstLogic::saveLine(*table_, mode_ == Mode::New, CustomerCode, CustomerKind, l, &error, asRead_)) {
         xMessage(error);
-        if (error == dq::kRowGoneText) {
-            // The line was deleted on another PC: nothing was written; the stored lines show.
+        if (dq::rowChangeRefused(error)) {
+            // The line was deleted or saved anew on another PC: nothing was written; the
+            // stored lines show.
             setMode(Mode::View);
             model_->reload();
             selectCurrent();

@@ -117,6 +117,7 @@ private:
     void tabChanged(int index);
 
     Mode mode_ = Mode::View;
+    dq::RowAsRead asRead_; // the line as the edit read it
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;

@@ -256,7 +256,7 @@ void TFormDQModelMain::EditRow()
     if (RowCount == 0)
         return;
     // The edit starts from the row as stored now: another PC may have changed or deleted it.
-    if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text) != dq::RowState::Live) {
+    if (QString text; dq::rereadForEdit(*table_, QString(), QString(), &text, &asRead_) != dq::RowState::Live) {
         xMessage(text);
         const uint32_t rec = table_->recNo();
         model_->reload();
@@ -279,11 +279,11 @@ void TFormDQModelMain::SaveRow()
                      xEditDQMODEL04->GetText(), xEditDQMODEL05->GetText(), xEditDQMODEL06->GetText(),
                      xEditDQMODEL07->GetText(), xEditDQMODEL08->GetText(), xEditDQMODEL09->GetText()};
     QString error;
-    if (!DQModelLogic::saveRow(*table_, mode_ == Mode::New, s, &error)) {
+    if (!DQModelLogic::saveRow(*table_, mode_ == Mode::New, s, &error, asRead_)) {
         xMessage(error);
-        if (error != dq::kRowGoneText)
+        if (!dq::rowChangeRefused(error))
             return;
-        // Deleted on another PC: nothing was written; the stored rows show.
+        // Deleted or saved anew on another PC: nothing was written; the stored rows show.
     }
     const uint32_t rec = table_->recNo();
     setMode(Mode::View);

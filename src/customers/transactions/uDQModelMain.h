@@ -102,6 +102,7 @@ private:
     void select(uint32_t rec);
 
     Mode mode_ = Mode::View;
+    dq::RowAsRead asRead_; // the row as the edit read it
     std::unique_ptr<dq::xbase::Dataset> table_;
     dq::ListGrid *grid_ = nullptr;
     dq::xbase::DatasetTableModel *model_ = nullptr;
