@@ -131,7 +131,7 @@ void TFormZipMain::FormShow()
 
 ZipRecord TFormZipMain::screenRecord() const
 {
-    return ZipRecord{xEditZipCode->GetText(), xEditSido->GetText(),  xEditGugun->GetText(),
+    return ZipRecord{xEditZipCode->StoredText(), xEditSido->GetText(),  xEditGugun->GetText(),
                      xEditDong->GetText(),    xEditDCode->GetText(), xEditDName->GetText(),
                      xEditDR->GetText(),      xEditBName->GetText(), xEditDDD->GetText().toUpper()};
 }

@@ -34,6 +34,11 @@ int replyCode(const QString &reply);
 inline const QString kPostFailedReply = QStringLiteral("-21|접속오류|0");
 inline constexpr int kPostOkCode = 9;
 
+// Web backup without the server's address (LOG\DQBACK.INI [WEB] FtpHost): what the user is told.
+inline const QString kWebUnsetText = QStringLiteral("웹백업 서버의 주소가 설정되어 있지 않아서 웹백업을 할 수 없습니다.\r\r"
+                                                    "LOG\\DQBACK.INI 파일의 [WEB] 항목 FtpHost= 에\r"
+                                                    "고객지원실에서 안내받은 주소를 입력하십시오.");
+
 // Web backup: the remote folder "/WEB-BACK/YYYY-MM-DD" and the file in it.
 QString remoteFolder(const QDateTime &time);
 QString remoteFile(const QDateTime &time, const QString &name);

@@ -612,7 +612,7 @@ QString DQSystemLogic::deleteAllServerOnlyText(const QString &folder) { return k
 QString DQSystemLogic::checkDoneText(const QString &folder)
 {
     return QStringLiteral("시스템점검을 완료하였습니다.\r\r만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r현재 "
-                          "프로그램이 설치된 ")
+                          "자료가 들어 있는 ")
            + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + repairCentreLine();
 }
 
@@ -626,7 +626,7 @@ QString DQSystemLogic::checkStoppedText(const QString &folder, const QStringList
                           "사용자가\r프로그램을 사용중이기 때문입니다.\r\r다음과 같은 방법으로 문제를 해결하십시오.\r\r  1. "
                           "프로그램을 완전히 종료하고 나서 다시 실행하십시오.\r      다른 메뉴에는 들어가지 말고 시스템점검을 "
                           "다시 시도하십시오.\r  2. 그래도 이 메시지가 보이면 컴퓨터를 껐다 키고\r      시스템점검을 다시 "
-                          "시도하십시오.\r  3. 그래도 이 메시지가 보이면\r      현재 프로그램이 설치된 ")
+                          "시도하십시오.\r  3. 그래도 이 메시지가 보이면\r      현재 자료가 들어 있는 ")
            + folder + QStringLiteral(" 폴더를 압축하여") + QStringLiteral("\r") + QStringLiteral("      ")
            + repairCentreLine() + QStringLiteral("\r\r\r") + list;
 }

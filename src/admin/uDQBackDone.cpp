@@ -66,6 +66,14 @@ bool TFormDQBackDone::RunBackup()
     status(QString());
     progress(true, QStringLiteral("준비"), 100, 0);
 
+    // Without the web server's address there is nothing to send to: the user is told where it
+    // is set before anything is packed.
+    if (WebBackup && BackupSettings::ftpHost().isEmpty()) {
+        progress(false, QString(), 100, 0);
+        status(BackupLogic::kWebUnsetText);
+        xMessage(BackupLogic::kWebUnsetText);
+        return false;
+    }
     const qint64 customers = BackupLogic::customerCount(DataFolder);
     const QDateTime t = Now();
     const QString webName = WebBackup ? BackupLogic::webArchiveName(BackupSettings::installId(), t, customers) : QString();

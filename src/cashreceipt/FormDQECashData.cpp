@@ -4,6 +4,7 @@
 #include "ECashEntry.h"
 #include "EntryCommit.h"
 #include "FormDQECashSeek.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QComboBox>
@@ -187,7 +188,7 @@ bool TFormDQECashData::save()
         return false;
     }
     ECashEntryValues v;
-    v.month = edit("DQEC02")->text();
+    v.month = xStoredText(edit("DQEC02"));
     v.name = edit("DQEC15")->text().trimmed();
     v.identity = edit("DQEC04")->text().trimmed();
     v.kind = ComboKind->currentText();

@@ -10,6 +10,7 @@
 #include "ECashRegisterList.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -197,7 +198,7 @@ void TFormDQECashKT::checkRegistration()
 
 void TFormDQECashKT::saveBusinessNumber()
 {
-    const QString error = ECashApprovalSettings::saveBusinessNumber(dataFolder_, EditBusinessNo->text());
+    const QString error = ECashApprovalSettings::saveBusinessNumber(dataFolder_, xStoredText(EditBusinessNo));
     if (!error.isEmpty()) {
         xMessage(error);
         return;

@@ -4,6 +4,7 @@
 #include "ECashPrintSettings.h"
 #include "PrtTemplateEditor.h"
 #include "TFormDQECashPrint.h"
+#include "xEdit.h"
 #include "xModule.h"
 #include "xPrtTemplate.h"
 
@@ -142,7 +143,7 @@ bool TFormDQECashSet::saveValues()
         else if (k.key == QLatin1String("P1Baud"))
             v = ComboBoxBaud->currentText();
         else
-            v = edits_.value(k.key)->text();
+            v = xStoredText(edits_.value(k.key));
         values.append({k.key, v});
     }
     if (!ECashPrintSettings::save(values, path())) {

@@ -534,7 +534,7 @@ PersonFields TRecordWindow::enteredFields(bool side) const
     PersonFields f;
     for (auto it = fields_.edits().cbegin(); it != fields_.edits().cend(); ++it)
         if (side == (!design_.sideColumns.isEmpty() && it.key().startsWith(design_.sideColumns)))
-            f.insert(it.key(), it.value()->GetText());
+            f.insert(it.key(), it.value()->StoredText());
     if (f.contains(design_.upperColumn))
         f[design_.upperColumn] = f.value(design_.upperColumn).toUpper();
     for (const QString &lower : design_.lowerColumns)

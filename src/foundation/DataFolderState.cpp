@@ -54,7 +54,8 @@ DataFolderState DataFolderState::check(const QString &folder)
         s.kind_ = Kind::Missing;
         return s;
     }
-    bool canWrite = pathWritable(folder);
+    s.folderWritable_ = pathWritable(folder);
+    bool canWrite = s.folderWritable_;
     // The tables with their indexes and memo files: any of them read-only keeps the table
     // from being written.
     for (const char *file : {"DQM.DBF", "DQM.NSX", "DQM.SMT", "DQEVENT.DBF", "DQEVENT.NSX", "DQEVENT.SMT"}) {
@@ -98,10 +99,13 @@ QString DataFolderState::message() const
             + QStringLiteral("의 \"경로명\"에서 지정합니다.\r"
                              "서버 컴퓨터가 켜져 있는지, 공유폴더에 연결되어 있는지 확인하십시오.");
     case Kind::ReadOnly:
-        return QStringLiteral("자료 폴더에 쓸 수 없습니다 (읽기 전용).\r\r") + folder_
+        // The folder itself, or only some of its files: the heading says which.
+        return (folderWritable_ ? QStringLiteral("자료 폴더의 파일에 쓸 수 없습니다 (읽기 전용).\r\r")
+                                : QStringLiteral("자료 폴더에 쓸 수 없습니다 (읽기 전용).\r\r"))
+            + folder_
             + (unwritable_.isEmpty() ? QString() : QStringLiteral("\r쓸 수 없는 파일 : ") + unwritable_.join(QStringLiteral(", ")))
-            + QStringLiteral("\r\r자료를 볼 수는 있지만 입력, 수정, 삭제는 할 수 없습니다.\r"
-                             "폴더의 쓰기 권한을 확인하거나 ")
+            + QStringLiteral("\r\r자료를 볼 수는 있지만 입력, 수정, 삭제는 할 수 없습니다.\r")
+            + (folderWritable_ ? QStringLiteral("파일의 쓰기 권한을 확인하거나 ") : QStringLiteral("폴더의 쓰기 권한을 확인하거나 "))
             + kWhereSet + QStringLiteral("에서\r다른 자료 폴더를 지정하십시오.");
     }
     return QString();

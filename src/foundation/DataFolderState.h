@@ -28,7 +28,7 @@ public:
     // The Korean message for a missing or read-only folder; empty when usable.
     QString message() const;
     // The files of the customer and audit tables (tables, indexes, memo files) this user may
-    // not write, by name; empty when the folder itself is what may not be written.
+    // not write, by name.
     QStringList unwritableFiles() const { return unwritable_; }
 
     // Whether this user may write path (an existing file or folder), by the rule above.
@@ -49,6 +49,7 @@ private:
     Kind kind_ = Kind::Usable;
     QString folder_;
     QStringList unwritable_;
+    bool folderWritable_ = true;
 };
 
 // Shows state.message() once per process and state (see firstTelling). Returns state.usable().

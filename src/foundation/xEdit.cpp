@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
+
 const QColor TxEdit::kFocusColor = QColor(255, 255, 0);
 const QString TxEdit::kInputErrorText =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes");
@@ -118,6 +120,26 @@ QString TxEdit::GetText() const
     if (editor_.positional())
         return editor_.text();
     return QLineEdit::text();
+}
+
+QString TxEdit::StoredText() const
+{
+    if (editor_.positional() && FromCells(editor_.strippedText(), u' ').trimmed().isEmpty())
+        return QString();
+    return GetText();
+}
+
+QString xStoredText(const QLineEdit *box)
+{
+    if (!box)
+        return QString();
+    if (auto *edit = qobject_cast<const TxEdit *>(box))
+        return edit->StoredText();
+    // A line edit with an input mask gives its separators even when nothing is typed ("--").
+    const QString text = box->text();
+    if (!box->inputMask().isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return QString();
+    return text;
 }
 
 void TxEdit::SetText(const QString &value)

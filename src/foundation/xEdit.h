@@ -23,6 +23,11 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+class TxEdit;
+// What a box stores: StoredText of a TxEdit; of another line edit its text, or "" when it has
+// an input mask and nothing is typed into it (its text is then only the mask's separators).
+QString xStoredText(const QLineEdit *box);
+
 class TxEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool KeyEnter READ keyEnter WRITE setKeyEnter)
@@ -53,6 +58,10 @@ public:
 
     QString GetText() const;
     void SetText(const QString &value);
+    // The value a save writes: Text, except that a masked box with nothing typed into any of
+    // its positions gives "" (the mask's literals, "    .  .  ", "  :  ", "   -  -     ", are
+    // only what it shows). Every window reads its boxes through this when it stores them.
+    QString StoredText() const;
     QString text() const { return GetText(); }
     void setText(const QString &value) { SetText(value); }
     QString shownText() const { return QLineEdit::text(); }

@@ -116,7 +116,9 @@ RunResult sendAll(const QList<MailRow> &rows, const MailAccount &account, const 
         if (control.progress)
             control.progress(++done, total);
     }
-    r.summary = QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(r.sent);
+    // A run stopped before any mail went out does not report a success.
+    r.summary = r.cancelled && r.sent == 0 ? QStringLiteral("메일을 보내지 않았습니다")
+                                           : QStringLiteral("%1명에게 성공적으로 메일을 보냈습니다").arg(r.sent);
     if (r.failed > 0)
         r.summary += QStringLiteral("\r\n실패 : %1").arg(r.failed);
     if (r.blank > 0 && !r.cancelled)

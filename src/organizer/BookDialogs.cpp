@@ -143,7 +143,7 @@ QHash<QString, QString> EntryPanel::values() const
 {
     QHash<QString, QString> v;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        v.insert(it.key(), it.value()->GetText());
+        v.insert(it.key(), it.value()->StoredText());
     for (const BookField &f : fields_)
         if (f.label.isEmpty() && memo_)
             v.insert(f.column, memo_->toPlainText().replace("\n", "\r\n"));

@@ -360,7 +360,7 @@ void TFormCoinMain::EndEntry()
 CoinEntry TFormCoinMain::entry() const
 {
     CoinEntry e;
-    e.day = fields_["DQB01"]->GetText();
+    e.day = fields_["DQB01"]->StoredText();
     e.summary = fields_["DQB02"]->GetText();
     e.remark = fields_["DQB03"]->GetText();
     e.other = fields_["DQB04"]->GetText();

@@ -490,10 +490,10 @@ void TFormYearMain::timeLeft(int slot)
 {
     QVector<PlannerSlot> pairs(PlannerLogic::kSlots);
     for (int i = 0; i < PlannerLogic::kSlots; ++i)
-        pairs[i] = {times_[i]->GetText(), texts_[i]->GetText()};
+        pairs[i] = {times_[i]->StoredText(), texts_[i]->GetText()};
     if (!ensureDay())
         return;
-    const QString left = times_[slot]->GetText();
+    const QString left = times_[slot]->StoredText();
     const int at = PlannerLogic::sortSlots(pairs, left);
     if (QString why; !PlannerLogic::writeSlots(*year_, pairs, &why, dayAsRead_))
         xMessage(why);
@@ -583,8 +583,10 @@ bool TFormYearMain::eventFilter(QObject *watched, QEvent *event)
         const int t = times_.indexOf(static_cast<TxEdit *>(watched));
         const int x = texts_.indexOf(static_cast<TxEdit *>(watched));
         const auto timeChanged = [&] {
-            const PlannerSlot shown{times_[t]->GetText(), {}};
-            return day ? shown.time != stored[t].time : !shown.free();
+            const PlannerSlot shown{times_[t]->StoredText(), {}};
+            if (!day || shown.free() || stored[t].free())
+                return shown.free() != (day ? stored[t].free() : true);
+            return shown.time != stored[t].time;
         };
         if (t >= 0 && timeChanged())
             timeLeft(t);

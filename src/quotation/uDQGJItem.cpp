@@ -232,8 +232,8 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
         r.quantity = xStrToInt64(xEditSuea[i]->GetText());
         r.amount = r.price * r.quantity;
     }
-    entry_.number = xEditDQGJ01->GetText();
-    entry_.date = xEditDQGJ02->GetText();
+    entry_.number = xEditDQGJ01->StoredText();
+    entry_.date = xEditDQGJ02->StoredText();
     entry_.buyer = xEditDQGJ04->GetText();
     entry_.person = xEditDQGJ05->GetText();
     entry_.vatKind = ComboBoxDQGJ12->currentText();

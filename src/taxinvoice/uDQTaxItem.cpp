@@ -36,6 +36,24 @@ TxEdit *maskedBox(const QString &format)
     return e;
 }
 
+// An amount box: its value is grouped with thousands commas and right-aligned when it is set
+// and when it is left. The price and quantity boxes are one digit wider than their limits
+// need at the least (2,140,000,000 and 9,999,999), so a value over the limit is told, never
+// cut to the digits that fit.
+const QString kHeaderAmountFormat = QStringLiteral("9,999,999,999");
+const QString kPriceFormat = QStringLiteral("9,999,999,999");
+const QString kQuantityFormat = QStringLiteral("99,999,999");
+const QString kLineAmountFormat = QStringLiteral("9,999,999,999");
+const QString kLineVatFormat = QStringLiteral("999,999,999");
+
+TxEdit *groupedBox(const QString &format)
+{
+    TxEdit *e = maskedBox(format);
+    e->setMaxLength(int(format.size()));
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
 const char *const kAmountColumns[6] = {"DQTAX13", "DQTAX14", "DQTAX15", "DQTAX16", "DQTAX17", "DQTAX18"};
 
 } // namespace
@@ -49,10 +67,13 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     xEditDQTax02 = maskedBox(kDateFormat);
     xEditDQTax04 = maskedBox(kBizNoFormat);
     xEditDQTax34 = maskedBox(kBizNoFormat);
-    auto add = [&](const char *column, const QString &caption, int row, int col, int maxLength, QLineEdit *box = nullptr) {
-        QLineEdit *e = box ? box : new QLineEdit;
+    // Every box is an entry control: Enter and the up and down arrows move between them, and
+    // a text box takes as many bytes as its column holds.
+    auto add = [&](const char *column, const QString &caption, int row, int col, int maxLength, TxEdit *box = nullptr) {
+        TxEdit *e = box ? box : new TxEdit;
         if (!box && maxLength > 0)
             e->setMaxLength(maxLength);
+        e->setObjectName(QStringLiteral("xEditDQTax") + QString::fromLatin1(column).mid(5));
         auto *l = new QLabel(caption);
         head->addWidget(l, row, col * 2);
         head->addWidget(e, row, col * 2 + 1);
@@ -77,12 +98,12 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     add("DQTAX24", QStringLiteral("담당자명"), 5, 0, 30);
     add("DQTAX25", QStringLiteral("휴대폰"), 5, 1, 20);
     add("DQTAX26", QStringLiteral("이메일"), 5, 2, 40);
-    add("DQTAX13", QStringLiteral("공급가"), 6, 0, 13);
-    add("DQTAX14", QStringLiteral("부가세"), 6, 1, 13);
-    add("DQTAX15", QStringLiteral("합계"), 6, 2, 13);
-    add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 13);
-    add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 13);
-    add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 13);
+    add("DQTAX13", QStringLiteral("공급가"), 6, 0, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX14", QStringLiteral("부가세"), 6, 1, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX15", QStringLiteral("합계"), 6, 2, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 0, groupedBox(kHeaderAmountFormat));
     auto combo = [&](const QString &caption, const QStringList &items, int row, int col) {
         auto *c = new QComboBox;
         c->addItems(items);
@@ -95,13 +116,15 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
                             {QString(), QStringLiteral("현금"), QStringLiteral("수표"), QStringLiteral("어음"), QStringLiteral("외상")}, 8, 1);
     ComboBoxDQTax29 = combo(QStringLiteral("전자발행상태"),
                             {QStringLiteral("연동예정"), QStringLiteral("연동완료"), QStringLiteral("수정예정"), QStringLiteral("발행안함")}, 8, 2);
-    for (const char *c : kAmountColumns)
-        edits_.value(QString::fromLatin1(c))->setAlignment(Qt::AlignRight);
+    ComboBoxDQTax21->setObjectName(QStringLiteral("ComboBoxDQTax21"));
+    ComboBoxDQTax23->setObjectName(QStringLiteral("ComboBoxDQTax23"));
+    ComboBoxDQTax29->setObjectName(QStringLiteral("ComboBoxDQTax29"));
+    StaticTextDQTax03->setObjectName(QStringLiteral("StaticTextDQTax03"));
     for (const char *c : {"DQTAX15", "DQTAX16", "DQTAX17"})
-        connect(edits_.value(QString::fromLatin1(c)), &QLineEdit::editingFinished, this, [this] {
+        connect(amountBox(QString::fromLatin1(c)), &TxEdit::exited, this, [this] {
             TaxDocument d = collect();
             TaxAmounts::applyBalance(d);
-            edits_.value(QStringLiteral("DQTAX18"))->setText(grouped(d.balance));
+            amountBox(QStringLiteral("DQTAX18"))->SetText(grouped(d.balance));
         });
     // The business-number checks only inform: the document can be saved all the same.
     LabelBizNoError = new QLabel(QStringLiteral("사업자등록번호에 오류가 있습니다"));
@@ -120,12 +143,13 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
             pickIssueDate();
         }
     });
-    connect(edits_.value(QStringLiteral("DQTAX01")), &QLineEdit::editingFinished, this, [this] {
+    connect(qobject_cast<TxEdit *>(edits_.value(QStringLiteral("DQTAX01"))), &TxEdit::exited, this, [this] {
         QLineEdit *e = edits_.value(QStringLiteral("DQTAX01"));
         e->setText(TaxTables::padNumber(e->text()).trimmed());
     });
 
     auto *picker = new QPushButton(QStringLiteral("세금계산서 발행내역"));
+    picker->setObjectName(QStringLiteral("SpeedButtonGet2Tax"));
     picker->setToolTip(QStringLiteral("이전에 발행한 세금계산서 자료에서 사업자정보를 가져옵니다."));
     connect(picker, &QPushButton::clicked, this, &TFormDQTaxItem::pickEarlierBuyer);
     root->addWidget(picker, 0, Qt::AlignLeft);
@@ -140,23 +164,28 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     for (int r = 0; r < 20; ++r) {
         Row &row = rows[r];
         auto mk = [&](int max) {
-            auto *e = new QLineEdit;
+            auto *e = new TxEdit;
             e->setMaxLength(max);
             return e;
         };
-        row = {maskedBox(kDateFormat), mk(20), mk(12), mk(11), mk(9), mk(12), mk(13), mk(11), new QCheckBox};
+        row = {maskedBox(kDateFormat), mk(20), mk(12), groupedBox(kPriceFormat), groupedBox(kQuantityFormat), mk(12),
+               groupedBox(kLineAmountFormat), groupedBox(kLineVatFormat), new QCheckBox};
         row.included->setToolTip(QStringLiteral("단가와 공급가액에 부가세가 이미 포함되어있는 경우에 선택합니다."));
         row.amount->setReadOnly(true);
-        for (QLineEdit *e : {row.price, row.quantity, row.amount, row.vat})
-            e->setAlignment(Qt::AlignRight);
+        const QString rr = QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
+        const char *names[] = {"xEditDate", "xEditName", "xEditSpec", "xEditDans", "xEditSuea",
+                               "xEditKilo", "xEditCost", "CheckBoxC", "xEditBuga"};
+        QWidget *named[] = {row.date, row.name, row.standard, row.price, row.quantity, row.unit, row.amount, row.included, row.vat};
+        for (int c = 0; c < 9; ++c)
+            named[c]->setObjectName(QString::fromLatin1(names[c]) + rr);
         grid->addWidget(new QLabel(QString::number(r + 1)), r + 1, 0);
         QWidget *cells[] = {row.date, row.name, row.standard, row.price, row.quantity, row.unit, row.amount, row.included, row.vat};
         for (int c = 0; c < 9; ++c)
             grid->addWidget(cells[c], r + 1, c + 1);
-        connect(row.price, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
-        connect(row.quantity, &QLineEdit::editingFinished, this, [this, r] { lineAmount(r); });
+        connect(row.price, &TxEdit::exited, this, [this, r] { lineAmount(r); });
+        connect(row.quantity, &TxEdit::exited, this, [this, r] { lineAmount(r); });
         connect(row.included, &QCheckBox::clicked, this, [this, r] { lineVat(r); });
-        connect(row.vat, &QLineEdit::editingFinished, this, [this] { sumLines(); });
+        connect(row.vat, &TxEdit::exited, this, [this] { sumLines(); });
         // A line without a date takes the issue date when its date box is entered, or when
         // an item is written on it.
         auto dateFromIssue = [this, r] {
@@ -165,7 +194,7 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
                 w.date->SetText(xEditDQTax02->GetText());
         };
         connect(row.date, &TxEdit::entered, this, dateFromIssue);
-        connect(row.name, &QLineEdit::editingFinished, this, [this, r, dateFromIssue] {
+        connect(row.name, &TxEdit::exited, this, [this, r, dateFromIssue] {
             if (!rows[r].name->text().trimmed().isEmpty())
                 dateFromIssue();
         });
@@ -180,6 +209,8 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     BitBtnSaveOk = new QPushButton(QStringLiteral("자료저장[F12]"));
     auto *close = new QPushButton(QStringLiteral("저장취소[Esc]"));
+    BitBtnSaveOk->setObjectName(QStringLiteral("BitBtnSaveOk"));
+    close->setObjectName(QStringLiteral("BitBtnClose"));
     buttons->addWidget(BitBtnSaveOk);
     buttons->addWidget(close);
     root->addLayout(buttons);
@@ -191,14 +222,22 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     resize(1000, 680);
 }
 
+// The boxes are cut off the window before its children go: a box that still has the focus
+// loses it as the window is hidden, and its leaving rules must not run on a window half gone.
+TFormDQTaxItem::~TFormDQTaxItem()
+{
+    for (TxEdit *box : findChildren<TxEdit *>())
+        box->disconnect(this);
+}
+
 QLineEdit *TFormDQTaxItem::edit(const QString &column) const { return edits_.value(column); }
+
+TxEdit *TFormDQTaxItem::amountBox(const QString &column) const { return qobject_cast<TxEdit *>(edits_.value(column)); }
 
 QString TFormDQTaxItem::boxText(const QString &column) const
 {
     QLineEdit *e = edits_.value(column);
-    if (auto *masked = qobject_cast<TxEdit *>(e))
-        return masked->GetText();
-    return e ? e->text() : QString();
+    return xStoredText(e);
 }
 
 void TFormDQTaxItem::setBoxText(const QString &column, const QString &value)
@@ -244,7 +283,7 @@ void TFormDQTaxItem::prepare()
             QLineEdit *n = edits_.value(QStringLiteral("DQTAX01"));
             n->setReadOnly(true);
             n->setFocusPolicy(Qt::NoFocus);
-            n->setStyleSheet(QStringLiteral("background: #EBEBEB"));
+            qobject_cast<TxEdit *>(n)->setColor(QColor(0xEB, 0xEB, 0xEB));
         }
     } else {
         doc.text.insert(QStringLiteral("DQTAX02"), xDateToText(QDate::currentDate()));
@@ -270,7 +309,7 @@ void TFormDQTaxItem::fill(const TaxDocument &doc)
     edits_.value(QStringLiteral("DQTAX03"))->setText(doc.text.value(QStringLiteral("DQTAX03")).trimmed());
     const qint64 amounts[6] = {doc.supply, doc.vat, doc.total, doc.previous, doc.paid, doc.balance};
     for (int i = 0; i < 6; ++i)
-        edits_.value(QString::fromLatin1(kAmountColumns[i]))->setText(grouped(amounts[i]));
+        amountBox(QString::fromLatin1(kAmountColumns[i]))->SetText(grouped(amounts[i]));
     auto setCombo = [](QComboBox *c, const QString &v) {
         const QString t = v.trimmed();
         if (c->findText(t) < 0)
@@ -308,11 +347,11 @@ TaxDocument TFormDQTaxItem::collect() const
                   StaticTextDQTax03->text() == QStringLiteral("관리번호") ? QStringLiteral("P") : QStringLiteral("C"));
     qint64 *amounts[6] = {&d.supply, &d.vat, &d.total, &d.previous, &d.paid, &d.balance};
     for (int i = 0; i < 6; ++i)
-        *amounts[i] = taxItemDigits(edits_.value(QString::fromLatin1(kAmountColumns[i]))->text());
+        *amounts[i] = taxItemDigits(amountBox(QString::fromLatin1(kAmountColumns[i]))->GetText());
     for (int r = 0; r < 20; ++r) {
         const Row &w = rows[r];
         TaxLine &l = d.lines[size_t(r)];
-        l.date = w.date->GetText().trimmed();
+        l.date = w.date->StoredText().trimmed();
         l.item = w.name->text();
         l.standard = w.standard->text();
         l.price = taxItemDigits(w.price->text());
@@ -359,9 +398,9 @@ void TFormDQTaxItem::sumLines()
 {
     TaxDocument d = collect();
     TaxAmounts::sumLines(d);
-    edits_.value(QStringLiteral("DQTAX13"))->setText(grouped(d.supply));
-    edits_.value(QStringLiteral("DQTAX14"))->setText(grouped(d.vat));
-    edits_.value(QStringLiteral("DQTAX15"))->setText(grouped(d.total));
+    amountBox(QStringLiteral("DQTAX13"))->SetText(grouped(d.supply));
+    amountBox(QStringLiteral("DQTAX14"))->SetText(grouped(d.vat));
+    amountBox(QStringLiteral("DQTAX15"))->SetText(grouped(d.total));
 }
 
 void TFormDQTaxItem::proposeNextNumber()

@@ -26,19 +26,26 @@ class TFormDQTaxItem : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDQTaxItem(QWidget *parent = nullptr);
+    ~TFormDQTaxItem() override;
 
     QString Mode = QStringLiteral("신규");
     dq::xbase::Dataset *HeaderTable = nullptr;
     dq::xbase::Dataset *LineTable = nullptr;
     TSGSet Settings;
 
+    // A line's boxes; the price, quantity, amount and tax are grouped number boxes.
     struct Row {
         TxEdit *date;
-        QLineEdit *name, *standard, *price, *quantity, *unit, *amount, *vat;
+        TxEdit *name, *standard;
+        TxEdit *price, *quantity;
+        TxEdit *unit;
+        TxEdit *amount, *vat;
         QCheckBox *included;
     };
     Row rows[20];
     QLineEdit *edit(const QString &column) const; // header edit of "DQTAX01" ...
+    // The six header amounts "DQTAX13" .. "DQTAX18", grouped number boxes.
+    TxEdit *amountBox(const QString &column) const;
     // The masked header boxes: the issue date ("9999.99.99", checked as a date) and the two
     // business numbers ("999-99-99999", checked beside the box when left).
     TxEdit *xEditDQTax02 = nullptr;
@@ -76,7 +83,8 @@ private:
     void proposeNextNumber();
     void pickEarlierBuyer();
     void pickIssueDate();
-    // Header box texts: a masked box gives and takes its value through its mask.
+    // Header box texts: a masked box gives what it stores (nothing while it shows only its
+    // mask) and takes its value through its mask.
     QString boxText(const QString &column) const;
     void setBoxText(const QString &column, const QString &value);
     QHash<QString, QLineEdit *> edits_;

@@ -1,6 +1,7 @@
 #include "uDQTaxSet.h"
 
 #include "TSGSet.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QCheckBox>
@@ -201,7 +202,7 @@ bool TFormDQTaxSet::saveValues()
         if (QCheckBox *c = checks_.value(k.key))
             v = c->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         else if (QLineEdit *e = edits_.value(k.key))
-            v = e->text();
+            v = xStoredText(e);
         else if (k.key == QLatin1String("SGS_SFORM"))
             v = QString::number(ComboBoxSForm->currentIndex() + 1);
         else if (k.key == QLatin1String("SGS_GFORM"))

@@ -2,6 +2,7 @@
 // its backup-log page, both on 127.0.0.1.
 #include "BackupFixture.h"
 #include "BackupLog.h"
+#include "BackupLogic.h"
 #include "BackupSettings.h"
 #include "Cp949.h"
 #include "FtpClient.h"
@@ -335,6 +336,24 @@ TEST_F(BackupRun, FailedUploadIsToldAndNotLogged)
     EXPECT_TRUE(log.rows().isEmpty());
     EXPECT_EQ(statuses.last(), "웹서버에 연결이 되지 않습니다. 고객지원실로 문의하세요");
     EXPECT_EQ(messages.messages, QStringList{"백업서버 접속오류 : 0"});
+}
+
+// No web server address set: the user is told where to set it; nothing is packed, sent or
+// logged, and no archive is left beside the programs.
+TEST_F(BackupRun, WebBackupWithoutAnAddressSaysWhereToSetIt)
+{
+    LogInstalled log;
+    setWeb("InstallID", "TESTPC01");
+    worker.WebBackup = true;
+    EXPECT_FALSE(worker.RunBackup());
+    EXPECT_TRUE(log.rows().isEmpty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("웹백업 서버의 주소가 설정되어 있지 않아서")))
+        << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("DQBACK.INI 파일의 [WEB] 항목 FtpHost=")))
+        << messages.messages[0].toStdString();
+    EXPECT_EQ(statuses.last(), BackupLogic::kWebUnsetText);
+    EXPECT_TRUE(QDir(program.file("BackUp")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BackupRun, ZipFailureIsToldAndNothingIsLogged)

@@ -1,6 +1,7 @@
 // The set-up tool: an empty data folder with every table indexed through its opener, demo
 // customers, CSV dumps, and the demo folder for a PC without a server folder.
 #include "TestSupport.h"
+#include "../customers/CustomerTables.h"
 
 #include "customers/companies/CompanyTable.h"
 #include "Cp949.h"
@@ -272,6 +273,29 @@ TEST(DataFolderSetup, DumpWritesCsvInTheOrderOfATag)
     EXPECT_FALSE(ok);
     dumpText(folder, QStringLiteral("NOTATABLE"), QString(), &ok);
     EXPECT_FALSE(ok);
+}
+
+// The programs have a postcode table of their own (beside ZIPCODE\ZIPCODE.DBF), which they
+// read in place of the data folder's; a dump of FOLDER's POSTCODE still reads FOLDER's.
+TEST(DataFolderSetup, DumpOfThePostcodeTableReadsTheFolderNamed)
+{
+    dqtest::TempProgramFolder program;
+    const QString data = program.path() + QStringLiteral("/data");
+    const QString beside = program.path() + QStringLiteral("/ZIPCODE");
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(beside));
+    dqtest::createTables(data, {"POSTCODE.DBF"});
+    dqtest::createTables(beside, {"ZIPCODE.DBF", "POSTCODE.DBF"});
+    for (const auto &[folder, dong] : {std::pair{data, "DATA"}, std::pair{beside, "PROGRAMS"}}) {
+        Dataset t;
+        t.setFolder(folder);
+        t.setTableName(QStringLiteral("POSTCODE.DBF"));
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.appendBlank() && t.setField(QStringLiteral("ZIPCODE"), QStringLiteral("110-050"))
+                    && t.setField(QStringLiteral("DONG"), QString::fromLatin1(dong)) && t.unlockRecord() && t.commit());
+    }
+    const QStringList rows = lines(dumpText(data, QStringLiteral("POSTCODE")));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(",DATA,"))) << rows[1].toStdString();
 }
 
 TEST(DataFolderSetup, DemoIfUnsetPointsAnUnsetServerFolderAtANewDemoFolder)

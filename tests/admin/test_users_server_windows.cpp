@@ -434,6 +434,18 @@ TEST(ServerWindow, TheSupportSiteThatMessagesNameIsABoxOfItsFirstPage)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// The system check's closing messages send the user to pack the data folder they name, and
+// call it what it is: the folder the data are in, not the one the program is installed in.
+TEST(ServerWindow, TheCheckMessagesCallTheDataFolderWhatItIs)
+{
+    dqtest::TempProgramFolder tmp;
+    const QString data = QStringLiteral("/srv/share/data");
+    for (const QString &text : {DQSystemLogic::checkDoneText(data), DQSystemLogic::checkStoppedText(data, {"DQM.DBF"})}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("현재 자료가 들어 있는 /srv/share/data 폴더를 압축하여"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("설치된"))) << text.toStdString();
+    }
+}
+
 TEST(ServerWindow, AWrongDataFolderIsToldBeforeAnythingIsStoredAndTheOldOneStays)
 {
     dqtest::TempProgramFolder tmp;

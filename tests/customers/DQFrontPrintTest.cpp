@@ -144,7 +144,9 @@ TEST_F(DQFrontPrintTest, ATicketToAMissingDeviceSaysSoAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(device));
     ASSERT_EQ(messages.messages.size(), 1) << "the print ran and failed once";
     EXPECT_TRUE(messages.messages[0].contains(device)) << messages.messages[0].toStdString();
-    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("RAWPORT"))) << messages.messages[0].toStdString();
+    // The port is set in the consultation window's settings, not by hand in an INI file.
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("{ 환경설정 - 2. 접수증 프린터 }"))) << messages.messages[0].toStdString();
+    EXPECT_FALSE(messages.messages[0].contains(QStringLiteral(".INI"))) << messages.messages[0].toStdString();
 }
 
 TEST_F(DQFrontPrintTest, PreviewShowsTheFilledLinesWithoutPrinterCommands)

@@ -72,6 +72,30 @@ TEST_F(ReadOnlyDataTest, TheStartCheckNamesEveryFileThatCannotBeWritten)
     EXPECT_TRUE(state.message().contains("DQM.NSX")) << state.message().toStdString();
 }
 
+// The heading of the start check's message says what cannot be written: the folder itself,
+// or only some of its files (the folder takes new files all the same).
+TEST_F(ReadOnlyDataTest, TheHeadingSaysWhetherTheFolderOrOnlyItsFilesCannotBeWritten)
+{
+    const QString folderHeading = QStringLiteral("자료 폴더에 쓸 수 없습니다 (읽기 전용).");
+    const QString filesHeading = QStringLiteral("자료 폴더의 파일에 쓸 수 없습니다 (읽기 전용).");
+    const struct {
+        const char *readOnly; // "": the folder
+        QString heading;
+    } cases[] = {{"", folderHeading}, {"DQM.NSX", filesHeading}, {"DQM.DBF", filesHeading}, {"DQEVENT.DBF", filesHeading}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(*c.readOnly ? c.readOnly : "the folder");
+        const QString path = *c.readOnly ? folder.file(QString::fromLatin1(c.readOnly)) : folder.path();
+        const QFile::Permissions before = QFileInfo(path).permissions();
+        auto restore = qScopeGuard([&] { QFile::setPermissions(path, before); });
+        ASSERT_TRUE(QFile::setPermissions(path, before & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser)));
+        const DataFolderState state = DataFolderState::check(folder.path());
+        ASSERT_EQ(state.kind(), DataFolderState::Kind::ReadOnly);
+        EXPECT_TRUE(state.message().startsWith(c.heading)) << state.message().toStdString();
+        if (*c.readOnly)
+            EXPECT_TRUE(state.message().contains(QStringLiteral("쓸 수 없는 파일 : ") + QString::fromLatin1(c.readOnly)));
+    }
+}
+
 TEST_F(ReadOnlyDataTest, ALedgerWithAReadOnlyIndexOpensForViewingAndRefusesWritingAsReadOnly)
 {
     makeReadOnly(folder.file("DQLST.NSX"));

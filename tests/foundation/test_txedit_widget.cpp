@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -507,4 +508,45 @@ TEST(TxEditWidget, ClickPlacesTheOverwriteCaret)
     EXPECT_TRUE(w.first->hasFocus());
     EXPECT_EQ(w.first->selectedText().size(), 1);
     EXPECT_EQ(caretChar(w.first), 0);
+}
+
+// What a save stores of a box: nothing while a mask shows no typed position, whatever the
+// mask (every format the windows use), else the Text; a plain or grouping box gives its Text.
+// A line edit with an input mask, which gives its separators when empty, is read the same.
+TEST(TxEditWidget, ABoxShowingOnlyItsMaskStoresNothing)
+{
+    const struct {
+        const char *format;
+        const char *typed; // a value laid in, partly filled
+    } cases[] = {
+        {"9999.99.99", "2024.3"},  {"####.##.##", "2024"},     {"9999.99", "2024"},         {"9999", "24"},
+        {"99", "5"},               {"99:99", "9"},             {"##:##", "09:3"},           {"99.99", "8.5"},
+        {"999-999", "110"},        {"###-###", "110-05"},      {"999-99-99999", "123-45"},  {"999999-9999999", "850101"},
+        {"####-#########", "02"},  {"###-##########", "010"},  {"9999999999", "1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        TxEdit e;
+        e.SetTextFormat(QString::fromLatin1(c.format));
+        EXPECT_FALSE(e.shownText().isEmpty()) << "the empty mask is shown";
+        EXPECT_EQ(e.StoredText(), QString());
+        EXPECT_EQ(xStoredText(&e), QString());
+        e.SetText(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(e.StoredText().isEmpty());
+        EXPECT_EQ(e.StoredText(), e.GetText());
+        e.SetText(QString());
+        EXPECT_EQ(e.StoredText(), QString()) << "emptied again";
+    }
+    for (const char *format : {"", "99,999,999"}) {
+        TxEdit e;
+        e.SetTextFormat(QString::fromLatin1(format));
+        e.SetText(QStringLiteral("  "));
+        EXPECT_EQ(e.StoredText(), e.GetText()) << format;
+    }
+    QLineEdit masked;
+    masked.setInputMask(QStringLiteral("999-99-99999"));
+    EXPECT_EQ(masked.text(), QStringLiteral("--"));
+    EXPECT_EQ(xStoredText(&masked), QString());
+    masked.setText(QStringLiteral("1234567890"));
+    EXPECT_EQ(xStoredText(&masked), QStringLiteral("123-45-67890"));
 }

@@ -296,7 +296,7 @@ TEST(Mail, ARunAgainstAServerThatNeverAnswersShowsProgressAndStopsOnCancel)
     EXPECT_TRUE(title.contains(QStringLiteral("메일을 보내는 중입니다"))) << title.toStdString();
     EXPECT_FALSE(mailWindowBusy);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.messages[0], QStringLiteral("0명에게 성공적으로 메일을 보냈습니다\r\n사용자가 전송을 중단하였습니다"));
+    EXPECT_EQ(messages.messages[0], QStringLiteral("메일을 보내지 않았습니다\r\n사용자가 전송을 중단하였습니다"));
     w.close();
 }
 

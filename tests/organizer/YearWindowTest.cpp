@@ -120,6 +120,9 @@ TEST_F(YearWindows, PlannerKeepsWhatIsTypedIntoAYearWithoutRows)
     ASSERT_EQ(window.table().recordCount(), 1u) << "the day got its row";
     EXPECT_EQ(window.table().field("DATE"), QStringLiteral("%1.01.01").arg(year));
     EXPECT_EQ(window.table().field("H01"), "09:30");
+    // The time boxes left alone showed only their mask ("  :  "): they store nothing.
+    for (int slot = 2; slot <= 30; ++slot)
+        EXPECT_EQ(window.table().field(QStringLiteral("H%1").arg(slot, 2, 10, QLatin1Char('0'))).trimmed(), QString()) << slot;
     QTest::mouseClick(window.textEdit(0), Qt::LeftButton);
     dqtest::typeText(window.textEdit(0), QStringLiteral("거래처 방문"));
     window.timeEdit(1)->setFocus();

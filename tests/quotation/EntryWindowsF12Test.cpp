@@ -13,6 +13,12 @@
 #include "customers/transactions/uDQLstMain.h"
 #include "uDQTaxItem.h"
 #include "customers/persons/uPriMain.h"
+#include "customers/consultations/uDQFront.h"
+#include "customers/siderecords/RelatedPersons.h"
+#include "customers/siderecords/uDQFam.h"
+#include "customers/siderecords/uDQRelMain.h"
+#include "customers/siderecords/uDQSaup.h"
+#include "customers/transactions/uDQModelMain.h"
 #include "uSGItem.h"
 
 #include "BookDialogs.h"
@@ -22,11 +28,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -99,6 +109,21 @@ QStringList stored(const QString &folder, const QString &table, const QStringLis
     return rows;
 }
 
+// The window of a case over fresh tables in folder, shown, active and settled, then typed into.
+void openShown(const QString &folder, const QStringList &tables,
+               const std::function<void(const QString &folder, Opened &)> &open,
+               const std::function<void(QWidget &)> &type, Opened &o)
+{
+    dqtest::createTables(folder, tables);
+    open(folder, o);
+    ASSERT_TRUE(o.window);
+    o.window->show();
+    o.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(o.window.get()));
+    settle();
+    type(*o.window);
+}
+
 struct EntryCase {
     const char *window;
     QStringList tables; // created empty
@@ -127,17 +152,39 @@ const QStringList kCompanyTables = {"DQC.DBF",    "DQM.DBF",   "DQEVENT.DBF", "D
                                     "DQCMEM.DBF", "DQLST.DBF", "DQCOM.DBF",   "DQREL.DBF", "DQCCM.DBF",
                                     "DQMS.DBF",   "DQRASA.DBF", "DQSYNC.DBF"};
 
+// The windows both tables open: a new quotation, a new tax document, a person's ledger.
+void openQuotation(const QString &folder, Opened &o)
+{
+    Dataset &header = o.table(folder, &OpenTableDQGJ);
+    Dataset &lines = o.table(folder, &OpenTableDQGJS);
+    o.window = std::make_unique<dq::quotation::TFormDQGJItem>(dq::quotation::QuotationMode::New, header, lines);
+}
+
+void openTaxDocument(const QString &folder, Opened &o)
+{
+    auto item = std::make_unique<TFormDQTaxItem>();
+    item->HeaderTable = &o.table(folder, &OpenTableDQTAX);
+    item->LineTable = &o.table(folder, &OpenTableDQTAXB);
+    item->Settings = taxSettings();
+    o.window = std::move(item);
+}
+
+void openLedger(const QString &, Opened &o)
+{
+    auto ledger = std::make_unique<TFormDQLstMain>();
+    ledger->CustomerCode = kCustomer;
+    ledger->CustomerName = QStringLiteral("홍길동");
+    ledger->CustomerKind = QStringLiteral("M");
+    o.window = std::move(ledger);
+}
+
 std::vector<EntryCase> entryWindows()
 {
     using namespace dq::quotation;
     std::vector<EntryCase> cases;
 
     cases.push_back({"견적서 문서관리 (header totals)", {"DQGJ.DBF", "DQGJS.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         Dataset &header = o.table(folder, &OpenTableDQGJ);
-                         Dataset &lines = o.table(folder, &OpenTableDQGJS);
-                         o.window = std::make_unique<TFormDQGJItem>(QuotationMode::New, header, lines);
-                     },
+                     &openQuotation,
                      [](QWidget &w) {
                          auto &item = static_cast<TFormDQGJItem &>(w);
                          typeInto(item.xEditName[0], "MONITOR");
@@ -158,13 +205,7 @@ std::vector<EntryCase> entryWindows()
                      {"DQGJS02=MONITOR DQGJS05=2 DQGJS06=300000", "DQGJS02=KEYBOARD DQGJS05=3 DQGJS06=60000"}});
 
     cases.push_back({"거래내역 (tax document)", {"DQTAX.DBF", "DQTAXB.DBF"},
-                     [](const QString &folder, Opened &o) {
-                         auto item = std::make_unique<TFormDQTaxItem>();
-                         item->HeaderTable = &o.table(folder, &OpenTableDQTAX);
-                         item->LineTable = &o.table(folder, &OpenTableDQTAXB);
-                         item->Settings = taxSettings();
-                         o.window = std::move(item);
-                     },
+                     &openTaxDocument,
                      [](QWidget &w) {
                          auto &item = static_cast<TFormDQTaxItem &>(w);
                          typeInto(item.rows[0].name, "APPLE");
@@ -195,13 +236,7 @@ std::vector<EntryCase> entryWindows()
                      {"LST02=A1 LST13=PAPER LST15=1000 LST16=3 LST17=3000"}});
 
     cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
-                     [](const QString &, Opened &o) {
-                         auto ledger = std::make_unique<TFormDQLstMain>();
-                         ledger->CustomerCode = kCustomer;
-                         ledger->CustomerName = QStringLiteral("홍길동");
-                         ledger->CustomerKind = QStringLiteral("M");
-                         o.window = std::move(ledger);
-                     },
+                     &openLedger,
                      [](QWidget &w) {
                          auto &ledger = static_cast<TFormDQLstMain &>(w);
                          press(Qt::Key_F2);
@@ -254,20 +289,260 @@ TEST(EntryWindowsF12, WhatTheLastBoxHeldIsStoredAsLeavingItWouldHaveGivenIt)
         SCOPED_TRACE(c.window);
         dqtest::TempProgramFolder folder;
         dqtest::MessageRecorder messages;
-        dqtest::createTables(folder.path(), c.tables);
         Opened o;
-        c.open(folder.path(), o);
-        ASSERT_TRUE(o.window);
+        openShown(folder.path(), c.tables, c.open, c.type, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QWidget &w = *o.window;
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        settle();
-        c.type(w);
         QWidget *last = focused();
         ASSERT_NE(last, nullptr);
         press(Qt::Key_F12);
         EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns), c.expected);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        w.close();
+        settle();
+    }
+}
+
+// ---- Masked boxes: what a box shows of its mask is not data -----------------------------------
+
+namespace {
+
+// One masked box of a window (its object name, a pattern for rows of boxes) and the column it
+// is stored in; no column: the window's save does not store the box while it shows only its
+// mask (a line's date goes with the line's item, which a blank line has not).
+struct MaskedBox {
+    const char *name;
+    const char *column;
+};
+
+struct MaskedCase {
+    const char *window;
+    QStringList tables; // created empty; the stored columns are looked for in these
+    std::function<void(const QString &folder, Opened &)> open;
+    // Keys from the shown window: what the save needs, every masked box left as it came (a
+    // box the window fills, with today's date, rubbed out as a user does).
+    std::function<void(QWidget &)> type;
+    QList<MaskedBox> boxes; // every masked box of the window
+};
+
+// The box shows its mask and nothing typed: no letter and no digit in what it shows.
+bool showsOnlyItsMask(const QLineEdit *e)
+{
+    const QString shown = e->text(); // as a line edit: the shown text
+    return std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool isMasked(const QLineEdit *e)
+{
+    if (auto *x = qobject_cast<const TxEdit *>(e))
+        return x->formatKind() == FormatKind::Positional;
+    return !e->inputMask().isEmpty();
+}
+
+// The values of column in the live rows of table (trimmed); no rows or no such column: empty.
+QStringList storedValues(const QString &folder, const QString &table, const QString &column)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    QStringList values;
+    if (!t.open() || !t.fields().contains(column))
+        return values;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (!t.isDeleted())
+            values << t.field(column).trimmed();
+    return values;
+}
+
+bool hasColumn(const QString &folder, const QString &table, const QString &column)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    return t.open() && t.fields().contains(column);
+}
+
+// The box's text selected and deleted by keys: a masked box then shows only its mask.
+void rubOut(QWidget *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    settle();
+}
+
+std::vector<MaskedCase> maskedWindows()
+{
+    using namespace dq::quotation;
+    std::vector<MaskedCase> cases;
+
+    cases.push_back({"개인고객관리", kPersonTables,
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormPriMain>(); },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         typeInto(static_cast<TFormPriMain &>(w).edit("DQM01"), "KIM");
+                     },
+                     {{"xEditDQM07", "DQM07"}, {"xEditDQM08", "DQM08"}, {"xEditDQM12", "DQM12"}, {"xEditDQM13", "DQM13"},
+                      {"xEditDQM21", "DQM21"}, {"xEditDQM27", "DQM27"}, {"xEditDQM28", "DQM28"}, {"xEditDQM29", "DQM29"},
+                      {"xEditDQM31", "DQM31"}, {"xEditDQM34", "DQM34"}, {"xEditDQM35", "DQM35"}, {"xEditDQM36", "DQM36"},
+                      {"xEditCCM15", "DQCCM15"}, {"xEditCCM16", "DQCCM16"}, {"xEditCCM17", "DQCCM17"}, {"xEditCCM23", "DQCCM23"},
+                      {"xEditCCM24", "DQCCM24"}, {"xEditCCM25", "DQCCM25"}, {"xEditCCM27", "DQCCM27"}}});
+    cases.push_back({"업체고객관리", kCompanyTables,
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormCorpMain>(); },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         typeInto(static_cast<TFormCorpMain &>(w).edit("DQM01"), "HANBIT");
+                     },
+                     {{"xEditDQM07", "DQM07"}, {"xEditDQC09", "DQC09"}, {"xEditDQM12", "DQM12"}, {"xEditDQM13", "DQM13"},
+                      {"xEditDQM21", "DQM21"}, {"xEditDQM27", "DQM27"}, {"xEditDQM28", "DQM28"}, {"xEditDQM29", "DQM29"},
+                      {"xEditDQM31", "DQM31"}, {"xEditDQM34", "DQM34"}, {"xEditDQM35", "DQM35"}, {"xEditDQM36", "DQM36"}}});
+    cases.push_back({"상담관리", {"DQFRONT.DBF", "DQWITH.DBF", "DQM.DBF", "DQC.DBF"},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormDQFront>(); },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         typeInto(static_cast<TFormDQFront &>(w).edit("DQFRONT04"), "KIM");
+                     },
+                     {{"xEditDQFront01", "DQFRONT01"}, {"xEditDQFront02", "DQFRONT02"}, {"xEditDQFront05", "DQFRONT05"},
+                      {"xEditDQFront12", "DQFRONT12"}, {"xEditDQFront07", "DQFRONT07"}, {"xEditDQFront08", "DQFRONT08"}}});
+    cases.push_back({"거래내역 (tax document)", {"DQTAX.DBF", "DQTAXB.DBF"},
+                     &openTaxDocument,
+                     [](QWidget &w) { typeInto(static_cast<TFormDQTaxItem &>(w).rows[0].name, "APPLE"); },
+                     {{"xEditDQTax02", "DQTAX02"}, {"xEditDQTax04", "DQTAX04"}, {"xEditDQTax34", "DQTAX34"}, {"xEditDate\\d\\d", ""}}});
+    cases.push_back({"사업자정보", {"YQDOC.DBF"},
+                     [](const QString &, Opened &o) {
+                         auto saup = std::make_unique<TFormDQSaup>();
+                         saup->Code = kCustomer;
+                         saup->Kind = QStringLiteral("C");
+                         saup->CustName = QStringLiteral("한빛상사");
+                         o.window = std::move(saup);
+                     },
+                     [](QWidget &w) { typeInto(static_cast<TFormDQSaup &>(w).edit("YQDOC03"), "HANBIT"); },
+                     {{"xEditYQDOC12", "YQDOC12"}, {"xEditYQDOC34", "YQDOC34"}}});
+    cases.push_back({"관련인물", {"DQREL.DBF"},
+                     [](const QString &, Opened &o) {
+                         auto rel = std::make_unique<TFormDQRelMain>();
+                         rel->Owner = RelatedPersons::ownerKey("7", "M");
+                         o.window = std::move(rel);
+                     },
+                     [](QWidget &w) {
+                         auto &rel = static_cast<TFormDQRelMain &>(w);
+                         rel.BitBtnNew->click();
+                         typeInto(rel.edit("DQREL03"), "KIM");
+                     },
+                     {{"xEditDQREL02", "DQREL02"}, {"xEditDQREL05", "DQREL05"}, {"xEditDQREL12", "DQREL12"}, {"xEditDQREL27", "DQREL27"},
+                      {"xEditDQREL29", "DQREL29"}, {"xEditDQREL34", "DQREL34"}, {"xEditDQREL36", "DQREL36"}}});
+    cases.push_back({"가족사항", {"DQM.DBF", "DQMS.DBF", "DQFAM.DBF"},
+                     [](const QString &, Opened &o) {
+                         auto fam = std::make_unique<TFormDQFam>();
+                         fam->CustomerKey = QStringLiteral("M") + kCustomer;
+                         fam->CustomerName = QStringLiteral("홍길동");
+                         o.window = std::move(fam);
+                     },
+                     [](QWidget &w) {
+                         auto &fam = static_cast<TFormDQFam &>(w);
+                         typeInto(fam.xEditRelation[0], "WIFE");
+                         typeInto(fam.xEditName[0], "KIM");
+                     },
+                     {{"xEditBirthday\\d\\d", "DQFAM04"}}});
+    cases.push_back({"거래내역 (customer ledger)", {"DQLST.DBF"},
+                     &openLedger,
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         rubOut(static_cast<TFormDQLstMain &>(w).xEditLST02); // today's date
+                         typeInto(static_cast<TFormDQLstMain &>(w).xEditLST03, "PARTS");
+                     },
+                     {{"xEditLST02", "DQLST02"}, {"xEditSDate", ""}, {"xEditEDate", ""}}});
+    cases.push_back({"일련번호 출고현황", {"DQMODEL.DBF"},
+                     [](const QString &, Opened &o) {
+                         auto model = std::make_unique<TFormDQModelMain>();
+                         model->DealerCode = kCustomer;
+                         model->DealerName = QStringLiteral("대리점");
+                         o.window = std::move(model);
+                     },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         rubOut(static_cast<TFormDQModelMain &>(w).xEditDQMODEL03); // today's date
+                         typeInto(static_cast<TFormDQModelMain &>(w).xEditDQMODEL01, "AB100");
+                     },
+                     {{"xEditDQMODEL03", "DQMODEL03"}}});
+    cases.push_back({"견적서 문서관리", {"DQGJ.DBF", "DQGJS.DBF"},
+                     &openQuotation,
+                     [](QWidget &w) {
+                         rubOut(static_cast<TFormDQGJItem &>(w).xEditDQGJ02); // today's date
+                         typeInto(static_cast<TFormDQGJItem &>(w).xEditName[0], "MONITOR");
+                     },
+                     {{"xEditDQGJ01", "DQGJ01"}, {"xEditDQGJ02", "DQGJ02"}}});
+    cases.push_back({"예금관리 (bank book)", {"DQBANK.DBF", "DQG.DBF"},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormBankMain>(); },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         rubOut(static_cast<TFormBankMain &>(w).panel()->edit("DQB01")); // today's date
+                         typeInto(static_cast<TFormBankMain &>(w).panel()->edit("DQB02"), "SALARY");
+                     },
+                     {{"xEditDQB01", "DQB01"}}});
+    return cases;
+}
+
+} // namespace
+
+// Every masked box of every entry window, left as the window offers it and saved with F12: a
+// box that shows only its mask ("    .  .  ", "  :  ", "   -  -     ", ...) stores nothing.
+// The table names every masked box of each window, so a box added later without a row here
+// fails the test; the columns are read back from the tables.
+TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
+{
+    for (const MaskedCase &c : maskedWindows()) {
+        SCOPED_TRACE(c.window);
+        dqtest::TempProgramFolder folder;
+        dqtest::MessageRecorder messages;
+        Opened o;
+        openShown(folder.path(), c.tables, c.open, c.type, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget &w = *o.window;
+
+        // Every masked box is in the table, and every row of the table names a box.
+        QStringList found, unlisted;
+        QList<QPair<const MaskedBox *, QLineEdit *>> blank;
+        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+            if (!isMasked(e))
+                continue;
+            found << e->objectName();
+            const MaskedBox *row = nullptr;
+            for (const MaskedBox &b : c.boxes)
+                if (QRegularExpression(QStringLiteral("^%1$").arg(QString::fromLatin1(b.name))).match(e->objectName()).hasMatch())
+                    row = &b;
+            if (!row) {
+                unlisted << e->objectName();
+                continue;
+            }
+            if (*row->column && showsOnlyItsMask(e))
+                blank.append({row, e});
+        }
+        EXPECT_TRUE(unlisted.isEmpty()) << "masked boxes without a row: " << unlisted.join(' ').toStdString();
+        for (const MaskedBox &b : c.boxes) {
+            const QRegularExpression re(QStringLiteral("^%1$").arg(QString::fromLatin1(b.name)));
+            EXPECT_TRUE(std::any_of(found.cbegin(), found.cend(), [&](const QString &n) { return re.match(n).hasMatch(); }))
+                << b.name << " is no masked box of the window";
+        }
+
+        ASSERT_NE(focused(), nullptr);
+        press(Qt::Key_F12);
+        int rows = 0;
+        for (const auto &[box, edit] : blank) {
+            const QString column = QString::fromLatin1(box->column);
+            QString table;
+            for (const QString &t : c.tables)
+                if (hasColumn(folder.path(), t, column))
+                    table = t;
+            ASSERT_FALSE(table.isEmpty()) << box->column << " is in none of the tables";
+            const QStringList values = storedValues(folder.path(), table, column);
+            rows += int(values.size());
+            for (const QString &v : values)
+                EXPECT_EQ(v, QString()) << edit->objectName().toStdString() << " stored in " << box->column;
+        }
+        EXPECT_GT(rows, 0) << "the save stored a row with the blank boxes";
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
         w.close();
         settle();

@@ -46,6 +46,14 @@ struct Answers {
     ~Answers() { xSetMessageAnswerer(previous); }
 };
 
+// A click into the box, its text selected (Ctrl+A) and the keys typed over it, as a user does.
+void typeOver(QWidget *box, const QString &keys)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, keys);
+}
+
 // The entry window in mode over the tables, shown and active.
 bool showItem(TFormDQTaxItem &item, const QString &mode, dq::xbase::Dataset &header, dq::xbase::Dataset &lines)
 {
@@ -85,8 +93,8 @@ TEST_F(TaxTablesFixture, ListTakesANewDocumentFromTheEntryWindow)
         item->rows[1].price->setText(QStringLiteral("11000"));
         item->rows[1].included->setChecked(true);
         item->lineAmount(1);
-        EXPECT_EQ(item->edit(QStringLiteral("DQTAX13"))->text(), QStringLiteral("13,000"));
-        EXPECT_EQ(item->edit(QStringLiteral("DQTAX14"))->text(), QStringLiteral("1,300"));
+        EXPECT_EQ(item->edit(QStringLiteral("DQTAX13"))->text().trimmed(), QStringLiteral("13,000"));
+        EXPECT_EQ(item->edit(QStringLiteral("DQTAX14"))->text().trimmed(), QStringLiteral("1,300"));
         item->grab().save(dqtest::buildOutputFolder() + "/uDQTaxItem.png");
         QTest::keyClick(item, Qt::Key_F12);
         return item->result();
@@ -167,12 +175,15 @@ TEST(TaxSettingsWindow, ShowsWindowDefaultsAndWritesEveryKey)
     set.edit(QStringLiteral("SGS_FRNO"))->setText(QStringLiteral("123-45-67899"));
     emit set.edit(QStringLiteral("SGS_FRNO"))->editingFinished();
     EXPECT_FALSE(set.LabelFrNoError->isHidden());
+    set.edit(QStringLiteral("SGS_FRNOJONG"))->clear(); // rubbed out: the box shows its mask's "--"
     ASSERT_TRUE(set.saveValues());
     const TSGSet loaded = TaxSettings::load(ini);
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_SFORM")), QStringLiteral("0"));
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_DANOK")), QStringLiteral("N"));
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_GMISMODE")), QString());
     EXPECT_EQ(loaded.value(QStringLiteral("SGS_FRNO")), QStringLiteral("123-45-67899"));
+    // The sub-business number showed only its mask's separators: it stores nothing.
+    EXPECT_EQ(dq::IniFile(ini).readString(QStringLiteral("SGS"), QStringLiteral("SGS_FRNOJONG"), QStringLiteral("<none>")), QString());
     EXPECT_EQ(dq::IniFile(ini).keys(QStringLiteral("SGS")).size(), 37);
     set.reject();
 }
@@ -238,6 +249,141 @@ TEST_F(TaxTablesFixture, TypedDatesAndBusinessNumbersAreStoredFormatted)
     EXPECT_EQ(form.IssueDate.mid(8, 2), QStringLiteral("05"));
     EXPECT_EQ(form.Rows[0].Month, QStringLiteral("03"));
     EXPECT_EQ(form.Rows[0].Day, QStringLiteral("05"));
+}
+
+// The nine amount boxes the user types into (the six header amounts, a line's unit price,
+// quantity and tax), typed by keys and left by Tab or Enter: the value is grouped with
+// thousands commas as the box is left, not only when it is loaded or computed.
+TEST_F(TaxTablesFixture, TypedAmountsAreGroupedWhenTheBoxIsLeft)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+    struct Box {
+        const char *name;
+        TxEdit *box;
+    };
+    const Box boxes[] = {{"공급가", item.amountBox("DQTAX13")},   {"부가세", item.amountBox("DQTAX14")},
+                         {"합계", item.amountBox("DQTAX15")},     {"이전미수", item.amountBox("DQTAX16")},
+                         {"입금금액", item.amountBox("DQTAX17")}, {"결제잔액", item.amountBox("DQTAX18")},
+                         {"단가", item.rows[0].price},          {"수량", item.rows[0].quantity},
+                         {"부가세액", item.rows[0].vat}};
+    const struct {
+        const char *typed;
+        Qt::Key away;
+        const char *shown;
+    } typings[] = {{"12345", Qt::Key_Tab, "12,345"}, {"1000000", Qt::Key_Return, "1,000,000"}};
+    for (const Box &b : boxes) {
+        ASSERT_NE(b.box, nullptr) << b.name;
+        for (const auto &t : typings) {
+            SCOPED_TRACE(std::string(b.name) + " " + t.typed);
+            typeOver(b.box, QString::fromLatin1(t.typed));
+            ASSERT_EQ(QApplication::focusWidget(), b.box);
+            QTest::keyClick(b.box, t.away);
+            EXPECT_NE(QApplication::focusWidget(), b.box) << "the key moved on";
+            EXPECT_EQ(b.box->shownText().trimmed(), QString::fromLatin1(t.shown));
+        }
+    }
+    // 1,000,000 x 12,345 and 1,000,000 x 1,000,000 are over the amount's limit: told, and
+    // nothing else.
+    answers.shown.removeAll(TaxAmounts::kAmountTooBig);
+    EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join("|").toStdString();
+}
+
+// Every box of the window is an entry control: Enter and the down arrow move to the next box,
+// the up arrow back, in the header as in the lines.
+TEST_F(TaxTablesFixture, EnterAndTheArrowsMoveBetweenTheBoxes)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+    for (QWidget *box : {static_cast<QWidget *>(item.edit("DQTAX05")), static_cast<QWidget *>(item.rows[0].name),
+                         static_cast<QWidget *>(item.rows[0].price)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Down);
+        QWidget *next = QApplication::focusWidget();
+        EXPECT_NE(next, box);
+        QTest::keyClick(next, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
+// Over the limits of a line, typed and left by keys: the window says which limit and puts
+// the value it gives (a price or quantity of 0, an amount of 1); the box shows it grouped.
+TEST_F(TaxTablesFixture, TypedLineValuesOverTheirLimitsAreTold)
+{
+    const struct {
+        const char *what;
+        const char *price, *quantity;
+        QString message;
+        const char *price_shown, *quantity_shown, *amount_shown;
+    } cases[] = {
+        {"unit price", "2140000001", "1", TaxAmounts::kPriceTooBig, "0", "1", "0"},
+        {"quantity", "1000", "10000000", TaxAmounts::kQuantityTooBig, "1,000", "0", "0"},
+        {"amount", "2140000000", "2", TaxAmounts::kAmountTooBig, "2,140,000,000", "2", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers answers;
+        TFormDQTaxItem item;
+        ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+        TFormDQTaxItem::Row &row = item.rows[0];
+        for (auto [box, typed] : {std::pair{row.price, c.price}, std::pair{row.quantity, c.quantity}}) {
+            typeOver(box, QString::fromLatin1(typed));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        EXPECT_TRUE(answers.shown.contains(c.message)) << answers.shown.join("|").toStdString();
+        EXPECT_EQ(row.price->shownText().trimmed(), QString::fromLatin1(c.price_shown));
+        EXPECT_EQ(row.quantity->shownText().trimmed(), QString::fromLatin1(c.quantity_shown));
+        EXPECT_EQ(row.amount->shownText().trimmed(), QString::fromLatin1(c.amount_shown));
+        item.reject();
+    }
+}
+
+// Typed by keys and saved with F12 while the caret is still in the amount last typed: the
+// stored document has the numbers the boxes show, the lines' and the header's.
+TEST_F(TaxTablesFixture, AmountsTypedUpToF12AreStoredAsNumbers)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+    typeOver(item.rows[0].name, QStringLiteral("APPLE"));
+    typeOver(item.rows[0].price, QStringLiteral("12345"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3")); // over the quantity's "1"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeOver(item.amountBox("DQTAX16"), QStringLiteral("50000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeOver(item.amountBox("DQTAX17"), QStringLiteral("1000000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); // the caret still in 입금금액
+    ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
+
+    header.setOrder(TaxTables::OrderNumber);
+    ASSERT_TRUE(header.seekExact(TaxTables::padNumber("1000-00001")));
+    // 12,345 x 3 = 37,035; the tax 3,703.5 goes to the even 3,704.
+    const struct {
+        const char *column;
+        qint64 value;
+    } stored[] = {{"DQTAX13", 37035}, {"DQTAX14", 3704}, {"DQTAX15", 40739},
+                  {"DQTAX16", 50000}, {"DQTAX17", 1000000}, {"DQTAX18", 40739 + 50000 - 1000000}};
+    for (const auto &s : stored)
+        EXPECT_EQ(qint64(header.fieldNumber(QString::fromLatin1(s.column))), s.value) << s.column;
+    bool found = false;
+    for (bool ok = lines.first(); ok && !lines.eof(); ok = lines.next()) {
+        if (lines.isDeleted())
+            continue;
+        found = true;
+        EXPECT_EQ(lines.field("DQTAXB04").trimmed(), QStringLiteral("APPLE"));
+        EXPECT_EQ(qint64(lines.fieldNumber("DQTAXB06")), 12345);
+        EXPECT_EQ(qint64(lines.fieldNumber("DQTAXB07")), 3);
+        EXPECT_EQ(qint64(lines.fieldNumber("DQTAXB08")), 37035);
+        EXPECT_EQ(qint64(lines.fieldNumber("DQTAXB10")), 3704);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(TaxTablesFixture, BlankingALinesItemTakesItOutOfTheStoredTotals)

@@ -529,7 +529,7 @@ dqfront::Entry TFormDQFront::screenEntry() const
 {
     dqfront::Entry e;
     for (const QString &c : dqfront::entryColumns())
-        e.values.insert(c, edits_.value(c)->GetText());
+        e.values.insert(c, edits_.value(c)->StoredText());
     e.done = CheckBox_DQFront77->isChecked();
     e.memo = Memo88->toPlainText();
     return e;

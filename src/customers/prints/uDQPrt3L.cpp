@@ -165,7 +165,7 @@ void TDQPrt3L::PrintRecord(TxDBReport2 &runner)
         // On the printer the port comes from the settings: the message says which one to mend.
         xMessage(prt.Target == QLatin1String("TXT")
                      ? port.errorString()
-                     : port.errorString() + QStringLiteral("\r\r영수증프린터의 출력포트 설정(DQFRONT.INI [DQFRONT] RAWPORT=%1)을 "
+                     : port.errorString() + QStringLiteral("\r\r접수증 프린터(%1)를 상담관리의 { 환경설정 - 2. 접수증 프린터 }에서 "
                                                            "확인하십시오.")
                                                 .arg(target));
         if (runner.status())

@@ -285,7 +285,7 @@ void TFormDQDays::SaveRecord()
         goToGridRow(DBGrid1, model_, *dqms_);
     const QString code = CustomerKey.mid(1, 10);
     const aDMRecord copy = master_->isOpen() ? ReadDM(*master_, code) : aDMRecord{};
-    DQDaysLogic::Entry entry{xEditDQMS02->GetText(), xEditDQMS03->GetText(), xEditDQMS04->GetText(),
+    DQDaysLogic::Entry entry{xEditDQMS02->StoredText(), xEditDQMS03->GetText(), xEditDQMS04->GetText(),
                              xEditDQMS08->GetText(), RadioButtonA1->isChecked()};
     if (entry.calendar.trimmed().isEmpty())
         entry.calendar = QStringLiteral("  ");

@@ -133,7 +133,7 @@ void TFormDQFam::takeText(int row)
     const QString calendar = xEditLunar[i]->GetText().trimmed();
     if (!calendar.isEmpty() || !Current[i].calendar.trimmed().isEmpty())
         Current[i].calendar = calendar;
-    const QString birthday = xEditBirthday[i]->GetText();
+    const QString birthday = xEditBirthday[i]->StoredText();
     // An untouched empty mask stays the empty value it was loaded as.
     Current[i].birthday = DQDaysLogic::isBlankDate(birthday) && DQDaysLogic::isBlankDate(Loaded[i].birthday)
                               ? Loaded[i].birthday

@@ -319,7 +319,7 @@ bool TFormDQRelMain::Save()
         return false;
     PersonFields values;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        values.insert(it.key(), it.value()->GetText());
+        values.insert(it.key(), it.value()->StoredText());
     QString error;
     if (!RelatedPersons::write(*rel_, Owner, values, mode == kRelMainNew, &error, &shown_)) {
         xMessage(error);

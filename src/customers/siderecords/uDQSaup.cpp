@@ -150,7 +150,7 @@ PersonFields TFormDQSaup::screenRow() const
 {
     PersonFields row;
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it)
-        row.insert(it.key(), it.value()->GetText());
+        row.insert(it.key(), it.value()->StoredText());
     row.insert(QStringLiteral("YQDOC31"), ComboBoxYQDOC31->currentText());
     return row;
 }

@@ -8,6 +8,7 @@
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "uProgressTerm.h"
+#include "xEdit.h"
 #include "xModule.h"
 #include "WindowRule.h"
 #include "ActionGuard.h"
@@ -645,7 +646,7 @@ void TFormDQSync::SaveAccount()
     dq::IniFile ini(path);
     const QString set = QStringLiteral("SET");
     ini.writeString(set, QStringLiteral("ST"), mode_[0]->isChecked() ? "R" : mode_[1]->isChecked() ? "B" : "N");
-    ini.writeString(set, QStringLiteral("BZ"), bz_->text());
+    ini.writeString(set, QStringLiteral("BZ"), xStoredText(bz_));
     ini.writeString(set, QStringLiteral("ID"), id_->text());
     ini.writeString(set, QStringLiteral("PW"), pw_->text());
     readSettings(path, false);

@@ -420,7 +420,7 @@ void TFormDQLstMain::SaveLine()
     if (!commitFocusedEntry(this))
         return;
     DQLstLogic::Line l;
-    l.date = xEditLST02->GetText();
+    l.date = xEditLST02->StoredText();
     l.content = xEditLST03->GetText();
     l.remarks = xEditLST09->GetText();
     l.memo = MemoLST88->toPlainText();

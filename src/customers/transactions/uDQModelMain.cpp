@@ -275,7 +275,7 @@ void TFormDQModelMain::SaveRow()
         return;
     if (!commitFocusedEntry(this))
         return;
-    const Shipment s{xEditDQMODEL01->GetText(), xEditDQMODEL02->GetText(), xEditDQMODEL03->GetText(),
+    const Shipment s{xEditDQMODEL01->GetText(), xEditDQMODEL02->GetText(), xEditDQMODEL03->StoredText(),
                      xEditDQMODEL04->GetText(), xEditDQMODEL05->GetText(), xEditDQMODEL06->GetText(),
                      xEditDQMODEL07->GetText(), xEditDQMODEL08->GetText(), xEditDQMODEL09->GetText()};
     QString error;
