@@ -122,13 +122,13 @@ TEST_F(TxTableExcelTest, ImportedSheetComesBackOutOfTheExport)
     EXPECT_EQ(editor.logic()->modeCaption(), QStringLiteral("자료조회"));
     EXPECT_EQ(editor.EditValue->text(), QStringLiteral("이자"));
 
-    // Rows 1 to 3 replaced; row 4, right after the sheet, and row 5 keep their entries; the
+    // Rows 1 to 3 replaced; row 4, right after the sheet, blank; row 5 keeps its entry; the
     // other lists are untouched.
     const QList<QStringList> expected = {
         {QStringLiteral("이자"), QStringLiteral("수입"), QStringLiteral("분류1")},
         {QStringLiteral("급여"), QStringLiteral("수입"), QStringLiteral("분류2")},
         {QStringLiteral("식대"), QStringLiteral("지출"), QStringLiteral("분류3")},
-        {QStringLiteral("옛적요4"), QStringLiteral("지출"), QStringLiteral("분류4")},
+        {QString(), QString(), QStringLiteral("분류4")},
         {QStringLiteral("옛적요5"), QStringLiteral("지출"), QStringLiteral("분류5")},
     };
     EXPECT_EQ(table({QStringLiteral("DQB0211"), QStringLiteral("DQB0212"), QStringLiteral("DQM04")}), expected);
