@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -202,12 +203,24 @@ TEST_F(CallerOnX, TheCallStatisticsHaveTheKeyboardAndEscClosesThem)
     for (const Way &way : ways) {
         SCOPED_TRACE(way.key ? way.key : "click");
         QWidget *w = nullptr;
+        // A right click that lands while the window closed by the way before is still going
+        // away opens no menu; the user clicks again, and so does the test, after a while.
+        QElapsedTimer sinceClick;
+        auto rightClick = [&] {
+            QTableWidget *grid = engine->grid();
+            xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center(), 3);
+            sinceClick.start();
+        };
         xdesk::Steps steps;
-        steps.then("right click on the call's row", [] { return true; }, [&] {
-                 QTableWidget *grid = engine->grid();
-                 xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center(), 3);
-             })
-            .then("menu shown", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+        steps.then("right click on the call's row", [] { return true; }, rightClick)
+            .then("menu shown",
+                  [&] {
+                      if (qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                          return true;
+                      if (sinceClick.elapsed() > 2000)
+                          rightClick();
+                      return false;
+                  },
                   [&] {
                       if (way.key) {
                           xdesk::keys({QString::fromLatin1(way.key)});
