@@ -166,10 +166,10 @@ bool dumpTable(const QString &folder, const QString &table, const QString &tag, 
     const TableSchema *schema = schemaOf(*def);
     // The folder named is the one read: the programs' own postcode table (read in its place
     // when they have one) is not FOLDER's.
-    OpenerSpec spec = *def;
-    if (spec.folder == OpenerFolder::Postcode)
-        spec.folder = OpenerFolder::DataFolder;
-    def = &spec;
+    OpenerSpec inFolder = *def;
+    if (inFolder.folder == OpenerFolder::Postcode)
+        inFolder.folder = OpenerFolder::DataFolder;
+    def = &inFolder;
     QString period;
     QString fileName = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     if (def->takesPeriod())
