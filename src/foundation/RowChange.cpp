@@ -25,12 +25,20 @@ bool rowChangeRefused(const QString &why)
     return why == kRowGoneText || why == kRowChangedText;
 }
 
-void RowAsRead::read(xbase::Dataset &table)
+QString changedElsewhereText(const QString &what, const QString &again)
+{
+    return QStringLiteral("다른 컴퓨터에서 ") + what + QStringLiteral(" 먼저 수정하여 저장하였습니다.\r\r")
+        + QStringLiteral("지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r필요하면 ") + again;
+}
+
+void RowAsRead::read(xbase::Dataset &table) { read(table, table.fields()); }
+
+void RowAsRead::read(xbase::Dataset &table, const QStringList &columns)
 {
     clear();
     if (table.recNo() == 0 || table.eof())
         return;
-    columns_ = table.fields();
+    columns_ = columns;
     for (const QString &c : std::as_const(columns_))
         values_ << table.field(c);
     recNo_ = table.recNo();

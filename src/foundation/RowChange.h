@@ -46,10 +46,12 @@ inline const QString kEditGoneText =
     QStringLiteral("수정할 자료를 찾을 수 없습니다.\r\r다른 컴퓨터에서 삭제되었거나 다른 고객의 자료로 바뀌었습니다.");
 
 // What the user reads when another PC saved the row with other values after this edit read it.
-inline const QString kRowChangedText =
-    QStringLiteral("다른 컴퓨터에서 이 자료를 먼저 수정하여 저장하였습니다.\r\r"
-                   "지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r"
-                   "필요하면 [자료수정]으로 다시 고쳐 주십시오.");
+// "다른 컴퓨터에서 <what> 먼저 수정하여 저장하였습니다." and what happens next: nothing of this
+// save is written, the stored data show again, and how to change them (again).
+QString changedElsewhereText(const QString &what,
+                             const QString &again = QStringLiteral("[자료수정]으로 다시 고쳐 주십시오."));
+
+inline const QString kRowChangedText = changedElsewhereText(QStringLiteral("이 자료를"));
 
 // Whether a save's text tells that it was refused because of another PC (the row deleted,
 // moved or saved meanwhile): nothing was written and the window is to show what is stored.
@@ -62,6 +64,9 @@ class RowAsRead {
 public:
     // Takes table's current row as it is held now (read it again first: rereadForEdit()).
     void read(xbase::Dataset &table);
+    // The same for the given columns only: an edit that changes those alone while other saves
+    // keep the row's other columns up to date.
+    void read(xbase::Dataset &table, const QStringList &columns);
     void clear();
     bool isEmpty() const { return recNo_ == 0; }
     // Whether table's current row, as held now, is not the row read or holds other values.

@@ -54,7 +54,7 @@ struct Window {
     Dataset dqm;
     Dataset events;
     DQFamLogic::Members loaded{};
-    dq::ShownColumns shown;
+    dq::RowAsRead shown;
     EmployeeEntry before;
     PersonFields shownRow;
     PersonFields shownInsurance;
@@ -130,19 +130,19 @@ bool saveFamilyHere(Window &w, const std::function<void(DQFamLogic::Members &)> 
 
 const QString kRelOwner = RelatedPersons::ownerKey(kCode, "M");
 
-bool openRelated(Dataset &t, const QString &folder, dq::ShownColumns *shown)
+bool openRelated(Dataset &t, const QString &folder, dq::RowAsRead *shown)
 {
     if (!OpenTableDQREL(folder, t, true, false) || !RelatedPersons::select(t, kRelOwner))
         return false;
     if (shown && !t.eof())
-        *shown = dq::shownColumns(t, RelatedPersons::columns()); // F3 on the last row
+        shown->read(t, RelatedPersons::columns()); // F3 on the last row
     return true;
 }
 
 bool writeRelated(const QString &folder, const QString &name, bool append)
 {
     Dataset t;
-    dq::ShownColumns shown;
+    dq::RowAsRead shown;
     return openRelated(t, folder, &shown) && RelatedPersons::write(t, kRelOwner, {{"DQREL03", name}}, append, nullptr, &shown);
 }
 
@@ -150,19 +150,19 @@ bool writeRelated(const QString &folder, const QString &name, bool append)
 
 const DQDaysLogic::Context kDays{QString(), kKey, kName, kYear};
 
-bool openDays(Dataset &t, const QString &folder, dq::ShownColumns *shown)
+bool openDays(Dataset &t, const QString &folder, dq::RowAsRead *shown)
 {
     if (!OpenTableDQMS(folder, t, true, false) || !t.setOrder("DQMS01") || !t.setScope(kKey))
         return false;
     if (shown && !t.eof())
-        *shown = dq::shownColumns(t, DQDaysLogic::editedColumns()); // F3 on the first row
+        shown->read(t, DQDaysLogic::editedColumns()); // F3 on the first row
     return true;
 }
 
 bool saveDay(const QString &folder, const DQDaysLogic::Entry &e, bool isNew)
 {
     Dataset t;
-    dq::ShownColumns shown;
+    dq::RowAsRead shown;
     DQDaysLogic::Context c = kDays;
     c.dataFolder = folder;
     return openDays(t, folder, &shown) && DQDaysLogic::saveAnniversary(t, isNew, e, c, aDMRecord(), nullptr, &shown);

@@ -332,7 +332,7 @@ const QStringList &DQDaysLogic::editedColumns()
 const QString DQDaysLogic::kChangedElsewhereText = dq::changedElsewhereText(QStringLiteral("이 기념일을"));
 
 bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const Entry &entry, const Context &c,
-                                  const aDMRecord &copy, QString *error, const dq::ShownColumns *shown)
+                                  const aDMRecord &copy, QString *error, const dq::RowAsRead *shown)
 {
     if (!checkDate(entry.date, entry.calendar, error))
         return false;
@@ -352,7 +352,7 @@ bool DQDaysLogic::saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const En
     if (!isNew && !dq::beginRowChange(dqms, QStringLiteral("DQMS01"), c.customerKey, error))
         return false;
     // Another PC's save of the anniversary since the edit began stands: nothing is written.
-    if (!isNew && shown && !dq::storedAsShown(dqms, *shown)) {
+    if (!isNew && shown && shown->changedIn(dqms)) {
         dq::takeBack(dqms);
         if (error)
             *error = kChangedElsewhereText;

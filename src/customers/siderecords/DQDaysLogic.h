@@ -5,7 +5,7 @@
 // this table alone.
 
 #include "customers/persons/uLibDQPrt.h"
-#include "customers/siderecords/SheetChange.h"
+#include "foundation/RowChange.h"
 
 #include <QString>
 
@@ -96,11 +96,11 @@ public:
     // Saves an anniversary: a new row (isNew) or the current row of dqms, with its planner
     // lines and copies. The date is checked first; nothing is written when it is not a day.
     // shown (an edit): the edited columns as the window showed them when the edit began
-    // (dq::shownColumns); when the row, read again under its lock, holds other values now,
-    // nothing is written and *error is kChangedElsewhereText.
+    // (dq::RowAsRead over editedColumns()); when the row, read again under its lock, holds
+    // other values now, nothing is written and *error is kChangedElsewhereText.
     static bool saveAnniversary(dq::xbase::Dataset &dqms, bool isNew, const Entry &entry, const Context &context,
                                 const aDMRecord &copy, QString *error = nullptr,
-                                const dq::ShownColumns *shown = nullptr);
+                                const dq::RowAsRead *shown = nullptr);
     // Deletes the current row of dqms with its line on its own date and on this year's day.
     static bool deleteAnniversary(dq::xbase::Dataset &dqms, const Context &context, QString *error = nullptr);
 };

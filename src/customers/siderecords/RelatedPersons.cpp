@@ -43,7 +43,7 @@ bool RelatedPersons::select(dq::xbase::Dataset &rel, const QString &owner)
 const QString RelatedPersons::kChangedElsewhereText = dq::changedElsewhereText(QStringLiteral("이 관계인의 자료를"));
 
 bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
-                           QString *error, const dq::ShownColumns *shown)
+                           QString *error, const dq::RowAsRead *shown)
 {
     auto fail = [&] {
         if (error)
@@ -57,7 +57,7 @@ bool RelatedPersons::write(dq::xbase::Dataset &rel, const QString &owner, const 
             return fail();
     } else if (!dq::beginRowChange(rel, QStringLiteral("DQREL01"), owner, error)) {
         return false;
-    } else if (shown && !dq::storedAsShown(rel, *shown)) {
+    } else if (shown && shown->changedIn(rel)) {
         // Another PC's save of the row since the edit began stands.
         dq::takeBack(rel);
         if (error)

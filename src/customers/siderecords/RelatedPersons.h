@@ -3,7 +3,7 @@
 // owned by the key "<code as stored><kind>" ("M" person, "C" company).
 
 #include "customers/persons/PersonTable.h"
-#include "customers/siderecords/SheetChange.h"
+#include "foundation/RowChange.h"
 
 namespace dq::xbase {
 class Dataset;
@@ -27,9 +27,9 @@ public:
     static const QString kChangedElsewhereText;
     // Writes the row (append: a new one; else the current row) under its record lock, each
     // value as storedValue gives it. shown (an edit): the row's columns as the window showed
-    // them when the edit began (dq::shownColumns over columns()); when the row, read again
+    // them when the edit began (dq::RowAsRead over columns()); when the row, read again
     // under its lock, holds other values now, nothing is written and *error is
     // kChangedElsewhereText.
     static bool write(dq::xbase::Dataset &rel, const QString &owner, const PersonFields &values, bool append,
-                      QString *error = nullptr, const dq::ShownColumns *shown = nullptr);
+                      QString *error = nullptr, const dq::RowAsRead *shown = nullptr);
 };

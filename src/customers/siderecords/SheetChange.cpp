@@ -9,39 +9,6 @@
 
 namespace dq {
 
-namespace {
-
-QString withoutTrailingBlanks(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-} // namespace
-
-ShownColumns shownColumns(xbase::Dataset &table, const QStringList &columns)
-{
-    ShownColumns shown;
-    for (const QString &c : columns)
-        shown.insert(c, withoutTrailingBlanks(table.field(c)));
-    return shown;
-}
-
-bool storedAsShown(xbase::Dataset &table, const ShownColumns &shown)
-{
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        if (withoutTrailingBlanks(table.field(it.key())) != withoutTrailingBlanks(it.value()))
-            return false;
-    return true;
-}
-
-QString changedElsewhereText(const QString &what, const QString &again)
-{
-    return QStringLiteral("다른 컴퓨터에서 ") + what + QStringLiteral(" 먼저 수정하여 저장하였습니다.\r\r")
-        + QStringLiteral("지금 고친 내용은 저장하지 않고, 저장되어 있는 자료를 다시 보여드립니다.\r필요하면 ") + again;
-}
-
 SheetHold::SheetHold(xbase::Dataset &table, const QString &key)
     : table_(table)
     , value_(QStringLiteral("sheet:") + key)

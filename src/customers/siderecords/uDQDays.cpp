@@ -262,7 +262,7 @@ void TFormDQDays::EditRecord()
         showStoredRow(dqms_->recNo());
         return;
     }
-    shown_ = dq::shownColumns(*dqms_, DQDaysLogic::editedColumns());
+    shown_.read(*dqms_, DQDaysLogic::editedColumns());
     showRow();
     setMode(Mode::Edit);
 }

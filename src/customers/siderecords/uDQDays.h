@@ -99,5 +99,5 @@ private:
     dq::xbase::DatasetTableModel *model_ = nullptr;
     bool opened_ = false;
     // The edited columns of the row as shown when the edit began (F3).
-    dq::ShownColumns shown_;
+    dq::RowAsRead shown_;
 };

@@ -303,7 +303,7 @@ void TFormDQRelMain::editRow()
         setViewMode();
         return;
     }
-    shown_ = dq::shownColumns(*rel_, RelatedPersons::columns());
+    shown_.read(*rel_, RelatedPersons::columns());
     showRow();
     setEntryMode(kRelMainEdit);
 }

@@ -3,7 +3,7 @@
 // DQREL.DBF). The opener sets Owner ("<code><kind>"), shows it modally and frees it.
 
 #include "customers/persons/PersonTable.h"
-#include "customers/siderecords/SheetChange.h"
+#include "foundation/RowChange.h"
 
 #include <QDialog>
 #include <QHash>
@@ -73,5 +73,5 @@ private:
     QList<TxEdit *> order_;
     bool filling_ = false;
     // The row as shown when the edit began (F3).
-    dq::ShownColumns shown_;
+    dq::RowAsRead shown_;
 };
