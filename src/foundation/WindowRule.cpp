@@ -78,8 +78,10 @@ quint64 foreignActiveWindow()
     std::free(r);
     if (id == 0)
         return 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowHandle() && w->windowHandle()->winId() == WId(id))
+    // The window manager may still name a window of ours that is just going away (a dialog
+    // closed a moment ago): that is no other program's.
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == WId(id))
             return 0;
     return id;
 #else
@@ -129,6 +131,25 @@ void restack(const QWidget *w, quint64 sibling, bool above)
     xcb_connection_t *c = xConnection();
     if (!c || (!sibling && !above) || !w->windowHandle())
         return;
+    // A window manager may take a sibling it no longer has for a crash (openbox reads a null
+    // window then): the sibling must still be on the screen as the request goes out. The server
+    // is held meanwhile, so that its program cannot take it away between the look and the send;
+    // the window manager, which handles events in order, then sees the request before any
+    // unmapping that follows.
+    if (sibling) {
+        xcb_grab_server(c);
+        xcb_generic_error_t *gone = nullptr; // a window destroyed meanwhile: taken here, not reported
+        xcb_get_window_attributes_reply_t *a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(sibling)), &gone);
+        const bool shown = a && a->map_state != XCB_MAP_STATE_UNMAPPED && !a->override_redirect;
+        std::free(a);
+        std::free(gone);
+        if (!shown) {
+            xcb_ungrab_server(c);
+            xcb_flush(c);
+            return;
+        }
+    }
     xcb_client_message_event_t e;
     std::memset(&e, 0, sizeof e);
     e.response_type = XCB_CLIENT_MESSAGE;
@@ -140,6 +161,8 @@ void restack(const QWidget *w, quint64 sibling, bool above)
     e.data.data32[2] = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
     xcb_send_event(c, 0, xRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
+    if (sibling)
+        xcb_ungrab_server(c);
     xcb_flush(c);
 #else
     Q_UNUSED(w);

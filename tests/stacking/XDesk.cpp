@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,15 @@ quint64 activeWindow()
     return ids.isEmpty() ? 0 : ids.first();
 }
 
-quint64 xid(const QWidget *window) { return window ? quint64(window->window()->winId()) : 0; }
+// The native window as it is now: Qt makes a new one when a hidden window's stay-on-top hint
+// changes before it is shown, and the widget keeps the id of the first.
+quint64 xid(const QWidget *window)
+{
+    if (!window)
+        return 0;
+    const QWidget *top = window->window();
+    return top->windowHandle() ? quint64(top->windowHandle()->winId()) : quint64(top->winId());
+}
 
 bool above(const QWidget *upper, const QWidget *lower)
 {

@@ -54,4 +54,10 @@ fi
 
 QT_QPA_PLATFORM=xcb "$program" "$@"
 rc=$?
+# A window manager that went away mid-run fails every later test; say why it went.
+if ! kill -0 "$wmpid" 2>/dev/null; then
+  echo "run_under_x: openbox stopped during the run; its log:" >&2
+  cat "$work/openbox.log" >&2
+  [ $rc -eq 0 ] && rc=1
+fi
 exit $rc
