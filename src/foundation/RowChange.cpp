@@ -22,7 +22,7 @@ bool keyHeld(xbase::Dataset &table, const QString &keyColumn, const QString &key
 
 bool rowChangeRefused(const QString &why)
 {
-    return why == kRowGoneText || why == kRowChangedText;
+    return why == kRowGoneText || why == kRowChangedText || why == kSheetChangedText;
 }
 
 QString changedElsewhereText(const QString &what, const QString &again)

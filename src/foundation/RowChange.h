@@ -52,6 +52,8 @@ QString changedElsewhereText(const QString &what,
                              const QString &again = QStringLiteral("[자료수정]으로 다시 고쳐 주십시오."));
 
 inline const QString kRowChangedText = changedElsewhereText(QStringLiteral("이 자료를"));
+// The same for a sheet edited in place and saved with F12 (no [자료수정] to go through).
+inline const QString kSheetChangedText = changedElsewhereText(QStringLiteral("이 자료를"), QStringLiteral("다시 고쳐서 저장하십시오."));
 
 // Whether a save's text tells that it was refused because of another PC (the row deleted,
 // moved or saved meanwhile): nothing was written and the window is to show what is stored.

@@ -12,8 +12,11 @@
 #include "customers/companies/CorpMembers.h"
 #include "customers/consultations/DQFrontRules.h"
 #include "customers/persons/uLibDQPrt.h"
+#include "customers/siderecords/BusinessData.h"
+#include "customers/siderecords/DQComLogic.h"
 #include "customers/siderecords/DQDaysLogic.h"
 #include "customers/siderecords/DQFamLogic.h"
+#include "customers/siderecords/RasaSheet.h"
 #include "customers/siderecords/RelatedPersons.h"
 #include "customers/transactions/DQLstLogic.h"
 #include "customers/transactions/DQModelLogic.h"
@@ -126,6 +129,31 @@ const std::vector<SideCase> &sideCases()
              s.model = value;
              return DQModelLogic::saveRow(w.t, isNew, s, error);
          }},
+        // The sheets saved in place: the save compares with the sheet as the window read it
+        // (the first save's value).
+        {"other details", "DQCOM.DBF", "DQCOM02", [](WindowTables &) { return true; },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             DQComLogic::Items read{}, typed{};
+             read[DQComLogic::kFirst] = kFirst;
+             typed[DQComLogic::kFirst] = value;
+             return DQComLogic::saveValues(w.folder, kSideKey, typed, error, isNew ? nullptr : &read);
+         }},
+        {"business data", "YQDOC.DBF", "YQDOC03", [](WindowTables &w) { return OpenTableYQDOC(w.folder, w.t, true, false); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             PersonFields read, typed;
+             for (const QString &c : BusinessData::columns())
+                 read.insert(c, c == "YQDOC03" ? kFirst : QString());
+             typed.insert("YQDOC03", value);
+             return BusinessData::save(w.t, kSideCode, "M", typed, error, isNew ? nullptr : &read);
+         }},
+        {"tailoring sheet", "DQRASA.DBF", "DQRASA01",
+         [](WindowTables &w) { return OpenTableDQRASA(w.folder, w.t, true, false) && w.t.setOrder(1); },
+         [](WindowTables &w, bool isNew, const QString &value, QString *error) {
+             QMap<int, QString> read = RasaSheet::load(w.t, kSideKey), typed = read;
+             read.insert(1, isNew ? QString() : kFirst);
+             typed.insert(1, value);
+             return RasaSheet::save(w.t, kSideKey, typed, &read, nullptr, error);
+         }},
     };
     return cases;
 }
@@ -163,7 +191,8 @@ protected:
     void SetUp() override
     {
         dqtest::createTables(folder.path(), {"DQLST.DBF", "DQMS.DBF", "DQFAM.DBF", "DQREL.DBF", "DQFRONT.DBF",
-                                             "DQCMEM.DBF", "DQM.DBF", "DQMODEL.DBF"});
+                                             "DQCMEM.DBF", "DQM.DBF", "DQMODEL.DBF", "DQCOM.DBF", "YQDOC.DBF",
+                                             "DQRASA.DBF"});
     }
     dqtest::TempProgramFolder folder;
 };

@@ -23,8 +23,11 @@
 #include "TaxDocument.h"
 #include "TelephonyFake.h"
 #include "YearDataLogic.h"
+#include "customers/siderecords/BusinessData.h"
 #include "customers/siderecords/DQComLogic.h"
 #include "customers/siderecords/DQFamLogic.h"
+#include "customers/siderecords/RasaSheet.h"
+#include "foundation/RowChange.h"
 #include "uDQEvent.h"
 #include "uDQMailMessage.h"
 #include "uLibDQ.h"
@@ -366,6 +369,39 @@ const std::vector<AppendPlace> &appendPlaces()
                            },
                            {{"YQDOC.DBF", "YQDOC03", kTyped}}};
          }},
+        {"business data",
+         [](const QString &folder) {
+             auto s = opened(&OpenTableYQDOC, folder);
+             return Window{s,
+                           [s](QString *why) {
+                               // The window found no business data of the customer's: it
+                               // compares with nothing stored.
+                               const PersonFields none;
+                               PersonFields row;
+                               row.insert(QStringLiteral("YQDOC03"), kTyped);
+                               return BusinessData::save(s->t[0], QStringLiteral("        42"), QStringLiteral("M"), row, why,
+                                                         &none);
+                           },
+                           {{"YQDOC.DBF", "YQDOC03", kTyped}}};
+         }},
+        {"tailoring sheet",
+         [](const QString &folder) {
+             auto s = tables<1>();
+             EXPECT_TRUE(OpenTableDQRASA(folder, s->t[0], false, false) && s->t[0].setOrder(1));
+             // The sheet as the window read it: nothing stored yet.
+             auto loaded = std::make_shared<QMap<int, QString>>(RasaSheet::load(s->t[0], kCustomerKey));
+             return Window{s,
+                           [s, loaded](QString *why) {
+                               QMap<int, QString> values = *loaded;
+                               values.insert(1, kTyped);
+                               bool changed = false;
+                               QString error;
+                               const bool ok = RasaSheet::save(s->t[0], kCustomerKey, values, loaded.get(), &changed, &error);
+                               *why = error;
+                               return ok;
+                           },
+                           {{"DQRASA.DBF", "DQRASA01", kTyped}}};
+         }},
         {"backup log",
          [](const QString &folder) {
              std::shared_ptr<DQBackTableLog> log = DQBackTableLog::open(folder);
@@ -392,7 +428,7 @@ protected:
         placetables::createSchemaTables(folder.path(),
                                         {"DQCIDT.DBF", "DQM.DBF", "DQC.DBF", "DQSMS.DBF", "DQMAIL.DBF", "DQECASH.DBF",
                                          "DQEVENT.DBF", "DQBANK.DBF", "DQMS.DBF", "DQCOM.DBF", "DQFAM.DBF", "DQTAX.DBF",
-                                         "DQTAXB.DBF", "YQDOC.DBF", "DQBACK.DBF"});
+                                         "DQTAXB.DBF", "YQDOC.DBF", "DQBACK.DBF", "DQRASA.DBF"});
     }
     dqtest::TempProgramFolder folder;
 };

@@ -66,6 +66,7 @@ struct EditWindow {
     std::function<bool(const QString &value, QString *why)> f12; // value typed, F12
     std::function<QString()> shown;                             // the value the window shows
     std::function<bool()> locked;                               // whether a record lock is held
+    QString changedText = dq::kRowChangedText;                  // the refusal's text (sheets: no [자료수정])
 };
 
 struct EditPlace {
@@ -426,6 +427,7 @@ const std::vector<EditPlace> &editPlaces()
              EditWindow e;
              e.held = w;
              e.file = "DQCOM.DBF";
+             e.changedText = dq::kSheetChangedText;
              e.column = "DQCOM02";
              e.add = [save](const QString &value, QString *why) { return save(value, why, nullptr); };
              e.f3 = [folder, w](QString *why) { return DQComLogic::loadValues(folder, kKey, w->loaded, why); };
@@ -486,6 +488,7 @@ const std::vector<EditPlace> &editPlaces()
              EditWindow e;
              e.held = w;
              e.file = "YQDOC.DBF";
+             e.changedText = dq::kSheetChangedText;
              e.column = "YQDOC03";
              e.add = [w, typed](const QString &value, QString *why) {
                  return BusinessData::save(w->yqdoc, kCode, "M", typed(value), why);
@@ -517,13 +520,15 @@ const std::vector<EditPlace> &editPlaces()
                  QMap<int, QString> values = w->loaded;
                  values.insert(1, value);
                  bool changed = false;
-                 const bool ok = RasaSheet::save(w->rasa, kKey, values, asRead, &changed);
-                 *why = changed ? dq::kRowChangedText : w->rasa.errorText();
+                 QString error;
+                 const bool ok = RasaSheet::save(w->rasa, kKey, values, asRead, &changed, &error);
+                 *why = error;
                  return ok;
              };
              EditWindow e;
              e.held = w;
              e.file = "DQRASA.DBF";
+             e.changedText = dq::kSheetChangedText;
              e.column = "DQRASA01";
              e.add = [save](const QString &value, QString *why) { return save(value, why, nullptr); };
              e.f3 = [w](QString *) {
@@ -584,7 +589,7 @@ TEST_P(EditOverNewerSaveTest, AnEditOverAnotherPcsNewerSaveIsRefusedAndKeepsItsS
     // This PC's F12: refused with the message, the other PC's save kept, the stored row shown.
     why.clear();
     EXPECT_FALSE(a.f12(kMine, &why));
-    EXPECT_EQ(why.toStdString(), dq::kRowChangedText.toStdString());
+    EXPECT_EQ(why.toStdString(), a.changedText.toStdString());
     EXPECT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kOther}) << "the other PC's save stays";
     EXPECT_EQ(a.shown().toStdString(), kOther.toStdString()) << "the window shows the row as stored";
     EXPECT_FALSE(a.locked()) << "no lock is left behind";

@@ -82,14 +82,17 @@ bool BusinessData::save(dq::xbase::Dataset &yqdoc, const QString &code, const QS
         return false;
     };
     const bool found = find(yqdoc, code, kind, nullptr);
-    if (found ? !yqdoc.lockRecord() : !yqdoc.lastError().isOk())
+    if (!found && !yqdoc.lastError().isOk())
         return fail();
+    // A row another PC deleted or gave to another customer meanwhile is refused (kRowGoneText).
+    if (found && !dq::beginRowChange(yqdoc, QStringLiteral("YQDOC01"), code, error))
+        return false;
     // The row as stored now (the lock read it again) against the one the window found.
     if (asRead && (found ? rowValues(yqdoc) : PersonFields()) != *asRead) {
-        yqdoc.cancelChanges();
-        yqdoc.unlockRecord();
+        dq::takeBack(yqdoc);
+        // Saved anew on another PC, or deleted there after this window read it.
         if (error)
-            *error = dq::kRowChangedText;
+            *error = found ? dq::kSheetChangedText : dq::kRowGoneText;
         return false;
     }
     if (!found && !yqdoc.appendBlank())
@@ -102,7 +105,7 @@ bool BusinessData::save(dq::xbase::Dataset &yqdoc, const QString &code, const QS
     if (!yqdoc.setField(QStringLiteral("YQDOC35"), kind)
         || !yqdoc.setField(QStringLiteral("YQDOC65"), searchColumn(row)))
         return fail();
-    if (!yqdoc.unlockRecord() || !yqdoc.commit())
-        return fail();
-    return true;
+    // A new row that reached the file while the wait for the disk failed is taken back: the
+    // next try stores it once.
+    return dq::storeRow(yqdoc, error);
 }

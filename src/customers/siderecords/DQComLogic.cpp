@@ -94,9 +94,10 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
     Dataset t;
     if (!OpenTableDQCOM(dataFolder, t, false, false) || !t.setOrder(QStringLiteral("DQCOM01")))
         return fail(t, error);
+    // A row another PC deleted or gave to another customer meanwhile is refused (kRowGoneText).
     const bool found = t.seekExact(customerKey);
-    if (found && !t.lockRecord())
-        return fail(t, error);
+    if (found && !dq::beginRowChange(t, QStringLiteral("DQCOM01"), customerKey, error))
+        return false;
     if (asRead) {
         // The items as stored now (the lock read the row again), as loadValues() gives them.
         Items stored{};
@@ -106,8 +107,9 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
         if (stored != *asRead) {
             if (found)
                 dq::takeBack(t);
+            // Saved anew on another PC, or deleted there after this window read it.
             if (error)
-                *error = dq::kRowChangedText;
+                *error = found ? dq::kSheetChangedText : dq::kRowGoneText;
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -274,7 +275,10 @@ bool DQFamLogic::save(const QString &dataFolder, const QString &customerKey, con
             continue;
         }
         if (loaded[i] == FamilyMember{}) {
-            // A new member, its row filled by another PC meanwhile: both members stay.
+            // A new member, its row filled by another PC meanwhile: both members stay. One a
+            // save of this sheet that stopped partway already stored elsewhere is not stored twice.
+            if (std::find(stored.begin(), stored.end(), m) != stored.end())
+                continue;
             if (writesNewMember(m))
                 homeless.push_back(i);
             continue;

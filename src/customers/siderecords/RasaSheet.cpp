@@ -1,6 +1,7 @@
 #include "customers/siderecords/RasaSheet.h"
 
 #include "Dataset.h"
+#include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "xModule.h"
 
@@ -81,23 +82,40 @@ QMap<int, QString> RasaSheet::load(dq::xbase::Dataset &rasa, const QString &key,
 }
 
 bool RasaSheet::save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values,
-                     const QMap<int, QString> *asRead, bool *changed)
+                     const QMap<int, QString> *asRead, bool *changed, QString *error)
 {
     if (changed)
         *changed = false;
     const bool found = rasa.seekExact(key) && !rasa.isDeleted();
-    if (found && !rasa.lockRecord())
-        return false;
+    if (found) {
+        // The lock reads the row again: deleted or given to another customer meanwhile, it is
+        // the other PC's change as well.
+        const dq::RowState state = dq::lockLiveRow(rasa, QStringLiteral("DQRASA00"), key);
+        if (state == dq::RowState::Failed) {
+            if (error)
+                *error = rasa.errorText();
+            return false;
+        }
+        if (state == dq::RowState::Gone) {
+            if (changed)
+                *changed = true;
+            if (error)
+                *error = dq::kRowGoneText;
+            return false;
+        }
+    }
     if (asRead) {
         // The values as stored now (the lock read the row again), as load() gives them.
         QMap<int, QString> stored;
         for (int item : items())
-            stored.insert(item, found && !rasa.isDeleted() ? rasa.field(column(item)).trimmed() : QString());
+            stored.insert(item, found ? rasa.field(column(item)).trimmed() : QString());
         if (stored != *asRead) {
-            rasa.cancelChanges();
-            rasa.unlockRecord();
+            dq::takeBack(rasa);
             if (changed)
                 *changed = true;
+            // Saved anew on another PC, or deleted there after this window read it.
+            if (error)
+                *error = found ? dq::kSheetChangedText : dq::kRowGoneText;
             return false;
         }
     }
@@ -105,10 +123,7 @@ bool RasaSheet::save(dq::xbase::Dataset &rasa, const QString &key, const QMap<in
     ok = ok && rasa.setField(QStringLiteral("DQRASA00"), key);
     for (int item : items())
         ok = ok && rasa.setField(column(item), values.value(item));
-    ok = ok && rasa.unlockRecord() && rasa.commit();
-    if (!ok) {
-        rasa.cancelChanges();
-        rasa.unlockRecord();
-    }
-    return ok;
+    // A new row that reached the file while the wait for the disk failed is taken back: the
+    // next try stores it once.
+    return dq::storeOrTakeBack(rasa, ok, error);
 }

@@ -30,9 +30,10 @@ public:
     // The values of key's live row, trimmed; empty values when there is none. *found tells which.
     static QMap<int, QString> load(dq::xbase::Dataset &rasa, const QString &key, bool *found = nullptr);
     // Writes the values into key's live row, appending one when there is none. False with the
-    // engine's reason in rasa.lastError(). asRead: the values as the window loaded them; when
-    // the stored ones differ now (another PC saved meanwhile) nothing is written, false with
-    // *changed true (the user is told dq::kRowChangedText).
+    // text for the user in *error (the engine's reason), nothing left pending: the next try
+    // stores the row once. asRead: the values as the window loaded them; when the row is stored
+    // otherwise now (another PC saved, deleted or renumbered it meanwhile) nothing is written,
+    // false with *changed true and *error dq::kSheetChangedText or dq::kRowGoneText.
     static bool save(dq::xbase::Dataset &rasa, const QString &key, const QMap<int, QString> &values,
-                     const QMap<int, QString> *asRead = nullptr, bool *changed = nullptr);
+                     const QMap<int, QString> *asRead = nullptr, bool *changed = nullptr, QString *error = nullptr);
 };

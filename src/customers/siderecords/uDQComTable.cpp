@@ -216,13 +216,11 @@ void TFormDQComTable::SaveValue()
         GoRow(rec); // the cell as stored
         return;
     }
-    const bool ok = (!isNew || col_.table->appendBlank()) && col_.table->setField(FieldName, xEditValue->GetText())
-                    && col_.table->unlockRecord() && col_.table->commit();
-    if (!ok) {
-        xMessage(col_.table->errorText());
-        col_.table->cancelChanges();
-        col_.table->unlockRecord();
-    }
+    // A new value that reached the file while the wait for the disk failed is taken back: the
+    // next try stores it once.
+    const bool begun = !isNew || col_.table->appendBlank();
+    if (QString why; !dq::storeOrTakeBack(*col_.table, begun && col_.table->setField(FieldName, xEditValue->GetText()), &why))
+        xMessage(why);
     const uint32_t rec = col_.table->recNo();
     ViewMode();
     GoRow(rec);

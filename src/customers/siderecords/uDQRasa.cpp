@@ -131,11 +131,12 @@ bool TFormDQRasa::Save()
         return false;
     if (!commitFocusedEntry(this))
         return false;
+    QString error;
     QMap<int, QString> values;
     for (auto it = Edits.cbegin(); it != Edits.cend(); ++it)
         values.insert(it.key(), it.value()->text());
-    if (bool changed = false; !RasaSheet::save(*rasa_, Key, values, &loaded_, &changed)) {
-        xMessage(changed ? dq::kRowChangedText : rasa_->errorText());
+    if (bool changed = false; !RasaSheet::save(*rasa_, Key, values, &loaded_, &changed, &error)) {
+        xMessage(error);
         if (changed)
             showStored(); // saved on another PC meanwhile: the sheet as stored
         return false;
