@@ -23,6 +23,7 @@
 #include "foundation/RowChange.h"
 
 #include "DiskFile.h"
+#include "Environment.h"
 #include "Dataset.h"
 #include "uLibDQ.h"
 
@@ -283,6 +284,67 @@ TEST_F(SideRowChangeTest, ALedgerLineWhoseBalanceAnotherPcsEarlierLineMovedStill
     w.t.close();
     EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST03", false), (QStringList{kSecond, "앞줄"}));
     EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST07", false), (QStringList{"1500", "500"}));
+}
+
+// Another PC holds a later line (its user is changing it) while this PC adds an earlier one:
+// the new line is stored, and the balances after it cannot be reckoned. The save says both,
+// and the line is current, so the window ends the entry: nothing is stored twice, and 잔액계산
+// reckons the balances once the other PC lets its line go.
+TEST_F(SideRowChangeTest, ALineStoredWhileAnotherPcHoldsALaterOneIsToldAsStored)
+{
+    WindowTables w;
+    w.folder = folder.path();
+    ASSERT_TRUE(sideCases()[0].open(w));
+    QString error;
+    ASSERT_TRUE(sideCases()[0].save(w, true, kFirst, &error)) << error.toStdString();
+    // The other PC (a process of its own) holds the line until told to let it go.
+    int held[2], letGo[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Dataset other;
+        const bool ok = DQLstLogic::open(folder.path(), other, kSideCode, "M") && other.first() && other.lockRecord();
+        char c = ok ? 'y' : 'n';
+        if (write(held[1], &c, 1) != 1 || read(letGo[0], &c, 1) != 1)
+            _exit(2);
+        other.unlockRecord();
+        other.close();
+        _exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y') << "the other PC could not hold its line";
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int before = timeout;
+    timeout = 300;
+    const auto restore = qScopeGuard([&] { timeout = before; });
+
+    DQLstLogic::Line l;
+    l.date = "2026.03.01";
+    l.content = kSecond;
+    l.amount = 500;
+    bool stored = false;
+    error.clear();
+    EXPECT_FALSE(DQLstLogic::saveLine(w.t, true, kSideCode, "M", l, &error, {}, &stored));
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("거래내역은 저장하였으나"))) << error.toStdString();
+    EXPECT_EQ(w.t.field("DQLST03").trimmed(), kSecond) << "the stored line is current";
+    EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST03", false), (QStringList{kFirst, kSecond}));
+
+    // The other PC lets its line go; 잔액계산 in the same window reckons the balances.
+    c = 'g';
+    ASSERT_EQ(write(letGo[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    error.clear();
+    ASSERT_TRUE(DQLstLogic::recalcBalance(w.t, 0, &error)) << error.toStdString();
+    w.t.close();
+    EXPECT_EQ(valuesIn(folder.path(), "DQLST.DBF", "DQLST07", false), (QStringList{"1500", "500"}));
+    for (int fd : {held[0], held[1], letGo[0], letGo[1]})
+        close(fd);
 }
 
 // Two PCs edit one registered employee. The window of this PC read the row; another PC (a

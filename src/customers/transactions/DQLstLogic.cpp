@@ -97,8 +97,10 @@ uint32_t DQLstLogic::firstCutBalance(Dataset &t)
 }
 
 bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QString &kind, const Line &line,
-                          QString *error, const dq::RowAsRead &asRead)
+                          QString *error, const dq::RowAsRead &asRead, bool *stored)
 {
+    if (stored)
+        *stored = false;
     Place old;
     const bool moved = !isNew && t.recNo() != 0 && !t.eof();
     if (moved)
@@ -123,6 +125,8 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
     }
     if (!dq::storeRow(t, error))
         return false;
+    if (stored)
+        *stored = true;
     const uint32_t rec = t.recNo();
     const Place now = placeOf(t);
     // From the line before the earlier of the old and the new place.
@@ -132,10 +136,12 @@ bool DQLstLogic::saveLine(Dataset &t, bool isNew, const QString &code, const QSt
         if (start == 0)
             start = rec;
     }
-    if (!recalcBalance(t, start, error))
-        return false;
+    const bool balanced = recalcBalance(t, start, error);
+    if (!balanced && error)
+        *error = QStringLiteral("거래내역은 저장하였으나 그 뒤의 잔액을 다시 계산하지 못하였습니다.\r잠시 후 잔액계산[F7]을 눌러 주십시오.\r\r")
+            + *error;
     t.go(rec);
-    return true;
+    return balanced;
 }
 
 bool DQLstLogic::deleteLine(Dataset &t, QString *error)
@@ -204,8 +210,9 @@ bool DQLstLogic::recalcBalance(Dataset &t, uint32_t recNo, QString *error)
             started = true;
         }
     }
-    if (refused())
-        return lstFail(t, error);
+    // No refusal is looked at here: the table may still hold an earlier step's error (go()
+    // leaves it), and a start that could not be reached is made from the first line, whose
+    // move tells its own failure.
     if (!started) {
         if (!t.first() && refused())
             return lstFail(t, error);

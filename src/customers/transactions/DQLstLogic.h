@@ -54,9 +54,12 @@ public:
     // line before the earlier of its old and new place. The saved line is current after it.
     // asRead: the line as the edit read it (F3); a line another PC saved since with other
     // values is refused (dq::kRowChangedText). Its balance is not compared: saves of earlier
-    // lines rewrite it.
+    // lines rewrite it. *stored (when given) tells whether the line was stored: a false return
+    // with the line stored means only the balances could not be reckoned (another PC holds a
+    // later line); the line is current then, and a second save of it would store it twice.
     static bool saveLine(dq::xbase::Dataset &table, bool isNew, const QString &code, const QString &kind,
-                         const Line &line, QString *error = nullptr, const dq::RowAsRead &asRead = {});
+                         const Line &line, QString *error = nullptr, const dq::RowAsRead &asRead = {},
+                         bool *stored = nullptr);
     // Deletes the current line and recalculates from the line before it.
     static bool deleteLine(dq::xbase::Dataset &table, QString *error = nullptr);
     // Rewrites DQLST07 from the line before row recNo to the last line; recNo 0: all lines.

@@ -431,9 +431,20 @@ void TFormDQLstMain::SaveLine()
     l.deposit = valueOf(xEditLST06);
     l.receivable = xEditLST05->GetText();
     QString error;
-    if (!DQLstLogic::saveLine(*table_, mode_ == Mode::New, CustomerCode, CustomerKind, l, &error, asRead_)) {
+    bool stored = false;
+    if (!DQLstLogic::saveLine(*table_, mode_ == Mode::New, CustomerCode, CustomerKind, l, &error, asRead_, &stored)) {
         xMessage(error);
-        if (dq::rowChangeRefused(error)) {
+        if (stored) {
+            // The line is stored; only the balances after it could not be reckoned (잔액계산
+            // does it later, the message says so). The entry ends, so that a second F12 does
+            // not store it again.
+            const uint32_t rec = table_->recNo();
+            setMode(Mode::View);
+            model_->reload();
+            table_->go(rec);
+            selectCurrent();
+            ShowRow();
+        } else if (dq::rowChangeRefused(error)) {
             // The line was deleted or saved anew on another PC: nothing was written; the
             // stored lines show.
             setMode(Mode::View);
