@@ -7,6 +7,9 @@
 #include "NsxTestSupport.h"
 #include "XbaseTestSupport.h"
 
+#include "DiskFile.h"
+#include "WriteIntent.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -308,6 +311,75 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
     EXPECT_FALSE(walked.contains("zgrow"));
     EXPECT_FALSE(walked.contains(""));
     EXPECT_EQ(indexMatchesRows(dir.path()), "");
+}
+
+// Slots of the intent log that stand with an intent: a writer's at work, or one left for
+// the repair.
+int intentsStanding(const QString &folder)
+{
+    const QByteArray log = nsxtest::readAll(IntentLog::pathFor(folder + "/T.DBF"));
+    return int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)));
+}
+
+// After a batch cut short, the user's next tries are refused before any write (another user
+// holds the index lock): each is a lock time-out and no more, leaves no slot of the intent
+// log behind (slots left at every try would, after 255 of them, refuse every store), and
+// once the lock is free the retry stores the row once, the index in step with the rows.
+TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSlotsAndTheRetryStoresOnce)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    Dataset ds(&env);
+    ds.setFolder(dir.path());
+    ds.setTableName("T.DBF");
+    ASSERT_TRUE(ds.open());
+    const uint32_t rows = ds.recordCount();
+    ASSERT_TRUE(ds.appendBlank());
+    ASSERT_TRUE(ds.lockRecord());
+    ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+    ASSERT_TRUE(ds.setField("CODE", "G1"));
+    {
+        // The disk fills in the middle of the index batch; from there on the intent log is
+        // refused as well, so the repair tried at once cannot even begin.
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) {
+            if (isIndexFile(path))
+                return writes++ >= 1;
+            return writes > 1 && path.endsWith(".NXJ", Qt::CaseInsensitive);
+        });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
+    }
+    const int leftByTheCut = intentsStanding(dir.path());
+    ASSERT_GE(leftByTheCut, 1) << "the batch was meant to be cut short and left for the repair";
+
+    // The space is back; another user is inside a batch of the index.
+    auto holder = DiskFile::open(dir.path() + "/T.NSX", DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(holder.isOk()) << holder.status().message().toStdString();
+    ASSERT_TRUE(holder->tryLock(0x7FFFFFFE, 1, DiskFile::LockKind::Exclusive));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "try " << attempt);
+        ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+        EXPECT_FALSE(ds.unlockRecord());
+        EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout) << ds.lastError().message().toStdString();
+        EXPECT_LE(intentsStanding(dir.path()), leftByTheCut) << "a refused try left its slot behind";
+    }
+    holder->unlock(0x7FFFFFFE, 1);
+
+    ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.commit());
+    EXPECT_EQ(ds.recordCount(), rows + 1);
+    EXPECT_EQ(intentsStanding(dir.path()), 0);
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+    EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
+    ASSERT_TRUE(ds.setOrder("NAME"));
+    ASSERT_TRUE(ds.seekExact("zgrow")) << ds.lastError().message().toStdString();
+    EXPECT_EQ(ds.field("CODE").trimmed(), "G1");
+    QStringList walked;
+    for (bool ok = ds.first(); ok; ok = ds.next())
+        walked << ds.field("NAME").trimmed();
+    EXPECT_EQ(walked, liveNames(dir.path()));
 }
 
 } // namespace
