@@ -173,6 +173,15 @@ protected:
         return writes;
     }
 
+    // The row that grows the index, appended and given its values, not yet stored.
+    static void beginGrowingRow(Dataset &ds)
+    {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        ASSERT_TRUE(ds.setField("CODE", "G1"));
+    }
+
     static inline QTemporaryDir *base_ = nullptr;
 };
 
@@ -212,10 +221,7 @@ TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAnd
                 }
                 const uint32_t rows = ds.recordCount();
 
-                ASSERT_TRUE(ds.appendBlank());
-                ASSERT_TRUE(ds.lockRecord());
-                ASSERT_TRUE(ds.setField("NAME", "zgrow"));
-                ASSERT_TRUE(ds.setField("CODE", "G1"));
+                ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
                 int writes = 0;
                 auto disk = std::make_unique<dqtest::FullDisk>([&](const QString &path) {
                     return isIndexFile(path) && (untilFreed ? writes++ >= k : writes++ == k);
@@ -334,10 +340,7 @@ TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSl
     ds.setTableName("T.DBF");
     ASSERT_TRUE(ds.open());
     const uint32_t rows = ds.recordCount();
-    ASSERT_TRUE(ds.appendBlank());
-    ASSERT_TRUE(ds.lockRecord());
-    ASSERT_TRUE(ds.setField("NAME", "zgrow"));
-    ASSERT_TRUE(ds.setField("CODE", "G1"));
+    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
     {
         // The disk fills in the middle of the index batch; from there on the intent log is
         // refused as well, so the repair tried at once cannot even begin.
