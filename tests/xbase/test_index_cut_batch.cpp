@@ -129,16 +129,14 @@ protected:
         ASSERT_TRUE(Dataset::create(folder, "T.DBF", sampleColumns(), {}, &env).isOk());
         {
             Dataset ds(&env);
-            ds.setFolder(folder);
-            ds.setTableName("T.DBF");
+            onTable(ds, folder);
             ds.setExclusive(true);
             ASSERT_TRUE(ds.open());
             ASSERT_TRUE(ds.createTag("NAME", "NAME"));
             ASSERT_TRUE(ds.createTag("CODE", "CODE"));
         }
         Dataset ds(&env);
-        ds.setFolder(folder);
-        ds.setTableName("T.DBF");
+        onTable(ds, folder);
         ASSERT_TRUE(ds.open());
         for (int i = 0; i < 2000; ++i) {
             // Probed on a copy: the row that would grow the index is left out of the base.
@@ -163,14 +161,19 @@ protected:
     static int growingWrites(Environment &env, const QString &folder, bool shared)
     {
         Dataset p(&env);
-        p.setFolder(folder);
-        p.setTableName("T.DBF");
+        onTable(p, folder);
         p.setExclusive(!shared);
         EXPECT_TRUE(p.open());
         int writes = 0;
         dqtest::FullDisk counter([&](const QString &path) { return isIndexFile(path) && (++writes, false); });
         addRow(p, "zgrow", 1, "G1");
         return writes;
+    }
+
+    static void onTable(Dataset &d, const QString &folder)
+    {
+        d.setFolder(folder);
+        d.setTableName("T.DBF");
     }
 
     // The row that grows the index, appended and given its values, not yet stored.
@@ -209,8 +212,7 @@ TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAnd
                 copyFolder(base_->path(), dir.path());
                 Dataset ds(&env), other(&env);
                 for (Dataset *d : {&ds, &other}) {
-                    d->setFolder(dir.path());
-                    d->setTableName("T.DBF");
+                    onTable(*d, dir.path());
                 }
                 ds.setExclusive(!shared);
                 ASSERT_TRUE(ds.open());
@@ -292,12 +294,9 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
     copyFolder(base_->path(), dir.path());
     {
         Dataset ds(&env);
-        ds.setFolder(dir.path());
-        ds.setTableName("T.DBF");
+        onTable(ds, dir.path());
         ASSERT_TRUE(ds.open());
-        ASSERT_TRUE(ds.appendBlank());
-        ASSERT_TRUE(ds.lockRecord());
-        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
         int writes = 0;
         dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ >= 1; });
         EXPECT_FALSE(ds.unlockRecord());
@@ -305,8 +304,7 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
         ds.close();
     }
     Dataset next(&env);
-    next.setFolder(dir.path());
-    next.setTableName("T.DBF");
+    onTable(next, dir.path());
     ASSERT_TRUE(next.open()) << next.lastError().message().toStdString();
     ASSERT_TRUE(next.setOrder("NAME"));
     QStringList walked;
@@ -336,8 +334,7 @@ TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSl
     QTemporaryDir dir;
     copyFolder(base_->path(), dir.path());
     Dataset ds(&env);
-    ds.setFolder(dir.path());
-    ds.setTableName("T.DBF");
+    onTable(ds, dir.path());
     ASSERT_TRUE(ds.open());
     const uint32_t rows = ds.recordCount();
     ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
