@@ -289,7 +289,7 @@ bool TxTableLogic::importRows(const QList<QStringList> &rows, const std::functio
             progress(k + 1, n);
     }
     const bool sheetEnded = int(rows.size()) - skip <= kTxTableImportMaxRows;
-    if (sheetEnded && n >= 0 && n < rowCount() && !writeRow(n, QString(), QString()))
+    if (sheetEnded && n < rowCount() && !writeRow(n, QString(), QString()))
         return false;
     return true;
 }
@@ -331,7 +331,7 @@ int TxTableDataLogic::save(int row, const QString &value, const QString &value2)
     if (row < 0 || row >= rows_->rowCount())
         return -1;
     if (!rows_->writeRow(row, value, value2)) {
-        if (rows_->errorText() == kRowChangedText)
+        if (rowChangeRefused(rows_->errorText()))
             mode_ = Mode::Viewing;
         return -1;
     }

@@ -272,7 +272,7 @@ TEST_F(TxTableTest, InsertIsRefusedWhenTheTableIsFull)
     EXPECT_EQ(t.recordCount(), uint32_t(dq::kTxTableMaxRows));
 }
 
-TEST_F(TxTableTest, ImportReplacesTheSheetsRowsOnlyAndAppendsWhereTheTableIsShort)
+TEST_F(TxTableTest, ImportReplacesTheSheetsRowsBlanksTheNextAndAppendsWhereTheTableIsShort)
 {
     QStringList eight;
     for (int i = 1; i <= 8; ++i)

@@ -7,6 +7,9 @@
 #include "NsxTestSupport.h"
 #include "XbaseTestSupport.h"
 
+#include "DiskFile.h"
+#include "WriteIntent.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -126,16 +129,14 @@ protected:
         ASSERT_TRUE(Dataset::create(folder, "T.DBF", sampleColumns(), {}, &env).isOk());
         {
             Dataset ds(&env);
-            ds.setFolder(folder);
-            ds.setTableName("T.DBF");
+            onTable(ds, folder);
             ds.setExclusive(true);
             ASSERT_TRUE(ds.open());
             ASSERT_TRUE(ds.createTag("NAME", "NAME"));
             ASSERT_TRUE(ds.createTag("CODE", "CODE"));
         }
         Dataset ds(&env);
-        ds.setFolder(folder);
-        ds.setTableName("T.DBF");
+        onTable(ds, folder);
         ASSERT_TRUE(ds.open());
         for (int i = 0; i < 2000; ++i) {
             // Probed on a copy: the row that would grow the index is left out of the base.
@@ -160,14 +161,28 @@ protected:
     static int growingWrites(Environment &env, const QString &folder, bool shared)
     {
         Dataset p(&env);
-        p.setFolder(folder);
-        p.setTableName("T.DBF");
+        onTable(p, folder);
         p.setExclusive(!shared);
         EXPECT_TRUE(p.open());
         int writes = 0;
         dqtest::FullDisk counter([&](const QString &path) { return isIndexFile(path) && (++writes, false); });
         addRow(p, "zgrow", 1, "G1");
         return writes;
+    }
+
+    static void onTable(Dataset &d, const QString &folder)
+    {
+        d.setFolder(folder);
+        d.setTableName("T.DBF");
+    }
+
+    // The row that grows the index, appended and given its values, not yet stored.
+    static void beginGrowingRow(Dataset &ds)
+    {
+        ASSERT_TRUE(ds.appendBlank());
+        ASSERT_TRUE(ds.lockRecord());
+        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        ASSERT_TRUE(ds.setField("CODE", "G1"));
     }
 
     static inline QTemporaryDir *base_ = nullptr;
@@ -197,8 +212,7 @@ TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAnd
                 copyFolder(base_->path(), dir.path());
                 Dataset ds(&env), other(&env);
                 for (Dataset *d : {&ds, &other}) {
-                    d->setFolder(dir.path());
-                    d->setTableName("T.DBF");
+                    onTable(*d, dir.path());
                 }
                 ds.setExclusive(!shared);
                 ASSERT_TRUE(ds.open());
@@ -209,10 +223,7 @@ TEST_F(IndexCutBatchTest, EveryWriteOfAGrowingBatchRefusedLeavesTheIndexWholeAnd
                 }
                 const uint32_t rows = ds.recordCount();
 
-                ASSERT_TRUE(ds.appendBlank());
-                ASSERT_TRUE(ds.lockRecord());
-                ASSERT_TRUE(ds.setField("NAME", "zgrow"));
-                ASSERT_TRUE(ds.setField("CODE", "G1"));
+                ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
                 int writes = 0;
                 auto disk = std::make_unique<dqtest::FullDisk>([&](const QString &path) {
                     return isIndexFile(path) && (untilFreed ? writes++ >= k : writes++ == k);
@@ -283,12 +294,9 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
     copyFolder(base_->path(), dir.path());
     {
         Dataset ds(&env);
-        ds.setFolder(dir.path());
-        ds.setTableName("T.DBF");
+        onTable(ds, dir.path());
         ASSERT_TRUE(ds.open());
-        ASSERT_TRUE(ds.appendBlank());
-        ASSERT_TRUE(ds.lockRecord());
-        ASSERT_TRUE(ds.setField("NAME", "zgrow"));
+        ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
         int writes = 0;
         dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ >= 1; });
         EXPECT_FALSE(ds.unlockRecord());
@@ -296,8 +304,7 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
         ds.close();
     }
     Dataset next(&env);
-    next.setFolder(dir.path());
-    next.setTableName("T.DBF");
+    onTable(next, dir.path());
     ASSERT_TRUE(next.open()) << next.lastError().message().toStdString();
     ASSERT_TRUE(next.setOrder("NAME"));
     QStringList walked;
@@ -308,6 +315,71 @@ TEST_F(IndexCutBatchTest, ABatchCutShortIsFinishedByTheNextOpener)
     EXPECT_FALSE(walked.contains("zgrow"));
     EXPECT_FALSE(walked.contains(""));
     EXPECT_EQ(indexMatchesRows(dir.path()), "");
+}
+
+// Slots of the intent log that stand with an intent: a writer's at work, or one left for
+// the repair.
+int intentsStanding(const QString &folder)
+{
+    const QByteArray log = nsxtest::readAll(IntentLog::pathFor(folder + "/T.DBF"));
+    return int(log.mid(int(IntentLog::kDirectoryOffset), IntentLog::kSlots).count(char(2)));
+}
+
+// After a batch cut short, the user's next tries are refused before any write (another user
+// holds the index lock): each is a lock time-out and no more, leaves no slot of the intent
+// log behind (slots left at every try would, after 255 of them, refuse every store), and
+// once the lock is free the retry stores the row once, the index in step with the rows.
+TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSlotsAndTheRetryStoresOnce)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    Dataset ds(&env);
+    onTable(ds, dir.path());
+    ASSERT_TRUE(ds.open());
+    const uint32_t rows = ds.recordCount();
+    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
+    {
+        // The disk fills in the middle of the index batch; from there on the intent log is
+        // refused as well, so the repair tried at once cannot even begin.
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) {
+            if (isIndexFile(path))
+                return writes++ >= 1;
+            return writes > 1 && path.endsWith(".NXJ", Qt::CaseInsensitive);
+        });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
+    }
+    const int leftByTheCut = intentsStanding(dir.path());
+    ASSERT_GE(leftByTheCut, 1) << "the batch was meant to be cut short and left for the repair";
+
+    // The space is back; another user is inside a batch of the index.
+    auto holder = DiskFile::open(dir.path() + "/T.NSX", DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(holder.isOk()) << holder.status().message().toStdString();
+    ASSERT_TRUE(holder->tryLock(0x7FFFFFFE, 1, DiskFile::LockKind::Exclusive));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "try " << attempt);
+        ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+        EXPECT_FALSE(ds.unlockRecord());
+        EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout) << ds.lastError().message().toStdString();
+        EXPECT_LE(intentsStanding(dir.path()), leftByTheCut) << "a refused try left its slot behind";
+    }
+    holder->unlock(0x7FFFFFFE, 1);
+
+    ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.commit());
+    EXPECT_EQ(ds.recordCount(), rows + 1);
+    EXPECT_EQ(intentsStanding(dir.path()), 0);
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+    EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
+    ASSERT_TRUE(ds.setOrder("NAME"));
+    ASSERT_TRUE(ds.seekExact("zgrow")) << ds.lastError().message().toStdString();
+    EXPECT_EQ(ds.field("CODE").trimmed(), "G1");
+    QStringList walked;
+    for (bool ok = ds.first(); ok; ok = ds.next())
+        walked << ds.field("NAME").trimmed();
+    EXPECT_EQ(walked, liveNames(dir.path()));
 }
 
 } // namespace

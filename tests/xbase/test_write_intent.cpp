@@ -627,7 +627,7 @@ TEST_F(WriteIntentTest, RepairThatNeedsTheTableAloneWaitsForIt)
     t.setTableName("T.DBF");
     EXPECT_FALSE(t.open());
     EXPECT_EQ(t.lastError().code(), Status::Code::Corruption);
-    EXPECT_TRUE(t.errorText().contains(ko("시스템 점검"))) << t.errorText().toStdString();
+    EXPECT_TRUE(t.errorText().contains(ko("시스템점검"))) << t.errorText().toStdString();
     EXPECT_TRUE(t.errorText().contains(ko("혼자"))) << t.errorText().toStdString();
     other.close();
 

@@ -65,8 +65,9 @@ void Dataset::Impl::endIntent(uint32_t r, const QByteArray &before, bool stored)
 // again (or the index rebuilt). The intent is not ended then but left, slot and record, as
 // a writer that died leaves it: the next repair (this dataset's, at its next read or store,
 // or another user's) finishes the batch from the record and gives the row the keys of what
-// the table holds. Until then the index file refuses every read and batch of ours that
-// cannot run that repair first (NsxFile::lastBatchCutShort).
+// the table holds. Until then the index file runs that repair before any read or batch of
+// ours and refuses it while the repair fails (NsxStore::settleCutBatch, or the batch's own
+// onLocked hook); NsxFile::lastBatchCutShort tells only that the last batch was cut short.
 bool Dataset::Impl::leaveIfCutShort(int *slotLeft)
 {
     if (!intents || !nsx || !nsx->lastBatchCutShort())

@@ -925,12 +925,19 @@ NsxStatus NsxStore::beginWrite()
         ++writeDepth_;
         return NsxStatus::ok();
     }
+    // From here on lastBatchCutShort() tells of this batch: refused before it writes (the
+    // lock held elsewhere, the repair below failed) it was not cut short. The repair's own
+    // batch below has told its caller already.
+    cutShort_ = false;
     // A batch cut short is finished before this one builds on the tree: by this batch's own
     // onLocked hook where it repairs, otherwise by the repair run first.
     const bool repairsCut = untrusted_ && onWriteLock_;
-    if (!repairsCut)
-        if (NsxStatus s = settleCutBatch(); !s)
+    if (!repairsCut) {
+        NsxStatus s = settleCutBatch();
+        cutShort_ = false;
+        if (!s)
             return s;
+    }
     batchError_ = NsxStatus::ok();
     if (!options_.exclusive) {
         // Inside a read scope the shared lock is let go and the exclusive one taken (never

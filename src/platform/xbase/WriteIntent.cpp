@@ -495,7 +495,7 @@ Status IntentRepair::run()
         if (rebuild_ && !dbf_.exclusive())
             return Status::corruption(nsx_->path(),
                                       QStringLiteral("중단된 저장을 복구하려면 이 테이블을 혼자 사용해야 합니다. "
-                                                     "다른 사용자가 모두 닫은 후 시스템 점검을 하십시오."));
+                                                     "다른 사용자가 모두 닫은 후 시스템점검을 하십시오."));
     }
     auto count = dbf_.recordCount();
     if (!count)
