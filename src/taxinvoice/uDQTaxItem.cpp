@@ -485,6 +485,9 @@ bool TFormDQTaxItem::saveDocument()
             // Saved anew on another PC: nothing was written; the document shows as stored.
             if (error == dq::kRowChangedText)
                 showStored();
+            // Deleted on another PC: nothing was written; the list shows what is stored.
+            else if (error == dq::kRowGoneText)
+                reject();
             return false;
         case TaxSave::Result::LinesFailed:
             // The document is stored under its number: the next F12 edits it instead of
