@@ -225,6 +225,12 @@ bool TFormDQECashData::save()
             showStored(); // saved on another PC meanwhile: nothing was written; the receipt as stored
             return false;
         }
+        if (error == dq::kRowGoneText) {
+            // Deleted on another PC: nothing was written, and the table stands on another
+            // receipt now, which the next F12 must not write over; the list shows what is stored.
+            reject();
+            return false;
+        }
         focusNumber();
         return false;
     }

@@ -255,6 +255,11 @@ bool TFormDQGJItem::BitBtnSaveOkClick()
         showEntry();
         return false;
     }
+    if (result == QuotationStore::SaveResult::Refused && told == dq::kRowGoneText) {
+        // Deleted on another PC: nothing was written; the list shows what is stored.
+        reject();
+        return false;
+    }
     if (result == QuotationStore::SaveResult::Saved) {
         accept();
         return true;

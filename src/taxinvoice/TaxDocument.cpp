@@ -205,18 +205,6 @@ void TaxSave::loadHeader(Dataset &header, TaxDocument &doc)
     doc.balance = qint64(header.fieldNumber(QStringLiteral("DQTAX18")));
 }
 
-bool TaxSave::sameDocument(const TaxDocument &a, const TaxDocument &b)
-{
-    const auto sameLine = [](const TaxLine &x, const TaxLine &y) {
-        return x.date == y.date && x.item == y.item && x.standard == y.standard && x.price == y.price
-            && x.quantity == y.quantity && x.unit == y.unit && x.amount == y.amount && x.included == y.included
-            && x.vat == y.vat;
-    };
-    return a.text == b.text && a.supply == b.supply && a.vat == b.vat && a.total == b.total
-        && a.previous == b.previous && a.paid == b.paid && a.balance == b.balance
-        && std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), sameLine);
-}
-
 TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument &typed, Mode mode,
                               const QString &oldNumberText, QString *error, const TaxDocument *asRead)
 {
@@ -266,7 +254,7 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
                 TaxDocument stored;
                 loadHeader(header, stored);
                 stored.lines = loadLines(lines, oldNumber);
-                if (!sameDocument(stored, *asRead)) {
+                if (stored != *asRead) {
                     header.cancelChanges();
                     header.unlockRecord();
                     if (error)

@@ -28,6 +28,7 @@ struct TaxLine {
     bool included = false; // DQTAXB09 "Y": price and amount include the tax
     qint64 vat = 0;      // DQTAXB10
     bool isBlank() const { return item.trimmed().isEmpty(); }
+    bool operator==(const TaxLine &) const = default;
 };
 
 struct TaxDocument {
@@ -38,6 +39,8 @@ struct TaxDocument {
     std::array<TaxLine, 20> lines;
 
     QString number() const { return text.value(QStringLiteral("DQTAX01")); }
+    // The same header values and lines (every member, so a column added later is compared too).
+    bool operator==(const TaxDocument &) const = default;
 };
 
 namespace TaxAmounts {
@@ -104,6 +107,4 @@ void loadHeader(dq::xbase::Dataset &header, TaxDocument &doc);
 // dq::kRowChangedText), nothing written, the header's row then held as stored.
 Result save(dq::xbase::Dataset &header, dq::xbase::Dataset &lines, const TaxDocument &doc, Mode mode,
             const QString &oldNumber, QString *error = nullptr, const TaxDocument *asRead = nullptr);
-// Whether two documents hold the same header values and lines.
-bool sameDocument(const TaxDocument &a, const TaxDocument &b);
 } // namespace TaxSave

@@ -37,19 +37,34 @@ TxEdit *maskedBox(const QString &format)
 }
 
 // An amount box: its value is grouped with thousands commas and right-aligned when it is set
-// and when it is left. The price and quantity boxes are one digit wider than their limits
-// need at the least (2,140,000,000 and 9,999,999), so a value over the limit is told, never
-// cut to the digits that fit.
-const QString kHeaderAmountFormat = QStringLiteral("9,999,999,999");
-const QString kPriceFormat = QStringLiteral("9,999,999,999");
-const QString kQuantityFormat = QStringLiteral("99,999,999");
-const QString kLineAmountFormat = QStringLiteral("9,999,999,999");
-const QString kLineVatFormat = QStringLiteral("999,999,999");
+// and when it is left. A box takes as many characters as the largest value the window keeps
+// in it needs grouped (2,140,000,000 for a price, 2,147,483,647 for the header's amounts), so
+// such a value can be changed in place; the quantity box takes one more than 9,999,999 needs,
+// so a quantity over it can be typed and is told. Its grouping has a place for every character
+// the box takes: digits typed without commas are grouped whole, never cut to the last ones
+// that fit, and a value over the window's limits is told.
+const int kHeaderAmountChars = 13;
+const int kPriceChars = 13;
+const int kQuantityChars = 10;
+const int kLineAmountChars = 13;
+const int kLineVatChars = 11;
 
-TxEdit *groupedBox(const QString &format)
+// "9,999,...": a grouping with a place for each of digits.
+QString groupingOf(int digits)
 {
-    TxEdit *e = maskedBox(format);
-    e->setMaxLength(int(format.size()));
+    QString format;
+    for (int i = 0; i < digits; ++i) {
+        if (i > 0 && i % 3 == 0)
+            format.prepend(QLatin1Char(','));
+        format.prepend(QLatin1Char('9'));
+    }
+    return format;
+}
+
+TxEdit *groupedBox(int chars)
+{
+    TxEdit *e = maskedBox(groupingOf(chars));
+    e->setMaxLength(chars);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -98,12 +113,12 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     add("DQTAX24", QStringLiteral("담당자명"), 5, 0, 30);
     add("DQTAX25", QStringLiteral("휴대폰"), 5, 1, 20);
     add("DQTAX26", QStringLiteral("이메일"), 5, 2, 40);
-    add("DQTAX13", QStringLiteral("공급가"), 6, 0, 0, groupedBox(kHeaderAmountFormat));
-    add("DQTAX14", QStringLiteral("부가세"), 6, 1, 0, groupedBox(kHeaderAmountFormat));
-    add("DQTAX15", QStringLiteral("합계"), 6, 2, 0, groupedBox(kHeaderAmountFormat));
-    add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 0, groupedBox(kHeaderAmountFormat));
-    add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 0, groupedBox(kHeaderAmountFormat));
-    add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 0, groupedBox(kHeaderAmountFormat));
+    add("DQTAX13", QStringLiteral("공급가"), 6, 0, 0, groupedBox(kHeaderAmountChars));
+    add("DQTAX14", QStringLiteral("부가세"), 6, 1, 0, groupedBox(kHeaderAmountChars));
+    add("DQTAX15", QStringLiteral("합계"), 6, 2, 0, groupedBox(kHeaderAmountChars));
+    add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 0, groupedBox(kHeaderAmountChars));
+    add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 0, groupedBox(kHeaderAmountChars));
+    add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 0, groupedBox(kHeaderAmountChars));
     auto combo = [&](const QString &caption, const QStringList &items, int row, int col) {
         auto *c = new QComboBox;
         c->addItems(items);
@@ -168,8 +183,8 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
             e->setMaxLength(max);
             return e;
         };
-        row = {maskedBox(kDateFormat), mk(20), mk(12), groupedBox(kPriceFormat), groupedBox(kQuantityFormat), mk(12),
-               groupedBox(kLineAmountFormat), groupedBox(kLineVatFormat), new QCheckBox};
+        row = {maskedBox(kDateFormat), mk(20), mk(12), groupedBox(kPriceChars), groupedBox(kQuantityChars), mk(12),
+               groupedBox(kLineAmountChars), groupedBox(kLineVatChars), new QCheckBox};
         row.included->setToolTip(QStringLiteral("단가와 공급가액에 부가세가 이미 포함되어있는 경우에 선택합니다."));
         row.amount->setReadOnly(true);
         const QString rr = QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
@@ -485,6 +500,9 @@ bool TFormDQTaxItem::saveDocument()
             // Saved anew on another PC: nothing was written; the document shows as stored.
             if (error == dq::kRowChangedText)
                 showStored();
+            // Deleted on another PC: nothing was written; the list shows what is stored.
+            else if (error == dq::kRowGoneText)
+                reject();
             return false;
         case TaxSave::Result::LinesFailed:
             // The document is stored under its number: the next F12 edits it instead of

@@ -8,8 +8,11 @@
 #include "TaxTables.h"
 #include "IniFile.h"
 #include "xModule.h"
+#include "foundation/RowChange.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace taxtest;
 
@@ -284,4 +287,54 @@ TEST_F(TaxTablesFixture, RenumberingPadsChecksAndMovesLines)
     EXPECT_TRUE(clash.message.contains(QStringLiteral("0010")));
     EXPECT_TRUE(TaxSave::numberTaken(header, QStringLiteral("10")));
     EXPECT_EQ(storedLines(QStringLiteral("10")), QStringList{"1:w"});
+}
+
+// An edit over a document another PC saved since with any one value changed (a header text or
+// amount, any value of a line) is refused, and the other PC's save stays.
+TEST_F(TaxTablesFixture, AnEditOverAnyValueAnotherPcSavedIsRefused)
+{
+    const struct {
+        const char *what;
+        std::function<void(TaxDocument &)> change;
+    } cases[] = {
+        {"company name", [](TaxDocument &d) { d.text.insert(QStringLiteral("DQTAX05"), QStringLiteral("다른상사")); }},
+        {"amount paid", [](TaxDocument &d) { d.paid = 500; }},
+        {"line date", [](TaxDocument &d) { d.lines[1].date = QStringLiteral("2024.03.06"); }},
+        {"line standard", [](TaxDocument &d) { d.lines[1].standard = QStringLiteral("10KG"); }},
+        {"line unit", [](TaxDocument &d) { d.lines[0].unit = QStringLiteral("BOX"); }},
+        {"line quantity", [](TaxDocument &d) { d.lines[0].quantity = 2; }},
+        {"line tax included", [](TaxDocument &d) { d.lines[0].included = true; }},
+    };
+    dq::xbase::Dataset otherHeader, otherLines; // the other PC's window
+    ASSERT_TRUE(OpenTableDQTAX(folder, otherHeader, false, false));
+    ASSERT_TRUE(OpenTableDQTAXB(folder, otherLines, false, false));
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString number = QString::number(++n);
+        store(doc(number, {"APPLE", "PEAR"}));
+        TaxDocument asRead;
+        TaxSave::loadHeader(header, asRead);
+        asRead.lines = TaxSave::loadLines(lines, number);
+
+        ASSERT_TRUE(otherHeader.setOrder(TaxTables::OrderNumber) && otherHeader.seekExact(TaxTables::padNumber(number)));
+        TaxDocument theirs;
+        TaxSave::loadHeader(otherHeader, theirs);
+        theirs.lines = TaxSave::loadLines(otherLines, number);
+        const TaxDocument theirsAsRead = theirs;
+        c.change(theirs);
+        QString error;
+        ASSERT_EQ(TaxSave::save(otherHeader, otherLines, theirs, TaxSave::Mode::Edit, number, &error, &theirsAsRead),
+                  TaxSave::Result::Saved)
+            << error.toStdString();
+
+        TaxDocument mine = asRead;
+        mine.text.insert(QStringLiteral("DQTAX06"), QStringLiteral("이PC"));
+        error.clear();
+        EXPECT_EQ(TaxSave::save(header, lines, mine, TaxSave::Mode::Edit, number, &error, &asRead), TaxSave::Result::Failed);
+        EXPECT_EQ(error, dq::kRowChangedText);
+        TaxDocument stored;
+        TaxSave::loadHeader(header, stored);
+        EXPECT_NE(stored.text.value(QStringLiteral("DQTAX06")).trimmed(), QStringLiteral("이PC"));
+    }
 }

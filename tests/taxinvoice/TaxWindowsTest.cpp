@@ -325,6 +325,11 @@ TEST_F(TaxTablesFixture, TypedLineValuesOverTheirLimitsAreTold)
         {"unit price", "2140000001", "1", TaxAmounts::kPriceTooBig, "0", "1", "0"},
         {"quantity", "1000", "10000000", TaxAmounts::kQuantityTooBig, "1,000", "0", "0"},
         {"amount", "2140000000", "2", TaxAmounts::kAmountTooBig, "2,140,000,000", "2", "1"},
+        // More digits than the limits need: told as well, never cut to the last ones.
+        {"11-digit unit price", "30000000005", "1", TaxAmounts::kPriceTooBig, "0", "1", "0"},
+        {"13-digit unit price", "9999999999999", "1", TaxAmounts::kPriceTooBig, "0", "1", "0"},
+        {"9-digit quantity", "1000", "100000000", TaxAmounts::kQuantityTooBig, "1,000", "0", "0"},
+        {"10-digit quantity", "1000", "1000000000", TaxAmounts::kQuantityTooBig, "1,000", "0", "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,6 +347,36 @@ TEST_F(TaxTablesFixture, TypedLineValuesOverTheirLimitsAreTold)
         EXPECT_EQ(row.amount->shownText().trimmed(), QString::fromLatin1(c.amount_shown));
         item.reject();
     }
+}
+
+// A header amount typed with more digits than the stored amounts hold is shown whole when
+// the box is left, and F12 (the caret still in the box) tells which amount is over the range
+// and stores nothing. An amount in the range, shown grouped, is changed in place.
+TEST_F(TaxTablesFixture, TypedHeaderAmountsOverTheRangeAreShownWholeAndTold)
+{
+    Answers answers;
+    TFormDQTaxItem item;
+    ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+    TxEdit *paid = item.amountBox("DQTAX17");
+    typeOver(paid, QStringLiteral("1500000000"));
+    QTest::keyClick(paid, Qt::Key_Tab);
+    ASSERT_EQ(paid->shownText().trimmed(), QStringLiteral("1,500,000,000"));
+    QTest::mouseClick(paid, Qt::LeftButton);
+    QTest::keyClick(paid, Qt::Key_End);
+    QTest::keyClick(paid, Qt::Key_Backspace);
+    QTest::keyClick(paid, Qt::Key_Tab);
+    EXPECT_EQ(paid->shownText().trimmed(), QStringLiteral("150,000,000"));
+    typeOver(paid, QStringLiteral("30000000005"));
+    QTest::keyClick(paid, Qt::Key_Tab);
+    EXPECT_EQ(paid->shownText().trimmed(), QStringLiteral("30,000,000,005"));
+    typeOver(paid, QStringLiteral("9999999999999"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_NE(item.result(), int(QDialog::Accepted));
+    ASSERT_EQ(answers.shown.size(), 1) << answers.shown.join("|").toStdString();
+    EXPECT_TRUE(answers.shown[0].startsWith(QStringLiteral("금액(입금금액)"))) << answers.shown[0].toStdString();
+    EXPECT_EQ(paid->shownText().trimmed(), QStringLiteral("9,999,999,999,999"));
+    EXPECT_FALSE(header.first() && !header.eof() && header.recNo() != 0) << "nothing is stored";
+    item.reject();
 }
 
 // Typed by keys and saved with F12 while the caret is still in the amount last typed: the
