@@ -139,8 +139,6 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     }
     right->addWidget(StaticTextPic = new QPushButton(QStringLiteral("사진첨부")));
     StaticTextPic->setObjectName("StaticTextPic");
-    // No button of this window is pressed by Enter: Enter in a box moves on (keyPressEvent).
-    StaticTextPic->setAutoDefault(false);
     StaticTextPic->setVisible(traits_.pictures);
     right->addWidget(GroupBoxBase = new QGroupBox(QStringLiteral(" 전송정보 ")));
     auto *base = new QGridLayout(GroupBoxBase);
@@ -154,7 +152,6 @@ void TFormDQSmsWindow::buildUi(const QString &caption)
     auto add = [&](QPushButton *&b, const QString &text, int r, int c, const char *name) {
         b = new QPushButton(text);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         buttons->addWidget(b, r, c);
     };
     add(SpeedButtonLogin, QStringLiteral("로 그 인"), 0, 0, "SpeedButtonLogin");

@@ -47,19 +47,27 @@ void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool
 
 } // namespace
 
-TEST(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPicturesWithThem)
+// With the family table, and in a data folder that holds none (nothing of it to delete: the
+// other side rows still go, and nothing stops half-done).
+class PersonImportInit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPicturesWithThem)
 {
+    const bool family = GetParam();
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
     const QString f = folder.path();
-    dqtest::createTables(f, {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQFAM.DBF", "DQEVENT.DBF"});
+    dqtest::createTables(f, {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
+    if (family)
+        dqtest::createTables(f, {"DQFAM.DBF"});
     const QString seven = PersonTable::padCode("7"), eight = PersonTable::padCode("8");
     for (const QString &code : {seven, eight}) {
         addRow(f, &OpenTableDQM, {{"DQM05", code}, {"DQM01", QStringLiteral("옛사람")}});
         addRow(f, &OpenTableDQCCM, {{"DQCCM01", code}, {"DQCCM12", QStringLiteral("12가3456")}});
         addRow(f, &OpenTableDQMS, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", QStringLiteral("생일")}});
         for (const char *slot : {"1", "2"})
-            addRow(f, &OpenTableDQFAM, {{"DQFAM01", "M" + code}, {"DQFAM02", slot}, {"DQFAM04", QStringLiteral("가족") + code.trimmed()}});
+            if (family)
+                addRow(f, &OpenTableDQFAM, {{"DQFAM01", "M" + code}, {"DQFAM02", slot}, {"DQFAM04", QStringLiteral("가족") + code.trimmed()}});
         folder.write("MEMO/DQM-" + code.trimmed() + ".TXT", "old memo");
         folder.write("IMAGE/MP" + code.trimmed() + ".OLE", "old picture");
     }
@@ -96,12 +104,14 @@ TEST(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPictures
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(messages.questions[0],
               QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r"
-                             "엑셀에 없는 관리번호 1명의 자료와 함께\r메모 1개, 사진 1개, 기념일 1개, 가족 2명, 보험(차량) 1건이 삭제됩니다.\r"
-                             "엑셀에 있는 관리번호의 메모, 사진, 기념일, 가족, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?"));
+                             "엑셀에 없는 관리번호 1명의 자료와 함께\r메모 1개, 사진 1개, 기념일 1개, 가족 %1명, 보험(차량) 1건이 삭제됩니다.\r"
+                             "엑셀에 있는 관리번호의 메모, 사진, 기념일, 가족, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?")
+                  .arg(family ? 2 : 0));
     EXPECT_EQ(column(f, "DQM.DBF", "DQM01"), (QStringList{QStringLiteral("새사람"), QStringLiteral("옛사람")}));
     EXPECT_EQ(column(f, "DQCCM.DBF", "DQCCM01"), QStringList{seven.trimmed()});
     EXPECT_EQ(column(f, "DQMS.DBF", "DQMS01"), (QStringList{"M" + seven, "C" + seven}));
-    EXPECT_EQ(column(f, "DQFAM.DBF", "DQFAM04"), (QStringList{QStringLiteral("가족7"), QStringLiteral("가족7")}));
+    if (family)
+        EXPECT_EQ(column(f, "DQFAM.DBF", "DQFAM04"), (QStringList{QStringLiteral("가족7"), QStringLiteral("가족7")}));
     EXPECT_TRUE(QFile::exists(PersonTable::memoPath(f, seven)));
     EXPECT_TRUE(QFile::exists(PersonTable::picturePath(f, seven)));
     EXPECT_FALSE(QFile::exists(PersonTable::memoPath(f, eight)));
@@ -109,3 +119,6 @@ TEST(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPictures
     EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT03"), QStringList{"DQM"});
     EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("정리")});
 }
+
+INSTANTIATE_TEST_SUITE_P(FamilyTable, PersonImportInit, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "held" : "missing"; });

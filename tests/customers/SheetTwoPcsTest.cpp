@@ -192,7 +192,7 @@ bool writeEmployee(const QString &folder, const std::function<void(EmployeeEntry
         == CorpMembers::Result::Saved;
 }
 
-// ---- Insurance (the person's record window) -------------------------------------------------------
+// ---- Insurance (the save the person's record window calls) ---------------------------------------
 
 PersonEntry personEntry()
 {
@@ -235,7 +235,8 @@ bool savePersonElsewhere(const QString &folder, const std::function<void(PersonE
         && savePerson(dqm, events, editContext(folder, dqm), change, nullptr) == PersonSave::Result::Saved;
 }
 
-// This PC's record window on the person, the edit begun (F3).
+// The person as this PC's record window holds it, the edit begun (F3): the save it calls, with
+// the insurance as the window shows it.
 bool openPersonHere(Window &w)
 {
     if (!openPerson(w.dqm, w.events, w.folder))

@@ -1,10 +1,12 @@
 // Every side window that changes a stored row, with another PC saving the same row while this
 // one's user types: this PC's F12 is refused with the Korean message, the other PC's save stays
-// as it was stored, nothing is left locked, the window shows the row as stored, and an edit
-// begun again over it saves. The other PC is a process of its own on the same folder. Driven
-// through the rules the windows' F3 and F12 call, with the window's tables held open between
-// them as the window holds them. The sheets saved whole (family, related persons, anniversaries,
-// employees) and the record windows have tests of their own.
+// as it was stored, nothing is left locked, the window's tables stand on the row as stored (what
+// the window reads back to show it), and an edit begun again over it saves. The other PC is a
+// process of its own on the same folder. Driven through the rules the windows' F3 and F12 call,
+// with the window's tables held open between them as the window holds them; no window is shown
+// (the transaction ledger's keys are pressed under X in test_stacking). The sheets saved whole
+// (family, related persons, anniversaries, employees) and the record windows have tests of their
+// own.
 #include "PlaceTables.h"
 #include "TestSupport.h"
 
@@ -591,7 +593,7 @@ TEST_P(EditOverNewerSaveTest, AnEditOverAnotherPcsNewerSaveIsRefusedAndKeepsItsS
     EXPECT_FALSE(a.f12(kMine, &why));
     EXPECT_EQ(why.toStdString(), a.changedText.toStdString());
     EXPECT_EQ(placetables::liveValues(folder.path(), a.file, a.column), QStringList{kOther}) << "the other PC's save stays";
-    EXPECT_EQ(a.shown().toStdString(), kOther.toStdString()) << "the window shows the row as stored";
+    EXPECT_EQ(a.shown().toStdString(), kOther.toStdString()) << "the window's tables stand on the row as stored";
     EXPECT_FALSE(a.locked()) << "no lock is left behind";
 
     // F3 again reads the stored row; the edit made over it saves.

@@ -107,12 +107,6 @@ bool PriScopeLogic::save() const
                           [](const QString &name, const QString &text) { return prepared(name, text); });
 }
 
-bool PriScopeLogic::matches(Dataset &dqm, const QString &dataFolder) const
-{
-    FolderListing names(dataFolder);
-    return matches(dqm, names);
-}
-
 bool PriScopeLogic::matches(Dataset &dqm, FolderListing &names) const
 {
     for (int i = 0; i < definitions().size(); ++i) {

@@ -59,9 +59,8 @@ public:
     // columns but the job title, as typed otherwise.
     static QString prepared(const QString &name, const QString &text, bool second = false);
 
-    // Whether the current row of dqm meets every checked condition. dataFolder: where the
-    // memo files are; names: the data folder's names, read once for a scan of every row.
-    bool matches(dq::xbase::Dataset &dqm, const QString &dataFolder) const;
+    // Whether the current row of dqm meets every checked condition. names: the data folder's
+    // names (where the memo files are), read once for a scan of every row.
     bool matches(dq::xbase::Dataset &dqm, FolderListing &names) const;
 
     // The scan. markField "DQM99", mark the ledger's mark. *lockedOut: rows another PC kept

@@ -12,6 +12,7 @@
 #include "xModule.h"
 
 #include <QFile>
+#include <iterator>
 #include <QSet>
 
 using dq::xbase::Dataset;
@@ -118,11 +119,24 @@ QString TDQMimport::walkLeaving(bool remove, Leaving *count)
     const QString folder = Table->folder();
     const QStringList codes = leavingNumbers();
     int *sideCounts[] = {&count->insurance, &count->anniversaries, &count->family};
+    // Every side table is opened before anything is deleted, so that one that cannot be opened
+    // stops the run before it began; one the data folder does not hold has nothing to delete.
+    Dataset sides[std::size(kSides)];
+    for (size_t i = 0; i < std::size(kSides); ++i) {
+        Dataset &t = sides[i];
+        if (kSides[i].open(folder, t, true, false) && t.setOrder(QString::fromLatin1(kSides[i].tag)))
+            continue;
+        if (t.lastError().code() == dq::xbase::Status::Code::NotFound)
+            continue;
+        return xOpenTableMessage(t).isEmpty() ? t.errorText() : xOpenTableMessage(t);
+    }
     int side = 0;
     for (const auto &s : kSides) {
-        Dataset t;
-        if (!s.open(folder, t, true, false) || !t.setOrder(QString::fromLatin1(s.tag)))
-            return xOpenTableMessage(t).isEmpty() ? t.errorText() : xOpenTableMessage(t);
+        Dataset &t = sides[side];
+        if (!t.isOpen()) {
+            ++side;
+            continue;
+        }
         for (const QString &code : codes) {
             const QString key = QString::fromLatin1(s.prefix) + code;
             for (bool found = t.seek(key); found && !t.eof() && t.recNo() != 0 && !t.isDeleted()
