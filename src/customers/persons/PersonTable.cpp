@@ -1,5 +1,7 @@
 #include "customers/persons/PersonTable.h"
 
+#include "customers/CustomerNumbers.h"
+
 #include "Condition.h"
 #include "Cp949.h"
 #include "FolderListing.h"
@@ -233,17 +235,17 @@ QString memoFileName(const QString &code) { return QStringLiteral("DQM-") + code
 
 QString PersonTable::memoPath(const QString &dataFolder, const QString &code)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("MEMO\\") + memoFileName(code));
+    return dq::winJoin(dataFolder, CustomerNumbers::memoRelative(QStringLiteral("M"), code));
 }
 
 QString PersonTable::memoPath(FolderListing &names, const QString &code)
 {
-    return names.existing(QStringLiteral("MEMO/") + memoFileName(code));
+    return names.existing(CustomerNumbers::memoRelative(QStringLiteral("M"), code));
 }
 
 QString PersonTable::picturePath(FolderListing &names, const QString &code)
 {
-    return names.existing(QStringLiteral("IMAGE/MP") + code.trimmed() + QStringLiteral(".OLE"));
+    return names.existing(CustomerNumbers::pictureRelative(QStringLiteral("M"), code));
 }
 
 QString PersonTable::newMemoPath(const QString &dataFolder, const QString &code)
@@ -260,7 +262,7 @@ QString PersonTable::newMemoPathIn(const QString &memoFolder, const QString &cod
 
 QString PersonTable::picturePath(const QString &dataFolder, const QString &code)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("IMAGE\\MP") + code.trimmed() + QStringLiteral(".OLE"));
+    return dq::winJoin(dataFolder, CustomerNumbers::pictureRelative(QStringLiteral("M"), code));
 }
 
 int PersonTable::columnWidth(const QString &column)

@@ -4,6 +4,7 @@
 #include "customers/persons/PriMainServices.h"
 
 #include "Condition.h"
+#include "FolderListing.h"
 #include "Dataset.h"
 #include "customers/sync/TSyncComm.h"
 #include "uLibDQ.h"
@@ -317,8 +318,8 @@ bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &D
             return false;
     if (!clearPersonLinks(folder, Code, error))
         return false;
-    const QString picture = names ? PersonTable::picturePath(*names, Code)
-                                  : dq::findExisting(folder, QStringLiteral("IMAGE\\MP") + Code.trimmed() + QStringLiteral(".OLE"));
+    FolderListing own(folder); // lists nothing unless asked
+    const QString picture = PersonTable::picturePath(names ? *names : own, Code);
     if (!picture.isEmpty())
         QFile::remove(picture);
     if (familyDelete())
