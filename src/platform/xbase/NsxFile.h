@@ -194,7 +194,8 @@ public:
     // change of it); the caches are dropped and the root header read again.
     NsxStatus replayWrites(const std::vector<NsxWrite> &writes);
     // Whether the last batch failed after its writes were recorded ahead by beforeFlush (one
-    // refused before it wrote, the lock held elsewhere, was not): the file may hold part of it, and only its record (or a rebuild) puts the tree back whole.
+    // refused before it wrote, the lock held elsewhere, was not): the file may hold part of
+    // it, and only its record (or a rebuild) puts the tree back whole.
     // The next outermost read or batch of this file runs the read-change repair first (see
     // NsxCursor::setReadChangeHook), or lets the batch's onLocked hook do it, and fails with
     // the repair's failure: nothing is read from a tree that may be half written.
