@@ -1,8 +1,8 @@
 #pragma once
 // A local stand-in for the app server: python3 http.server on 127.0.0.1 (port chosen by the
 // system), answering each path from a JSON map and appending "path body" lines to a log; a
-// path may be held until a gate file exists, and a post to a path may empty the answer of
-// another (as /memoDelete clears the memos /memo hands out).
+// path may be held until a gate file exists, a post to a path may empty the answer of
+// another (as /memoDelete clears the memos /memo hands out), and posts to a path may fail.
 #include "IniFile.h"
 #include "customers/sync/TSyncComm.h"
 #include "xModule.h"
@@ -48,20 +48,29 @@ public:
     // gates: path -> file; a request to the path is logged at once and answered only once the
     // file exists (a slow or hanging server, as long as the test wants). Requests are served
     // side by side. clears: path -> path; from a post to the first on (cleared before it is
-    // answered), the second answers "".
+    // answered), the second answers "". faults: path -> list; the first posts to the path fail
+    // in turn, each as its entry says: "drop" closes the connection unanswered, "hang" does so
+    // after 3 seconds (past a 1-second time-out). A failed post clears nothing.
     SyncServerStandIn(const QString &dir, const QJsonObject &answers, const QJsonObject &gates = {},
-                      const QJsonObject &clears = {})
+                      const QJsonObject &clears = {}, const QJsonObject &faults = {})
     {
         const QString script = dir + "/sync_server.py";
         QFile f(script);
         f.open(QIODevice::WriteOnly);
         f.write(R"PY(
-import http.server, json, os, sys, time
+import http.server, json, os, sys, threading, time
 answers = json.loads(sys.argv[1]); log = sys.argv[2]; gates = json.loads(sys.argv[3]); clears = json.loads(sys.argv[4])
+faults = json.loads(sys.argv[5]); faulting = threading.Lock()
 class H(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
         with open(log, 'ab') as f: f.write(self.path.encode() + b' ' + body + b'\n')
+        with faulting:
+            fault = faults[self.path].pop(0) if faults.get(self.path) else None
+        if fault:
+            if fault == 'hang': time.sleep(3)
+            self.close_connection = True
+            return
         gate = gates.get(self.path)
         while gate and not os.path.exists(gate): time.sleep(0.01)
         reply = answers.get(self.path, '').encode('cp949')
@@ -80,7 +89,8 @@ s.serve_forever()
         log = dir + "/requests.log";
         process.start("python3", {script, QString::fromUtf8(QJsonDocument(answers).toJson(QJsonDocument::Compact)), log,
                                   QString::fromUtf8(QJsonDocument(gates).toJson(QJsonDocument::Compact)),
-                                  QString::fromUtf8(QJsonDocument(clears).toJson(QJsonDocument::Compact))});
+                                  QString::fromUtf8(QJsonDocument(clears).toJson(QJsonDocument::Compact)),
+                                  QString::fromUtf8(QJsonDocument(faults).toJson(QJsonDocument::Compact))});
         process.waitForStarted(20000);
         while (!process.canReadLine() && process.waitForReadyRead(20000)) {
         }

@@ -4,8 +4,10 @@
 // post each once; batch and real-time posts of a person send the same fields; a received memo
 // shows in the open record window and survives its save; a memo for an unknown sync id is
 // listed as such, not tried again and can be deleted; the detail window shows values trimmed;
-// two processes receiving the same memo store, apply and upload it once; a real-time save
-// made while its row's post is in flight is posted after it, or the user is told it waits.
+// two processes receiving the same memo store, apply and upload it once; a memo sent again
+// after a failed clearing is stored once and the failure told; a memo longer than its column
+// reaches the memo file whole; a real-time save made while its row's post is in flight is
+// posted after it, or the user is told it waits.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "RecordWindowFixture.h"
@@ -20,6 +22,7 @@
 #include "customers/sync/TSyncComm.h"
 #include "customers/sync/uDQSync.h"
 
+#include "Cp949.h"
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "xModule.h"
@@ -28,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -216,7 +220,8 @@ TEST_F(SyncTwoPcsTest, BatchAndRealTimePostsOfOnePersonSendTheSameFields)
 }
 
 // A memo for a sync id no customer holds: stored, listed as "고객없음" and unchecked, not tried
-// again at the next 메모수신, counted in the tab's caption, and deleted by the user.
+// again (nor stored again, the server sending it once more) at the next 메모수신, counted in the
+// tab's caption, and deleted by the user.
 TEST_F(SyncTwoPcsTest, AMemoForAnUnknownSyncIdIsListedAsSuchNotRetriedAndDeletable)
 {
     dqtest::SyncServerStandIn server(serverDir.path(),
@@ -237,27 +242,30 @@ TEST_F(SyncTwoPcsTest, AMemoForAnUnknownSyncIdIsListedAsSuchNotRetriedAndDeletab
     ASSERT_TRUE(logic.receiveMemos(comm, &message));
     EXPECT_EQ(inserts, 0) << "a memo without a customer is not tried again";
     QList<SyncListRow> rows = logic.rows(DQSyncLogic::Memos);
-    ASSERT_EQ(rows.size(), 2) << "each receipt stored the memo the server sent";
+    ASSERT_EQ(rows.size(), 1) << "the memo the server sent again is stored once";
     for (const SyncListRow &r : rows) {
         EXPECT_EQ(r.cols[2], DQSyncLogic::kNoCustomer);
         EXPECT_FALSE(r.checked);
         EXPECT_EQ(r.cols[7], QStringLiteral("주인없는 메모"));
     }
-    EXPECT_EQ(logic.memoRowCount(), 2);
+    EXPECT_EQ(logic.memoRowCount(), 1);
 
     TFormDQSync w;
     w.DataFolder = folder.path();
     w.show();
     w.SetTab(DQSyncLogic::Memos);
-    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 2));
-    ASSERT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 2);
+    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 1));
+    ASSERT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 1);
     w.Grid(DQSyncLogic::Memos)->item(0, 2)->setCheckState(Qt::Checked);
     messages.answers.push_back(true);
     w.DeleteChecked();
     EXPECT_EQ(messages.messages.value(0), QStringLiteral("1건을 삭제하였습니다\r0건이 실패하였습니다"));
-    EXPECT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 1);
-    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 1));
-    EXPECT_EQ(logic.memoRowCount(), 1);
+    EXPECT_EQ(w.Grid(DQSyncLogic::Memos)->rowCount(), 0);
+    EXPECT_EQ(w.TabCaption(DQSyncLogic::Memos), DQSyncLogic::caption(DQSyncLogic::Memos, 0));
+    EXPECT_EQ(logic.memoRowCount(), 0);
+    // Sent once more, the memo the user deleted does not come back.
+    ASSERT_TRUE(logic.receiveMemos(comm, &message));
+    EXPECT_EQ(logic.memoRowCount(), 0);
 }
 
 // 상세정보[F3]: every box holds its value trimmed, shown from its start.
@@ -354,6 +362,139 @@ TEST_F(SyncTwoPcsTest, TwoProcessesReceivingTheSameMemoStoreApplyAndUploadItOnce
         told << QString::fromUtf8(f.readAll());
     }
     EXPECT_EQ(told, (QStringList{QStringLiteral("1건을 수신하였습니다"), QStringLiteral("수신자료가 없습니다")}));
+}
+
+// ---- Memos sent again after a failed clearing, and memos longer than their column ---------------
+
+// The memo rows of a sync id in DQSYME.DBF, live ones: "SYME12|SYME16" each.
+QStringList syncMemoRows(const QString &folder, const QString &id)
+{
+    QStringList out;
+    Dataset t;
+    if (!OpenTableDQSYME(folder, t, false, false))
+        return {QStringLiteral("<no table>")};
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        if (t.field("SYME01").trimmed() == id)
+            out << t.field("SYME12").trimmed() + '|' + t.field("SYME16").trimmed();
+    return out;
+}
+
+void addSyncPerson(const QString &folder, const QString &code, const QString &syncId)
+{
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(folder, dqm, false, false));
+    dqtest::appendRow(dqm, {{"DQM00", syncId}, {"DQM05", code}, {"DQM01", QStringLiteral("홍길동")}});
+}
+
+// A text of 302 bytes: more than DQSYME's memo column holds.
+const QString kLongMemo = QString(150, QChar(0xAC00)) + QStringLiteral("끝");
+
+// PC 1's clearing of a received memo does not reach the server (the connection dropped, or no
+// answer within the time-out): its 메모수신 tells so after the count. PC 2's 메모수신 is handed
+// the same memo again and stores, applies and uploads nothing: one row, the line once.
+TEST_F(SyncTwoPcsTest, AMemoSentAgainAfterAFailedClearingIsStoredOnceAndTheFailureTold)
+{
+    const struct {
+        const char *fault;
+        QString text;
+    } cases[] = {{"drop", QStringLiteral("한번만 올 메모")}, {"hang", QStringLiteral("한번만 올 메모")}, {"drop", kLongMemo}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.text == kLongMemo ? ", long text" : ", short text"));
+        const QString id = QStringLiteral("0123456789ABCDE%1").arg(++n), code = QString::number(n).rightJustified(10);
+        addSyncPerson(folder.path(), code, id);
+        QTemporaryDir dir;
+        dqtest::SyncServerStandIn server(dir.path(),
+                                         {{"/CSlogin", kSyncOk}, {"/memo", id + "|x|2024-03-05 10:30|" + c.text},
+                                          {"/memoDelete", ""}, {"/memoUpdaterUpdate", kSyncOk}},
+                                         {}, {{"/memoDelete", "/memo"}}, {{"/memoDelete", QJsonArray{c.fault}}});
+        ASSERT_GT(server.port, 0);
+        writeSyncAccount(server.address(), "B", "1");
+        auto receive = [&](QString *told) {
+            DQSyncLogic l;
+            l.DataFolder = folder.path();
+            l.CustomerBySyncId = SyncOwnerProvider(folder.path());
+            l.InsertMemo = SyncMemoLineProvider(folder.path());
+            TSyncComm comm(folder.path());
+            return l.receiveMemos(comm, told);
+        };
+        const pid_t pc1 = fork();
+        ASSERT_GE(pc1, 0);
+        if (pc1 == 0) {
+            QString told;
+            const bool ran = receive(&told);
+            QFile f(dir.filePath("told"));
+            f.open(QIODevice::WriteOnly);
+            f.write(told.toUtf8());
+            f.close();
+            _exit(ran ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pc1, &status, 0), pc1);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QFile toldFile(dir.filePath("told"));
+        ASSERT_TRUE(toldFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(toldFile.readAll()),
+                  QStringLiteral("1건을 수신하였습니다\r") + TSyncComm::kNotCleared + QStringLiteral(" (사이트접속이 안됩니다).\r")
+                      + TSyncComm::kNotClearedAfter);
+
+        QString told;
+        ASSERT_TRUE(receive(&told));
+        EXPECT_EQ(told, QStringLiteral("수신자료가 없습니다"));
+        EXPECT_EQ(server.bodiesTo("/memo").size(), 2) << "the server sent the memo twice";
+        EXPECT_EQ(server.bodiesTo("/memoDelete").size(), 2);
+        EXPECT_EQ(syncMemoRows(folder.path(), id), QStringList{"Y|" + dq::cp949::leftBytes(c.text, 254)});
+        const QString line = QStringLiteral("2024.03.05앱 ") + c.text;
+        EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), line);
+        const auto uploads = server.bodiesTo("/memoUpdaterUpdate");
+        ASSERT_EQ(uploads.size(), 1);
+        EXPECT_EQ(uploads[0].count(TSyncComm::encoded(line)), 1);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+    }
+}
+
+// A memo longer than DQSYME's memo column: the row holds what the column takes, and the memo
+// file (and the upload) get the whole text, whether the memo is applied at its receipt or
+// later from the list (its customer given the sync id after it came).
+TEST_F(SyncTwoPcsTest, AMemoLongerThanItsColumnReachesTheMemoFileWhole)
+{
+    for (const bool ownerKnown : {true, false}) {
+        SCOPED_TRACE(ownerKnown ? "applied at its receipt" : "applied later from the list");
+        const QString id = ownerKnown ? "LONGMEMOAAAAAAA1" : "LONGMEMOAAAAAAA2";
+        const QString code = ownerKnown ? "        71" : "        72";
+        if (ownerKnown)
+            addSyncPerson(folder.path(), code, id);
+        QTemporaryDir dir;
+        dqtest::SyncServerStandIn server(dir.path(),
+                                         {{"/CSlogin", kSyncOk}, {"/memo", id + "|x|2024-03-05 10:30|" + kLongMemo},
+                                          {"/memoDelete", ""}, {"/memoUpdaterUpdate", kSyncOk}},
+                                         {}, {{"/memoDelete", "/memo"}});
+        ASSERT_GT(server.port, 0);
+        writeSyncAccount(server.address(), "B");
+        logic.CustomerBySyncId = SyncOwnerProvider(folder.path());
+        logic.InsertMemo = SyncMemoLineProvider(folder.path());
+        TSyncComm comm(folder.path());
+        QString told;
+        ASSERT_TRUE(logic.receiveMemos(comm, &told));
+        if (!ownerKnown) {
+            EXPECT_EQ(told, QStringLiteral("수신자료가 없습니다"));
+            addSyncPerson(folder.path(), code, id);
+            QList<SyncListRow> rows = logic.rows(DQSyncLogic::Memos);
+            for (SyncListRow &r : rows)
+                r.checked = r.cols.value(8) == id;
+            ASSERT_TRUE(logic.applyMemos(rows, comm, &told));
+            EXPECT_EQ(told, QStringLiteral("1건을 반영하였습니다"));
+        } else {
+            EXPECT_EQ(told, QStringLiteral("1건을 수신하였습니다"));
+        }
+        EXPECT_EQ(syncMemoRows(folder.path(), id), QStringList{"Y|" + dq::cp949::leftBytes(kLongMemo, 254)});
+        const QString line = QStringLiteral("2024.03.05앱 ") + kLongMemo;
+        EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), line);
+        const auto uploads = server.bodiesTo("/memoUpdaterUpdate");
+        ASSERT_EQ(uploads.size(), 1);
+        EXPECT_EQ(uploads[0].count(TSyncComm::encoded(line)), 1);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+    }
 }
 
 // ---- Real-time posts of a row changed while its post is in flight ------------------------------

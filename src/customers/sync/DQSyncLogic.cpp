@@ -317,7 +317,7 @@ DQSyncLogic::Applied DQSyncLogic::applyMemo(quint32 recNo, bool listedPending, M
     const QString prefix1 = A1 == QLatin1String("Y") ? memos.field(QStringLiteral("SYME09")) : QString();
     const QString prefix2 = A2 == QLatin1String("Y") ? QStringLiteral("앱") : QString();
     QString memoFile;
-    if (!InsertMemo || !InsertMemo(owner.Code, prefix1, prefix2, memos.field(QStringLiteral("SYME16")).trimmed(), memoFile))
+    if (!InsertMemo || !InsertMemo(owner.Code, prefix1, prefix2, TSyncComm::ReceivedMemoText(memos, DataFolder), memoFile))
         return done(Applied::NotWritten);
     upload->syncId = syncId;
     upload->memoFile = memoFile;
@@ -362,6 +362,7 @@ bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
     }
     comm.LookupCustomer = CustomerBySyncId;
     comm.ReceiveMemos(false);
+    const QString trouble = comm.ReceiptTrouble;
     QList<quint32> pending;
     {
         Dataset memos;
@@ -396,6 +397,8 @@ bool DQSyncLogic::receiveMemos(TSyncComm &comm, QString *message)
         *message = cancelText(Run::Receive, applied, 0);
     else
         *message = applied > 0 ? QString::number(applied) + QStringLiteral("건을 수신하였습니다") : QStringLiteral("수신자료가 없습니다");
+    if (!trouble.isEmpty())
+        *message += QStringLiteral("\r") + trouble;
     return true;
 }
 

@@ -86,7 +86,8 @@ public:
     // as done nor as failed.
     // receiveMemos: one PC at a time (the receipt claim on DQSYME.DBF, waited for); each memo
     // is applied under its row's lock and marked before the lock goes, so it is applied once
-    // whichever PCs receive or apply it.
+    // whichever PCs receive or apply it. Memos the receipt could not store, or could not clear
+    // on the server, are told after the count (TSyncComm::ReceiptTrouble).
     // applyMemos counts the memos really applied and tells why the others were not (applyText).
     bool send(const QList<SyncListRow> &rows, TSyncComm &comm, QString *message, Tab tab = Waiting);
     bool remove(const QList<SyncListRow> &rows, Tab tab, TSyncComm &comm, QString *message);

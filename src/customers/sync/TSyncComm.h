@@ -158,8 +158,25 @@ public:
     // number stored; 0 when none or on a transport failure. Where several PCs may receive,
     // the caller holds ReceiptClaim. A cancel (WhileWaiting) ends the fetch, never the
     // clearing of memos stored here.
+    // A memo the table holds already (same sync id, date, time and text; a row the user
+    // deleted counts) is not stored again: the server sends its memos again until a clearing
+    // reaches it. A text longer than SYME16 is stored cut there and whole beside the table
+    // (ReceivedMemoText).
     TFindCustomerBySyncIdFunc LookupCustomer;
     int ReceiveMemos(bool ShowError);
+    // What the last ReceiveMemos has to tell the user beyond its count (empty: nothing): the
+    // memos it could not store (the server keeps them), or the clearing on the server that
+    // failed (kNotCleared and the reason).
+    QString ReceiptTrouble;
+    static inline const QString kNotCleared = QStringLiteral("받은 메모를 앱서버에서 지우지 못했습니다");
+    static inline const QString kNotClearedAfter =
+        QStringLiteral("다음 메모수신에서 같은 메모를 다시 받지만, 이미 받은 메모는 다시 저장하지 않습니다.");
+    // The memo text of the current row of DQSYME.DBF, whole: a text longer than SYME16 lies
+    // whole in ReceivedMemoFile of the row, used while SYME16 still holds its cut.
+    static QString ReceivedMemoText(dq::xbase::Dataset &memos, const QString &dataFolder);
+    // <data folder>\DQSYME\<record number>.TXT: the whole text of the memo in that row, in
+    // code page 949 as the server sent it; only for texts longer than SYME16.
+    static QString ReceivedMemoFile(const QString &dataFolder, quint32 recNo);
     // Uploads the memo file whose full path is SYNC13. False when there is none.
     bool SendMemo(bool ShowError);
 
@@ -192,4 +209,7 @@ private:
     bool fail(const QString &text, bool showError);
     QString bizNumber() const;
     bool markSent();
+    // The records of a reply the table does not hold yet: of each memo as many as the reply
+    // carries beyond the rows holding it already. False when the table could not be read.
+    bool unstoredMemos(dq::xbase::Dataset &memos, const QList<MemoRecord> &records, QList<MemoRecord> *out);
 };

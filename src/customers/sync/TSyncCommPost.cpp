@@ -8,10 +8,15 @@
 #include "HttpClient.h"
 #include "IniFile.h"
 #include "WinPath.h"
+#include "WholeFile.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -371,8 +376,84 @@ QList<TSyncComm::MemoRecord> TSyncComm::ParseMemoReply(const QString &reply)
 
 QByteArray TSyncComm::bizBody() const { return formBody({{"bizRegNo", raw(bizNumber())}}); }
 
+QString TSyncComm::ReceivedMemoFile(const QString &dataFolder, quint32 recNo)
+{
+    return dq::winJoin(dataFolder, QStringLiteral("DQSYME/%1.TXT").arg(recNo));
+}
+
+namespace {
+
+QString columnCut(dq::xbase::Dataset &table, const QString &column, const QString &text)
+{
+    const dq::xbase::FieldInfo *info = table.layout().find(column);
+    return (info ? dq::cp949::leftBytes(text, info->width) : text).trimmed();
+}
+
+bool fitsColumn(dq::xbase::Dataset &table, const QString &column, const QString &text)
+{
+    const dq::xbase::FieldInfo *info = table.layout().find(column);
+    return !info || dq::cp949::encode(text).size() <= qsizetype(info->width);
+}
+
+} // namespace
+
+QString TSyncComm::ReceivedMemoText(dq::xbase::Dataset &memos, const QString &dataFolder)
+{
+    const QString stored = memos.field(QStringLiteral("SYME16")).trimmed();
+    QFile f(ReceivedMemoFile(dataFolder, memos.recNo()));
+    if (!f.open(QIODevice::ReadOnly))
+        return stored;
+    const QString whole = dq::cp949::decode(f.readAll());
+    // The file belongs to this row only while the row holds its cut.
+    return columnCut(memos, QStringLiteral("SYME16"), whole) == stored ? whole : stored;
+}
+
+bool TSyncComm::unstoredMemos(dq::xbase::Dataset &memos, const QList<MemoRecord> &records, QList<MemoRecord> *out)
+{
+    struct Held {
+        QString date, time, text;
+    };
+    // The rows of each sync id the reply names, deleted ones too: a memo the user removed is
+    // not brought back by the server sending it again.
+    QHash<QString, QList<Held>> held;
+    const bool showDeleted = memos.showDeleted();
+    memos.setShowDeleted(true);
+    if (!memos.setOrder(QStringLiteral("SYME01")))
+        return false;
+    for (const MemoRecord &m : records) {
+        const QString id = columnCut(memos, QStringLiteral("SYME01"), m.syncId);
+        if (held.contains(id))
+            continue;
+        QList<Held> &rows = held[id];
+        for (bool more = memos.seekExact(id); more && !memos.eof(); more = memos.next()) {
+            if (memos.field(QStringLiteral("SYME01")).trimmed() != id)
+                break;
+            rows.append({memos.field(QStringLiteral("SYME09")).trimmed(), memos.field(QStringLiteral("SYME10")).trimmed(),
+                         ReceivedMemoText(memos, DataFolder)});
+        }
+        if (!memos.lastError().isOk())
+            return false;
+    }
+    memos.setShowDeleted(showDeleted);
+    memos.setOrder(0);
+    for (const MemoRecord &m : records) {
+        QList<Held> &rows = held[columnCut(memos, QStringLiteral("SYME01"), m.syncId)];
+        const QString cut = columnCut(memos, QStringLiteral("SYME16"), m.text);
+        // A row stored before whole texts were kept beside the table holds the cut alone.
+        const auto same = std::find_if(rows.begin(), rows.end(), [&](const Held &h) {
+            return h.date == m.date.trimmed() && h.time == m.time.trimmed() && (h.text == m.text || h.text == cut);
+        });
+        if (same != rows.end())
+            rows.erase(same); // stored already: each row answers for one record
+        else
+            out->append(m);
+    }
+    return true;
+}
+
 int TSyncComm::ReceiveMemos(bool ShowError)
 {
+    ReceiptTrouble.clear();
     QString reply;
     if (!post(QStringLiteral("/memo"), bizBody(), ShowError, reply))
         return 0;
@@ -380,12 +461,15 @@ int TSyncComm::ReceiveMemos(bool ShowError)
     if (records.isEmpty())
         return 0;
     dq::xbase::Dataset memos;
-    if (!OpenTableDQSYME(DataFolder, memos, false, false)) {
-        fail(memos.errorText(), ShowError);
+    const QString notStored = QStringLiteral("받은 메모를 저장하지 못했습니다.");
+    QList<MemoRecord> fresh;
+    if (!OpenTableDQSYME(DataFolder, memos, false, false) || !unstoredMemos(memos, records, &fresh)) {
+        ReceiptTrouble = notStored + QStringLiteral("\r") + memos.errorText();
+        fail(ReceiptTrouble, ShowError);
         return 0;
     }
     int stored = 0;
-    for (const MemoRecord &m : records) {
+    for (const MemoRecord &m : fresh) {
         aSyncCustomer c;
         const bool known = LookupCustomer && LookupCustomer(m.syncId, c);
         if (!memos.appendBlank())
@@ -397,6 +481,12 @@ int TSyncComm::ReceiveMemos(bool ShowError)
             ok = memos.setField(QStringLiteral("SYME02"), c.Code) && memos.setField(QStringLiteral("SYME03"), c.Name)
                  && memos.setField(QStringLiteral("SYME04"), c.Info) && memos.setField(QStringLiteral("SYME05"), c.Tel)
                  && memos.setField(QStringLiteral("SYME06"), c.Mobile);
+        // A text the column cannot hold is written whole beside the table before its row is
+        // stored: the server keeps no copy once cleared.
+        if (ok && !fitsColumn(memos, QStringLiteral("SYME16"), m.text)) {
+            const std::optional<QByteArray> bytes = dq::cp949::tryEncode(m.text);
+            ok = bytes && dq::writeWholeFile(ReceivedMemoFile(DataFolder, memos.recNo()), *bytes);
+        }
         // A memo not stored is taken back, so closing the table does not store it after all
         // (the server keeps it and sends it again).
         if (!dq::storeOrTakeBack(memos, ok, nullptr))
@@ -404,9 +494,10 @@ int TSyncComm::ReceiveMemos(bool ShowError)
         ++stored;
     }
     memos.close();
-    // The server's memos are cleared only when every record it sent was stored here.
-    if (stored < records.size()) {
-        fail(QStringLiteral("받은 메모를 저장하지 못했습니다."), ShowError);
+    // The server's memos are cleared only when every record it sent is stored here.
+    if (stored < fresh.size()) {
+        ReceiptTrouble = notStored;
+        fail(notStored, ShowError);
         return stored;
     }
     // Stored here, they are cleared there whatever the user presses meanwhile: a receipt
@@ -416,6 +507,8 @@ int TSyncComm::ReceiveMemos(bool ShowError)
     QString ignored;
     const bool cleared = post(QStringLiteral("/memoDelete"), bizBody(), ShowError, ignored);
     WhileWaiting = whileWaiting;
+    if (!cleared)
+        ReceiptTrouble = kNotCleared + QStringLiteral(" (") + LastError + QStringLiteral(").\r") + kNotClearedAfter;
     return cleared ? stored : 0;
 }
 
