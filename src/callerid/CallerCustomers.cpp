@@ -1,14 +1,12 @@
 #include "CallerCustomers.h"
 
 #include "Dataset.h"
+#include "customers/attachments/MemoFileSave.h"
 #include "foundation/RightCheck.h"
 #include "WinPath.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 QString CallerCustomers::memoFile(const QString &dataFolder, const QString &code, const QString &kind)
 {
@@ -27,20 +25,28 @@ QString CallerCustomers::loadMemo(const QString &fileName)
     return fileName.isEmpty() ? QString() : xMemoLoadText(fileName);
 }
 
-bool CallerCustomers::saveMemo(const QString &text, const QString &fileName)
+QString CallerCustomers::MemoEdit::load(const QString &fileName)
 {
+    file = fileName;
+    shown = loadMemo(fileName);
+    return shown;
+}
+
+bool CallerCustomers::MemoEdit::save(const QString &text, const QString &fileName, QString *show)
+{
+    *show = text;
     if (fileName.isEmpty())
         return false;
     // The memo is the customer's: writing it is an edit of the customer.
     if (dq::refusedAndTold(dq::DataRight::Edit))
         return false;
-    if (!text.isEmpty())
-        return xMemoSaveText(text, fileName);
-    // An emptied memo is stored as an empty file, not left as it was.
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
-        xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(fileName));
+    if (fileName != file)
+        load(fileName);
+    const MemoFileSave::Outcome o = MemoFileSave::save(fileName, shown, text);
+    *show = o.text;
+    shown = o.shown;
+    if (o.result != MemoFileSave::Result::Saved) {
+        xMessage(o.message);
         return false;
     }
     return true;

@@ -14,10 +14,24 @@ public:
     static QString memoFile(const QString &dataFolder, const QString &code, const QString &kind);
     // The memo's text (lines joined by "\n"); empty when there is no file.
     static QString loadMemo(const QString &fileName);
-    // Writes the text's lines (CP949, CR LF), replacing the file; an empty text leaves an
-    // empty file. The MEMO folder is created. False (after a message) when the text cannot
-    // be written in CP949 or the file not written; the old file then stays as it was.
-    static bool saveMemo(const QString &text, const QString &fileName);
+
+    // One memo editor's file and what the file held when the editor loaded it (or last stored
+    // it): what its save is measured against, so that lines another PC added meanwhile (a memo
+    // received from the app server) are not wiped.
+    struct MemoEdit {
+        QString file, shown;
+        // The text of fileName, remembered as loaded.
+        QString load(const QString &fileName);
+        // Writes the text's lines (CP949, CR LF) to fileName; an empty text leaves an empty
+        // file; the MEMO folder is created. Lines added on top of the file since it was loaded
+        // stay above the text (MemoFileSave). True when stored; *show: the memo as stored.
+        // False after a message: without the right to change customers, when the file was
+        // changed otherwise meanwhile (nothing written; *show: the memo as stored with the
+        // lines the user typed, and the next save stores it), or when the text cannot be
+        // written in CP949 or the file not written (the old file stays; *show: text).
+        // A file this editor did not load is measured against its text now.
+        bool save(const QString &text, const QString &fileName, QString *show);
+    };
     // Where editing starts (MEMGO): with firstLine a blank line is put before a first line
     // that is not blank and the caret goes to the start; otherwise a blank line is added at
     // the end and the caret goes there. *caret: the caret's character position.

@@ -1,6 +1,7 @@
 #include "CallerPopupWindows.h"
 
 #include "CallerCustomers.h"
+#include "customers/attachments/MemoFileSave.h"
 
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+
+#include <memory>
 
 namespace {
 
@@ -47,13 +50,19 @@ CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QS
     };
     // The memo files follow the engine's rule: a blank code, or one holding anything but
     // letters, digits and blanks, has none.
-    cb.loadMemo = [dataFolder](const QString &code, const QString &kind) {
+    // The popup's save is measured against what its pane loaded.
+    auto edit = std::make_shared<CallerCustomers::MemoEdit>();
+    cb.loadMemo = [dataFolder, edit](const QString &code, const QString &kind) {
         const QString file = CallerCustomers::memoFile(dataFolder, code, kind);
-        return file.isEmpty() ? QString() : xMemoLoadText(file);
+        return file.isEmpty() ? QString() : edit->load(file);
     };
     // Saved as the engine's memo editor saves it: an emptied memo empties the file.
-    cb.saveMemo = [dataFolder](const QString &memo, const QString &code, const QString &kind) {
-        return CallerCustomers::saveMemo(memo, CallerCustomers::memoFile(dataFolder, code, kind));
+    cb.saveMemo = [dataFolder, edit](QString &memo, const QString &code, const QString &kind) {
+        QString show;
+        const bool saved = edit->save(memo, CallerCustomers::memoFile(dataFolder, code, kind), &show);
+        if (show != MemoFileSave::asStored(memo))
+            memo = show;
+        return saved;
     };
     main->engine()->setPopups(&holder->popups);
     return &holder->popups;

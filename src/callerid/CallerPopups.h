@@ -27,8 +27,10 @@ struct CallerPopupCallbacks {
     std::function<bool(const QString &code, const QString &kind, const QString &line, const QString &serial)> openCustomer;
     std::function<bool(const QString &phone, const QString &line, const QString &serial)> newCustomer;
     std::function<QString(const QString &code, const QString &kind)> loadMemo;
-    // code right-aligned in 10 characters (ten blanks for an unknown caller).
-    std::function<bool(const QString &memo, const QString &code, const QString &kind)> saveMemo;
+    // code right-aligned in 10 characters (ten blanks for an unknown caller). memo: the text
+    // to store; on return what the pane shows now (the memo as stored, or after a refusal the
+    // memo as stored with the lines the user typed). True when stored.
+    std::function<bool(QString &memo, const QString &code, const QString &kind)> saveMemo;
     // The saved memo copied into the engine window's memo pane.
     std::function<void(const QString &memo)> memoSaved;
 };

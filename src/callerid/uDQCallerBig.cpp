@@ -371,10 +371,15 @@ void TFormDQCallerBig::SaveMemo()
 {
     if (!memoEditing())
         return;
-    const QString memo = MemoCall->toPlainText();
+    const QString typed = MemoCall->toPlainText();
+    QString memo = typed;
     // A memo that could not be written stays in the pane, still being edited (the save told
-    // why), rather than look saved.
-    if (Callbacks.saveMemo && !Callbacks.saveMemo(memo, xPadLeft(CustomerCode.trimmed(), 10), CustomerKind))
+    // why), rather than look saved. The pane shows what the save left to show: lines received
+    // meanwhile, or after a refusal the stored memo with the lines typed.
+    const bool saved = !Callbacks.saveMemo || Callbacks.saveMemo(memo, xPadLeft(CustomerCode.trimmed(), 10), CustomerKind);
+    if (memo != typed)
+        MemoCall->setPlainText(memo);
+    if (!saved)
         return;
     leaveMemoEdit();
     if (Callbacks.memoSaved)

@@ -1,6 +1,7 @@
 #include "uMainDQCaller.h"
 
 #include "CallerCustomers.h"
+#include "customers/attachments/MemoFileSave.h"
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "DataFolderState.h"
@@ -295,13 +296,20 @@ bool TFormMainDQCaller::newConsult(const QString &code, const QString &name, con
 bool TFormMainDQCaller::loadCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind)
 {
     const QString file = CallerCustomers::memoFile(dataFolder_, code, kind);
-    memo->setPlainText(CallerCustomers::loadMemo(file));
+    memo->setPlainText(engineMemo_.load(file));
     return !file.isEmpty();
 }
 
 bool TFormMainDQCaller::saveCallerMemo(QPlainTextEdit *memo, const QString &code, const QString &kind)
 {
-    return CallerCustomers::saveMemo(memo->toPlainText(), CallerCustomers::memoFile(dataFolder_, code, kind));
+    const QString text = memo->toPlainText();
+    QString show;
+    const bool saved = engineMemo_.save(text, CallerCustomers::memoFile(dataFolder_, code, kind), &show);
+    // The editor shows what is stored: with lines received meanwhile, or (refused) with the
+    // lines the user typed still to save.
+    if (show != MemoFileSave::asStored(text))
+        memo->setPlainText(show);
+    return saved;
 }
 
 bool TFormMainDQCaller::customerExists(const QString &code, const QString &kind)

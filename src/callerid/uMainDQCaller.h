@@ -6,6 +6,7 @@
 // engine the customer records: look a number up, open a customer, a new person, company
 // or consultation from a call, a customer's memo, and whether a customer still exists.
 
+#include "CallerCustomers.h"
 #include "CallerWindows.h"
 #include "uDQCallerMain.h"
 
@@ -77,6 +78,7 @@ private:
     bool askToEnd(const QWidget *closing);
 
     QString dataFolder_, programFolder_;
+    CallerCustomers::MemoEdit engineMemo_; // the engine window's memo editor
     CallerWindows windows_;
     TFormDQCallerMain *engine_ = nullptr;
     QPushButton *caller_ = nullptr;

@@ -1,5 +1,7 @@
 #include "customers/attachments/uDQMemo.h"
 
+#include "customers/attachments/MemoFileSave.h"
+
 #include "EntryCommit.h"
 #include "IniFile.h"
 #include "xModule.h"
@@ -11,7 +13,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -62,7 +63,8 @@ void TFormDQMemo::showEvent(QShowEvent *event)
         CheckBoxSync->setChecked(dq::IniFile(memoIni()).readString(QStringLiteral("SET"), QStringLiteral("SYNC"),
                                                                    QStringLiteral("Y"))
                                  == QLatin1String("Y"));
-        xMemoLoad(Memo1, MemoFile);
+        shown_ = xMemoLoadText(MemoFile);
+        Memo1->setPlainText(shown_);
         QTextDocument *doc = Memo1->document();
         QTextCursor cursor(doc);
         if (NewLineAtTop) {
@@ -106,19 +108,19 @@ void TFormDQMemo::Save()
 {
     if (!commitFocusedEntry(this))
         return;
-    const QString text = Memo1->toPlainText();
-    if (text.isEmpty()) {
-        // An emptied memo is stored as an empty file, not left as it was.
-        QDir().mkpath(QFileInfo(MemoFile).absolutePath());
-        QSaveFile f(MemoFile);
-        if (!f.open(QIODevice::WriteOnly) || !f.commit()) {
-            xMessage(QStringLiteral("메모 파일을 저장할 수 없습니다.\r%1").arg(MemoFile));
-            return;
-        }
-    } else if (!xMemoSaveText(text, MemoFile)) {
+    // Lines received from the app server meanwhile stay on top; another change made meanwhile
+    // refuses the save and shows what is stored with what the user typed.
+    const MemoFileSave::Outcome o = MemoFileSave::save(MemoFile, shown_, Memo1->toPlainText());
+    if (o.result == MemoFileSave::Result::Saved) {
+        accept();
         return;
     }
-    accept();
+    if (o.result == MemoFileSave::Result::ChangedElsewhere) {
+        shown_ = o.shown;
+        Memo1->setPlainText(o.text);
+    }
+    xMessage(o.message);
+    Memo1->setFocus();
 }
 
 void TFormDQMemo::done(int result)

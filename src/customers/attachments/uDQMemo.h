@@ -1,6 +1,8 @@
 #pragma once
 // TFormDQMemo: " 메 모 장", a customer's memo file (MEMO\DQM-<code>.TXT or DQC-<code>.TXT) as plain
 // lines, created and shown modally by a record window's "메모장" button. Accepted after a save.
+// The save keeps lines added on top of the file while the window was open (memos received from
+// the app server) and refuses over any other change made meanwhile (MemoFileSave).
 // The program folder's LOG\DQMemo.INI [SET] SYNC "Y" shows the memo as the app page does (no
 // wrapping, 723 pixels wide); any other value wraps it at the record window's memo width.
 
@@ -36,4 +38,5 @@ protected:
 private:
     void applyLayout();
     bool opened_ = false;
+    QString shown_; // the memo file's text as loaded, or as stored at a refused save
 };

@@ -4,6 +4,7 @@
 #include "Cp949.h"
 #include "CrashPoint.h"
 #include "customers/CustomerNumbers.h"
+#include "customers/attachments/MemoFileSave.h"
 #include "customers/persons/PersonSaveUnit.h"
 #include "customers/siderecords/DQDaysLogic.h"
 #include "DQEventLogic.h"
@@ -703,24 +704,8 @@ bool PersonSave::writeMemo(const QString &text, bool changed, const QString &pat
 
 QString PersonSave::memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited)
 {
-    if (now == shown)
-        return edited;
-    const QStringList nowLines = now.split(QLatin1Char('\n'));
-    QStringList shownLines = shown.isEmpty() ? QStringList() : shown.split(QLatin1Char('\n'));
-    // A line added on top replaces a blank first line.
-    for (int pass = 0; pass < 2; ++pass) {
-        const qsizetype added = nowLines.size() - shownLines.size();
-        if (added > 0 && nowLines.mid(added) == shownLines) {
-            QStringList out = nowLines.mid(0, added);
-            if (!edited.isEmpty())
-                out << edited;
-            return out.join(QLatin1Char('\n'));
-        }
-        if (shownLines.isEmpty() || !shownLines.first().trimmed().isEmpty())
-            break;
-        shownLines.removeFirst();
-    }
-    return edited; // changed otherwise: the user's edit, as it stands
+    // Changed otherwise: the user's edit, as it stands.
+    return MemoFileSave::overLinesAddedMeanwhile(shown, now, edited).value_or(edited);
 }
 
 namespace {
