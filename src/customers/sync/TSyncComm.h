@@ -174,8 +174,9 @@ public:
     // The memo text of the current row of DQSYME.DBF, whole: a text longer than SYME16 lies
     // whole in ReceivedMemoFile of the row, used while SYME16 still holds its cut.
     static QString ReceivedMemoText(dq::xbase::Dataset &memos, const QString &dataFolder);
-    // <data folder>\DQSYME\<record number>.TXT: the whole text of the memo in that row, in
-    // code page 949 as the server sent it; only for texts longer than SYME16.
+    // <data folder>\MEMO\SYME-<record number>.TXT: the whole text of the memo in that row, in
+    // code page 949 as the server sent it; only for texts longer than SYME16. Beside the
+    // customers' memo files (DQM-, DQC-), it goes into a backup with them.
     static QString ReceivedMemoFile(const QString &dataFolder, quint32 recNo);
     // Uploads the memo file whose full path is SYNC13. False when there is none.
     bool SendMemo(bool ShowError);

@@ -378,7 +378,7 @@ QByteArray TSyncComm::bizBody() const { return formBody({{"bizRegNo", raw(bizNum
 
 QString TSyncComm::ReceivedMemoFile(const QString &dataFolder, quint32 recNo)
 {
-    return dq::winJoin(dataFolder, QStringLiteral("DQSYME/%1.TXT").arg(recNo));
+    return dq::winJoin(dataFolder, QStringLiteral("MEMO/SYME-%1.TXT").arg(recNo));
 }
 
 namespace {
