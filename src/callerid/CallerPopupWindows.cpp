@@ -60,7 +60,7 @@ CallerPopupWindows *CallerPopupWindows::attach(TFormMainDQCaller *main, const QS
     cb.saveMemo = [dataFolder, edit](QString &memo, const QString &code, const QString &kind) {
         QString show;
         const bool saved = edit->save(memo, CallerCustomers::memoFile(dataFolder, code, kind), &show);
-        if (show != MemoFileSave::asStored(memo))
+        if (MemoFileSave::asStored(show) != MemoFileSave::asStored(memo))
             memo = show;
         return saved;
     };

@@ -307,7 +307,7 @@ bool TFormMainDQCaller::saveCallerMemo(QPlainTextEdit *memo, const QString &code
     const bool saved = engineMemo_.save(text, CallerCustomers::memoFile(dataFolder_, code, kind), &show);
     // The editor shows what is stored: with lines received meanwhile, or (refused) with the
     // lines the user typed still to save.
-    if (show != MemoFileSave::asStored(text))
+    if (MemoFileSave::asStored(show) != MemoFileSave::asStored(text))
         memo->setPlainText(show);
     return saved;
 }

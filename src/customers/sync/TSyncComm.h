@@ -160,7 +160,7 @@ public:
     // clearing of memos stored here.
     // A memo the table holds already (same sync id, date, time and text; a row the user
     // deleted counts) is not stored again: the server sends its memos again until a clearing
-    // reaches it. A text longer than SYME16 is stored cut there and whole beside the table
+    // reaches it. A text longer than SYME16 is stored cut there and whole in a file of its own
     // (ReceivedMemoText).
     TFindCustomerBySyncIdFunc LookupCustomer;
     int ReceiveMemos(bool ShowError);

@@ -439,7 +439,7 @@ bool TSyncComm::unstoredMemos(dq::xbase::Dataset &memos, const QList<MemoRecord>
     for (const MemoRecord &m : records) {
         QList<Held> &rows = held[columnCut(memos, QStringLiteral("SYME01"), m.syncId)];
         const QString cut = columnCut(memos, QStringLiteral("SYME16"), m.text);
-        // A row stored before whole texts were kept beside the table holds the cut alone.
+        // A row stored before whole texts were kept in a file of their own holds the cut alone.
         const auto same = std::find_if(rows.begin(), rows.end(), [&](const Held &h) {
             return h.date == m.date.trimmed() && h.time == m.time.trimmed() && (h.text == m.text || h.text == cut);
         });
@@ -481,7 +481,7 @@ int TSyncComm::ReceiveMemos(bool ShowError)
             ok = memos.setField(QStringLiteral("SYME02"), c.Code) && memos.setField(QStringLiteral("SYME03"), c.Name)
                  && memos.setField(QStringLiteral("SYME04"), c.Info) && memos.setField(QStringLiteral("SYME05"), c.Tel)
                  && memos.setField(QStringLiteral("SYME06"), c.Mobile);
-        // A text the column cannot hold is written whole beside the table before its row is
+        // A text the column cannot hold is written whole to its own file before its row is
         // stored: the server keeps no copy once cleared.
         if (ok && !fitsColumn(memos, QStringLiteral("SYME16"), m.text)) {
             const std::optional<QByteArray> bytes = dq::cp949::tryEncode(m.text);
