@@ -47,7 +47,8 @@ bool CallLog::linkCustomer(const QString &dataFolder, const QString &serial, con
     }
     // The customer's code as the customer tables keep it (right-aligned in 10), whatever form
     // the record window handed on.
-    if (!log.setField(QStringLiteral("CIDSERI"), PersonTable::padCode(code)) || !log.setField(QStringLiteral("CIDNAME"), name)
+    if (!log.setField(QStringLiteral("CIDSERI"), PersonTable::padCode(code))
+        || !log.setField(QStringLiteral("CIDNAME"), name)
         || !log.setField(QStringLiteral("CIDMODE"), kind) || !log.setField(QStringLiteral("CIDADDR"), address))
         return fail();
     if (!log.unlockRecord() || !log.commit())

@@ -809,7 +809,8 @@ void TFormDQCallerMain::followMemo(const CallRow &r, bool focus)
     const QString code = r.code.trimmed().rightJustified(10, QLatin1Char(' '));
     loadingMemo_ = true;
     const auto loaded = qScopeGuard([this] { loadingMemo_ = false; });
-    if (follow.step == CallerCustomers::MemoStep::Empty || !callbacks_.loadMemo || !callbacks_.loadMemo(memo_, code, r.kind)) {
+    if (follow.step == CallerCustomers::MemoStep::Empty || !callbacks_.loadMemo
+        || !callbacks_.loadMemo(memo_, code, r.kind)) {
         memoCode_.clear();
         memoKind_.clear();
         memoOwnerName_.clear();

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QDialog>
 #include <QApplication>
@@ -170,9 +171,16 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
     QTest::keyClicks(memo, "abc");
     EXPECT_TRUE(w.memoChanged());
     w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-memo.png");
-    w.grid()->selectRow(1); // a change waiting keeps the memo
+    auto *label = w.findChild<QLabel *>("LabelMemoName");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "홍길동");
+    w.grid()->selectRow(1); // a change waiting keeps the memo, and the label says whose it is
     EXPECT_EQ(w.memoCustomer(), "        12");
+    EXPECT_EQ(label->text(), "홍길동" + CallerCustomers::kPendingNote);
     ASSERT_TRUE(w.saveMemo());
+    // Saved: the editor takes the selected row (no customer there: off).
+    EXPECT_TRUE(w.memoCustomer().isEmpty());
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(w.memoChanged());
     EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nabc");
 

@@ -23,7 +23,6 @@
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,14 +140,16 @@ protected:
         return OpenTableDQCIDT(data_, log, false, false) ? int(log.recordCount()) : -1;
     }
 
-    QString memo(const char *code) const { return CallerCustomers::loadMemo(dq::winJoin(data_, QString("MEMO\\DQM-") + code + ".TXT")); }
+    QString memo(const char *code) const
+    {
+        return CallerCustomers::loadMemo(dq::winJoin(data_, QString("MEMO\\DQM-") + code + ".TXT"));
+    }
 
     // "종료" in the bar's own menu (a right click on the bar, the last item).
     void endFromBar()
     {
         const quint64 bar = titled(" 개인정보(CID)");
-        const std::optional<QRect> f = xdesk::frame(bar);
-        ASSERT_TRUE(f);
+        ASSERT_NE(bar, 0u);
         clickAt(clientTopLeft(bar) + QPoint(100, 22), 3);
         QTest::qWait(500);
         xdesk::keys({"Up", "Return"});
@@ -190,9 +191,9 @@ TEST_F(CallerProgramOnX, TheMemoEditorHoldsTheCustomerANoteIsSavedFor)
 {
     struct Case {
         const char *what;
-        const char *typedBefore;    // typed into 박유연's memo before 강태민 calls
-        const char *park, *kang;    // what each memo file holds afterwards
-        const char *notPark, *notKang; // and does not
+        const char *typedBefore;       // typed into 박유연's memo before 강태민 calls
+        const char *park, *kang;       // what each memo file begins with afterwards
+        const char *notPark, *notKang; // and what it does not hold
     };
     const Case cases[] = {
         {"nothing typed: the note goes to the caller", "", "park", "kang\nnote", "note", ""},
@@ -255,9 +256,9 @@ TEST_F(CallerProgramOnX, EndingWithARecordWindowOpenEndsTheProgramAndItsLogin)
 {
     struct Case {
         const char *what;
-        const char *key;      // pressed in " CID 수신내역" on an unknown call
-        const char *window;   // the record window it opens
-        QStringList answers;  // to "확실히 저장을 취소하시겠습니까 ?", one 종료 each
+        const char *key;     // pressed in " CID 수신내역" on an unknown call
+        const char *window;  // the record window it opens
+        QStringList answers; // to "확실히 저장을 취소하시겠습니까 ?", one 종료 each
     };
     const Case cases[] = {
         {"신규A[F2], no then yes", "F2", " 개인자료처리", {"n", "y"}},
@@ -282,12 +283,11 @@ TEST_F(CallerProgramOnX, EndingWithARecordWindowOpenEndsTheProgramAndItsLogin)
         xdotool({"windowactivate", "--sync", QString::number(engine)});
         ASSERT_TRUE(waitUntil([&] { return xdesk::activeWindow() == engine; }));
         xdesk::keys({QString::fromLatin1(c.key)});
-        quint64 record = 0;
-        ASSERT_TRUE(waitUntil([&] { return (record = titled(QString::fromUtf8(c.window))) != 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return titled(QString::fromUtf8(c.window)) != 0; }, 10000));
         for (int n = 0; n < c.answers.size(); ++n) {
             endFromBar();
             quint64 question = 0;
-            ASSERT_TRUE(waitUntil([&] { return (question = titled(" 확인")) != 0 && xdesk::activeWindow() == question; }, 10000))
+            ASSERT_TRUE(waitUntil([&] { return (question = titled(" 확인")) && xdesk::activeWindow() == question; }, 10000))
                 << "no question";
             xdesk::screenshot(QStringLiteral("caller-end-question-%1").arg(c.key));
             xdesk::keys({c.answers[n]});
