@@ -83,3 +83,13 @@ bool LoginSession::takeBackRights()
             ok = ini.deleteKey(kPass, QLatin1String(key)) && ok;
     return ok;
 }
+
+bool LoginEndWatch::ended()
+{
+    // With the login switched off every right holds: nothing can end.
+    const bool loginOn = DQLoginLogic::loginNeeded(xDataFolder());
+    const bool now = loginOn && LoginSession::userLoggedInNow();
+    const bool ended = loginOn && loggedIn_ && !now;
+    loggedIn_ = now;
+    return ended;
+}

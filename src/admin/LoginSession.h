@@ -31,3 +31,17 @@ public:
     // Removes NAME, ID, the rights and HOLDER from [PASS].
     static bool takeBackRights();
 };
+
+// Notices that the login a program runs on has ended (the program that logged in ended and
+// took its rights back), so that the program can tell its user once instead of refusing
+// everything without a word.
+class LoginEndWatch {
+public:
+    // Looks now (login switched on for xDataFolder(), LoginSession::userLoggedInNow()). True
+    // exactly at the first look that finds nobody logged in after one that found a user; a
+    // later login arms it again.
+    bool ended();
+
+private:
+    bool loggedIn_ = false;
+};

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "customers/companies/CompanySave.h"
 #include "customers/persons/PersonSave.h"
+#include "customers/persons/PersonTable.h"
 #include "uLibDQ.h"
 
 namespace {
@@ -44,7 +45,10 @@ bool CallLog::linkCustomer(const QString &dataFolder, const QString &serial, con
         log.close();
         return true;
     }
-    if (!log.setField(QStringLiteral("CIDSERI"), code) || !log.setField(QStringLiteral("CIDNAME"), name)
+    // The customer's code as the customer tables keep it (right-aligned in 10), whatever form
+    // the record window handed on.
+    if (!log.setField(QStringLiteral("CIDSERI"), PersonTable::padCode(code))
+        || !log.setField(QStringLiteral("CIDNAME"), name)
         || !log.setField(QStringLiteral("CIDMODE"), kind) || !log.setField(QStringLiteral("CIDADDR"), address))
         return fail();
     if (!log.unlockRecord() || !log.commit())

@@ -79,3 +79,17 @@ bool CallerCustomers::exists(const QString &dataFolder, const QString &code, con
                                                  : OpenTableDQM(dataFolder, t, false, false);
     return open && t.setOrder(QStringLiteral("DQM05")) && t.seekExact(key.rightJustified(10, QLatin1Char(' ')));
 }
+
+bool CallerCustomers::sameCustomer(const MemoOwner &a, const MemoOwner &b)
+{
+    return !a.code.trimmed().isEmpty() && a.code.trimmed() == b.code.trimmed() && a.kind == b.kind;
+}
+
+CallerCustomers::MemoFollow CallerCustomers::followRow(const MemoOwner &editing, bool changed, const MemoOwner &row)
+{
+    if (changed && !editing.code.trimmed().isEmpty())
+        return {MemoStep::Keep, sameCustomer(editing, row) ? editing.name : editing.name + kPendingNote};
+    if (row.code.trimmed().isEmpty())
+        return {MemoStep::Empty, QString()};
+    return {MemoStep::Load, row.name};
+}

@@ -37,6 +37,24 @@ public:
     // the end and the caret goes there. *caret: the caret's character position.
     static QString startEditing(const QString &text, bool firstLine, int *caret);
 
+    // What the memo editor does when a row is selected, by the user or by a call. Without a
+    // change waiting it follows the row: the row's customer's memo is loaded (Load), or the
+    // editor is emptied for a row without customer (Empty). A change waiting stays with the
+    // customer it was typed for (Keep), and while another row is selected the label says
+    // whose memo it is and where the save goes. Codes compare trimmed, with their kind.
+    enum class MemoStep { Load, Empty, Keep };
+    struct MemoFollow {
+        MemoStep step = MemoStep::Empty;
+        QString label; // LabelMemoName
+    };
+    struct MemoOwner {
+        QString code, kind, name;
+    };
+    static MemoFollow followRow(const MemoOwner &editing, bool changed, const MemoOwner &row);
+    static bool sameCustomer(const MemoOwner &a, const MemoOwner &b);
+    // Added to the name while the memo of another customer than the selected row's waits.
+    static inline const QString kPendingNote = QStringLiteral("  [편집중: 저장하면 이 고객의 메모에 기록됩니다]");
+
     // The customer exists: DQC.DBF for kind "C", else DQM.DBF, sought on its tag DQM05 with
     // the code right-aligned to 10 characters. A blank code or a table that cannot be
     // opened exists nowhere.

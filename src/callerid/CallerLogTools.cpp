@@ -2,6 +2,7 @@
 
 #include "foundation/RightCheck.h"
 #include "foundation/RowChange.h"
+#include "customers/persons/PersonTable.h"
 
 #include "Dataset.h"
 
@@ -22,10 +23,13 @@ uint32_t CallerLogTools::copyRow(Dataset &log, const CallRow &s, const QString &
         return 0;
     }
     const QString when = dateTime.isEmpty() ? s.dateTime : dateTime;
+    // The grid shows the code trimmed; the log keeps it as the customer tables do (right-aligned
+    // in 10), which is how the customer's own list of calls finds it.
     log.setOrder(0);
     const bool ok = log.appendBlank() && log.setField(QStringLiteral("CIDDATE"), when.left(10))
         && log.setField(QStringLiteral("CIDTIME"), when.mid(11, 5)) && log.setField(QStringLiteral("CIDTELE"), s.shown)
-        && log.setField(QStringLiteral("CIDSERI"), s.code) && log.setField(QStringLiteral("CIDNAME"), s.name)
+        && log.setField(QStringLiteral("CIDSERI"), PersonTable::padCode(s.code))
+        && log.setField(QStringLiteral("CIDNAME"), s.name)
         && log.setField(QStringLiteral("CIDADDR"), s.address) && log.setField(QStringLiteral("CIDLINE"), s.line)
         && log.setField(QStringLiteral("CIDDATA"), s.received) && log.setField(QStringLiteral("CIDSNUM"), serial)
         && log.setField(QStringLiteral("CIDMODE"), s.kind) && log.setField(QStringLiteral("CIDBUFF"), s.buffered)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -151,6 +152,12 @@ TFormDQCallerMain::TFormDQCallerMain(QString dataFolder, QString programFolder, 
     memo_->setTabChangesFocus(false);
     memo_->setReadOnly(true);
     memo_->installEventFilter(this);
+    // A change is what the user typed into the text; a key that only moves the caret, or a
+    // memo loaded for a customer, leaves the editor free to follow the next row or call.
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loadingMemo_)
+            memoEdited();
+    });
     memoColumn->addLayout(memoHead);
     memoColumn->addWidget(memo_, 1);
     connect(memoSave_, &QPushButton::clicked, this, [this] { saveMemo(); });
@@ -492,6 +499,9 @@ void TFormDQCallerMain::OnCallArrived(int port, int line, const QString &lineNam
     if (a.outcome == CallerCore::Outcome::Logged) {
         addGridRow(a.row);
         showCall(QStringLiteral("C"), a.announce);
+        // The call's row is selected: the memo editor follows it as for a row change, the
+        // keyboard staying where it is.
+        followMemo(a.row, false);
     } else if (a.outcome == CallerCore::Outcome::Repeated) {
         const QString rec = QString::number(a.row.recNo);
         for (int r = grid_->rowCount() - 1, n = 0; r >= 0 && n < 100; --r, ++n) {
@@ -517,6 +527,7 @@ void TFormDQCallerMain::OnSmsArrived(const QString &lineName, const QString &dat
     if (a.outcome == CallerCore::Outcome::Logged) {
         addGridRow(a.row);
         showCall(QStringLiteral("C"), a.announce);
+        followMemo(a.row, false);
     }
     busy_ = false;
 }
@@ -584,6 +595,9 @@ void TFormDQCallerMain::PollSharedLog()
             showCall(QStringLiteral("C"), CallerCore::announcementOf(row));
         addGridRow(row);
     }
+    // Another PC's call is selected as well: the memo editor follows it.
+    if (!p.added.isEmpty())
+        followMemo(selectedRow(), false);
     busy_ = false;
 }
 
@@ -778,13 +792,28 @@ void TFormDQCallerMain::rowChanged()
     CallAnnouncement call = CallerCore::announcementOf(r);
     call.buffered.clear();
     showCall(QStringLiteral("D"), call);
-    if (!core_->settings().memoPane || memoChanged())
+    followMemo(r, true);
+}
+
+void TFormDQCallerMain::followMemo(const CallRow &r, bool focus)
+{
+    if (!core_->settings().memoPane)
         return;
+    const CallerCustomers::MemoOwner editing{memoCode_, memoKind_, memoOwnerName_}, row{r.code, r.kind, r.name};
+    const CallerCustomers::MemoFollow follow = CallerCustomers::followRow(editing, memoChanged(), row);
+    if (follow.step == CallerCustomers::MemoStep::Keep) {
+        memoName_->setText(follow.label);
+        return;
+    }
     // A row without a customer (or whose code names no memo file) leaves the editor off.
     const QString code = r.code.trimmed().rightJustified(10, QLatin1Char(' '));
-    if (r.code.isEmpty() || !callbacks_.loadMemo || !callbacks_.loadMemo(memo_, code, r.kind)) {
+    loadingMemo_ = true;
+    const auto loaded = qScopeGuard([this] { loadingMemo_ = false; });
+    if (follow.step == CallerCustomers::MemoStep::Empty || !callbacks_.loadMemo
+        || !callbacks_.loadMemo(memo_, code, r.kind)) {
         memoCode_.clear();
         memoKind_.clear();
+        memoOwnerName_.clear();
         memoName_->clear();
         memo_->clear();
         memo_->setReadOnly(true);
@@ -792,7 +821,8 @@ void TFormDQCallerMain::rowChanged()
     }
     memoCode_ = code;
     memoKind_ = r.kind;
-    memoName_->setText(r.name);
+    memoOwnerName_ = r.name;
+    memoName_->setText(follow.label);
     leftPages_->setCurrentIndex(1);
     int caret = 0;
     memo_->setPlainText(CallerCustomers::startEditing(memo_->toPlainText(), core_->settings().memoFirstLine, &caret));
@@ -801,7 +831,7 @@ void TFormDQCallerMain::rowChanged()
     memo_->setTextCursor(cursor);
     // Without the right to change customers the memo is shown, not edited.
     memo_->setReadOnly(!xRightEdit());
-    if (isVisible())
+    if (focus && isVisible())
         memo_->setFocus();
 }
 
@@ -833,6 +863,13 @@ void TFormDQCallerMain::endMemoEdit()
     memo_->setStyleSheet(QString());
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
+    // The memo kept for its customer while another row was selected (a call came in meanwhile)
+    // gives way to the selected row's, as a row change would have done.
+    const CallRow r = selectedRow();
+    if (r.recNo != 0 && !CallerCustomers::sameCustomer({memoCode_, memoKind_, memoOwnerName_}, {r.code, r.kind, r.name}))
+        followMemo(r, false);
+    else
+        memoName_->setText(memoOwnerName_);
 }
 
 bool TFormDQCallerMain::eventFilter(QObject *watched, QEvent *event)
@@ -842,9 +879,6 @@ bool TFormDQCallerMain::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (handleKey(key))
             return true;
-        if (watched == memo_ && !memo_->isReadOnly() && key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control
-            && key->key() != Qt::Key_Alt)
-            memoEdited();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -139,6 +139,9 @@ private:
     void buildMenu();
     void refreshActions();
     void rowChanged();
+    // The memo editor after row r was selected (CallerCustomers::followRow); focus: the memo
+    // gets the keyboard when it loads (a row the user chose, not a call).
+    void followMemo(const CallRow &r, bool focus);
     void memoEdited();
     void endMemoEdit();
     void sendTestNotice();
@@ -162,7 +165,8 @@ private:
     QPlainTextEdit *memo_ = nullptr;
     QLabel *memoName_ = nullptr;
     QPushButton *memoSave_ = nullptr, *memoCancel_ = nullptr;
-    QString memoCode_, memoKind_;
+    QString memoCode_, memoKind_, memoOwnerName_;
+    bool loadingMemo_ = false; // the editor's text is being set for a customer, not typed
     QList<QAction *> menu_;
     dq::ListGrid *list_ = nullptr; // menu (own items, then font and order reset), layout
     CallerEngineTools tools_;

@@ -5,6 +5,7 @@
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "DataFolderState.h"
+#include "SessionEnd.h"
 #include "uDQCallerAll.h"
 #include "uDQCallerComp.h"
 #include "uDQCallerSet.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -129,6 +131,13 @@ TFormMainDQCaller::TFormMainDQCaller(QString dataFolder, QString programFolder, 
         addAction(cashItem);
     }
 
+    // The login this program runs on is watched from the start: its end is told once.
+    loginWatch_.ended();
+    loginTimer_ = new QTimer(this);
+    loginTimer_->setInterval(3000);
+    connect(loginTimer_, &QTimer::timeout, this, &TFormMainDQCaller::checkLogin);
+    loginTimer_->start();
+
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         auto *menu = new QMenu(this);
@@ -195,6 +204,19 @@ bool TFormMainDQCaller::StartCallerId()
     engine_->show();
     return ok;
 }
+
+void TFormMainDQCaller::checkLogin()
+{
+    if (quitting_ || !loginWatch_.ended())
+        return;
+    // The message waits for its answer; the watch goes on only after it.
+    loginTimer_->stop();
+    xMessage(kLoginEndedMessage);
+    if (!quitting_)
+        loginTimer_->start();
+}
+
+void TFormMainDQCaller::setLoginCheckInterval(int ms) { loginTimer_->setInterval(ms); }
 
 void TFormMainDQCaller::wake()
 {
@@ -335,12 +357,21 @@ void TFormMainDQCaller::changeEvent(QEvent *event)
 
 void TFormMainDQCaller::endProgram()
 {
+    if (quitting_)
+        return;
+    // The other windows close first, each asking as its own close does about an entry not yet
+    // saved; one that refuses keeps the program running with its windows and the bar.
     quitting_ = true;
+    if (!xCloseTopLevelWindows(this)) {
+        quitting_ = false;
+        return;
+    }
     close();
+    // The program ends here and now: no window is asked a second time.
     if (QuitProgram)
         QuitProgram();
     else
-        qApp->quit();
+        QCoreApplication::exit(0);
 }
 
 bool TFormMainDQCaller::othersVisible(const QWidget *closing) const

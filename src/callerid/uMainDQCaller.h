@@ -8,6 +8,7 @@
 
 #include "CallerCustomers.h"
 #include "CallerWindows.h"
+#include "LoginSession.h"
 #include "uDQCallerMain.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 class QPushButton;
 class QSystemTrayIcon;
+class QTimer;
 class TFormPriMain;
 class TFormCorpMain;
 class TFormDQFront;
@@ -59,6 +61,17 @@ public:
     // Without a tray: closing the program's last window asks this.
     static inline const QString kEndQuestion = QStringLiteral("발신자표시 프로그램을 종료하시겠습니까 ?");
 
+    // Told once when the login this program ran on ended (DQRUN, which logged the user in,
+    // ended), with the ways to log in again.
+    static inline const QString kLoginEndedMessage = QStringLiteral(
+        "개인정보 프로그램의 로그인이 끝나서 지금은 사용 권한이 없습니다.\r"
+        "(자료의 입력, 수정, 삭제는 \"권한이 없습니다\"로 거절됩니다.)\r\r"
+        "다시 로그인하려면 개인정보 프로그램을 시작하여 로그인하거나,\r"
+        "발신자표시 프로그램을 \"종료\"한 뒤 다시 시작하여 로그인하십시오.");
+    // Looks whether that login ended (every few seconds by itself; the interval in ms).
+    void checkLogin();
+    void setLoginCheckInterval(int ms);
+
     // Ends the program ("종료"). Empty: the application quits; a test puts its recorder here.
     std::function<void()> QuitProgram;
 
@@ -88,4 +101,6 @@ private:
     QPointer<TFormPriMain> person_;
     QPointer<TFormCorpMain> company_;
     bool quitting_ = false;
+    LoginEndWatch loginWatch_;
+    QTimer *loginTimer_ = nullptr;
 };

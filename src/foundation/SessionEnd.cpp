@@ -34,7 +34,9 @@ bool xCloseTopLevelWindows(const QWidget *except)
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
             continue;
-        if (!w->close())
+        // A window that hides on close (one that lives as long as the program) is gone from the
+        // desk as well; only one still shown refused.
+        if (!w->close() && w->isVisible())
             return false;
     }
     return true;

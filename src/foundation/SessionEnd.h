@@ -16,5 +16,5 @@ void xEndWithSession(std::function<bool()> endProgram);
 bool xSessionMayEnd(bool mayAsk, const std::function<bool()> &endProgram);
 
 // Closes every visible top-level window but `except` (pop-ups and tool tips aside), each
-// through its own close handling; false as soon as one refuses.
+// through its own close handling; false as soon as one refuses (stays shown).
 bool xCloseTopLevelWindows(const QWidget *except);

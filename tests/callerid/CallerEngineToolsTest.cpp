@@ -12,6 +12,7 @@
 #include "WorkbookReader.h"
 #include "TestSupport.h"
 #include "uDQCallerMain.h"
+#include "customers/consultations/CallListLogic.h"
 #include "customers/consultations/uDQFront.h"
 #include "customers/persons/uPriMain.h"
 #include "xEdit.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QDialog>
 #include <QApplication>
@@ -88,6 +90,40 @@ TEST(CallerMemoTest, EditingStartsOnANewFirstOrLastLine)
     }
 }
 
+// The memo editor on a row selected by the user or by a call: it follows the row while no
+// change waits; a change waiting stays with its customer and the label says whose it is.
+TEST(CallerMemoTest, TheEditorFollowsTheRowUnlessAChangeWaits)
+{
+    using Step = CallerCustomers::MemoStep;
+    const CallerCustomers::MemoOwner park{"       901", "P", "박유연"}, kang{"       902", "P", "강태민"},
+        parkCompany{"       901", "C", "박유연상사"}, nobody{"", "P", ""}, parkBare{"901", "P", "박유연"};
+    struct Case {
+        const char *what;
+        CallerCustomers::MemoOwner editing;
+        bool changed;
+        CallerCustomers::MemoOwner row;
+        Step step;
+        QString label;
+    };
+    const QString pending = CallerCustomers::kPendingNote;
+    const Case cases[] = {
+        {"another customer calls, nothing typed", park, false, kang, Step::Load, "강태민"},
+        {"a company of the same code", park, false, parkCompany, Step::Load, "박유연상사"},
+        {"an unknown caller, nothing typed", park, false, nobody, Step::Empty, ""},
+        {"nothing loaded yet", nobody, false, kang, Step::Load, "강태민"},
+        {"another customer calls while typing", park, true, kang, Step::Keep, "박유연" + pending},
+        {"an unknown caller while typing", park, true, nobody, Step::Keep, "박유연" + pending},
+        {"the company of the same code while typing", park, true, parkCompany, Step::Keep, "박유연" + pending},
+        {"back on the customer typed for", park, true, parkBare, Step::Keep, "박유연"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CallerCustomers::MemoFollow f = CallerCustomers::followRow(c.editing, c.changed, c.row);
+        EXPECT_EQ(int(f.step), int(c.step));
+        EXPECT_EQ(f.label, c.label);
+    }
+}
+
 class CallerEngineToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,9 +171,16 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
     QTest::keyClicks(memo, "abc");
     EXPECT_TRUE(w.memoChanged());
     w.grab().save(dqtest::buildOutputFolder() + "/caller-engine-memo.png");
-    w.grid()->selectRow(1); // a change waiting keeps the memo
+    auto *label = w.findChild<QLabel *>("LabelMemoName");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "홍길동");
+    w.grid()->selectRow(1); // a change waiting keeps the memo, and the label says whose it is
     EXPECT_EQ(w.memoCustomer(), "        12");
+    EXPECT_EQ(label->text(), "홍길동" + CallerCustomers::kPendingNote);
     ASSERT_TRUE(w.saveMemo());
+    // Saved: the editor takes the selected row (no customer there: off).
+    EXPECT_TRUE(w.memoCustomer().isEmpty());
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(w.memoChanged());
     EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nabc");
 
@@ -239,6 +282,21 @@ TEST_F(CallerEngineToolsTest, ACallIsCopiedOnlyForACustomerThatExists)
             EXPECT_EQ(copy, 1) << "right after its source";
         }
         EXPECT_EQ(opened, QStringList{"        12|P|010-1234-5678|" + serial});
+        // Stored as the customer's code is (right-aligned in 10): the customer's own list of
+        // calls holds the copy.
+        {
+            Dataset log;
+            ASSERT_TRUE(OpenTableDQCIDT(folder.path(), log, false, false));
+            ASSERT_TRUE(log.go(log.recordCount()));
+            EXPECT_EQ(log.field("CIDSNUM").trimmed(), serial);
+            EXPECT_EQ(log.field("CIDSERI"), "        12");
+        }
+        QList<CallListLogic::Call> listed;
+        ASSERT_TRUE(CallListLogic::load(folder.path(), "P", "        12", listed));
+        QStringList whens;
+        for (const CallListLogic::Call &c : listed)
+            whens << c.when;
+        EXPECT_TRUE(whens.contains(cell(w, copy, 1))) << whens.join("|").toStdString();
 
         // A customer deleted meanwhile: told, nothing copied.
         w.grid()->selectRow(w.grid()->rowCount() - (QByteArray(withNow) == "Y" ? 2 : 1));

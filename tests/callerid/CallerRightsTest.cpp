@@ -6,6 +6,9 @@
 // logged in to DQRUN at that moment).
 #include "../customers/CustomerTables.h"
 #include "CallLog.h"
+#include "DQPass21Logic.h"
+#include "LoginSession.h"
+#include "uDQLogin.h"
 #include "CallerCustomers.h"
 #include "CallerWindows.h"
 #include "Cp949.h"
@@ -349,6 +352,33 @@ TEST(CallerRights, ASaveBegunWithTheRightIsRefusedOnceTheRightIsGone)
         EXPECT_FALSE(c.stored(desk));
         EXPECT_EQ(desk.messages.messages, QStringList{dq::rightRefusalText(c.right)});
         EXPECT_TRUE(c.kept(desk));
+    }
+}
+
+// DQRUN logged the user in and DQCaller took that user's rights; DQRUN ends and takes them
+// back. DQCaller tells it once, with the ways to log in again, and refuses what it refuses as
+// before, without repeating the notice; a new login that ends is told again.
+TEST(CallerRights, TheEndOfTheLoginItRanOnIsToldOnce)
+{
+    CallerDesk desk(true);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    desk.bar->setLoginCheckInterval(20);
+    const tUserRec user = DQPass21Logic::screenRows({}).value(0);
+    for (int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LoginSession::begin(LoginSession::kDQRun, user));
+        QTest::qWait(150);
+        EXPECT_TRUE(desk.messages.messages.isEmpty()) << "logged in: nothing to tell";
+        xEndLogin(LoginSession::kDQRun);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !desk.messages.messages.isEmpty(); }, 3000));
+        QTest::qWait(150);
+        EXPECT_EQ(desk.messages.messages, QStringList{TFormMainDQCaller::kLoginEndedMessage});
+        desk.messages.messages.clear();
+        desk.key(0, Qt::Key_F6);
+        QTest::qWait(150);
+        EXPECT_EQ(desk.messages.messages, QStringList{dq::rightRefusalText(DataRight::Add)});
+        desk.messages.messages.clear();
     }
 }
 

@@ -25,6 +25,16 @@ protected:
     }
 };
 
+// A window that lives as long as the program: closing only hides it.
+class HidingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        hide();
+        event->ignore();
+    }
+};
+
 } // namespace
 
 TEST(SessionEndTest, AWindowThatRefusesKeepsTheSessionAndOnlyAskedWindowsClose)
@@ -32,9 +42,11 @@ TEST(SessionEndTest, AWindowThatRefusesKeepsTheSessionAndOnlyAskedWindowsClose)
     QWidget main;
     UnsavedWindow record;
     QWidget list;
+    HidingWindow engine;
     main.show();
     record.show();
     list.show();
+    engine.show();
     auto endProgram = [&main] { return xCloseTopLevelWindows(&main) && main.close(); };
 
     EXPECT_FALSE(xSessionMayEnd(true, endProgram)) << "the unsaved window said no";
@@ -48,7 +60,9 @@ TEST(SessionEndTest, AWindowThatRefusesKeepsTheSessionAndOnlyAskedWindowsClose)
     EXPECT_TRUE(main.isVisible());
 
     record.refuse = false;
-    EXPECT_TRUE(xSessionMayEnd(true, endProgram));
+    engine.show();
+    EXPECT_TRUE(xSessionMayEnd(true, endProgram)) << "a window that hides on close does not refuse";
+    EXPECT_FALSE(engine.isVisible());
     EXPECT_FALSE(record.isVisible());
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(main.isVisible());
