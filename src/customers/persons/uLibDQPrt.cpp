@@ -276,8 +276,8 @@ TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
     return old;
 }
 
-// The side tables of a person, each with the key its rows begin with.
 namespace {
+// The side tables of a person, each with the key its rows begin with.
 enum class SideKey { CodeKind, KindCode, Code };
 const struct {
     Opener open;
