@@ -137,7 +137,7 @@ QString DatasetExcelTable::failureText() const
     return table_->lastError().isOk() ? QString() : table_->errorText();
 }
 
-bool DatasetExcelTable::emptyAll()
+bool DatasetExcelTable::emptyAll(const std::function<QString()> &whileHeld, QString *stopped)
 {
     lastError_.clear();
     const bool screenOpen = screen_ && screen_->isOpen();
@@ -145,9 +145,21 @@ bool DatasetExcelTable::emptyAll()
         screen_->close();
     table_->close();
     table_->setExclusive(true);
-    bool ok = table_->open() && table_->zap();
+    bool ok = table_->open();
     if (!ok)
         lastError_ = table_->errorText();
+    if (ok && whileHeld) {
+        const QString reason = whileHeld();
+        if (!reason.isEmpty()) {
+            ok = false;
+            if (stopped)
+                *stopped = reason;
+        }
+    }
+    if (ok && !table_->zap()) {
+        ok = false;
+        lastError_ = table_->errorText();
+    }
     // Either way the table goes back to shared use, on its first row.
     table_->close();
     table_->setExclusive(false);

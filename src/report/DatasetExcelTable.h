@@ -45,7 +45,7 @@ public:
     int findDuplicate(const QStringList &values) const override;
     bool append(const QStringList &values) override;
     bool update(int row, const QStringList &values) override;
-    bool emptyAll() override;
+    bool emptyAll(const std::function<QString()> &whileHeld = {}, QString *stopped = nullptr) override;
     // lastError(), or the data set's own reason for its last failure (a row routine writing
     // through the data set itself).
     QString failureText() const override;

@@ -181,14 +181,12 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
         const QString question = initQuestion_ ? initQuestion_() : QString();
         if (!confirm_ || !confirm_(question.isEmpty() ? kInitQuestion : question))
             return false;
-        if (beforeEmpty_) {
-            const QString refusal = beforeEmpty_();
+        QString refusal;
+        if (!table_ || !table_->emptyAll(beforeEmpty_, &refusal)) {
             if (!refusal.isEmpty()) {
                 told_ << refusal;
                 return false;
             }
-        }
-        if (!table_ || !table_->emptyAll()) {
             told_ << QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
                                     "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
                                     "컴퓨터를 껏다 키신후에 다시 실행하십시오.");

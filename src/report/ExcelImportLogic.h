@@ -59,9 +59,10 @@ public:
         callback_ = std::move(callback);
         importer_ = importer;
     }
-    // Optional: runs in "init" after the user agreed and before the table is emptied, while
-    // the old rows can still be read (what belongs to them elsewhere goes with them). A
-    // non-empty answer is the reason to stop: it is told and nothing is emptied.
+    // Optional: runs in "init" after the user agreed, once the table is held alone and before
+    // it is emptied, while the old rows can still be read (what belongs to them elsewhere goes
+    // with them). A table in use elsewhere never gets here, so nothing goes while the rows
+    // stay. A non-empty answer is the reason to stop: it is told and nothing is emptied.
     void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
     // Optional: the question "init" asks before anything is emptied, when the importer has
     // more to say (what goes with the old rows); empty or unset: kInitQuestion.

@@ -9,7 +9,10 @@
 #include "ExcelTypes.h"
 
 #include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace dq {
 
@@ -27,8 +30,11 @@ public:
 
     // Empties the table for a fresh import. The data-set adapter closes the screen's data set
     // on the same table, reopens the table exclusively, zaps it and reopens both shared.
-    // False, with nothing removed, when the table is in use elsewhere.
-    virtual bool emptyAll() = 0;
+    // False, with nothing removed, when the table is in use elsewhere. whileHeld (optional)
+    // runs once the table is held alone and before any of it is removed, so what goes with the
+    // old rows is removed only when they go too; a non-empty answer is its reason to stop: the
+    // table is then given back untouched, false, and the answer in *stopped.
+    virtual bool emptyAll(const std::function<QString()> &whileHeld = {}, QString *stopped = nullptr) = 0;
 
     // Why the table refused its last write, in Korean (a full disk with its folder, a file that
     // may not be written); empty when there is nothing to tell.

@@ -91,10 +91,18 @@ bool MemoryExcelTable::update(int row, const QStringList &values)
     return true;
 }
 
-bool MemoryExcelTable::emptyAll()
+bool MemoryExcelTable::emptyAll(const std::function<QString()> &whileHeld, QString *stopped)
 {
     if (busy_)
         return false;
+    if (whileHeld) {
+        const QString reason = whileHeld();
+        if (!reason.isEmpty()) {
+            if (stopped)
+                *stopped = reason;
+            return false;
+        }
+    }
     rows_.clear();
     current_ = 0;
     return true;

@@ -44,7 +44,7 @@ public:
     int findDuplicate(const QStringList &values) const override;
     bool append(const QStringList &values) override;
     bool update(int row, const QStringList &values) override;
-    bool emptyAll() override;
+    bool emptyAll(const std::function<QString()> &whileHeld = {}, QString *stopped = nullptr) override;
 
 private:
     bool passes(int row) const;

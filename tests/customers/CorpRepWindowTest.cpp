@@ -310,7 +310,7 @@ TEST_F(CorpRepWindowTest, ACodeChangeCarriesEverySideRowAndFile)
         {"DQCMEM.DBF", "DQCMEM06", {newNo, newNo}},
         {"DQMODEL.DBF", "DQMODEL07", {newNo}},
         {"DQREL.DBF", "DQREL01", {newNo + "C"}},
-        {"DQDOC.DBF", "DQDOC01", {"C" + newNo, "C" + oldNo}},
+        {"DQDOC.DBF", "DQDOC01", {"C" + newNo, "C" + newNo}}, // a second row of the number goes too
         {"YQDOC.DBF", "YQDOC01", {newNo, oldNo}},
         {"DQCIDT.DBF", "CIDSERI", {newNo, oldNo}},
         {"DQCID.DBF", "CIDSERI", {newNo}},

@@ -1,27 +1,37 @@
 // The personal import in mode "init": the persons who held old numbers the sheet does not hold
-// again take their insurance rows, anniversaries, family members, memo and picture with them,
-// those the sheet brings back keep theirs, the question counts what goes, and the emptying is
-// audited.
+// again take with them everything a person delete removes (insurance rows, anniversaries,
+// family members, ledger lines, other details, documents, the picture and its display
+// setting) and their memo, those the sheet brings back keep theirs, the question counts what
+// goes, and the emptying is audited. While the table is in use elsewhere the import is refused
+// and nothing at all is deleted; the same window's next F12, once it is free, goes through.
 #include "../report/BiffFixture.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "customers/persons/PersonTable.h"
 #include "TestSupport.h"
 #include "customers/persons/uDQMimport.h"
+#include "customers/siderecords/CustomerSideWindows.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
+#include "IniFile.h"
 #include "TFormExcel2DBF.h"
 #include "uLibDQ.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 using dq::xbase::Dataset;
 using dqtest::BiffCell;
+
+const QString kSeven = PersonTable::padCode("7"), kEight = PersonTable::padCode("8");
 
 QStringList column(const QString &folder, const QString &table, const QString &name)
 {
@@ -45,34 +55,28 @@ void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool
     dqtest::appendRow(t, values);
 }
 
-} // namespace
-
-// With the family table, and in a data folder that holds none (nothing of it to delete: the
-// other side rows still go, and nothing stops half-done).
-class PersonImportInit : public ::testing::TestWithParam<bool> {};
-
-TEST_P(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPicturesWithThem)
+// Persons 7 and 8 with their side rows, memos, pictures and picture settings; a sheet that
+// brings back 7 and adds 9.
+void seed(const dqtest::TempProgramFolder &folder, bool family)
 {
-    const bool family = GetParam();
-    dqtest::TempProgramFolder folder;
-    dqtest::MessageRecorder messages;
     const QString f = folder.path();
-    dqtest::createTables(f, {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF"});
-    if (family)
-        dqtest::createTables(f, {"DQFAM.DBF"});
-    const QString seven = PersonTable::padCode("7"), eight = PersonTable::padCode("8");
-    for (const QString &code : {seven, eight}) {
+    for (const QString &code : {kSeven, kEight}) {
+        const QString n = code.trimmed();
         addRow(f, &OpenTableDQM, {{"DQM05", code}, {"DQM01", QStringLiteral("옛사람")}});
         addRow(f, &OpenTableDQCCM, {{"DQCCM01", code}, {"DQCCM12", QStringLiteral("12가3456")}});
         addRow(f, &OpenTableDQMS, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", QStringLiteral("생일")}});
-        for (const char *slot : {"1", "2"})
-            if (family)
-                addRow(f, &OpenTableDQFAM, {{"DQFAM01", "M" + code}, {"DQFAM02", slot}, {"DQFAM04", QStringLiteral("가족") + code.trimmed()}});
-        folder.write("MEMO/DQM-" + code.trimmed() + ".TXT", "old memo");
-        folder.write("IMAGE/MP" + code.trimmed() + ".OLE", "old picture");
+        if (family)
+            for (const char *slot : {"1", "2"})
+                addRow(f, &OpenTableDQFAM, {{"DQFAM01", "M" + code}, {"DQFAM02", slot}, {"DQFAM04", QStringLiteral("가족") + n}});
+        addRow(f, &OpenTableDQLST, {{"DQLST01", code + "M"}, {"DQLST02", "2026.01.01"}, {"DQLST03", QStringLiteral("거래") + n}});
+        addRow(f, &OpenTableDQCOM, {{"DQCOM01", code + "M"}, {"DQCOM02", QStringLiteral("기타") + n}});
+        addRow(f, &OpenTableDQDOC, {{"DQDOC01", "M" + code}, {"DQDOC02", "1"}, {"DQDOC12", n + ".hwp"}});
+        folder.write("MEMO/DQM-" + n + ".TXT", "old memo");
+        folder.write("IMAGE/MP" + n + ".OLE", "old picture");
+        ASSERT_TRUE(dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).writeString("STAT", "P" + n, "S"));
     }
     // A company's anniversary under the same number is not a person's.
-    addRow(f, &OpenTableDQMS, {{"DQMS00", seven}, {"DQMS01", "C" + seven}, {"DQMS04", QStringLiteral("창립일")}});
+    addRow(f, &OpenTableDQMS, {{"DQMS00", kSeven}, {"DQMS01", "C" + kSeven}, {"DQMS04", QStringLiteral("창립일")}});
 
     QList<QList<BiffCell>> sheet;
     QList<BiffCell> titles, row, again;
@@ -87,38 +91,187 @@ TEST_P(PersonImportInit, OnlyNumbersTheSheetDropsTakeTheirSideRowsMemosAndPictur
     again[1] = BiffCell::label(QStringLiteral("옛사람"));
     sheet << titles << row << again;
     folder.write("persons.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
+}
 
-    Dataset dqm;
-    ASSERT_TRUE(OpenTableDQM(f, dqm, false, false));
-    dqm.setOrder(PersonTable::OrderCode);
-    TDQMimport import;
-    import.Table = &dqm;
-    dq::DatasetExcelTable sink(&dqm);
-    TFormExcel2DBF window;
-    import.prepare(window, sink);
-    window.AskMode = [] { return dq::ExcelImportMode::Init; };
-    ASSERT_TRUE(window.loadFile(folder.file("persons.xls")));
-    messages.answers.push_back(true); // "기존 자료를 모두 삭제하고 초기화합니다."
-    window.saveRows();
+// What the folder holds of persons 7 and 8, one part per kind of data, numbers in table order.
+QStringList heldParts(const dqtest::TempProgramFolder &folder)
+{
+    const QString f = folder.path();
+    auto numbers = [&](const char *table, const char *col) {
+        if (!QFile::exists(folder.file(QString::fromLatin1(table))))
+            return QString::fromLatin1(table) + " -";
+        QStringList out;
+        for (QString v : dqtest::columnValues(f, table, col, false))
+            out << v.remove(QLatin1Char(' '));
+        return QString::fromLatin1(table) + " " + out.join(',');
+    };
+    QStringList files;
+    for (const char *n : {"7", "8"}) {
+        if (QFile::exists(PersonTable::memoPath(f, PersonTable::padCode(n))))
+            files << QStringLiteral("memo") + n;
+        if (QFile::exists(PersonTable::picturePath(f, PersonTable::padCode(n))))
+            files << QStringLiteral("picture") + n;
+    }
+    return {column(f, "DQM.DBF", "DQM05").join(','), numbers("DQCCM.DBF", "DQCCM01"), numbers("DQMS.DBF", "DQMS01"),
+            numbers("DQFAM.DBF", "DQFAM01"), numbers("DQLST.DBF", "DQLST01"), numbers("DQCOM.DBF", "DQCOM01"),
+            numbers("DQDOC.DBF", "DQDOC01"), files.join(','),
+            dq::IniFile(folder.file("IMAGE/DQIMAGE.INI")).keys("STAT").join(',')};
+}
+
+std::string held(const dqtest::TempProgramFolder &folder) { return heldParts(folder).join(" | ").toStdString(); }
+std::string held(const QStringList &parts) { return parts.join(" | ").toStdString(); }
+
+const QString kInUse = QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
+                                      "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
+                                      "컴퓨터를 껏다 키신후에 다시 실행하십시오.");
+
+class PersonImportInit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerCustomerSideWindows([](const QString &, CustomerWindowFactory) {}); // the family delete
+        dqtest::createTables(folder.path(), {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQLST.DBF",
+                                             "DQCOM.DBF", "DQDOC.DBF"});
+    }
+
+    // The ledger's import window over the sheet, shown with the caret in its grid, "3. 기존
+    // 자료를 모두 삭제하고 새로 저장합니다" chosen at each F12.
+    struct Import {
+        Dataset dqm;
+        TDQMimport import;
+        std::unique_ptr<dq::DatasetExcelTable> sink;
+        TFormExcel2DBF window;
+    };
+    void open(Import &i)
+    {
+        ASSERT_TRUE(OpenTableDQM(folder.path(), i.dqm, false, false));
+        i.dqm.setOrder(PersonTable::OrderCode);
+        i.import.Table = &i.dqm;
+        i.sink = std::make_unique<dq::DatasetExcelTable>(&i.dqm);
+        i.import.prepare(i.window, *i.sink);
+        i.window.AskMode = [] { return dq::ExcelImportMode::Init; };
+        const QString sheet = folder.file("persons.xls");
+        i.window.AskOpenFile = [sheet] { return sheet; };
+        i.window.show();
+        ASSERT_TRUE(dqtest::waitFor([&] { return i.window.saveEnabled(); }));
+        i.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&i.window));
+    }
+    void pressF12(Import &i)
+    {
+        messages.answers.push_back(true); // "기존 자료를 모두 삭제하고 초기화합니다."
+        QTest::keyClick(&i.window, Qt::Key_F12);
+    }
+
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+};
+
+// What is left after a successful import: number 7 with all it had, number 9 new, nothing of 8.
+const QStringList kAfterImport = {"9,7",           "DQCCM.DBF 7",    "DQMS.DBF M7,C7", "DQFAM.DBF M7,M7", "DQLST.DBF 7M",
+                                  "DQCOM.DBF 7M", "DQDOC.DBF M7", "memo7,picture7", "P7"};
+
+TEST_F(PersonImportInit, OnlyNumbersTheSheetDropsTakeWhatAPersonDeleteRemovesAndTheirMemos)
+{
+    dqtest::createTables(folder.path(), {"DQFAM.DBF"});
+    seed(folder, true);
+    Import i;
+    open(i);
+    pressF12(i);
 
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(messages.questions[0],
               QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r"
-                             "엑셀에 없는 관리번호 1명의 자료와 함께\r메모 1개, 사진 1개, 기념일 1개, 가족 %1명, 보험(차량) 1건이 삭제됩니다.\r"
-                             "엑셀에 있는 관리번호의 메모, 사진, 기념일, 가족, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?")
-                  .arg(family ? 2 : 0));
-    EXPECT_EQ(column(f, "DQM.DBF", "DQM01"), (QStringList{QStringLiteral("새사람"), QStringLiteral("옛사람")}));
-    EXPECT_EQ(column(f, "DQCCM.DBF", "DQCCM01"), QStringList{seven.trimmed()});
-    EXPECT_EQ(column(f, "DQMS.DBF", "DQMS01"), (QStringList{"M" + seven, "C" + seven}));
-    if (family)
-        EXPECT_EQ(column(f, "DQFAM.DBF", "DQFAM04"), (QStringList{QStringLiteral("가족7"), QStringLiteral("가족7")}));
-    EXPECT_TRUE(QFile::exists(PersonTable::memoPath(f, seven)));
-    EXPECT_TRUE(QFile::exists(PersonTable::picturePath(f, seven)));
-    EXPECT_FALSE(QFile::exists(PersonTable::memoPath(f, eight)));
-    EXPECT_FALSE(QFile::exists(PersonTable::picturePath(f, eight)));
-    EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT03"), QStringList{"DQM"});
-    EXPECT_EQ(column(f, "DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("정리")});
+                             "엑셀에 없는 관리번호 1명의 자료와 함께\r메모 1개, 사진 1개, 기념일 1개, 가족 2명, 보험(차량) 1건이 삭제됩니다.\r"
+                             "(거래내역, 기타내역, 사업자정보, 문서목록 등 그 밖의 관련 자료도 함께 삭제됩니다.)\r"
+                             "엑셀에 있는 관리번호의 메모, 사진, 기념일, 가족, 보험(차량) 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?"));
+    EXPECT_EQ(column(folder.path(), "DQM.DBF", "DQM01"), (QStringList{QStringLiteral("새사람"), QStringLiteral("옛사람")}));
+    EXPECT_EQ(held(folder), held(kAfterImport));
+    EXPECT_EQ(column(folder.path(), "DQEVENT.DBF", "DQEVENT03"), QStringList{"DQM"});
+    EXPECT_EQ(column(folder.path(), "DQEVENT.DBF", "DQEVENT04"), QStringList{QStringLiteral("정리")});
 }
 
-INSTANTIATE_TEST_SUITE_P(FamilyTable, PersonImportInit, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "held" : "missing"; });
+TEST_F(PersonImportInit, AFolderWithoutTheFamilyTableStillLosesTheRestAndStopsNowhereHalfDone)
+{
+    seed(folder, false);
+    Import i;
+    open(i);
+    pressF12(i);
+    QStringList expected = kAfterImport;
+    expected[3] = "DQFAM.DBF -";
+    EXPECT_EQ(held(folder), held(expected));
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("관련 자료를 삭제하였습니다"));
+}
+
+// Who holds DQM.DBF while the import asks to hold it alone.
+enum class Holder { OtherPc, OwnRecordWindow };
+
+class PersonImportInitHeld : public PersonImportInit, public ::testing::WithParamInterface<Holder> {};
+
+TEST_P(PersonImportInitHeld, RefusedWhileTheTableIsInUseDeletesNothingAndTheNextF12GoesThrough)
+{
+    dqtest::createTables(folder.path(), {"DQFAM.DBF"});
+    seed(folder, true);
+    const std::string before = held(folder);
+
+    int ready[2], letGo[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    pid_t other = -1;
+    Dataset recordWindow;
+    if (GetParam() == Holder::OtherPc) {
+        other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            close(ready[0]);
+            close(letGo[1]);
+            Dataset dqm; // DQCaller's call list, or another PC's record window
+            if (!OpenTableDQM(folder.path(), dqm, false, false))
+                _exit(10);
+            char byte = 'r';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(11);
+            if (read(letGo[0], &byte, 1) < 0) // end of file: let go
+                _exit(12);
+            dqm.close();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(letGo[0]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    } else {
+        ASSERT_TRUE(OpenTableDQM(folder.path(), recordWindow, false, false));
+    }
+
+    Import i;
+    open(i);
+    pressF12(i);
+    EXPECT_EQ(messages.messages, QStringList{kInUse});
+    EXPECT_EQ(held(folder), before) << "nothing deleted while the table is in use";
+    EXPECT_TRUE(column(folder.path(), "DQEVENT.DBF", "DQEVENT04").isEmpty());
+    EXPECT_TRUE(i.window.saveEnabled());
+
+    // The other user lets go; the same window's F12 again.
+    if (other > 0) {
+        close(letGo[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(ready[0]);
+    } else {
+        recordWindow.close();
+    }
+    messages.messages.clear();
+    pressF12(i);
+    ASSERT_EQ(messages.messages.size(), 2) << messages.messages.join('\n').toStdString();
+    EXPECT_EQ(messages.messages[0], QStringLiteral("관련 자료를 삭제하였습니다"));
+    EXPECT_EQ(held(folder), held(kAfterImport));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, PersonImportInitHeld, ::testing::Values(Holder::OtherPc, Holder::OwnRecordWindow),
+                         [](const ::testing::TestParamInfo<Holder> &info) {
+                             return info.param == Holder::OtherPc ? "otherPc" : "ownRecordWindow";
+                         });
+
+} // namespace

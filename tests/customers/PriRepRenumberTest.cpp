@@ -41,8 +41,9 @@ protected:
                                              "DQRASA.DBF", "YQDOC.DBF", "DQREL.DBF", "DQDOC.DBF", "DQLST.DBF",
                                              "DQFAM.DBF", "DQCMEM.DBF", "DQCIDT.DBF", "DQCID.DBF"});
         previous_ = xSetEventAddProc(xEventAddProc());
-        Dataset dqm, lst, cidt;
+        Dataset dqm, lst, cidt, doc;
         ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
+        ASSERT_TRUE(dq::openerByName("OpenTableDQDOC")(folder.path(), doc, false, false));
         ASSERT_TRUE(dq::openerByName("OpenTableDQLST")(folder.path(), lst, false, false));
         ASSERT_TRUE(dq::openerByName("OpenTableDQCIDT")(folder.path(), cidt, false, false));
         for (int n : {15, 16, 17}) {
@@ -50,6 +51,10 @@ protected:
             dqtest::appendRow(lst, {{"DQLST01", code(n) + "M"}, {"DQLST02", "2026.01.01"}});
             dqtest::appendRow(cidt, {{"CIDSERI", code(n)}, {"CIDMODE", "P"}, {"CIDNAME", QStringLiteral("사람%1").arg(n)}});
         }
+        // Person 15's documents in two rows, as two PCs' first saves at once stored them once.
+        for (const char *file : {"a.hwp", "b.hwp"})
+            dqtest::appendRow(doc, {{"DQDOC01", "M" + code(15)}, {"DQDOC02", "1"}, {"DQDOC11", QStringLiteral("사람15")},
+                                    {"DQDOC12", file}});
     }
     void TearDown() override { xSetEventAddProc(previous_); }
 
@@ -113,6 +118,13 @@ TEST_F(PriRepRenumber, F3TypedStartNumberMovesEveryPersonWithTheirLinesAndCalls)
         lines << no;
     lines.sort();
     EXPECT_EQ(lines, numbers);
+    Dataset doc;
+    ASSERT_TRUE(dq::openerByName("OpenTableDQDOC")(folder.path(), doc, false, false));
+    QStringList documents;
+    for (bool more = doc.first(); more && !doc.eof(); more = doc.next())
+        documents << doc.field("DQDOC12").trimmed() + "@" + doc.field("DQDOC01").trimmed();
+    const QString owner = "M" + code(persons.at(QStringLiteral("사람15")).toInt());
+    EXPECT_EQ(documents, (QStringList{"a.hwp@" + owner, "b.hwp@" + owner})) << "every document row goes with its person";
     EXPECT_EQ(QFileInfo(folder.file("DQM.RNJ")).size(), 0) << "the journal is empty after a whole run";
 
     // Another PC renumbers now: F3 and F2 are refused before their dialogs.

@@ -251,7 +251,8 @@ TEST(ExcelImportLogic, InitEmptiesTheTableOnlyWhenConfirmedAndFree)
         EXPECT_EQ(table.rows(), (QList<QStringList>{{"old", "9.0", ""}}));
     }
     answer = true;
-    {   // Table in use elsewhere: the message, nothing emptied, nothing imported.
+    {   // Table in use elsewhere: the message, nothing emptied, nothing imported, and nothing
+        // of what goes with the old rows cleared.
         MemoryExcelTable table = freshTable();
         table.setBusy(true);
         ExcelSinkImporter importer(&table);
@@ -259,6 +260,11 @@ TEST(ExcelImportLogic, InitEmptiesTheTableOnlyWhenConfirmedAndFree)
         logic.setTable(&table);
         logic.setRowCallback(&ExcelSinkImporter::rowRoutine, &importer);
         logic.setConfirm(confirm);
+        int cleared = 0;
+        logic.setBeforeEmpty([&] {
+            ++cleared;
+            return QString();
+        });
         ASSERT_TRUE(logic.load(path));
         EXPECT_FALSE(logic.save(ExcelImportMode::Init));
         EXPECT_EQ(logic.told(),
@@ -266,6 +272,12 @@ TEST(ExcelImportLogic, InitEmptiesTheTableOnlyWhenConfirmedAndFree)
                                              "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
                                              "컴퓨터를 껏다 키신후에 다시 실행하십시오.")});
         EXPECT_EQ(table.rows().size(), 1);
+        EXPECT_EQ(cleared, 0);
+        // Free again: the same logic's next save clears, empties and imports.
+        table.setBusy(false);
+        EXPECT_TRUE(logic.save(ExcelImportMode::Init));
+        EXPECT_EQ(cleared, 1);
+        EXPECT_EQ(table.rows(), (QList<QStringList>{{"kim", "1.0", ""}}));
     }
     {   // A bad file never reaches the emptying: the table keeps its records.
         asked.clear();

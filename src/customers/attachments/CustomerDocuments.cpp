@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "IniFile.h"
+#include "customers/siderecords/SheetChange.h"
 #include "foundation/RowChange.h"
 #include "WinPath.h"
 #include "xModule.h"
@@ -134,6 +135,11 @@ bool CustomerDocuments::save(dq::xbase::Dataset &doc, const QString &owner, cons
             kept << s;
     if (!doc.setOrder(QStringLiteral("DQDOC01")))
         return fail();
+    // The look for the owner's row and the append of a first one are one step: another PC
+    // saving the owner's first row at the same time finds this one's row, not none.
+    dq::SheetHold hold(doc, owner);
+    if (!hold.take(dq::kSheetBusyText, error))
+        return false;
     const bool found = doc.seekExact(owner);
     if (found && !doc.lockRecord())
         return fail();

@@ -7,7 +7,7 @@ CompanyNumberCarry::CompanyNumberCarry(QString dataFolder)
                                                       {"OpenTableDQCMEM", "DQCMEM06", "", "", true},
                                                       {"OpenTableDQMODEL", "DQMODEL07", "", "", true},
                                                       {"OpenTableDQREL", "DQREL01", "", "C", true},
-                                                      {"OpenTableDQDOC", "DQDOC01", "C", "", false},
+                                                      {"OpenTableDQDOC", "DQDOC01", "C", "", true},
                                                       {"OpenTableYQDOC", "YQDOC01", "", "", true},
                                                   },
                                                   QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("MC"),

@@ -9,7 +9,7 @@ PersonNumberCarry::PersonNumberCarry(QString dataFolder)
                                                       {"OpenTableDQMS", "DQMS01", "M", "", true},
                                                       {"OpenTableDQRASA", "DQRASA00", "", "M", true},
                                                       {"OpenTableDQREL", "DQREL01", "", "M", true},
-                                                      {"OpenTableDQDOC", "DQDOC01", "M", "", false},
+                                                      {"OpenTableDQDOC", "DQDOC01", "M", "", true},
                                                       {"OpenTableYQDOC", "YQDOC01", "", "", true},
                                                   },
                                                   QStringLiteral("M"), QStringLiteral("P"), QStringLiteral("MP"),

@@ -5,6 +5,7 @@
 #include "FolderListing.h"
 #include "DatasetExcelTable.h"
 #include "customers/persons/PersonTable.h"
+#include "customers/persons/uLibDQPrt.h"
 #include "TFormExcel2DBF.h"
 #include "TFormExcel2Stat.h"
 #include "uDQEvent.h"
@@ -82,12 +83,12 @@ void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCel
 namespace {
 
 using Opener = bool (*)(const QString &, Dataset &, bool, bool);
-// The side tables of a person: rows whose key begins with (prefix +) the number.
+// The side tables the question counts rows of: rows whose key begins with (prefix +) the number.
 const struct {
     Opener open;
     const char *tag;
     const char *prefix;
-} kSides[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}, {&OpenTableDQFAM, "DQFAM01", "M"}};
+} kCounted[] = {{&OpenTableDQCCM, "DQCCM01", ""}, {&OpenTableDQMS, "DQMS01", "M"}, {&OpenTableDQFAM, "DQFAM01", "M"}};
 
 } // namespace
 
@@ -112,69 +113,44 @@ QStringList TDQMimport::leavingNumbers() const
     return codes;
 }
 
-QString TDQMimport::walkLeaving(bool remove, Leaving *count)
+void TDQMimport::countLeaving(Leaving *count) const
 {
     if (!Table || !Table->isOpen())
-        return QString();
+        return;
     const QString folder = Table->folder();
     const QStringList codes = leavingNumbers();
     int *sideCounts[] = {&count->insurance, &count->anniversaries, &count->family};
-    // Every side table is opened before anything is deleted, so that one that cannot be opened
-    // stops the run before it began; one the data folder does not hold has nothing to delete.
-    Dataset sides[std::size(kSides)];
-    for (size_t i = 0; i < std::size(kSides); ++i) {
-        Dataset &t = sides[i];
-        if (kSides[i].open(folder, t, true, false) && t.setOrder(QString::fromLatin1(kSides[i].tag)))
+    for (size_t side = 0; side < std::size(kCounted); ++side) {
+        Dataset t; // a table that cannot be opened counts nothing; the removal tells why
+        if (!kCounted[side].open(folder, t, false, false) || !t.setOrder(QString::fromLatin1(kCounted[side].tag)))
             continue;
-        if (t.lastError().code() == dq::xbase::Status::Code::NotFound)
-            continue;
-        return xOpenTableMessage(t).isEmpty() ? t.errorText() : xOpenTableMessage(t);
-    }
-    int side = 0;
-    for (const auto &s : kSides) {
-        Dataset &t = sides[side];
-        if (!t.isOpen()) {
-            ++side;
-            continue;
-        }
         for (const QString &code : codes) {
-            const QString key = QString::fromLatin1(s.prefix) + code;
+            const QString key = QString::fromLatin1(kCounted[side].prefix) + code;
             for (bool found = t.seek(key); found && !t.eof() && t.recNo() != 0 && !t.isDeleted()
-                                            && t.field(QString::fromLatin1(s.tag)).startsWith(key);) {
+                                            && t.field(QString::fromLatin1(kCounted[side].tag)).startsWith(key);
+                 found = t.next())
                 ++*sideCounts[side];
-                if (!remove) {
-                    found = t.next();
-                    continue;
-                }
-                if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
-                    return t.errorText();
-                found = t.seek(key);
-            }
         }
-        ++side;
     }
     FolderListing names(folder); // each folder listed once for every number, not per number
     for (const QString &code : codes) {
         const QString memo = PersonTable::memoPath(names, code), picture = PersonTable::picturePath(names, code);
-        for (const QString &file : {memo, picture}) {
-            if (file.isEmpty() || !QFile::exists(file))
-                continue;
-            ++(file == memo ? count->memos : count->pictures);
-            if (remove && !QFile::remove(file))
-                return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(file);
-        }
+        if (!memo.isEmpty() && QFile::exists(memo))
+            ++count->memos;
+        if (!picture.isEmpty() && QFile::exists(picture))
+            ++count->pictures;
     }
     count->numbers = int(codes.size());
-    return QString();
 }
 
 QString TDQMimport::initQuestion()
 {
     Leaving going;
-    walkLeaving(false, &going);
+    countLeaving(&going);
     QString text = QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r");
     if (going.numbers > 0)
-        text += QStringLiteral("엑셀에 없는 관리번호 %1명의 자료와 함께\r메모 %2개, 사진 %3개, 기념일 %4개, 가족 %5명, 보험(차량) %6건이 삭제됩니다.\r")
+        text += QStringLiteral("엑셀에 없는 관리번호 %1명의 자료와 함께\r메모 %2개, 사진 %3개, 기념일 %4개, 가족 %5명, 보험(차량) %6건이 삭제됩니다.\r"
+                               "(거래내역, 기타내역, 사업자정보, 문서목록 등 그 밖의 관련 자료도 함께 삭제됩니다.)\r")
                     .arg(going.numbers)
                     .arg(going.memos)
                     .arg(going.pictures)
@@ -189,13 +165,27 @@ QString TDQMimport::clearOldNumbers()
 {
     if (!Table || !Table->isOpen())
         return QString();
-    Leaving gone;
-    if (const QString failed = walkLeaving(true, &gone); !failed.isEmpty())
-        return failed;
+    const QString folder = Table->folder();
+    const QStringList codes = leavingNumbers();
+    FolderListing names(folder); // each folder listed once for every number, not per number
+    PersonSideRecords sides(folder, &names);
+    QString why;
+    // Every side table is opened before anything is deleted, so that one that cannot be opened
+    // stops the run before it began.
+    if (!sides.open(&why))
+        return why;
     Dataset events;
-    if (!xEventOpen(Table->folder(), events, true, false)
+    if (!xEventOpen(folder, events, true, false)
         || !xEventAdd(QStringLiteral("DQM"), QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
         return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
+    // Each number goes as a person delete takes it, and its memo with it.
+    for (const QString &code : codes) {
+        if (!sides.remove(code, &why))
+            return why;
+        const QString memo = PersonTable::memoPath(names, code);
+        if (!memo.isEmpty() && QFile::exists(memo) && !QFile::remove(memo))
+            return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(memo);
+    }
     return QString();
 }
 

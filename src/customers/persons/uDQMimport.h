@@ -19,11 +19,13 @@
 // record window's save builds them, from the values as stored. Other columns are not written:
 // an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
 // and "init"), "B" column 4 names no real day, "F" the row could not be written, "N" stored.
-// Mode "init" (the table emptied first) is offered only with the delete right. A number the sheet holds again keeps its
-// insurance rows (DQCCM), anniversaries (DQMS rows "M" + number), memo file and picture: the
-// person comes back under it. Of every other old number these are removed before the table
-// is emptied, so no number imported later finds what belonged to the person who held it
-// before; the question counts what will go. One audit row ("DQM", "정리") is written.
+// Mode "init" (the table emptied first) is offered only with the delete right. A number the
+// sheet holds again keeps everything that belongs to it (insurance, anniversaries, family,
+// ledger lines, memo file, picture...): the person comes back under it. Every other old number
+// loses all a person delete removes, and its memo file, once the import holds the table alone
+// and before it is emptied, so no number imported later finds what belonged to the person who
+// held it before, and a table in use elsewhere costs nothing; the question counts what will
+// go. One audit row ("DQM", "정리") is written.
 
 #include "ExcelTypes.h"
 
@@ -57,8 +59,10 @@ public:
     // The numbers of the sheet's rows (column 1, as the cells hold them); prepare() sets it.
     std::function<QStringList()> sheetNumbers;
 
-    // What "init" removes besides the table (see above); empty on success, else the reason
-    // (the table is then not emptied).
+    // What "init" removes besides the table (see above), run while the import holds the table
+    // alone: every leaving number's side records as a person delete removes them
+    // (PersonSideRecords) and its memo file. Empty on success, else the reason (the table is
+    // then not emptied).
     QString clearOldNumbers();
     // The question "init" asks: what goes with the table, and what stays.
     QString initQuestion();
@@ -79,6 +83,6 @@ private:
     };
     // The table's numbers that the sheet does not hold again.
     QStringList leavingNumbers() const;
-    // Counts (and with remove, removes) what belongs to the leaving numbers; the reason on failure.
-    QString walkLeaving(bool remove, Leaving *count);
+    // Counts what belongs to the leaving numbers.
+    void countLeaving(Leaving *count) const;
 };

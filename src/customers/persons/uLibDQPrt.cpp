@@ -10,6 +10,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include "IniFile.h"
 #include "WinPath.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -205,30 +208,6 @@ TFamilyDeleteProc &familyDelete()
 
 using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
 
-// Deletes the rows whose key in tag begins with key (all of them, or the first only).
-bool deleteKeyed(const QString &folder, Opener open, const QString &tag, const QString &key, bool all, QString *error)
-{
-    dq::xbase::Dataset t;
-    auto fail = [&] {
-        if (error)
-            *error = libDQPrtEngineText(t);
-        t.close();
-        return false;
-    };
-    if (!open(folder, t, false, false) || !t.setOrder(tag))
-        return fail();
-    while (t.seek(key)) {
-        if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
-            return fail();
-        if (!all)
-            break;
-    }
-    if (!t.lastError().isOk())
-        return fail();
-    t.close();
-    return true;
-}
-
 } // namespace
 
 namespace {
@@ -297,34 +276,112 @@ TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
     return old;
 }
 
-bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder, FolderListing *names)
+namespace {
+// The side tables of a person, each with the key its rows begin with.
+enum class SideKey { CodeKind, KindCode, Code };
+const struct {
+    Opener open;
+    const char *tag;
+    SideKey key;
+} kPersonSides[] = {
+    {&OpenTableDQCOM, "DQCOM01", SideKey::CodeKind}, {&OpenTableDQRASA, "DQRASA00", SideKey::CodeKind},
+    {&OpenTableYQDOC, "YQDOC01", SideKey::CodeKind}, {&OpenTableDQREL, "DQREL01", SideKey::CodeKind},
+    {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode}, {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},
+    {&OpenTableDQCCM, "DQCCM01", SideKey::Code},
+};
+} // namespace
+
+struct PersonSideRecords::Rep {
+    QString folder;
+    FolderListing *names = nullptr;
+    std::unique_ptr<FolderListing> ownNames;
+    dq::xbase::Dataset tables[std::size(kPersonSides)];
+    bool opened = false;
+};
+
+PersonSideRecords::PersonSideRecords(const QString &dataFolder, FolderListing *names)
+    : rep_(std::make_unique<Rep>())
 {
-    const QString folder = DataFolder.isEmpty() ? xDataFolder() : DataFolder;
-    const QString codeM = Code + QStringLiteral("M");
+    rep_->folder = dataFolder.isEmpty() ? xDataFolder() : dataFolder;
+    rep_->names = names;
+    if (!names) {
+        rep_->ownNames = std::make_unique<FolderListing>(rep_->folder); // lists nothing unless asked
+        rep_->names = rep_->ownNames.get();
+    }
+}
+
+PersonSideRecords::~PersonSideRecords() = default;
+
+bool PersonSideRecords::open(QString *error)
+{
+    if (rep_->opened)
+        return true;
+    for (size_t i = 0; i < std::size(kPersonSides); ++i) {
+        dq::xbase::Dataset &t = rep_->tables[i];
+        if (kPersonSides[i].open(rep_->folder, t, false, false) && t.setOrder(QString::fromLatin1(kPersonSides[i].tag)))
+            continue;
+        if (!t.isOpen() && t.lastError().code() == dq::xbase::Status::Code::NotFound)
+            continue; // a table the data folder does not hold has nothing to delete
+        if (error)
+            *error = libDQPrtEngineText(t);
+        for (dq::xbase::Dataset &opened : rep_->tables)
+            opened.close();
+        return false;
+    }
+    rep_->opened = true;
+    return true;
+}
+
+bool PersonSideRecords::remove(const QString &Code, QString *error)
+{
+    if (!open(error))
+        return false;
+    const QString folder = rep_->folder;
     const QString mCode = QStringLiteral("M") + Code;
-    const struct {
-        Opener open;
-        const char *tag;
-        QString key;
-        bool all;
-    } tables[] = {
-        {&OpenTableDQCOM, "DQCOM01", codeM, true}, {&OpenTableDQRASA, "DQRASA00", codeM, true},
-        {&OpenTableYQDOC, "YQDOC01", codeM, true}, {&OpenTableDQREL, "DQREL01", codeM, true},
-        {&OpenTableDQDOC, "DQDOC01", mCode, true}, {&OpenTableDQLST, "DQLST01", codeM, true},
-        {&OpenTableDQCCM, "DQCCM01", Code, true},
-    };
-    for (const auto &t : tables)
-        if (!deleteKeyed(folder, t.open, QString::fromLatin1(t.tag), t.key, t.all, error))
+    for (size_t i = 0; i < std::size(kPersonSides); ++i) {
+        dq::xbase::Dataset &t = rep_->tables[i];
+        if (!t.isOpen())
+            continue;
+        const SideKey k = kPersonSides[i].key;
+        const QString key = k == SideKey::CodeKind ? Code + QStringLiteral("M") : k == SideKey::KindCode ? mCode : Code;
+        while (t.seek(key)) {
+            if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
+                if (error)
+                    *error = libDQPrtEngineText(t);
+                t.cancelChanges();
+                t.unlockRecord();
+                return false;
+            }
+        }
+        if (!t.lastError().isOk()) {
+            if (error)
+                *error = libDQPrtEngineText(t);
             return false;
+        }
+    }
     if (!clearPersonLinks(folder, Code, error))
         return false;
-    FolderListing own(folder); // lists nothing unless asked
-    const QString picture = PersonTable::picturePath(names ? *names : own, Code);
+    const QString picture = PersonTable::picturePath(*rep_->names, Code);
     if (!picture.isEmpty())
         QFile::remove(picture);
+    // The picture's display setting goes with it: a later person given the number starts
+    // without one.
+    dq::IniFile pictures(dq::winJoin(folder, QStringLiteral("IMAGE\\DQIMAGE.INI")));
+    const QString pictureKey = QStringLiteral("P") + Code.trimmed();
+    if (pictures.valueExists(QStringLiteral("STAT"), pictureKey) && !pictures.deleteKey(QStringLiteral("STAT"), pictureKey)) {
+        if (error)
+            *error = pictures.lastError();
+        return false;
+    }
     if (familyDelete())
         return familyDelete()(folder, mCode, error);
     return true;
+}
+
+bool DeleteCustomerRelated(const QString &Code, QString *error, const QString &DataFolder, FolderListing *names)
+{
+    PersonSideRecords records(DataFolder, names);
+    return records.remove(Code, error);
 }
 
 // ---- Providers -----------------------------------------------------------------------------------

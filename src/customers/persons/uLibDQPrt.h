@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class FolderListing;
 
@@ -46,17 +47,36 @@ QString NewSyncId();
 bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo,
                        QString *error = nullptr, const QString &DataFolder = QString());
 
-// Deletes a person's side records before the caller deletes the DQM.DBF row: the rows of
-// DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code, every
-// DQCCM row of Code; the person links of company employees (DQCMEM01 blank, DQCMEM05 "안함")
-// and of the person's calls in DQCIDT and DQCID (CIDSERI blank, the calls kept), so a later
-// person given the number inherits nothing; the picture <data folder>\IMAGE\MP<trimmed
-// Code>.OLE, and then the
+// Deletes a person's side records before the caller deletes the DQM.DBF row:
+// the rows of DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code,
+// every DQCCM row of Code; the person links of company employees (DQCMEM01 blank, DQCMEM05
+// "안함") and of the person's calls in DQCIDT and DQCID (CIDSERI blank, the calls kept), so a
+// later person given the number inherits nothing; the picture <data folder>\IMAGE\MP<trimmed
+// Code>.OLE and its display setting IMAGE\DQIMAGE.INI [STAT] P<trimmed Code>, and then the
 // anniversaries and family rows through the family delete (installed by the family window's
-// library; nothing when none is). Code: the 10-byte number as stored. A side table without
-// rows for the key is skipped. False (reason in *error) when a table could not be opened or a
-// row not deleted; the deletions before it stay. names: the data folder's names, read once for
-// a delete of many persons (null: looked up for this one).
+// library; nothing when none is). Code: the 10-byte number as stored. A side table the data
+// folder does not hold, or without rows for the key, is skipped. False (reason in *error) when
+// a table could not be opened (then nothing was deleted) or a row not deleted (the deletions
+// before it stay). The side tables are opened once, for every number the object removes.
+// names: the data folder's names, read once for many persons (null: looked up as needed);
+// must outlive the object.
+class PersonSideRecords {
+public:
+    explicit PersonSideRecords(const QString &dataFolder = QString(), FolderListing *names = nullptr);
+    ~PersonSideRecords();
+    PersonSideRecords(const PersonSideRecords &) = delete;
+    PersonSideRecords &operator=(const PersonSideRecords &) = delete;
+
+    // Opens the side tables (remove() does it on its first call).
+    bool open(QString *error = nullptr);
+    bool remove(const QString &Code, QString *error = nullptr);
+
+private:
+    struct Rep;
+    std::unique_ptr<Rep> rep_;
+};
+
+// One person's side records, as PersonSideRecords removes them.
 bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const QString &DataFolder = QString(),
                            FolderListing *names = nullptr);
 

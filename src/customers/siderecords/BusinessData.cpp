@@ -2,6 +2,7 @@
 
 #include "Cp949.h"
 #include "Dataset.h"
+#include "customers/siderecords/SheetChange.h"
 #include "foundation/RowChange.h"
 #include "uLibDQ.h"
 
@@ -81,6 +82,11 @@ bool BusinessData::save(dq::xbase::Dataset &yqdoc, const QString &code, const QS
         yqdoc.unlockRecord();
         return false;
     };
+    // The look for the customer's row and the append of a first one are one step: another PC
+    // saving the customer's first row at the same time finds this one's row, not none.
+    dq::SheetHold hold(yqdoc, code + kind);
+    if (!hold.take(dq::kSheetBusyText, error))
+        return false;
     const bool found = find(yqdoc, code, kind, nullptr);
     if (!found && !yqdoc.lastError().isOk())
         return fail();

@@ -1,6 +1,7 @@
 #include "customers/siderecords/DQComLogic.h"
 
 #include "Dataset.h"
+#include "customers/siderecords/SheetChange.h"
 #include "foundation/RowChange.h"
 #include "IniFile.h"
 #include "uLibDQ.h"
@@ -94,6 +95,11 @@ bool DQComLogic::saveValues(const QString &dataFolder, const QString &customerKe
     Dataset t;
     if (!OpenTableDQCOM(dataFolder, t, false, false) || !t.setOrder(QStringLiteral("DQCOM01")))
         return fail(t, error);
+    // The look for the customer's row and the append of a first one are one step: another PC
+    // saving the customer's first row at the same time finds this one's row, not none.
+    dq::SheetHold hold(t, customerKey);
+    if (!hold.take(dq::kSheetBusyText, error))
+        return false;
     // A row another PC deleted or gave to another customer meanwhile is refused (kRowGoneText).
     const bool found = t.seekExact(customerKey);
     if (found && !dq::beginRowChange(t, QStringLiteral("DQCOM01"), customerKey, error))

@@ -18,6 +18,11 @@ class Dataset;
 
 namespace dq {
 
+// What the user reads when another PC's save of the same customer's sheet did not end within
+// the lock time-out.
+inline const QString kSheetBusyText =
+    QStringLiteral("다른 컴퓨터에서 이 고객의 자료를 저장하고 있습니다.\r\r잠시 후 다시 저장하십시오.");
+
 // The hold of one customer's sheet: a claim (Dataset::claimValue) on the sheet's table that
 // every PC saving that sheet of that customer takes first. Taking it waits, up to the lock
 // time-out, while another PC's save holds it. Let go by release() or the destructor.
