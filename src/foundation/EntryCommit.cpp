@@ -1,8 +1,10 @@
 #include "EntryCommit.h"
 
 #include "xEdit.h"
+#include "xModule.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,7 +33,19 @@ bool commitFocusedEntry(QWidget *window)
     QPointer<QWidget> box(focused);
     QPointer<QWidget> parent(focused->parentWidget());
     // Losing the focus runs the box's own rules and every handler the window hung on them.
+    const int toldBefore = xMessagesTold();
     focused->clearFocus();
+    // A rule that told the user something (a value over its limit, replaced) stops the save:
+    // the user sees what the box holds now and corrects it before anything is stored.
+    if (xMessagesTold() != toldBefore) {
+        QWidget *back = box ? focusTarget(box) : nullptr;
+        if (back && window->isAncestorOf(back)) {
+            back->setFocus(Qt::OtherFocusReason);
+            if (auto *line = qobject_cast<QLineEdit *>(back))
+                line->selectAll();
+        }
+        return false;
+    }
     if (QApplication::focusWidget() == nullptr) {
         QWidget *back = box ? focusTarget(box) : nullptr;
         if (!back && parent)

@@ -11,11 +11,15 @@
 //         return;   // the box refused its text (it says why and keeps the focus)
 //
 // The box gets the focus back afterwards unless its own rules moved it elsewhere, so a save
-// that is refused leaves the caret where the user left it.
+// that is refused leaves the caret where the user left it. A leaving rule that tells the user
+// something (a unit price over its limit, set to 0) refuses the save as well: the caret goes
+// back into the box, its text selected, so the value the rule left is seen and corrected
+// before anything is stored; the next save goes on when leaving tells nothing.
 
 class QWidget;
 
 // Runs the leaving rules of the focused widget when it lies in window (window itself or a
 // child). True when there was nothing to leave or the box accepted its text; false when a
-// date box refused a day that does not exist (it takes the focus back and says so).
+// date box refused a day that does not exist (it takes the focus back and says so) or when
+// a leaving rule showed a message (xMessage; the focus is back in the box).
 bool commitFocusedEntry(QWidget *window);

@@ -138,8 +138,15 @@ MessageAnswerer xSetMessageAnswerer(MessageAnswerer a)
     return old;
 }
 
+namespace {
+int messagesTold = 0;
+}
+
+int xMessagesTold() { return messagesTold; }
+
 bool xMessage(const QString &text)
 {
+    ++messagesTold;
     QString shown = text;
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (answerer()) {

@@ -31,6 +31,10 @@ class QWidget;
 // One button. Backslashes in text show as slashes (file paths read naturally); "\r" breaks
 // lines. Always true.
 bool xMessage(const QString &text);
+// How many one-button messages have been told so far (shown, answered by an answerer or
+// printed): a caller compares two readings to learn whether a step it ran told the user
+// something.
+int xMessagesTold();
 // Yes or no; true exactly when the user answered yes (Y, the yes button). N, the no button,
 // Esc and the close icon answer no.
 bool xMessageYN(const QString &text);

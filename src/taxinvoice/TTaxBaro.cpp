@@ -438,9 +438,21 @@ QString TaxBaroSend::Counts::text() const
         + QStringLiteral(")");
 }
 
+QString TaxBaroSend::missingServiceText(const Context &c)
+{
+    if (!c.service.url.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral("전자세금계산서 서비스 주소가 설정되어 있지 않습니다.\r\r"
+                          "[2.전자세금계산서 로그인 및 회원가입] 탭의 [서비스 주소(URL)]에\r"
+                          "주소를 입력한 후 다시 하십시오.\r\r"
+                          "전송하거나 상태를 바꾼 문서는 없습니다.");
+}
+
 TaxBaroSend::Counts TaxBaroSend::sendAll(const Context &c, Dataset &tax, Dataset &lines)
 {
     Counts counts;
+    if (!missingServiceText(c).isEmpty())
+        return counts;
     std::vector<uint32_t> rows;
     tax.readRowNumbers(rows);
     for (uint32_t recno : rows) {
@@ -491,6 +503,8 @@ QString TaxBaroSend::markNotIssued(Dataset &tax)
 
 int TaxBaroSend::pollStates(const Context &c, Dataset &tax)
 {
+    if (!missingServiceText(c).isEmpty())
+        return 0;
     const TaxAccount a = TaxAccount::load(c.dataFolder);
     tax.setOrder(0);
     if (!tax.setCondition(Field(QStringLiteral("DQTAX29")).equals(QStringLiteral("연동완료"))))

@@ -101,9 +101,13 @@ struct Counts {
     int done = 0, failed = 0;
     QString text() const;
 };
-// Sends every row the table shows, each committed on its own.
+// The service has no built-in address: empty when one is set, else what to tell the user
+// (the address is missing and where to type it).
+QString missingServiceText(const Context &c);
+// Sends every row the table shows, each committed on its own. Without a service address
+// nothing is sent and no row is touched (missingServiceText tells why).
 Counts sendAll(const Context &c, dq::xbase::Dataset &tax, dq::xbase::Dataset &lines);
-// Polls the rows in "연동완료".
+// Polls the rows in "연동완료"; without a service address none is polled or touched.
 int pollStates(const Context &c, dq::xbase::Dataset &tax);
 // "발행안함": takes the current row out of the sending (DQTAX29). Empty when written, else
 // the table's error.

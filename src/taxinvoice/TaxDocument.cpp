@@ -125,6 +125,23 @@ void TaxAmounts::applyBalance(TaxDocument &doc)
         doc.balance = doc.total + doc.previous - doc.paid;
 }
 
+TaxDocument TaxAmounts::followingLines(const TaxDocument &typed)
+{
+    TaxDocument doc = typed;
+    for (TaxLine &l : doc.lines)
+        if (l.isBlank())
+            l = TaxLine{};
+    sumLines(doc);
+    applyBalance(doc);
+    return doc;
+}
+
+bool TaxAmounts::sameAmounts(const TaxDocument &a, const TaxDocument &b)
+{
+    return a.supply == b.supply && a.vat == b.vat && a.total == b.total && a.previous == b.previous
+           && a.paid == b.paid && a.balance == b.balance;
+}
+
 QString TaxAmounts::overflowingAmount(const TaxDocument &doc)
 {
     const std::pair<qint64, const char *> all[] = {{doc.supply, "공급가"}, {doc.vat, "부가세"},
@@ -210,12 +227,7 @@ TaxSave::Result TaxSave::save(Dataset &header, Dataset &lines, const TaxDocument
 {
     // The header states the lines it holds: a blanked line is not stored, so it no longer
     // counts, and totals typed over the sums do not outlive the save.
-    TaxDocument doc = typed;
-    for (TaxLine &l : doc.lines)
-        if (l.isBlank())
-            l = TaxLine{};
-    TaxAmounts::sumLines(doc);
-    TaxAmounts::applyBalance(doc);
+    const TaxDocument doc = TaxAmounts::followingLines(typed);
     const QString number = TaxTables::padNumber(doc.number());
     if (number.trimmed().isEmpty())
         return Result::BlankNumber;

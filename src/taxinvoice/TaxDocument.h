@@ -66,6 +66,15 @@ void sumLines(TaxDocument &doc);
 // The balance rule: while the previous receivable is above zero, balance = total + previous -
 // paid; otherwise it stays.
 void applyBalance(TaxDocument &doc);
+// The document as a save stores it: rows without an item dropped, supply, tax and total the
+// sums of the rows left, the balance by its rule.
+TaxDocument followingLines(const TaxDocument &typed);
+// Whether the six header amounts of a and b are the same.
+bool sameAmounts(const TaxDocument &a, const TaxDocument &b);
+inline const QString kTotalsFollowLines =
+    QStringLiteral("공급가, 부가세, 합계는 품목이 있는 줄의 금액을 합하여 저장됩니다.\r"
+                   "(이전미수가 있으면 결제잔액은 합계 + 이전미수 - 입금금액입니다.)\r\r"
+                   "저장될 금액으로 바꾸어 표시하였습니다.\r확인 후 다시 저장하십시오.");
 // The first header amount outside the 32-bit range, as its caption ("공급가" ...); empty when
 // all fit.
 QString overflowingAmount(const TaxDocument &doc);

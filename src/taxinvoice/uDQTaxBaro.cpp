@@ -430,8 +430,13 @@ TaxBaroSend::Counts TFormDQTaxBaro::send()
     TaxBaroSend::Counts c;
     if (!tax_->isOpen() || !SpeedButtonSend->isEnabled())
         return c;
+    const TaxBaroSend::Context sending = context();
+    if (const QString missing = TaxBaroSend::missingServiceText(sending); !missing.isEmpty()) {
+        xMessage(missing);
+        return c;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    c = TaxBaroSend::sendAll(context(), *tax_, *taxb_);
+    c = TaxBaroSend::sendAll(sending, *tax_, *taxb_);
     QApplication::restoreOverrideCursor();
     model_->reload();
     LabelQuery->setText(c.text());
@@ -442,8 +447,13 @@ void TFormDQTaxBaro::PollStates()
 {
     if (!tax_->isOpen())
         return;
+    const TaxBaroSend::Context polling = context();
+    if (const QString missing = TaxBaroSend::missingServiceText(polling); !missing.isEmpty()) {
+        xMessage(missing);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TaxBaroSend::pollStates(context(), *tax_);
+    TaxBaroSend::pollStates(polling, *tax_);
     QApplication::restoreOverrideCursor();
     model_->reload();
 }
@@ -506,7 +516,8 @@ void TFormDQTaxBaro::keyPressEvent(QKeyEvent *event)
 void TFormDQTaxBaro::done(int result)
 {
     if (tax_->isOpen()) {
-        if (account_.MODE == QLatin1String("OK") && MenuMode == 0)
+        // The closing poll says nothing of a missing address: the buttons tell it.
+        if (account_.MODE == QLatin1String("OK") && MenuMode == 0 && TaxBaroSend::missingServiceText(context()).isEmpty())
             PollStates();
         if (rights_.account) {
             dq::IniFile ini(TaxAccount::path(DataFolder));

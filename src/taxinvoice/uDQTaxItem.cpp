@@ -119,6 +119,14 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
     add("DQTAX16", QStringLiteral("이전미수"), 7, 0, 0, groupedBox(kHeaderAmountChars));
     add("DQTAX17", QStringLiteral("입금금액"), 7, 1, 0, groupedBox(kHeaderAmountChars));
     add("DQTAX18", QStringLiteral("결제잔액"), 7, 2, 0, groupedBox(kHeaderAmountChars));
+    // The totals are the lines' sums, as the document sends them: shown, never typed over.
+    for (const char *c : {"DQTAX13", "DQTAX14", "DQTAX15"}) {
+        TxEdit *total = amountBox(QString::fromLatin1(c));
+        total->setReadOnly(true);
+        total->setFocusPolicy(Qt::NoFocus);
+        total->setColor(QColor(0xEB, 0xEB, 0xEB));
+        total->setToolTip(QStringLiteral("품목이 있는 줄의 공급가액과 부가세액을 합한 금액입니다. 직접 고칠 수 없습니다."));
+    }
     auto combo = [&](const QString &caption, const QStringList &items, int row, int col) {
         auto *c = new QComboBox;
         c->addItems(items);
@@ -212,6 +220,7 @@ TFormDQTaxItem::TFormDQTaxItem(QWidget *parent) : QDialog(parent)
         connect(row.name, &TxEdit::exited, this, [this, r, dateFromIssue] {
             if (!rows[r].name->text().trimmed().isEmpty())
                 dateFromIssue();
+            sumLines(); // a line counts while it has an item
         });
     }
     auto *scroll = new QScrollArea;
@@ -409,13 +418,15 @@ void TFormDQTaxItem::lineVat(int r)
     sumLines();
 }
 
+// The totals show what the save stores: the sums of the lines that have an item, and the
+// balance that follows them while there is a previous receivable.
 void TFormDQTaxItem::sumLines()
 {
-    TaxDocument d = collect();
-    TaxAmounts::sumLines(d);
+    const TaxDocument d = TaxAmounts::followingLines(collect());
     amountBox(QStringLiteral("DQTAX13"))->SetText(grouped(d.supply));
     amountBox(QStringLiteral("DQTAX14"))->SetText(grouped(d.vat));
     amountBox(QStringLiteral("DQTAX15"))->SetText(grouped(d.total));
+    amountBox(QStringLiteral("DQTAX18"))->SetText(grouped(d.balance));
 }
 
 void TFormDQTaxItem::proposeNextNumber()
@@ -463,6 +474,17 @@ bool TFormDQTaxItem::saveDocument()
         return false;
     if (!commitFocusedEntry(this))
         return false;
+    // The header's amounts are stored as the lines give them: amounts that differ (a balance
+    // typed over its rule, a document stored so earlier) are shown as they will be stored
+    // and told, and the next F12 stores them.
+    if (const TaxDocument shown = collect(), stored = TaxAmounts::followingLines(shown);
+        !TaxAmounts::sameAmounts(shown, stored)) {
+        const qint64 amounts[6] = {stored.supply, stored.vat, stored.total, stored.previous, stored.paid, stored.balance};
+        for (int i = 0; i < 6; ++i)
+            amountBox(QString::fromLatin1(kAmountColumns[i]))->SetText(grouped(amounts[i]));
+        xMessage(TaxAmounts::kTotalsFollowLines);
+        return false;
+    }
     QLineEdit *number = edits_.value(QStringLiteral("DQTAX01"));
     const bool isNew = Mode != QStringLiteral("수정");
     for (;;) {

@@ -508,6 +508,46 @@ TEST_F(DQSyncTest, ServerAddressAndSignUpPageAreSetInTheWindow)
     xSetUrlOpener(previous);
 }
 
+// The app server has no built-in address: without one "가입확인" says where to set it, asks
+// nobody and saves no account; with the address saved it logs in and tells the membership.
+TEST_F(DQSyncTest, CheckingTheMembershipWithoutAServerAddressSaysWhereToSetIt)
+{
+    account(QString());
+    dq::IniFile(xProgramLogPath("DQMORVIL.INI")).writeString("SET", "ID", "ABCD");
+    TFormDQSync w;
+    w.DataFolder = folder.path();
+    w.show();
+    w.SetTab(3);
+    auto *id = w.findChild<QLineEdit *>(QStringLiteral("xEditMorvilID"));
+    auto *check = w.findChild<QPushButton *>(QStringLiteral("SpeedButtonCheck"));
+    ASSERT_TRUE(id && check);
+    id->setFocus();
+    id->selectAll();
+    QTest::keyClicks(id, "newid");
+    auto labels = [&w] {
+        QStringList texts;
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            texts << l->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("\"2. 앱서버 주소\""))) << messages.messages[0].toStdString();
+    EXPECT_EQ(dq::IniFile(xProgramLogPath("DQMORVIL.INI")).readString("SET", "ID", "").trimmed(), "ABCD") << "no account saved";
+    EXPECT_FALSE(labels().contains(QStringLiteral("로그인 계정이 정상적으로 저장되었습니다"))) << labels().toStdString();
+    EXPECT_FALSE(labels().contains(QStringLiteral("가입이 되어있지 않습니다"))) << labels().toStdString();
+
+    dqtest::SyncServerStandIn server(serverDir.path(), {{"/CSlogin", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(server.address());
+    messages.messages.clear();
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(server.paths(), QStringList{"/CSlogin"});
+    EXPECT_EQ(dq::IniFile(xProgramLogPath("DQMORVIL.INI")).readString("SET", "ID", "").trimmed(), "newid");
+    EXPECT_TRUE(labels().contains(QStringLiteral("가입이 되어있습니다"))) << labels().toStdString();
+}
+
 } // namespace
 
 namespace {

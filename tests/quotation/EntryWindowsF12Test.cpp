@@ -304,6 +304,119 @@ TEST(EntryWindowsF12, WhatTheLastBoxHeldIsStoredAsLeavingItWouldHaveGivenIt)
     }
 }
 
+// ---- A value over its limit, the caret still in its box ----------------------------------------
+
+namespace {
+
+struct OverLimitCase {
+    const char *window;
+    QStringList tables;
+    std::function<void(const QString &folder, Opened &)> open;
+    // Keys from the shown window up to the value over its limit; the caret stays in its box.
+    std::function<void(QWidget &)> type;
+    std::function<QWidget *(QWidget &)> box; // the box the value was typed into
+    QString told;
+    std::function<bool(QWidget &)> editing;  // the window still holds the entry
+    QString corrected;                       // typed over the box's value before the next F12
+    QString storedTable;
+    QStringList storedColumns;
+    QStringList expected;
+};
+
+std::vector<OverLimitCase> overLimitCases()
+{
+    using dq::quotation::TFormSGItem;
+    const QStringList taxTables = {"DQTAX.DBF", "DQTAXB.DBF"};
+    const QStringList taxColumns = {"DQTAX13", "DQTAX14", "DQTAX15"};
+    auto taxItem = [](QWidget &w) -> TFormDQTaxItem & { return static_cast<TFormDQTaxItem &>(w); };
+    auto taxOpen = [](QWidget &w) { return w.isVisible() && static_cast<TFormDQTaxItem &>(w).result() != QDialog::Accepted; };
+    auto taxLine = [](const char *price, const char *quantity) {
+        return [price, quantity](QWidget &w) {
+            auto &item = static_cast<TFormDQTaxItem &>(w);
+            typeInto(item.rows[0].name, "APPLE");
+            typeInto(item.rows[0].price, price);
+            tabType(quantity);
+        };
+    };
+    const QStringList sgTables = {"YQDOC.DBF", "YQDOCLST.DBF"};
+    const QStringList sgColumns = {"LST13", "LST15", "LST16", "LST17"};
+    auto sgOpen = [](const QString &, Opened &o) {
+        auto item = std::make_unique<TFormSGItem>();
+        item->CompanyCode = QStringLiteral("         7");
+        item->CompanyName = QStringLiteral("한빛상사");
+        o.window = std::move(item);
+    };
+    auto sgEditing = [](QWidget &w) { return static_cast<TFormSGItem &>(w).mode() == TFormSGItem::Mode::New; };
+    auto sg = [](QWidget &w) -> TFormSGItem & { return static_cast<TFormSGItem &>(w); };
+
+    std::vector<OverLimitCase> cases;
+    // The tax document: the price left in its box (the quantity's "1" selected by the Tab).
+    cases.push_back({"거래내역: 단가", taxTables, &openTaxDocument,
+                     [](QWidget &w) {
+                         auto &item = static_cast<TFormDQTaxItem &>(w);
+                         typeInto(item.rows[0].name, "APPLE");
+                         typeInto(item.rows[0].price, "3000000000");
+                     },
+                     [=](QWidget &w) { return taxItem(w).rows[0].price; }, TaxAmounts::kPriceTooBig, taxOpen, "2000",
+                     "DQTAX.DBF", taxColumns, {"DQTAX13=2000 DQTAX14=200 DQTAX15=2200"}});
+    cases.push_back({"거래내역: 수량", taxTables, &openTaxDocument, taxLine("1000", "10000000"),
+                     [=](QWidget &w) { return taxItem(w).rows[0].quantity; }, TaxAmounts::kQuantityTooBig, taxOpen, "3",
+                     "DQTAX.DBF", taxColumns, {"DQTAX13=3000 DQTAX14=300 DQTAX15=3300"}});
+    cases.push_back({"거래내역: 공급가액", taxTables, &openTaxDocument, taxLine("1500000000", "2"),
+                     [=](QWidget &w) { return taxItem(w).rows[0].quantity; }, TaxAmounts::kAmountTooBig, taxOpen, "1",
+                     "DQTAX.DBF", taxColumns, {"DQTAX13=1500000000 DQTAX14=150000000 DQTAX15=1650000000"}});
+    // The older book's line: its quantity box takes no more than 9,999,999, its price box more
+    // than the limit.
+    cases.push_back({"세금계산서/거래명세서: 단가", sgTables, sgOpen,
+                     [](QWidget &w) {
+                         auto &item = static_cast<TFormSGItem &>(w);
+                         press(Qt::Key_F2);
+                         typeInto(item.xEditLST02, "A1");
+                         typeInto(item.xEditLST13, "PAPER");
+                         typeInto(item.xEditLST16, "2", true);
+                         typeInto(item.xEditLST15, "3000000000", true);
+                     },
+                     [=](QWidget &w) { return sg(w).xEditLST15; }, QStringLiteral("단가의 최대범위(21억)를 넘어섰습니다."),
+                     sgEditing, "2000", "YQDOCLST.DBF", sgColumns, {"LST13=PAPER LST15=2000 LST16=2 LST17=4000"}});
+    return cases;
+}
+
+} // namespace
+
+// F12 with a value over its limit still in its box: the limit is told, the window keeps the
+// entry with the caret back in that box and nothing is stored; the value corrected, the next
+// F12 stores it.
+TEST(EntryWindowsF12, AValueOverItsLimitIsToldAndNothingIsStoredUntilItIsCorrected)
+{
+    for (const OverLimitCase &c : overLimitCases()) {
+        SCOPED_TRACE(c.window);
+        dqtest::TempProgramFolder folder;
+        dqtest::MessageRecorder messages;
+        Opened o;
+        openShown(folder.path(), c.tables, c.open, c.type, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget &w = *o.window;
+        QWidget *box = c.box(w);
+        ASSERT_EQ(focused(), box);
+        press(Qt::Key_F12);
+        EXPECT_EQ(messages.messages, QStringList{c.told});
+        EXPECT_TRUE(c.editing(w)) << "the window keeps the entry";
+        ASSERT_EQ(focused(), box) << "the caret is back in the box";
+        EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns), QStringList()) << "nothing is stored";
+
+        messages.messages.clear();
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), c.corrected);
+        press(Qt::Key_F12);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns).join(" | ").toStdString(),
+                  c.expected.join(" | ").toStdString());
+        w.close();
+        settle();
+    }
+}
+
 // ---- Masked boxes: what a box shows of its mask is not data -----------------------------------
 
 namespace {

@@ -550,3 +550,45 @@ TEST_F(ETaxFixture, TheServiceAddressIsTypedIntoTheAccountPage)
     EXPECT_EQ(viewer.xEditServiceUrl->text(), stored);
     viewer.reject();
 }
+
+// The service has no built-in address: without one, "바로빌로 전송[F5]" and "상태확인[F8]" say
+// where to type it, ask the service nothing and leave every document's state as it was; the
+// poll on closing says nothing.
+TEST_F(ETaxFixture, WithoutAServiceAddressSendingAndPollingSaySoAndChangeNoDocument)
+{
+    storeDoc("1", "연동예정");
+    storeDoc("2", "연동완료");
+    column("2", "DQTAX01"); // on the document
+    ASSERT_TRUE(header.lockRecord());
+    header.setField("DQTAX28", "zv2401010000000001");
+    ASSERT_TRUE(header.unlockRecord() && header.commit());
+    dq::IniFile(folder + "/LOG/DQETAXSV.INI").writeString("SERVICE", "URL", "");
+    dq::IniFile(folder + "/LOG/DQETAX.INI").writeString("ETAX", "MODE", "OK");
+    auto states = [this] {
+        QStringList all;
+        for (const char *n : {"1", "2"})
+            for (const char *col : {"DQTAX27", "DQTAX28", "DQTAX29"})
+                all << column(n, col);
+        return all;
+    };
+    const QStringList before = states();
+    const int calls = standIn.log()["log"].toArray().size();
+    TaxBaroSend::Context unset = context;
+    unset.service = TIServiceSettings::load(folder);
+    const QString told = TaxBaroSend::missingServiceText(unset);
+    ASSERT_TRUE(told.contains(QStringLiteral("서비스 주소(URL)"))) << told.toStdString();
+
+    dqtest::MessageRecorder messages;
+    {
+        TFormDQTaxBaro w;
+        w.show();
+        ASSERT_TRUE(w.SpeedButtonSend->isEnabled());
+        QTest::keyClick(&w, Qt::Key_F5);
+        QTest::mouseClick(w.SpeedButtonStat, Qt::LeftButton);
+        EXPECT_EQ(messages.messages, QStringList({told, told}));
+        w.reject();
+    }
+    EXPECT_EQ(messages.messages.size(), 2) << messages.messages.join("|").toStdString();
+    EXPECT_EQ(states(), before);
+    EXPECT_EQ(standIn.log()["log"].toArray().size(), calls);
+}

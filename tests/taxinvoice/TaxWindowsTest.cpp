@@ -25,10 +25,13 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QDate>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using taxtest::TaxTablesFixture;
 
@@ -251,7 +254,7 @@ TEST_F(TaxTablesFixture, TypedDatesAndBusinessNumbersAreStoredFormatted)
     EXPECT_EQ(form.Rows[0].Day, QStringLiteral("05"));
 }
 
-// The nine amount boxes the user types into (the six header amounts, a line's unit price,
+// The six amount boxes the user types into (three header amounts, a line's unit price,
 // quantity and tax), typed by keys and left by Tab or Enter: the value is grouped with
 // thousands commas as the box is left, not only when it is loaded or computed.
 TEST_F(TaxTablesFixture, TypedAmountsAreGroupedWhenTheBoxIsLeft)
@@ -263,11 +266,9 @@ TEST_F(TaxTablesFixture, TypedAmountsAreGroupedWhenTheBoxIsLeft)
         const char *name;
         TxEdit *box;
     };
-    const Box boxes[] = {{"공급가", item.amountBox("DQTAX13")},   {"부가세", item.amountBox("DQTAX14")},
-                         {"합계", item.amountBox("DQTAX15")},     {"이전미수", item.amountBox("DQTAX16")},
-                         {"입금금액", item.amountBox("DQTAX17")}, {"결제잔액", item.amountBox("DQTAX18")},
-                         {"단가", item.rows[0].price},          {"수량", item.rows[0].quantity},
-                         {"부가세액", item.rows[0].vat}};
+    const Box boxes[] = {{"이전미수", item.amountBox("DQTAX16")}, {"입금금액", item.amountBox("DQTAX17")},
+                         {"결제잔액", item.amountBox("DQTAX18")}, {"단가", item.rows[0].price},
+                         {"수량", item.rows[0].quantity},        {"부가세액", item.rows[0].vat}};
     const struct {
         const char *typed;
         Qt::Key away;
@@ -377,6 +378,85 @@ TEST_F(TaxTablesFixture, TypedHeaderAmountsOverTheRangeAreShownWholeAndTold)
     EXPECT_EQ(paid->shownText().trimmed(), QStringLiteral("9,999,999,999,999"));
     EXPECT_FALSE(header.first() && !header.eof() && header.recNo() != 0) << "nothing is stored";
     item.reject();
+}
+
+// The header's 공급가, 부가세 and 합계 are the sums of the lines that have an item, as the
+// document is sent: keys typed at them change nothing, a line priced without an item does not
+// count, and amounts that would be stored other than shown (a balance typed over its rule) are
+// told at F12, shown as they will be stored, and stored at the next F12.
+TEST_F(TaxTablesFixture, TheTotalsFollowTheLinesAndAreToldWhenTheyWouldChange)
+{
+    const struct {
+        const char *what;
+        std::function<void(TFormDQTaxItem &)> type; // after one line APPLE 1,000 x 3
+        bool told;
+        qint64 supply, vat, total, balance;
+    } cases[] = {
+        {"keys at 공급가",
+         [](TFormDQTaxItem &item) {
+             TxEdit *supply = item.amountBox("DQTAX13");
+             EXPECT_TRUE(supply->isReadOnly());
+             const QString before = supply->shownText();
+             QTest::mouseClick(supply, Qt::LeftButton);
+             QTest::keyClicks(supply, QStringLiteral("9999999999999"));
+             EXPECT_EQ(supply->shownText(), before);
+         },
+         false, 3000, 300, 3300, 0},
+        {"a line priced without an item",
+         [](TFormDQTaxItem &item) {
+             typeOver(item.rows[1].price, QStringLiteral("5000"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             EXPECT_EQ(item.amountBox("DQTAX13")->shownText().trimmed(), QStringLiteral("3,000"));
+         },
+         false, 3000, 300, 3300, 0},
+        {"a balance typed over its rule",
+         [](TFormDQTaxItem &item) {
+             typeOver(item.amountBox("DQTAX16"), QStringLiteral("1000"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             typeOver(item.amountBox("DQTAX18"), QStringLiteral("99"));
+         },
+         true, 3000, 300, 3300, 4300},
+    };
+    auto storedDocuments = [this] {
+        int n = 0;
+        for (bool ok = header.first(); ok && !header.eof(); ok = header.next())
+            n += header.isDeleted() ? 0 : 1;
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers answers;
+        TFormDQTaxItem item;
+        ASSERT_TRUE(showItem(item, QStringLiteral("신규"), header, lines));
+        const int before = storedDocuments();
+        const QString number = item.edit(QStringLiteral("DQTAX01"))->text();
+        typeOver(item.rows[0].name, QStringLiteral("APPLE"));
+        typeOver(item.rows[0].price, QStringLiteral("1000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        c.type(item);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        if (c.told) {
+            EXPECT_EQ(answers.shown, QStringList{TaxAmounts::kTotalsFollowLines});
+            EXPECT_NE(item.result(), int(QDialog::Accepted));
+            EXPECT_EQ(storedDocuments(), before) << "nothing is stored";
+            const qint64 shown[] = {c.supply, c.vat, c.total, c.balance};
+            const char *columns[] = {"DQTAX13", "DQTAX14", "DQTAX15", "DQTAX18"};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(item.amountBox(columns[i])->shownText().trimmed(), QLocale(QLocale::English).toString(shown[i]))
+                    << columns[i];
+            answers.shown.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        }
+        ASSERT_EQ(item.result(), int(QDialog::Accepted)) << answers.shown.join("|").toStdString();
+        EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join("|").toStdString();
+        header.setOrder(TaxTables::OrderNumber);
+        ASSERT_TRUE(header.seekExact(TaxTables::padNumber(number)));
+        EXPECT_EQ(qint64(header.fieldNumber("DQTAX13")), c.supply);
+        EXPECT_EQ(qint64(header.fieldNumber("DQTAX14")), c.vat);
+        EXPECT_EQ(qint64(header.fieldNumber("DQTAX15")), c.total);
+        EXPECT_EQ(qint64(header.fieldNumber("DQTAX18")), c.balance);
+    }
 }
 
 // Typed by keys and saved with F12 while the caret is still in the amount last typed: the

@@ -266,6 +266,7 @@ TFormDQSync::TFormDQSync(QWidget *parent)
     join->setObjectName(QStringLiteral("SpeedButtonJoin"));
     join->setToolTip(QStringLiteral("회원가입을 하면 아이디/패스워드가 발급됩니다."));
     auto *check = new QPushButton(QStringLiteral("가입확인"));
+    check->setObjectName(QStringLiteral("SpeedButtonCheck"));
     check->setToolTip(QStringLiteral("아이디/패스워드/사업자등록번호를 넣고 누르시면 가입여부를 확인합니다"));
     auto *fromServer = new QPushButton(QStringLiteral("서버에서 가져오기"));
     auto *save = new QPushButton(QStringLiteral("저장[F12]"));
@@ -663,8 +664,17 @@ void TFormDQSync::CheckMember()
     ActionGuard guard(busy_);
     if (!guard)
         return;
-    SaveAccount();
+    // Without the server's address there is nobody to ask: the account is left as it was.
     TSyncComm comm(folder_);
+    comm.LoadAccount();
+    if (comm.Server.isEmpty()) {
+        label4Member_->setText(QStringLiteral("앱서버 주소가 지정되지 않아 확인하지 못했습니다"));
+        xMessage(QStringLiteral("앱서버 주소가 지정되지 않아 가입여부를 확인할 수 없습니다.\r\r"
+                                "{ 5. 환경설정 }의 \"2. 앱서버 주소\"에 주소를 입력하고 저장한 후\r"
+                                "다시 확인하십시오. 로그인 계정은 저장하지 않았습니다."));
+        return;
+    }
+    SaveAccount(); // the log-in reads the account as saved
     comm.WhileWaiting = TSyncComm::LettingEventsRun();
     label4Member_->setText(comm.Login(false) ? QStringLiteral("가입이 되어있습니다") : QStringLiteral("가입이 되어있지 않습니다"));
 }
