@@ -31,6 +31,12 @@ class QWidget;
 // One button. Backslashes in text show as slashes (file paths read naturally); "\r" breaks
 // lines. Always true.
 bool xMessage(const QString &text);
+// xMessage for what concerns window (its rows cannot be read, its table not opened): the
+// message opens above window and has the keyboard, which goes back to window when it closes.
+// A window still coming up (shown, not yet given the keyboard) is waited for until it has
+// it, so that it does not come up over its own message; the message shows then (at the
+// latest a moment later).
+void xMessageOver(QWidget *window, const QString &text);
 // Yes or no; true exactly when the user answered yes (Y, the yes button). N, the no button,
 // Esc and the close icon answer no.
 bool xMessageYN(const QString &text);
