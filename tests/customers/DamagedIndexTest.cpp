@@ -78,6 +78,9 @@ struct WindowCase {
     std::function<std::unique_ptr<QWidget>()> make;
     // The list the window shows; null for the record window.
     std::function<QTableView *(QWidget *)> grid;
+    // The list's rows are those of a condition read from the table, not the index's: every
+    // row of the folder's own shows (a customer's ledger).
+    bool rowsFromTable = false;
 };
 
 template <class Ledger> std::unique_ptr<QWidget> makeWindow() { return std::make_unique<Ledger>(); }
@@ -100,7 +103,7 @@ const std::vector<WindowCase> &windowCases()
              w->CustomerKind = QStringLiteral("M");
              return std::unique_ptr<QWidget>(std::move(w));
          },
-         [](QWidget *w) -> QTableView * { return static_cast<TFormDQLstMain *>(w)->DBGrid1; }},
+         [](QWidget *w) -> QTableView * { return static_cast<TFormDQLstMain *>(w)->DBGrid1; }, true},
         {"PersonRecordWindow",
          {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF", "DQCOM.DBF", "DQRASA.DBF",
           "YQDOC.DBF", "DQREL.DBF", "DQLST.DBF"},
@@ -157,7 +160,10 @@ TEST_P(DamagedIndexWindows, TheDamageIsToldWithItsFileAndWayOutAndNoRowIsBlank)
             EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u);
         }
         QApplication::processEvents();
-        EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
+        if (c().rowsFromTable)
+            EXPECT_EQ(rows->rowCount(), 30) << "the customer's lines, read from the table";
+        else
+            EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
         EXPECT_EQ(damageMessages(), 1) << told();
         // Coming back reads the rows again: the same damage is not told again.
         QWidget elsewhere;
