@@ -17,9 +17,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
-#include <QTimer>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdio>
 

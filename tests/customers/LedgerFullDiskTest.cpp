@@ -1,7 +1,8 @@
 // A customer's transaction ledger on a disk that fills while the ledger's index grows: the new
 // line's row reaches the table, its index page does not. The user's F12 is refused naming the
-// index; once space is freed the same window's F12 stores the line once, with its balance,
-// and the next F2 line and F7 work on (the counter right), all by keys with the caret in a box.
+// index; once space is freed the same window stores the line once, with its balance (F12
+// again, or Esc and the line entered anew), and the next F2 line and F7 work on (the counter
+// right), all by keys with the caret in a box.
 #include "CustomerTables.h"
 #include "FullDisk.h"
 #include "MessageRecorder.h"
@@ -66,7 +67,16 @@ void enterLine(TFormDQLstMain &w, const QString &content, const QString &amount)
     press(Qt::Key_F12);
 }
 
-TEST(LedgerFullDisk, TheSameWindowStoresTheRefusedLineOnceWhenSpaceIsFreedAndGoesOn)
+// How the user goes on once space is freed: F12 again with the caret where it was, or Esc
+// and the line entered anew.
+struct Retry {
+    const char *name;
+    bool anew;
+};
+
+class LedgerFullDisk : public ::testing::TestWithParam<Retry> {};
+
+TEST_P(LedgerFullDisk, TheSameWindowStoresTheRefusedLineOnceWhenSpaceIsFreedAndGoesOn)
 {
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
@@ -102,10 +112,16 @@ TEST(LedgerFullDisk, TheSameWindowStoresTheRefusedLineOnceWhenSpaceIsFreedAndGoe
     EXPECT_TRUE(messages.messages[0].contains("DQLST.NSX", Qt::CaseInsensitive)) << messages.messages[0].toStdString();
     EXPECT_EQ(w.mode(), TFormDQLstMain::Mode::New) << "the entry stays for the next try";
 
-    // Space freed: F12 again in the same window, the caret where the user left it.
     disk->free();
-    ASSERT_EQ(QApplication::focusWidget(), w.xEditLST04);
-    press(Qt::Key_F12);
+    if (GetParam().anew) {
+        press(Qt::Key_Escape);
+        ASSERT_EQ(w.mode(), TFormDQLstMain::Mode::View);
+        EXPECT_EQ(w.LabelCount->text(), QStringLiteral("36 건"));
+        enterLine(w, QStringLiteral("ITEM37"), "5000");
+    } else {
+        ASSERT_EQ(QApplication::focusWidget(), w.xEditLST04);
+        press(Qt::Key_F12);
+    }
     EXPECT_EQ(messages.messages.size(), 1) << messages.messages.join(" | ").toStdString();
     EXPECT_EQ(w.mode(), TFormDQLstMain::Mode::View);
     EXPECT_EQ(w.LabelCount->text(), QStringLiteral("37 건"));
@@ -123,7 +139,7 @@ TEST(LedgerFullDisk, TheSameWindowStoresTheRefusedLineOnceWhenSpaceIsFreedAndGoe
     disk.reset();
 
     // What is stored: each line once, every balance the running one, the other customer's line
-    // untouched.
+    // untouched, no blank row left in the table.
     const QStringList lines = storedLines(folder.path(), kPerson);
     ASSERT_EQ(lines.size(), 38);
     EXPECT_EQ(lines.filter(QRegularExpression("^ITEM37:")), QStringList{"ITEM37:5000:41000"});
@@ -132,5 +148,8 @@ TEST(LedgerFullDisk, TheSameWindowStoresTheRefusedLineOnceWhenSpaceIsFreedAndGoe
     EXPECT_EQ(storedLines(folder.path(), kOther), QStringList{"남의거래:777:777"});
     EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST03", false).size(), 39) << "no blank or doubled row";
 }
+
+INSTANTIATE_TEST_SUITE_P(Retries, LedgerFullDisk, ::testing::Values(Retry{"F12Again", false}, Retry{"EscAndAnew", true}),
+                         [](const ::testing::TestParamInfo<Retry> &info) { return std::string(info.param.name); });
 
 } // namespace
