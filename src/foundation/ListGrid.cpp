@@ -200,7 +200,10 @@ void ListGrid::tellReadFailure(const QString &file, const QString &message)
     if (toldFailures_.contains(file, Qt::CaseInsensitive))
         return;
     toldFailures_ << file;
-    xMessage(message);
+    // The message belongs to the window that shows the rows, also while that window is still
+    // coming up (the rows are first read as it is shown, before it has the keyboard): it
+    // opens above it, a stay-on-top ledger included, and has the keyboard.
+    xMessageOver(view_, message);
 }
 
 void ListGrid::followView(const QModelIndex &current)
@@ -298,6 +301,10 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == view_ && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         && (!keys_.isEmpty() || dataset_))
         watchWindow();
+    // A window opened again tells again what it cannot read: the user may not have seen the
+    // message of the last opening, and the damage is still there.
+    if (watched == view_ && event->type() == QEvent::Show && !event->spontaneous())
+        toldFailures_.clear();
     // The user comes back to the window (from a window it opened, another program, another
     // PC's work): rows changed, added or deleted meanwhile by any of them are read again and
     // the table's row as stored now is shown, unless an entry holds the grid. Only a return

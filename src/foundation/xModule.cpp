@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -161,6 +163,61 @@ bool xMessage(const QString &text)
     window.setText(shown);
     window.exec();
     return true;
+}
+
+namespace {
+
+// Shows a message over a window once the window has the keyboard (or after kWait at the
+// latest), then goes.
+class MessageWhenActive : public QObject {
+public:
+    static constexpr int kWait = 2000;
+
+    MessageWhenActive(QWidget *window, const QString &text) : QObject(window), window_(window), text_(text)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kWait, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::WindowActivate)
+            QTimer::singleShot(0, this, [this] { fire(); }); // not inside the activation itself
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (fired_)
+            return;
+        fired_ = true;
+        if (window_)
+            window_->removeEventFilter(this);
+        {
+            dq::CallerScope owner(window_);
+            xMessage(text_);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QString text_;
+    bool fired_ = false;
+};
+
+} // namespace
+
+void xMessageOver(QWidget *window, const QString &text)
+{
+    QWidget *top = window ? window->window() : nullptr;
+    if (!top || answerer() || !haveWidgets() || !top->isVisible() || top->isActiveWindow()) {
+        dq::CallerScope owner(top);
+        xMessage(text);
+        return;
+    }
+    new MessageWhenActive(top, text);
 }
 
 bool xMessageYN(const QString &text)

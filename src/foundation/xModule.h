@@ -35,6 +35,12 @@ bool xMessage(const QString &text);
 // printed): a caller compares two readings to learn whether a step it ran told the user
 // something.
 int xMessagesTold();
+// xMessage for what concerns window (its rows cannot be read, its table not opened): the
+// message opens above window and has the keyboard, which goes back to window when it closes.
+// A window still coming up (shown, not yet given the keyboard) is waited for until it has
+// it, so that it does not come up over its own message; the message shows then (at the
+// latest a moment later).
+void xMessageOver(QWidget *window, const QString &text);
 // Yes or no; true exactly when the user answered yes (Y, the yes button). N, the no button,
 // Esc and the close icon answer no.
 bool xMessageYN(const QString &text);

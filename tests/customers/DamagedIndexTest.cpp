@@ -1,7 +1,9 @@
 // An index copied in from another data folder (the same tags over other rows), as a user's copy
 // of a folder leaves it: every window that meets it says so, naming the index file and
 // 시스템점검, and shows no blank rows; the transaction ledger's balance run (F7) reports the
-// failure instead of ending as done. One table over the windows.
+// failure instead of ending as done, and a ledger whose index lists another customer's line
+// under its customer's key never shows, counts or rebalances that line. One table over the
+// windows.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
@@ -76,6 +78,9 @@ struct WindowCase {
     std::function<std::unique_ptr<QWidget>()> make;
     // The list the window shows; null for the record window.
     std::function<QTableView *(QWidget *)> grid;
+    // The list's rows are those of a condition read from the table, not the index's: every
+    // row of the folder's own shows (a customer's ledger).
+    bool rowsFromTable = false;
 };
 
 template <class Ledger> std::unique_ptr<QWidget> makeWindow() { return std::make_unique<Ledger>(); }
@@ -98,7 +103,7 @@ const std::vector<WindowCase> &windowCases()
              w->CustomerKind = QStringLiteral("M");
              return std::unique_ptr<QWidget>(std::move(w));
          },
-         [](QWidget *w) -> QTableView * { return static_cast<TFormDQLstMain *>(w)->DBGrid1; }},
+         [](QWidget *w) -> QTableView * { return static_cast<TFormDQLstMain *>(w)->DBGrid1; }, true},
         {"PersonRecordWindow",
          {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF", "DQDOC.DBF", "DQCOM.DBF", "DQRASA.DBF",
           "YQDOC.DBF", "DQREL.DBF", "DQLST.DBF"},
@@ -155,7 +160,10 @@ TEST_P(DamagedIndexWindows, TheDamageIsToldWithItsFileAndWayOutAndNoRowIsBlank)
             EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u);
         }
         QApplication::processEvents();
-        EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
+        if (c().rowsFromTable)
+            EXPECT_EQ(rows->rowCount(), 30) << "the customer's lines, read from the table";
+        else
+            EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
         EXPECT_EQ(damageMessages(), 1) << told();
         // Coming back reads the rows again: the same damage is not told again.
         QWidget elsewhere;
@@ -224,6 +232,70 @@ TEST(DamagedIndexBalance, TheBalanceRunReportsThatItCouldNotWalkTheLines)
     ASSERT_GT(messages.messages.size(), before) << "F7 ended without a word";
     EXPECT_TRUE(messages.messages.last().contains("DQLST.NSX", Qt::CaseInsensitive)) << messages.messages.last().toStdString();
     w.close();
+}
+
+// This folder's ledger holds person 11's line, the other folder's person 18's, each the table's
+// first row: the copied index lists record 1 under person 18's key. Person 18's ledger, opened
+// and walked by keys, shows no line of person 11's in its grid, its panel or its counter, and
+// its F7 leaves person 11's balance alone.
+TEST(DamagedIndexLedger, ALedgerNeverShowsAnotherCustomersLineTheIndexListsUnderItsKey)
+{
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    const QString eleven = QStringLiteral("        11"), eighteen = QStringLiteral("        18");
+    auto oneLine = [](const QString &f, const QString &code, const QString &content, qint64 amount) {
+        dqtest::createTables(f, {"DQLST.DBF"});
+        Dataset t;
+        ASSERT_TRUE(DQLstLogic::open(f, t, code, "M"));
+        DQLstLogic::Line l;
+        l.date = QStringLiteral("2026.03.02");
+        l.content = content;
+        l.amount = amount;
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, code, "M", l));
+    };
+    oneLine(folder.path(), eleven, QStringLiteral("열하나거래"), 1100);
+    oneLine(other.path(), eighteen, QStringLiteral("열여덟거래"), 1800);
+    ASSERT_TRUE(QFile::remove(folder.file("DQLST.NSX")));
+    ASSERT_TRUE(QFile::copy(other.file("DQLST.NSX"), folder.file("DQLST.NSX")));
+    QFile::setPermissions(folder.file("DQLST.NSX"), QFile::ReadOwner | QFile::WriteOwner);
+
+    TFormDQLstMain w;
+    w.CustomerCode = eighteen;
+    w.CustomerName = QStringLiteral("열여덟");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QApplication::processEvents();
+    w.DBGrid1->setFocus();
+    const auto shownNothingOfEleven = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const QString key = DQLstLogic::key(eighteen, "M");
+        for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r) {
+            const uint32_t recno = w.DBGrid1->model()->index(r, 0).data(Qt::UserRole).toUInt();
+            Dataset::ListRow row;
+            ASSERT_TRUE(w.table().readRow(recno, row));
+            EXPECT_EQ(w.table().rowField(row, w.table().fieldIndex("DQLST01")), key) << "row " << r;
+        }
+        EXPECT_NE(w.xEditLST03->GetText(), QStringLiteral("열하나거래")) << "the panel";
+        EXPECT_EQ(w.LabelCount->text(), QStringLiteral("%1 건").arg(w.DBGrid1->model()->rowCount()));
+    };
+    shownNothingOfEleven("opened");
+    key(&w, Qt::Key_Home);
+    key(&w, Qt::Key_Down);
+    key(&w, Qt::Key_Up);
+    shownNothingOfEleven("walked");
+    key(&w, Qt::Key_F7);
+    shownNothingOfEleven("F7");
+    // The damage is told, naming the index and the way out.
+    EXPECT_FALSE(messages.messages.filter("DQLST.NSX", Qt::CaseInsensitive).filter(QStringLiteral("시스템점검")).isEmpty())
+        << messages.messages.join(" | ").toStdString();
+    w.close();
+
+    // Person 11's line as it was stored, its balance included.
+    EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST07", false), QStringList{"1100"});
+    EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST01", false), QStringList{"11M"});
 }
 
 } // namespace

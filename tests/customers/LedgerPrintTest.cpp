@@ -308,7 +308,7 @@ TEST_F(LedgerPrintTest, F9PrintsTheRangeAndTheLedgerShowsAllLinesAgain)
     EXPECT_FALSE(text.contains("2024.04.01"));
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 6);
     EXPECT_EQ(w.table().recNo(), 2u) << "the line that was current";
-    EXPECT_FALSE(w.table().hasQuery());
+    EXPECT_EQ(w.table().query(), DQLstLogic::lineCondition(kCode, "C").text()) << "the ledger's own condition again";
 
     w.AskRange = [](QWidget *) { return DQLstPrintRange{}; };
     QFile::remove(out);

@@ -664,7 +664,7 @@ TEST_F(DatasetIndexTest, CancelledNewRowLeavesNothingVisible)
         const char *what;
         bool exclusive;
         bool fastAppend;
-        bool indexHeldAtUnlock; // the unlock fails (index lock time-out) and lets the row's lock go
+        bool indexHeldAtUnlock; // the unlock fails (index lock time-out): the row keeps its lock until stored
     };
     const Case cases[] = {
         {"shared", false, false, false},
@@ -691,12 +691,12 @@ TEST_F(DatasetIndexTest, CancelledNewRowLeavesNothingVisible)
                 ASSERT_TRUE(other.isOk());
                 ASSERT_TRUE((*other)->beginWrite().isOk());
                 EXPECT_FALSE(ds.unlockRecord());
-                EXPECT_FALSE(ds.isRecordLocked());
+                EXPECT_TRUE(ds.isRecordLocked()) << "its change is still to be stored";
                 ASSERT_TRUE((*other)->endWrite().isOk());
             }
             ASSERT_TRUE(ds.cancelChanges()) << ds.lastError().message().toStdString();
             EXPECT_FALSE(ds.isModified());
-            EXPECT_EQ(ds.isRecordLocked(), !c.indexHeldAtUnlock) << "the lock stays as it was";
+            EXPECT_EQ(ds.isRecordLocked(), !c.indexHeldAtUnlock) << "the lock stays as it was, one kept for a failed store goes";
             ASSERT_TRUE(ds.unlockRecord());
             ds.setFastAppend(false);
             EXPECT_EQ(walk(ds), QStringList({"a#1", "b#2"}));

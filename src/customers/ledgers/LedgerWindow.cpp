@@ -199,7 +199,7 @@ void TLedgerWindow::openTables()
     closeTables();
     events_->setTableName(QStringLiteral("DQEVENT.DBF"));
     if (!xEventOpen(DataFolder, *events_, false, false) || !design_.openTable(DataFolder, *table_, false, false)) {
-        xMessage(xOpenTableMessage(events_->isOpen() ? *table_ : *events_));
+        xMessageOver(this, xOpenTableMessage(events_->isOpen() ? *table_ : *events_));
         return;
     }
     int order = xReadString(design_.key, QStringLiteral("SORT"), QStringLiteral("1")).toInt();

@@ -94,14 +94,18 @@ bool TDQPrtR0::rangeCondition(const QString &customerName, const DQLstPrintRange
     return true;
 }
 
-void TDQPrtR0::PrintRange(Dataset &table, const QString &customerName, const DQLstPrintRange &range)
+namespace {
+
+// The print over table narrowed to range; lines (when given) the condition the table shows
+// its rows under, kept during the print and in force again afterwards.
+void printRange(Dataset &table, const QString &customerName, const DQLstPrintRange &range, const Condition *lines)
 {
     QString title;
     Condition condition;
-    if (!table.isOpen() || !rangeCondition(customerName, range, title, condition))
+    if (!table.isOpen() || !TDQPrtR0::rangeCondition(customerName, range, title, condition))
         return;
     const uint32_t rec = table.recNo();
-    if (!table.setCondition(condition)) {
+    if (!table.setCondition(lines ? *lines && condition : condition)) {
         xMessage(table.errorText());
         return;
     }
@@ -110,9 +114,25 @@ void TDQPrtR0::PrintRange(Dataset &table, const QString &customerName, const DQL
     report.Table = &table;
     report.RangeFree = true;
     report.Run(title);
-    table.clearQuery();
+    if (lines)
+        table.setCondition(*lines);
+    else
+        table.clearQuery();
     if (rec == 0 || !table.go(rec))
         table.last();
+}
+
+} // namespace
+
+void TDQPrtR0::PrintRange(Dataset &table, const QString &customerName, const DQLstPrintRange &range)
+{
+    printRange(table, customerName, range, nullptr);
+}
+
+void TDQPrtR0::PrintRange(Dataset &table, const QString &customerName, const DQLstPrintRange &range,
+                          const Condition &lines)
+{
+    printRange(table, customerName, range, &lines);
 }
 
 TPrtFields TDQPrtR0::recordFields(Dataset &t, int seq)

@@ -60,8 +60,11 @@ public:
     static bool rangeCondition(const QString &customerName, const DQLstPrintRange &range, QString &title,
                                dq::xbase::Condition &condition);
     // F9 of the ledger window: the lines of range printed from table (scoped to the
-    // customer); afterwards the table shows all of the customer's lines again on the row
+    // customer, its rows held to lines: the ledger's own condition, which is in force again
+    // afterwards); afterwards the table shows all of the customer's lines again on the row
     // that was current.
+    static void PrintRange(dq::xbase::Dataset &table, const QString &customerName, const DQLstPrintRange &range,
+                           const dq::xbase::Condition &lines);
     static void PrintRange(dq::xbase::Dataset &table, const QString &customerName, const DQLstPrintRange &range);
 
     // The 17 fields of the current line (the cut variants before the plain tokens).

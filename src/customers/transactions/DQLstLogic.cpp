@@ -70,12 +70,33 @@ qint64 DQLstLogic::number(Dataset &t, const char *column)
     return xStrToInt64(t.field(QString::fromLatin1(column)).trimmed());
 }
 
+dq::xbase::Condition DQLstLogic::lineCondition(const QString &code, const QString &kind)
+{
+    return dq::xbase::Field(QStringLiteral("DQLST01")).equals(key(code, kind));
+}
+
 bool DQLstLogic::open(const QString &dataFolder, Dataset &table, const QString &code, const QString &kind,
                       QString *error)
 {
-    if (!OpenTableDQLST(dataFolder, table, true, false) || !table.setOrder(QStringLiteral("DQLST01"))
-        || !table.setScope(key(code, kind)))
+    if (!OpenTableDQLST(dataFolder, table, true, false))
         return lstFail(table, error);
+    // The condition is put in force whatever the moves of the order and the scope answer (a
+    // damaged index fails them): the window shows the table all the same, and only this
+    // customer's lines. A table the condition cannot be set on shows nothing.
+    QString why;
+    const bool ordered = table.setOrder(QStringLiteral("DQLST01")) && table.setScope(key(code, kind));
+    if (!ordered)
+        lstFail(table, &why);
+    if (!table.setCondition(lineCondition(code, kind)) && !table.hasQuery()) {
+        lstFail(table, error);
+        table.close();
+        return false;
+    }
+    if (!ordered) {
+        if (error)
+            *error = why;
+        return false;
+    }
     // A save or delete cut short between its line and the balances (the program ended, the
     // disk failed) leaves balances that do not add up; they are finished here, from the first
     // line whose stored balance is not the running one.

@@ -6,9 +6,14 @@
 //
 // The ledger dataset is opened by the caller on tag DQLST01 with its scope set to the
 // customer's key (code as stored, 10 bytes, + kind letter): lines run by date, lines of one
-// date in the order they were added.
+// date in the order they were added. Every row the dataset visits is also held to the key by
+// a condition on DQLST01 (lineCondition()): an index out of step with the table (another
+// folder's DQLST.NSX copied in) may list another customer's line under the key, and no
+// ledger shows, counts or rebalances it.
 
 #include "foundation/RowChange.h"
+
+#include "Condition.h"
 
 #include <QString>
 
@@ -44,7 +49,10 @@ public:
     static qint64 receivableToSave(const Line &line);
 
     static QString key(const QString &code, const QString &kind) { return code + kind; }
-    // Opens the ledger of one customer (tag DQLST01, scope on the key, last line current).
+    // The rows of one customer's ledger: DQLST01 holds the key (built with bound values).
+    static dq::xbase::Condition lineCondition(const QString &code, const QString &kind);
+    // Opens the ledger of one customer (tag DQLST01, scope on the key, lineCondition() as the
+    // query, last line current).
     // Balances a save cut short left behind are finished first; false (with *error) when that
     // fails, the ledger then open all the same.
     static bool open(const QString &dataFolder, dq::xbase::Dataset &table, const QString &code, const QString &kind,

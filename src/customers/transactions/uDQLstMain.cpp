@@ -252,7 +252,7 @@ void TFormDQLstMain::showEvent(QShowEvent *event)
         LabelName->setText(CustomerName);
         QString error;
         if (!DQLstLogic::open(xDataFolder(), *table_, CustomerCode, CustomerKind, &error)) {
-            xMessage(error);
+            xMessageOver(this, error);
             grid_->toldReadFailure(table_->lastError().file());
         }
         grid_->setDataset(table_.get());
@@ -629,7 +629,7 @@ void TFormDQLstMain::Report()
     QApplication::processEvents();
     if (range.Kind == 0)
         return;
-    TDQPrtR0::PrintRange(*table_, CustomerName, range);
+    TDQPrtR0::PrintRange(*table_, CustomerName, range, DQLstLogic::lineCondition(CustomerCode, CustomerKind));
     model_->refresh();
     selectCurrent();
     ShowRow();

@@ -308,7 +308,10 @@ public:
     enum class Wait { UpToTimeout, Once };
     bool lockRecord(Wait wait = Wait::UpToTimeout);
     // Writes the current row's changes (flushed to disk at the full commit level) and
-    // releases its lock.
+    // releases its lock. A row appended here whose values could not be stored (a full disk)
+    // keeps its lock, with its change pending, until a later store of it (unlock, commit,
+    // move, the take-back of cancelChanges()) succeeds: it is in the file already, and
+    // nobody else has a use for its lock.
     bool unlockRecord();
     bool isRecordLocked() const;
     // Table lock: stands in for all record locks. The current row is read again under it

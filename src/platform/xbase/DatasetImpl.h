@@ -148,6 +148,10 @@ public:
     // A store of the current row failed and its changes stay pending: the file may hold
     // something else than `original` by the time they are stored again.
     bool storeFailed = false;
+    // An appended row whose store (or take-back) failed keeps its record lock: the row is in
+    // the file and this dataset's alone, and without the lock its pending change could never
+    // be stored. The lock goes once that change is stored (flushRecord()). 0: none.
+    uint32_t heldForStore = 0;
     // A write that goes with the next store's intent (setIntentCompanion).
     std::function<Status()> intentCompanion;
     // An appended row of a table without an index that is not in the file yet (recno 0): it

@@ -166,6 +166,7 @@ void Dataset::Impl::releaseAllLocks()
     for (uint32_t r : lockedRecords)
         dbf->unlockRecord(r);
     lockedRecords.clear();
+    heldForStore = 0;
     if (appendLocked)
         dbf->unlockAppend();
     appendLocked = false;

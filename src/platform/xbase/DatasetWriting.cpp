@@ -253,6 +253,12 @@ Status Dataset::Impl::flushRecord(bool releasing)
     Status st = storeChanges(releasing);
     if (std::function<Status()> companion = std::exchange(intentCompanion, {}); companion && st)
         st = companion();
+    // The change an appended row's lock was kept for is stored: the lock goes.
+    if (st && heldForStore != 0 && !(dirty && recno == heldForStore)) {
+        if (!tableLocked && lockedRecords.erase(heldForStore))
+            dbf->unlockRecord(heldForStore);
+        heldForStore = 0;
+    }
     return st;
 }
 
@@ -402,6 +408,14 @@ bool Dataset::unlockRecord()
     if (ok && d_->fullCommit())
         if (Status st = d_->syncAll(true); !st)
             ok = d_->fail(st);
+    // An appended row whose values (or take-back) could not be stored stays locked until
+    // they are (heldForStore): let go now, the row would stay in the file as the failed
+    // store left it, and every later store, move or append would be refused for want of
+    // its lock.
+    if (!ok && d_->dirty && d_->isNew && !d_->appendDeferred && d_->lockedRecords.count(d_->recno)) {
+        d_->heldForStore = d_->recno;
+        return false;
+    }
     if (d_->lockedRecords.erase(d_->recno))
         d_->dbf->unlockRecord(d_->recno);
     return ok;
