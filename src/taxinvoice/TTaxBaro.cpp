@@ -404,10 +404,13 @@ TaxBaroSend::Outcome TaxBaroSend::UpdateInvoice(const Context &c, const TTaxBaro
 
 TaxBaroSend::Outcome TaxBaroSend::CancelLinkage(const Context &c, const QString &key)
 {
-    const TaxAccount a = TaxAccount::load(c.dataFolder);
-    auto svc = GetTaxInvoiceService(c.service, a.NO);
     Outcome o;
     o.key = key.trimmed();
+    o.text = missingServiceText(c);
+    if (!o.text.isEmpty())
+        return o; // nobody to ask
+    const TaxAccount a = TaxAccount::load(c.dataFolder);
+    auto svc = GetTaxInvoiceService(c.service, a.NO);
     const TIResult<int> r = svc->DeleteTaxInvoice(o.key);
     if (!r.ok)
         o.text = faultText(r.error);

@@ -91,6 +91,7 @@ inline const QString kEmptyDocumentText = QStringLiteral("품목과 금액이 �
 // service is asked anything.
 Outcome RegisterInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey = QString());
 Outcome UpdateInvoice(const Context &c, const TTaxBaro &baro, const QString &storedKey);
+// Without a service address nothing is asked: not ok, with missingServiceText.
 Outcome CancelLinkage(const Context &c, const QString &key);
 
 // The send filter: state "연동예정" or "수정예정", never "제외", and the mark (when rows

@@ -464,6 +464,12 @@ TaxBaroSend::Outcome TFormDQTaxBaro::CancelLinkage(const QString &dataFolder, co
     return TaxBaroSend::CancelLinkage(context(), key);
 }
 
+QString TFormDQTaxBaro::MissingService(const QString &dataFolder)
+{
+    DataFolder = dataFolder;
+    return TaxBaroSend::missingServiceText(context());
+}
+
 void TFormDQTaxBaro::openPage(const QString &operation, const QString &togo)
 {
     const TaxAccount a = TaxAccount::load(DataFolder);

@@ -49,6 +49,9 @@ public:
 
     // A link cancellation (no table is opened, nothing is shown).
     TaxBaroSend::Outcome CancelLinkage(const QString &dataFolder, const QString &key);
+    // What to tell when the service of dataFolder has no address (missingServiceText); empty
+    // when it has one.
+    QString MissingService(const QString &dataFolder);
 
     void ApplySendFilter();
     TaxBaroSend::Counts send();  // F5

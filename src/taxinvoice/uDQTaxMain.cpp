@@ -520,6 +520,11 @@ void TFormDQTaxMain::cancelCurrentLink()
     }
     TFormDQTaxBaro hidden(this);
     hidden.Settings = Settings;
+    // Without the service's address nobody is asked and the document stays as it is.
+    if (const QString missing = hidden.MissingService(DataFolder); !missing.isEmpty()) {
+        xMessage(missing);
+        return;
+    }
     const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, tax_->field(QStringLiteral("DQTAX28")));
     if (tax_->lockRecord()) {
         if (o.ok)
@@ -535,12 +540,16 @@ void TFormDQTaxMain::cancelLinkByNumber()
 {
     if (!xRightDelete())
         return;
+    TFormDQTaxBaro hidden(this);
+    if (const QString missing = hidden.MissingService(DataFolder); !missing.isEmpty()) {
+        xMessage(missing);
+        return;
+    }
     TFormDQStatGet get(this);
     get.Title = QStringLiteral(" 전자세금계산서");
     get.Prompt = QStringLiteral(" 연동취소할 연동문서번호를 입력하세요");
     if (runModal(&get) != QDialog::Accepted)
         return;
-    TFormDQTaxBaro hidden(this);
     const TaxBaroSend::Outcome o = hidden.CancelLinkage(DataFolder, get.Result);
     xMessage(o.ok ? QStringLiteral("정상적으로 연동취소 되었습니다") : QStringLiteral("연동취소 실패 : ") + o.text);
 }

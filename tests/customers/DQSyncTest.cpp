@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -56,8 +57,9 @@ protected:
             return yes;
         };
     }
-    // Queues one entry kept waiting ("B").
-    void queue(const QString &id, const QString &code, const QString &name, const QString &action = "R")
+    // Queues one entry: kept waiting ("B"), or posted at once ("R").
+    void queue(const QString &id, const QString &code, const QString &name, const QString &action = "R",
+               const QString &mode = "B")
     {
         TSyncComm c(folder.path());
         c.Entry.sync(1) = id;
@@ -69,7 +71,7 @@ protected:
         c.Entry.sync(13) = "DQM-" + code.trimmed();
         c.Entry.head(1) = QStringLiteral("고객분류");
         c.Entry.data(1) = "VIP";
-        c.Entry.Mode = "B";
+        c.Entry.Mode = mode;
         ASSERT_TRUE(c.Save());
     }
     void account(const QString &server, const QString &bz = "123-45-67890")
@@ -190,6 +192,94 @@ TEST_F(DQSyncTest, AFailedLoginStopsEveryNetworkActionAndAStoppedServerLeavesRow
     EXPECT_FALSE(logic.send(rows, comm, &message));
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("사이트접속이 안됩니다")});
     EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 1);
+}
+
+// The app server has no built-in address. Without one every action that would reach it (the
+// waiting list's send, the sent list's resend and delete, 메모수신, 반영하기, a real-time save's
+// post) says so and where to set it, asks nobody and changes no row; once the address is set
+// the waiting rows go out with the next send.
+TEST_F(DQSyncTest, WithoutAServerAddressEveryActionSaysWhereToSetItAndChangesNothing)
+{
+    queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"));
+    queue("AAAAAAAAAAAAAAA2", "         2", QStringLiteral("김철수"));
+    {
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQSYNC(folder.path(), t, false, false));
+        ASSERT_TRUE(t.setOrder(QStringLiteral("SYNC01")) && t.seekExact("AAAAAAAAAAAAAAA2"));
+        ASSERT_TRUE(t.lockRecord() && t.setField("SYNC12", "Y") && t.unlockRecord() && t.commit());
+        Dataset memos;
+        ASSERT_TRUE(OpenTableDQSYME(folder.path(), memos, false, false));
+        dqtest::appendRow(memos, {{"SYME01", "AAAAAAAAAAAAAAA1"}, {"SYME02", "         1"}, {"SYME09", "2024.03.05"},
+                                  {"SYME10", "10:30"}, {"SYME12", "N"}, {"SYME16", QStringLiteral("받은 메모")}});
+    }
+    dqtest::SyncServerStandIn server(
+        serverDir.path(), {{"/CSlogin", kOk}, {"/customerUpdate", kOk}, {"/customerDelete", kOk},
+                           {"/memo", QStringLiteral("AAAAAAAAAAAAAAA1|x|2024-03-06 11:00|새 메모")}, {"/memoDelete", ""},
+                           {"/memoUpdaterUpdate", kOk}});
+    ASSERT_GT(server.port, 0);
+    account(QString());
+    logic.CustomerBySyncId = [](const QString &, aSyncCustomer &c) {
+        c = {"         1", QStringLiteral("홍길동"), "", "", ""};
+        return true;
+    };
+    QStringList written;
+    logic.InsertMemo = [&written](const QString &code, const QString &, const QString &, const QString &memo, QString &) {
+        written << code + "|" + memo;
+        return false;
+    };
+    auto stored = [this] {
+        QStringList all;
+        for (DQSyncLogic::Tab tab : {DQSyncLogic::Sent, DQSyncLogic::Waiting, DQSyncLogic::Memos})
+            for (const SyncListRow &r : logic.rows(tab))
+                all << r.cols.join('|') + (r.checked ? "|v" : "");
+        return all;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 3) << "a sent row, a waiting row and a pending memo";
+
+    const QString realTimeText = TSyncComm::kNoServer + QStringLiteral("\r\r변경된 고객자료는 대기문서함(전송대기)에 보관되어 있습니다.");
+    TSyncComm comm(folder.path());
+    QString message;
+    confirmAnswers = {true, true};
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"send", [&] { EXPECT_FALSE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message)); }, TSyncComm::kNoServer},
+        {"resend", [&] { EXPECT_FALSE(logic.send(logic.rows(DQSyncLogic::Sent), comm, &message, DQSyncLogic::Sent)); },
+         TSyncComm::kNoServer},
+        {"delete", [&] {
+             auto rows = logic.rows(DQSyncLogic::Sent);
+             rows[0].checked = true;
+             EXPECT_FALSE(logic.remove(rows, DQSyncLogic::Sent, comm, &message));
+         }, TSyncComm::kNoServer},
+        {"receive", [&] { EXPECT_FALSE(logic.receiveMemos(comm, &message)); }, TSyncComm::kNoServer},
+        {"apply", [&] { EXPECT_FALSE(logic.applyMemos(logic.rows(DQSyncLogic::Memos), comm, &message)); }, TSyncComm::kNoServer},
+        {"real-time save", [&] {
+             queue("AAAAAAAAAAAAAAA1", "         1", QStringLiteral("홍길동"), "R", "R");
+             for (const QDeadlineTimer limit(20000); messages.messages.isEmpty() && !limit.hasExpired();)
+                 QCoreApplication::processEvents(); // the post follows from the event loop
+         }, realTimeText},
+    };
+    for (const Case &c : cases) {
+        messages.messages.clear();
+        c.run();
+        EXPECT_EQ(messages.messages, QStringList{c.told}) << c.name;
+        EXPECT_EQ(stored(), before) << c.name;
+    }
+    EXPECT_TRUE(server.requests().isEmpty()) << server.paths().join(' ').toStdString();
+    EXPECT_TRUE(written.isEmpty()) << "no memo applied";
+    EXPECT_TRUE(asked.isEmpty()) << "no delete asked before the address is known";
+
+    account(server.address());
+    messages.messages.clear();
+    ASSERT_TRUE(logic.send(logic.rows(DQSyncLogic::Waiting), comm, &message));
+    EXPECT_EQ(message, QStringLiteral("1건을 재전송하였습니다\r0건이 실패하였습니다"));
+    EXPECT_EQ(server.paths(), (QStringList{"/CSlogin", "/customerUpdate"}));
+    EXPECT_EQ(logic.count(DQSyncLogic::Waiting), 0);
+    EXPECT_EQ(logic.count(DQSyncLogic::Sent), 2);
 }
 
 TEST_F(DQSyncTest, DeletingWaitingRowsIsLocalAndSentRowsAskTheServerFirst)

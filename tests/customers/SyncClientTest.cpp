@@ -1,6 +1,6 @@
 // The app-server client without a network: form bodies byte for byte, the reply parser and
-// the memo reply, against fixed strings; and with no server address set, every post fails as
-// an unreachable site while the queue row stays waiting.
+// the memo reply, against fixed strings; and with no server address set, a real-time post
+// says where to set it while the queue row stays waiting.
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "customers/sync/TSyncComm.h"
@@ -121,7 +121,7 @@ TEST(SyncClientPosts, WithoutAServerAddressEveryPostFailsAndTheRowStaysWaiting)
     for (const QDeadlineTimer limit(20000); messages.messages.isEmpty() && !limit.hasExpired();)
         QCoreApplication::processEvents(); // the post follows from the event loop
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.messages[0], QStringLiteral("사이트접속이 안됩니다"));
+    EXPECT_TRUE(messages.messages[0].startsWith(TSyncComm::kNoServer)) << messages.messages[0].toStdString();
     dq::xbase::Dataset q;
     ASSERT_TRUE(OpenTableDQSYNC(folder.path(), q, false, false));
     EXPECT_EQ(q.queryCount(), 1);

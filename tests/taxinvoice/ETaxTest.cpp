@@ -321,13 +321,16 @@ TEST_F(ETaxFixture, MissingTemplateFailsBeforeRegistering)
 #include "TaxAccountPages.h"
 #include "TaxWindows.h"
 #include "uDQTaxBaro.h"
+#include "uDQTaxMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTableView>
 
 // Sign-up on a page left as it first shows: every required box still holds its placeholder
@@ -551,10 +554,10 @@ TEST_F(ETaxFixture, TheServiceAddressIsTypedIntoTheAccountPage)
     viewer.reject();
 }
 
-// The service has no built-in address: without one, "바로빌로 전송[F5]" and "상태확인[F8]" say
-// where to type it, ask the service nothing and leave every document's state as it was; the
-// poll on closing says nothing.
-TEST_F(ETaxFixture, WithoutAServiceAddressSendingAndPollingSaySoAndChangeNoDocument)
+// The service has no built-in address: without one, "바로빌로 전송[F5]", "상태확인[F8]" and
+// the list's two "연동취소" say where to type it, ask the service nothing and leave every
+// document's state and result as they were; the poll on closing says nothing.
+TEST_F(ETaxFixture, WithoutAServiceAddressSendingPollingAndCancellingSaySoAndChangeNoDocument)
 {
     storeDoc("1", "연동예정");
     storeDoc("2", "연동완료");
@@ -589,6 +592,43 @@ TEST_F(ETaxFixture, WithoutAServiceAddressSendingAndPollingSaySoAndChangeNoDocum
         w.reject();
     }
     EXPECT_EQ(messages.messages.size(), 2) << messages.messages.join("|").toStdString();
+
+    const TaxBaroSend::Outcome cancelled = TaxBaroSend::CancelLinkage(unset, "zv2401010000000001");
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.text, told);
+    // From the list: the linked document at the cursor, and a number asked for (never asked).
+    header.close();
+    lines.close();
+    messages.messages.clear();
+    {
+        TFormDQTaxMain list;
+        bool numberAsked = false;
+        list.runModal = [&numberAsked](QDialog *) {
+            numberAsked = true;
+            return int(QDialog::Rejected);
+        };
+        list.show();
+        dq::xbase::Dataset *shown = list.HeaderTable();
+        ASSERT_TRUE(shown && shown->isOpen());
+        for (int r = 0; r < list.Grid->model()->rowCount(); ++r) {
+            list.Grid->selectRow(r);
+            if (shown->field("DQTAX01").trimmed() == "2")
+                break;
+        }
+        ASSERT_EQ(shown->field("DQTAX29").trimmed(), QStringLiteral("연동완료"));
+        for (const char *item : {"PopUpCancel", "PopUpAbort"}) {
+            QAction *action = nullptr;
+            for (QAction *a : list.PopupMenu->actions())
+                if (a->objectName() == QLatin1String(item))
+                    action = a;
+            ASSERT_NE(action, nullptr) << item;
+            action->trigger();
+        }
+        EXPECT_FALSE(numberAsked);
+        list.close();
+    }
+    EXPECT_EQ(messages.messages, QStringList({told, told}));
+    ASSERT_TRUE(OpenTableDQTAX(folder, header, false, false));
     EXPECT_EQ(states(), before);
     EXPECT_EQ(standIn.log()["log"].toArray().size(), calls);
 }

@@ -105,6 +105,12 @@ void postQueuedRow(const QString &dataFolder, const QString &syncId, bool retry,
 {
     if (!rowBeingPosted(dataFolder, syncId)) {
         TSyncComm comm(dataFolder);
+        comm.LoadAccount();
+        if (comm.Server.isEmpty()) {
+            // The change stays waiting in the queue and goes with a send once an address is set.
+            xMessage(TSyncComm::kNoServer + QStringLiteral("\r\r변경된 고객자료는 대기문서함(전송대기)에 보관되어 있습니다."));
+            return;
+        }
         comm.WhileWaiting = TSyncComm::LettingEventsRun();
         if (!comm.Login(true))
             return;

@@ -7,9 +7,9 @@
 // table lock, so two PCs queueing the same id at once still leave one row.
 //
 // Posts go to the app server whose address is DQMORVIL.INI [SET] SERVER ("http://host[:port]",
-// empty by default: every request then fails as an unreachable site), each with a time-out
-// (TIMEOUT seconds, 30 by default). A queued row stays waiting ("N") until a post of it
-// succeeds, and is marked sent only while it still holds what was posted: a change queued by
+// empty by default: every request then fails at once with kNoServer, nobody asked), each with
+// a time-out (TIMEOUT seconds, 30 by default). A queued row stays waiting ("N") until a post of
+// it succeeds, and is marked sent only while it still holds what was posted: a change queued by
 // any PC during the post keeps it waiting for the next send.
 //
 // A queued row is posted from the row as stored (SendQueued), whichever mode sends it, and
@@ -145,7 +145,14 @@ public:
     // keys, colons and values do not count.
     static bool ParseReply(const QString &reply, QString &message, QString &bizRegNo);
 
-    // The last failure text ("사이트접속이 안됩니다", the server's msg, ...).
+    // What every request tells while no app-server address is set (the app server has no
+    // built-in one): nothing was sent or received, and where the address is typed.
+    static inline const QString kNoServer =
+        QStringLiteral("앱서버 주소가 지정되지 않아 앱서버와 주고받은 자료가 없습니다.\r\r"
+                       "앱서버 연동작업의 { 5. 환경설정 }에서 \"2. 앱서버 주소\"를 입력하고\r"
+                       "저장[F12]한 후 다시 하십시오.");
+
+    // The last failure text (kNoServer, "사이트접속이 안됩니다", the server's msg, ...).
     QString LastError;
     // Set when WhileWaiting gave a request up: the failure is the user's choice, not shown.
     bool Cancelled = false;

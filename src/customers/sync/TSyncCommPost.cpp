@@ -171,10 +171,8 @@ bool TSyncComm::fail(const QString &text, bool showError)
 bool TSyncComm::post(const QString &path, const QByteArray &body, bool showError, QString &reply)
 {
     LastError.clear();
-    if (Server.isEmpty()) {
-        qWarning("app server: no address is set (DQMORVIL.INI [SET] SERVER)");
-        return fail(kUnreachable, showError);
-    }
+    if (Server.isEmpty())
+        return fail(kNoServer, showError); // nobody to ask: nothing goes out, nothing is marked
     QString base = Server;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);

@@ -669,9 +669,7 @@ void TFormDQSync::CheckMember()
     comm.LoadAccount();
     if (comm.Server.isEmpty()) {
         label4Member_->setText(QStringLiteral("앱서버 주소가 지정되지 않아 확인하지 못했습니다"));
-        xMessage(QStringLiteral("앱서버 주소가 지정되지 않아 가입여부를 확인할 수 없습니다.\r\r"
-                                "{ 5. 환경설정 }의 \"2. 앱서버 주소\"에 주소를 입력하고 저장한 후\r"
-                                "다시 확인하십시오. 로그인 계정은 저장하지 않았습니다."));
+        xMessage(TSyncComm::kNoServer + QStringLiteral("\r\r가입여부는 확인하지 않았고, 로그인 계정은 저장하지 않았습니다."));
         return;
     }
     SaveAccount(); // the log-in reads the account as saved
