@@ -12,6 +12,20 @@ namespace dq::xbase {
 namespace {
 // Write-behind flushes once this much is gathered.
 constexpr qsizetype kWriteBehindLimit = 1 << 20;
+
+// The block cache of a table held alone (see DbfFile.h). A block is about this much of whole
+// records (one record where a record is longer): one call brings in a row's neighbours for
+// little more than the row costs alone, and a walk in an index order, which jumps about the
+// file, reads no more than it needs.
+constexpr uint32_t kCacheBlockBytes = 16 << 10;
+// The most a table's cache keeps: a person table of 100,000 rows (1,872 bytes a row) whole.
+// Beyond it the blocks read first go first.
+constexpr size_t kCacheLimitBytes = size_t(256) << 20;
+// A read from the cache looks at the file's size and time of change at most this often: a
+// table another program cuts meanwhile is told damaged within it.
+constexpr auto kCacheLookInterval = std::chrono::milliseconds(5);
+// A read of more blocks than this (a scan's chunk) goes to the file at once, past the cache.
+constexpr uint32_t kCachedReadBlocks = 2;
 } // namespace
 
 DbfFile::DbfFile(DiskFile file, const Environment &env)
@@ -84,6 +98,8 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
                                             .arg(dbf->header_.recordCount)
                                             .arg(fromSize));
     dbf->count_ = fromSize;
+    if (options.exclusive && !options.structureOnly)
+        dbf->blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / dbf->layout_.recordLength);
 
     dbf->cipher_ = SixCipher(options.password);
     if (dbf->header_.isEncryptedTable() && !dbf->cipher_.isActive() && !options.structureOnly)
@@ -204,7 +220,10 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     recordsRead_ += n;
     // Read by a call, never through a view of the file: another program may cut the file at
     // any moment (a copy over a live table), and a view's page past the new end kills the
-    // process where a read only comes back short (the damage is told).
+    // process where a read only comes back short (the damage is told). Held alone, the blocks
+    // such calls read are kept (readCached()).
+    if (blockRecords_ > 0 && readCached(first, n, out.data()))
+        return decipher(first, n, out);
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     if (!st && st.code() == Status::Code::Corruption && !exclusive_) {
         // A share client may still hold an old size and stop the read there; a new open
@@ -249,6 +268,101 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     return decipher(first, n, out);
 }
 
+bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
+{
+    const uint32_t len = layout_.recordLength;
+    const uint32_t last = first + n - 1;
+    const uint32_t firstBlock = (first - 1) / blockRecords_, lastBlock = (last - 1) / blockRecords_;
+    if (lastBlock - firstBlock >= kCachedReadBlocks)
+        return false;
+    lookAtFileForCache();
+    const size_t blockBytes = size_t(blockRecords_) * len;
+    for (uint32_t b = firstBlock; b <= lastBlock; ++b) {
+        const uint32_t blockFirst = b * blockRecords_ + 1;
+        const uint32_t from = std::max(first, blockFirst);
+        const uint32_t to = std::min(last, blockFirst + blockRecords_ - 1);
+        if (b >= blocks_.size())
+            blocks_.resize(size_t(b) + 1);
+        CachedBlock &block = blocks_[b];
+        if (!block.bytes || to - blockFirst >= block.records) {
+            // Every record of the block the table holds now (rows appended since it was read
+            // make it longer). Records still gathered for write-behind reach the file first.
+            const uint32_t records = std::min(blockRecords_, count_ - blockFirst + 1);
+            if (!pending_.isEmpty() && blockFirst + records > pendingFirst_)
+                if (Status st = flushWriteBehind(); !st)
+                    return false;
+            const bool fresh = !block.bytes;
+            if (fresh)
+                block.bytes.reset(new char[blockBytes]);
+            const int64_t want = int64_t(records) * len;
+            auto got = file_.readSome(recordOffset(blockFirst), block.bytes.get(), want);
+            if (!got || *got != want) {
+                // The file ends early or the read failed: nothing of the file is trusted, and
+                // the caller's own read tells what is wrong.
+                dropCache();
+                return false;
+            }
+            ++blocksRead_;
+            block.records = records;
+            cachedEnd_ = std::max(cachedEnd_, recordOffset(blockFirst) + want);
+            if (fresh) {
+                blockOrder_.push_back(b);
+                cachedBytes_ += blockBytes;
+            }
+        }
+        std::memcpy(out + size_t(from - first) * len, block.bytes.get() + size_t(from - blockFirst) * len, size_t(to - from + 1) * len);
+    }
+    while (cachedBytes_ > kCacheLimitBytes && !blockOrder_.empty()) {
+        CachedBlock &old = blocks_[blockOrder_.front()];
+        old.bytes.reset();
+        old.records = 0;
+        cachedBytes_ -= blockBytes;
+        blockOrder_.pop_front();
+    }
+    return true;
+}
+
+void DbfFile::lookAtFileForCache()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (looked_ && now - lookedAt_ < kCacheLookInterval)
+        return;
+    lookedAt_ = now;
+    auto stamp = file_.stamp();
+    if (!stamp) {
+        dropCache();
+        looked_ = false;
+        return;
+    }
+    // Shorter than a cached block reaches: cut by another program. Changed at another time
+    // with no write of ours since the last look: written by another program. Either way what
+    // the blocks hold may not be the file's any more.
+    const bool changedElsewhere = looked_ && !wroteSinceLook_ && stamp->modifiedNs != lookedStamp_.modifiedNs;
+    if (stamp->size < cachedEnd_ || changedElsewhere)
+        dropCache();
+    lookedStamp_ = *stamp;
+    looked_ = true;
+    wroteSinceLook_ = false;
+}
+
+void DbfFile::keepWritten(uint32_t recno, const char *data)
+{
+    if (blockRecords_ == 0)
+        return;
+    const uint32_t b = (recno - 1) / blockRecords_;
+    const uint32_t at = recno - 1 - b * blockRecords_;
+    if (b < blocks_.size() && blocks_[b].bytes && at < blocks_[b].records)
+        std::memcpy(blocks_[b].bytes.get() + size_t(at) * layout_.recordLength, data, layout_.recordLength);
+}
+
+void DbfFile::dropCache()
+{
+    blocks_.clear();
+    blockOrder_.clear();
+    cachedBytes_ = 0;
+    cachedEnd_ = 0;
+}
+
 Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
 {
     const uint32_t len = layout_.recordLength;
@@ -285,7 +399,13 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
         std::memcpy(pending_.data() + qsizetype(recno - pendingFirst_) * layout_.recordLength, data, layout_.recordLength);
         return Status::ok();
     }
-    return file_.write(recordOffset(recno), data, layout_.recordLength);
+    wroteSinceLook_ = true;
+    Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+    if (st)
+        keepWritten(recno, data);
+    else
+        dropCache(); // what the file holds of the record now is not known
+    return st;
 }
 
 Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked,
@@ -318,6 +438,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
                     return st;
             return recno;
         }
+        wroteSinceLook_ = true;
         if (Status st = file_.write(recordOffset(recno), data, layout_.recordLength); !st)
             return st;
         count_ = recno;
@@ -500,6 +621,7 @@ Status DbfFile::writeHeaderExclusive()
     if (Status st = flushWriteBehind(); !st)
         return st;
     header_.recordCount = count_;
+    wroteSinceLook_ = true;
     QByteArray bytes = header_.serialize(env_.currentDate());
     if (Status st = file_.write(0, bytes); !st)
         return st;
@@ -546,6 +668,7 @@ Status DbfFile::truncateTo(uint32_t n)
         return st;
     if (n > count_)
         return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
+    dropCache();
     count_ = n;
     return writeHeaderExclusive();
 }
@@ -561,6 +684,7 @@ Status DbfFile::flushWriteBehind()
 {
     if (pending_.isEmpty())
         return Status::ok();
+    wroteSinceLook_ = true;
     Status st = file_.write(recordOffset(pendingFirst_), pending_);
     if (st)
         pending_.resize(0); // keeps its storage for the next rows
@@ -582,6 +706,7 @@ Status DbfFile::close()
     Status st;
     if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
         st = writeHeaderExclusive();
+    dropCache();
     file_.close();
     return st;
 }
