@@ -24,19 +24,25 @@ constexpr uint32_t kRows = 1500;
 
 class TableAloneTest : public xbasetest::XbaseTest {
 protected:
+    // The table T.DBF, or PW.DBF with a password.
+    static QString tableOf(const QByteArray &password) { return password.isEmpty() ? "T.DBF" : "PW.DBF"; }
+
     void open(Dataset &ds, bool alone, const QByteArray &password)
     {
         if (!password.isEmpty())
             ds.setPasswordBytes(password);
-        openOn(ds, "T.DBF", alone);
+        openOn(ds, tableOf(password), alone);
     }
 
-    // The sample table with kRows rows "n<i>", closed.
+    // The sample table's columns but the memo (an enciphered table has none) with kRows rows
+    // "n<i>", closed.
     void fill(const QByteArray &password)
     {
         CreateOptions o;
         o.password = password;
-        ASSERT_TRUE(Dataset::create(folder(), "T.DBF", sampleColumns(), o, &env).isOk());
+        std::vector<ColumnSpec> columns = sampleColumns();
+        columns.pop_back();
+        ASSERT_TRUE(Dataset::create(folder(), tableOf(password), columns, o, &env).isOk());
         Dataset ds(&env);
         open(ds, true, password);
         ds.setFastAppend(true);
@@ -70,8 +76,6 @@ TEST_F(TableAloneTest, RowsReadAloneAreTheRowsReadShared)
 {
     for (const QByteArray password : {QByteArray(), QByteArray("SECRET")}) {
         SCOPED_TRACE(password.isEmpty() ? "plain" : "enciphered");
-        QDir(folder()).removeRecursively();
-        QDir().mkpath(folder());
         fill(password);
         std::map<uint32_t, QByteArray> expected = sharedRows(password);
         ASSERT_EQ(expected.size(), size_t(kRows));
