@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace dq::xbase {
 
@@ -14,16 +15,20 @@ namespace {
 constexpr qsizetype kWriteBehindLimit = 1 << 20;
 
 // The block cache of a table held alone (see DbfFile.h). A block is about this much of whole
-// records (one record where a record is longer): one call brings in a row's neighbours for
-// little more than the row costs alone, and a walk in an index order, which jumps about the
-// file, reads no more than it needs.
-constexpr uint32_t kCacheBlockBytes = 16 << 10;
+// records (one record where a record is longer): a call for a block costs little more than a
+// call for one row, and a walk in an index order, which jumps about the file, finds its rows
+// in blocks read for others once a fair part of the table was read.
+constexpr uint32_t kCacheBlockBytes = 64 << 10;
 // The most a table's cache keeps: a person table of 100,000 rows (1,872 bytes a row) whole.
 // Beyond it the blocks read first go first.
 constexpr size_t kCacheLimitBytes = size_t(256) << 20;
-// A read from the cache looks at the file's size and time of change at most this often: a
-// table another program cuts meanwhile is told damaged within it.
+// The most an arena of the cache's memory holds (see DbfFile.h).
+constexpr size_t kArenaBytes = size_t(4) << 20;
+// A read from the cache looks at the file's size and time of change at most this often (and
+// asks the clock at every kCacheClockReads-th read only): a table another program cuts
+// meanwhile is told damaged within it.
 constexpr auto kCacheLookInterval = std::chrono::milliseconds(5);
+constexpr uint32_t kCacheClockReads = 16;
 // A read of more blocks than this (a scan's chunk) goes to the file at once, past the cache.
 constexpr uint32_t kCachedReadBlocks = 2;
 } // namespace
@@ -38,6 +43,7 @@ DbfFile::~DbfFile()
 {
     if (file_.isOpen())
         close();
+    releaseCache();
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -276,7 +282,6 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
     if (lastBlock - firstBlock >= kCachedReadBlocks)
         return false;
     lookAtFileForCache();
-    const size_t blockBytes = size_t(blockRecords_) * len;
     for (uint32_t b = firstBlock; b <= lastBlock; ++b) {
         const uint32_t blockFirst = b * blockRecords_ + 1;
         const uint32_t from = std::max(first, blockFirst);
@@ -292,10 +297,16 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
                 if (Status st = flushWriteBehind(); !st)
                     return false;
             const bool fresh = !block.bytes;
-            if (fresh)
-                block.bytes.reset(new char[blockBytes]);
+            if (fresh) {
+                char *slot = slotForBlock();
+                if (!slot)
+                    return false;
+                // The slot may have been taken from a block cached before: blocks_ is not
+                // resized by it, so `block` still stands.
+                block.bytes = slot;
+            }
             const int64_t want = int64_t(records) * len;
-            auto got = file_.readSome(recordOffset(blockFirst), block.bytes.get(), want);
+            auto got = file_.readSome(recordOffset(blockFirst), block.bytes, want);
             if (!got || *got != want) {
                 // The file ends early or the read failed: nothing of the file is trusted, and
                 // the caller's own read tells what is wrong.
@@ -305,25 +316,56 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
             ++blocksRead_;
             block.records = records;
             cachedEnd_ = std::max(cachedEnd_, recordOffset(blockFirst) + want);
-            if (fresh) {
+            if (fresh)
                 blockOrder_.push_back(b);
-                cachedBytes_ += blockBytes;
-            }
         }
-        std::memcpy(out + size_t(from - first) * len, block.bytes.get() + size_t(from - blockFirst) * len, size_t(to - from + 1) * len);
-    }
-    while (cachedBytes_ > kCacheLimitBytes && !blockOrder_.empty()) {
-        CachedBlock &old = blocks_[blockOrder_.front()];
-        old.bytes.reset();
-        old.records = 0;
-        cachedBytes_ -= blockBytes;
-        blockOrder_.pop_front();
+        std::memcpy(out + size_t(from - first) * len, block.bytes + size_t(from - blockFirst) * len, size_t(to - from + 1) * len);
     }
     return true;
 }
 
+char *DbfFile::slotForBlock()
+{
+    const size_t blockBytes = size_t(blockRecords_) * layout_.recordLength;
+    for (; arenaAt_ < arenas_.size(); ++arenaAt_) {
+        Arena &a = arenas_[arenaAt_];
+        if (a.used + blockBytes <= a.length) {
+            a.used += blockBytes;
+            return a.base + a.used - blockBytes;
+        }
+    }
+    // A new arena: as many blocks as the table holds beyond those cached, up to the arena's
+    // and the cache's limits.
+    const size_t tableBlocks = (size_t(count_) + blockRecords_ - 1) / blockRecords_;
+    const size_t wanted = std::max<size_t>(1, tableBlocks > blockOrder_.size() ? tableBlocks - blockOrder_.size() : 0);
+    const size_t room = arenaBytes_ < kCacheLimitBytes ? (kCacheLimitBytes - arenaBytes_) / blockBytes : 0;
+    const size_t blocks = std::min({wanted, std::max<size_t>(1, kArenaBytes / blockBytes), room});
+    if (blocks > 0) {
+        const size_t length = blocks * blockBytes;
+        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            arenas_.push_back({static_cast<char *>(p), length, blockBytes});
+            arenaBytes_ += length;
+            arenaAt_ = arenas_.size() - 1;
+            return static_cast<char *>(p);
+        }
+    }
+    // At the limit (or no memory to be had): the block read first gives its slot.
+    if (blockOrder_.empty())
+        return nullptr;
+    CachedBlock &old = blocks_[blockOrder_.front()];
+    blockOrder_.pop_front();
+    char *slot = old.bytes;
+    old.bytes = nullptr;
+    old.records = 0;
+    return slot;
+}
+
 void DbfFile::lookAtFileForCache()
 {
+    if (looked_ && ++readsUnlooked_ < kCacheClockReads)
+        return;
+    readsUnlooked_ = 0;
     const auto now = std::chrono::steady_clock::now();
     if (looked_ && now - lookedAt_ < kCacheLookInterval)
         return;
@@ -352,15 +394,26 @@ void DbfFile::keepWritten(uint32_t recno, const char *data)
     const uint32_t b = (recno - 1) / blockRecords_;
     const uint32_t at = recno - 1 - b * blockRecords_;
     if (b < blocks_.size() && blocks_[b].bytes && at < blocks_[b].records)
-        std::memcpy(blocks_[b].bytes.get() + size_t(at) * layout_.recordLength, data, layout_.recordLength);
+        std::memcpy(blocks_[b].bytes + size_t(at) * layout_.recordLength, data, layout_.recordLength);
 }
 
 void DbfFile::dropCache()
 {
     blocks_.clear();
     blockOrder_.clear();
-    cachedBytes_ = 0;
+    for (Arena &a : arenas_)
+        a.used = 0;
+    arenaAt_ = 0;
     cachedEnd_ = 0;
+}
+
+void DbfFile::releaseCache()
+{
+    dropCache();
+    for (const Arena &a : arenas_)
+        ::munmap(a.base, a.length);
+    arenas_.clear();
+    arenaBytes_ = 0;
 }
 
 Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
@@ -706,7 +759,7 @@ Status DbfFile::close()
     Status st;
     if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
         st = writeHeaderExclusive();
-    dropCache();
+    releaseCache();
     file_.close();
     return st;
 }

@@ -175,7 +175,13 @@ private:
     void lookAtFileForCache();
     // Record recno was written to the file as `data` (as stored): its cached copy follows.
     void keepWritten(uint32_t recno, const char *data);
+    // Room for one block: a slot of an arena not used yet, a new arena within the limit, or
+    // the slot of the block read first (which goes). Null where none can be had.
+    char *slotForBlock();
+    // Drops every block; the arenas stay for the next ones.
     void dropCache();
+    // Drops every block and gives the arenas back.
+    void releaseCache();
 
     DiskFile file_;
     const Environment &env_;
@@ -209,15 +215,26 @@ private:
     // file lost bytes a block holds, or changed without a write of ours, every block is
     // dropped, so the next read goes to the file and tells the damage.
     struct CachedBlock {
-        std::unique_ptr<char[]> bytes;
+        char *bytes = nullptr; // a slot of an arena; null: not cached
         uint32_t records = 0;
     };
     uint32_t blockRecords_ = 0;
     std::vector<CachedBlock> blocks_;
     std::deque<uint32_t> blockOrder_; // the blocks cached, the first read first (the first to go)
-    size_t cachedBytes_ = 0;
+    // The memory of the blocks: arenas of several blocks each, every page of an arena given at
+    // once when it is made (one call, where pages given one by one at their first touch cost
+    // a fault each), cut into slots of one block and kept until the file is closed.
+    struct Arena {
+        char *base = nullptr;
+        size_t length = 0;
+        size_t used = 0;
+    };
+    std::vector<Arena> arenas_;
+    size_t arenaAt_ = 0;    // the first arena that may still have a slot not used
+    size_t arenaBytes_ = 0; // the arenas' length together
     int64_t cachedEnd_ = 0; // the end of the last byte a cached block holds (the file must reach it)
     uint64_t blocksRead_ = 0;
+    uint32_t readsUnlooked_ = 0; // cached reads since the clock was last asked
     bool looked_ = false;
     DiskFile::Stamp lookedStamp_;
     std::chrono::steady_clock::time_point lookedAt_;
