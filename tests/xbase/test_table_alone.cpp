@@ -19,7 +19,7 @@ using xbasetest::ko;
 
 namespace {
 
-// More rows than one block holds several times over, the last block part full.
+// Rows of 225 bytes: more than a block holds several times over, the last block part full.
 constexpr uint32_t kRows = 1500;
 
 class TableAloneTest : public xbasetest::XbaseTest {
@@ -34,14 +34,14 @@ protected:
         openOn(ds, tableOf(password), alone);
     }
 
-    // The sample table's columns but the memo (an enciphered table has none) with kRows rows
-    // "n<i>", closed.
+    // The sample table's columns but the memo (an enciphered table has none), and a wide one,
+    // with kRows rows "n<i>", closed.
     void fill(const QByteArray &password)
     {
         CreateOptions o;
         o.password = password;
         std::vector<ColumnSpec> columns = sampleColumns();
-        columns.pop_back();
+        columns.back() = {"REST", 'C', 200, 0};
         ASSERT_TRUE(Dataset::create(folder(), tableOf(password), columns, o, &env).isOk());
         Dataset ds(&env);
         open(ds, true, password);
@@ -97,7 +97,7 @@ TEST_F(TableAloneTest, RowsReadAloneAreTheRowsReadShared)
         EXPECT_EQ(jumping, expected);
 
         // Changes of rows already read, on both sides of every border: each row after a
-        // multiple of 7 and its neighbour.
+        // multiple of 7 and its neighbour; read back before anything else is read.
         std::map<uint32_t, QString> names;
         for (uint32_t r = 1; r <= kRows; ++r)
             names[r] = QString("n%1").arg(r);
@@ -108,6 +108,10 @@ TEST_F(TableAloneTest, RowsReadAloneAreTheRowsReadShared)
                 ASSERT_TRUE(ds.setField("NAME", names[at]));
                 ASSERT_TRUE(ds.commit()) << ds.lastError().message().toStdString();
             }
+        }
+        for (uint32_t r = 1; r <= kRows; ++r) {
+            ASSERT_TRUE(ds.go(r)) << r;
+            EXPECT_EQ(ds.field("NAME").trimmed(), names[r]) << "held alone, changed, row " << r;
         }
         // Appends, each row read back at once with the one before it, by single rows and
         // then gathered for write-behind.
