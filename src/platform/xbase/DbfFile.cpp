@@ -313,7 +313,6 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
                 dropCache();
                 return false;
             }
-            ++blocksRead_;
             block.records = records;
             cachedEnd_ = std::max(cachedEnd_, recordOffset(blockFirst) + want);
             if (fresh)

@@ -94,8 +94,6 @@ public:
     // Exclusive use: a read of a few records is served from the block cache; a long one (a
     // scan's chunk) goes to the file at once and is not kept.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
-    // Records read from the file in blocks for the cache so far (instrumentation).
-    uint64_t blocksRead() const { return blocksRead_; }
     // Records read so far through readRecord()/readRecords() (instrumentation).
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
@@ -233,7 +231,6 @@ private:
     size_t arenaAt_ = 0;    // the first arena that may still have a slot not used
     size_t arenaBytes_ = 0; // the arenas' length together
     int64_t cachedEnd_ = 0; // the end of the last byte a cached block holds (the file must reach it)
-    uint64_t blocksRead_ = 0;
     uint32_t readsUnlooked_ = 0; // cached reads since the clock was last asked
     bool looked_ = false;
     DiskFile::Stamp lookedStamp_;
