@@ -9,6 +9,8 @@
 //   Skip    an ordered walk over all rows by name, each row read
 //           (Dataset::first/next, keys read ahead under one lock)  vs  one SELECT * ORDER BY
 //           and the SQL counterpart of single moves: one keyset "next row" statement per step
+//   Seek and Skip again on the table held alone (opened exclusive: no locks, the rows read
+//           in blocks the table keeps), beside the shared open
 //
 // SQLite runs with synchronous=OFF and a page cache large enough for everything; the table
 // is opened shared at the normal commit level (no fsync either). Ratios are printed at the end.
@@ -194,11 +196,11 @@ void BM_Build_Dataset(benchmark::State &state)
     record(state, "build/dataset", total);
 }
 
-void BM_Seek_Dataset(benchmark::State &state)
+void seekDataset(benchmark::State &state, bool exclusive)
 {
     Data &d = data();
     Dataset ds(&d.env);
-    if (!ensureIndex() || !openPerson(ds, false) || !ds.setOrder(kCodeColumn + 1)) {
+    if (!ensureIndex() || !openPerson(ds, exclusive) || !ds.setOrder(kCodeColumn + 1)) {
         state.SkipWithError("open failed");
         return;
     }
@@ -212,14 +214,14 @@ void BM_Seek_Dataset(benchmark::State &state)
     }
     if (found != uint64_t(state.iterations()) * kSeeks)
         state.SkipWithError("a seek missed");
-    record(state, "seek/dataset", total);
+    record(state, exclusive ? "seek/dataset-alone" : "seek/dataset", total);
 }
 
-void BM_Skip_Dataset(benchmark::State &state)
+void skipDataset(benchmark::State &state, bool exclusive)
 {
     Data &d = data();
     Dataset ds(&d.env);
-    if (!ensureIndex() || !openPerson(ds, false) || !ds.setOrder(kNameColumn + 1)) {
+    if (!ensureIndex() || !openPerson(ds, exclusive) || !ds.setOrder(kNameColumn + 1)) {
         state.SkipWithError("open failed");
         return;
     }
@@ -235,8 +237,13 @@ void BM_Skip_Dataset(benchmark::State &state)
     }
     if (steps != uint64_t(state.iterations()) * kRows)
         state.SkipWithError("walk incomplete");
-    record(state, "skip/dataset", total);
+    record(state, exclusive ? "skip/dataset-alone" : "skip/dataset", total);
 }
+
+void BM_Seek_Dataset(benchmark::State &state) { seekDataset(state, false); }
+void BM_Skip_Dataset(benchmark::State &state) { skipDataset(state, false); }
+void BM_Seek_DatasetAlone(benchmark::State &state) { seekDataset(state, true); }
+void BM_Skip_DatasetAlone(benchmark::State &state) { skipDataset(state, true); }
 
 #ifdef DQ_HAVE_SQLITE
 
@@ -401,6 +408,8 @@ void BM_Skip_SqlitePerStep(benchmark::State &state)
 BENCHMARK(BM_Build_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Skip_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek_DatasetAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Skip_DatasetAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 #ifdef DQ_HAVE_SQLITE
 BENCHMARK(BM_Build_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -429,5 +438,14 @@ int main(int argc, char **argv)
     ratio("100,000 seeks, row read", "seek/dataset", "seek/sqlite");
     ratio("ordered walk of 100,000 rows", "skip/dataset", "skip/sqlite");
     ratio("ordered walk, statement per step", "skip/dataset", "skip/sqlite-statement-per-step");
+    const auto alone = [](const char *what, const char *shared, const char *held) {
+        const auto a = g_seconds.find(shared), b = g_seconds.find(held);
+        if (a == g_seconds.end() || b == g_seconds.end() || b->second <= 0)
+            return;
+        std::printf("%-40s shared %9.1f ms   held alone %9.1f ms   shared/alone = %.2fx\n", what, a->second * 1e3,
+                    b->second * 1e3, a->second / b->second);
+    };
+    alone("100,000 seeks, row read", "seek/dataset", "seek/dataset-alone");
+    alone("ordered walk of 100,000 rows", "skip/dataset", "skip/dataset-alone");
     return 0;
 }

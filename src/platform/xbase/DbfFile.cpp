@@ -6,12 +6,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace dq::xbase {
 
 namespace {
 // Write-behind flushes once this much is gathered.
 constexpr qsizetype kWriteBehindLimit = 1 << 20;
+
+// The block cache of a table held alone (see DbfFile.h). A block is about this much of whole
+// records (one record where a record is longer): a call for a block costs little more than a
+// call for one row, and a walk in an index order, which jumps about the file, finds its rows
+// in blocks read for others once a fair part of the table was read.
+constexpr uint32_t kCacheBlockBytes = 64 << 10;
+// The most a table's cache keeps: a person table of 100,000 rows (1,872 bytes a row) whole.
+// Beyond it the blocks read first go first.
+constexpr size_t kCacheLimitBytes = size_t(256) << 20;
+// The most an arena of the cache's memory holds (see DbfFile.h).
+constexpr size_t kArenaBytes = size_t(4) << 20;
+// A read from the cache looks at the file's size and time of change at most this often (and
+// asks the clock at every kCacheClockReads-th read only): a table another program cuts
+// meanwhile is told damaged within it.
+constexpr auto kCacheLookInterval = std::chrono::milliseconds(5);
+constexpr uint32_t kCacheClockReads = 16;
+// A read of more blocks than this (a scan's chunk) goes to the file at once, past the cache.
+constexpr uint32_t kCachedReadBlocks = 2;
 } // namespace
 
 DbfFile::DbfFile(DiskFile file, const Environment &env)
@@ -24,6 +43,7 @@ DbfFile::~DbfFile()
 {
     if (file_.isOpen())
         close();
+    releaseCache();
 }
 
 Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpenOptions &options, const Environment &env)
@@ -84,6 +104,8 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
                                             .arg(dbf->header_.recordCount)
                                             .arg(fromSize));
     dbf->count_ = fromSize;
+    if (options.exclusive && !options.structureOnly)
+        dbf->blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / dbf->layout_.recordLength);
 
     dbf->cipher_ = SixCipher(options.password);
     if (dbf->header_.isEncryptedTable() && !dbf->cipher_.isActive() && !options.structureOnly)
@@ -204,7 +226,10 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     recordsRead_ += n;
     // Read by a call, never through a view of the file: another program may cut the file at
     // any moment (a copy over a live table), and a view's page past the new end kills the
-    // process where a read only comes back short (the damage is told).
+    // process where a read only comes back short (the damage is told). Held alone, the blocks
+    // such calls read are kept (readCached()).
+    if (blockRecords_ > 0 && readCached(first, n, out.data()))
+        return decipher(first, n, out);
     Status st = file_.readExact(recordOffset(first), out.data(), int64_t(out.size()), n == 1 ? "record" : "records");
     if (!st && st.code() == Status::Code::Corruption && !exclusive_) {
         // A share client may still hold an old size and stop the read there; a new open
@@ -249,6 +274,147 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
     return decipher(first, n, out);
 }
 
+bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
+{
+    const uint32_t len = layout_.recordLength;
+    const uint32_t last = first + n - 1;
+    const uint32_t firstBlock = (first - 1) / blockRecords_, lastBlock = (last - 1) / blockRecords_;
+    if (lastBlock - firstBlock >= kCachedReadBlocks)
+        return false;
+    lookAtFileForCache();
+    for (uint32_t b = firstBlock; b <= lastBlock; ++b) {
+        const uint32_t blockFirst = b * blockRecords_ + 1;
+        const uint32_t from = std::max(first, blockFirst);
+        const uint32_t to = std::min(last, blockFirst + blockRecords_ - 1);
+        if (b >= blocks_.size())
+            blocks_.resize(size_t(b) + 1);
+        CachedBlock &block = blocks_[b];
+        if (!block.bytes || to - blockFirst >= block.records) {
+            // Every record of the block the table holds now (rows appended since it was read
+            // make it longer). Records still gathered for write-behind reach the file first.
+            const uint32_t records = std::min(blockRecords_, count_ - blockFirst + 1);
+            if (!pending_.isEmpty() && blockFirst + records > pendingFirst_)
+                if (Status st = flushWriteBehind(); !st)
+                    return false;
+            const bool fresh = !block.bytes;
+            if (fresh) {
+                char *slot = slotForBlock();
+                if (!slot)
+                    return false;
+                // The slot may have been taken from a block cached before: blocks_ is not
+                // resized by it, so `block` still stands.
+                block.bytes = slot;
+            }
+            const int64_t want = int64_t(records) * len;
+            auto got = file_.readSome(recordOffset(blockFirst), block.bytes, want);
+            if (!got || *got != want) {
+                // The file ends early or the read failed: nothing of the file is trusted, and
+                // the caller's own read tells what is wrong.
+                dropCache();
+                return false;
+            }
+            block.records = records;
+            cachedEnd_ = std::max(cachedEnd_, recordOffset(blockFirst) + want);
+            if (fresh)
+                blockOrder_.push_back(b);
+        }
+        std::memcpy(out + size_t(from - first) * len, block.bytes + size_t(from - blockFirst) * len, size_t(to - from + 1) * len);
+    }
+    return true;
+}
+
+char *DbfFile::slotForBlock()
+{
+    const size_t blockBytes = size_t(blockRecords_) * layout_.recordLength;
+    for (; arenaAt_ < arenas_.size(); ++arenaAt_) {
+        Arena &a = arenas_[arenaAt_];
+        if (a.used + blockBytes <= a.length) {
+            a.used += blockBytes;
+            return a.base + a.used - blockBytes;
+        }
+    }
+    // A new arena: as many blocks as the table holds beyond those cached, up to the arena's
+    // and the cache's limits.
+    const size_t tableBlocks = (size_t(count_) + blockRecords_ - 1) / blockRecords_;
+    const size_t wanted = std::max<size_t>(1, tableBlocks > blockOrder_.size() ? tableBlocks - blockOrder_.size() : 0);
+    const size_t room = arenaBytes_ < kCacheLimitBytes ? (kCacheLimitBytes - arenaBytes_) / blockBytes : 0;
+    const size_t blocks = std::min({wanted, std::max<size_t>(1, kArenaBytes / blockBytes), room});
+    if (blocks > 0) {
+        const size_t length = blocks * blockBytes;
+        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            arenas_.push_back({static_cast<char *>(p), length, blockBytes});
+            arenaBytes_ += length;
+            arenaAt_ = arenas_.size() - 1;
+            return static_cast<char *>(p);
+        }
+    }
+    // At the limit (or no memory to be had): the block read first gives its slot.
+    if (blockOrder_.empty())
+        return nullptr;
+    CachedBlock &old = blocks_[blockOrder_.front()];
+    blockOrder_.pop_front();
+    char *slot = old.bytes;
+    old.bytes = nullptr;
+    old.records = 0;
+    return slot;
+}
+
+void DbfFile::lookAtFileForCache()
+{
+    if (looked_ && ++readsUnlooked_ < kCacheClockReads)
+        return;
+    readsUnlooked_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (looked_ && now - lookedAt_ < kCacheLookInterval)
+        return;
+    lookedAt_ = now;
+    auto stamp = file_.stamp();
+    if (!stamp) {
+        dropCache();
+        looked_ = false;
+        return;
+    }
+    // Shorter than a cached block reaches: cut by another program. Changed at another time
+    // with no write of ours since the last look: written by another program. Either way what
+    // the blocks hold may not be the file's any more.
+    const bool changedElsewhere = looked_ && !wroteSinceLook_ && stamp->modifiedNs != lookedStamp_.modifiedNs;
+    if (stamp->size < cachedEnd_ || changedElsewhere)
+        dropCache();
+    lookedStamp_ = *stamp;
+    looked_ = true;
+    wroteSinceLook_ = false;
+}
+
+void DbfFile::keepWritten(uint32_t recno, const char *data)
+{
+    if (blockRecords_ == 0)
+        return;
+    const uint32_t b = (recno - 1) / blockRecords_;
+    const uint32_t at = recno - 1 - b * blockRecords_;
+    if (b < blocks_.size() && blocks_[b].bytes && at < blocks_[b].records)
+        std::memcpy(blocks_[b].bytes + size_t(at) * layout_.recordLength, data, layout_.recordLength);
+}
+
+void DbfFile::dropCache()
+{
+    blocks_.clear();
+    blockOrder_.clear();
+    for (Arena &a : arenas_)
+        a.used = 0;
+    arenaAt_ = 0;
+    cachedEnd_ = 0;
+}
+
+void DbfFile::releaseCache()
+{
+    dropCache();
+    for (const Arena &a : arenas_)
+        ::munmap(a.base, a.length);
+    arenas_.clear();
+    arenaBytes_ = 0;
+}
+
 Status DbfFile::decipher(uint32_t first, uint32_t n, QByteArray &out) const
 {
     const uint32_t len = layout_.recordLength;
@@ -285,7 +451,13 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
         std::memcpy(pending_.data() + qsizetype(recno - pendingFirst_) * layout_.recordLength, data, layout_.recordLength);
         return Status::ok();
     }
-    return file_.write(recordOffset(recno), data, layout_.recordLength);
+    wroteSinceLook_ = true;
+    Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+    if (st)
+        keepWritten(recno, data);
+    else
+        dropCache(); // what the file holds of the record now is not known
+    return st;
 }
 
 Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutMs, bool keepLocked,
@@ -318,6 +490,7 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
                     return st;
             return recno;
         }
+        wroteSinceLook_ = true;
         if (Status st = file_.write(recordOffset(recno), data, layout_.recordLength); !st)
             return st;
         count_ = recno;
@@ -500,6 +673,7 @@ Status DbfFile::writeHeaderExclusive()
     if (Status st = flushWriteBehind(); !st)
         return st;
     header_.recordCount = count_;
+    wroteSinceLook_ = true;
     QByteArray bytes = header_.serialize(env_.currentDate());
     if (Status st = file_.write(0, bytes); !st)
         return st;
@@ -546,6 +720,7 @@ Status DbfFile::truncateTo(uint32_t n)
         return st;
     if (n > count_)
         return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
+    dropCache();
     count_ = n;
     return writeHeaderExclusive();
 }
@@ -561,6 +736,7 @@ Status DbfFile::flushWriteBehind()
 {
     if (pending_.isEmpty())
         return Status::ok();
+    wroteSinceLook_ = true;
     Status st = file_.write(recordOffset(pendingFirst_), pending_);
     if (st)
         pending_.resize(0); // keeps its storage for the next rows
@@ -582,6 +758,7 @@ Status DbfFile::close()
     Status st;
     if (file_.isOpen() && !readOnly() && exclusive_ && (headerDirty_ || !pending_.isEmpty()))
         st = writeHeaderExclusive();
+    releaseCache();
     file_.close();
     return st;
 }

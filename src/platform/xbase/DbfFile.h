@@ -16,10 +16,11 @@
 //     both inside the range);
 //     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
-// Exclusive use: the count is kept in memory; on a local disk records are read through a
-// read-only view of the file (no call per read); the header (with the 0x1A end mark and the
-// file cut after it) is rewritten by writeHeader(), sync() and close(). With write-behind
-// on, appended records gather in memory and reach the file in large writes.
+// Exclusive use: the count is kept in memory; records are read in blocks of whole records,
+// one call per block, and the blocks are kept for the next reads (the block cache, see
+// readRecords()); the header (with the 0x1A end mark and the file cut after it) is rewritten
+// by writeHeader(), sync() and close(). With write-behind on, appended records gather in
+// memory and reach the file in large writes.
 //
 // Records passed in and out are plain: when a table password is set, records are
 // enciphered on write and deciphered on read (per record, from its flag byte).
@@ -32,8 +33,11 @@
 #include "SixCipher.h"
 #include "TableLayout.h"
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace dq::xbase {
 
@@ -87,6 +91,8 @@ public:
     // InvalidArgument beyond the last record; Corruption when the file ends inside it.
     Status readRecord(uint32_t recno, QByteArray &out);
     // Reads `count` consecutive records starting at `first` into out, deciphered.
+    // Exclusive use: a read of a few records is served from the block cache; a long one (a
+    // scan's chunk) goes to the file at once and is not kept.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
     // Records read so far through readRecord()/readRecords() (instrumentation).
     uint64_t recordsRead() const { return recordsRead_; }
@@ -156,6 +162,25 @@ private:
     // Deciphers records first .. first + n - 1 read into out.
     Status decipher(uint32_t first, uint32_t n, QByteArray &out) const;
 
+    // ---- the block cache (exclusive use) ----
+    // Records first .. first + n - 1 as the file holds them, copied into out from the cache
+    // (blocks read in where missing). False where the read is not one for the cache (too
+    // long) or the file does not give a whole block: the caller reads from the file, which
+    // tells what is wrong.
+    bool readCached(uint32_t first, uint32_t n, char *out);
+    // Whether the file is still as the cached blocks were read from it; every block is
+    // dropped where it is not. Looked at once per kCacheLookInterval.
+    void lookAtFileForCache();
+    // Record recno was written to the file as `data` (as stored): its cached copy follows.
+    void keepWritten(uint32_t recno, const char *data);
+    // Room for one block: a slot of an arena not used yet, a new arena within the limit, or
+    // the slot of the block read first (which goes). Null where none can be had.
+    char *slotForBlock();
+    // Drops every block; the arenas stay for the next ones.
+    void dropCache();
+    // Drops every block and gives the arenas back.
+    void releaseCache();
+
     DiskFile file_;
     const Environment &env_;
     DbfHeader header_;
@@ -179,6 +204,38 @@ private:
     uint32_t pendingFirst_ = 0;
     QByteArray pending_;
     QByteArray scratch_;
+    // The block cache: block b holds records b * blockRecords_ + 1 onward, `records` of them,
+    // as the file holds them (enciphered where the table is). Only a table held alone has one
+    // (blockRecords_ > 0): nobody else writes the file then, and this file's own writes go
+    // into the cached copies as they go to the file. Another program may still cut or
+    // overwrite the file (a copy over a live table); the file's size and time of change are
+    // looked at every kCacheLookInterval while blocks are read from the cache, and where the
+    // file lost bytes a block holds, or changed without a write of ours, every block is
+    // dropped, so the next read goes to the file and tells the damage.
+    struct CachedBlock {
+        char *bytes = nullptr; // a slot of an arena; null: not cached
+        uint32_t records = 0;
+    };
+    uint32_t blockRecords_ = 0;
+    std::vector<CachedBlock> blocks_;
+    std::deque<uint32_t> blockOrder_; // the blocks cached, the first read first (the first to go)
+    // The memory of the blocks: arenas of several blocks each, every page of an arena given at
+    // once when it is made (one call, where pages given one by one at their first touch cost
+    // a fault each), cut into slots of one block and kept until the file is closed.
+    struct Arena {
+        char *base = nullptr;
+        size_t length = 0;
+        size_t used = 0;
+    };
+    std::vector<Arena> arenas_;
+    size_t arenaAt_ = 0;    // the first arena that may still have a slot not used
+    size_t arenaBytes_ = 0; // the arenas' length together
+    int64_t cachedEnd_ = 0; // the end of the last byte a cached block holds (the file must reach it)
+    uint32_t readsUnlooked_ = 0; // cached reads since the clock was last asked
+    bool looked_ = false;
+    DiskFile::Stamp lookedStamp_;
+    std::chrono::steady_clock::time_point lookedAt_;
+    bool wroteSinceLook_ = false; // a change of the file's time since the last look may be ours
 };
 
 } // namespace dq::xbase

@@ -408,6 +408,15 @@ Result<int64_t> DiskFile::size() const
     return int64_t(st.st_size);
 }
 
+Result<DiskFile::Stamp> DiskFile::stamp() const
+{
+    struct stat st {};
+    io::count(io::Op::Stat);
+    if (::fstat(fd_, &st) != 0)
+        return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), errno);
+    return Stamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+}
+
 Result<int64_t> DiskFile::revalidatedSize() const
 {
     io::count(io::Op::Open);

@@ -160,6 +160,14 @@ public:
 
     // Current size from the operating system (never cached).
     Result<int64_t> size() const;
+    // The size and the time of the last change of the file's bytes, in one call (counted as a
+    // size call): whoever wrote or cut the file moves the time.
+    struct Stamp {
+        int64_t size = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    Result<Stamp> stamp() const;
     // The size as a new open of the path sees it. A network file system may answer size()
     // from attributes it cached a moment ago; opening the file again makes it ask the
     // server (and refreshes what size() answers afterwards). Locks are not touched.
