@@ -249,6 +249,7 @@ public:
     NsxFile::WriteLockHook onWriteLock_;
     NsxFile::WriteLockHook onWriteLockLook_;
     NsxFile::FlushHook beforeFlush_;
+    NsxFile::FailHook onBatchFailed_;
     std::function<NsxResult<bool>()> onReadChangeLook_;
     std::function<NsxStatus()> onReadChange_;
     std::vector<NsxWrite> *staging_ = nullptr; // writeAt collects here while set
