@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -87,8 +86,7 @@ int fillAndFree(const QString &folder, int ms)
             if (w <= 0)
                 break;
         }
-        // The last bytes of a page partly taken (a write of less than a page is refused only
-        // once nothing at all is left).
+        // Then byte by byte into the file's last page: the disk is full to its last byte.
         while (::write(fd, chunk.constData(), 1) == 1) {
         }
         ++cycles;
