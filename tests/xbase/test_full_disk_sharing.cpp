@@ -333,9 +333,21 @@ std::string tagMatchesRows(const QByteArray &nsx, const QByteArray &dbf, const Q
     std::sort(expected.begin(), expected.end(), [](const nsxtest::Entry &a, const nsxtest::Entry &b) {
         return a.key != b.key ? a.key < b.key : a.rec < b.rec;
     });
-    if (check.entries != expected)
+    if (check.entries != expected) {
+        // The first entry that differs, as the index lists it and as the records give it.
+        size_t i = 0;
+        while (i < check.entries.size() && i < expected.size() && check.entries[i] == expected[i])
+            ++i;
+        const auto describe = [&](const std::vector<nsxtest::Entry> &list) {
+            if (i >= list.size())
+                return std::string("nothing");
+            const uint32_t r = list[i].rec;
+            const bool deleted = r >= 1 && r <= column.deleted.size() && column.deleted[r - 1];
+            return "record " + std::to_string(r) + (deleted ? " (deleted)" : "") + " under \"" + list[i].key.toHex().toStdString() + "\"";
+        };
         return tag.toStdString() + ": " + std::to_string(check.entries.size()) + " entries for " + std::to_string(expected.size())
-               + " records, or under keys the records do not hold";
+               + " records; first difference: the index lists " + describe(check.entries) + ", the records give " + describe(expected);
+    }
     return std::string();
 }
 

@@ -117,7 +117,9 @@ Status Dataset::Impl::afterCutBatch(uint32_t r, const Status &failure)
 
 // Before row r is stored again after its batch was cut short: the repair has run (ours now,
 // or another user's before), and `before` becomes the image the file holds, whose keys the
-// repair gave the row. Fails while the repair cannot be made (the disk still full).
+// repair gave the row. So it stays for every later try of the row: a new row is new no more
+// (the index lists it under that image), and a try that fails again before its batch leaves
+// that image in the file. Fails while the repair cannot be made (the disk still full).
 Status Dataset::Impl::settleCutRow(uint32_t r, QByteArray &before)
 {
     if (cutRow != r)
@@ -135,6 +137,10 @@ Status Dataset::Impl::settleCutRow(uint32_t r, QByteArray &before)
     if (Status st = dbf->readRecord(r, now); !st)
         return st;
     before = now;
+    if (r == recno) {
+        original = now;
+        isNew = false;
+    }
     cutRow = 0;
     cutSlot = -1;
     return Status::ok();
