@@ -872,6 +872,8 @@ NsxStatus NsxStore::beginRead()
     // lock meanwhile, and a slot it claimed only for a moment, failing, would pass for a writer
     // at work; the tree it left is looked at again once the lock is had once more.
     bool look = untrusted_;
+    if (look)
+        dropCaches();
     for (int round = 0;; ++round) {
         const NsxLock::Result r = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
         if (r == NsxLock::Result::TimedOut)
