@@ -383,3 +383,50 @@ TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSl
 }
 
 } // namespace
+
+namespace {
+
+// The row whose batch was cut short is tried again once the repair has given it the keys of
+// the deleted blank it was put back to, and that try is refused before its batch (another
+// user holds the index lock): the next try still starts from that blank, so its keys go and
+// the row is listed once, under its own values.
+TEST_F(IndexCutBatchTest, ATryRefusedAfterTheRepairOfItsCutBatchStillReplacesTheBlanksKeys)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    Dataset ds(&env), other(&env);
+    onTable(ds, dir.path());
+    onTable(other, dir.path());
+    ASSERT_TRUE(ds.open());
+    ASSERT_TRUE(other.open());
+    const uint32_t rows = ds.recordCount();
+    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
+    {
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ >= 1; });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_TRUE(ds.lastError().isDiskFull()) << ds.lastError().message().toStdString();
+    }
+    // The space is back: the other user's read repairs the batch and gives the row its keys.
+    ASSERT_TRUE(other.setOrder("NAME"));
+    ASSERT_TRUE(other.seekExact("r0001")) << other.lastError().message().toStdString();
+    ASSERT_EQ(indexMatchesRows(dir.path()), "");
+
+    auto holder = DiskFile::open(dir.path() + "/T.NSX", DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(holder.isOk()) << holder.status().message().toStdString();
+    ASSERT_TRUE(holder->tryLock(0x7FFFFFFE, 1, DiskFile::LockKind::Exclusive));
+    ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    EXPECT_FALSE(ds.unlockRecord());
+    EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout) << ds.lastError().message().toStdString();
+    holder->unlock(0x7FFFFFFE, 1);
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+
+    ASSERT_TRUE(ds.lockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.commit());
+    EXPECT_EQ(ds.recordCount(), rows + 1);
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+    EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 1);
+}
+
+} // namespace

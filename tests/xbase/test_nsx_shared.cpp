@@ -158,7 +158,7 @@ TEST(NsxShared, AReadAfterAnotherUsersChangeLetsItsLockGoOnlyForARepair)
             [&]() -> NsxResult<bool> {
                 ++looks;
                 heldWhileLooking = !othersMayWrite();
-                return repairCalled;
+                return repairCalled && looks == 1; // once repaired, nothing is left
             },
             [&]() -> NsxStatus {
                 ++repairs;
@@ -172,7 +172,9 @@ TEST(NsxShared, AReadAfterAnotherUsersChangeLetsItsLockGoOnlyForARepair)
         resetIoCounts();
         ASSERT_TRUE(c.seek("NAME00999").isOk());
         EXPECT_TRUE(c.found()) << "the other user's row is read";
-        EXPECT_EQ(looks, 1);
+        // After a repair the look is made again under the lock taken anew: what a repair of
+        // someone else's left meanwhile (failing, its claim let go) is not read as it stands.
+        EXPECT_EQ(looks, repairCalled ? 2 : 1);
         EXPECT_TRUE(heldWhileLooking) << "the look runs under the read's lock";
         EXPECT_EQ(repairs, repairCalled ? 1 : 0);
         if (repairCalled)
@@ -181,7 +183,7 @@ TEST(NsxShared, AReadAfterAnotherUsersChangeLetsItsLockGoOnlyForARepair)
 
         // Nothing changed since: no look at all.
         ASSERT_TRUE(c.seek("NAME00020").isOk());
-        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(looks, repairCalled ? 2 : 1);
     }
 }
 

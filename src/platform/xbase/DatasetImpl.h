@@ -208,7 +208,7 @@ public:
     // A change of the index by someone else meanwhile is still caught by the index's own
     // change check, which looks again (repairAtOpen).
     bool lookedUnderTableLock = false;
-    // A store of row cutRow had its index batch cut short (see leaveCutBatch()): its intent
+    // A store of row cutRow had its index batch cut short (see leaveCutRow()): its intent
     // was left in slot cutSlot for the repair, which gives the row the keys of what the file
     // holds. The row's next store waits for that repair and starts from the file's image.
     uint32_t cutRow = 0;
@@ -270,15 +270,16 @@ public:
     bool journaling() const { return !fastAppend && !dbf->readOnly(); }
 
     Status useIntentLog();
-    void hookIntentLog(IntentRepair &repair, bool withRepair = true);
+    void hookIntentLog(IntentRepair &repair, bool withRepair, std::function<void()> leaveCut);
     void flushBeforeIntentsEnd();
     void endIntent(uint32_t r, const QByteArray &before, bool stored);
     Result<bool> abandonedIntents(bool *clean = nullptr);
     Status repairAtOpen(bool *clean = nullptr, bool *repaired = nullptr);
-    // After an index batch recorded ahead failed: whether it was cut short, and if so the
-    // intent is left for the repair instead of ended.
+    // After an index batch recorded ahead failed, with the index lock still held: whether it
+    // was cut short, and if so the intent is left for the repair instead of ended.
     bool leaveIfCutShort(int *slotLeft = nullptr);
-    Status leaveCutBatch(uint32_t r, const QByteArray &before, const Status &failure);
+    void leaveCutRow(uint32_t r, const QByteArray &before);
+    Status afterCutBatch(uint32_t r, const Status &failure);
     Status settleCutRow(uint32_t r, QByteArray &before);
     Status lookAtIntents(bool step = false);
     IntentStamp currentIntentStamp() const;

@@ -18,8 +18,12 @@ Status Dataset::Impl::useIntentLog()
 
 // The index batch that follows repairs abandoned intents once it has the lock (unless
 // withRepair is false: nothing can have been left since the last look) and is recorded
-// ahead of its writes.
-void Dataset::Impl::hookIntentLog(IntentRepair &repair, bool withRepair)
+// ahead of its writes. Failed, it lets go of the slots its repair claimed and, cut short,
+// leaves its own (leaveCut) before the index lock goes: the next holder of the lock must find
+// every batch that may be half in the file abandoned, so that it finishes it first. A slot
+// still locked by us then would pass for a writer at work, and the next batch would build on
+// a half-written tree and move the change counter past the record's.
+void Dataset::Impl::hookIntentLog(IntentRepair &repair, bool withRepair, std::function<void()> leaveCut)
 {
     NsxFile::WriteLockHook onLocked, look;
     if (withRepair) {
@@ -31,7 +35,12 @@ void Dataset::Impl::hookIntentLog(IntentRepair &repair, bool withRepair)
         [this](uint16_t versionBefore, const std::vector<NsxWrite> &w) {
             return intents->writeAhead(versionBefore, w, fullCommit());
         },
-        std::move(look));
+        std::move(look),
+        [this, &repair, leaveCut = std::move(leaveCut)] {
+            repair.finish(false);
+            if (nsx->lastBatchCutShort() && leaveCut)
+                leaveCut();
+        });
 }
 
 // At the full commit what an intent covers (the row, its memo, its keys, a repair's
@@ -63,11 +72,12 @@ void Dataset::Impl::endIntent(uint32_t r, const QByteArray &before, bool stored)
 // An index batch that fails once its writes are recorded in the intent log may have left
 // any part of them in the index: the tree is whole again only when the record is written
 // again (or the index rebuilt). The intent is not ended then but left, slot and record, as
-// a writer that died leaves it: the next repair (this dataset's, at its next read or store,
-// or another user's) finishes the batch from the record and gives the row the keys of what
-// the table holds. Until then the index file runs that repair before any read or batch of
-// ours and refuses it while the repair fails (NsxStore::settleCutBatch, or the batch's own
-// onLocked hook); NsxFile::lastBatchCutShort tells only that the last batch was cut short.
+// a writer that died leaves it, before the index lock is let go (see hookIntentLog): the
+// next repair (this dataset's, at its next read or store, or another user's) finishes the
+// batch from the record and gives the row the keys of what the table holds. Until then the
+// index file runs that repair before any read or batch of ours and refuses it while the
+// repair fails (NsxStore::settleCutBatch, or the batch's own onLocked hook);
+// NsxFile::lastBatchCutShort tells only that the last batch was cut short.
 bool Dataset::Impl::leaveIfCutShort(int *slotLeft)
 {
     if (!intents || !nsx || !nsx->lastBatchCutShort())
@@ -80,12 +90,11 @@ bool Dataset::Impl::leaveIfCutShort(int *slotLeft)
     return true;
 }
 
-// The store of row r failed in its index batch, cut short. The row goes back to what the
-// index knew of it (a new row as a blank marked deleted, so that neither the repair nor
-// anyone reading finds a row of blanks), the intent is left for the repair, and the repair
-// is tried at once: where the disk takes the writes again the index is whole before the
-// failure is told. The row's next store starts from what the file then holds (settleCutRow).
-Status Dataset::Impl::leaveCutBatch(uint32_t r, const QByteArray &before, const Status &failure)
+// The store of row r failed in its index batch, cut short; the index lock is still held.
+// The row goes back to what the index knew of it (a new row as a blank marked deleted, so
+// that neither the repair nor anyone reading finds a row of blanks), then the intent is left
+// for the repair: whoever repairs reads the row as it is now.
+void Dataset::Impl::leaveCutRow(uint32_t r, const QByteArray &before)
 {
     QByteArray back = before.isEmpty() ? original : before;
     if (before.isEmpty())
@@ -94,13 +103,23 @@ Status Dataset::Impl::leaveCutBatch(uint32_t r, const QByteArray &before, const 
     cutSlot = -1;
     leaveIfCutShort(&cutSlot);
     cutRow = r;
+}
+
+// After the store of row r was cut short (leaveCutRow, the lock let go since): the repair is
+// tried at once, so that where the disk takes the writes again the index is whole before the
+// failure is told. The row's next store starts from what the file then holds (settleCutRow).
+Status Dataset::Impl::afterCutBatch(uint32_t r, const Status &failure)
+{
+    cutRow = r;
     (void)repairAtOpen();
     return failure;
 }
 
 // Before row r is stored again after its batch was cut short: the repair has run (ours now,
 // or another user's before), and `before` becomes the image the file holds, whose keys the
-// repair gave the row. Fails while the repair cannot be made (the disk still full).
+// repair gave the row. So it stays for every later try of the row: a new row is new no more
+// (the index lists it under that image), and a try that fails again before its batch leaves
+// that image in the file. Fails while the repair cannot be made (the disk still full).
 Status Dataset::Impl::settleCutRow(uint32_t r, QByteArray &before)
 {
     if (cutRow != r)
@@ -118,6 +137,10 @@ Status Dataset::Impl::settleCutRow(uint32_t r, QByteArray &before)
     if (Status st = dbf->readRecord(r, now); !st)
         return st;
     before = now;
+    if (r == recno) {
+        original = now;
+        isNew = false;
+    }
     cutRow = 0;
     cutSlot = -1;
     return Status::ok();
@@ -178,8 +201,9 @@ Status Dataset::Impl::repairAtOpen(bool *clean, bool *repaired)
     const bool withIndex = nsx && nsx->tagCount() > 0;
     IntentRepair repair(*intents, *dbf, withIndex ? nsx.get() : nullptr, layout().blankRecord());
     Status result;
+    bool cut = false;
     if (withIndex) {
-        hookIntentLog(repair);
+        hookIntentLog(repair, true, [this, &cut] { cut = leaveIfCutShort(); });
         result = nsx->beginWrite();
         if (result)
             result = nsx->endWrite();
@@ -192,7 +216,7 @@ Status Dataset::Impl::repairAtOpen(bool *clean, bool *repaired)
     if (result)
         flushBeforeIntentsEnd();
     repair.finish(result.isOk());
-    if (!leaveIfCutShort())
+    if (!cut)
         intents->clear();
     if (result && clean) {
         // Under a table lock the repaired log is looked at once more: left clean, the

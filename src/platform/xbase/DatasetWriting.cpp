@@ -62,7 +62,7 @@ Status Dataset::Impl::storeKeys(uint32_t r, const QByteArray &before, const QByt
     std::optional<IntentRepair> repair;
     if (journal) {
         repair.emplace(*intents, *dbf, nsx.get(), layout().blankRecord());
-        hookIntentLog(*repair, !lookedUnderTableLock);
+        hookIntentLog(*repair, !lookedUnderTableLock, [this, r, &before] { leaveCutRow(r, before); });
     }
     NsxStatus change;
     NsxStatus batch = nsx->beginWrite();
@@ -90,7 +90,7 @@ Status Dataset::Impl::storeKeys(uint32_t r, const QByteArray &before, const QByt
         return Status::ok();
     }
     if (journal && !batch && nsx->lastBatchCutShort())
-        return leaveCutBatch(r, before, batch);
+        return afterCutBatch(r, batch);
     dbf->writeRecord(r, before.isEmpty() ? original : before);
     endIntent(r, before, false);
     return batch ? change : batch;

@@ -149,11 +149,12 @@ NsxStatus NsxFile::endWrite() { return store_->endWrite(); }
 NsxStatus NsxFile::beginRead() { return store_->beginRead(); }
 void NsxFile::endRead() { store_->endRead(); }
 
-void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock)
+void NsxFile::setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock, FailHook onFailed)
 {
     store_->onWriteLock_ = std::move(onLocked);
     store_->onWriteLockLook_ = std::move(lookOnLock);
     store_->beforeFlush_ = std::move(beforeFlush);
+    store_->onBatchFailed_ = std::move(onFailed);
 }
 
 void NsxCursor::setReadChangeHook(NsxFile &file, std::function<NsxResult<bool>()> look,

@@ -186,10 +186,14 @@ public:
     // nothing of the header (the intent log's directory); a failure fails the batch.
     // beforeFlush receives every write of a batch (the root header last) with the counter the
     // root header held before it, ahead of the first byte written in place; a failure writes
-    // nothing. Unset functions: no call.
+    // nothing. onFailed runs when an outermost batch fails, with the exclusive index lock
+    // still held, right before it is let go: what the batch took over from others and what a
+    // batch cut short leaves behind (see lastBatchCutShort) is handed over while nobody else
+    // can build on the file. Unset functions: no call.
     using WriteLockHook = std::function<NsxStatus()>;
     using FlushHook = std::function<NsxStatus(uint16_t versionBefore, const std::vector<NsxWrite> &writes)>;
-    void setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock = {});
+    using FailHook = std::function<void()>;
+    void setWriteHooks(WriteLockHook onLocked, FlushHook beforeFlush, WriteLockHook lookOnLock = {}, FailHook onFailed = {});
     // Writes a batch recorded by beforeFlush again, in place (inside a write batch, before any
     // change of it); the caches are dropped and the root header read again.
     NsxStatus replayWrites(const std::vector<NsxWrite> &writes);

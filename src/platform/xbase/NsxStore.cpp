@@ -859,54 +859,67 @@ NsxStatus NsxStore::settleCutBatch()
 
 NsxStatus NsxStore::beginRead()
 {
-    if (NsxStatus s = settleCutBatch(); !s)
-        return s;
     if (readDepth_ > 0 || writeDepth_ > 0 || options_.exclusive) {
+        if (NsxStatus s = settleCutBatch(); !s)
+            return s;
         ++readDepth_;
         return NsxStatus::ok();
     }
-    const NsxLock::Result r = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
-    if (r == NsxLock::Result::TimedOut)
-        return indexLockTimeout();
-    if (r == NsxLock::Result::Failed)
-        return ioError(QStringLiteral("index lock"), errno);
-    const uint64_t seen = gen_;
-    NsxStatus s = checkOnLock({});
-    bool repair = s && gen_ != seen && onReadChange_;
-    if (repair && onReadChangeLook_) {
-        // Changed by someone else: perhaps a writer that died half-way. Whether one did is
-        // looked at with the lock held (no writer is inside a batch meanwhile, and the header
-        // just read stands): on a network folder letting the lock go and taking it again is
-        // three round trips more, for nothing while every writer lives.
-        NsxResult<bool> needed = onReadChangeLook_();
-        if (!needed) {
+    if (!onReadChange_)
+        untrusted_ = false; // nothing here can repair: what the file holds is read as it is
+    // A batch cut short (ours, or one whose repair failed here) is looked for under the lock,
+    // as a change by someone else is: only there does the look stand. A repair let go of its
+    // lock meanwhile, and a slot it claimed only for a moment, failing, would pass for a writer
+    // at work; the tree it left is looked at again once the lock is had once more.
+    bool look = untrusted_;
+    if (look)
+        dropCaches();
+    for (int round = 0;; ++round) {
+        const NsxLock::Result r = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
+        if (r == NsxLock::Result::TimedOut)
+            return indexLockTimeout();
+        if (r == NsxLock::Result::Failed)
+            return ioError(QStringLiteral("index lock"), errno);
+        const uint64_t seen = gen_;
+        NsxStatus s = checkOnLock({});
+        if (!s) {
             lock_.unlock();
-            return needed.status();
+            return s;
         }
-        repair = *needed;
-    }
-    if (repair) {
+        bool repair = (gen_ != seen || look) && onReadChange_;
+        if (repair && onReadChangeLook_) {
+            // Changed by someone else: perhaps a writer that died half-way, or one whose batch
+            // a full disk cut short. Whether one did is looked at with the lock held (no writer
+            // is inside a batch meanwhile, and every batch that may be half in the file has
+            // been left for the repair by its writer): on a network folder letting the lock go
+            // and taking it again is three round trips more, for nothing while every writer
+            // lives.
+            NsxResult<bool> needed = onReadChangeLook_();
+            if (!needed) {
+                lock_.unlock();
+                return needed.status();
+            }
+            repair = *needed;
+        }
+        if (!repair) {
+            untrusted_ = false;
+            ++readDepth_;
+            return NsxStatus::ok();
+        }
         // The hook repairs under the write lock before anything is read. Failed, the change
         // seen is not taken as looked at: the next read or batch repairs first again.
         lock_.unlock();
+        if (round >= 8) {
+            untrusted_ = true;
+            return NsxStatus::lockTimeout(path_, QStringLiteral("the index is being put back in step by another user"));
+        }
         s = onReadChange_();
         if (!s) {
             untrusted_ = true;
             return s;
         }
-        const NsxLock::Result again = lock_.lock(NsxLock::Mode::Shared, timeoutMs_);
-        if (again == NsxLock::Result::TimedOut)
-            return indexLockTimeout();
-        if (again == NsxLock::Result::Failed)
-            return ioError(QStringLiteral("index lock"), errno);
-        s = checkForChanges();
+        look = bool(onReadChangeLook_);
     }
-    if (!s) {
-        lock_.unlock();
-        return s;
-    }
-    ++readDepth_;
-    return NsxStatus::ok();
 }
 
 void NsxStore::endRead()
@@ -1166,6 +1179,13 @@ NsxStatus NsxStore::endWrite()
         reloadAfterFailure();
     }
     batchError_ = NsxStatus::ok();
+    // Failed: the lock is still ours. A batch cut short has left part of its writes in the
+    // file, which only its record puts right; the record (and any a repair in this batch
+    // claimed) is handed over now, so that whoever takes the lock next finds it abandoned and
+    // finishes it before building on the tree or reading it. Let go after the lock, it would
+    // pass for a live writer's and the next batch would build on a half-written tree.
+    if (!result && onBatchFailed_)
+        onBatchFailed_();
     if (!options_.exclusive) {
         if (readDepth_ > 0) {
             // Back to the read scope: the shared lock anew, and a writer that came in between

@@ -11,8 +11,10 @@
 // Failure inside a write batch: nothing more is written, the batch ends with that status,
 // and every cached page is dropped so the file's own state is what counts. A batch that fails
 // once its writes were recorded ahead (beforeFlush_) may have left part of them in the file:
-// it is cut short (cutShort_), and until its record has been written again or the repair
-// found nothing left to do, no read or batch of this store trusts a page (untrusted_).
+// it is cut short (cutShort_): its record is handed over for the repair (onBatchFailed_)
+// before the lock is let go, and until it has been written again or the repair, looking
+// under the lock, found nothing left to do, no read or batch of this store trusts a page
+// (untrusted_).
 
 #include "IoCounts.h"
 #include "NsxFile.h"
@@ -249,6 +251,7 @@ public:
     NsxFile::WriteLockHook onWriteLock_;
     NsxFile::WriteLockHook onWriteLockLook_;
     NsxFile::FlushHook beforeFlush_;
+    NsxFile::FailHook onBatchFailed_;
     std::function<NsxResult<bool>()> onReadChangeLook_;
     std::function<NsxStatus()> onReadChange_;
     std::vector<NsxWrite> *staging_ = nullptr; // writeAt collects here while set

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -334,8 +335,10 @@ Result<bool> IntentLog::othersPending()
 
 bool IntentLog::anyAbandoned(const std::vector<int> &pending)
 {
+    // Shared: a look never keeps a repair that holds the index lock from claiming the slot
+    // (see claimAbandoned()).
     for (int i : pending) {
-        if (file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive)) {
+        if (file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Shared)) {
             file_.unlock(kLockBase + i, 1);
             return true;
         }
@@ -409,8 +412,16 @@ std::vector<IntentLog::Intent> IntentLog::claimAbandoned(const std::vector<int> 
 {
     std::vector<Intent> out;
     for (int i : pending) {
-        // Trying the lock is the liveness test: had, its writer is gone.
-        if (!file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive))
+        // Trying the lock is the liveness test: had, its writer is gone. Refused, its writer
+        // lives unless another user is only looking (anyAbandoned(), a shared lock held for a
+        // moment): a writer holds its slot exclusively. Taken then for a writer at work, a
+        // batch cut short would stand while the next one builds on its half-written tree.
+        bool had = file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive).isOk();
+        if (!had && file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Shared)) {
+            file_.unlock(kLockBase + i, 1);
+            had = file_.lock(kLockBase + i, 1, DiskFile::LockKind::Exclusive, kLookWaitMs).isOk();
+        }
+        if (!had)
             continue;
         char now = 0;
         auto r = file_.readSome(kDirectoryOffset + i, &now, 1);
@@ -472,9 +483,20 @@ Status IntentRepair::run()
         done_.push_back(false);
     }
     // A batch that did not reach its root header is written again whole, so the tree is the
-    // one its writer built. At most one can qualify: any later batch changed the counter.
+    // one its writer built. Any later batch that reached the file changed the counter, so at
+    // most two qualify: one whose counter the file shows (its header written, its pages
+    // perhaps not all) and, cut short before its header, the repair that came after it and
+    // built on it. They are written again in that order, the slots' order aside.
     if (nsx_) {
-        for (size_t i = first; i < claimed_.size(); ++i) {
+        std::vector<size_t> order;
+        for (size_t i = first; i < claimed_.size(); ++i)
+            order.push_back(i);
+        const uint16_t seen = nsx_->version();
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const auto shown = [&](size_t i) { return uint16_t(claimed_[i].versionBefore + 1) == seen; };
+            return shown(a) && !shown(b);
+        });
+        for (const size_t i : order) {
             const IntentLog::Intent &in = claimed_[i];
             if (!in.readable) {
                 rebuild_ = true;

@@ -60,6 +60,8 @@ public:
     static constexpr int64_t kDataBase = 64 * 1024;
     static constexpr int64_t kSlotSize = 512 * 1024;
     static constexpr int64_t kLockBase = 1000000000;
+    // How long a repair waits for other users' looks at an abandoned slot to end.
+    static constexpr int kLookWaitMs = 500;
 
     // Repair: a repair batch of this writer, naming no row of its own.
     enum class Kind : uint8_t { None = 0, Store = 1, StoreNew = 2, Append = 3, Repair = 4 };
@@ -116,8 +118,8 @@ public:
     Result<std::vector<int>> otherIntents();
     Result<bool> othersPending();
     // Whether the writer of one of the slots pending (as otherIntents() just gave them) is
-    // gone: its lock can be had (and is let go again at once). An intent whose writer lives
-    // is that writer's to finish.
+    // gone: its lock can be had shared (and is let go again at once). An intent whose writer
+    // lives is that writer's to finish.
     bool anyAbandoned(const std::vector<int> &pending);
     // Those of the slots pending (as otherIntents() just gave them) whose writer is gone and
     // that still hold an intent. Each is held (its lock byte locked here) until finish():
