@@ -903,7 +903,7 @@ private:
         // other writer's line comes between.
         if (context_.shownMemo) {
             memoHold_ = std::make_unique<dq::MemoFileHold>(memoPath(false));
-            if (QString why; !memoHold_->take(&why))
+            if (QString why; !dqm_.exclusive() && !memoHold_->take(&why))
                 return refuse(why);
             const QString now = xMemoLoadText(memoPath(false));
             entry_.memo = context_.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context_.shownMemo, now, entry_.memo)
