@@ -1,5 +1,7 @@
 #include "customers/attachments/MemoFileSave.h"
 
+#include "customers/attachments/MemoFileHold.h"
+
 #include "foundation/RowChange.h"
 #include "foundation/xMemoText.h"
 #include "WholeFile.h"
@@ -70,6 +72,10 @@ MemoFileSave::Outcome MemoFileSave::save(const QString &path, const QString &sho
     Outcome o;
     o.text = edited;
     o.shown = shown;
+    // Held from the look at the file until it is written: no other writer's line comes between.
+    dq::MemoFileHold hold(path);
+    if (!hold.take(&o.message))
+        return o;
     const QString now = xMemoLoadText(path);
     const std::optional<QString> memo = overLinesAddedMeanwhile(shown, now, edited);
     if (!memo) {

@@ -43,7 +43,9 @@ public:
     };
     // Stores edited in the memo file at path, which held shown when the editor loaded it (or
     // last stored it). An empty memo empties the file; the MEMO folder is made when missing.
-    // Nothing is written but on Saved.
+    // The file is held (MemoFileHold) from its look until its write; held by another writer
+    // for the whole lock time-out, the save fails (kMemoBusyText). Nothing is written but on
+    // Saved.
     static Outcome save(const QString &path, const QString &shown, const QString &edited);
 
     static const QString kChangedElsewhereText;

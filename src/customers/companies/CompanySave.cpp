@@ -1,5 +1,6 @@
 #include "customers/companies/CompanySave.h"
 
+#include "customers/attachments/MemoFileHold.h"
 #include "customers/companies/CompanyTable.h"
 #include "Cp949.h"
 #include "customers/CustomerNumbers.h"
@@ -168,8 +169,15 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     if (!insert
         && !PersonSave::renameCalls(folder, QStringLiteral("C"), code, previousName, entry.fields.value("DQM01"), &error))
         return stop(error);
-    if (!PersonSave::writeMemo(entry.memo, context.memoChanged, CompanyTable::memoPath(folder, code), &error))
-        return stop(error);
+    // Not written in the middle of another writer's look at the memo file and its write (in
+    // exclusive use of the table nobody else can hold it).
+    if (!entry.memo.isEmpty() || context.memoChanged) {
+        const QString memoFile = CompanyTable::memoPath(folder, code);
+        dq::MemoFileHold memoHold(memoFile);
+        if ((!dqc.exclusive() && !memoHold.take(&error))
+            || !PersonSave::writeMemo(entry.memo, context.memoChanged, memoFile, &error))
+            return stop(error);
+    }
     xWriteFound(kAuditKind, PersonSave::mailingChoice(entry.dmWork, entry.dmHead).toInt());
     dqc.go(row);
     return Result::Saved;

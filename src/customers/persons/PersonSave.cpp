@@ -4,6 +4,7 @@
 #include "Cp949.h"
 #include "CrashPoint.h"
 #include "customers/CustomerNumbers.h"
+#include "customers/attachments/MemoFileHold.h"
 #include "customers/attachments/MemoFileSave.h"
 #include "customers/persons/PersonSaveUnit.h"
 #include "customers/siderecords/DQDaysLogic.h"
@@ -758,6 +759,7 @@ public:
             return r;
         if (const Result r = writeAuditSidesAndMemo(); r != Result::Saved)
             return r;
+        memoHold_.reset();
         letGo();
         return writeAfterUnit();
     }
@@ -897,8 +899,12 @@ private:
         }
         // A memo the user left alone is stored as the file holds it now, and lines added on
         // top of the file since the edit began (a memo received from the app server) stay
-        // above the user's own change.
+        // above the user's own change. The file is held from here until it is written, so no
+        // other writer's line comes between.
         if (context_.shownMemo) {
+            memoHold_ = std::make_unique<dq::MemoFileHold>(memoPath(false));
+            if (QString why; !dqm_.exclusive() && !memoHold_->take(&why))
+                return refuse(why);
             const QString now = xMemoLoadText(memoPath(false));
             entry_.memo = context_.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context_.shownMemo, now, entry_.memo)
                                                : now;
@@ -1098,6 +1104,7 @@ private:
     const bool insert_;
     const bool proposed_;
     QString claimed_; // a new person's number, claimed until its keys are in
+    std::unique_ptr<dq::MemoFileHold> memoHold_; // edit: the memo file, from its look until its write
     std::optional<PersonSaveUnit::Log> unitLog_;
     dq::xbase::IntentLog *log_ = nullptr;
     PersonFields stored_;   // edit: the address columns as stored before this save

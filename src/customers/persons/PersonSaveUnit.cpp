@@ -1,6 +1,8 @@
 #include "customers/persons/PersonSaveUnit.h"
 
 #include "customers/persons/PersonSave.h"
+#include "customers/attachments/MemoFileHold.h"
+#include "customers/persons/PersonTable.h"
 #include "DQEventLogic.h"
 #include "Dataset.h"
 #include "WriteIntent.h"
@@ -86,6 +88,11 @@ PersonUnitFinish finishPersonPlan(Dataset &dqm, Dataset &events, const QString &
     if (!ok)
         return failed(events);
     if (!audited && !dq::DQEventLogic::append(events, PersonSave::kAuditKind, plan.caption, plan.code, QString(), error))
+        return PersonUnitFinish::Failed;
+    // The memo file is not written in the middle of another writer's look at it and its write
+    // (in exclusive use of the table nobody else can hold it).
+    dq::MemoFileHold memoHold(PersonTable::memoPath(folder, plan.code));
+    if (!dqm.exclusive() && (!plan.memo.isEmpty() || plan.memoChanged) && !memoHold.take(error))
         return PersonUnitFinish::Failed;
     if (!PersonSave::writeSides(folder, plan.code, plan.entry(), plan.memoChanged, sides, false, error))
         return PersonUnitFinish::Failed;

@@ -2,6 +2,7 @@
 
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
+#include "customers/attachments/MemoFileHold.h"
 
 #include "Condition.h"
 #include "FolderListing.h"
@@ -487,6 +488,10 @@ bool InsertMemoLine(const QString &Code, const QString &Prefix1, const QString &
     if (!line.isEmpty())
         line += QLatin1Char(' ');
     line += Memo.trimmed();
+    // Held from the look at the file until it is written: no other writer's line comes between.
+    dq::MemoFileHold hold(MemoFile);
+    if (!hold.take(nullptr))
+        return false;
     QStringList lines;
     xLoadLines(lines, MemoFile);
     if (lines.isEmpty())

@@ -119,6 +119,7 @@ bool FindCustomerBySyncId(const QString &SyncId, QString &Code, QString &Name, Q
 
 // Puts Prefix1 + Prefix2 (+ one blank when not empty) + the trimmed Memo at the top of the
 // person's memo file <data folder>\MEMO\DQM-<trimmed Code>.TXT (replacing a blank first line).
-// A blank code or one holding a path character is refused: false, nothing written.
+// A blank code or one holding a path character is refused: false, nothing written; so is a
+// file another writer held (MemoFileHold) for the whole lock time-out.
 bool InsertMemoLine(const QString &Code, const QString &Prefix1, const QString &Prefix2, const QString &Memo,
                     QString &MemoFile, const QString &DataFolder = QString());
