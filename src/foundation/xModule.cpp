@@ -184,6 +184,17 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::WindowActivate)
             QTimer::singleShot(0, this, [this] { fire(); }); // not inside the activation itself
+        // A window closed before it had the keyboard takes its message with it: shown later,
+        // it would stand over another window about a window that is gone.
+        if (watched == window_ && event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this] {
+                if (!fired_ && (!window_ || !window_->isVisible())) {
+                    fired_ = true;
+                    if (window_)
+                        window_->removeEventFilter(this);
+                    deleteLater();
+                }
+            });
         return false;
     }
 
@@ -195,6 +206,10 @@ private:
         fired_ = true;
         if (window_)
             window_->removeEventFilter(this);
+        if (!window_ || !window_->isVisible()) {
+            deleteLater();
+            return;
+        }
         {
             dq::CallerScope owner(window_);
             xMessage(text_);

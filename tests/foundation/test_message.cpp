@@ -157,3 +157,26 @@ TEST(MessageWindow, XMessageYNShowsTheRealWindowWithoutAnAnswerer)
     answer(Qt::Key_Escape);
     EXPECT_TRUE(xMessage(QStringLiteral("C:\\DATA\\DQM.DBF")));
 }
+
+// A message about a window still coming up waits for the window to have the keyboard; a window
+// closed before then takes its message with it, and one left open gets it at the latest after
+// the wait.
+TEST(MessageOver, AWindowClosedBeforeItHadTheKeyboardTakesItsMessageWithIt)
+{
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "left open");
+        QWidget window;
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.show();
+        ASSERT_TRUE(window.isVisible());
+        if (window.isActiveWindow())
+            GTEST_SKIP() << "this platform gives a window shown without activating the keyboard";
+        xMessageOver(&window, QStringLiteral("색인 파일이 손상되었습니다."));
+        // Installed after the call, so the message waits as it does on a screen.
+        dqtest::MessageRecorder rec;
+        if (closed)
+            window.hide();
+        QTest::qWait(2300);
+        EXPECT_EQ(rec.messages.size(), closed ? 0 : 1);
+    }
+}
