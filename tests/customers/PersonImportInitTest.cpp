@@ -275,9 +275,19 @@ TEST_P(PersonImportInitHeld, RefusedWhileTheTableIsInUseDeletesNothingAndTheNext
     EXPECT_EQ(held(folder), held(kAfterImport));
 }
 
-// Another PC edits a ledger line of the dropped number that comes last (10, after 8): the
-// import holds every row it is to delete before it deletes any, so nothing of 8 goes either.
-TEST_F(PersonImportInit, ARowOfTheLastDroppedNumberInUseElsewhereRefusesBeforeAnythingIsDeleted)
+// A row of the dropped number that comes last (10, after 8) another PC is editing: a ledger
+// line, or a family member (deleted through the family window's library).
+struct HeldRow {
+    const char *table;
+    bool (*open)(const QString &, Dataset &, bool, bool);
+    const char *tag;
+    QString key;
+};
+
+class PersonImportInitRowHeld : public PersonImportInit, public ::testing::WithParamInterface<HeldRow> {};
+
+// The import holds every row it is to delete before it deletes any, so nothing of 8 goes either.
+TEST_P(PersonImportInitRowHeld, RefusedBeforeAnythingIsDeletedAndTheNextF12GoesThrough)
 {
     dqtest::createTables(folder.path(), {"DQFAM.DBF"});
     seed(folder, true, {"10"});
@@ -295,17 +305,17 @@ TEST_F(PersonImportInit, ARowOfTheLastDroppedNumberInUseElsewhereRefusesBeforeAn
     if (other == 0) {
         close(ready[0]);
         close(letGo[1]);
-        Dataset ledger; // the other PC's ledger window, on the line being edited
-        if (!OpenTableDQLST(folder.path(), ledger, false, false) || !ledger.setOrder(QStringLiteral("DQLST01"))
-            || !ledger.seek(PersonTable::padCode("10") + "M") || !ledger.lockRecord())
+        Dataset sheet; // the other PC's window, on the row being edited
+        if (!GetParam().open(folder.path(), sheet, false, false) || !sheet.setOrder(QString::fromLatin1(GetParam().tag))
+            || !sheet.seek(GetParam().key) || !sheet.lockRecord())
             _exit(10);
         char byte = 'r';
         if (write(ready[1], &byte, 1) != 1)
             _exit(11);
         if (read(letGo[0], &byte, 1) < 0) // end of file: let go
             _exit(12);
-        ledger.unlockRecord();
-        ledger.close();
+        sheet.unlockRecord();
+        sheet.close();
         _exit(0);
     }
     close(ready[1]);
@@ -316,8 +326,9 @@ TEST_F(PersonImportInit, ARowOfTheLastDroppedNumberInUseElsewhereRefusesBeforeAn
     Import i;
     open(i);
     pressF12(i);
-    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("다른 PC에서 DQLST.DBF의 자료를 사용(수정)하고 있어 삭제하지 못했습니다.\r"
-                                                            "아무 자료도 삭제하지 않았습니다. 다른 PC의 작업이 끝난 뒤 다시 하십시오.")});
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("다른 PC에서 %1의 자료를 사용(수정)하고 있어 삭제하지 못했습니다.\r"
+                                                            "아무 자료도 삭제하지 않았습니다. 다른 PC의 작업이 끝난 뒤 다시 하십시오.")
+                                                 .arg(QString::fromLatin1(GetParam().table))});
     EXPECT_EQ(held(folder), before) << "nothing deleted while a row is in use";
     EXPECT_TRUE(column(folder.path(), "DQEVENT.DBF", "DQEVENT04").isEmpty());
     EXPECT_TRUE(i.window.saveEnabled());
@@ -332,6 +343,13 @@ TEST_F(PersonImportInit, ARowOfTheLastDroppedNumberInUseElsewhereRefusesBeforeAn
     EXPECT_EQ(messages.messages.value(0), QStringLiteral("관련 자료를 삭제하였습니다"));
     EXPECT_EQ(held(folder), held(kAfterImport));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PersonImportInitRowHeld,
+                         ::testing::Values(HeldRow{"DQLST.DBF", &OpenTableDQLST, "DQLST01", PersonTable::padCode("10") + "M"},
+                                           HeldRow{"DQFAM.DBF", &OpenTableDQFAM, "DQFAM01", "M" + PersonTable::padCode("10")}),
+                         [](const ::testing::TestParamInfo<HeldRow> &info) {
+                             return std::string(info.param.table).substr(0, 5);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Holders, PersonImportInitHeld, ::testing::Values(Holder::OtherPc, Holder::OwnRecordWindow),
                          [](const ::testing::TestParamInfo<Holder> &info) {

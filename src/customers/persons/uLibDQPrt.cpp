@@ -22,6 +22,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -251,23 +252,25 @@ bool rowsOfKey(dq::xbase::Dataset &t, const QString &key, std::vector<uint32_t> 
     return ok;
 }
 
-// The rows of a link table that hold code.
-bool linkRows(Link link, dq::xbase::Dataset &t, const QString &code, std::vector<uint32_t> &out)
+// The rows of a link table that hold one of codes, by code: one walk of the employees,
+// one look per number in the call logs.
+bool linkRows(Link link, dq::xbase::Dataset &t, const QStringList &codes, QHash<QString, std::vector<uint32_t>> &out)
 {
     if (link == Employees) {
-        if (!t.setOrder(0) || !t.setCondition(dq::xbase::Field(QStringLiteral("DQCMEM01")).equals(code)))
+        const QSet<QString> wanted(codes.cbegin(), codes.cend());
+        if (!t.setOrder(0))
             return false;
         for (bool more = t.first(); more && !t.eof(); more = t.next())
-            out.push_back(t.recNo());
-        const bool ok = t.lastError().isOk();
-        t.clearQuery();
-        return ok;
+            if (const QString code = t.field(QStringLiteral("DQCMEM01")); wanted.contains(code))
+                out[code].push_back(t.recNo());
+        return t.lastError().isOk();
     }
     if (!t.setOrder(QStringLiteral("CIDSERI")))
         return false;
-    for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
-        if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
-            out.push_back(t.recNo());
+    for (const QString &code : codes)
+        for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
+            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
+                out[code].push_back(t.recNo());
     return t.lastError().isOk();
 }
 
@@ -305,7 +308,8 @@ struct PersonSideRecords::Rep {
     // The family delete's tables, opened when one is installed.
     dq::xbase::Dataset anniversaries, family;
     bool opened = false;
-    QSet<QString> held; // the numbers whose rows are locked
+    // The numbers whose rows are locked, with their rows of each link table.
+    QHash<QString, std::array<std::vector<uint32_t>, LinkCount>> held;
 
     void closeAll()
     {
@@ -367,26 +371,20 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
 {
     if (!open(error))
         return false;
+    QStringList fresh;
+    for (const QString &code : codes)
+        if (!rep_->held.contains(code) && !fresh.contains(code))
+            fresh << code;
     // Every row first, then every lock: a walk does not stand on a row while it waits.
     std::vector<std::pair<dq::xbase::Dataset *, std::vector<uint32_t>>> rows;
     bool ok = true;
     dq::xbase::Dataset *failed = nullptr;
-    for (const QString &code : codes) {
-        if (rep_->held.contains(code))
-            continue;
+    for (const QString &code : fresh) {
         for (size_t i = 0; ok && i < std::size(kPersonSides); ++i) {
             dq::xbase::Dataset &t = rep_->tables[i];
             if (t.isOpen()) {
                 rows.push_back({&t, {}});
                 ok = rowsOfKey(t, sideKey(kPersonSides[i].key, code), rows.back().second);
-                failed = &t;
-            }
-        }
-        for (int i = 0; ok && i < LinkCount; ++i) {
-            dq::xbase::Dataset &t = rep_->links[i];
-            if (t.isOpen()) {
-                rows.push_back({&t, {}});
-                ok = linkRows(Link(i), t, code, rows.back().second);
                 failed = &t;
             }
         }
@@ -396,6 +394,20 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
                 ok = rowsOfKey(*t, QStringLiteral("M") + code, rows.back().second);
                 failed = t;
             }
+    }
+    QHash<QString, std::array<std::vector<uint32_t>, LinkCount>> links;
+    for (int i = 0; ok && i < LinkCount; ++i) {
+        dq::xbase::Dataset &t = rep_->links[i];
+        QHash<QString, std::vector<uint32_t>> found;
+        if (!t.isOpen())
+            continue;
+        ok = linkRows(Link(i), t, fresh, found);
+        failed = &t;
+        rows.push_back({&t, {}});
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            links[it.key()][i] = it.value();
+            rows.back().second.insert(rows.back().second.end(), it.value().cbegin(), it.value().cend());
+        }
     }
     for (auto &[t, recnos] : rows)
         for (auto r = recnos.cbegin(); ok && r != recnos.cend(); ++r) {
@@ -409,8 +421,8 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
         rep_->closeAll(); // lets every lock go
         return false;
     }
-    for (const QString &code : codes)
-        rep_->held.insert(code);
+    for (const QString &code : fresh)
+        rep_->held.insert(code, links.value(code));
     return true;
 }
 
@@ -441,15 +453,12 @@ bool PersonSideRecords::removeRows(const QString &Code, QString *error)
         if (!t.lastError().isOk())
             return fail(t);
     }
+    // The links found when the rows were locked: held since, nobody has changed them.
+    const std::array<std::vector<uint32_t>, LinkCount> links = rep_->held.value(Code);
     for (int i = 0; i < LinkCount; ++i) {
         dq::xbase::Dataset &t = rep_->links[i];
-        std::vector<uint32_t> recnos;
-        if (!t.isOpen())
-            continue;
-        if (!linkRows(Link(i), t, Code, recnos))
-            return fail(t);
         const QHash<QString, QString> values = linkValues(Link(i));
-        for (uint32_t r : recnos) {
+        for (uint32_t r : links[i]) {
             bool ok = t.go(r) && t.lockRecord();
             for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
                 ok = t.setField(it.key(), it.value());
