@@ -3,7 +3,6 @@
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
 
-#include "Condition.h"
 #include "FolderListing.h"
 #include "Dataset.h"
 #include "customers/sync/TSyncComm.h"
