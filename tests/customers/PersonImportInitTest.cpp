@@ -2,8 +2,9 @@
 // again take with them everything a person delete removes (insurance rows, anniversaries,
 // family members, ledger lines, other details, documents, the picture and its display
 // setting) and their memo, those the sheet brings back keep theirs, the question counts what
-// goes, and the emptying is audited. While the table is in use elsewhere the import is refused
-// and nothing at all is deleted; the same window's next F12, once it is free, goes through.
+// goes, and the emptying is audited. While the table, or a row the import is to delete, is in
+// use elsewhere the import is refused and nothing at all is deleted; the same window's next
+// F12, once it is free, goes through.
 #include "../report/BiffFixture.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
@@ -14,11 +15,13 @@
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
+#include "Environment.h"
 #include "IniFile.h"
 #include "TFormExcel2DBF.h"
 #include "uLibDQ.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,12 +58,15 @@ void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool
     dqtest::appendRow(t, values);
 }
 
-// Persons 7 and 8 with their side rows, memos, pictures and picture settings; a sheet that
-// brings back 7 and adds 9.
-void seed(const dqtest::TempProgramFolder &folder, bool family)
+// Persons 7 and 8 (and the others asked for, after them) with their side rows, memos, pictures
+// and picture settings; a sheet that brings back 7 and adds 9.
+void seed(const dqtest::TempProgramFolder &folder, bool family, const QStringList &more = {})
 {
     const QString f = folder.path();
-    for (const QString &code : {kSeven, kEight}) {
+    QStringList codes{kSeven, kEight};
+    for (const QString &n : more)
+        codes << PersonTable::padCode(n);
+    for (const QString &code : codes) {
         const QString n = code.trimmed();
         addRow(f, &OpenTableDQM, {{"DQM05", code}, {"DQM01", QStringLiteral("옛사람")}});
         addRow(f, &OpenTableDQCCM, {{"DQCCM01", code}, {"DQCCM12", QStringLiteral("12가3456")}});
@@ -93,7 +99,7 @@ void seed(const dqtest::TempProgramFolder &folder, bool family)
     folder.write("persons.xls", dqtest::compoundFile(dqtest::biff8WorkbookStream(QStringLiteral("Sheet1"), sheet)));
 }
 
-// What the folder holds of persons 7 and 8, one part per kind of data, numbers in table order.
+// What the folder holds of persons 7, 8 and 10, one part per kind of data, numbers in table order.
 QStringList heldParts(const dqtest::TempProgramFolder &folder)
 {
     const QString f = folder.path();
@@ -106,7 +112,7 @@ QStringList heldParts(const dqtest::TempProgramFolder &folder)
         return QString::fromLatin1(table) + " " + out.join(',');
     };
     QStringList files;
-    for (const char *n : {"7", "8"}) {
+    for (const char *n : {"7", "8", "10"}) {
         if (QFile::exists(PersonTable::memoPath(f, PersonTable::padCode(n))))
             files << QStringLiteral("memo") + n;
         if (QFile::exists(PersonTable::picturePath(f, PersonTable::padCode(n))))
@@ -268,6 +274,82 @@ TEST_P(PersonImportInitHeld, RefusedWhileTheTableIsInUseDeletesNothingAndTheNext
     EXPECT_EQ(messages.messages[0], QStringLiteral("관련 자료를 삭제하였습니다"));
     EXPECT_EQ(held(folder), held(kAfterImport));
 }
+
+// A row of the dropped number that comes last (10, after 8) another PC is editing: a ledger
+// line, or a family member (deleted through the family window's library).
+struct HeldRow {
+    const char *table;
+    bool (*open)(const QString &, Dataset &, bool, bool);
+    const char *tag;
+    QString key;
+};
+
+class PersonImportInitRowHeld : public PersonImportInit, public ::testing::WithParamInterface<HeldRow> {};
+
+// The import holds every row it is to delete before it deletes any, so nothing of 8 goes either.
+TEST_P(PersonImportInitRowHeld, RefusedBeforeAnythingIsDeletedAndTheNextF12GoesThrough)
+{
+    dqtest::createTables(folder.path(), {"DQFAM.DBF"});
+    seed(folder, true, {"10"});
+    const std::string before = held(folder);
+    int &timeout = dq::xbase::Environment::global().lockTimeoutMs;
+    const int timeoutBefore = timeout;
+    timeout = 300;
+    const auto restore = qScopeGuard([&] { timeout = timeoutBefore; });
+
+    int ready[2], letGo[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        close(ready[0]);
+        close(letGo[1]);
+        Dataset sheet; // the other PC's window, on the row being edited
+        if (!GetParam().open(folder.path(), sheet, false, false) || !sheet.setOrder(QString::fromLatin1(GetParam().tag))
+            || !sheet.seek(GetParam().key) || !sheet.lockRecord())
+            _exit(10);
+        char byte = 'r';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(11);
+        if (read(letGo[0], &byte, 1) < 0) // end of file: let go
+            _exit(12);
+        sheet.unlockRecord();
+        sheet.close();
+        _exit(0);
+    }
+    close(ready[1]);
+    close(letGo[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+    Import i;
+    open(i);
+    pressF12(i);
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("다른 PC에서 %1의 자료를 사용(수정)하고 있어 삭제하지 못했습니다.\r"
+                                                            "아무 자료도 삭제하지 않았습니다. 다른 PC의 작업이 끝난 뒤 다시 하십시오.")
+                                                 .arg(QString::fromLatin1(GetParam().table))});
+    EXPECT_EQ(held(folder), before) << "nothing deleted while a row is in use";
+    EXPECT_TRUE(column(folder.path(), "DQEVENT.DBF", "DQEVENT04").isEmpty());
+    EXPECT_TRUE(i.window.saveEnabled());
+
+    close(letGo[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    messages.messages.clear();
+    pressF12(i);
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("관련 자료를 삭제하였습니다"));
+    EXPECT_EQ(held(folder), held(kAfterImport));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PersonImportInitRowHeld,
+                         ::testing::Values(HeldRow{"DQLST.DBF", &OpenTableDQLST, "DQLST01", PersonTable::padCode("10") + "M"},
+                                           HeldRow{"DQFAM.DBF", &OpenTableDQFAM, "DQFAM01", "M" + PersonTable::padCode("10")}),
+                         [](const ::testing::TestParamInfo<HeldRow> &info) {
+                             return std::string(info.param.table).substr(0, 5);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Holders, PersonImportInitHeld, ::testing::Values(Holder::OtherPc, Holder::OwnRecordWindow),
                          [](const ::testing::TestParamInfo<Holder> &info) {

@@ -170,17 +170,21 @@ QString TDQMimport::clearOldNumbers()
     FolderListing names(folder); // each folder listed once for every number, not per number
     PersonSideRecords sides(folder, &names);
     QString why;
-    // Every side table is opened before anything is deleted, so that one that cannot be opened
-    // stops the run before it began.
-    if (!sides.open(&why))
+    // Every side row of every number is locked before anything is deleted, so that a table
+    // that cannot be opened, or a row another PC keeps, stops the run before it began.
+    if (!sides.hold(codes, &why))
         return why;
     Dataset events;
     if (!xEventOpen(folder, events, true, false)
         || !xEventAdd(QStringLiteral("DQM"), QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
         return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
-    // Each number goes as a person delete takes it, and its memo with it.
+    // Each number's rows go as a person delete takes them; the files only when every number's
+    // rows are gone.
+    for (const QString &code : codes)
+        if (!sides.removeRows(code, &why))
+            return why;
     for (const QString &code : codes) {
-        if (!sides.remove(code, &why))
+        if (!sides.removeFiles(code, &why))
             return why;
         const QString memo = PersonTable::memoPath(names, code);
         if (!memo.isEmpty() && QFile::exists(memo) && !QFile::remove(memo))

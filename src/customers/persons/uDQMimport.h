@@ -61,8 +61,9 @@ public:
 
     // What "init" removes besides the table (see above), run while the import holds the table
     // alone: every leaving number's side records as a person delete removes them
-    // (PersonSideRecords) and its memo file. Empty on success, else the reason (the table is
-    // then not emptied).
+    // (PersonSideRecords), every one of their rows locked before the first is deleted, then the
+    // numbers' files (picture, memo). Empty on success, else the reason (the table is then not
+    // emptied; a row another PC keeps: nothing deleted).
     QString clearOldNumbers();
     // The question "init" asks: what goes with the table, and what stays.
     QString initQuestion();

@@ -4,7 +4,6 @@
 #include "customers/persons/PriMainServices.h"
 #include "customers/attachments/MemoFileHold.h"
 
-#include "Condition.h"
 #include "FolderListing.h"
 #include "Dataset.h"
 #include "customers/sync/TSyncComm.h"
@@ -17,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -213,71 +214,6 @@ using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
 
 namespace {
 
-// Rewrites the rows of a table (when the data folder has it) that rows() picks: every picked
-// row gets the values. A table another PC keeps locked ends the work with its reason.
-bool rewriteRows(const QString &folder, const QString &fileName, Opener open,
-                 const std::function<bool(dq::xbase::Dataset &, std::vector<uint32_t> &)> &rows,
-                 const QHash<QString, QString> &values, QString *error)
-{
-    if (dq::findExisting(folder, fileName).isEmpty())
-        return true;
-    dq::xbase::Dataset t;
-    std::vector<uint32_t> recnos;
-    bool ok = open(folder, t, false, false) && rows(t, recnos);
-    t.clearQuery();
-    for (uint32_t rec : recnos) {
-        if (!ok)
-            break;
-        ok = t.go(rec) && t.lockRecord();
-        for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
-            ok = t.setField(it.key(), it.value());
-        ok = ok && t.unlockRecord() && t.commit();
-    }
-    if (!ok && error)
-        *error = libDQPrtEngineText(t);
-    t.close();
-    return ok;
-}
-
-// The person's links that stay with their rows: company employees lose the person code, and
-// the person's calls (kind "P") in both call logs lose the customer code; the calls stay.
-bool clearPersonLinks(const QString &folder, const QString &code, QString *error)
-{
-    auto employees = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
-        if (!t.setOrder(0) || !t.setCondition(dq::xbase::Field(QStringLiteral("DQCMEM01")).equals(code)))
-            return false;
-        for (bool more = t.first(); more && !t.eof(); more = t.next())
-            out.push_back(t.recNo());
-        return t.lastError().isOk();
-    };
-    if (!rewriteRows(folder, QStringLiteral("DQCMEM.DBF"), &OpenTableDQCMEM, employees,
-                     {{QStringLiteral("DQCMEM01"), QString()}, {QStringLiteral("DQCMEM05"), QStringLiteral("안함")}}, error))
-        return false;
-    auto calls = [&](dq::xbase::Dataset &t, std::vector<uint32_t> &out) {
-        if (!t.setOrder(QStringLiteral("CIDSERI")))
-            return false;
-        for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
-            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
-                out.push_back(t.recNo());
-        return t.lastError().isOk();
-    };
-    for (const auto &[file, open] : {std::pair{QStringLiteral("DQCIDT.DBF"), &OpenTableDQCIDT},
-                                     std::pair{QStringLiteral("DQCID.DBF"), &OpenTableDQCID}})
-        if (!rewriteRows(folder, file, open, calls, {{QStringLiteral("CIDSERI"), QString()}}, error))
-            return false;
-    return true;
-}
-
-} // namespace
-
-TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
-{
-    TFamilyDeleteProc old = std::move(familyDelete());
-    familyDelete() = std::move(proc);
-    return old;
-}
-
-namespace {
 // The side tables of a person, each with the key its rows begin with.
 enum class SideKey { CodeKind, KindCode, Code };
 const struct {
@@ -290,14 +226,102 @@ const struct {
     {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode}, {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},
     {&OpenTableDQCCM, "DQCCM01", SideKey::Code},
 };
+
+// The tables whose rows keep a link to the person: company employees lose the person code,
+// the person's calls (kind "P") in both call logs the customer code; the rows stay.
+enum Link { Employees, CallsToday, Calls, LinkCount };
+const struct {
+    Opener open;
+    const char *file;
+} kPersonLinks[LinkCount] = {
+    {&OpenTableDQCMEM, "DQCMEM.DBF"}, {&OpenTableDQCIDT, "DQCIDT.DBF"}, {&OpenTableDQCID, "DQCID.DBF"}};
+
+QString sideKey(SideKey k, const QString &code)
+{
+    return k == SideKey::CodeKind ? code + QStringLiteral("M") : k == SideKey::KindCode ? QStringLiteral("M") + code : code;
+}
+
+// The rows of t whose key begins with key, in t's order.
+bool rowsOfKey(dq::xbase::Dataset &t, const QString &key, std::vector<uint32_t> &out)
+{
+    bool ok = t.setScope(key) || t.lastError().isOk();
+    for (bool more = ok && t.first(); more && !t.eof(); more = t.next())
+        out.push_back(t.recNo());
+    ok = ok && t.lastError().isOk();
+    t.clearScope();
+    return ok;
+}
+
+// The rows of a link table that hold one of codes, by code: one walk of the employees,
+// one look per number in the call logs.
+bool linkRows(Link link, dq::xbase::Dataset &t, const QStringList &codes, QHash<QString, std::vector<uint32_t>> &out)
+{
+    if (link == Employees) {
+        const QSet<QString> wanted(codes.cbegin(), codes.cend());
+        if (!t.setOrder(0))
+            return false;
+        for (bool more = t.first(); more && !t.eof(); more = t.next())
+            if (const QString code = t.field(QStringLiteral("DQCMEM01")); wanted.contains(code))
+                out[code].push_back(t.recNo());
+        return t.lastError().isOk();
+    }
+    if (!t.setOrder(QStringLiteral("CIDSERI")))
+        return false;
+    for (const QString &code : codes)
+        for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
+            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
+                out[code].push_back(t.recNo());
+    return t.lastError().isOk();
+}
+
+// What a link table's rows of the person get.
+QHash<QString, QString> linkValues(Link link)
+{
+    if (link == Employees)
+        return {{QStringLiteral("DQCMEM01"), QString()}, {QStringLiteral("DQCMEM05"), QStringLiteral("안함")}};
+    return {{QStringLiteral("CIDSERI"), QString()}};
+}
+
+// The words for a table another PC keeps a row of.
+QString inUseElsewhere(const dq::xbase::Dataset &t)
+{
+    return QStringLiteral("다른 PC에서 %1의 자료를 사용(수정)하고 있어 삭제하지 못했습니다.\r"
+                          "아무 자료도 삭제하지 않았습니다. 다른 PC의 작업이 끝난 뒤 다시 하십시오.")
+        .arg(t.tableName().toUpper());
+}
+
 } // namespace
+
+TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
+{
+    TFamilyDeleteProc old = std::move(familyDelete());
+    familyDelete() = std::move(proc);
+    return old;
+}
 
 struct PersonSideRecords::Rep {
     QString folder;
     FolderListing *names = nullptr;
     std::unique_ptr<FolderListing> ownNames;
     dq::xbase::Dataset tables[std::size(kPersonSides)];
+    dq::xbase::Dataset links[LinkCount];
+    // The family delete's tables, opened when one is installed.
+    dq::xbase::Dataset anniversaries, family;
     bool opened = false;
+    // The numbers whose rows are locked, with their rows of each link table.
+    QHash<QString, std::array<std::vector<uint32_t>, LinkCount>> held;
+
+    void closeAll()
+    {
+        for (dq::xbase::Dataset &t : tables)
+            t.close();
+        for (dq::xbase::Dataset &t : links)
+            t.close();
+        anniversaries.close();
+        family.close();
+        opened = false;
+        held.clear();
+    }
 };
 
 PersonSideRecords::PersonSideRecords(const QString &dataFolder, FolderListing *names)
@@ -317,65 +341,153 @@ bool PersonSideRecords::open(QString *error)
 {
     if (rep_->opened)
         return true;
-    for (size_t i = 0; i < std::size(kPersonSides); ++i) {
-        dq::xbase::Dataset &t = rep_->tables[i];
-        if (kPersonSides[i].open(rep_->folder, t, false, false) && t.setOrder(QString::fromLatin1(kPersonSides[i].tag)))
-            continue;
+    // A table the data folder does not hold has nothing to delete.
+    auto openOrMissing = [&](dq::xbase::Dataset &t, Opener open, bool fullCommit, const char *tag) {
+        if (open(rep_->folder, t, fullCommit, false) && (!tag || t.setOrder(QString::fromLatin1(tag))))
+            return true;
         if (!t.isOpen() && t.lastError().code() == dq::xbase::Status::Code::NotFound)
-            continue; // a table the data folder does not hold has nothing to delete
+            return true;
         if (error)
             *error = libDQPrtEngineText(t);
-        for (dq::xbase::Dataset &opened : rep_->tables)
-            opened.close();
+        rep_->closeAll();
+        return false;
+    };
+    for (size_t i = 0; i < std::size(kPersonSides); ++i)
+        if (!openOrMissing(rep_->tables[i], kPersonSides[i].open, false, kPersonSides[i].tag))
+            return false;
+    for (int i = 0; i < LinkCount; ++i)
+        if (!dq::findExisting(rep_->folder, QString::fromLatin1(kPersonLinks[i].file)).isEmpty()
+            && !openOrMissing(rep_->links[i], kPersonLinks[i].open, false, nullptr))
+            return false;
+    if (familyDelete()
+        && (!openOrMissing(rep_->anniversaries, &OpenTableDQMS, true, "DQMS01")
+            || !openOrMissing(rep_->family, &OpenTableDQFAM, true, "DQFAM01")))
+        return false;
+    rep_->opened = true;
+    return true;
+}
+
+bool PersonSideRecords::hold(const QStringList &codes, QString *error)
+{
+    if (!open(error))
+        return false;
+    QStringList fresh;
+    for (const QString &code : codes)
+        if (!rep_->held.contains(code) && !fresh.contains(code))
+            fresh << code;
+    // Every row first, then every lock: a walk does not stand on a row while it waits.
+    std::vector<std::pair<dq::xbase::Dataset *, std::vector<uint32_t>>> rows;
+    bool ok = true;
+    dq::xbase::Dataset *failed = nullptr;
+    for (const QString &code : fresh) {
+        for (size_t i = 0; ok && i < std::size(kPersonSides); ++i) {
+            dq::xbase::Dataset &t = rep_->tables[i];
+            if (t.isOpen()) {
+                rows.push_back({&t, {}});
+                ok = rowsOfKey(t, sideKey(kPersonSides[i].key, code), rows.back().second);
+                failed = &t;
+            }
+        }
+        for (dq::xbase::Dataset *t : {&rep_->anniversaries, &rep_->family})
+            if (ok && t->isOpen()) {
+                rows.push_back({t, {}});
+                ok = rowsOfKey(*t, QStringLiteral("M") + code, rows.back().second);
+                failed = t;
+            }
+    }
+    QHash<QString, std::array<std::vector<uint32_t>, LinkCount>> links;
+    for (int i = 0; ok && i < LinkCount; ++i) {
+        dq::xbase::Dataset &t = rep_->links[i];
+        QHash<QString, std::vector<uint32_t>> found;
+        if (!t.isOpen())
+            continue;
+        ok = linkRows(Link(i), t, fresh, found);
+        failed = &t;
+        rows.push_back({&t, {}});
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            links[it.key()][i] = it.value();
+            rows.back().second.insert(rows.back().second.end(), it.value().cbegin(), it.value().cend());
+        }
+    }
+    for (auto &[t, recnos] : rows)
+        for (auto r = recnos.cbegin(); ok && r != recnos.cend(); ++r) {
+            ok = t->go(*r) && t->lockRecord();
+            failed = t;
+        }
+    if (!ok) {
+        if (error)
+            *error = failed->lastError().code() == dq::xbase::Status::Code::LockTimeout ? inUseElsewhere(*failed)
+                                                                                        : libDQPrtEngineText(*failed);
+        rep_->closeAll(); // lets every lock go
         return false;
     }
-    rep_->opened = true;
+    for (const QString &code : fresh)
+        rep_->held.insert(code, links.value(code));
     return true;
 }
 
 bool PersonSideRecords::remove(const QString &Code, QString *error)
 {
-    if (!open(error))
+    return removeRows(Code, error) && removeFiles(Code, error);
+}
+
+bool PersonSideRecords::removeRows(const QString &Code, QString *error)
+{
+    if (!rep_->held.contains(Code) && !hold({Code}, error))
         return false;
-    const QString folder = rep_->folder;
-    const QString mCode = QStringLiteral("M") + Code;
+    auto fail = [&](dq::xbase::Dataset &t) {
+        if (error)
+            *error = libDQPrtEngineText(t);
+        t.cancelChanges();
+        t.unlockRecord();
+        return false;
+    };
     for (size_t i = 0; i < std::size(kPersonSides); ++i) {
         dq::xbase::Dataset &t = rep_->tables[i];
         if (!t.isOpen())
             continue;
-        const SideKey k = kPersonSides[i].key;
-        const QString key = k == SideKey::CodeKind ? Code + QStringLiteral("M") : k == SideKey::KindCode ? mCode : Code;
-        while (t.seek(key)) {
-            if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit()) {
-                if (error)
-                    *error = libDQPrtEngineText(t);
-                t.cancelChanges();
-                t.unlockRecord();
-                return false;
-            }
-        }
-        if (!t.lastError().isOk()) {
-            if (error)
-                *error = libDQPrtEngineText(t);
-            return false;
+        const QString key = sideKey(kPersonSides[i].key, Code);
+        while (t.seek(key))
+            if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
+                return fail(t);
+        if (!t.lastError().isOk())
+            return fail(t);
+    }
+    // The links found when the rows were locked: held since, nobody has changed them.
+    const std::array<std::vector<uint32_t>, LinkCount> links = rep_->held.value(Code);
+    for (int i = 0; i < LinkCount; ++i) {
+        dq::xbase::Dataset &t = rep_->links[i];
+        const QHash<QString, QString> values = linkValues(Link(i));
+        for (uint32_t r : links[i]) {
+            bool ok = t.go(r) && t.lockRecord();
+            for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
+                ok = t.setField(it.key(), it.value());
+            if (!ok || !t.unlockRecord() || !t.commit())
+                return fail(t);
         }
     }
-    if (!clearPersonLinks(folder, Code, error))
-        return false;
+    rep_->held.remove(Code);
+    if (familyDelete())
+        return familyDelete()(rep_->folder, QStringLiteral("M") + Code,
+                              rep_->anniversaries.isOpen() ? &rep_->anniversaries : nullptr,
+                              rep_->family.isOpen() ? &rep_->family : nullptr, error);
+    return true;
+}
+
+bool PersonSideRecords::removeFiles(const QString &Code, QString *error)
+{
     const QString picture = PersonTable::picturePath(*rep_->names, Code);
     if (!picture.isEmpty())
         QFile::remove(picture);
     // The picture's display setting goes with it: a later person given the number starts
     // without one.
-    dq::IniFile pictures(dq::winJoin(folder, QStringLiteral("IMAGE\\DQIMAGE.INI")));
+    dq::IniFile pictures(dq::winJoin(rep_->folder, QStringLiteral("IMAGE\\DQIMAGE.INI")));
     const QString pictureKey = QStringLiteral("P") + Code.trimmed();
     if (pictures.valueExists(QStringLiteral("STAT"), pictureKey) && !pictures.deleteKey(QStringLiteral("STAT"), pictureKey)) {
         if (error)
             *error = pictures.lastError();
         return false;
     }
-    if (familyDelete())
-        return familyDelete()(folder, mCode, error);
     return true;
 }
 

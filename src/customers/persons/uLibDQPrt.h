@@ -4,6 +4,7 @@
 // dataset through the openers and closes it before it returns; none keeps state.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,17 +48,24 @@ QString NewSyncId();
 bool QueueCustomerSync(const QString &Mode, const QString &Action, const QString &Code, bool SendMemo,
                        QString *error = nullptr, const QString &DataFolder = QString());
 
+namespace dq::xbase {
+class Dataset;
+}
+
 // Deletes a person's side records before the caller deletes the DQM.DBF row:
 // the rows of DQCOM, DQRASA, YQDOC, DQREL and DQLST keyed Code + "M", of DQDOC keyed "M" + Code,
 // every DQCCM row of Code; the person links of company employees (DQCMEM01 blank, DQCMEM05
 // "안함") and of the person's calls in DQCIDT and DQCID (CIDSERI blank, the calls kept), so a
-// later person given the number inherits nothing; the picture <data folder>\IMAGE\MP<trimmed
-// Code>.OLE and its display setting IMAGE\DQIMAGE.INI [STAT] P<trimmed Code>, and then the
-// anniversaries and family rows through the family delete (installed by the family window's
-// library; nothing when none is). Code: the 10-byte number as stored. A side table the data
-// folder does not hold, or without rows for the key, is skipped. False (reason in *error) when
-// a table could not be opened (then nothing was deleted) or a row not deleted (the deletions
-// before it stay). The side tables are opened once, for every number the object removes.
+// later person given the number inherits nothing; the anniversaries and family rows through
+// the family delete (installed by the family window's library; nothing when none is); and,
+// once those rows are gone, the picture <data folder>\IMAGE\MP<trimmed Code>.OLE and its
+// display setting IMAGE\DQIMAGE.INI [STAT] P<trimmed Code>. Code: the 10-byte number as
+// stored. A side table the data folder does not hold, or without rows for the key, is skipped.
+// Nothing is changed before the record lock of every one of those rows is held (hold()): a row
+// another PC holds past the lock time-out refuses the delete, every lock is let go and the
+// reason names the table. False (reason in *error, Korean) when a table could not be opened or
+// a lock not had (then nothing was deleted) or a held row not written (the deletions before
+// it stay). The side tables are opened once, for every number the object removes.
 // names: the data folder's names, read once for many persons (null: looked up as needed);
 // must outlive the object.
 class PersonSideRecords {
@@ -67,9 +75,18 @@ public:
     PersonSideRecords(const PersonSideRecords &) = delete;
     PersonSideRecords &operator=(const PersonSideRecords &) = delete;
 
-    // Opens the side tables (remove() does it on its first call).
+    // Opens the side tables (hold() does it on its first call).
     bool open(QString *error = nullptr);
+    // Takes the record locks of every side row of every code (each waiting up to the lock
+    // time-out) and keeps them until the rows are removed or the object is gone. When one
+    // cannot be had every lock is let go (the tables are closed) and nothing has changed.
+    bool hold(const QStringList &codes, QString *error = nullptr);
+    // The rows of Code (held first when hold() did not take them), then its files.
     bool remove(const QString &Code, QString *error = nullptr);
+    // The two steps of remove(), for a caller that removes the rows of many numbers before any
+    // file: removeFiles() only after removeRows() of that number succeeded.
+    bool removeRows(const QString &Code, QString *error = nullptr);
+    bool removeFiles(const QString &Code, QString *error = nullptr);
 
 private:
     struct Rep;
@@ -80,15 +97,15 @@ private:
 bool DeleteCustomerRelated(const QString &Code, QString *error = nullptr, const QString &DataFolder = QString(),
                            FolderListing *names = nullptr);
 
-// The family window's delete of all anniversary and family rows of a key ("M" + code).
-using TFamilyDeleteProc = std::function<bool(const QString &dataFolder, const QString &key, QString *error)>;
+// The family window's delete of all anniversary and family rows of a key ("M" + code), through
+// DQMS.DBF and DQFAM.DBF opened on tags DQMS01 and DQFAM01 with the rows' locks held (null: the
+// data folder does not hold the table).
+using TFamilyDeleteProc = std::function<bool(const QString &dataFolder, const QString &key,
+                                             dq::xbase::Dataset *anniversaries, dq::xbase::Dataset *family,
+                                             QString *error)>;
 TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc);
 
 // ---- Providers handed to windows of other subsystems ---------------------------------------
-
-namespace dq::xbase {
-class Dataset;
-}
 
 // A customer's mailing address lines, trimmed.
 struct aGuestData {

@@ -111,7 +111,9 @@ void registerCustomerSideWindows(const CustomerWindowRegistrar &registerWindow)
     PriMainServices::setSideWindow(PriMainServices::kLedger, [](QWidget *parent, const PersonSideRequest &r) {
         return showLedger(parent, QStringLiteral("M"), r.code, r.name);
     });
-    SetFamilyDelete([](const QString &dataFolder, const QString &key, QString *error) {
-        return DQFamLogic::deleteAllForCustomer(dataFolder, key, QDate::currentDate().year(), error);
+    SetFamilyDelete([](const QString &dataFolder, const QString &key, dq::xbase::Dataset *anniversaries,
+                       dq::xbase::Dataset *family, QString *error) {
+        return DQFamLogic::deleteAllForCustomer(dataFolder, key, QDate::currentDate().year(), anniversaries, family,
+                                                error);
     });
 }

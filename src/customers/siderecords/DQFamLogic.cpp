@@ -330,18 +330,26 @@ bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &
     if (!openOrMissing(t.dqms, OpenTableDQMS, "DQMS01", anniversaries)
         || !openOrMissing(t.fam, OpenTableDQFAM, "DQFAM01", family))
         return false;
+    return deleteAllForCustomer(dataFolder, customerKey, thisYear, anniversaries ? &t.dqms : nullptr,
+                                family ? &t.fam : nullptr, error);
+}
+
+bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
+                                      Dataset *anniversaries, Dataset *family, QString *error)
+{
     while (anniversaries) {
+        Dataset &dqms = *anniversaries;
         bool found = false;
-        if (!seekLive(t.dqms, customerKey, found, error, true))
+        if (!seekLive(dqms, customerKey, found, error, true))
             return false;
         if (!found)
             break;
-        const QString date = t.dqms.field(QStringLiteral("DQMS02"));
-        const QString calendar = t.dqms.field(QStringLiteral("DQMS03"));
-        const QString title = t.dqms.field(QStringLiteral("DQMS04"));
-        const QString name = t.dqms.field(QStringLiteral("DQMS06"));
-        const QString note = t.dqms.field(QStringLiteral("DQMS08"));
-        if (!deleteCurrent(t.dqms, error))
+        const QString date = dqms.field(QStringLiteral("DQMS02"));
+        const QString calendar = dqms.field(QStringLiteral("DQMS03"));
+        const QString title = dqms.field(QStringLiteral("DQMS04"));
+        const QString name = dqms.field(QStringLiteral("DQMS06"));
+        const QString note = dqms.field(QStringLiteral("DQMS08"));
+        if (!deleteCurrent(dqms, error))
             return false;
         const QString D = QStringLiteral("D");
         if (!DQDaysLogic::updatePlannerLine(dataFolder, D, date, title, note, name, calendar, error))
@@ -352,11 +360,11 @@ bool DQFamLogic::deleteAllForCustomer(const QString &dataFolder, const QString &
     }
     while (family) {
         bool found = false;
-        if (!seekLive(t.fam, customerKey, found, error, true))
+        if (!seekLive(*family, customerKey, found, error, true))
             return false;
         if (!found)
             break;
-        if (!deleteCurrent(t.fam, error))
+        if (!deleteCurrent(*family, error))
             return false;
     }
     return true;

@@ -7,6 +7,10 @@
 
 #include <array>
 
+namespace dq::xbase {
+class Dataset;
+}
+
 struct FamilyMember {
     QString relation; // DQFAM03
     QString birthday; // DQFAM04 "YYYY.MM.DD"; blank: none; "0000.00.00": remove the member
@@ -64,5 +68,10 @@ public:
     // Removes every anniversary of customerKey with its planner lines (on its own date and on
     // this year's day) and every family row.
     static bool deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
+                                     QString *error = nullptr);
+    // The same through tables the caller opened on tags DQMS01 and DQFAM01 (and may hold the
+    // rows' locks in); null: the data folder does not hold that table.
+    static bool deleteAllForCustomer(const QString &dataFolder, const QString &customerKey, int thisYear,
+                                     dq::xbase::Dataset *anniversaries, dq::xbase::Dataset *family,
                                      QString *error = nullptr);
 };
