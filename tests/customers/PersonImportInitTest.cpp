@@ -357,3 +357,23 @@ INSTANTIATE_TEST_SUITE_P(Holders, PersonImportInitHeld, ::testing::Values(Holder
                          });
 
 } // namespace
+
+// A side table whose memo file is gone is not a table the folder lacks: it still holds the
+// dropped numbers' rows, so the import is refused before anything is deleted.
+TEST_F(PersonImportInit, ASideTableWithoutItsMemoFileStopsTheImportBeforeAnythingIsDeleted)
+{
+    seed(folder, false);
+    const QString memoFile = folder.file("DQLST.SMT");
+    ASSERT_TRUE(QFile::exists(memoFile)) << "the ledger table keeps a memo column";
+    ASSERT_TRUE(QFile::remove(memoFile));
+    Import i;
+    open(i);
+    pressF12(i);
+
+    EXPECT_EQ(column(folder.path(), "DQM.DBF", "DQM05").join(',').remove(QLatin1Char(' ')), QStringLiteral("7,8"));
+    EXPECT_TRUE(QFile::exists(PersonTable::memoPath(folder.path(), kEight)));
+    EXPECT_TRUE(QFile::exists(PersonTable::picturePath(folder.path(), kEight)));
+    EXPECT_EQ(dqtest::columnValues(folder.path(), "DQCOM.DBF", "DQCOM01", false).size(), 2);
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_NE(messages.messages.value(0), QStringLiteral("관련 자료를 삭제하였습니다"));
+}

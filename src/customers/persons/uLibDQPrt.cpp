@@ -345,7 +345,10 @@ bool PersonSideRecords::open(QString *error)
     auto openOrMissing = [&](dq::xbase::Dataset &t, Opener open, bool fullCommit, const char *tag) {
         if (open(rep_->folder, t, fullCommit, false) && (!tag || t.setOrder(QString::fromLatin1(tag))))
             return true;
-        if (!t.isOpen() && t.lastError().code() == dq::xbase::Status::Code::NotFound)
+        // Only the table itself missing counts: a table whose memo file is gone still holds
+        // rows of the number, and skipping it would leave them to the next person under it.
+        if (!t.isOpen() && t.lastError().code() == dq::xbase::Status::Code::NotFound
+            && !QFileInfo::exists(t.filePath()))
             return true;
         if (error)
             *error = libDQPrtEngineText(t);
