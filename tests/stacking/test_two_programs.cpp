@@ -186,7 +186,8 @@ TEST_F(TwoProgramsOnX, ACallsWindowsComeUpOnTopOfDqrunWhichKeepsTheKeyboard)
 // A modal dialog of DQRUN that has the keyboard (시스템점검), while DQCaller starts and while
 // calls arrive: DQCaller's windows come up on top without taking the keyboard, beside the
 // dialog where there is room; where there is none (the dialog enlarged over most of the
-// screen) they hide no more of it than at the screen's least covering corner.
+// screen) they hide no more of it than at the screen's least covering corner. Once the dialog
+// is closed, a click takes the user into DQCaller's popup.
 TEST_F(TwoProgramsOnX, AModalDialogOfDqrunWithTheKeyboardIsHiddenLeast)
 {
     QWidget *check = nullptr;
@@ -272,8 +273,18 @@ TEST_F(TwoProgramsOnX, AModalDialogOfDqrunWithTheKeyboardIsHiddenLeast)
                    },
                    [&, what = QString::fromUtf8(s.what)] { xdesk::screenshot("two-programs-dialog-" + what.left(12)); });
     }
+    quint64 popup = 0;
     steps.then("Esc closes 시스템점검", [] { return true; }, [] { xdesk::keys({"Escape"}); })
-        .then("DQRUN's main window has the keyboard", [&] { return keyboardIn(main_.get()); });
+        .then("DQRUN's main window has the keyboard", [&] { return keyboardIn(main_.get()); }, [&] {
+            // The user clicks into the big popup: it came up without the keyboard, and takes
+            // it now as any window does.
+            popup = xdesk::windowTitled(QString::fromUtf8(kPopup));
+            const std::optional<QRect> f = xdesk::frame(popup);
+            ASSERT_TRUE(f.has_value());
+            QProcess::execute("xdotool", {"mousemove", QString::number(f->center().x()), QString::number(f->top() + 8), "click", "1"});
+        })
+        .then("back in DQCaller: its popup has the keyboard, on top of DQRUN",
+              [&] { return xdesk::activeWindow() == popup && xdesk::above(popup, xdesk::xid(main_.get())); });
     const bool ok = steps.run(12000);
     if (!ok) {
         ADD_FAILURE() << str(why);
