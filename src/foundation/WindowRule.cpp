@@ -204,38 +204,6 @@ void restack(const QWidget *w, quint64 sibling, bool above)
 // window manager as a pager asks it, which it takes also while another program has the keyboard.
 void restackOnTop(const QWidget *w) { restack(w, 0, true); }
 
-// Asks the window manager to put w's frame at framePos with the inside of size inside
-// (_NET_MOVERESIZE_WINDOW, as a pager asks it). False where there is no window manager to ask.
-bool moveByManager(const QWidget *w, QPoint framePos, QSize inside)
-{
-#if DQ_HAVE_XCB
-    xcb_connection_t *c = xConnection();
-    if (!c || !w->windowHandle())
-        return false;
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = xcb_window_t(w->windowHandle()->winId());
-    e.type = xAtom(c, "_NET_MOVERESIZE_WINDOW");
-    // North-west gravity (the frame's corner), x, y, width and height given, from a pager.
-    e.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (2 << 12);
-    e.data.data32[1] = uint32_t(framePos.x());
-    e.data.data32[2] = uint32_t(framePos.y());
-    e.data.data32[3] = uint32_t(inside.width());
-    e.data.data32[4] = uint32_t(inside.height());
-    xcb_send_event(c, 0, xRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&e));
-    xcb_flush(c);
-    return true;
-#else
-    Q_UNUSED(w);
-    Q_UNUSED(framePos);
-    Q_UNUSED(inside);
-    return false;
-#endif
-}
-
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
 {
@@ -410,16 +378,9 @@ public:
         if (placed == outer)
             return;
         const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
-        // A window on the screen already is moved by the window manager, asked as a pager asks
-        // it: it may pass over a move the window asks for itself while another program has the
-        // keyboard.
-        if (window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
-            && moveByManager(window, placed.topLeft(), size)) {
-            // An earlier placing still being finished would take it back.
-            window->setProperty(kFramePlace, QVariant());
-            window->setProperty(kFrameTries, QVariant());
-            return;
-        }
+        // An earlier placing still being finished (the window's first showing) would take it back.
+        window->setProperty(kFramePlace, QVariant());
+        window->setProperty(kFrameTries, QVariant());
         if (size != window->size())
             window->resize(size);
         placeFrameAt(window, placed.topLeft());
