@@ -20,8 +20,9 @@ void CallerPopupRoute::route(CallerPopupSink &sink, const CallAnnouncement &call
                              bool workWindowOpen)
 {
     const CallerPopupCall p = callOf(call, settings);
-    if (settings.autoClose && !call.info.isEmpty() && workWindowOpen)
-        sink.showConfirmation(p);
+    // The question last, so that it comes up over the big popup.
     if (settings.bigPopup)
         sink.showBigPopup(p);
+    if (settings.autoClose && !call.info.isEmpty() && workWindowOpen)
+        sink.showConfirmation(p);
 }

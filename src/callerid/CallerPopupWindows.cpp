@@ -1,6 +1,7 @@
 #include "CallerPopupWindows.h"
 
 #include "CallerCustomers.h"
+#include "CallerWindows.h"
 #include "customers/attachments/MemoFileSave.h"
 
 #include "uDQCallerBig.h"
@@ -13,6 +14,8 @@
 #include "WindowRule.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -105,17 +108,22 @@ void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)
     yn_->CallLine = call.line;
     yn_->CallSerial = call.serial;
     yn_->Callbacks = callbacks;
-    dq::showWithoutKeyboard(yn_);
+    // The question offers to close the windows the user works in, so it comes up over them,
+    // also over a modal one (bound to it, so that Y and N reach the question and not the
+    // window below). While this program has the keyboard the question takes it; while another
+    // program has it, it comes up on top without taking it.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == yn_)
+        modal = nullptr;
+    QWindow *over = modal && modal->windowHandle() ? modal->windowHandle() : nullptr;
+    if (yn_->isVisible() && yn_->windowHandle() && yn_->windowHandle()->transientParent() != over)
+        yn_->hide();
+    yn_->winId();
+    yn_->windowHandle()->setTransientParent(over);
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive && QApplication::activeWindow())
+        dq::showFromCaller(yn_);
+    else
+        dq::showWithoutKeyboard(yn_);
 }
 
-bool CallerPopupWindows::workWindowOpen()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        const QString name = w->objectName().toUpper();
-        // The caller program's own windows (engine, popups) are not work windows.
-        if (w->isVisible() && !(w->windowFlags() & Qt::WindowStaysOnTopHint) && !name.trimmed().isEmpty()
-            && !name.startsWith(QLatin1String("FORMMAIN")) && !name.startsWith(QLatin1String("FORMDQCALLER")))
-            return true;
-    }
-    return false;
-}
+bool CallerPopupWindows::workWindowOpen() { return CallerWindows::singleUseWindowOpen(); }

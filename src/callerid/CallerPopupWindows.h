@@ -22,9 +22,8 @@ public:
     // create customers through it and keep the customers' memo files.
     static CallerPopupWindows *attach(TFormMainDQCaller *mainBar, const QString &dataFolder);
 
-    // Whether a work window is open (the confirmation's test): a shown, named window that is
-    // not stay-on-top and whose name begins neither with "FORMMAIN" nor, being one of the
-    // caller program's own windows, with "FORMDQCALLER".
+    // Whether a work window is open (the confirmation's test): a window created for one use
+    // (CallerWindows::singleUseWindowOpen), dialogs and message windows included.
     static bool workWindowOpen();
 
     TFormDQCallerBig *big() const { return big_; }

@@ -138,11 +138,17 @@ QList<QWidget *> CallerWindows::singleUseWindows()
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
             continue;
-        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || w->property(kLongLivedMark).toBool())
+        if (w->property(kLongLivedMark).toBool() || w->objectName().toUpper().startsWith(QLatin1String("FORMMAIN")))
             continue;
-        if (w->objectName().toUpper().startsWith(QLatin1String("FORMMAIN")))
-            continue;
-        open << w;
+        // The program's own windows (the popups, and a record window the bar made itself)
+        // are none, whatever their style; a dialog or message window stays on top here and
+        // still counts.
+        bool own = false;
+        for (const Slot &s : kSlots)
+            own = own || w->objectName().compare(QLatin1String(s.variable), Qt::CaseInsensitive) == 0
+                || w->inherits(s.className);
+        if (!own)
+            open << w;
     }
     return open;
 }

@@ -73,9 +73,10 @@ public:
     // The long-lived window of a number when it was created, else null (never creates).
     QWidget *created(int number) const;
 
-    // The windows created for one use that are open now: visible top-level windows that are
-    // not stay-on-top, not long-lived windows of the program and whose name does not begin
-    // with "FORMMAIN" (the bar and the engine). Menus and tool tips are not windows here.
+    // The windows created for one use that are open now: visible top-level windows, dialogs
+    // and message windows included whatever their style, that are none of the program's 22
+    // windows (by name or class) and whose name does not begin with "FORMMAIN" (the bar and
+    // the engine). Menus and tool tips are not windows here.
     static QList<QWidget *> singleUseWindows();
     static bool singleUseWindowOpen() { return !singleUseWindows().isEmpty(); }
 

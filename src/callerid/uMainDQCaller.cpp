@@ -274,33 +274,29 @@ void TFormMainDQCaller::openCustomer(const QString &code, const QString &kind, c
     if (code.trimmed().isEmpty())
         return newPerson(phone, serial);
     const QString padded = code.trimmed().rightJustified(10, QLatin1Char(' '));
+    // The window the user opens has the keyboard: the keys typed next (F3 자료수정) go to it.
     if (kind == QLatin1String("C")) {
         TFormCorpMain *company = companyWindow();
-        company->show();
-        company->raise();
+        dq::showFromCaller(company);
         company->GotoCustomer(engine_, phone, padded, serial);
         return;
     }
     TFormPriMain *person = personWindow();
-    person->show();
-    person->raise();
+    dq::showFromCaller(person);
     person->GotoCustomer(engine_, phone, padded, serial);
 }
 
 void TFormMainDQCaller::newPerson(const QString &phone, const QString &serial)
 {
     TFormPriMain *person = personWindow();
-    person->show();
-    person->raise();
-    person->activateWindow(); // the keys typed next go to the new person
+    dq::showFromCaller(person); // the keys typed next go to the new person
     person->NewFromCaller(phone, serial);
 }
 
 void TFormMainDQCaller::newCompany(const QString &phone, const QString &serial)
 {
     TFormCorpMain *company = companyWindow();
-    company->show();
-    company->raise();
+    dq::showFromCaller(company);
     company->NewFromCaller(phone, serial);
 }
 
@@ -309,8 +305,7 @@ bool TFormMainDQCaller::newConsult(const QString &code, const QString &name, con
     TFormDQFront *front = consultWindow();
     if (!front)
         return false;
-    front->show();
-    front->raise();
+    dq::showFromCaller(front);
     front->TakeCaller(code, name, phone);
     return true;
 }

@@ -32,8 +32,8 @@ const char *const kLifted = "dqLiftedOnTop";
 const char *const kFramePlace = "dqFramePlace";
 const char *const kFrameTries = "dqFrameTries";
 const char *const kFitDue = "dqFitDue";
-const char *const kResting = "dqRestingBelow";
-const char *const kRestBelow = "dqRestBelowWindow";
+const char *const kOnTopOnceShown = "dqOnTopOnceShown";
+const char *const kQuietOnce = "dqQuietOnce";
 
 // ---- The X desk: which window has the keyboard, and stacking next to it -------------------
 
@@ -121,6 +121,35 @@ QRect foreignFrame(quint64 id)
 #endif
 }
 
+// Whether another program's window is a dialog: modal, or bound to a window of its program
+// (WM_TRANSIENT_FOR), or typed a dialog. A main window (maximised or not) is none.
+bool foreignDialog(quint64 id)
+{
+#if DQ_HAVE_XCB
+    xcb_connection_t *c = xConnection();
+    if (!c || !id)
+        return false;
+    const xcb_window_t w = xcb_window_t(id);
+    auto holds = [&](xcb_atom_t property, xcb_atom_t type, xcb_atom_t wanted) {
+        xcb_get_property_reply_t *r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 32), nullptr);
+        bool found = false;
+        if (r && r->format == 32) {
+            const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(r));
+            for (int i = 0, n = xcb_get_property_value_length(r) / 4; i < n && !found; ++i)
+                found = wanted == XCB_ATOM_NONE ? v[i] != 0 : v[i] == wanted;
+        }
+        std::free(r);
+        return found;
+    };
+    return holds(xAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, xAtom(c, "_NET_WM_STATE_MODAL"))
+        || holds(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, XCB_ATOM_NONE)
+        || holds(xAtom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, xAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG"));
+#else
+    Q_UNUSED(id);
+    return false;
+#endif
+}
+
 // Asks the window manager to restack w (_NET_RESTACK_WINDOW) as a pager does: below sibling, or
 // above every window of its layer when sibling is none and above is set. A window manager that
 // takes no sibling (openbox) lowers w under every window of its layer instead; either way
@@ -171,7 +200,9 @@ void restack(const QWidget *w, quint64 sibling, bool above)
 #endif
 }
 
-void restackBelow(const QWidget *w, quint64 sibling) { restack(w, sibling, false); }
+// Above every window of its layer, and so above every window of other programs: asked of the
+// window manager as a pager asks it, which it takes also while another program has the keyboard.
+void restackOnTop(const QWidget *w) { restack(w, 0, true); }
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)
@@ -220,8 +251,6 @@ public:
         if (!rule && QCoreApplication::instance()) {
             rule = new Rule(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(rule);
-            if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                connect(gui, &QGuiApplication::applicationStateChanged, rule, &Rule::applicationState);
         }
         return rule;
     }
@@ -304,66 +333,88 @@ public:
         w->raise();
     }
 
-    // While another program has the keyboard, the windows of ours that stay on top rest below
-    // the window that has it, so that nothing of ours covers what the user works in there (a
-    // modal dialog would look frozen, typing would go on blind). They take their layer back when
-    // the program gets the keyboard again.
-    void applicationState(Qt::ApplicationState state)
+    // A stay-on-top window shown while another program has the keyboard (the caller-ID window
+    // at DQCaller's start) comes up without taking the keyboard, out of the way of that
+    // program's dialog and on top of the other windows. A window shown by showWithoutKeyboard
+    // is looked after there.
+    void comeUpQuietly(QWidget *w)
     {
-        if (state == Qt::ApplicationActive) {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                wake(t);
-            return;
-        }
-        // The window manager names the window it gave the keyboard just after ours lost it.
-        QTimer::singleShot(80, this, [this] {
-            if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-                return;
-            const quint64 other = foreignActiveWindow();
-            if (!other)
-                return;
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->isVisible() && isManaged(t) && (staysOnTop(t) || t->property(kResting).toBool()))
-                    rest(t, other);
-        });
-    }
-
-    // Out of the stay-on-top layer, directly below other (none: where the layer change leaves it).
-    void rest(QWidget *t, quint64 other)
-    {
-        if (!t->windowHandle())
-            return;
-        if (!t->property(kResting).toBool()) {
-            t->setProperty(kResting, true);
-            t->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
-        }
-        restackBelow(t, other);
-    }
-
-    void wake(QWidget *t)
-    {
-        if (!t->property(kResting).toBool())
-            return;
-        t->setProperty(kResting, QVariant());
-        if (t->windowHandle())
-            t->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, hasOwnOnTopHint(t) || t->property(kLifted).toBool());
-    }
-
-    // A stay-on-top window about to be shown while another program has the keyboard is mapped
-    // resting, and put below that program's window once it is on the screen.
-    void restIfAnotherHasTheKeyboard(QWidget *w)
-    {
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive || !staysOnTop(w))
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive || !staysOnTop(w)
+            || w->testAttribute(Qt::WA_ShowWithoutActivating))
             return;
         const quint64 other = foreignActiveWindow();
         if (!other)
             return;
-        rest(w, 0);
-        restBelowOnceShown(w, other);
+        mapQuietly(w);
+        onTopOnceShown(w);
+        // Placed once its own show handling has placed it.
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, w, [this, guard, other] {
+            if (guard && guard->isVisible())
+                outOfTheWay(guard, other);
+        });
     }
 
-    // The window manager takes a stacking request only for a window it has on the screen.
-    static void restBelowOnceShown(QWidget *w, quint64 other) { w->setProperty(kRestBelow, other); }
+    // Where a window of ours that comes up while another program's window has the keyboard
+    // hides least of it, when that window is a dialog: beside it where there is room (shrunk
+    // to the room, not below its minimum), else where it covers least of it. A main window
+    // is covered: a call is seen over it.
+    void outOfTheWay(QWidget *window, quint64 other)
+    {
+        if (!foreignDialog(other))
+            return;
+        const QRect keep = foreignFrame(other);
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (keep.isNull() || !screen)
+            return;
+        const QMargins m = !frame.isNull() ? frame : QMargins(4, 30, 4, 4);
+        // A window that tells no least size of its own (one laid out by hand) keeps its size.
+        QSize inside = window->minimumSize().expandedTo(window->minimumSizeHint());
+        if (inside.isEmpty())
+            inside = window->size();
+        const QSize least = inside.boundedTo(window->size()).grownBy(m);
+        const QRect outer(framePlace(window), window->size().grownBy(m));
+        const QRect placed = placeCoveringLeast(outer, least, keep, screen->availableGeometry());
+        if (placed == outer)
+            return;
+        const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
+        // An earlier placing still being finished (the window's first showing) would take it back.
+        window->setProperty(kFramePlace, QVariant());
+        window->setProperty(kFrameTries, QVariant());
+        if (size != window->size())
+            window->resize(size);
+        placeFrameAt(window, placed.topLeft());
+    }
+
+    // A window about to be mapped while another program has the keyboard is mapped so that the
+    // window manager cannot give it the keyboard: without asking for it, and refusing it until
+    // it is on the screen (a window manager that has seen no user input lately hands a new
+    // window the keyboard whatever it asks). Afterwards it takes the keyboard as any other.
+    static void mapQuietly(QWidget *w)
+    {
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->setProperty(kQuietOnce, true);
+        if (QWindow *h = w->windowHandle(); h && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            h->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+
+    static void endQuiet(QWidget *w)
+    {
+        w->setProperty(kQuietOnce, QVariant());
+        w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (QWindow *h = w->windowHandle(); h && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            h->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+
+    // On top of every window once the window manager has it on the screen (it takes a stacking
+    // request only for a window it manages).
+    static void onTopOnceShown(QWidget *w)
+    {
+        if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+            restackOnTop(w);
+        else
+            w->setProperty(kOnTopOnceShown, true);
+    }
 
     void unlift(QWidget *w)
     {
@@ -395,13 +446,15 @@ protected:
         // A window put on the screen: a stacking request that waited for it is made now.
         if (e->type() == QEvent::Expose && o->isWindowType()) {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->windowHandle() != o)
+                if (w->windowHandle() != o || !static_cast<QWindow *>(o)->isExposed())
                     continue;
-                if (const QVariant below = w->property(kRestBelow); below.isValid()) {
-                    w->setProperty(kRestBelow, QVariant());
-                    if (w->property(kResting).toBool())
-                        restackBelow(w, below.toULongLong());
+                if (w->property(kOnTopOnceShown).toBool()) {
+                    w->setProperty(kOnTopOnceShown, QVariant());
+                    restackOnTop(w);
                 }
+                // Shown once without the keyboard: the next showing is an ordinary one.
+                if (w->property(kQuietOnce).toBool())
+                    endQuiet(w);
             }
             return false;
         }
@@ -478,7 +531,7 @@ private:
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, true);
-        restIfAnotherHasTheKeyboard(w);
+        comeUpQuietly(w);
         QWidget *from = opened_.value(w).caller;
         if (!from) {
             from = caller(w);
@@ -592,7 +645,9 @@ private:
         w->setProperty(kFitDue, QVariant());
         w->setProperty(kFramePlace, QVariant());
         w->setProperty(kFrameTries, QVariant());
-        wake(w);
+        w->setProperty(kOnTopOnceShown, QVariant());
+        if (w->property(kQuietOnce).toBool())
+            endQuiet(w);
         unlift(w);
         const auto it = opened_.find(w);
         if (it == opened_.end())
@@ -746,6 +801,35 @@ QRect placeBeside(const QRect &outer, const QSize &minimum, const QRect &keep, c
     return best;
 }
 
+QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &available)
+{
+    if (const QRect beside = placeBeside(outer, minimum, keep, available); !beside.isNull())
+        return beside;
+    // No room beside it: at its size (within the screen), flush with a side of keep or an edge
+    // of the screen, where it hides least of keep; of places that hide as much, the nearest.
+    const QRect base = xFitOnScreen(outer, minimum, available);
+    const int w = base.width(), h = base.height();
+    const int xs[] = {base.left(), keep.left() - w, keep.right() + 1, available.left(), available.right() + 1 - w};
+    const int ys[] = {base.top(), keep.top() - h, keep.bottom() + 1, available.top(), available.bottom() + 1 - h};
+    QRect best = base;
+    qint64 bestCover = -1, bestMove = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect r(QPoint(qBound(available.left(), x, qMax(available.left(), available.right() + 1 - w)),
+                                 qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - h))),
+                          base.size());
+            const QRect hidden = r.intersected(keep);
+            const qint64 cover = hidden.isEmpty() ? 0 : qint64(hidden.width()) * hidden.height();
+            const qint64 move = qAbs(r.left() - base.left()) + qAbs(r.top() - base.top());
+            if (bestCover < 0 || cover < bestCover || (cover == bestCover && move < bestMove)) {
+                best = r;
+                bestCover = cover;
+                bestMove = move;
+            }
+        }
+    return best;
+}
+
 void showWithoutKeyboard(QWidget *window)
 {
     if (!window)
@@ -755,34 +839,19 @@ void showWithoutKeyboard(QWidget *window)
     QWidget *active = QApplication::activeWindow();
     const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
     window->setAttribute(Qt::WA_ShowWithoutActivating, (active && active != window) || other);
-    // Out of the stay-on-top layer before it is mapped while another program has the keyboard.
-    if (other && rule)
-        rule->rest(window, 0);
+    if (other && rule && (!window->isVisible() || window->isMinimized())) {
+        window->winId();
+        rule->mapQuietly(window);
+    }
     if (window->isMinimized())
         window->showNormal();
     else if (!window->isVisible())
         window->show();
     if (other) {
-        // Seen beside that program's window, above the others, shrunk to the room there is;
-        // where there is no room, below that window.
-        const QRect keep = foreignFrame(other);
-        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        const QMargins m = rule && !rule->frame.isNull() ? rule->frame : QMargins(4, 30, 4, 4);
-        const QSize least = (window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(QSize(1, 1))).grownBy(m);
-        const QRect outer(framePlace(window), window->size().grownBy(m));
-        const QRect placed = keep.isNull() || !screen ? outer : placeBeside(outer, least, keep, screen->availableGeometry());
-        if (placed.isNull()) {
-            if (window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
-                restackBelow(window, other);
-            else
-                Rule::restBelowOnceShown(window, other);
-            return;
-        }
-        if (placed != outer) {
-            window->resize(placed.size().shrunkBy(m));
-            placeFrameAt(window, placed.topLeft());
-        }
-        window->raise();
+        // Above every window, the other program's included, out of the way of its dialog.
+        if (rule)
+            rule->outOfTheWay(window, other);
+        Rule::onTopOnceShown(window);
         return;
     }
     window->raise();

@@ -21,11 +21,12 @@
 // - A function key that no widget of the window and not the window itself takes clicks the
 //   button whose caption names it ("확인[F12]", "상태확인(F8)"), when one is shown and enabled.
 // - The stay-on-top hint itself is given only through setStaysOnTop(), to the windows that
-//   must keep above others. A stay-on-top window never covers the window that has the keyboard:
-//   one that comes up without taking the keyboard (showWithoutKeyboard) stays below a window of
-//   ours that has it, and while another program has the keyboard the program's stay-on-top
-//   windows rest below the window that has it (on X, as the window manager names it), taking
-//   their layer back when the user comes back to the program.
+//   must keep above others. A stay-on-top window that comes up without taking the keyboard
+//   (showWithoutKeyboard) stays below a window of ours that has it. While another program has
+//   the keyboard (on X, as the window manager names it), a stay-on-top window of ours that
+//   comes up is on top of every window and leaves the keyboard where it is; when the window
+//   that has it is a dialog, ours is placed where it hides least of it (beside it where there
+//   is room).
 //
 // GUI thread only.
 
@@ -66,12 +67,11 @@ private:
 // window is taken).
 void showFromCaller(QWidget *window, QWidget *caller = nullptr);
 
-// Shows a stay-on-top window that tells something (a call) without taking the keyboard and
-// without covering the window that has it: raised above every other window, but the window of
-// this program that has the keyboard is kept above it. While another program has the keyboard
-// it comes up out of the stay-on-top layer, moved beside that program's window (shrunk to the
-// room there, not below its minimum), or below that window where there is no room. Restores it
-// when minimised.
+// Shows a stay-on-top window that tells something (a call) without taking the keyboard: raised
+// above every other window, but the window of this program that has the keyboard is kept above
+// it. While another program has the keyboard it comes up on top of every window, that
+// program's included; when that program's window is a dialog, it is placed where it hides
+// least of it (placeCoveringLeast). Restores it when minimised.
 void showWithoutKeyboard(QWidget *window);
 
 // Where a frame (outer, at least minimum) goes on available so that it leaves keep uncovered:
@@ -79,6 +79,10 @@ void showWithoutKeyboard(QWidget *window);
 // right, above or below it), as near its place and as large as the band allows. Null when no
 // band holds minimum.
 QRect placeBeside(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &available);
+// Where a frame goes on available so that it hides least of keep: placeBeside where a band
+// holds it; else at its size (brought within available) where it covers the least of keep,
+// the nearest to its place of those that cover as much.
+QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &available);
 
 // The window flags of a window that stays on top: flags plus the stay-on-top hint. For
 // constructors; setStaysOnTop() is the same for a window already made.

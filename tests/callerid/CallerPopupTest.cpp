@@ -167,7 +167,7 @@ TEST(CallerPopupRouteTest, OptionsChooseThePopupsOfALiveCall)
     const Case cases[] = {
         {false, true, "", false, {"big:02-555-1234"}},
         {true, false, " 고객성명 : 홍길동", true, {"yn:7"}},
-        {true, true, " 고객성명 : 홍길동", true, {"yn:7", "big:02-555-1234"}},
+        {true, true, " 고객성명 : 홍길동", true, {"big:02-555-1234", "yn:7"}},
         {true, false, " 고객성명 : 홍길동", false, {}}, // nothing to close
         {true, false, "", true, {}},                   // an unknown caller
         {false, false, " 고객성명 : 홍길동", true, {}},

@@ -92,8 +92,9 @@ TEST_F(CallerWindowsTest, OnlyAWindowForOneUseCountsAsOpen)
     QWidget engine(nullptr, Qt::Tool);
     engine.setObjectName("FormMainDQCallerEngine"); // the bar and the engine never count
     engine.show();
-    QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
-    onTop.show();
+    QWidget popup(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    popup.setObjectName("FormDQCallerBig"); // the program's popups neither
+    popup.show();
     QDialog hidden;
     EXPECT_TRUE(CallerWindows::singleUseWindows().isEmpty());
     EXPECT_FALSE(CallerWindows::singleUseWindowOpen());
@@ -104,6 +105,11 @@ TEST_F(CallerWindowsTest, OnlyAWindowForOneUseCountsAsOpen)
     EXPECT_EQ(CallerWindows::singleUseWindows(), QList<QWidget *>{&search});
     search.hide();
     EXPECT_FALSE(CallerWindows::singleUseWindowOpen()) << "a closed dialog is no longer open";
+    // A question box or entry dialog that stays on top, named or not, is a window for one use.
+    QDialog question(&bar, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    question.show();
+    EXPECT_EQ(CallerWindows::singleUseWindows(), QList<QWidget *>{&question});
+    question.hide();
     bar.hide();
     EXPECT_TRUE(windows.created(11)->isVisible()) << "the bar going to the tray leaves the windows open";
 }

@@ -106,6 +106,22 @@ bool above(quint64 upper, quint64 lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
+bool viewable(quint64 window)
+{
+    return window && run("xwininfo", {"-id", QString::number(window)}).contains(QLatin1String("IsViewable"));
+}
+
+qint64 coveredArea(quint64 upper, quint64 lower)
+{
+    if (!above(upper, lower))
+        return 0;
+    const std::optional<QRect> u = frame(upper), l = frame(lower);
+    if (!u || !l)
+        return 0;
+    const QRect both = u->intersected(*l);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
 bool covers(quint64 upper, quint64 lower)
 {
     if (!above(upper, lower))

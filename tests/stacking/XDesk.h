@@ -42,6 +42,10 @@ bool above(quint64 upper, quint64 lower);
 std::optional<QRect> frame(quint64 window);
 // Whether upper is stacked above lower and their frames meet (what of lower it hides).
 bool covers(quint64 upper, quint64 lower);
+// How many pixels of lower's frame upper hides (0 when it is below lower).
+qint64 coveredArea(quint64 upper, quint64 lower);
+// Whether the window is mapped and seen on the screen (not withdrawn, not minimised).
+bool viewable(quint64 window);
 
 // The visible top-level window of a class (or whose type name holds className), the newest
 // first; null when none.

@@ -2,94 +2,26 @@
 // on the line, and the windows the user opens from the caller-ID window (the person record
 // by F2, the consultations by F4) and from the bar's menu (the cash-receipt register) have
 // their whole frame, title bar included, within the screen.
-#include "DqrunOnX.h"
+#include "CallerOnX.h"
 
-#include "CallerLine.h"
-
-#include "CallerWindows.h"
-#include "CashReceiptInstall.h"
-#include "ComPortMap.h"
-#include "DataFolderSetup.h"
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "WinPath.h"
-#include "uDQCallerMain.h"
-#include "uMainDQCaller.h"
 #include "customers/persons/uPriMain.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QTimer>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using xdesk::waitUntil;
 
 namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
-
-class CallerOnX : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(xdesk::onX()) << "runs on an X server with a window manager (run_under_x.sh)";
-        // A message the program shows by itself (a device it cannot open) fails the test
-        // instead of waiting for an answer.
-        QObject::connect(&unexpected_, &QTimer::timeout, [] {
-            if (QWidget *m = QApplication::activeModalWidget(); m && m->inherits("TFormDQMessage")) {
-                ADD_FAILURE() << "unexpected message: " << str(m->windowTitle());
-                m->close();
-            }
-        });
-        unexpected_.start(500);
-        data_ = demoDataFolder(tmp_, 5, 2);
-        if (::testing::Test::HasFailure())
-            return;
-        // The big popup is off: the windows are looked at, not the popup over them.
-        for (const QString &folder : {tmp_.path(), data_}) {
-            QDir(folder).mkpath("LOG");
-            dq::IniFile ini(dq::winJoin(folder, "LOG\\DQCALLER.INI"));
-            for (const auto &[key, value] : {std::pair{"CIDIS", "7"}, {"CIDP1", "Y"}, {"SCRON", "N"}})
-                ini.writeString("SET", key, value);
-        }
-        ASSERT_TRUE(dq::ComPortMap::setDevicePath(1, line_.device(), tmp_.path()));
-        CallerWindows::clearRegistrations();
-        registerCallerLibraryWindows();
-        installCashReceipts();
-        bar_ = std::make_unique<TFormMainDQCaller>(data_, tmp_.path());
-        bar_->show();
-        ASSERT_TRUE(bar_->StartCallerId());
-        ASSERT_TRUE(line_.heard(3));
-        line_.write("SI10315093001012345678    E");
-        ASSERT_TRUE(waitUntil([&] { return bar_->engine()->grid()->rowCount() == 1; }));
-    }
-
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != bar_.get())
-                w->hide();
-        bar_.reset();
-        CallerWindows::clearRegistrations();
-    }
-
-    QTimer unexpected_;
-    dqtest::TempProgramFolder tmp_;
-    QString data_;
-    CallerLine line_;
-    std::unique_ptr<TFormMainDQCaller> bar_;
-};
 
 TEST_F(CallerOnX, EveryWindowOpenedFromTheCallerFitsTheScreen)
 {
