@@ -7,6 +7,7 @@
 
 #include "NsxTestSupport.h"
 #include "XbaseTestSupport.h"
+#include "AgentProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,63 +180,14 @@ TEST(FullDiskAgent, DISABLED_Run)
 
 namespace fulldisksharing {
 
-class Agent {
+// One user of the small disk (a writer, a reader or the filler), in a process of its own.
+class Agent : public dqtest::AgentProcess {
 public:
     Agent(const QString &folder, const QString &command)
+        : AgentProcess("FullDiskAgent.DISABLED_Run",
+                       {{"DQ_FULLDISK_FOLDER", folder}, {"DQ_FULLDISK_CMD", command}, {"DQ_LOCK_TIMEOUT_MS", "2000"}}, 40000)
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("DQ_FULLDISK_FOLDER", folder);
-        e.insert("DQ_FULLDISK_CMD", command);
-        e.insert("DQ_LOCK_TIMEOUT_MS", "2000");
-        process_.setProcessEnvironment(e);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=FullDiskAgent.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
-        started_ = process_.waitForStarted(20000);
     }
-    ~Agent()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(30000))
-                process_.kill();
-        }
-    }
-
-    // The agent's next report (the text after "AGENT "), or "" when it ended without one.
-    QString report()
-    {
-        if (!started_)
-            return QString();
-        for (;;) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-                if (line.startsWith("AGENT "))
-                    return line.mid(6);
-            }
-            if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(40000)) {
-                if (process_.canReadLine())
-                    continue;
-                return QString();
-            }
-        }
-    }
-    void go()
-    {
-        process_.write("go\n");
-        process_.waitForBytesWritten(5000);
-        process_.closeWriteChannel();
-    }
-    bool finish()
-    {
-        if (!process_.waitForFinished(40000))
-            return false;
-        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-    bool started_ = false;
 };
 
 // A small tmpfs of its own, mounted on a temporary folder while the object lives.
@@ -413,8 +365,8 @@ TEST_F(FullDiskSharingTest, WritersOnADiskFilledAndFreedLeaveTheIndexWhole)
         ASSERT_EQ(filler.report(), "READY");
         for (auto *group : {&writers, &readers})
             for (auto &a : *group)
-                a->go();
-        filler.go();
+                a->release();
+        filler.release();
 
         const QString filled = filler.report();
         ASSERT_TRUE(filled.startsWith("FILLED ")) << filled.toStdString();

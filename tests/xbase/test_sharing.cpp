@@ -3,6 +3,7 @@
 // reports what it got on its standard output.
 
 #include "XbaseTestSupport.h"
+#include "AgentProcess.h"
 
 #include "CrashPoint.h"
 #include "DbfFile.h"
@@ -120,74 +121,16 @@ TEST(XbaseAgent, DISABLED_Run)
 
 namespace {
 
-class Agent {
+// The other user of the shared table, in a process of its own.
+class Agent : public dqtest::AgentProcess {
 public:
     Agent(const QString &folder, const QString &table, const QString &command, int lockTimeoutMs = 2000)
+        : AgentProcess("XbaseAgent.DISABLED_Run", {{"DQ_XBASE_AGENT_FOLDER", folder},
+                                                   {"DQ_XBASE_AGENT_TABLE", table},
+                                                   {"DQ_XBASE_AGENT_CMD", command},
+                                                   {"DQ_LOCK_TIMEOUT_MS", QString::number(lockTimeoutMs)}})
     {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("DQ_XBASE_AGENT_FOLDER", folder);
-        e.insert("DQ_XBASE_AGENT_TABLE", table);
-        e.insert("DQ_XBASE_AGENT_CMD", command);
-        e.insert("DQ_LOCK_TIMEOUT_MS", QString::number(lockTimeoutMs));
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        process_.setProcessEnvironment(e);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=XbaseAgent.DISABLED_Run", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
-        started_ = process_.waitForStarted(20000);
     }
-
-    ~Agent()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(20000))
-                process_.kill();
-        }
-    }
-
-    // The agent's next report (the text after "AGENT "), or "" when it ended without one.
-    QString report()
-    {
-        if (!started_)
-            return QString();
-        for (;;) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-                output_ << line;
-                if (line.startsWith("AGENT "))
-                    return line.mid(6);
-            }
-            if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(30000)) {
-                if (process_.canReadLine())
-                    continue;
-                return QString();
-            }
-        }
-    }
-
-    void release()
-    {
-        process_.write("go\n");
-        process_.closeWriteChannel();
-    }
-
-    // True when the agent ran to the end without a failed assertion.
-    bool finish()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(60000))
-            return false;
-        output_ << QString::fromUtf8(process_.readAll());
-        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-    QString output() const { return output_.join('\n'); }
-
-private:
-    QProcess process_;
-    bool started_ = false;
-    QStringList output_;
 };
 
 class SharingTest : public xbasetest::XbaseTest {
