@@ -4,6 +4,7 @@
 #include "XDesk.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,22 @@ struct CallerLine {
     CallerLine &operator=(const CallerLine &) = delete;
     QString device() const { return QString::fromLocal8Bit(ptsname(fd)); }
     void write(const QByteArray &b) { ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size()); }
+    // A call from number, as the device (model 7) sends it: date MMDD, time HHMM, the number.
+    void call(const QString &number, const QByteArray &time = "0931")
+    {
+        write("SI10315" + time + number.leftJustified(15, QLatin1Char(' ')).toLatin1() + "E");
+    }
+    // Ends the program started on the line (DQCaller as its own process), killed if it does not go.
+    static void endProgram(QProcess &program)
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
     // Waits until the program has said what it says when it opens the device.
     bool heard(int size, int ms = 10000)
     {

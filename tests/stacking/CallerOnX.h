@@ -99,7 +99,7 @@ protected:
     virtual QByteArray rights() const { return {}; }
 
     // A call from number on the line, as the device sends it.
-    void call(const QString &number) { line_.write("SI10315" "0931" + number.leftJustified(15, QLatin1Char(' ')).toLatin1() + "E"); }
+    void call(const QString &number) { line_.call(number); }
     // The mobile number of the first demo person, digits only.
     QString knownNumber() const
     {

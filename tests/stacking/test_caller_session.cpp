@@ -89,13 +89,7 @@ protected:
 
     void TearDown() override
     {
-        if (caller_.state() != QProcess::NotRunning) {
-            caller_.terminate();
-            if (!caller_.waitForFinished(5000)) {
-                caller_.kill();
-                caller_.waitForFinished(5000);
-            }
-        }
+        CallerLine::endProgram(caller_);
     }
 
     // The login switched on, with one user (admin / a1) holding every right.
@@ -130,7 +124,7 @@ protected:
     {
         const int before = calls();
         // Model 7's frame: date MMDD, time HHMM, the number; a minute later each call.
-        line_.write("SI10315" + QByteArray::number(930 + before).rightJustified(4, '0') + number + "    E");
+        line_.call(QString::fromLatin1(number), QByteArray::number(930 + before).rightJustified(4, '0'));
         return waitUntil([&] { return calls() == before + 1; }, 10000) && (QTest::qWait(300), true);
     }
 

@@ -54,13 +54,7 @@ protected:
 
     void TearDown() override
     {
-        if (caller_.state() != QProcess::NotRunning) {
-            caller_.terminate();
-            if (!caller_.waitForFinished(5000)) {
-                caller_.kill();
-                caller_.waitForFinished(5000);
-            }
-        }
+        CallerLine::endProgram(caller_);
         DqrunOnX::TearDown();
     }
 
@@ -88,7 +82,7 @@ protected:
     }
 
     // A call from number on the line, as the device sends it.
-    void call(const QString &number) { line_.write("SI10315" "0931" + number.leftJustified(15, QLatin1Char(' ')).toLatin1() + "E"); }
+    void call(const QString &number) { line_.call(number); }
     // The mobile number of the first demo person, digits only: a registered caller.
     QString knownNumber() const
     {
