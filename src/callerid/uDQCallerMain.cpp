@@ -856,7 +856,19 @@ bool TFormDQCallerMain::saveMemo()
     return true;
 }
 
-void TFormDQCallerMain::cancelMemo() { endMemoEdit(); }
+void TFormDQCallerMain::cancelMemo()
+{
+    CallRow owner;
+    owner.code = memoCode_;
+    owner.kind = memoKind_;
+    owner.name = memoOwnerName_;
+    endMemoEdit();
+    // What was typed is given up: the editor shows the customer's memo as stored again, so
+    // that the next change and save do not carry the cancelled text with them.
+    if (!owner.code.isEmpty() && CallerCustomers::sameCustomer({memoCode_, memoKind_, memoOwnerName_},
+                                                               {owner.code, owner.kind, owner.name}))
+        followMemo(owner, false);
+}
 
 void TFormDQCallerMain::endMemoEdit()
 {

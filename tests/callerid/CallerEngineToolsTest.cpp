@@ -199,6 +199,42 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
     EXPECT_EQ(QDir(folder.file("MEMO")).entryList(QDir::Files), QStringList{"DQM-12.TXT"});
 }
 
+// 취소 gives up what was typed: the editor shows the stored memo again, and a later change
+// saved stores that memo with the change alone.
+TEST_F(CallerEngineToolsTest, CancelShowsTheStoredMemoAgainAndTheNextSaveLeavesTheCancelledTextOut)
+{
+    settings("MEMON=Y\r\n");
+    folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
+    TFormMainDQCaller bar(folder.path(), folder.path());
+    TFormDQCallerMain &w = *bar.engine();
+    ASSERT_TRUE(bar.StartCallerId());
+    QPlainTextEdit *memo = w.memoEditor();
+    auto buttonOf = [&](const QString &caption) -> QPushButton * {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    };
+    QPushButton *save = buttonOf("저장"), *cancel = buttonOf("취소");
+    ASSERT_TRUE(save && cancel);
+
+    w.grid()->selectRow(0);
+    ASSERT_EQ(w.memoCustomer(), "        12");
+    QTest::keyClicks(memo, "abc");
+    ASSERT_TRUE(cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(w.memoChanged());
+    EXPECT_EQ(w.memoCustomer(), "        12");
+    EXPECT_EQ(memo->toPlainText(), "첫 메모\n");
+    EXPECT_EQ(w.findChild<QLabel *>("LabelMemoName")->text(), "홍길동");
+
+    QTest::keyClicks(memo, "x");
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(w.memoChanged());
+    EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nx");
+}
+
 TEST_F(CallerEngineToolsTest, TheReceiveTimeColumnShowsAWholeDateAndTimeFromTheStart)
 {
     TFormDQCallerMain w(folder.path(), folder.path());

@@ -7,6 +7,7 @@
 #include "customers/companies/CorpMainServices.h"
 #include "customers/companies/CorpMembers.h"
 #include "customers/CustomerWindows.h"
+#include "customers/attachments/MemoFileSave.h"
 #include "CustomerTables.h"
 #include "MessageRecorder.h"
 #include "RecordWindowFixture.h"
@@ -38,6 +39,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -576,6 +580,58 @@ TEST_F(CorpMainWindowTest, AnEditSavedMeanwhileOnAnotherPcIsToldAndShownNotOverw
     const auto rows = corpMainWindowRowsOf(folder.path(), "DQC.DBF");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("DQM01").trimmed(), "다른PC상호");
+}
+
+// The company open for an edit while another PC (another process on the same folder) puts a
+// line on top of its memo file, as the memo window, the caller-ID program or a received memo
+// does: F12, pressed with the caret still in the memo box, keeps that line with the user's own.
+TEST_F(CorpMainWindowTest, F12KeepsAMemoLineAnotherPcAddedWhileTheCompanyWasOpen)
+{
+    const struct {
+        const char *typed; // into the memo box; empty: the name is edited instead
+        const char *stored;
+    } cases[] = {
+        {"내가 쓴 줄", "다른 PC의 줄\n처음 메모\n내가 쓴 줄"},
+        {"", "다른 PC의 줄\n처음 메모"},
+    };
+    const QString code = "         1";
+    const QString file = CompanyTable::memoPath(folder.path(), code);
+    storeCompany(code, "처음상호");
+    show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(*c.typed ? "memo typed" : "memo untouched");
+        ASSERT_TRUE(xMemoSaveText("처음 메모", file));
+        key(Qt::Key_F3);
+        ASSERT_EQ(modeCaption(), "수정");
+        ASSERT_EQ(window->Memo1->toPlainText(), "처음 메모");
+        if (*c.typed) {
+            window->Memo1->setFocus();
+            window->Memo1->moveCursor(QTextCursor::End);
+            key(Qt::Key_Return);
+            dqtest::typeText(window->Memo1, QString::fromUtf8(c.typed));
+        } else {
+            e("DQM01")->setFocus();
+            e("DQM01")->SetText("고친상호");
+        }
+
+        const pid_t other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0)
+            _exit(MemoFileSave::save(file, "처음 메모", "다른 PC의 줄\n처음 메모").result == MemoFileSave::Result::Saved
+                      ? 0
+                      : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        if (*c.typed)
+            ASSERT_EQ(QApplication::focusWidget(), window->Memo1);
+        key(Qt::Key_F12);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+        EXPECT_EQ(modeCaption(), "조회");
+        EXPECT_EQ(xMemoLoadText(file), QString::fromUtf8(c.stored));
+        EXPECT_EQ(window->Memo1->toPlainText(), QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(CorpMainWindowTest, GotoCustomerColoursTheCallersNumberAndNothingForACallWithoutOne)

@@ -10,6 +10,8 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <memory>
+
 
 namespace {
 
@@ -119,6 +121,8 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
 
     PersonFields stored;
     QString previousName; // edit: the name as stored before this save
+    QString memo = entry.memo;
+    std::unique_ptr<dq::MemoFileHold> memoHold;
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one append lock: no other PC can store this number in between, and
@@ -142,6 +146,18 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     } else {
         if (const Result r = PersonSave::lockShownRow(dqc, code, context.shownRow, message); r != Result::Saved)
             return r;
+        // The memo file is held from its look here until it is written, so no other writer's
+        // line (a memo received from the app server, the caller-ID program's or the memo
+        // window's save) comes between.
+        if (context.shownMemo) {
+            memoHold = std::make_unique<dq::MemoFileHold>(CompanyTable::memoPath(context.dataFolder, code));
+            if (QString why; !dqc.exclusive() && !memoHold->take(&why)) {
+                dqc.unlockRecord();
+                return fail(why);
+            }
+            const QString now = xMemoLoadText(CompanyTable::memoPath(context.dataFolder, code));
+            memo = context.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo) : now;
+        }
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqc.field(c));
         previousName = dqc.field(QStringLiteral("DQM01"));
@@ -171,11 +187,14 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
         return stop(error);
     // Not written in the middle of another writer's look at the memo file and its write (in
     // exclusive use of the table nobody else can hold it).
-    if (!entry.memo.isEmpty() || context.memoChanged) {
+    if (!memo.isEmpty() || context.memoChanged) {
         const QString memoFile = CompanyTable::memoPath(folder, code);
-        dq::MemoFileHold memoHold(memoFile);
-        if ((!dqc.exclusive() && !memoHold.take(&error))
-            || !PersonSave::writeMemo(entry.memo, context.memoChanged, memoFile, &error))
+        if (!memoHold) {
+            memoHold = std::make_unique<dq::MemoFileHold>(memoFile);
+            if (!dqc.exclusive() && !memoHold->take(&error))
+                return stop(error);
+        }
+        if (!PersonSave::writeMemo(memo, context.memoChanged, memoFile, &error))
             return stop(error);
     }
     xWriteFound(kAuditKind, PersonSave::mailingChoice(entry.dmWork, entry.dmHead).toInt());

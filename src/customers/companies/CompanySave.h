@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace dq::xbase {
 class Dataset;
 }
@@ -41,6 +43,10 @@ struct CompanySaveContext {
     QString callSerial;       // the call the company was opened or created from; empty: none
     bool memoChanged = false; // the memo box was changed since the row was shown
     PersonFields shownRow;    // edit mode: the row as shown when the edit began; empty: not compared
+    // Edit mode: the memo file's text as the window showed it when the edit began; as for a
+    // person (PersonSaveContext::shownMemo), an unchanged memo is stored as the file holds it
+    // at the save, and lines added on top of the file meanwhile stay above a changed memo.
+    std::optional<QString> shownMemo;
 };
 
 class CompanySave {

@@ -91,8 +91,10 @@ recordwindow::SaveSteps TFormCorpMain::saveSteps(PersonMode m)
         context.mode = m;
         context.callSerial = CallSerial;
         context.memoChanged = MemoChanged;
-        if (m == PersonMode::Edit)
+        if (m == PersonMode::Edit) {
             context.shownRow = shownRow_;
+            context.shownMemo = shownMemo_;
+        }
         return CompanySave::save(*table_, *events_, screenEntry(), context, message);
     };
     return steps;
