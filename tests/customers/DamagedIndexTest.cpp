@@ -11,20 +11,25 @@
 #include "customers/ledgers/uPriRep.h"
 #include "customers/persons/uPriMain.h"
 #include "customers/transactions/DQLstLogic.h"
+#include "customers/transactions/DQLstOverview.h"
 #include "customers/transactions/uDQLstMain.h"
 
 #include "Dataset.h"
 #include "DatasetTableModel.h"
 #include "uLibDQ.h"
+#include "xEdit.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +301,120 @@ TEST(DamagedIndexLedger, ALedgerNeverShowsAnotherCustomersLineTheIndexListsUnder
     // Person 11's line as it was stored, its balance included.
     EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST07", false), QStringList{"1100"});
     EXPECT_EQ(dqtest::columnValues(folder.path(), "DQLST.DBF", "DQLST01", false), QStringList{"11M"});
+}
+
+// The overviews over all company ledgers, over a DQLST.NSX whose keys are scrambled: three of
+// four company lines are listed under other keys and dates, and another PC is editing two of
+// them (their record locks held), so the engine's own key check lets those two by. Every
+// balance and line an overview shows is that of the line itself, of the asked company and
+// period, and the damage is told over the ledger window, naming the index.
+TEST(DamagedIndexLedger, TheOverviewsCountAndShowOnlyLinesOfTheirAskOverAScrambledIndex)
+{
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    const QString c11 = QStringLiteral("        11"), c18 = QStringLiteral("        18"), c20 = QStringLiteral("        20");
+    dqtest::createTables(folder.path(), {"DQC.DBF", "DQLST.DBF"});
+    {
+        Dataset c;
+        ASSERT_TRUE(OpenTableDQC(folder.path(), c, false, false));
+        for (const QString &code : {c11, c18, c20})
+            dqtest::appendRow(c, {{"DQM05", code}, {"DQM01", QStringLiteral("업체") + code.trimmed()}});
+    }
+    // Records 1 .. 4: 18's line, 11's, 20's, 18's (18 owes 1,400 from 2026.04.20, 11 1,800, 20 2,000).
+    for (const auto &[code, date, amount] : {std::tuple{c18, "2026.03.02", 1100}, std::tuple{c11, "2026.03.10", 1800},
+                                             std::tuple{c20, "2026.03.12", 2000}, std::tuple{c18, "2026.04.20", 300}}) {
+        Dataset t;
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, code, "C"));
+        DQLstLogic::Line l;
+        l.date = QString::fromLatin1(date);
+        l.amount = amount;
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, code, "C", l));
+    }
+    // The index of a copy whose lines 1, 2 and 4 were given other keys and dates.
+    for (const char *f : {"DQLST.DBF", "DQLST.NSX", "DQLST.SMT"})
+        ASSERT_TRUE(QFile::copy(folder.file(f), other.file(f))) << f;
+    {
+        Dataset t;
+        ASSERT_TRUE(OpenTableDQLST(other.path(), t, false, false));
+        for (const auto &[rec, code, date] : {std::tuple{1u, c11, "2026.03.25"}, std::tuple{2u, c18, "2026.03.30"},
+                                              std::tuple{4u, c11, "2026.03.28"}}) {
+            ASSERT_TRUE(t.go(rec) && t.lockRecord());
+            ASSERT_TRUE(t.setField("DQLST01", DQLstLogic::key(code, "C")) && t.setField("DQLST02", date));
+            ASSERT_TRUE(t.unlockRecord()) << t.errorText().toStdString();
+        }
+    }
+    // Another PC edits lines 1 and 4 (18's, now listed under 11's key).
+    Dataset editing1, editing4;
+    for (auto [t, rec] : {std::pair{&editing1, 1u}, std::pair{&editing4, 4u}}) {
+        ASSERT_TRUE(OpenTableDQLST(folder.path(), *t, false, false));
+        ASSERT_TRUE(t->go(rec) && t->lockRecord());
+    }
+    ASSERT_TRUE(QFile::remove(folder.file("DQLST.NSX")));
+    ASSERT_TRUE(QFile::copy(other.file("DQLST.NSX"), folder.file("DQLST.NSX")));
+    QFile::setPermissions(folder.file("DQLST.NSX"), QFile::ReadOwner | QFile::WriteOwner);
+
+    const auto toldDamage = [](const QString &error) {
+        return error.contains("DQLST.NSX", Qt::CaseInsensitive) && error.contains(QStringLiteral("시스템점검"));
+    };
+    // The receivables: 11's lines are all listed under 18's key and 18's under 11's; 20's
+    // stands where it is.
+    {
+        QList<QStringList> rows;
+        QString error;
+        EXPECT_FALSE(DQLstOverview::corpRows(folder.path(), rows, &error));
+        EXPECT_TRUE(toldDamage(error)) << error.toStdString();
+        QStringList seen;
+        for (const QStringList &r : rows)
+            seen << r[1].trimmed() + "/" + r[3] + "/" + r[4];
+        EXPECT_EQ(seen.join(" | ").toStdString(), "20/2026.03.12/2,000");
+    }
+    // The period lines: (company, date) of each line shown, in the index's order.
+    struct PeriodCase {
+        const char *from, *to;
+        QStringList lines;
+        bool damageMet; // the walk reaches line 2's entry (2026.03.30)
+    };
+    const std::vector<PeriodCase> periods = {
+        {"2026.03.01", "2026.03.31", {"20/2026.03.12", "18/2026.03.02"}, true},
+        {"2026.03.20", "2026.03.29", {}, false}, // the entries of lines 1 and 4 only
+        {"2026.03.12", "2026.03.12", {"20/2026.03.12"}, false},
+    };
+    for (const PeriodCase &p : periods) {
+        SCOPED_TRACE(std::string(p.from) + " .. " + p.to);
+        QList<QStringList> rows;
+        QString error;
+        EXPECT_EQ(DQLstOverview::listRows(folder.path(), p.from, p.to, rows, &error), !p.damageMet);
+        EXPECT_EQ(toldDamage(error), p.damageMet) << error.toStdString();
+        QStringList seen;
+        for (const QStringList &r : rows)
+            seen << r[11].trimmed().chopped(1) + "/" + r[1];
+        EXPECT_EQ(seen.join(" | ").toStdString(), p.lines.join(" | ").toStdString());
+    }
+
+    // The ledger window's tabs tell it.
+    TFormDQLstMain w;
+    w.CustomerCode = c20;
+    w.CustomerKind = QStringLiteral("C");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QApplication::processEvents();
+    for (int tab : {1, 2}) {
+        SCOPED_TRACE(tab);
+        const qsizetype before = messages.messages.size();
+        w.PageControl->setCurrentIndex(tab);
+        if (tab == 2) {
+            w.xEditSDate->SetText("2026.03.01");
+            w.xEditEDate->SetText("2026.03.31");
+            key(&w, Qt::Key_F4);
+        }
+        QApplication::processEvents();
+        ASSERT_GT(messages.messages.size(), before);
+        EXPECT_TRUE(toldDamage(messages.messages.last())) << messages.messages.last().toStdString();
+        EXPECT_EQ((tab == 1 ? w.GridCorp : w.GridList)->rowCount(), tab == 1 ? 1 : 2);
+    }
+    w.close();
 }
 
 } // namespace

@@ -33,6 +33,22 @@ QStringList companyColumns(Dataset &c)
 
 QString amount(qint64 v) { return xFormatMask(v, QString::fromLatin1(DQLstLogic::kAmountMask)).trimmed(); }
 
+// Puts one ask of ledger lines in force: the tag's scope narrows the walk to low .. high, and
+// the condition holds every line the walk visits to the ask itself (an index out of step with
+// the table may list other lines under the asked keys; none of them is counted or shown). The
+// condition is put in force even when the first move meets damage. False when a move failed
+// (the reason in lastError()); a table the condition cannot be set on is never walked.
+bool askLines(Dataset &l, const QString &low, const QString &high, const dq::xbase::Condition &lines,
+              bool *walkable = nullptr)
+{
+    l.clearQuery();
+    const bool scoped = l.setScope(low, high);
+    const bool held = l.setCondition(lines);
+    if (walkable)
+        *walkable = held || l.hasQuery();
+    return scoped && held;
+}
+
 } // namespace
 
 const QStringList &DQLstOverview::corpHeaders()
@@ -61,12 +77,31 @@ bool DQLstOverview::corpRows(const QString &dataFolder, QList<QStringList> &rows
         return lstOverviewFail(c, error);
     if (!OpenTableDQLST(dataFolder, l, false, false) || !l.setOrder(QStringLiteral("DQLST01")))
         return lstOverviewFail(l, error);
+    // A company whose lines cannot be read is left out; the first such failure is told after
+    // the others are listed.
+    QString failure;
+    const auto failed = [&] {
+        if (failure.isEmpty())
+            lstOverviewFail(l, &failure);
+    };
     for (bool more = c.first(); more && !c.eof() && rows.size() < maxRows; more = c.next()) {
         const QString code = c.field(QStringLiteral("DQM05"));
         // The company's lines by their key on the ledger's own tag.
-        if (!l.setScope(code + QStringLiteral("C")))
-            return lstOverviewFail(l, error);
-        if (l.eof() || !l.last() || l.eof())
+        const QString key = DQLstLogic::key(code, QStringLiteral("C"));
+        bool walkable = false;
+        if (!askLines(l, key, key, DQLstLogic::lineCondition(code, QStringLiteral("C")), &walkable)) {
+            failed();
+            if (!walkable)
+                return lstOverviewFail(l, error);
+            continue;
+        }
+        if (l.eof())
+            continue;
+        if (!l.last()) {
+            failed();
+            continue;
+        }
+        if (l.eof())
             continue;
         const qint64 balance = DQLstLogic::number(l, "DQLST07");
         if (balance == 0)
@@ -76,6 +111,11 @@ bool DQLstOverview::corpRows(const QString &dataFolder, QList<QStringList> &rows
             << l.field(QStringLiteral("DQLST02")) << amount(balance);
         row << companyColumns(c) << QString::number(c.recNo());
         rows << row;
+    }
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return false;
     }
     return true;
 }
@@ -89,15 +129,15 @@ bool DQLstOverview::listRows(const QString &dataFolder, const QString &from, con
         return lstOverviewFail(c, error);
     if (!OpenTableDQLST(dataFolder, l, false, false) || !l.setOrder(QStringLiteral("DQLST02")))
         return lstOverviewFail(l, error);
-    // From the first line on or after the from date.
-    if (!l.setScope(from, QString()))
+    // Company lines of the period, in the order of their date.
+    using dq::xbase::Field;
+    if (!askLines(l, from, to,
+                  Field(QStringLiteral("DQLST02")).between(from, to)
+                      && Field(QStringLiteral("DQLST13")).equals(QStringLiteral("C"))))
         return lstOverviewFail(l, error);
-    for (bool more = !l.eof(); more && !l.eof() && rows.size() < maxRows; more = l.next()) {
-        if (l.field(QStringLiteral("DQLST13")) != QLatin1String("C"))
-            continue;
+    bool more = !l.eof();
+    for (; more && !l.eof() && rows.size() < maxRows; more = l.next()) {
         const QString date = l.field(QStringLiteral("DQLST02"));
-        if (date > to)
-            break;
         QStringList row;
         row << xIntToStrPad(rows.size() + 1, 4) << date << l.field(QStringLiteral("DQLST03")).trimmed()
             << l.field(QStringLiteral("DQLST09")).trimmed()
@@ -109,7 +149,7 @@ bool DQLstOverview::listRows(const QString &dataFolder, const QString &from, con
             << l.field(QStringLiteral("DQLST01"));
         // The company by the code part of the key (its first 10 bytes).
         const QString code = l.field(QStringLiteral("DQLST01")).left(10);
-        if (c.seekExact(code))
+        if (c.seekExact(code) && c.field(QStringLiteral("DQM05")) == code)
             row << c.field(QStringLiteral("DQM01")).trimmed() << companyColumns(c);
         else
             for (int i = 0; i < 13; ++i)
@@ -117,5 +157,8 @@ bool DQLstOverview::listRows(const QString &dataFolder, const QString &from, con
         row << QString::number(l.recNo());
         rows << row;
     }
+    // The walk stopped at damage: the lines before it are shown, and the damage is told.
+    if (!more && !l.lastError().isOk())
+        return lstOverviewFail(l, error);
     return true;
 }

@@ -2,6 +2,10 @@
 // The two read-only overviews of the ledger window over all company ledgers: companies whose
 // last line leaves a balance, and company lines of a date period. Rows of text as the grids
 // show them (no header), at most 1,000. They read DQC.DBF and DQLST.DBF and write nothing.
+// Every line they count or show is held to the asked company or period by a condition on the
+// line itself, so an index out of step with the table never adds a line to another company or
+// period. A read that fails (a damaged index) answers false with *error; the rows read until
+// then are kept, each one right.
 
 #include <QList>
 #include <QString>

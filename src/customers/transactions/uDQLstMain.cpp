@@ -535,7 +535,7 @@ void TFormDQLstMain::FillCorpGrid()
     fillGrid(GridCorp, DQLstOverview::corpHeaders(), rows);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        xMessage(error);
+        xMessageOver(this, error);
 }
 
 void TFormDQLstMain::FillListGrid()
@@ -547,7 +547,7 @@ void TFormDQLstMain::FillListGrid()
     fillGrid(GridList, DQLstOverview::listHeaders(), rows);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        xMessage(error);
+        xMessageOver(this, error);
 }
 
 void TFormDQLstMain::ExportGrid()
