@@ -24,8 +24,6 @@ constexpr uint32_t kCacheBlockBytes = 64 << 10;
 constexpr size_t kCacheLimitBytes = size_t(256) << 20;
 // The most an arena of the cache's memory holds (see DbfFile.h).
 constexpr size_t kArenaBytes = size_t(4) << 20;
-// An arena of at least this much is made of large pages (see mapArena()).
-constexpr size_t kLargePageBytes = size_t(2) << 20;
 // A read from the cache looks at the file's size and time of change at most this often (and
 // asks the clock at every kCacheClockReads-th read only): a table another program cuts
 // meanwhile is told damaged within it.
@@ -33,36 +31,6 @@ constexpr auto kCacheLookInterval = std::chrono::milliseconds(5);
 constexpr uint32_t kCacheClockReads = 16;
 // A read of more blocks than this (a scan's chunk) goes to the file at once, past the cache.
 constexpr uint32_t kCachedReadBlocks = 2;
-
-// Memory for an arena of `length` bytes, every page given at once (one call, where pages given
-// one by one at their first touch cost a fault each). Where length is whole large pages, the
-// arena lies on a large page's boundary and asks for large pages: giving 2 MB at once costs far
-// less than giving it in 4 KB pages, and that was most of what filling the cache cost. Null
-// where no memory can be had.
-char *mapArena(size_t length)
-{
-    if (length % kLargePageBytes != 0) {
-        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        return p == MAP_FAILED ? nullptr : static_cast<char *>(p);
-    }
-    void *p = ::mmap(nullptr, length + kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    char *const raw = static_cast<char *>(p);
-    char *const base = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1));
-    if (base > raw)
-        ::munmap(raw, size_t(base - raw));
-    if (const size_t tail = size_t(raw + kLargePageBytes - base); tail > 0)
-        ::munmap(base + length, tail);
-    // Hints both: where large pages are refused small ones serve, and where pages cannot be
-    // given at once they come at their first touch.
-    ::madvise(base, length, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(base, length, MADV_POPULATE_WRITE);
-#endif
-    return base;
-}
-
 } // namespace
 
 DbfFile::DbfFile(DiskFile file, const Environment &env)
@@ -372,18 +340,13 @@ char *DbfFile::slotForBlock()
     const size_t room = arenaBytes_ < kCacheLimitBytes ? (kCacheLimitBytes - arenaBytes_) / blockBytes : 0;
     const size_t blocks = std::min({wanted, std::max<size_t>(1, kArenaBytes / blockBytes), room});
     if (blocks > 0) {
-        size_t length = blocks * blockBytes;
-        // From a large page on, whole large pages: rounded up (a few more blocks fit), or down
-        // where that would pass the cache's limit.
-        if (length >= kLargePageBytes) {
-            const size_t up = (length + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
-            length = arenaBytes_ + up <= kCacheLimitBytes ? up : length / kLargePageBytes * kLargePageBytes;
-        }
-        if (char *p = mapArena(length)) {
-            arenas_.push_back({p, length, blockBytes});
+        const size_t length = blocks * blockBytes;
+        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            arenas_.push_back({static_cast<char *>(p), length, blockBytes});
             arenaBytes_ += length;
             arenaAt_ = arenas_.size() - 1;
-            return p;
+            return static_cast<char *>(p);
         }
     }
     // At the limit (or no memory to be had): the block read first gives its slot.
