@@ -205,16 +205,19 @@ void seekDataset(benchmark::State &state, bool exclusive)
         return;
     }
     uint64_t found = 0;
-    double total = 0;
+    double total = 0, first = -1;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (const QString &code : d.seekCodes)
             found += ds.seek(code);
         total += since(t0);
+        if (first < 0)
+            first = since(t0);
     }
     if (found != uint64_t(state.iterations()) * kSeeks)
         state.SkipWithError("a seek missed");
     record(state, exclusive ? "seek/dataset-alone" : "seek/dataset", total);
+    g_seconds[exclusive ? "seek/dataset-alone-first" : "seek/dataset-first"] = first;
 }
 
 void skipDataset(benchmark::State &state, bool exclusive)
@@ -226,7 +229,7 @@ void skipDataset(benchmark::State &state, bool exclusive)
         return;
     }
     uint64_t steps = 0;
-    double total = 0;
+    double total = 0, first = -1;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (bool ok = ds.first(); ok; ok = ds.next()) {
@@ -234,10 +237,13 @@ void skipDataset(benchmark::State &state, bool exclusive)
             ++steps;
         }
         total += since(t0);
+        if (first < 0)
+            first = since(t0);
     }
     if (steps != uint64_t(state.iterations()) * kRows)
         state.SkipWithError("walk incomplete");
     record(state, exclusive ? "skip/dataset-alone" : "skip/dataset", total);
+    g_seconds[exclusive ? "skip/dataset-alone-first" : "skip/dataset-first"] = first;
 }
 
 void BM_Seek_Dataset(benchmark::State &state) { seekDataset(state, false); }
@@ -442,8 +448,12 @@ int main(int argc, char **argv)
         const auto a = g_seconds.find(shared), b = g_seconds.find(held);
         if (a == g_seconds.end() || b == g_seconds.end() || b->second <= 0)
             return;
-        std::printf("%-40s shared %9.1f ms   held alone %9.1f ms   shared/alone = %.2fx\n", what, a->second * 1e3,
-                    b->second * 1e3, a->second / b->second);
+        // The first pass held alone reads every block into memory the table keeps; the next
+        // passes find them there.
+        const auto first = g_seconds.find(std::string(held) + "-first");
+        std::printf("%-40s shared %9.1f ms   held alone %9.1f ms (first pass %.1f ms)   shared/alone = %.2fx\n", what,
+                    a->second * 1e3, b->second * 1e3, first == g_seconds.end() ? 0.0 : first->second * 1e3,
+                    a->second / b->second);
     };
     alone("100,000 seeks, row read", "seek/dataset", "seek/dataset-alone");
     alone("ordered walk of 100,000 rows", "skip/dataset", "skip/dataset-alone");
