@@ -159,6 +159,9 @@ bool DatasetExcelTable::emptyAll(const std::function<QString()> &whileHeld, QStr
     if (ok && !table_->zap()) {
         ok = false;
         lastError_ = table_->errorText();
+        // Held alone, the table could not be emptied (the disk, not another user): told as it is.
+        if (stopped)
+            *stopped = lastError_;
     }
     // Either way the table goes back to shared use, on its first row.
     table_->close();

@@ -33,7 +33,8 @@ public:
     // False, with nothing removed, when the table is in use elsewhere. whileHeld (optional)
     // runs once the table is held alone and before any of it is removed, so what goes with the
     // old rows is removed only when they go too; a non-empty answer is its reason to stop: the
-    // table is then given back untouched, false, and the answer in *stopped.
+    // table is then given back untouched, false, and the answer in *stopped. A table held alone
+    // that still cannot be emptied (a disk error) is false with the engine's reason in *stopped.
     virtual bool emptyAll(const std::function<QString()> &whileHeld = {}, QString *stopped = nullptr) = 0;
 
     // Why the table refused its last write, in Korean (a full disk with its folder, a file that
