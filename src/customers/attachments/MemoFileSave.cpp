@@ -67,6 +67,18 @@ QStringList MemoFileSave::typedLines(const QString &shown, const QString &edited
     return typed;
 }
 
+QString MemoFileSave::withTypedLines(const QString &shown, const QString &now, const QString &edited)
+{
+    bool atTop = false;
+    const QStringList typed = typedLines(shown, edited, &atTop);
+    QStringList lines = now.isEmpty() ? QStringList() : now.split(QLatin1Char('\n'));
+    if (atTop)
+        lines = typed + lines;
+    else
+        lines += typed;
+    return lines.join(QLatin1Char('\n'));
+}
+
 MemoFileSave::Outcome MemoFileSave::save(const QString &path, const QString &shown, const QString &edited)
 {
     Outcome o;
@@ -79,15 +91,8 @@ MemoFileSave::Outcome MemoFileSave::save(const QString &path, const QString &sho
     const QString now = xMemoLoadText(path);
     const std::optional<QString> memo = overLinesAddedMeanwhile(shown, now, edited);
     if (!memo) {
-        bool atTop = false;
-        const QStringList typed = typedLines(shown, edited, &atTop);
-        QStringList lines = now.isEmpty() ? QStringList() : now.split(QLatin1Char('\n'));
-        if (atTop)
-            lines = typed + lines;
-        else
-            lines += typed;
         o.result = Result::ChangedElsewhere;
-        o.text = lines.join(QLatin1Char('\n'));
+        o.text = withTypedLines(shown, now, edited);
         o.shown = now;
         o.message = kChangedElsewhereText;
         return o;

@@ -24,6 +24,11 @@ public:
     // begin and end with alike, without blank lines around them. *atTop: they begin the text.
     static QStringList typedLines(const QString &shown, const QString &edited, bool *atTop = nullptr);
 
+    // The file as it holds now with the lines the user typed over shown: on top when typed at
+    // the top, else below. What an editor refused over another change shows, and what a
+    // record window's save stores then.
+    static QString withTypedLines(const QString &shown, const QString &now, const QString &edited);
+
     // A text as the memo file holds it once written and read back: line breaks as "\n", no
     // line break at the end.
     static QString asStored(const QString &text);

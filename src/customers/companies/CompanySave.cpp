@@ -123,6 +123,7 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     QString previousName; // edit: the name as stored before this save
     QString memo = entry.memo;
     std::unique_ptr<dq::MemoFileHold> memoHold;
+    bool memoChangedOtherwise = false; // the user's lines were added to the memo file as it was found
     if (insert) {
         // Side rows and files first, without the lock; then the table's own test and the
         // append under one append lock: no other PC can store this number in between, and
@@ -156,7 +157,9 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
                 return fail(why);
             }
             const QString now = xMemoLoadText(CompanyTable::memoPath(context.dataFolder, code));
-            memo = context.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo) : now;
+            memo = context.memoChanged
+                       ? PersonSave::memoWithLinesAddedMeanwhile(*context.shownMemo, now, entry.memo, &memoChangedOtherwise)
+                       : now;
         }
         for (const QString &c : storedAddressColumns())
             stored.insert(c, dqc.field(c));
@@ -199,6 +202,8 @@ PersonSave::Result CompanySave::save(Dataset &dqc, Dataset &events, const Compan
     }
     xWriteFound(kAuditKind, PersonSave::mailingChoice(entry.dmWork, entry.dmHead).toInt());
     dqc.go(row);
+    if (memoChangedOtherwise)
+        *message = PersonSave::kMemoChangedElsewhereText;
     return Result::Saved;
 }
 

@@ -45,7 +45,8 @@ struct CompanySaveContext {
     PersonFields shownRow;    // edit mode: the row as shown when the edit began; empty: not compared
     // Edit mode: the memo file's text as the window showed it when the edit began; as for a
     // person (PersonSaveContext::shownMemo), an unchanged memo is stored as the file holds it
-    // at the save, and lines added on top of the file meanwhile stay above a changed memo.
+    // at the save, lines added on top of the file meanwhile stay above a changed memo, and over
+    // any other change the lines typed are added to the file as it holds now (told).
     std::optional<QString> shownMemo;
 };
 

@@ -703,10 +703,14 @@ bool PersonSave::writeMemo(const QString &text, bool changed, const QString &pat
     return true;
 }
 
-QString PersonSave::memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited)
+QString PersonSave::memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited,
+                                                bool *changedOtherwise)
 {
-    // Changed otherwise: the user's edit, as it stands.
-    return MemoFileSave::overLinesAddedMeanwhile(shown, now, edited).value_or(edited);
+    std::optional<QString> memo = MemoFileSave::overLinesAddedMeanwhile(shown, now, edited);
+    if (changedOtherwise)
+        *changedOtherwise = !memo;
+    // Changed otherwise: written over, another PC's line would be lost without a word.
+    return memo ? *memo : MemoFileSave::withTypedLines(shown, now, edited);
 }
 
 namespace {
@@ -761,7 +765,10 @@ public:
             return r;
         memoHold_.reset();
         letGo();
-        return writeAfterUnit();
+        const Result r = writeAfterUnit();
+        if (r == Result::Saved)
+            *message_ = memoNotice_;
+        return r;
     }
 
 private:
@@ -906,8 +913,12 @@ private:
             if (QString why; !dqm_.exclusive() && !memoHold_->take(&why))
                 return refuse(why);
             const QString now = xMemoLoadText(memoPath(false));
-            entry_.memo = context_.memoChanged ? PersonSave::memoWithLinesAddedMeanwhile(*context_.shownMemo, now, entry_.memo)
-                                               : now;
+            bool otherwise = false;
+            entry_.memo = context_.memoChanged
+                              ? PersonSave::memoWithLinesAddedMeanwhile(*context_.shownMemo, now, entry_.memo, &otherwise)
+                              : now;
+            if (otherwise)
+                memoNotice_ = PersonSave::kMemoChangedElsewhereText;
         }
         for (const QString &c : personSaveStoredAddressColumns())
             stored_.insert(c, dqm_.field(c));
@@ -1113,6 +1124,7 @@ private:
     PersonSavePlan plan_;
     uint32_t row_ = 0;
     QString flushFailure_;
+    QString memoNotice_; // the memo file was changed otherwise meanwhile: the user's lines were added to it
 };
 
 } // namespace

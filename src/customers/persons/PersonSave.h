@@ -82,7 +82,9 @@ struct PersonSaveContext {
     PersonFields shownRow;
     // Edit mode: the memo file's text as the window showed it when the edit began. When set, an
     // unchanged memo is stored as the file holds it at the save, and lines added on top of the
-    // file since the edit began are kept above a changed memo. Not set: the entry's memo as it is.
+    // file since the edit began are kept above a changed memo; over any other change the file
+    // as it holds now gets the lines typed, and the save says so in its message (Saved,
+    // kMemoChangedElsewhereText). Not set: the entry's memo as it is.
     std::optional<QString> shownMemo;
     // Edit mode: the insurance sheet (DQCCM11 .. DQCCM28) as the window showed it when the edit
     // began, text as the edits gave it. When the entry's insurance is the same, the user
@@ -181,10 +183,18 @@ public:
     // The copy of the mailing data the anniversary rows receive.
     static aDMRecord mailingCopy(const PersonEntry &entry);
 
-    // The memo to store when the file, shown as shown, holds now: the lines added on top of it
-    // meanwhile (one may have replaced a blank first line) above edited; edited alone when the
-    // file is unchanged or changed otherwise.
-    static QString memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited);
+    // The memo to store when the file, shown as shown, holds now: edited when the file is
+    // unchanged; the lines added on top of it meanwhile (one may have replaced a blank first
+    // line) above edited. Changed otherwise (another editor's line at the end, another edit):
+    // the file as it holds now with the lines the user typed, and *changedOtherwise is set
+    // (kMemoChangedElsewhereText tells the user). Nothing another PC stored is lost, and the
+    // rest of the record is still saved.
+    static QString memoWithLinesAddedMeanwhile(const QString &shown, const QString &now, const QString &edited,
+                                               bool *changedOtherwise = nullptr);
+    static inline const QString kMemoChangedElsewhereText =
+        QStringLiteral("다른 컴퓨터에서 이 고객의 메모를 먼저 고쳐서 저장하였습니다.\r\r"
+                       "지금 쓴 내용은 저장되어 있는 메모에 덧붙여 저장하였습니다.\r"
+                       "메모를 확인하여 주십시오.");
 
     // The call-log address: trimmed home line 1, a blank, trimmed home line 2.
     static QString callLogAddress(const PersonEntry &entry);
