@@ -27,8 +27,10 @@ bool commitFocusedEntry(QWidget *window)
     QWidget *focused = QApplication::focusWidget();
     if (!window || !focused || focused == window || !window->isAncestorOf(focused))
         return true;
-    // A day that does not exist is refused before the box is left; the box keeps the focus.
-    if (auto *edit = qobject_cast<TxEdit *>(focused); edit && !edit->CheckDate())
+    // A box typed half full where its mask asks for every position, or a day that does not
+    // exist, is refused before the box is left: the box keeps the focus and says why once
+    // (leaving it would tell the same again, after the save had gone on).
+    if (auto *edit = qobject_cast<TxEdit *>(focused); edit && (!edit->CheckFilled() || !edit->CheckDate()))
         return false;
     QPointer<QWidget> box(focused);
     QPointer<QWidget> parent(focused->parentWidget());

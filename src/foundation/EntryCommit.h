@@ -20,6 +20,7 @@ class QWidget;
 
 // Runs the leaving rules of the focused widget when it lies in window (window itself or a
 // child). True when there was nothing to leave or the box accepted its text; false when a
-// date box refused a day that does not exist (it takes the focus back and says so) or when
-// a leaving rule showed a message (xMessage; the focus is back in the box).
+// masked box lacks a position its mask requires or a date box holds a day that does not
+// exist (it keeps the focus and says so) or when a leaving rule showed a message (xMessage;
+// the focus is back in the box).
 bool commitFocusedEntry(QWidget *window);

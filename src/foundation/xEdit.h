@@ -98,6 +98,10 @@ public:
     // A changed date that does not exist: the focus comes back with the caret on the wrong
     // part and a message says so; false then. A save calls it for the field it is typed in.
     bool CheckDate() { return checkDateQuietly(Qt::OtherFocusReason); }
+    // Positional, changed and a required position empty: the focus comes back with the caret
+    // at the gap and the input error is told; false then. A save calls it for the field it is
+    // typed in, before the field is left, so the value is not stored half typed.
+    bool CheckFilled() { return checkInputQuietly(); }
 
     // Engine state, for tests and for windows that need the byte caret.
     const MaskEditor &editor() const { return editor_; }

@@ -1,4 +1,5 @@
 // TxEdit driven key by key on the offscreen platform.
+#include "EntryCommit.h"
 #include "MessageRecorder.h"
 #include "xEdit.h"
 #include "TextLiterals.h"
@@ -9,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -496,6 +498,65 @@ TEST(TxEditWidget, RequiredPositionSendsTheFocusBack)
     QApplication::processEvents();
     EXPECT_TRUE(w.second->hasFocus());
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// An entry window that stores its first box on F12, through the shared commit step.
+class SaveWindow : public EditWindow {
+public:
+    SaveWindow()
+    {
+        auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+        connect(f12, &QShortcut::activated, this, [this] {
+            if (!commitFocusedEntry(this))
+                return;
+            stored << first->StoredText();
+        });
+    }
+    QStringList stored;
+};
+
+// F12 with the caret still in a box typed half full where its mask asks for every position:
+// the input error is told once, the caret is at the gap, nothing is stored; the gap filled,
+// the next F12 stores the whole value.
+TEST(TxEditWidget, F12InAHalfTypedRequiredMaskToldOnceAndNothingStoredUntilFilled)
+{
+    struct Case {
+        const char *mask;
+        const char *typed;
+        int gap;
+        const char *rest;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"0000", "12", 2, "34", "1234"},
+        {"000-00-00000", "12345", 7, "67890", "123-45-67890"},
+        {"0000.00.00", "2026021", 9, "5", "2026.02.15"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        dqtest::MessageRecorder messages;
+        SaveWindow w;
+        w.first->SetTextFormat(q(c.mask));
+        w.first->SetText("");
+        w.first->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.first, Qt::Key_Home);
+        QTest::keyClicks(w.first, c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QTest::qWait(20);
+        QApplication::processEvents();
+        EXPECT_EQ(w.stored, QStringList()) << "nothing is stored";
+        EXPECT_EQ(messages.messages, QStringList{TxEdit::kInputErrorText});
+        ASSERT_TRUE(w.first->hasFocus());
+        EXPECT_EQ(caretChar(w.first), c.gap);
+
+        messages.messages.clear();
+        QTest::keyClicks(w.first, c.rest);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QTest::qWait(20);
+        QApplication::processEvents();
+        EXPECT_EQ(w.stored, QStringList{q(c.expected)});
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+    }
 }
 
 TEST(TxEditWidget, ClickPlacesTheOverwriteCaret)

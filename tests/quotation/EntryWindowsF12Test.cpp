@@ -661,3 +661,76 @@ TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
         settle();
     }
 }
+
+// ---- A masked box typed wrong, the caret still in it ---------------------------------------------
+
+namespace {
+
+struct WrongDateCase {
+    const char *window;
+    QStringList tables;
+    std::function<void(const QString &folder, Opened &)> open;
+    std::function<void(QWidget &)> before; // keys before the date box: what the save needs
+    std::function<TxEdit *(QWidget &)> box;
+    QString table;
+    QStringList columns;
+    QStringList expected; // after the date is corrected to 2026.02.28
+};
+
+std::vector<WrongDateCase> wrongDateCases()
+{
+    std::vector<WrongDateCase> cases;
+    cases.push_back({"거래내역 (tax document): 발행일자", {"DQTAX.DBF", "DQTAXB.DBF"}, &openTaxDocument,
+                     [](QWidget &w) { typeInto(static_cast<TFormDQTaxItem &>(w).rows[0].name, "APPLE"); },
+                     [](QWidget &w) { return static_cast<TFormDQTaxItem &>(w).xEditDQTax02; }, "DQTAX.DBF",
+                     {"DQTAX02"}, {"DQTAX02=2026.02.28"}});
+    cases.push_back({"상담관리: 상담일자", {"DQFRONT.DBF", "DQWITH.DBF", "DQM.DBF", "DQC.DBF"},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormDQFront>(); },
+                     [](QWidget &w) {
+                         press(Qt::Key_F2);
+                         typeInto(static_cast<TFormDQFront &>(w).edit("DQFRONT04"), "KIM");
+                     },
+                     [](QWidget &w) { return static_cast<TFormDQFront &>(w).edit("DQFRONT01"); }, "DQFRONT.DBF",
+                     {"DQFRONT01", "DQFRONT04"}, {"DQFRONT01=2026.02.28 DQFRONT04=KIM"}});
+    return cases;
+}
+
+} // namespace
+
+// F12 with a day that does not exist still in a date box: the date is told once, the caret is
+// back in the box, the window keeps the entry and nothing is stored; the day corrected, the
+// next F12 stores it.
+TEST(EntryWindowsF12, ADayThatDoesNotExistIsToldAndNothingIsStoredUntilItIsCorrected)
+{
+    for (const WrongDateCase &c : wrongDateCases()) {
+        SCOPED_TRACE(c.window);
+        dqtest::TempProgramFolder folder;
+        dqtest::MessageRecorder messages;
+        Opened o;
+        openShown(folder.path(), c.tables, c.open, c.before, o);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget &w = *o.window;
+        TxEdit *box = c.box(w);
+        typeInto(box, "20260231", true);
+        press(Qt::Key_F12);
+        QTest::qWait(20);
+        settle();
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("없는 날짜입니다")));
+        EXPECT_TRUE(w.isVisible()) << "the window keeps the entry";
+        ASSERT_EQ(focused(), box) << "the caret is back in the box";
+        EXPECT_EQ(stored(folder.path(), c.table, c.columns), QStringList()) << "nothing is stored";
+
+        messages.messages.clear();
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), "20260228");
+        press(Qt::Key_F12);
+        QTest::qWait(20);
+        settle();
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        EXPECT_EQ(stored(folder.path(), c.table, c.columns), c.expected);
+        w.close();
+        settle();
+    }
+}
