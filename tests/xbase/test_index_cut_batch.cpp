@@ -430,3 +430,50 @@ TEST_F(IndexCutBatchTest, ATryRefusedAfterTheRepairOfItsCutBatchStillReplacesThe
 }
 
 } // namespace
+
+namespace {
+
+// The window's path after a new row's batch was cut short: the failed store is taken back
+// (the row stored as a deleted blank) and its lock let go, as a user's save does, then the
+// next line is begun with the same dataset. The batch is repaired at once (the space came
+// back); the take-back is refused (another user holds the index), and so is its unlock:
+// the row, repaired and so no longer new, must stay locked for the next try, which stores
+// the take-back and goes on with the next line.
+TEST_F(IndexCutBatchTest, ARowRepairedAfterItsCutBatchStaysLockedWhileItsTakeBackIsRefused)
+{
+    QTemporaryDir dir;
+    copyFolder(base_->path(), dir.path());
+    Dataset ds(&env);
+    onTable(ds, dir.path());
+    ASSERT_TRUE(ds.open());
+    const uint32_t rows = ds.recordCount();
+    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
+    {
+        int writes = 0;
+        dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ == 1; });
+        EXPECT_FALSE(ds.unlockRecord());
+        ASSERT_TRUE(ds.lastError().isDiskFull()) << ds.lastError().message().toStdString();
+    }
+    ASSERT_EQ(indexMatchesRows(dir.path()), "") << "the batch was meant to be repaired at once";
+
+    auto holder = DiskFile::open(dir.path() + "/T.NSX", DiskFile::Access::ReadWrite);
+    ASSERT_TRUE(holder.isOk()) << holder.status().message().toStdString();
+    ASSERT_TRUE(holder->tryLock(0x7FFFFFFE, 1, DiskFile::LockKind::Exclusive));
+    EXPECT_FALSE(ds.cancelChanges());
+    EXPECT_FALSE(ds.unlockRecord());
+    EXPECT_EQ(ds.lastError().code(), Status::Code::LockTimeout) << ds.lastError().message().toStdString();
+    EXPECT_TRUE(ds.isRecordLocked()) << "the row's change is pending: its lock stays";
+    holder->unlock(0x7FFFFFFE, 1);
+
+    ASSERT_TRUE(ds.appendBlank()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.setField("NAME", "znext"));
+    ASSERT_TRUE(ds.setField("CODE", "G2"));
+    ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
+    ASSERT_TRUE(ds.commit());
+    EXPECT_EQ(ds.recordCount(), rows + 2);
+    EXPECT_EQ(indexMatchesRows(dir.path()), "");
+    EXPECT_EQ(liveRowsNamed(dir.path(), "zgrow"), 0) << "the taken-back row shows";
+    EXPECT_EQ(liveRowsNamed(dir.path(), "znext"), 1);
+}
+
+} // namespace

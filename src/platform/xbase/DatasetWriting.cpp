@@ -411,8 +411,10 @@ bool Dataset::unlockRecord()
     // An appended row whose values (or take-back) could not be stored stays locked until
     // they are (heldForStore): let go now, the row would stay in the file as the failed
     // store left it, and every later store, move or append would be refused for want of
-    // its lock.
-    if (!ok && d_->dirty && d_->isNew && !d_->appendDeferred && d_->lockedRecords.count(d_->recno)) {
+    // its lock. So does such a row held already, which the repair of its cut batch made
+    // an old row before this try failed as well.
+    const bool held = d_->isNew || d_->heldForStore == d_->recno;
+    if (!ok && d_->dirty && held && !d_->appendDeferred && d_->lockedRecords.count(d_->recno)) {
         d_->heldForStore = d_->recno;
         return false;
     }

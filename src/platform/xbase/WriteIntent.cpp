@@ -196,6 +196,18 @@ Status IntentLog::claimOwn()
             // First pass: slots nobody claimed; second: idle slots of writers that are gone.
             if (uint8_t((*dir)[i]) != (pass == 0 ? kFree : kIdle))
                 continue;
+            // The slot may have become an intent left behind since the directory was read. It
+            // is looked at under a shared lock first, as any looker does: a repair waits that
+            // out (claimAbandoned()), while a slot held exclusively passes for a writer at
+            // work, and the repair would skip the intent. Only free or idle it is taken, and
+            // looked at once more under that lock.
+            if (!file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Shared))
+                continue;
+            char seen = 0;
+            auto looked = file_.readSome(kDirectoryOffset + i, &seen, 1);
+            file_.unlock(kLockBase + i, 1);
+            if (!looked || (uint8_t(seen) != kFree && uint8_t(seen) != kIdle))
+                continue; // an intent left behind: for the repair, not for us
             if (!file_.tryLock(kLockBase + i, 1, DiskFile::LockKind::Exclusive))
                 continue;
             char now = 0;
