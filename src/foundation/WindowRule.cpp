@@ -509,6 +509,7 @@ public:
 
     QPointer<QWidget> bar;
     QPointer<QWidget> forcedCaller; // set by CallerScope
+    quint64 opens = 0; // windows shown or brought up by showFromCaller so far
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
 
 protected:
@@ -601,6 +602,7 @@ private:
     {
         if (!isManaged(w))
             return;
+        ++opens;
         w->setProperty(kFitDue, true);
         comeUpQuietly(w);
         QWidget *from = opened_.value(w).caller;
@@ -766,8 +768,15 @@ private:
             if (t->isVisible() && t != w)
                 before.insert(t);
         for (int ms : {60, 250})
-            QTimer::singleShot(ms, from, [back, before] {
+            QTimer::singleShot(ms, from, [back, before, opens = opens] {
                 QWidget *now = QApplication::activeWindow();
+                // A window opened or brought up meanwhile (a key pressed right after the close)
+                // may not have the keyboard yet: it is on its way to it, and keeps it.
+                if (Rule *r = Rule::instance(); r && r->opens != opens)
+                    return;
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible() && isManaged(t) && !before.contains(t))
+                        return;
                 if (back && back->isVisible() && now != back && (!now || before.contains(now)) && !QApplication::activeModalWidget()
                     && !QApplication::activePopupWidget())
                     back->activateWindow();
@@ -834,8 +843,11 @@ void showFromCaller(QWidget *window, QWidget *caller)
         caller = rule->caller(window);
     // The caller is remembered before the window is shown, so the rule's show handling takes
     // it; the lift into a stay-on-top caller's layer is given once the window is on the screen.
-    if (rule && caller && caller != window)
-        rule->remember(window, caller);
+    if (rule) {
+        ++rule->opens;
+        if (caller && caller != window)
+            rule->remember(window, caller);
+    }
     if (window->isMinimized())
         window->showNormal();
     else
