@@ -3,6 +3,7 @@
 #include "xModule.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -251,6 +252,7 @@ public:
         if (!rule && QCoreApplication::instance()) {
             rule = new Rule(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(rule);
+            rule->watchDesk();
         }
         return rule;
     }
@@ -386,6 +388,75 @@ public:
         placeFrameAt(window, placed.topLeft());
     }
 
+    // When another program's dialog gets the keyboard while ours are up (a call's windows up,
+    // then the user opens a modal dialog in DQRUN), each stay-on-top window of ours that is
+    // shown goes out of its way, as if it came up now. Only our windows are moved; the keyboard
+    // and the other program's windows are left alone.
+    void foreignActivated()
+    {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            return;
+        const quint64 other = foreignActiveWindow();
+        if (!other || !foreignDialog(other))
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->isMinimized() && isManaged(w) && staysOnTop(w))
+                outOfTheWay(w, other);
+    }
+
+    // Learns when the window manager hands the keyboard to another window (the root window's
+    // _NET_ACTIVE_WINDOW). The dialog is looked at again a moment later: its program may still
+    // be placing it as it gets the keyboard.
+    void watchDesk()
+    {
+#if DQ_HAVE_XCB
+        xcb_connection_t *c = xConnection();
+        if (!c)
+            return;
+        const xcb_window_t root = xRoot(c);
+        if (xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr)) {
+            if (!(a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+                const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+                xcb_flush(c);
+            }
+            std::free(a);
+        }
+        desk_.root = root;
+        desk_.active = xAtom(c, "_NET_ACTIVE_WINDOW");
+        desk_.rule = this;
+        QCoreApplication::instance()->installNativeEventFilter(&desk_);
+#endif
+    }
+
+    struct DeskWatch : QAbstractNativeEventFilter {
+        quint32 root = 0, active = 0;
+        QPointer<Rule> rule;
+        bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+        {
+#if DQ_HAVE_XCB
+            if (!rule || type != "xcb_generic_event_t")
+                return false;
+            const auto *e = static_cast<const xcb_generic_event_t *>(message);
+            if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto *p = static_cast<const xcb_property_notify_event_t *>(message);
+            if (p->window != root || p->atom != active)
+                return false;
+            for (int ms : {0, 300})
+                QTimer::singleShot(ms, rule, [r = rule] {
+                    if (r)
+                        r->foreignActivated();
+                });
+#else
+            Q_UNUSED(type);
+            Q_UNUSED(message);
+#endif
+            return false;
+        }
+    };
+    DeskWatch desk_;
+
     // A window about to be mapped while another program has the keyboard is mapped so that the
     // window manager cannot give it the keyboard: without asking for it, and refusing it until
     // it is on the screen (a window manager that has seen no user input lately hands a new
@@ -438,6 +509,7 @@ public:
 
     QPointer<QWidget> bar;
     QPointer<QWidget> forcedCaller; // set by CallerScope
+    quint64 opens = 0; // windows shown or brought up by showFromCaller so far
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
 
 protected:
@@ -530,6 +602,7 @@ private:
     {
         if (!isManaged(w))
             return;
+        ++opens;
         w->setProperty(kFitDue, true);
         comeUpQuietly(w);
         QWidget *from = opened_.value(w).caller;
@@ -695,8 +768,15 @@ private:
             if (t->isVisible() && t != w)
                 before.insert(t);
         for (int ms : {60, 250})
-            QTimer::singleShot(ms, from, [back, before] {
+            QTimer::singleShot(ms, from, [back, before, opens = opens] {
                 QWidget *now = QApplication::activeWindow();
+                // A window opened or brought up meanwhile (a key pressed right after the close)
+                // may not have the keyboard yet: it is on its way to it, and keeps it.
+                if (Rule *r = Rule::instance(); r && r->opens != opens)
+                    return;
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible() && isManaged(t) && !before.contains(t))
+                        return;
                 if (back && back->isVisible() && now != back && (!now || before.contains(now)) && !QApplication::activeModalWidget()
                     && !QApplication::activePopupWidget())
                     back->activateWindow();
@@ -763,8 +843,11 @@ void showFromCaller(QWidget *window, QWidget *caller)
         caller = rule->caller(window);
     // The caller is remembered before the window is shown, so the rule's show handling takes
     // it; the lift into a stay-on-top caller's layer is given once the window is on the screen.
-    if (rule && caller && caller != window)
-        rule->remember(window, caller);
+    if (rule) {
+        ++rule->opens;
+        if (caller && caller != window)
+            rule->remember(window, caller);
+    }
     if (window->isMinimized())
         window->showNormal();
     else

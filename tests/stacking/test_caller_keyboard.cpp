@@ -49,19 +49,13 @@ TEST_F(NoAddRightOnX, AfterRefusedActionsTheWindowOpenedByF5HasTheKeyboard)
         .then("the caller-ID window has the keyboard", [&] { return keyboardIn(engine) && engine->grid()->currentRow() == 1; },
               [] { xdesk::keys({"F2"}); })
         .then("신규A refused", [] { return messageWithKeyboard() != nullptr; }, [] { xdesk::keys({"Escape"}); })
-        .then("message closed", noMessage, [] {
-            QTest::qWait(300);
-            xdesk::keys({"Escape"});
-        })
-        .then("Esc", [] { return true; }, [] {
-            QTest::qWait(300);
-            xdesk::keys({"F6"});
-        })
+        .then("message closed: the caller-ID window has the keyboard back", [&] { return noMessage() && keyboardIn(engine); },
+              [] { xdesk::keys({"Escape"}); })
+        .then("Esc taken by the caller-ID window, which keeps the keyboard",
+              [&] { return noMessage() && engine->isVisible() && keyboardIn(engine); }, [] { xdesk::keys({"F6"}); })
         .then("복사 refused", [] { return messageWithKeyboard() != nullptr; }, [] { xdesk::keys({"Escape"}); })
-        .then("message closed", noMessage, [] {
-            QTest::qWait(300);
-            xdesk::keys({"F5"});
-        })
+        .then("message closed: the caller-ID window has the keyboard back", [&] { return noMessage() && keyboardIn(engine); },
+              [] { xdesk::keys({"F5"}); })
         .then("정보: the person window has the keyboard", [&] { return keyboardIn(person); }, [] { xdesk::keys({"F3"}); })
         .then("F3 there: 자료수정 of the person", [&] { return person->mode() == PersonMode::Edit; });
     const bool ok = steps.run();

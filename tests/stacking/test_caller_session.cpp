@@ -270,7 +270,9 @@ TEST_F(CallerProgramOnX, EndingWithARecordWindowOpenEndsTheProgramAndItsLogin)
         xdesk::keys({"Return"});
         ASSERT_TRUE(line_.heard(3, 20000));
         const QString strings = dq::winJoin(tmp_.path(), "LOG\\DQSTRING.INI");
-        EXPECT_EQ(dq::IniFile(strings).readString("PASS", "ID", "").toUpper(), "ADMIN");
+        // The line may be opened a moment before the login is written down.
+        EXPECT_TRUE(waitUntil([&] { return dq::IniFile(strings).readString("PASS", "ID", "").toUpper() == "ADMIN"; }))
+            << "the login's ID: " << str(dq::IniFile(strings).readString("PASS", "ID", ""));
         quint64 engine = 0;
         ASSERT_TRUE(waitUntil([&] { return (engine = titled(" CID 수신내역")) != 0; }, 20000));
         ASSERT_TRUE(call("01099998888"));

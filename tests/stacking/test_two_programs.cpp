@@ -177,6 +177,21 @@ TEST_F(TwoProgramsOnX, ACallsWindowsComeUpOnTopOfDqrunWhichKeepsTheKeyboard)
     }
 }
 
+// What of the dialog a window of that frame size hides at the screen's least covering corner.
+qint64 leastAtACorner(QSize size, QRect dialog)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    qint64 least = -1;
+    for (QPoint at : {screen.topLeft(), QPoint(screen.right() + 1 - size.width(), screen.top()),
+                      QPoint(screen.left(), screen.bottom() + 1 - size.height()),
+                      QPoint(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height())}) {
+        const QRect r = QRect(at, size).intersected(dialog);
+        const qint64 a = r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+        least = least < 0 ? a : qMin(least, a);
+    }
+    return least;
+}
+
 // A modal dialog of DQRUN that has the keyboard (시스템점검), while DQCaller starts and while
 // calls arrive: DQCaller's windows come up on top without taking the keyboard, beside the
 // dialog where there is room; where there is none (the dialog enlarged over most of the
@@ -187,18 +202,6 @@ TEST_F(TwoProgramsOnX, AModalDialogOfDqrunWithTheKeyboardIsHiddenLeast)
     QWidget *check = nullptr;
     QString why; // what the step waits for last
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    // What of the dialog a window of that frame size hides at the least covering corner.
-    auto leastAtACorner = [&](QSize size, QRect dialog) {
-        qint64 least = -1;
-        for (QPoint at : {screen.topLeft(), QPoint(screen.right() + 1 - size.width(), screen.top()),
-                          QPoint(screen.left(), screen.bottom() + 1 - size.height()),
-                          QPoint(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height())}) {
-            const QRect r = QRect(at, size).intersected(dialog);
-            const qint64 a = r.isEmpty() ? 0 : qint64(r.width()) * r.height();
-            least = least < 0 ? a : qMin(least, a);
-        }
-        return least;
-    };
     struct Situation {
         const char *what;
         std::function<void()> act;
@@ -292,6 +295,54 @@ TEST_F(TwoProgramsOnX, AModalDialogOfDqrunWithTheKeyboardIsHiddenLeast)
                 ADD_FAILURE() << "dialog at " << str(QStringLiteral("%1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height()));
     }
     EXPECT_TRUE(ok);
+}
+
+// The other order: a call's windows are up, then the user opens a modal dialog in DQRUN by
+// keys (시스템점검 from the menu, centred on the screen). The dialog has the keyboard, and
+// DQCaller's windows go out of its way: the bar and the big popup, which have room beside it,
+// hide none of it; CID 수신내역, too large for any room beside it, no more than at the least
+// covering corner.
+TEST_F(TwoProgramsOnX, ADialogOpenedInDqrunAfterACallIsNotHidden)
+{
+    QWidget *check = nullptr;
+    QString why;
+    xdesk::Steps steps;
+    steps.then("DQCaller started", [] { return true; }, [&] { ASSERT_TRUE(startCaller()); })
+        .then("DQRUN's main window clicked", [] { return xdesk::windowTitled(QString::fromUtf8(kEngine)) != 0; },
+              [&] { xdesk::click(main_.get(), QPoint(60, main_->height() - 60)); })
+        .then("a call", [&] { return keyboardIn(main_.get()); }, [&] { call("0212340021"); })
+        .then("the call's windows on top of DQRUN, which keeps the keyboard",
+              [&] {
+                  for (const char *t : {kEngine, kPopup, kBar})
+                      if (!onTopOf(t, xdesk::xid(main_.get())))
+                          return false;
+                  return keepsKeyboard(main_.get());
+              },
+              [] { xdesk::keys({"alt+z", "t"}); })
+        .then("시스템점검 opened by keys: it has the keyboard, no window of DQCaller hides it", [&] {
+            check = xdesk::shown("TFormDQSystem");
+            why = QStringLiteral("시스템점검 has not the keyboard");
+            if (!check || !keyboardIn(check))
+                return false;
+            const quint64 dialog = xdesk::xid(check);
+            const std::optional<QRect> d = xdesk::frame(check);
+            for (const auto &[t, room] : {std::pair{kBar, true}, {kPopup, true}, {kEngine, false}}) {
+                const quint64 w = xdesk::windowTitled(QString::fromUtf8(t));
+                const std::optional<QRect> f = xdesk::frame(w);
+                const qint64 hidden = xdesk::coveredArea(w, dialog);
+                why = QStringLiteral("%1 hides %2 of the dialog").arg(QString::fromUtf8(t)).arg(hidden);
+                if (!w || !f || !d || !xdesk::viewable(w) || hidden > (room ? 0 : leastAtACorner(f->size(), *d)))
+                    return false;
+            }
+            why = QStringLiteral("the keyboard went away");
+            return keepsKeyboard(check);
+        }, [] { xdesk::screenshot("two-programs-dialog-after-call"); })
+        .then("Esc closes 시스템점검", [] { return true; }, [] { xdesk::keys({"Escape"}); })
+        .then("DQRUN's main window has the keyboard", [&] { return keyboardIn(main_.get()); });
+    const bool ok = steps.run(12000);
+    if (!ok)
+        xdesk::screenshot("two-programs-dialog-after-call-failed");
+    EXPECT_TRUE(ok) << str(why);
 }
 
 } // namespace
