@@ -3,8 +3,14 @@
 // COM1 (ComPortMap), on which a test puts the frames a device sends for a call.
 #include "XDesk.h"
 
+#include "Dataset.h"
+#include "uLibDQ.h"
+#include "xModule.h"
+
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -26,6 +32,29 @@ struct CallerLine {
     void call(const QString &number, const QByteArray &time = "0931")
     {
         write("SI10315" + time + number.leftJustified(15, QLatin1Char(' ')).toLatin1() + "E");
+    }
+    // The mobile number of the first person of the data folder, digits only: a registered caller.
+    static QString registeredNumber(const QString &data)
+    {
+        dq::xbase::Dataset dqm;
+        if (!OpenTableDQM(data, dqm, false, false) || !dqm.go(1))
+            return {};
+        return xDigitsOnly(dqm.field("DQM12"));
+    }
+    // Starts DQCaller as a program of its own on programFolder (its LOG settings, its data folder).
+    static bool startProgram(QProcess &program, const QString &programFolder)
+    {
+        const QString path = QStringLiteral(DQ_TEST_BINARY_DIR) + "/DQCaller";
+        if (!QFileInfo(path).isExecutable()) {
+            ADD_FAILURE() << "DQCaller is not built";
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DQ_PROGRAM_FOLDER", programFolder);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(path, {});
+        return program.waitForStarted(10000);
     }
     // Ends the program started on the line (DQCaller as its own process), killed if it does not go.
     static void endProgram(QProcess &program)

@@ -101,13 +101,7 @@ protected:
     // A call from number on the line, as the device sends it.
     void call(const QString &number) { line_.call(number); }
     // The mobile number of the first demo person, digits only.
-    QString knownNumber() const
-    {
-        dq::xbase::Dataset dqm;
-        if (!OpenTableDQM(data_, dqm, false, false) || !dqm.go(1))
-            return {};
-        return xDigitsOnly(dqm.field("DQM12"));
-    }
+    QString knownNumber() const { return CallerLine::registeredNumber(data_); }
 
     QTimer unexpected_;
     bool messagesExpected_ = false;

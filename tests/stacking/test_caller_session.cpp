@@ -106,17 +106,7 @@ protected:
 
     bool start()
     {
-        const QString program = QStringLiteral(DQ_TEST_BINARY_DIR) + "/DQCaller";
-        if (!QFileInfo(program).isExecutable()) {
-            ADD_FAILURE() << "DQCaller is not built";
-            return false;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DQ_PROGRAM_FOLDER", tmp_.path());
-        caller_.setProcessEnvironment(env);
-        caller_.setProcessChannelMode(QProcess::ForwardedChannels);
-        caller_.start(program, {});
-        return caller_.waitForStarted(10000);
+        return CallerLine::startProgram(caller_, tmp_.path());
     }
 
     // A call on the device from number (11 digits); true once the program logged it.

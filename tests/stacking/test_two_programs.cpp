@@ -62,35 +62,19 @@ protected:
     // engine window restored on a call, the big popup on, and the auto-close question on.
     bool startCaller()
     {
-        const QString program = QStringLiteral(DQ_TEST_BINARY_DIR) + "/DQCaller";
-        if (!QFileInfo(program).isExecutable()) {
-            ADD_FAILURE() << "DQCaller is not built";
-            return false;
-        }
         QDir(tmp_.path()).mkpath("LOG");
         dq::IniFile ini(dq::winJoin(tmp_.path(), "LOG\\DQCALLER.INI"));
         for (const auto &[key, value] : {std::pair{"CIDIS", "7"}, {"CIDP1", "Y"}, {"SCRON", "Y"}, {"BIGON", "Y"}, {"AUTGO", "Y"}})
             ini.writeString("SET", key, value);
         if (!dq::ComPortMap::setDevicePath(1, line_.device(), tmp_.path()))
             return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DQ_PROGRAM_FOLDER", tmp_.path());
-        caller_.setProcessEnvironment(env);
-        caller_.setProcessChannelMode(QProcess::ForwardedChannels);
-        caller_.start(program, {});
-        return caller_.waitForStarted(10000) && line_.heard(3, 20000);
+        return CallerLine::startProgram(caller_, tmp_.path()) && line_.heard(3, 20000);
     }
 
     // A call from number on the line, as the device sends it.
     void call(const QString &number) { line_.call(number); }
     // The mobile number of the first demo person, digits only: a registered caller.
-    QString knownNumber() const
-    {
-        dq::xbase::Dataset dqm;
-        if (!OpenTableDQM(data_, dqm, false, false) || !dqm.go(1))
-            return {};
-        return xDigitsOnly(dqm.field("DQM12"));
-    }
+    QString knownNumber() const { return CallerLine::registeredNumber(data_); }
 
     CallerLine line_;
     QProcess caller_;
