@@ -76,12 +76,7 @@ protected:
     void TearDown() override
     {
         // A question left open is answered no, so that the test ends.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        answer.start(200);
+        const auto answer = answerQuestionsNo();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != bar_.get())
                 w->hide();

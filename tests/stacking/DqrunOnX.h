@@ -51,6 +51,19 @@ inline QString demoDataFolder(const dqtest::TempProgramFolder &program, int pers
     return data;
 }
 
+// While the returned timer lives, a modal question left open is answered no (rejected) within
+// 200 ms, so that a test closing its windows ends.
+inline std::unique_ptr<QTimer> answerQuestionsNo()
+{
+    auto answer = std::make_unique<QTimer>();
+    QObject::connect(answer.get(), &QTimer::timeout, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    answer->start(200);
+    return answer;
+}
+
 class DqrunOnX : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,12 +84,7 @@ protected:
     {
         // A window left in the middle of an entry asks before it closes: the question is
         // answered no, so that the test ends.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        answer.start(200);
+        const auto answer = answerQuestionsNo();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != main_.get())
                 w->close();
