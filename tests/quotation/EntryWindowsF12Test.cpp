@@ -144,20 +144,21 @@ struct ShownCase {
         return stored(folder.path(), table, columns);
     }
     QString told() const { return messages.messages.join(" | "); }
+    // After a refused save: the user selects what the box with the caret holds (Ctrl+A), types
+    // text in its place and presses F12 again; what was told before is forgotten.
+    void correctAndSave(const QString &text)
+    {
+        messages.messages.clear();
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), text);
+        press(Qt::Key_F12);
+    }
     void close()
     {
         o.window->close();
         settle();
     }
 };
-
-// The user corrects the box the caret is in: its text selected (Ctrl+A) and the new text typed
-// in its place.
-void retypeFocused(const QString &text)
-{
-    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(focused(), text);
-}
 
 struct EntryCase {
     const char *window;
@@ -433,9 +434,7 @@ TEST(EntryWindowsF12, AValueOverItsLimitIsToldAndNothingIsStoredUntilItIsCorrect
         ASSERT_EQ(focused(), box) << "the caret is back in the box";
         EXPECT_EQ(run.rows(c.storedTable, c.storedColumns), QStringList()) << "nothing is stored";
 
-        run.messages.messages.clear();
-        retypeFocused(c.corrected);
-        press(Qt::Key_F12);
+        run.correctAndSave(c.corrected);
         EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
         EXPECT_EQ(run.rows(c.storedTable, c.storedColumns).join(" | ").toStdString(),
                   c.expected.join(" | ").toStdString());
@@ -741,9 +740,7 @@ TEST(EntryWindowsF12, ADayThatDoesNotExistIsToldAndNothingIsStoredUntilItIsCorre
         ASSERT_EQ(focused(), box) << "the caret is back in the box";
         EXPECT_EQ(run.rows(c.table, c.columns), QStringList()) << "nothing is stored";
 
-        run.messages.messages.clear();
-        retypeFocused("20260228");
-        press(Qt::Key_F12);
+        run.correctAndSave("20260228");
         QTest::qWait(20);
         settle();
         EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
