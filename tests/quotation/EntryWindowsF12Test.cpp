@@ -124,6 +124,42 @@ void openShown(const QString &folder, const QStringList &tables,
     type(*o.window);
 }
 
+// One case's run: a fresh program folder, the messages the window tells, and the case's window
+// opened over it, shown and typed into.
+struct ShownCase {
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    Opened o;
+
+    // False when the window did not come up (the failure is already reported).
+    bool open(const QStringList &tables, const std::function<void(const QString &folder, Opened &)> &openWindow,
+              const std::function<void(QWidget &)> &type)
+    {
+        openShown(folder.path(), tables, openWindow, type, o);
+        return !::testing::Test::HasFatalFailure();
+    }
+    QWidget &window() { return *o.window; }
+    QStringList rows(const QString &table, const QStringList &columns) const
+    {
+        return stored(folder.path(), table, columns);
+    }
+    QString told() const { return messages.messages.join(" | "); }
+    // After a refused save: the user selects what the box with the caret holds (Ctrl+A), types
+    // text in its place and presses F12 again; what was told before is forgotten.
+    void correctAndSave(const QString &text)
+    {
+        messages.messages.clear();
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), text);
+        press(Qt::Key_F12);
+    }
+    void close()
+    {
+        o.window->close();
+        settle();
+    }
+};
+
 struct EntryCase {
     const char *window;
     QStringList tables; // created empty
@@ -287,20 +323,16 @@ TEST(EntryWindowsF12, WhatTheLastBoxHeldIsStoredAsLeavingItWouldHaveGivenIt)
 {
     for (const EntryCase &c : entryWindows()) {
         SCOPED_TRACE(c.window);
-        dqtest::TempProgramFolder folder;
-        dqtest::MessageRecorder messages;
-        Opened o;
-        openShown(folder.path(), c.tables, c.open, c.type, o);
-        if (::testing::Test::HasFatalFailure())
+        ShownCase run;
+        if (!run.open(c.tables, c.open, c.type))
             return;
-        QWidget &w = *o.window;
+        QWidget &w = run.window();
         QWidget *last = focused();
         ASSERT_NE(last, nullptr);
         press(Qt::Key_F12);
-        EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns), c.expected);
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
-        w.close();
-        settle();
+        EXPECT_EQ(run.rows(c.storedTable, c.storedColumns), c.expected);
+        EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
+        run.close();
     }
 }
 
@@ -390,30 +422,23 @@ TEST(EntryWindowsF12, AValueOverItsLimitIsToldAndNothingIsStoredUntilItIsCorrect
 {
     for (const OverLimitCase &c : overLimitCases()) {
         SCOPED_TRACE(c.window);
-        dqtest::TempProgramFolder folder;
-        dqtest::MessageRecorder messages;
-        Opened o;
-        openShown(folder.path(), c.tables, c.open, c.type, o);
-        if (::testing::Test::HasFatalFailure())
+        ShownCase run;
+        if (!run.open(c.tables, c.open, c.type))
             return;
-        QWidget &w = *o.window;
+        QWidget &w = run.window();
         QWidget *box = c.box(w);
         ASSERT_EQ(focused(), box);
         press(Qt::Key_F12);
-        EXPECT_EQ(messages.messages, QStringList{c.told});
+        EXPECT_EQ(run.messages.messages, QStringList{c.told});
         EXPECT_TRUE(c.editing(w)) << "the window keeps the entry";
         ASSERT_EQ(focused(), box) << "the caret is back in the box";
-        EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns), QStringList()) << "nothing is stored";
+        EXPECT_EQ(run.rows(c.storedTable, c.storedColumns), QStringList()) << "nothing is stored";
 
-        messages.messages.clear();
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focused(), c.corrected);
-        press(Qt::Key_F12);
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
-        EXPECT_EQ(stored(folder.path(), c.storedTable, c.storedColumns).join(" | ").toStdString(),
+        run.correctAndSave(c.corrected);
+        EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
+        EXPECT_EQ(run.rows(c.storedTable, c.storedColumns).join(" | ").toStdString(),
                   c.expected.join(" | ").toStdString());
-        w.close();
-        settle();
+        run.close();
     }
 }
 
@@ -607,13 +632,10 @@ TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
 {
     for (const MaskedCase &c : maskedWindows()) {
         SCOPED_TRACE(c.window);
-        dqtest::TempProgramFolder folder;
-        dqtest::MessageRecorder messages;
-        Opened o;
-        openShown(folder.path(), c.tables, c.open, c.type, o);
-        if (::testing::Test::HasFatalFailure())
+        ShownCase run;
+        if (!run.open(c.tables, c.open, c.type))
             return;
-        QWidget &w = *o.window;
+        QWidget &w = run.window();
 
         // Every masked box is in the table, and every row of the table names a box.
         QStringList found, unlisted;
@@ -647,18 +669,17 @@ TEST(EntryWindowsF12, AMaskedBoxLeftEmptyStoresNothing)
             const QString column = QString::fromLatin1(box->column);
             QString table;
             for (const QString &t : c.tables)
-                if (hasColumn(folder.path(), t, column))
+                if (hasColumn(run.folder.path(), t, column))
                     table = t;
             ASSERT_FALSE(table.isEmpty()) << box->column << " is in none of the tables";
-            const QStringList values = storedValues(folder.path(), table, column);
+            const QStringList values = storedValues(run.folder.path(), table, column);
             rows += int(values.size());
             for (const QString &v : values)
                 EXPECT_EQ(v, QString()) << edit->objectName().toStdString() << " stored in " << box->column;
         }
         EXPECT_GT(rows, 0) << "the save stored a row with the blank boxes";
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
-        w.close();
-        settle();
+        EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
+        run.close();
     }
 }
 
@@ -704,33 +725,26 @@ TEST(EntryWindowsF12, ADayThatDoesNotExistIsToldAndNothingIsStoredUntilItIsCorre
 {
     for (const WrongDateCase &c : wrongDateCases()) {
         SCOPED_TRACE(c.window);
-        dqtest::TempProgramFolder folder;
-        dqtest::MessageRecorder messages;
-        Opened o;
-        openShown(folder.path(), c.tables, c.open, c.before, o);
-        if (::testing::Test::HasFatalFailure())
+        ShownCase run;
+        if (!run.open(c.tables, c.open, c.before))
             return;
-        QWidget &w = *o.window;
+        QWidget &w = run.window();
         TxEdit *box = c.box(w);
         typeInto(box, "20260231", true);
         press(Qt::Key_F12);
         QTest::qWait(20);
         settle();
-        ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("없는 날짜입니다")));
+        ASSERT_EQ(run.messages.messages.size(), 1);
+        EXPECT_TRUE(run.messages.messages[0].startsWith(QStringLiteral("없는 날짜입니다")));
         EXPECT_TRUE(w.isVisible()) << "the window keeps the entry";
         ASSERT_EQ(focused(), box) << "the caret is back in the box";
-        EXPECT_EQ(stored(folder.path(), c.table, c.columns), QStringList()) << "nothing is stored";
+        EXPECT_EQ(run.rows(c.table, c.columns), QStringList()) << "nothing is stored";
 
-        messages.messages.clear();
-        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focused(), "20260228");
-        press(Qt::Key_F12);
+        run.correctAndSave("20260228");
         QTest::qWait(20);
         settle();
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
-        EXPECT_EQ(stored(folder.path(), c.table, c.columns), c.expected);
-        w.close();
-        settle();
+        EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
+        EXPECT_EQ(run.rows(c.table, c.columns), c.expected);
+        run.close();
     }
 }
