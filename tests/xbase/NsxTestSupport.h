@@ -257,4 +257,21 @@ private:
     uint8_t trail_ = 0x20;
 };
 
+// Checks the tree of tag `tag` of a .nsx image and gives its entries in order; returns "" or
+// what is wrong (a missing tag, or the tree's fault under the tag's name).
+inline std::string walkTag(const QByteArray &nsx, const QByteArray &tag, std::vector<Entry> &entries)
+{
+    int slot = -1;
+    for (int i = 0; i < u16(nsx, 2); ++i)
+        if (nsx.mid(14 + i * 16, 12).split('\0').front() == tag)
+            slot = i;
+    if (slot < 0)
+        return "no tag " + tag.toStdString();
+    TreeChecker check(nsx, slot);
+    if (std::string fault = check.run(); !fault.empty())
+        return tag.toStdString() + ": " + fault;
+    entries = std::move(check.entries);
+    return std::string();
+}
+
 } // namespace nsxtest

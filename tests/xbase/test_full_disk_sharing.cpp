@@ -269,15 +269,9 @@ QByteArray numericKey(const QByteArray &text)
 // value of `field`; otherwise what is wrong.
 std::string tagMatchesRows(const QByteArray &nsx, const QByteArray &dbf, const QByteArray &tag, const QByteArray &field, bool numeric)
 {
-    int slot = -1;
-    for (int i = 0; i < nsxtest::u16(nsx, 2); ++i)
-        if (nsx.mid(14 + i * 16, 12).split('\0').front() == tag)
-            slot = i;
-    if (slot < 0)
-        return "no tag " + tag.toStdString();
-    nsxtest::TreeChecker check(nsx, slot);
-    if (std::string fault = check.run(); !fault.empty())
-        return tag.toStdString() + ": " + fault;
+    std::vector<nsxtest::Entry> entries;
+    if (std::string fault = nsxtest::walkTag(nsx, tag, entries); !fault.empty())
+        return fault;
     const Column column = columnOf(dbf, field);
     std::vector<nsxtest::Entry> expected;
     for (size_t r = 0; r < column.values.size(); ++r)
@@ -285,10 +279,10 @@ std::string tagMatchesRows(const QByteArray &nsx, const QByteArray &dbf, const Q
     std::sort(expected.begin(), expected.end(), [](const nsxtest::Entry &a, const nsxtest::Entry &b) {
         return a.key != b.key ? a.key < b.key : a.rec < b.rec;
     });
-    if (check.entries != expected) {
+    if (entries != expected) {
         // The first entry that differs, as the index lists it and as the records give it.
         size_t i = 0;
-        while (i < check.entries.size() && i < expected.size() && check.entries[i] == expected[i])
+        while (i < entries.size() && i < expected.size() && entries[i] == expected[i])
             ++i;
         const auto describe = [&](const std::vector<nsxtest::Entry> &list) {
             if (i >= list.size())
@@ -297,8 +291,8 @@ std::string tagMatchesRows(const QByteArray &nsx, const QByteArray &dbf, const Q
             const bool deleted = r >= 1 && r <= column.deleted.size() && column.deleted[r - 1];
             return "record " + std::to_string(r) + (deleted ? " (deleted)" : "") + " under \"" + list[i].key.toHex().toStdString() + "\"";
         };
-        return tag.toStdString() + ": " + std::to_string(check.entries.size()) + " entries for " + std::to_string(expected.size())
-               + " records; first difference: the index lists " + describe(check.entries) + ", the records give " + describe(expected);
+        return tag.toStdString() + ": " + std::to_string(entries.size()) + " entries for " + std::to_string(expected.size())
+               + " records; first difference: the index lists " + describe(entries) + ", the records give " + describe(expected);
     }
     return std::string();
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 using namespace dq::xbase;
@@ -52,15 +53,9 @@ std::string tagMatchesRows(const QString &folder, const QByteArray &tag, const Q
 {
     const QByteArray nsx = nsxtest::readAll(folder + "/T.NSX");
     const QByteArray dbf = nsxtest::readAll(folder + "/T.DBF");
-    int slot = -1;
-    for (int i = 0; i < nsxtest::u16(nsx, 2); ++i)
-        if (nsx.mid(14 + i * 16, 12).split('\0').front() == tag)
-            slot = i;
-    if (slot < 0)
-        return "no tag " + tag.toStdString();
-    nsxtest::TreeChecker check(nsx, slot);
-    if (std::string fault = check.run(); !fault.empty())
-        return tag.toStdString() + ": " + fault;
+    std::vector<nsxtest::Entry> entries;
+    if (std::string fault = nsxtest::walkTag(nsx, tag, entries); !fault.empty())
+        return fault;
     std::vector<nsxtest::Entry> expected;
     const std::vector<QByteArray> values = columnOf(dbf, field);
     for (size_t r = 0; r < values.size(); ++r)
@@ -68,8 +63,8 @@ std::string tagMatchesRows(const QString &folder, const QByteArray &tag, const Q
     std::sort(expected.begin(), expected.end(), [](const nsxtest::Entry &a, const nsxtest::Entry &b) {
         return a.key != b.key ? a.key < b.key : a.rec < b.rec;
     });
-    if (check.entries != expected)
-        return tag.toStdString() + ": " + std::to_string(check.entries.size()) + " entries for " + std::to_string(expected.size())
+    if (entries != expected)
+        return tag.toStdString() + ": " + std::to_string(entries.size()) + " entries for " + std::to_string(expected.size())
                + " records, or under keys the records do not hold";
     return std::string();
 }
@@ -183,6 +178,24 @@ protected:
         ASSERT_TRUE(ds.lockRecord());
         ASSERT_TRUE(ds.setField("NAME", "zgrow"));
         ASSERT_TRUE(ds.setField("CODE", "G1"));
+    }
+
+    // A copy of the base table in dir, opened on ds, with the row that grows the index begun;
+    // rows is the count before it.
+    static void openCopyWithGrowingRow(const QTemporaryDir &dir, Dataset &ds, uint32_t &rows)
+    {
+        copyFolder(base_->path(), dir.path());
+        onTable(ds, dir.path());
+        ASSERT_TRUE(ds.open());
+        rows = ds.recordCount();
+        ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
+    }
+
+    // Stores the begun row while the disk refuses the writes `refuse` names: the store fails.
+    static void storeOnFullDisk(Dataset &ds, std::function<bool(const QString &path)> refuse)
+    {
+        dqtest::FullDisk disk(std::move(refuse));
+        EXPECT_FALSE(ds.unlockRecord());
     }
 
     static inline QTemporaryDir *base_ = nullptr;
@@ -332,24 +345,17 @@ int intentsStanding(const QString &folder)
 TEST_F(IndexCutBatchTest, TriesRefusedBeforeAnyWriteAfterABatchCutShortLeaveNoSlotsAndTheRetryStoresOnce)
 {
     QTemporaryDir dir;
-    copyFolder(base_->path(), dir.path());
     Dataset ds(&env);
-    onTable(ds, dir.path());
-    ASSERT_TRUE(ds.open());
-    const uint32_t rows = ds.recordCount();
-    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
-    {
-        // The disk fills in the middle of the index batch; from there on the intent log is
-        // refused as well, so the repair tried at once cannot even begin.
-        int writes = 0;
-        dqtest::FullDisk disk([&](const QString &path) {
-            if (isIndexFile(path))
-                return writes++ >= 1;
-            return writes > 1 && path.endsWith(".NXJ", Qt::CaseInsensitive);
-        });
-        EXPECT_FALSE(ds.unlockRecord());
-        ASSERT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
-    }
+    uint32_t rows = 0;
+    ASSERT_NO_FATAL_FAILURE(openCopyWithGrowingRow(dir, ds, rows));
+    // The disk fills in the middle of the index batch; from there on the intent log is
+    // refused as well, so the repair tried at once cannot even begin.
+    storeOnFullDisk(ds, [writes = 0](const QString &path) mutable {
+        if (isIndexFile(path))
+            return writes++ >= 1;
+        return writes > 1 && path.endsWith(".NXJ", Qt::CaseInsensitive);
+    });
+    ASSERT_EQ(ds.lastError().code(), Status::Code::IoError) << ds.lastError().message().toStdString();
     const int leftByTheCut = intentsStanding(dir.path());
     ASSERT_GE(leftByTheCut, 1) << "the batch was meant to be cut short and left for the repair";
 
@@ -442,18 +448,11 @@ namespace {
 TEST_F(IndexCutBatchTest, ARowRepairedAfterItsCutBatchStaysLockedWhileItsTakeBackIsRefused)
 {
     QTemporaryDir dir;
-    copyFolder(base_->path(), dir.path());
     Dataset ds(&env);
-    onTable(ds, dir.path());
-    ASSERT_TRUE(ds.open());
-    const uint32_t rows = ds.recordCount();
-    ASSERT_NO_FATAL_FAILURE(beginGrowingRow(ds));
-    {
-        int writes = 0;
-        dqtest::FullDisk disk([&](const QString &path) { return isIndexFile(path) && writes++ == 1; });
-        EXPECT_FALSE(ds.unlockRecord());
-        ASSERT_TRUE(ds.lastError().isDiskFull()) << ds.lastError().message().toStdString();
-    }
+    uint32_t rows = 0;
+    ASSERT_NO_FATAL_FAILURE(openCopyWithGrowingRow(dir, ds, rows));
+    storeOnFullDisk(ds, [writes = 0](const QString &path) mutable { return isIndexFile(path) && writes++ == 1; });
+    ASSERT_TRUE(ds.lastError().isDiskFull()) << ds.lastError().message().toStdString();
     ASSERT_EQ(indexMatchesRows(dir.path()), "") << "the batch was meant to be repaired at once";
 
     auto holder = DiskFile::open(dir.path() + "/T.NSX", DiskFile::Access::ReadWrite);
