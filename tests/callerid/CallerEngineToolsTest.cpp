@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using dq::xbase::Dataset;
@@ -150,18 +152,24 @@ protected:
     }
     void settings(const char *lines) { folder.write("LOG/DQCALLER.INI", QByteArray("[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nTOPON=Y\r\n") + lines); }
     QString cell(TFormDQCallerMain &w, int row, int column) { return w.grid()->item(row, column)->text(); }
+    // The memo editor on, customer 12 with a stored memo, and the caller started.
+    void startWithTheMemoOf12()
+    {
+        settings("MEMON=Y\r\n");
+        folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
+        caller = std::make_unique<TFormMainDQCaller>(folder.path(), folder.path());
+        ASSERT_TRUE(caller->StartCallerId());
+    }
 
     dqtest::TempProgramFolder folder;
     dqtest::MessageRecorder messages;
+    std::unique_ptr<TFormMainDQCaller> caller;
 };
 
 TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
 {
-    settings("MEMON=Y\r\n");
-    folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
-    TFormMainDQCaller bar(folder.path(), folder.path());
-    TFormDQCallerMain &w = *bar.engine();
-    ASSERT_TRUE(bar.StartCallerId());
+    ASSERT_NO_FATAL_FAILURE(startWithTheMemoOf12());
+    TFormDQCallerMain &w = *caller->engine();
     QPlainTextEdit *memo = w.memoEditor();
 
     w.grid()->selectRow(0);
@@ -203,11 +211,8 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
 // saved stores that memo with the change alone.
 TEST_F(CallerEngineToolsTest, CancelShowsTheStoredMemoAgainAndTheNextSaveLeavesTheCancelledTextOut)
 {
-    settings("MEMON=Y\r\n");
-    folder.write("MEMO/DQM-12.TXT", dq::cp949::encode("첫 메모\r\n"));
-    TFormMainDQCaller bar(folder.path(), folder.path());
-    TFormDQCallerMain &w = *bar.engine();
-    ASSERT_TRUE(bar.StartCallerId());
+    ASSERT_NO_FATAL_FAILURE(startWithTheMemoOf12());
+    TFormDQCallerMain &w = *caller->engine();
     QPlainTextEdit *memo = w.memoEditor();
     auto buttonOf = [&](const QString &caption) -> QPushButton * {
         for (QPushButton *b : w.findChildren<QPushButton *>())

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,52 @@ void addRow(const QString &folder, bool (*open)(const QString &, Dataset &, bool
     ASSERT_TRUE(open(folder, t, false, false));
     dqtest::appendRow(t, values);
 }
+
+// Another PC as a second process: from start() until letGo() it keeps open what `hold` opened
+// (false: it could not), and `release` runs before it closes that.
+class OtherPcProcess {
+public:
+    void start(const std::function<bool(Dataset &)> &hold, const std::function<void(Dataset &)> &release = {})
+    {
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(letGoPipe), 0);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            close(letGoPipe[1]);
+            Dataset held;
+            if (!hold(held))
+                _exit(10);
+            char byte = 'r';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(11);
+            if (read(letGoPipe[0], &byte, 1) < 0) // end of file: let go
+                _exit(12);
+            if (release)
+                release(held);
+            held.close();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(letGoPipe[0]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    }
+    bool running() const { return pid > 0; }
+    void letGo()
+    {
+        close(letGoPipe[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        close(ready[0]);
+    }
+
+private:
+    pid_t pid = -1;
+    int ready[2] = {-1, -1}, letGoPipe[2] = {-1, -1};
+};
 
 // Persons 7 and 8 (and the others asked for, after them) with their side rows, memos, pictures
 // and picture settings; a sheet that brings back 7 and adds 9.
@@ -220,32 +268,11 @@ TEST_P(PersonImportInitHeld, RefusedWhileTheTableIsInUseDeletesNothingAndTheNext
     seed(folder, true);
     const std::string before = held(folder);
 
-    int ready[2], letGo[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(letGo), 0);
-    pid_t other = -1;
+    OtherPcProcess other;
     Dataset recordWindow;
     if (GetParam() == Holder::OtherPc) {
-        other = fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-            close(ready[0]);
-            close(letGo[1]);
-            Dataset dqm; // DQCaller's call list, or another PC's record window
-            if (!OpenTableDQM(folder.path(), dqm, false, false))
-                _exit(10);
-            char byte = 'r';
-            if (write(ready[1], &byte, 1) != 1)
-                _exit(11);
-            if (read(letGo[0], &byte, 1) < 0) // end of file: let go
-                _exit(12);
-            dqm.close();
-            _exit(0);
-        }
-        close(ready[1]);
-        close(letGo[0]);
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        // DQCaller's call list, or another PC's record window
+        ASSERT_NO_FATAL_FAILURE(other.start([&](Dataset &dqm) { return OpenTableDQM(folder.path(), dqm, false, false); }));
     } else {
         ASSERT_TRUE(OpenTableDQM(folder.path(), recordWindow, false, false));
     }
@@ -259,12 +286,8 @@ TEST_P(PersonImportInitHeld, RefusedWhileTheTableIsInUseDeletesNothingAndTheNext
     EXPECT_TRUE(i.window.saveEnabled());
 
     // The other user lets go; the same window's F12 again.
-    if (other > 0) {
-        close(letGo[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(other, &status, 0), other);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        close(ready[0]);
+    if (other.running()) {
+        ASSERT_NO_FATAL_FAILURE(other.letGo());
     } else {
         recordWindow.close();
     }
@@ -297,31 +320,13 @@ TEST_P(PersonImportInitRowHeld, RefusedBeforeAnythingIsDeletedAndTheNextF12GoesT
     timeout = 300;
     const auto restore = qScopeGuard([&] { timeout = timeoutBefore; });
 
-    int ready[2], letGo[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(letGo), 0);
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        close(ready[0]);
-        close(letGo[1]);
-        Dataset sheet; // the other PC's window, on the row being edited
-        if (!GetParam().open(folder.path(), sheet, false, false) || !sheet.setOrder(QString::fromLatin1(GetParam().tag))
-            || !sheet.seek(GetParam().key) || !sheet.lockRecord())
-            _exit(10);
-        char byte = 'r';
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(11);
-        if (read(letGo[0], &byte, 1) < 0) // end of file: let go
-            _exit(12);
-        sheet.unlockRecord();
-        sheet.close();
-        _exit(0);
-    }
-    close(ready[1]);
-    close(letGo[0]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    OtherPcProcess other; // the other PC's window, on the row being edited
+    ASSERT_NO_FATAL_FAILURE(other.start(
+        [&](Dataset &sheet) {
+            return GetParam().open(folder.path(), sheet, false, false) && sheet.setOrder(QString::fromLatin1(GetParam().tag))
+                && sheet.seek(GetParam().key) && sheet.lockRecord();
+        },
+        [](Dataset &sheet) { sheet.unlockRecord(); }));
 
     Import i;
     open(i);
@@ -333,11 +338,7 @@ TEST_P(PersonImportInitRowHeld, RefusedBeforeAnythingIsDeletedAndTheNextF12GoesT
     EXPECT_TRUE(column(folder.path(), "DQEVENT.DBF", "DQEVENT04").isEmpty());
     EXPECT_TRUE(i.window.saveEnabled());
 
-    close(letGo[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(other.letGo());
     messages.messages.clear();
     pressF12(i);
     EXPECT_EQ(messages.messages.value(0), QStringLiteral("관련 자료를 삭제하였습니다"));
