@@ -969,6 +969,9 @@ void TFormDQCallerMain::showEvent(QShowEvent *event)
 
 void TFormDQCallerMain::closeEvent(QCloseEvent *event)
 {
+    // A memo being typed is not dropped without a word (종료 closes this window too).
+    if (memoChanged() && xMessageYN(QStringLiteral("편집중이던 메모창을 저장하겠습니까 ? ")))
+        saveMemo();
     // Closing only hides: the devices and the poll go on.
     xWritePosition(this, kCallerMainKey, y(), x());
     list_->saveLayout();

@@ -151,35 +151,17 @@ bool foreignDialog(quint64 id)
 #endif
 }
 
-// Asks the window manager to restack w (_NET_RESTACK_WINDOW) as a pager does: below sibling, or
-// above every window of its layer when sibling is none and above is set. A window manager that
-// takes no sibling (openbox) lowers w under every window of its layer instead; either way
-// sibling stays above it. Unlike a window's own request, the window manager does not weigh it.
-void restack(const QWidget *w, quint64 sibling, bool above)
+// Above every window of its layer, and so above every window of other programs: asked of the
+// window manager as a pager asks it (_NET_RESTACK_WINDOW), which it takes also while another
+// program has the keyboard. No sibling is ever named: a window manager may take a sibling it no
+// longer has for a crash (openbox reads a null window then), and the request weighs no window
+// of another program.
+void restackOnTop(const QWidget *w)
 {
 #if DQ_HAVE_XCB
     xcb_connection_t *c = xConnection();
-    if (!c || (!sibling && !above) || !w->windowHandle())
+    if (!c || !w->windowHandle())
         return;
-    // A window manager may take a sibling it no longer has for a crash (openbox reads a null
-    // window then): the sibling must still be on the screen as the request goes out. The server
-    // is held meanwhile, so that its program cannot take it away between the look and the send;
-    // the window manager, which handles events in order, then sees the request before any
-    // unmapping that follows.
-    if (sibling) {
-        xcb_grab_server(c);
-        xcb_generic_error_t *gone = nullptr; // a window destroyed meanwhile: taken here, not reported
-        xcb_get_window_attributes_reply_t *a =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(sibling)), &gone);
-        const bool shown = a && a->map_state != XCB_MAP_STATE_UNMAPPED && !a->override_redirect;
-        std::free(a);
-        std::free(gone);
-        if (!shown) {
-            xcb_ungrab_server(c);
-            xcb_flush(c);
-            return;
-        }
-    }
     xcb_client_message_event_t e;
     std::memset(&e, 0, sizeof e);
     e.response_type = XCB_CLIENT_MESSAGE;
@@ -187,23 +169,15 @@ void restack(const QWidget *w, quint64 sibling, bool above)
     e.window = xcb_window_t(w->windowHandle()->winId());
     e.type = xAtom(c, "_NET_RESTACK_WINDOW");
     e.data.data32[0] = 2; // a direct request, as a pager's
-    e.data.data32[1] = uint32_t(sibling);
-    e.data.data32[2] = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+    e.data.data32[1] = XCB_NONE;
+    e.data.data32[2] = XCB_STACK_MODE_ABOVE;
     xcb_send_event(c, 0, xRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
-    if (sibling)
-        xcb_ungrab_server(c);
     xcb_flush(c);
 #else
     Q_UNUSED(w);
-    Q_UNUSED(sibling);
-    Q_UNUSED(above);
 #endif
 }
-
-// Above every window of its layer, and so above every window of other programs: asked of the
-// window manager as a pager asks it, which it takes also while another program has the keyboard.
-void restackOnTop(const QWidget *w) { restack(w, 0, true); }
 
 // Windows the rule looks after; pop-ups, tool tips and splash screens are left alone.
 bool isManaged(const QWidget *w)

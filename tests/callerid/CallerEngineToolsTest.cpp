@@ -209,6 +209,23 @@ TEST_F(CallerEngineToolsTest, TheMemoEditorFollowsTheSelectedCustomer)
 
 // 취소 gives up what was typed: the editor shows the stored memo again, and a later change
 // saved stores that memo with the change alone.
+// Closing the window (as 종료 does) with a memo being typed asks first; yes stores it.
+TEST_F(CallerEngineToolsTest, ClosingTheWindowWithAMemoBeingTypedAsksAndStoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheMemoOf12());
+    caller->show(); // the bar stays: closing the window is not asked as the end of the program
+    TFormDQCallerMain &w = *caller->engine();
+    w.show();
+    w.grid()->selectRow(0);
+    ASSERT_EQ(w.memoCustomer(), "        12");
+    QTest::keyClicks(w.memoEditor(), "abc");
+    messages.answers = {true};
+    w.close();
+    EXPECT_EQ(messages.questions, QStringList{QStringLiteral("편집중이던 메모창을 저장하겠습니까 ? ")});
+    EXPECT_FALSE(w.memoChanged());
+    EXPECT_EQ(CallerCustomers::loadMemo(folder.file("MEMO/DQM-12.TXT")), "첫 메모\nabc");
+}
+
 TEST_F(CallerEngineToolsTest, CancelShowsTheStoredMemoAgainAndTheNextSaveLeavesTheCancelledTextOut)
 {
     ASSERT_NO_FATAL_FAILURE(startWithTheMemoOf12());

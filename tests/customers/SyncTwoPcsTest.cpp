@@ -494,7 +494,34 @@ TEST_F(SyncTwoPcsTest, AMemoLongerThanItsColumnReachesTheMemoFileWhole)
         ASSERT_EQ(uploads.size(), 1);
         EXPECT_EQ(uploads[0].count(TSyncComm::encoded(line)), 1);
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+
+        // The row deleted from the list takes its whole text with it.
+        logic.Confirm = [](const QString &) { return true; };
+        QList<SyncListRow> rows = logic.rows(DQSyncLogic::Memos);
+        QString whole;
+        for (SyncListRow &r : rows)
+            if ((r.checked = r.cols.value(8) == id))
+                whole = TSyncComm::ReceivedMemoFile(folder.path(), r.recNo);
+        ASSERT_TRUE(QFile::exists(whole));
+        ASSERT_TRUE(logic.removeMemos(rows, &told));
+        EXPECT_TRUE(told.startsWith(QStringLiteral("1건을 삭제하였습니다"))) << told.toStdString();
+        EXPECT_FALSE(QFile::exists(whole));
     }
+}
+
+// A fetch the server does not answer is told after the count, not taken for "nothing to receive".
+TEST_F(SyncTwoPcsTest, AFailedFetchOfTheMemosIsTold)
+{
+    QTemporaryDir dir;
+    dqtest::SyncServerStandIn server(dir.path(), {{"/CSlogin", kSyncOk}, {"/memo", "X|x|2024-03-05 10:30|메모"}}, {}, {},
+                                     {{"/memo", QJsonArray{"drop"}}});
+    ASSERT_GT(server.port, 0);
+    writeSyncAccount(server.address(), "B");
+    TSyncComm comm(folder.path());
+    QString told;
+    ASSERT_TRUE(logic.receiveMemos(comm, &told));
+    EXPECT_EQ(told, QStringLiteral("수신자료가 없습니다\r") + TSyncComm::kNotFetched + QStringLiteral(" (사이트접속이 안됩니다)."));
+    EXPECT_TRUE(syncMemoRows(folder.path(), "X").isEmpty());
 }
 
 // ---- Real-time posts of a row changed while its post is in flight ------------------------------

@@ -4,6 +4,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 
+#include <QFile>
 #include <QMap>
 
 #include <algorithm>
@@ -453,6 +454,8 @@ bool DQSyncLogic::removeMemos(const QList<SyncListRow> &rows, QString *message)
         if (memos.go(rows[i].recNo) && !memos.isDeleted() && memos.lockRecord() && memos.deleteRecord()
             && memos.unlockRecord() && memos.commit()) {
             ++deleted;
+            // A long memo's whole text goes with its row (a re-sent memo still matches the cut).
+            QFile::remove(TSyncComm::ReceivedMemoFile(DataFolder, rows[i].recNo));
         } else {
             memos.cancelChanges();
             memos.unlockRecord();

@@ -172,9 +172,10 @@ public:
     TFindCustomerBySyncIdFunc LookupCustomer;
     int ReceiveMemos(bool ShowError);
     // What the last ReceiveMemos has to tell the user beyond its count (empty: nothing): the
-    // memos it could not store (the server keeps them), or the clearing on the server that
-    // failed (kNotCleared and the reason).
+    // fetch that failed (kNotFetched and the reason), the memos it could not store (the server
+    // keeps them), or the clearing on the server that failed (kNotCleared and the reason).
     QString ReceiptTrouble;
+    static inline const QString kNotFetched = QStringLiteral("앱서버에서 메모를 받지 못했습니다");
     static inline const QString kNotCleared = QStringLiteral("받은 메모를 앱서버에서 지우지 못했습니다");
     static inline const QString kNotClearedAfter =
         QStringLiteral("다음 메모수신에서 같은 메모를 다시 받지만, 이미 받은 메모는 다시 저장하지 않습니다.");

@@ -453,8 +453,12 @@ int TSyncComm::ReceiveMemos(bool ShowError)
 {
     ReceiptTrouble.clear();
     QString reply;
-    if (!post(QStringLiteral("/memo"), bizBody(), ShowError, reply))
+    if (!post(QStringLiteral("/memo"), bizBody(), ShowError, reply)) {
+        // A fetch that failed is not "nothing to receive" (a cancel is the user's choice).
+        if (!Cancelled)
+            ReceiptTrouble = kNotFetched + QStringLiteral(" (") + LastError + QStringLiteral(").");
         return 0;
+    }
     const QList<MemoRecord> records = ParseMemoReply(reply);
     if (records.isEmpty())
         return 0;
@@ -481,14 +485,19 @@ int TSyncComm::ReceiveMemos(bool ShowError)
                  && memos.setField(QStringLiteral("SYME06"), c.Mobile);
         // A text the column cannot hold is written whole to its own file before its row is
         // stored: the server keeps no copy once cleared.
+        const QString wholeFile = ReceivedMemoFile(DataFolder, memos.recNo());
+        bool wroteWhole = false;
         if (ok && !fitsColumn(memos, QStringLiteral("SYME16"), m.text)) {
             const std::optional<QByteArray> bytes = dq::cp949::tryEncode(m.text);
-            ok = bytes && dq::writeWholeFile(ReceivedMemoFile(DataFolder, memos.recNo()), *bytes);
+            ok = wroteWhole = bytes && dq::writeWholeFile(wholeFile, *bytes);
         }
         // A memo not stored is taken back, so closing the table does not store it after all
-        // (the server keeps it and sends it again).
-        if (!dq::storeOrTakeBack(memos, ok, nullptr))
+        // (the server keeps it and sends it again); its whole text goes with it.
+        if (!dq::storeOrTakeBack(memos, ok, nullptr)) {
+            if (wroteWhole)
+                QFile::remove(wholeFile);
             break;
+        }
         ++stored;
     }
     memos.close();

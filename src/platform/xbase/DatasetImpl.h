@@ -279,7 +279,7 @@ public:
     // was cut short, and if so the intent is left for the repair instead of ended.
     bool leaveIfCutShort(int *slotLeft = nullptr);
     void leaveCutRow(uint32_t r, const QByteArray &before);
-    Status afterCutBatch(uint32_t r, const Status &failure);
+    Status afterCutBatch(const Status &failure);
     Status settleCutRow(uint32_t r, QByteArray &before);
     Status lookAtIntents(bool step = false);
     IntentStamp currentIntentStamp() const;

@@ -105,12 +105,12 @@ void Dataset::Impl::leaveCutRow(uint32_t r, const QByteArray &before)
     cutRow = r;
 }
 
-// After the store of row r was cut short (leaveCutRow, the lock let go since): the repair is
+// After the store of a row was cut short (leaveCutRow, the lock let go since): the repair is
 // tried at once, so that where the disk takes the writes again the index is whole before the
 // failure is told. The row's next store starts from what the file then holds (settleCutRow).
-Status Dataset::Impl::afterCutBatch(uint32_t r, const Status &failure)
+Status Dataset::Impl::afterCutBatch(const Status &failure)
 {
-    cutRow = r;
+    // cutRow was set by leaveCutRow while the index lock was still held.
     (void)repairAtOpen();
     return failure;
 }

@@ -90,7 +90,7 @@ Status Dataset::Impl::storeKeys(uint32_t r, const QByteArray &before, const QByt
         return Status::ok();
     }
     if (journal && !batch && nsx->lastBatchCutShort())
-        return afterCutBatch(r, batch);
+        return afterCutBatch(batch);
     dbf->writeRecord(r, before.isEmpty() ? original : before);
     endIntent(r, before, false);
     return batch ? change : batch;
@@ -402,6 +402,9 @@ bool Dataset::unlockRecord()
 {
     if (!d_->dbf || (d_->recno == 0 && !d_->appendDeferred))
         return true;
+    // Whether the row was new before this try: the repair of its cut batch, run within the
+    // try, makes it an old row even when the try then fails.
+    const bool wasNew = d_->isNew;
     bool ok = true;
     if (Status st = d_->flushRecord(true); !st)
         ok = d_->fail(st);
@@ -413,7 +416,7 @@ bool Dataset::unlockRecord()
     // store left it, and every later store, move or append would be refused for want of
     // its lock. So does such a row held already, which the repair of its cut batch made
     // an old row before this try failed as well.
-    const bool held = d_->isNew || d_->heldForStore == d_->recno;
+    const bool held = wasNew || d_->isNew || d_->heldForStore == d_->recno;
     if (!ok && d_->dirty && held && !d_->appendDeferred && d_->lockedRecords.count(d_->recno)) {
         d_->heldForStore = d_->recno;
         return false;
