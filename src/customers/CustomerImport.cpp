@@ -1,14 +1,34 @@
 #include "customers/CustomerImport.h"
 
+#include "customers/CustomerNumbers.h"
+#include "customers/companies/CompanyTable.h"
+#include "customers/persons/uLibDQPrt.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
+#include "ExcelImportLogic.h"
 #include "TFormExcel2DBF.h"
 #include "TFormExcel2Stat.h"
+#include "FolderListing.h"
+#include "uDQEvent.h"
+#include "uLibDQ.h"
 #include "xModule.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace customerimport {
+
+namespace {
+
+// Why a table failed, in the opener's words where it has some.
+QString tableText(const dq::xbase::Dataset &table)
+{
+    const QString opener = xOpenTableMessage(table);
+    return opener.isEmpty() ? table.errorText() : opener;
+}
+
+} // namespace
 
 QString cleaned(const QString &cell)
 {
@@ -116,7 +136,148 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     return QStringLiteral("N");
 }
 
-void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine)
+QString initRefusals(dq::xbase::Dataset &customers, const InitRule &rule, const dq::ExcelSheet &sheet)
+{
+    // Rows named one by one; a sheet wrong throughout is not listed to the end.
+    constexpr int kNamed = 10;
+    const int order = customers.order();
+    const bool showDeleted = customers.showDeleted();
+    const auto restore = qScopeGuard([&] {
+        customers.setShowDeleted(showDeleted);
+        customers.setOrder(order);
+    });
+    // Only a live row keeps its number: a seek passes deleted rows by.
+    customers.setShowDeleted(false);
+    if (!customers.setOrder(QStringLiteral("DQM05")))
+        return tableText(customers);
+    CustomerNumbers::SideTables sides(customers.folder());
+    QStringList named;
+    int refused = 0;
+    for (int r = 1; r < sheet.rows.size(); ++r) {
+        const TExcelCells cells = dq::ExcelImportLogic::cellsOfRow(sheet, r);
+        if (xIsBlank(cell(cells, 1)))
+            continue;
+        QString why;
+        for (int n : rule.dateCells) {
+            QString date;
+            if (!xImportDate(cell(cells, n), &date)) {
+                why = QStringLiteral("%1열의 날짜 \"%2\"은(는) 없는 날짜입니다.")
+                          .arg(dq::excelColumnName(n - 1), cell(cells, n).trimmed());
+                break;
+            }
+        }
+        const QString code = PersonTable::padCode(cell(cells, 1));
+        if (why.isEmpty() && !customers.seekExact(code)) {
+            if (!customers.lastError().isOk())
+                return tableText(customers);
+            QString error;
+            switch (CustomerNumbers::use(customers, customers.folder(), rule.kind, code, &error,
+                                         CustomerNumbers::Scope::All, &sides)) {
+            case CustomerNumbers::Use::Failed: return error;
+            case CustomerNumbers::Use::Taken:
+                why = QStringLiteral("관리번호 %1에는 삭제된 고객의 자료(메모, 사진, 거래내역 등)가 남아 있어 "
+                                     "새 자료를 저장할 수 없습니다.")
+                          .arg(code.trimmed());
+                break;
+            case CustomerNumbers::Use::Free: break;
+            }
+        }
+        if (!why.isEmpty() && refused++ < kNamed)
+            named << QStringLiteral("%1행: %2").arg(r + 1).arg(why);
+    }
+    if (refused == 0)
+        return QString();
+    QString text = QStringLiteral("엑셀의 다음 행은 저장할 수 없어 초기화하지 않았습니다. 아무 자료도 삭제하지 않았습니다.\r\r")
+        + named.join(QLatin1Char('\r'));
+    if (refused > kNamed)
+        text += QStringLiteral("\r그 밖에도 %1개의 행이 있습니다.").arg(refused - kNamed);
+    return text + QStringLiteral("\r\r엑셀 파일을 고친 뒤 다시 하십시오.");
+}
+
+QStringList sheetNumbers(const dq::ExcelSheet &sheet)
+{
+    QStringList numbers;
+    for (int r = 1; r < sheet.rows.size(); ++r)
+        if (const QString n = sheet.text(r, 0); !xIsBlank(n))
+            numbers << PersonTable::padCode(n);
+    return numbers;
+}
+
+QStringList leavingNumbers(dq::xbase::Dataset &customers, const QStringList &staying)
+{
+    QStringList codes;
+    if (!customers.isOpen())
+        return codes;
+    QSet<QString> listed(staying.cbegin(), staying.cend());
+    const int order = customers.order();
+    const bool showDeleted = customers.showDeleted();
+    customers.setShowDeleted(true);
+    customers.setOrder(0);
+    for (bool more = customers.first(); more && !customers.eof(); more = customers.next()) {
+        const QString code = customers.field(QStringLiteral("DQM05"));
+        if (!code.trimmed().isEmpty() && !listed.contains(code)) {
+            listed.insert(code);
+            codes << code;
+        }
+    }
+    customers.setShowDeleted(showDeleted);
+    customers.setOrder(order);
+    return codes;
+}
+
+namespace {
+
+QString memoOf(FolderListing &names, const QString &kind, const QString &code)
+{
+    return kind == QLatin1String("C") ? CompanyTable::memoPath(names, code) : PersonTable::memoPath(names, code);
+}
+
+} // namespace
+
+void countFiles(const QString &folder, const QString &kind, const QStringList &codes, int *memos, int *pictures)
+{
+    FolderListing names(folder); // each folder listed once for every number, not per number
+    for (const QString &code : codes) {
+        const QString memo = memoOf(names, kind, code);
+        const QString picture = kind == QLatin1String("C") ? CompanyTable::picturePath(names, code)
+                                                           : PersonTable::picturePath(names, code);
+        if (!memo.isEmpty() && QFile::exists(memo))
+            ++*memos;
+        if (!picture.isEmpty() && QFile::exists(picture))
+            ++*pictures;
+    }
+}
+
+QString dropNumbers(const QString &folder, const QString &kind, const QStringList &codes, const QString &audit)
+{
+    FolderListing names(folder); // each folder listed once for every number, not per number
+    PersonSideRecords sides(folder, &names, kind);
+    QString why;
+    // Every side row of every number is locked before anything is deleted, so that a table
+    // that cannot be opened, or a row another PC keeps, stops the run before it began.
+    if (!sides.hold(codes, &why))
+        return why;
+    dq::xbase::Dataset events;
+    if (!xEventOpen(folder, events, true, false)
+        || !xEventAdd(audit, QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
+        return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
+    // Each number's rows go as a delete takes them; the files only when every number's rows
+    // are gone.
+    for (const QString &code : codes)
+        if (!sides.removeRows(code, &why))
+            return why;
+    for (const QString &code : codes) {
+        if (!sides.removeFiles(code, &why))
+            return why;
+        const QString memo = memoOf(names, kind, code);
+        if (!memo.isEmpty() && QFile::exists(memo) && !QFile::remove(memo))
+            return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(memo);
+    }
+    return QString();
+}
+
+void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine,
+             const InitRule &rule)
 {
     window.HintText = QStringLiteral("표준 엑셀포맷을 지원합니다.");
     window.Importer = importer;
@@ -129,6 +290,20 @@ void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer
             return dq::ExcelImportMode::Stop;
         }
         return mode;
+    };
+    window.InitCheck = [&window, rule] {
+        if (!rule.customers)
+            return QString();
+        // A look of its own: the ledger's table may hold a query that hides rows.
+        dq::xbase::Dataset own;
+        const auto open = rule.kind == QLatin1String("C") ? &OpenTableDQC : &OpenTableDQM;
+        return open(rule.customers->folder(), own, false, false) ? initRefusals(own, rule, window.logic().sheet())
+                                                                 : tableText(own);
+    };
+    // Once the table is held alone nobody can delete a customer meanwhile: the look again.
+    window.BeforeEmpty = [&window, rule] {
+        const QString why = rule.customers ? initRefusals(*rule.customers, rule, window.logic().sheet()) : QString();
+        return why.isEmpty() && rule.dropLeaving ? rule.dropLeaving() : why;
     };
 }
 

@@ -9,6 +9,7 @@
 #include "ExcelTypes.h"
 #include "customers/persons/PersonTable.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,7 @@ class TFormExcel2DBF;
 
 namespace dq {
 class DatasetExcelTable;
+struct ExcelSheet;
 }
 
 namespace dq::xbase {
@@ -56,9 +58,48 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
                   const std::function<PersonFields(const QString &code)> &values,
                   std::initializer_list<int> dateCells = {});
 
+// What mode "init" checks a sheet for before anything is deleted.
+struct InitRule {
+    dq::xbase::Dataset *customers = nullptr; // the importer's table (DQM.DBF or DQC.DBF)
+    QString kind;                            // "M" persons, "C" companies (CustomerNumbers)
+    QList<int> dateCells;                    // 1-based, as importRow's dateCells
+    // Optional: what goes with the old rows (dropNumbers), run once the look below found
+    // nothing while the table is held alone (TFormExcel2DBF::BeforeEmpty).
+    std::function<QString()> dropLeaving;
+};
+
+// The sheet rows mode "init" would not store under their number, named before anything is
+// deleted, so that no number loses its customer while its data stay: a date cell that names
+// no real day (importRow answers "B"), and a number no live row of customers holds but that
+// something is still kept under (a deleted row, a memo or picture file, side rows:
+// CustomerNumbers::use), which the new row would inherit. A row without a number, and a
+// number the sheet repeats, cost nothing and are not named. customers: in order, deleted
+// rows and query as the caller left them (they are put back); its query must hide no row.
+// Empty when every row can be stored; else the text for the user, one line per row (sheet
+// row numbers), or why the look failed.
+QString initRefusals(dq::xbase::Dataset &customers, const InitRule &rule, const dq::ExcelSheet &sheet);
+
+// The numbers of the sheet's rows (column 1, padded as stored; blank ones left out).
+QStringList sheetNumbers(const dq::ExcelSheet &sheet);
+// The numbers of customers the sheet (its numbers as sheetNumbers() gives them) does not hold
+// again, each once, in record order: every row counts, a deleted one too, since the emptying
+// takes the row that kept its number. customers keeps its order and deleted-rows setting.
+QStringList leavingNumbers(dq::xbase::Dataset &customers, const QStringList &staying);
+// How many of codes have a memo file, and a picture, of kind.
+void countFiles(const QString &folder, const QString &kind, const QStringList &codes, int *memos, int *pictures);
+// What "init" removes besides the table, run while the import holds it alone: everything kept
+// under each of codes as PersonSideRecords of kind removes it, every one of those rows locked
+// before the first is deleted, then the numbers' files (picture and its setting, memo). One
+// audit row (audit, "정리", "EXCEL") is written once the rows are held. Empty on success,
+// else the reason (a row another PC keeps: nothing deleted).
+QString dropNumbers(const QString &folder, const QString &kind, const QStringList &codes, const QString &audit);
+
 // Hands window the importer, its row routine and sink; the mode question refuses "init"
-// without the delete right.
-void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine);
+// without the delete right; "init" is refused while initRefusals() names rows of the sheet
+// (told before its question, nothing deleted). The same look runs again once the table is held alone, before
+// rule.dropLeaving (nobody can delete a customer meanwhile).
+void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine,
+             const InitRule &rule);
 // Shows the import window modally over table in codeOrder; the table's order is put back
 // afterwards. prepare sets the window up.
 void run(dq::xbase::Dataset *table, int codeOrder, QWidget *parent,

@@ -178,6 +178,10 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
         return false;
 
     if (mode == ExcelImportMode::Init) {
+        if (const QString refused = initCheck_ ? initCheck_() : QString(); !refused.isEmpty()) {
+            told_ << refused;
+            return false;
+        }
         const QString question = initQuestion_ ? initQuestion_() : QString();
         if (!confirm_ || !confirm_(question.isEmpty() ? kInitQuestion : question))
             return false;

@@ -64,6 +64,9 @@ public:
     // with them). A table in use elsewhere never gets here, so nothing goes while the rows
     // stay. A non-empty answer is the reason to stop: it is told and nothing is emptied.
     void setBeforeEmpty(std::function<QString()> hook) { beforeEmpty_ = std::move(hook); }
+    // Optional: runs in "init" before the question; a non-empty answer (rows the importer would
+    // refuse, named) is told, and nothing is asked or emptied.
+    void setInitCheck(std::function<QString()> check) { initCheck_ = std::move(check); }
     // Optional: the question "init" asks before anything is emptied, when the importer has
     // more to say (what goes with the old rows); empty or unset: kInitQuestion.
     void setInitQuestion(std::function<QString()> question) { initQuestion_ = std::move(question); }
@@ -111,6 +114,7 @@ private:
     TExcelRowProc callback_;
     void *importer_ = nullptr;
     std::function<QString()> beforeEmpty_;
+    std::function<QString()> initCheck_;
     std::function<QString()> initQuestion_;
     std::function<bool(const QString &)> confirm_;
     QStringList told_;

@@ -73,6 +73,7 @@ void TFormExcel2DBF::applyFields()
     logic_.setTable(Table);
     logic_.setRowCallback(RowCallback, Importer);
     logic_.setBeforeEmpty(BeforeEmpty);
+    logic_.setInitCheck(InitCheck);
     logic_.setInitQuestion(InitQuestion);
     logic_.setConfirm([](const QString &question) { return xMessageYN(question); });
 }

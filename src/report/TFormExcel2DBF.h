@@ -29,6 +29,8 @@ public:
     // Optional: what "init" clears besides the table, before it is emptied (see
     // ExcelImportLogic::setBeforeEmpty).
     std::function<QString()> BeforeEmpty;
+    // Optional: what stops "init" before its question (see ExcelImportLogic::setInitCheck).
+    std::function<QString()> InitCheck;
     // Optional: the question "init" asks (see ExcelImportLogic::setInitQuestion).
     std::function<QString()> InitQuestion;
 

@@ -41,7 +41,7 @@ class CorpImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dqtest::createTables(folder.path(), {"DQC.DBF"});
+        dqtest::createTables(folder.path(), {"DQC.DBF", "DQEVENT.DBF"}); // "init" writes its audit row
         ASSERT_TRUE(OpenTableDQC(folder.path(), dqc, false, false));
     }
     // Runs the import window over the workbook in mode; the answers' counts come back.

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>

@@ -40,7 +40,7 @@ namespace {
 
 using dq::xbase::Dataset;
 
-const QString kCode = "        15";
+const QString kPrintedCode = "        15";
 
 class LedgerPrintPdfOnlyCatalog : public PrinterCatalog {
 public:
@@ -68,7 +68,7 @@ protected:
             folder.write("sys/" + name, t.readAll());
         }
         QDir().mkpath(folder.file("LOG"));
-        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kCode, "C"));
+        ASSERT_TRUE(DQLstLogic::open(folder.path(), t, kPrintedCode, "C"));
         previousCatalog_ = xSetPrinterCatalog(std::make_shared<LedgerPrintPdfOnlyCatalog>());
     }
     void TearDown() override
@@ -88,7 +88,7 @@ protected:
         l.amount = DQLstLogic::amountOf(qty, price, l.vat);
         l.deposit = deposit;
         QString error;
-        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kCode, "C", l, &error)) << error.toStdString();
+        ASSERT_TRUE(DQLstLogic::saveLine(t, true, kPrintedCode, "C", l, &error)) << error.toStdString();
     }
     // The contents of the lines a range selects, in ledger order.
     QString selected(const DQLstPrintRange &r, QString *title = nullptr)
@@ -287,7 +287,7 @@ TEST_F(LedgerPrintTest, F9PrintsTheRangeAndTheLedgerShowsAllLinesAgain)
     t.close();
     settings(0, false);
     TFormDQLstMain w;
-    w.CustomerCode = kCode;
+    w.CustomerCode = kPrintedCode;
     w.CustomerKind = "C";
     w.CustomerName = "한빛상사";
     w.show();
@@ -308,7 +308,7 @@ TEST_F(LedgerPrintTest, F9PrintsTheRangeAndTheLedgerShowsAllLinesAgain)
     EXPECT_FALSE(text.contains("2024.04.01"));
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 6);
     EXPECT_EQ(w.table().recNo(), 2u) << "the line that was current";
-    EXPECT_EQ(w.table().query(), DQLstLogic::lineCondition(kCode, "C").text()) << "the ledger's own condition again";
+    EXPECT_EQ(w.table().query(), DQLstLogic::lineCondition(kPrintedCode, "C").text()) << "the ledger's own condition again";
 
     w.AskRange = [](QWidget *) { return DQLstPrintRange{}; };
     QFile::remove(out);

@@ -11,6 +11,13 @@
 
 using dq::xbase::Dataset;
 
+namespace {
+
+// The sheet's one date column (DQM07).
+constexpr int kCompanyDateCell = 2;
+
+} // namespace
+
 void TDQCimport::ImportRow(const QString &mode, const TExcelCells &cells, QString &answer)
 {
     using customerimport::Clean;
@@ -44,7 +51,7 @@ void TDQCimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
         for (auto it = derived.cbegin(); it != derived.cend(); ++it)
             row.insert(it.key(), it.value());
         return row;
-    }, {2});
+    }, {kCompanyDateCell});
 }
 
 void TDQCimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -52,9 +59,40 @@ void TDQCimport::rowRoutine(void *importer, const QString &mode, const TExcelCel
     static_cast<TDQCimport *>(importer)->ImportRow(mode, cells, answer);
 }
 
+QString TDQCimport::initQuestion()
+{
+    if (!Table || !Table->isOpen())
+        return QString();
+    QString text = QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r");
+    const QStringList codes = customerimport::leavingNumbers(*Table, sheetNumbers ? sheetNumbers() : QStringList());
+    if (!codes.isEmpty()) {
+        int memos = 0, pictures = 0;
+        customerimport::countFiles(Table->folder(), QStringLiteral("C"), codes, &memos, &pictures);
+        text += QStringLiteral("엑셀에 없는 관리번호 %1개 업체의 자료와 함께\r메모 %2개, 사진 %3개가 삭제됩니다.\r"
+                               "(거래내역, 기타내역, 사업자정보, 직원, 일련번호 출고, 문서목록 등 그 밖의 관련 자료도 함께 "
+                               "삭제됩니다.)\r")
+                    .arg(codes.size())
+                    .arg(memos)
+                    .arg(pictures);
+    }
+    return text + QStringLiteral("엑셀에 있는 관리번호의 자료는 그대로 둡니다.\r\r확실히 진행하겠습니까 ?");
+}
+
+QString TDQCimport::clearOldNumbers()
+{
+    if (!Table || !Table->isOpen())
+        return QString();
+    return customerimport::dropNumbers(
+        Table->folder(), QStringLiteral("C"),
+        customerimport::leavingNumbers(*Table, sheetNumbers ? sheetNumbers() : QStringList()), QStringLiteral("DQC"));
+}
+
 void TDQCimport::prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
 {
-    customerimport::prepare(window, sink, this, &TDQCimport::rowRoutine);
+    customerimport::prepare(window, sink, this, &TDQCimport::rowRoutine,
+                            {Table, QStringLiteral("C"), {kCompanyDateCell}, [this] { return clearOldNumbers(); }});
+    sheetNumbers = [&window] { return customerimport::sheetNumbers(window.logic().sheet()); };
+    window.InitQuestion = [this] { return initQuestion(); };
 }
 
 void TDQCimport::Run(QWidget *parent)

@@ -13,12 +13,23 @@
 // The search columns DQM64, DQM65, DQM66 and the mailing postal code DQM17 are built as the
 // record window's save builds them, from the values as stored. Other columns are not written:
 // an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
-// and "init"), "F" the row could not be written, "N" stored. Mode "init" (the table emptied
-// first) is offered only with the delete right.
+// and "init"), "B" column 2 names no real day, "F" the row could not be written, "N" stored.
+// Mode "init" (the table emptied first) is offered only with the delete right. A number the
+// sheet holds again keeps everything kept under it: the company comes back under it. Every
+// other old number (a deleted company's too) loses everything kept under it (ledger lines,
+// other details, business data, employees, shipments, documents, anniversaries, memo file,
+// picture and its setting), once the import holds the table alone and before it is emptied,
+// so no company imported later finds another's data; the question counts what will go. A
+// sheet with a row "init" would refuse (a date that names no real day, a number that only a
+// deleted company's data still hold) is refused as a whole before anything is deleted, its
+// rows named. One audit row ("DQC", "정리") is written.
 
 #include "ExcelTypes.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 class TFormExcel2DBF;
@@ -34,6 +45,8 @@ class Dataset;
 class TDQCimport {
 public:
     dq::xbase::Dataset *Table = nullptr; // the ledger's DQC.DBF; not owned
+    // The numbers of the sheet's rows (customerimport::sheetNumbers); prepare() sets it.
+    std::function<QStringList()> sheetNumbers;
 
     // Shows the import window modally; the table's order is put back afterwards.
     void Run(QWidget *parent = nullptr);
@@ -41,6 +54,12 @@ public:
     // Hands window this importer, its row routine and sink (the table); the mode question
     // refuses "init" without the delete right. Run does this before showing the window.
     void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink);
+
+    // What "init" removes besides the table (see above), run while the import holds it alone
+    // (customerimport::dropNumbers). Empty on success, else the reason; nothing emptied then.
+    QString clearOldNumbers();
+    // The question "init" asks: what goes with the table, and what stays.
+    QString initQuestion();
 
     // The row routine (mode "skip", "over" or "init").
     void ImportRow(const QString &mode, const TExcelCells &cells, QString &answer);

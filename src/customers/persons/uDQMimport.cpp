@@ -2,21 +2,23 @@
 
 #include "customers/CustomerImport.h"
 #include "Dataset.h"
-#include "FolderListing.h"
 #include "DatasetExcelTable.h"
 #include "customers/persons/PersonTable.h"
-#include "customers/persons/uLibDQPrt.h"
 #include "TFormExcel2DBF.h"
 #include "TFormExcel2Stat.h"
-#include "uDQEvent.h"
 #include "uLibDQ.h"
 #include "xModule.h"
 
-#include <QFile>
 #include <iterator>
-#include <QSet>
 
 using dq::xbase::Dataset;
+
+namespace {
+
+// The sheet's one date column (DQM07).
+constexpr int kPersonDateCell = 4;
+
+} // namespace
 
 QString TDQMimport::cleaned(const QString &cell) { return customerimport::cleaned(cell); }
 
@@ -72,7 +74,7 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
         row.insert(QStringLiteral("DQM66"), PersonTable::searchColumn66(row));
         row.insert(QStringLiteral("DQM67"), PersonTable::searchColumn67(row));
         return row;
-    }, {4});
+    }, {kPersonDateCell});
 }
 
 void TDQMimport::rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer)
@@ -94,23 +96,9 @@ const struct {
 
 QStringList TDQMimport::leavingNumbers() const
 {
-    QStringList codes;
     if (!Table || !Table->isOpen())
-        return codes;
-    QSet<QString> staying;
-    if (sheetNumbers)
-        for (const QString &n : sheetNumbers())
-            if (!xIsBlank(n))
-                staying.insert(PersonTable::padCode(n));
-    const int order = Table->order();
-    Table->setOrder(0);
-    for (bool more = Table->first(); more && !Table->eof(); more = Table->next()) {
-        const QString code = Table->field(QStringLiteral("DQM05"));
-        if (!Table->isDeleted() && !code.trimmed().isEmpty() && !staying.contains(code))
-            codes << code;
-    }
-    Table->setOrder(order);
-    return codes;
+        return {};
+    return customerimport::leavingNumbers(*Table, sheetNumbers ? sheetNumbers() : QStringList());
 }
 
 void TDQMimport::countLeaving(Leaving *count) const
@@ -132,14 +120,7 @@ void TDQMimport::countLeaving(Leaving *count) const
                 ++*sideCounts[side];
         }
     }
-    FolderListing names(folder); // each folder listed once for every number, not per number
-    for (const QString &code : codes) {
-        const QString memo = PersonTable::memoPath(names, code), picture = PersonTable::picturePath(names, code);
-        if (!memo.isEmpty() && QFile::exists(memo))
-            ++count->memos;
-        if (!picture.isEmpty() && QFile::exists(picture))
-            ++count->pictures;
-    }
+    customerimport::countFiles(folder, QStringLiteral("M"), codes, &count->memos, &count->pictures);
     count->numbers = int(codes.size());
 }
 
@@ -165,47 +146,16 @@ QString TDQMimport::clearOldNumbers()
 {
     if (!Table || !Table->isOpen())
         return QString();
-    const QString folder = Table->folder();
-    const QStringList codes = leavingNumbers();
-    FolderListing names(folder); // each folder listed once for every number, not per number
-    PersonSideRecords sides(folder, &names);
-    QString why;
-    // Every side row of every number is locked before anything is deleted, so that a table
-    // that cannot be opened, or a row another PC keeps, stops the run before it began.
-    if (!sides.hold(codes, &why))
-        return why;
-    Dataset events;
-    if (!xEventOpen(folder, events, true, false)
-        || !xEventAdd(QStringLiteral("DQM"), QStringLiteral("정리"), QStringLiteral("EXCEL"), QString(), events))
-        return QStringLiteral("작업기록을 남길 수 없어 초기화하지 않았습니다.");
-    // Each number's rows go as a person delete takes them; the files only when every number's
-    // rows are gone.
-    for (const QString &code : codes)
-        if (!sides.removeRows(code, &why))
-            return why;
-    for (const QString &code : codes) {
-        if (!sides.removeFiles(code, &why))
-            return why;
-        const QString memo = PersonTable::memoPath(names, code);
-        if (!memo.isEmpty() && QFile::exists(memo) && !QFile::remove(memo))
-            return QStringLiteral("파일을 지울 수 없습니다.\r%1").arg(memo);
-    }
-    return QString();
+    return customerimport::dropNumbers(Table->folder(), QStringLiteral("M"), leavingNumbers(), QStringLiteral("DQM"));
 }
 
 void TDQMimport::prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink)
 {
-    customerimport::prepare(window, sink, this, &TDQMimport::rowRoutine);
+    customerimport::prepare(window, sink, this, &TDQMimport::rowRoutine,
+                            {Table, QStringLiteral("M"), {kPersonDateCell}, [this] { return clearOldNumbers(); }});
     sheetTitle = [&window](int column) { return window.logic().sheet().text(0, column - 1); };
-    sheetNumbers = [&window] {
-        QStringList numbers;
-        const dq::ExcelSheet &sheet = window.logic().sheet();
-        for (int r = 1; r < sheet.rows.size(); ++r)
-            numbers << sheet.text(r, 0);
-        return numbers;
-    };
+    sheetNumbers = [&window] { return customerimport::sheetNumbers(window.logic().sheet()); };
     window.InitQuestion = [this] { return initQuestion(); };
-    window.BeforeEmpty = [this] { return clearOldNumbers(); };
 }
 
 void TDQMimport::Run(QWidget *parent)

@@ -22,10 +22,13 @@
 // Mode "init" (the table emptied first) is offered only with the delete right. A number the
 // sheet holds again keeps everything that belongs to it (insurance, anniversaries, family,
 // ledger lines, memo file, picture...): the person comes back under it. Every other old number
-// loses all a person delete removes, and its memo file, once the import holds the table alone
-// and before it is emptied, so no number imported later finds what belonged to the person who
-// held it before, and a table in use elsewhere costs nothing; the question counts what will
-// go. One audit row ("DQM", "정리") is written.
+// (a deleted person's too) loses all a person delete removes, and its memo file, once the
+// import holds the table alone and before it is emptied, so no number imported later finds
+// what belonged to the person who held it before, and a table in use elsewhere costs nothing;
+// the question counts what will go. A sheet with a row "init" would refuse (a date that names
+// no real day, a number that only a deleted person's data still hold) is refused as a whole
+// before anything is deleted, its rows named (customerimport::initRefusals), so no number
+// loses its person while its data stay. One audit row ("DQM", "정리") is written.
 
 #include "ExcelTypes.h"
 
@@ -56,13 +59,12 @@ public:
     void Run(QWidget *parent = nullptr);
     // Sets the window up for this importer (Run does it; tests drive the window themselves).
     void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink);
-    // The numbers of the sheet's rows (column 1, as the cells hold them); prepare() sets it.
+    // The numbers of the sheet's rows (customerimport::sheetNumbers); prepare() sets it.
     std::function<QStringList()> sheetNumbers;
 
     // What "init" removes besides the table (see above), run while the import holds the table
-    // alone: every leaving number's side records as a person delete removes them
-    // (PersonSideRecords), every one of their rows locked before the first is deleted, then the
-    // numbers' files (picture, memo). Empty on success, else the reason (the table is then not
+    // alone: every leaving number's side records as a person delete removes them, and its files
+    // (customerimport::dropNumbers). Empty on success, else the reason (the table is then not
     // emptied; a row another PC keeps: nothing deleted).
     QString clearOldNumbers();
     // The question "init" asks: what goes with the table, and what stays.
@@ -82,7 +84,7 @@ private:
     struct Leaving {
         int numbers = 0, memos = 0, pictures = 0, anniversaries = 0, family = 0, insurance = 0;
     };
-    // The table's numbers that the sheet does not hold again.
+    // The table's numbers that the sheet does not hold again (deleted persons' too).
     QStringList leavingNumbers() const;
     // Counts what belongs to the leaving numbers.
     void countLeaving(Leaving *count) const;

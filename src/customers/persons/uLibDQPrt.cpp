@@ -1,5 +1,6 @@
 #include "customers/persons/uLibDQPrt.h"
 
+#include "customers/companies/CompanyTable.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
 #include "customers/attachments/MemoFileHold.h"
@@ -214,21 +215,31 @@ using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
 
 namespace {
 
-// The side tables of a person, each with the key its rows begin with.
+// The side tables of a person and of a company, each with the key its rows begin with (the
+// number and the kind letter).
 enum class SideKey { CodeKind, KindCode, Code };
-const struct {
+struct SideTable {
     Opener open;
     const char *tag;
     SideKey key;
-} kPersonSides[] = {
+};
+constexpr size_t kSideCount = 7;
+const SideTable kPersonSides[kSideCount] = {
     {&OpenTableDQCOM, "DQCOM01", SideKey::CodeKind}, {&OpenTableDQRASA, "DQRASA00", SideKey::CodeKind},
     {&OpenTableYQDOC, "YQDOC01", SideKey::CodeKind}, {&OpenTableDQREL, "DQREL01", SideKey::CodeKind},
     {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode}, {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},
     {&OpenTableDQCCM, "DQCCM01", SideKey::Code},
 };
+// A company's employees and the serial-number shipments to it as a dealer.
+const SideTable kCompanySides[kSideCount] = {
+    {&OpenTableDQCOM, "DQCOM01", SideKey::CodeKind},    {&OpenTableYQDOC, "YQDOC01", SideKey::CodeKind},
+    {&OpenTableDQREL, "DQREL01", SideKey::CodeKind},    {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode},
+    {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},    {&OpenTableDQCMEM, "DQCMEM06", SideKey::Code},
+    {&OpenTableDQMODEL, "DQMODEL07", SideKey::Code},
+};
 
-// The tables whose rows keep a link to the person: company employees lose the person code,
-// the person's calls (kind "P") in both call logs the customer code; the rows stay.
+// The tables whose rows keep a link to the customer: company employees lose the person code,
+// the customer's calls (kind "P" or "C") in both call logs the customer code; the rows stay.
 enum Link { Employees, CallsToday, Calls, LinkCount };
 const struct {
     Opener open;
@@ -236,9 +247,9 @@ const struct {
 } kPersonLinks[LinkCount] = {
     {&OpenTableDQCMEM, "DQCMEM.DBF"}, {&OpenTableDQCIDT, "DQCIDT.DBF"}, {&OpenTableDQCID, "DQCID.DBF"}};
 
-QString sideKey(SideKey k, const QString &code)
+QString sideKey(SideKey k, const QString &kind, const QString &code)
 {
-    return k == SideKey::CodeKind ? code + QStringLiteral("M") : k == SideKey::KindCode ? QStringLiteral("M") + code : code;
+    return k == SideKey::CodeKind ? code + kind : k == SideKey::KindCode ? kind + code : code;
 }
 
 // The rows of t whose key begins with key, in t's order.
@@ -254,7 +265,8 @@ bool rowsOfKey(dq::xbase::Dataset &t, const QString &key, std::vector<uint32_t> 
 
 // The rows of a link table that hold one of codes, by code: one walk of the employees,
 // one look per number in the call logs.
-bool linkRows(Link link, dq::xbase::Dataset &t, const QStringList &codes, QHash<QString, std::vector<uint32_t>> &out)
+bool linkRows(Link link, const QString &callKind, dq::xbase::Dataset &t, const QStringList &codes,
+              QHash<QString, std::vector<uint32_t>> &out)
 {
     if (link == Employees) {
         const QSet<QString> wanted(codes.cbegin(), codes.cend());
@@ -269,7 +281,7 @@ bool linkRows(Link link, dq::xbase::Dataset &t, const QStringList &codes, QHash<
         return false;
     for (const QString &code : codes)
         for (bool more = t.seek(code); more && !t.eof() && t.field(QStringLiteral("CIDSERI")) == code; more = t.next())
-            if (t.field(QStringLiteral("CIDMODE")).trimmed() == QLatin1String("P"))
+            if (t.field(QStringLiteral("CIDMODE")).trimmed() == callKind)
                 out[code].push_back(t.recNo());
     return t.lastError().isOk();
 }
@@ -301,9 +313,11 @@ TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
 
 struct PersonSideRecords::Rep {
     QString folder;
+    QString kind; // "M" or "C"
+    const SideTable *sides = kPersonSides;
     FolderListing *names = nullptr;
     std::unique_ptr<FolderListing> ownNames;
-    dq::xbase::Dataset tables[std::size(kPersonSides)];
+    dq::xbase::Dataset tables[kSideCount];
     dq::xbase::Dataset links[LinkCount];
     // The family delete's tables, opened when one is installed.
     dq::xbase::Dataset anniversaries, family;
@@ -324,10 +338,12 @@ struct PersonSideRecords::Rep {
     }
 };
 
-PersonSideRecords::PersonSideRecords(const QString &dataFolder, FolderListing *names)
+PersonSideRecords::PersonSideRecords(const QString &dataFolder, FolderListing *names, const QString &kind)
     : rep_(std::make_unique<Rep>())
 {
     rep_->folder = dataFolder.isEmpty() ? xDataFolder() : dataFolder;
+    rep_->kind = kind;
+    rep_->sides = kind == QLatin1String("C") ? kCompanySides : kPersonSides;
     rep_->names = names;
     if (!names) {
         rep_->ownNames = std::make_unique<FolderListing>(rep_->folder); // lists nothing unless asked
@@ -355,10 +371,11 @@ bool PersonSideRecords::open(QString *error)
         rep_->closeAll();
         return false;
     };
-    for (size_t i = 0; i < std::size(kPersonSides); ++i)
-        if (!openOrMissing(rep_->tables[i], kPersonSides[i].open, false, kPersonSides[i].tag))
+    for (size_t i = 0; i < kSideCount; ++i)
+        if (!openOrMissing(rep_->tables[i], rep_->sides[i].open, false, rep_->sides[i].tag))
             return false;
-    for (int i = 0; i < LinkCount; ++i)
+    // Employees link persons; a company's employees are its side rows.
+    for (int i = rep_->kind == QLatin1String("C") ? CallsToday : Employees; i < LinkCount; ++i)
         if (!dq::findExisting(rep_->folder, QString::fromLatin1(kPersonLinks[i].file)).isEmpty()
             && !openOrMissing(rep_->links[i], kPersonLinks[i].open, false, nullptr))
             return false;
@@ -383,18 +400,18 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
     bool ok = true;
     dq::xbase::Dataset *failed = nullptr;
     for (const QString &code : fresh) {
-        for (size_t i = 0; ok && i < std::size(kPersonSides); ++i) {
+        for (size_t i = 0; ok && i < kSideCount; ++i) {
             dq::xbase::Dataset &t = rep_->tables[i];
             if (t.isOpen()) {
                 rows.push_back({&t, {}});
-                ok = rowsOfKey(t, sideKey(kPersonSides[i].key, code), rows.back().second);
+                ok = rowsOfKey(t, sideKey(rep_->sides[i].key, rep_->kind, code), rows.back().second);
                 failed = &t;
             }
         }
         for (dq::xbase::Dataset *t : {&rep_->anniversaries, &rep_->family})
             if (ok && t->isOpen()) {
                 rows.push_back({t, {}});
-                ok = rowsOfKey(*t, QStringLiteral("M") + code, rows.back().second);
+                ok = rowsOfKey(*t, rep_->kind + code, rows.back().second);
                 failed = t;
             }
     }
@@ -404,7 +421,8 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
         QHash<QString, std::vector<uint32_t>> found;
         if (!t.isOpen())
             continue;
-        ok = linkRows(Link(i), t, fresh, found);
+        ok = linkRows(Link(i), rep_->kind == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("P"), t, fresh,
+                      found);
         failed = &t;
         rows.push_back({&t, {}});
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
@@ -445,11 +463,11 @@ bool PersonSideRecords::removeRows(const QString &Code, QString *error)
         t.unlockRecord();
         return false;
     };
-    for (size_t i = 0; i < std::size(kPersonSides); ++i) {
+    for (size_t i = 0; i < kSideCount; ++i) {
         dq::xbase::Dataset &t = rep_->tables[i];
         if (!t.isOpen())
             continue;
-        const QString key = sideKey(kPersonSides[i].key, Code);
+        const QString key = sideKey(rep_->sides[i].key, rep_->kind, Code);
         while (t.seek(key))
             if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
                 return fail(t);
@@ -471,7 +489,7 @@ bool PersonSideRecords::removeRows(const QString &Code, QString *error)
     }
     rep_->held.remove(Code);
     if (familyDelete())
-        return familyDelete()(rep_->folder, QStringLiteral("M") + Code,
+        return familyDelete()(rep_->folder, rep_->kind + Code,
                               rep_->anniversaries.isOpen() ? &rep_->anniversaries : nullptr,
                               rep_->family.isOpen() ? &rep_->family : nullptr, error);
     return true;
@@ -479,13 +497,15 @@ bool PersonSideRecords::removeRows(const QString &Code, QString *error)
 
 bool PersonSideRecords::removeFiles(const QString &Code, QString *error)
 {
-    const QString picture = PersonTable::picturePath(*rep_->names, Code);
+    const bool company = rep_->kind == QLatin1String("C");
+    const QString picture =
+        company ? CompanyTable::picturePath(*rep_->names, Code) : PersonTable::picturePath(*rep_->names, Code);
     if (!picture.isEmpty())
         QFile::remove(picture);
-    // The picture's display setting goes with it: a later person given the number starts
+    // The picture's display setting goes with it: a later customer given the number starts
     // without one.
     dq::IniFile pictures(dq::winJoin(rep_->folder, QStringLiteral("IMAGE\\DQIMAGE.INI")));
-    const QString pictureKey = QStringLiteral("P") + Code.trimmed();
+    const QString pictureKey = (company ? QStringLiteral("C") : QStringLiteral("P")) + Code.trimmed();
     if (pictures.valueExists(QStringLiteral("STAT"), pictureKey) && !pictures.deleteKey(QStringLiteral("STAT"), pictureKey)) {
         if (error)
             *error = pictures.lastError();

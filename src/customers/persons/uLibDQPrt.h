@@ -68,9 +68,16 @@ class Dataset;
 // it stay). The side tables are opened once, for every number the object removes.
 // names: the data folder's names, read once for many persons (null: looked up as needed);
 // must outlive the object.
+// kind "C": a company's side records instead, as a company leaving the company table with
+// everything keyed by its number loses them (the company delete itself keeps them): the rows
+// of DQCOM, YQDOC, DQREL and DQLST keyed Code + "C", of DQDOC keyed "C" + Code, its employees
+// (DQCMEM06) and the serial-number shipments to it (DQMODEL07); its calls (kind "C") lose
+// the customer code; its anniversaries ("C" + Code) go through the family delete; the picture
+// IMAGE\MC<trimmed Code>.OLE and its setting [STAT] C<trimmed Code>.
 class PersonSideRecords {
 public:
-    explicit PersonSideRecords(const QString &dataFolder = QString(), FolderListing *names = nullptr);
+    explicit PersonSideRecords(const QString &dataFolder = QString(), FolderListing *names = nullptr,
+                               const QString &kind = QStringLiteral("M"));
     ~PersonSideRecords();
     PersonSideRecords(const PersonSideRecords &) = delete;
     PersonSideRecords &operator=(const PersonSideRecords &) = delete;
