@@ -96,8 +96,8 @@ QString dropNumbers(const QString &folder, const QString &kind, const QStringLis
 
 // Hands window the importer, its row routine and sink; the mode question refuses "init"
 // without the delete right; "init" is refused while initRefusals() names rows of the sheet
-// (told before its question, nothing deleted). The same look runs again once the table is held alone, before
-// rule.dropLeaving (nobody can delete a customer meanwhile).
+// (told before its question, nothing deleted). The same look runs again once the table is
+// held alone, before rule.dropLeaving (nobody can delete a customer meanwhile).
 void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer, TExcelRowProc routine,
              const InitRule &rule);
 // Shows the import window modally over table in codeOrder; the table's order is put back

@@ -8,9 +8,9 @@
 // duplicate, "F" not written, "B" a date that names no real day; anything else is stored.
 //
 // Order of a save: the workbook was read and checked completely when it was opened (a file
-// that fails leaves nothing to save), then the mode is chosen, then - for "init" only after
-// the user confirms - the table is emptied, then the rows are stored. So a bad file never
-// costs the table its records.
+// that fails leaves nothing to save), then the mode is chosen, then - for "init" only when
+// the importer's check finds nothing and the user confirms - the table is emptied, then the
+// rows are stored. So a bad file never costs the table its records.
 //
 // Nothing here shows a window: each call leaves the texts for the user in told(), in order,
 // and the one question (emptying for "init") goes through the confirm hook.

@@ -211,6 +211,8 @@ struct Case {
     QStringList dropped;                      // the numbers that lose everything
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 class CustomerImportInitCases : public CustomerImportInit, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CustomerImportInitCases, ARowItWouldRefuseStopsItBeforeAnyDeleteElseLeavingNumbersLoseEverything)
