@@ -35,6 +35,7 @@ const char *const kFrameTries = "dqFrameTries";
 const char *const kFitDue = "dqFitDue";
 const char *const kOnTopOnceShown = "dqOnTopOnceShown";
 const char *const kQuietOnce = "dqQuietOnce";
+const char *const kTells = "dqTells";
 
 // ---- The X desk: which window has the keyboard, and stacking next to it -------------------
 
@@ -210,13 +211,14 @@ bool isDialogLike(const QWidget *w)
     return !w->parentWidget() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
 }
 
-// A window the user works in that belongs to no other window (a record window): a stay-on-top
-// window that tells something (a call) comes up over it. Over a dialog, a message window or a
-// window bound to another one, it stays below: those keep above every stay-on-top window.
+// A window the user works in (a record window), no dialog: a stay-on-top window that tells
+// something (a call) comes up over it. Over a dialog or a message window it stays below: those
+// keep above every stay-on-top window; so it does over a window that tells something itself
+// (the big popup the user types a memo in).
 bool isWorkWindow(const QWidget *w)
 {
     return isManaged(w) && w->windowType() == Qt::Window && !w->isModal() && !w->property(kMessageMark).toBool()
-        && !(w->windowHandle() && w->windowHandle()->transientParent()) && !QApplication::activeModalWidget();
+        && !w->property(kTells).toBool() && !QApplication::activeModalWidget();
 }
 
 class Rule : public QObject {
@@ -915,6 +917,7 @@ void showWithoutKeyboard(QWidget *window)
     if (!window)
         return;
     window = window->window();
+    window->setProperty(kTells, true);
     Rule *rule = Rule::instance();
     QWidget *active = QApplication::activeWindow();
     const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
