@@ -12,9 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,21 +31,6 @@ std::string str(const QString &s) { return s.toStdString(); }
 QString place(const std::optional<QRect> &r)
 {
     return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()) : QStringLiteral("-");
-}
-
-// What of keep a frame of that size hides at the screen's least covering corner.
-qint64 leastAtACorner(QSize size, QRect keep)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    qint64 least = -1;
-    for (QPoint at : {screen.topLeft(), QPoint(screen.right() + 1 - size.width(), screen.top()),
-                      QPoint(screen.left(), screen.bottom() + 1 - size.height()),
-                      QPoint(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height())}) {
-        const QRect r = QRect(at, size).intersected(keep);
-        const qint64 a = r.isEmpty() ? 0 : qint64(r.width()) * r.height();
-        least = least < 0 ? a : qMin(least, a);
-    }
-    return least;
 }
 
 // The big popup on, " CID 수신내역" brought up on a call.
@@ -127,7 +110,7 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
                     const qint64 hidden = xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
                     why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), place(f)).arg(hidden).arg(place(keep));
                     if (!keep || !f || !xdesk::viewable(xdesk::xid(w)) || !xdesk::above(w, window)
-                        || hidden > leastAtACorner(f->size(), *keep))
+                        || hidden > xdesk::leastAtACorner(f->size(), *keep))
                         return false;
                 }
                 why = QStringLiteral("the keyboard went away");
