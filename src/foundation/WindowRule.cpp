@@ -35,6 +35,7 @@ const char *const kFrameTries = "dqFrameTries";
 const char *const kFitDue = "dqFitDue";
 const char *const kOnTopOnceShown = "dqOnTopOnceShown";
 const char *const kQuietOnce = "dqQuietOnce";
+const char *const kTells = "dqTells";
 
 // ---- The X desk: which window has the keyboard, and stacking next to it -------------------
 
@@ -210,6 +211,16 @@ bool isDialogLike(const QWidget *w)
     return !w->parentWidget() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
 }
 
+// A window the user works in (a record window), no dialog: a stay-on-top window that tells
+// something (a call) comes up over it. Over a dialog or a message window it stays below: those
+// keep above every stay-on-top window; so it does over a window that tells something itself
+// (the big popup the user types a memo in).
+bool isWorkWindow(const QWidget *w)
+{
+    return isManaged(w) && w->windowType() == Qt::Window && !w->isModal() && !w->property(kMessageMark).toBool()
+        && !w->property(kTells).toBool() && !QApplication::activeModalWidget();
+}
+
 class Rule : public QObject {
 public:
     struct Opened {
@@ -332,14 +343,28 @@ public:
     }
 
     // Where a window of ours that comes up while another program's window has the keyboard
-    // hides least of it, when that window is a dialog: beside it where there is room (shrunk
-    // to the room, not below its minimum), else where it covers least of it. A main window
-    // is covered: a call is seen over it.
+    // hides least of it, when that window is a dialog. A main window is covered: a call is
+    // seen over it.
     void outOfTheWay(QWidget *window, quint64 other)
     {
-        if (!foreignDialog(other))
-            return;
-        const QRect keep = foreignFrame(other);
+        if (foreignDialog(other))
+            outOfTheWay(window, foreignFrame(other));
+    }
+
+    // The frame of a window of ours as it stands on the screen (the frame the others got while
+    // Qt has not learned its own).
+    QRect frameOf(const QWidget *w) const
+    {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        if (f.topLeft() != g.topLeft())
+            return f;
+        return QRect(framePlace(w), g.size().grownBy(!frame.isNull() ? frame : QMargins(4, 30, 4, 4)));
+    }
+
+    // Places window where it hides least of keep (a frame on the screen): beside it where
+    // there is room (shrunk to the room, not below its minimum), else where it covers least.
+    void outOfTheWay(QWidget *window, const QRect &keep)
+    {
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (keep.isNull() || !screen)
             return;
@@ -892,11 +917,15 @@ void showWithoutKeyboard(QWidget *window)
     if (!window)
         return;
     window = window->window();
+    window->setProperty(kTells, true);
     Rule *rule = Rule::instance();
     QWidget *active = QApplication::activeWindow();
     const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
     window->setAttribute(Qt::WA_ShowWithoutActivating, (active && active != window) || other);
-    if (other && rule && (!window->isVisible() || window->isMinimized())) {
+    // A work window of ours that has the keyboard (a record window) is treated as another
+    // program's dialog: the window comes up over it, where it hides least of it.
+    QWidget *work = !other && active && active != window && active->isVisible() && isWorkWindow(active) ? active : nullptr;
+    if ((other || work) && rule && (!window->isVisible() || window->isMinimized())) {
         window->winId();
         rule->mapQuietly(window);
     }
@@ -904,10 +933,14 @@ void showWithoutKeyboard(QWidget *window)
         window->showNormal();
     else if (!window->isVisible())
         window->show();
-    if (other) {
+    if (other || work) {
         // Above every window, the other program's included, out of the way of its dialog.
-        if (rule)
-            rule->outOfTheWay(window, other);
+        if (rule) {
+            if (work)
+                rule->outOfTheWay(window, rule->frameOf(work));
+            else
+                rule->outOfTheWay(window, other);
+        }
         Rule::onTopOnceShown(window);
         return;
     }

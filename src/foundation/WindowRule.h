@@ -22,11 +22,13 @@
 //   button whose caption names it ("확인[F12]", "상태확인(F8)"), when one is shown and enabled.
 // - The stay-on-top hint itself is given only through setStaysOnTop(), to the windows that
 //   must keep above others. A stay-on-top window that comes up without taking the keyboard
-//   (showWithoutKeyboard) stays below a window of ours that has it. While another program has
-//   the keyboard (on X, as the window manager names it), a stay-on-top window of ours that
-//   comes up is on top of every window and leaves the keyboard where it is; when the window
-//   that has it is a dialog, ours is placed where it hides least of it (beside it where there
-//   is room).
+//   (showWithoutKeyboard) stays below a dialog, a message window or another such window of
+//   ours that has the keyboard; over a work window of ours that has it (a record window) it
+//   comes up on top, placed where it hides least of it (beside it where there is room), and
+//   the keyboard stays there. While another program has the keyboard (on X, as
+//   the window manager names it), a stay-on-top window of ours that comes up is on top of
+//   every window and leaves the keyboard where it is; when the window that has it is a
+//   dialog, ours is placed where it hides least of it.
 //
 // GUI thread only.
 
@@ -68,10 +70,13 @@ private:
 void showFromCaller(QWidget *window, QWidget *caller = nullptr);
 
 // Shows a stay-on-top window that tells something (a call) without taking the keyboard: raised
-// above every other window, but the window of this program that has the keyboard is kept above
-// it. While another program has the keyboard it comes up on top of every window, that
-// program's included; when that program's window is a dialog, it is placed where it hides
-// least of it (placeCoveringLeast). Restores it when minimised.
+// above every other window, but a dialog, a message window or another such window of this
+// program that has the keyboard is kept above it. Over a work window of this program that has
+// the keyboard (a record window) it comes up on top, placed where it hides least of it
+// (placeCoveringLeast).
+// While another program has the keyboard it comes up on top of every window, that program's
+// included; when that program's window is a dialog, it is placed where it hides least of it.
+// Restores it when minimised.
 void showWithoutKeyboard(QWidget *window);
 
 // Where a frame (outer, at least minimum) goes on available so that it leaves keep uncovered:

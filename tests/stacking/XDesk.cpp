@@ -122,6 +122,20 @@ qint64 coveredArea(quint64 upper, quint64 lower)
     return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
 }
 
+qint64 leastAtACorner(QSize size, QRect keep)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    qint64 least = -1;
+    for (QPoint at : {screen.topLeft(), QPoint(screen.right() + 1 - size.width(), screen.top()),
+                      QPoint(screen.left(), screen.bottom() + 1 - size.height()),
+                      QPoint(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height())}) {
+        const QRect r = QRect(at, size).intersected(keep);
+        const qint64 a = r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+        least = least < 0 ? a : qMin(least, a);
+    }
+    return least;
+}
+
 bool covers(quint64 upper, quint64 lower)
 {
     if (!above(upper, lower))

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,9 @@ std::optional<QRect> frame(quint64 window);
 bool covers(quint64 upper, quint64 lower);
 // How many pixels of lower's frame upper hides (0 when it is below lower).
 qint64 coveredArea(quint64 upper, quint64 lower);
+// What of keep a frame of that size hides at the screen's least covering corner: the most a
+// window placed where it hides least of keep may hide of it.
+qint64 leastAtACorner(QSize size, QRect keep);
 // Whether the window is mapped and seen on the screen (not withdrawn, not minimised).
 bool viewable(quint64 window);
 

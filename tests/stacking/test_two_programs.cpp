@@ -161,21 +161,6 @@ TEST_F(TwoProgramsOnX, ACallsWindowsComeUpOnTopOfDqrunWhichKeepsTheKeyboard)
     }
 }
 
-// What of the dialog a window of that frame size hides at the screen's least covering corner.
-qint64 leastAtACorner(QSize size, QRect dialog)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    qint64 least = -1;
-    for (QPoint at : {screen.topLeft(), QPoint(screen.right() + 1 - size.width(), screen.top()),
-                      QPoint(screen.left(), screen.bottom() + 1 - size.height()),
-                      QPoint(screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height())}) {
-        const QRect r = QRect(at, size).intersected(dialog);
-        const qint64 a = r.isEmpty() ? 0 : qint64(r.width()) * r.height();
-        least = least < 0 ? a : qMin(least, a);
-    }
-    return least;
-}
-
 // A modal dialog of DQRUN that has the keyboard (시스템점검), while DQCaller starts and while
 // calls arrive: DQCaller's windows come up on top without taking the keyboard, beside the
 // dialog where there is room; where there is none (the dialog enlarged over most of the
@@ -243,7 +228,7 @@ TEST_F(TwoProgramsOnX, AModalDialogOfDqrunWithTheKeyboardIsHiddenLeast)
                            why = title + QStringLiteral(" at %6,%7 %8x%9 hides %1 of the dialog at %2,%3 %4x%5")
                                              .arg(hidden).arg(d->x()).arg(d->y()).arg(d->width()).arg(d->height())
                                              .arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height());
-                           if (s.room ? hidden > 0 : hidden > leastAtACorner(f->size(), *d))
+                           if (s.room ? hidden > 0 : hidden > xdesk::leastAtACorner(f->size(), *d))
                                return false;
                        }
                        why = QStringLiteral("the bar not on top");
@@ -315,7 +300,7 @@ TEST_F(TwoProgramsOnX, ADialogOpenedInDqrunAfterACallIsNotHidden)
                 const std::optional<QRect> f = xdesk::frame(w);
                 const qint64 hidden = xdesk::coveredArea(w, dialog);
                 why = QStringLiteral("%1 hides %2 of the dialog").arg(QString::fromUtf8(t)).arg(hidden);
-                if (!w || !f || !d || !xdesk::viewable(w) || hidden > (room ? 0 : leastAtACorner(f->size(), *d)))
+                if (!w || !f || !d || !xdesk::viewable(w) || hidden > (room ? 0 : xdesk::leastAtACorner(f->size(), *d)))
                     return false;
             }
             why = QStringLiteral("the keyboard went away");
