@@ -424,8 +424,8 @@ TEST(DamagedIndexLedger, TheOverviewsCountAndShowOnlyLinesOfTheirAskOverAScrambl
 // The personal and the company ledger over another folder's customer index (more customers
 // than this folder has), as a user goes by keys: the damage told and closed, the list acts on no
 // row it does not show. F4 then Y, F2, F3 and Space write nothing (their buttons off, F4 reached
-// otherwise refused with the damage), no audit row is written, and the counter claims no row
-// the grid does not highlight. Once the index is built anew as the openers build it, the list
+// otherwise refused with the damage), also after coming back from another window, no audit row
+// is written, and the counter claims no row the grid does not highlight. Once the index is built anew as the openers build it, the list
 // shows every customer again and F4 then Y deletes the highlighted one, with its audit row.
 struct LedgerOverDamage {
     const char *name;
@@ -503,6 +503,23 @@ TEST_P(DamagedIndexLedgerActions, TheListActsOnlyOnTheRowItShowsUntilTheIndexIsR
         EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
         counterClaimsOnlyTheShownRow();
     }
+    // Coming back from another window reads the rows again: they still cannot all be read.
+    {
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ledger->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ledger->DBGrid1->setFocus();
+    }
+    EXPECT_FALSE(ledger->BitBtnDel->isEnabled()) << "after coming back";
+    counterClaimsOnlyTheShownRow();
+    closeAnyDialog();
+    key(ledger.get(), Qt::Key_F4);
+    EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
     // F4 reached without its button: refused, naming the index.
     ledger->DeleteCurrent();
     EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
