@@ -78,6 +78,19 @@ void key(QWidget *window, Qt::Key k)
     QApplication::processEvents();
 }
 
+// The user goes to another window and comes back to window: its rows are read again.
+void comeBack(QWidget *window)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 struct WindowCase {
     const char *name;
     QStringList tables;
@@ -175,14 +188,7 @@ TEST_P(DamagedIndexWindows, TheDamageIsToldWithItsFileAndWayOutAndNoRowIsBlank)
             EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
         EXPECT_EQ(damageMessages(), 1) << told();
         // Coming back reads the rows again: the same damage is not told again.
-        QWidget elsewhere;
-        elsewhere.show();
-        elsewhere.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        QApplication::processEvents();
-        QApplication::processEvents();
+        comeBack(w.get());
         EXPECT_EQ(damageMessages(), 1) << told();
         for (int r = 0; r < rows->rowCount(); ++r)
             EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u) << r;
@@ -504,17 +510,8 @@ TEST_P(DamagedIndexLedgerActions, TheListActsOnlyOnTheRowItShowsUntilTheIndexIsR
         counterClaimsOnlyTheShownRow();
     }
     // Coming back from another window reads the rows again: they still cannot all be read.
-    {
-        QWidget elsewhere;
-        elsewhere.show();
-        elsewhere.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-        ledger->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        ledger->DBGrid1->setFocus();
-    }
+    comeBack(ledger.get());
+    ledger->DBGrid1->setFocus();
     EXPECT_FALSE(ledger->BitBtnDel->isEnabled()) << "after coming back";
     counterClaimsOnlyTheShownRow();
     closeAnyDialog();
