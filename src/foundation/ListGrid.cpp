@@ -23,6 +23,17 @@ namespace dq {
 // Set while the grid's window is not the active one (left for another window).
 constexpr const char *kLeftProperty = "dqListGridWindowLeft";
 
+namespace {
+// The dataset the rows come from: the grid's, or the model's when the window keeps the grid
+// and its dataset apart.
+dq::xbase::Dataset *countedDataset(dq::xbase::Dataset *grids, dq::xbase::DatasetTableModel *model)
+{
+    if (grids)
+        return grids;
+    return model ? model->dataset() : nullptr;
+}
+} // namespace
+
 class ListGridDelegate : public QStyledItemDelegate {
 public:
     ListGridDelegate(ListGrid *grid, QObject *parent) : QStyledItemDelegate(parent), grid_(grid) {}
@@ -95,8 +106,10 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
     }
     rows_ = model_;
     setUp();
-    connect(model_, &dq::xbase::DatasetTableModel::readFailed, this,
-            [this](const dq::xbase::Status &error) { tellReadFailure(error.file(), error.userMessage()); });
+    connect(model_, &dq::xbase::DatasetTableModel::readFailed, this, [this](const dq::xbase::Status &error) {
+        setReadFailure(error.userMessage());
+        tellReadFailure(error.file(), error.userMessage());
+    });
 }
 
 ListGrid::ListGrid(QTableView *view, const QString &key, QAbstractItemModel *rows)
@@ -206,6 +219,36 @@ void ListGrid::tellReadFailure(const QString &file, const QString &message)
     xMessageOver(view_, message);
 }
 
+void ListGrid::setReadFailure(const QString &message)
+{
+    const bool wasRead = readFailure_.isEmpty();
+    readFailure_ = message;
+    if (wasRead != message.isEmpty())
+        emit rowsReadChanged(message.isEmpty());
+}
+
+// The rows were read anew: what their reading met so far is what holds now.
+void ListGrid::checkRowsRead()
+{
+    dq::xbase::Dataset *shown = countedDataset(dataset_, model_);
+    if (!model_ || !shown || model_->dataset() != shown)
+        return;
+    const dq::xbase::Status &error = model_->readError();
+    setReadFailure(error.isOk() ? QString() : error.userMessage());
+}
+
+uint32_t ListGrid::shownRecNo() const
+{
+    dq::xbase::Dataset *shown = countedDataset(dataset_, model_);
+    if (!model_ || !shown || !shown->isOpen() || model_->dataset() != shown || shown->eof())
+        return 0;
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || current.row() >= model_->rowCount())
+        return 0;
+    const uint32_t recno = model_->recNoAt(current.row());
+    return recno != 0 && recno == shown->recNo() ? recno : 0;
+}
+
 void ListGrid::followView(const QModelIndex &current)
 {
     if (!model_) { // a window's own rows: nothing to move
@@ -236,9 +279,14 @@ void ListGrid::setMarkField(const QString &field, const QString *mark, int *coun
 
 bool ListGrid::toggleMark()
 {
-    if (markField_.isEmpty() || !mark_ || !markCount_ || !dataset_ || !dataset_->isOpen() || dataset_->recNo() == 0)
+    if (markField_.isEmpty() || !mark_ || !markCount_ || !dataset_ || !dataset_->isOpen())
         return false;
-    const uint32_t rec = dataset_->recNo();
+    // Only the row the grid shows as current is marked: the grid first shows the row the
+    // window may have moved the table to, where it can.
+    syncToTable();
+    const uint32_t rec = shownRecNo();
+    if (rec == 0)
+        return false;
     if (!xMarkToggle(dataset_, markField_, *mark_, *markCount_))
         return false;
     dq::xbase::Dataset::ListRow row;
@@ -321,6 +369,7 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
         if (recno != 0 && !dataset_->eof())
             dataset_->go(recno);
         syncToTable();
+        checkRowsRead();
         emit rowChanged();
     }
     if (event->type() == QEvent::KeyPress && (watched == view_ || watched == watchedWindow_)) {
@@ -348,17 +397,6 @@ void ListGrid::setCounter(QLabel *label, std::function<QString()> text)
     showCounter();
 }
 
-namespace {
-// The dataset the rows come from: the grid's, or the model's when the window keeps the grid
-// and its dataset apart.
-dq::xbase::Dataset *countedDataset(dq::xbase::Dataset *grids, dq::xbase::DatasetTableModel *model)
-{
-    if (grids)
-        return grids;
-    return model ? model->dataset() : nullptr;
-}
-} // namespace
-
 void ListGrid::showCounter()
 {
     dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
@@ -376,6 +414,7 @@ void ListGrid::setDataset(dq::xbase::Dataset *dataset)
     if (dataset_)
         watchWindow();
     syncToTable();
+    checkRowsRead();
 }
 
 void ListGrid::syncToTable()
@@ -421,6 +460,7 @@ void ListGrid::reload()
     }
     model_->reload();
     syncToTable();
+    checkRowsRead();
 }
 
 QString ListGrid::positionText() const
@@ -433,14 +473,12 @@ QString ListGrid::positionText() const
     if (!counted || !counted->isOpen())
         return QStringLiteral("0 / %1").arg(model_->rowCount());
     // The rows are counted once per change of the table (the model's own count and places
-    // include deleted rows it has not walked past yet).
-    const int rows = places_.count(*counted);
+    // include deleted rows it has not walked past yet). Rows that cannot be read are not
+    // counted: the rows shown are, and the current row only where the grid shows it.
+    const int rows = rowsRead() ? places_.count(*counted) : -1;
     if (rows < 0) {
-        const bool onRow = counted->recNo() != 0 && !counted->eof();
-        int row = onRow ? model_->rowOfRecNo(counted->recNo()) : -1;
-        if (onRow && row < 0)
-            row = counted->orderEntryNo() - 1;
-        return QStringLiteral("%1 / %2").arg(onRow ? row + 1 : 0).arg(model_->rowCount());
+        const bool onRow = shownRecNo() != 0;
+        return QStringLiteral("%1 / %2").arg(onRow ? view_->currentIndex().row() + 1 : 0).arg(model_->rowCount());
     }
     return QStringLiteral("%1 / %2").arg(places_.position(*counted)).arg(rows);
 }
@@ -454,7 +492,7 @@ int ListGrid::shownRows() const
     dq::xbase::Dataset *counted = countedDataset(dataset_, model_);
     if (!model_ || !counted || !counted->isOpen())
         return rows_->rowCount();
-    const int n = places_.count(*counted);
+    const int n = rowsRead() ? places_.count(*counted) : -1;
     return n < 0 ? model_->rowCount() : n;
 }
 

@@ -29,7 +29,13 @@
 //     every move;
 //   - rows that cannot be read (a damaged index, a file the system refuses): the model shows
 //     none of them blank, and the grid tells the engine's message naming the file and the way
-//     out, once per file for the grid's life (the rows are read again on every return).
+//     out, once per file for the grid's life (the rows are read again on every return);
+//     rowsRead() answers false from then until the rows are read again without a failure
+//     (rowsReadChanged() both ways), so the window keeps its writing actions off meanwhile;
+//   - the row acted on: shownRecNo() is the record of the row the grid shows as current, and
+//     only while the dataset stands on it; a window acts on that row alone (a dataset left on
+//     a row the grid could not show, over a damaged index, is no row of the list). Space
+//     marks and the counter go by it too: the counter says "0 / <rows>" off any shown row.
 //
 // A window whose rows do not come from one Dataset (a model over two tables, a workbook's
 // preview, a list of files, a QTableWidget) gives the grid the view's own model instead: the
@@ -134,14 +140,21 @@ public:
     QString positionText() const;
     // The number of rows the list shows, counted afresh after every change of the table.
     int shownRows() const;
+    // The record of the row the grid shows as current while the dataset stands on it: the row
+    // a window's action may take. 0 with no current row shown, or a dataset elsewhere.
+    uint32_t shownRecNo() const;
+    // False while rows of the dataset could not be read (since the rows were last read anew);
+    // readFailure() is then the engine's message naming the file and the way out.
+    bool rowsRead() const { return readFailure_.isEmpty(); }
+    QString readFailure() const { return readFailure_; }
 
     // Space on a row: xMarkToggle(dataset, field, *mark, *count); the grid then shows the
     // value written and the table's next row, and emits marked(). mark and count are the
     // window's own and must outlive the grid. An empty field turns Space marks off.
     void setMarkField(const QString &field, const QString *mark, int *count);
     QString markField() const { return markField_; }
-    // Space in the grid, as the key does it. False when nothing was marked (no row, the
-    // table refused the lock).
+    // Space in the grid, as the key does it, on the table's row once the grid shows it
+    // (syncToTable). False when nothing was marked (no row shown, the table refused the lock).
     bool toggleMark();
     // A window whose marks are its own (a register that keeps them elsewhere) gives Space in
     // the grid its routine instead of a mark field; null turns it off.
@@ -214,6 +227,8 @@ signals:
     void doubleClicked();
     // Space marked or cleared the row (the table has moved on).
     void marked();
+    // rowsRead() changed: rows met a read failure, or were read anew without one.
+    void rowsReadChanged(bool read);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -225,6 +240,8 @@ private:
     void useShownModel();
     void followView(const QModelIndex &current);
     void tellReadFailure(const QString &file, const QString &message);
+    void setReadFailure(const QString &message);
+    void checkRowsRead();
     void watchWindow();
     bool runKey(int key);
     friend class ListGridShownModel;
@@ -254,6 +271,7 @@ private:
     const QString *mark_ = nullptr;
     int *markCount_ = nullptr;
     QStringList toldFailures_; // files whose failed reads the grid told
+    QString readFailure_;      // why rows could not be read since they were last read anew
     QHash<uint32_t, QString> toggled_; // record number -> mark field as written since the rows were read
     QHash<int, std::function<void()>> keys_;
     QObject *watchedWindow_ = nullptr;

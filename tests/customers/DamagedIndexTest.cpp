@@ -19,13 +19,17 @@
 #include "uLibDQ.h"
 #include "xEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -73,6 +77,19 @@ void key(QWidget *window, Qt::Key k)
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(target, k);
     QApplication::processEvents();
+}
+
+// The user goes to another window and comes back to window: its rows are read again.
+void comeBack(QWidget *window)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 struct WindowCase {
@@ -172,14 +189,7 @@ TEST_P(DamagedIndexWindows, TheDamageIsToldWithItsFileAndWayOutAndNoRowIsBlank)
             EXPECT_LT(rows->rowCount(), 30) << "the rows the damage hides are not shown blank";
         EXPECT_EQ(damageMessages(), 1) << told();
         // Coming back reads the rows again: the same damage is not told again.
-        QWidget elsewhere;
-        elsewhere.show();
-        elsewhere.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        QApplication::processEvents();
-        QApplication::processEvents();
+        comeBack(w.get());
         EXPECT_EQ(damageMessages(), 1) << told();
         for (int r = 0; r < rows->rowCount(); ++r)
             EXPECT_NE(rows->index(r, 0).data(Qt::UserRole).toUInt(), 0u) << r;
@@ -417,5 +427,150 @@ TEST(DamagedIndexLedger, TheOverviewsCountAndShowOnlyLinesOfTheirAskOverAScrambl
     }
     w.close();
 }
+
+// The personal and the company ledger over another folder's customer index (more customers
+// than this folder has), as a user goes by keys: the damage told and closed, the list acts on no
+// row it does not show. F4 then Y, F2, F3 and Space write nothing (their buttons off, F4 reached
+// otherwise refused with the damage), also after coming back from another window, no audit row
+// is written, and the counter claims no row the grid does not highlight. Once the index is built anew as the openers build it, the list
+// shows every customer again and F4 then Y deletes the highlighted one, with its audit row.
+struct LedgerOverDamage {
+    const char *name;
+    QStringList tables;
+    QString table, index;
+    bool (*open)(const QString &, Dataset &, bool, bool);
+    std::function<std::unique_ptr<TLedgerWindow>()> make;
+};
+
+class DamagedIndexLedgerActions : public ::testing::TestWithParam<LedgerOverDamage> {};
+
+TEST_P(DamagedIndexLedgerActions, TheListActsOnlyOnTheRowItShowsUntilTheIndexIsRepaired)
+{
+    const LedgerOverDamage &c = GetParam();
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder;
+    dqtest::MessageRecorder messages;
+    dqtest::createTables(folder.path(), c.tables);
+    dqtest::createTables(other.path(), c.tables);
+    addCustomers(folder.path(), c.open, 1, 20, QStringLiteral("가나"));
+    addCustomers(other.path(), c.open, 1, 40, QStringLiteral("하나"));
+    ASSERT_TRUE(QFile::remove(folder.file(c.index)));
+    ASSERT_TRUE(QFile::copy(other.file(c.index), folder.file(c.index)));
+    QFile::setPermissions(folder.file(c.index), QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList numbers = dqtest::columnValues(folder.path(), c.table, "DQM05", false);
+    ASSERT_EQ(numbers.size(), 20);
+
+    std::unique_ptr<TLedgerWindow> ledger = c.make();
+    const auto open = [&] {
+        ledger->show();
+        ledger->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ledger->DBGrid1->setFocus();
+    };
+    const auto highlighted = [&]() -> uint32_t {
+        const QModelIndex i = ledger->DBGrid1->currentIndex();
+        return i.isValid() ? i.data(Qt::UserRole).toUInt() : 0;
+    };
+    // "<row> / <rows>": the highlighted row's place among the rows the grid shows, 0 off any.
+    const auto counterClaimsOnlyTheShownRow = [&] {
+        const QModelIndex i = ledger->DBGrid1->currentIndex();
+        const int row = highlighted() != 0 && highlighted() == ledger->table().recNo() ? i.row() + 1 : 0;
+        EXPECT_EQ(ledger->StaticTextRec->text().toStdString(),
+                  QStringLiteral("%1 / %2").arg(row).arg(ledger->DBGrid1->model()->rowCount()).toStdString());
+    };
+    bool dialogShown = false;
+    const auto closeAnyDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                w->close();
+            }
+        });
+    };
+
+    open();
+    ASSERT_EQ(messages.messages.filter(c.index, Qt::CaseInsensitive).size(), 1) << messages.messages.join(" | ").toStdString();
+    messages.messages.clear();
+    ASSERT_LT(ledger->DBGrid1->model()->rowCount(), 20) << "the damage hides rows";
+    counterClaimsOnlyTheShownRow();
+    for (QPushButton *b : {ledger->BitBtnDel, ledger->BitBtnSeq, ledger->BitBtnAuto})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(ledger->PopUpImport->isEnabled());
+
+    messages.answers = {true, true, true};
+    for (const auto &[k, name] : {std::pair{Qt::Key_F4, "F4"}, std::pair{Qt::Key_F2, "F2"}, std::pair{Qt::Key_F3, "F3"},
+                                  std::pair{Qt::Key_Space, "Space"}}) {
+        SCOPED_TRACE(name);
+        closeAnyDialog();
+        key(ledger.get(), k);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialogShown);
+        EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
+        counterClaimsOnlyTheShownRow();
+    }
+    // Coming back from another window reads the rows again: they still cannot all be read.
+    comeBack(ledger.get());
+    ledger->DBGrid1->setFocus();
+    EXPECT_FALSE(ledger->BitBtnDel->isEnabled()) << "after coming back";
+    counterClaimsOnlyTheShownRow();
+    closeAnyDialog();
+    key(ledger.get(), Qt::Key_F4);
+    EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
+    // F4 reached without its button: refused, naming the index.
+    ledger->DeleteCurrent();
+    EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.join(" | ").toStdString();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(c.index, Qt::CaseInsensitive)) << messages.messages[0].toStdString();
+    key(ledger.get(), Qt::Key_Escape);
+    ASSERT_FALSE(ledger->isVisible());
+
+    EXPECT_EQ(dqtest::columnValues(folder.path(), c.table, "DQM05", false), numbers);
+    EXPECT_TRUE(dqtest::columnValues(folder.path(), c.table, "DQM05", true).isEmpty()) << "nothing deleted";
+    EXPECT_TRUE(dqtest::columnValues(folder.path(), "DQEVENT.DBF", "DQEVENT01", false).isEmpty()) << "no audit row";
+    for (const QString &mark : dqtest::columnValues(folder.path(), c.table, "DQM99", false))
+        EXPECT_TRUE(mark.isEmpty()) << "no row marked";
+
+    // The index built anew, as the openers do it when asked to rebuild.
+    {
+        Dataset t;
+        ASSERT_TRUE(c.open(folder.path(), t, false, true)) << t.errorText().toStdString();
+    }
+    messages.answers.clear();
+    messages.questions.clear();
+    messages.messages.clear();
+    open();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+    EXPECT_EQ(ledger->DBGrid1->model()->rowCount(), 20);
+    EXPECT_TRUE(ledger->BitBtnDel->isEnabled());
+    EXPECT_TRUE(ledger->BitBtnSeq->isEnabled());
+    const uint32_t shown = highlighted();
+    ASSERT_NE(shown, 0u);
+    EXPECT_EQ(ledger->StaticTextRec->text().section(" / ", 1).toStdString(), "20");
+    const QString number = ledger->table().field("DQM05").trimmed();
+    messages.answers = {true};
+    key(ledger.get(), Qt::Key_F4);
+    EXPECT_EQ(messages.questions.size(), 1);
+    key(ledger.get(), Qt::Key_Escape);
+    EXPECT_EQ(dqtest::columnValues(folder.path(), c.table, "DQM05", true), QStringList{number});
+    EXPECT_EQ(dqtest::columnValues(folder.path(), c.table, "DQM05", false).size(), 19);
+    EXPECT_EQ(dqtest::columnValues(folder.path(), "DQEVENT.DBF", "DQEVENT01", false).size(), 1) << "the audit row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ledgers, DamagedIndexLedgerActions,
+    ::testing::Values(
+        LedgerOverDamage{"Persons",
+                         {"DQM.DBF", "DQCCM.DBF", "DQMS.DBF", "DQEVENT.DBF", "DQSYNC.DBF", "DQCOM.DBF", "DQRASA.DBF",
+                          "YQDOC.DBF", "DQREL.DBF", "DQDOC.DBF", "DQLST.DBF", "DQFAM.DBF"},
+                         "DQM.DBF", "DQM.NSX", OpenTableDQM,
+                         [] { return std::unique_ptr<TLedgerWindow>(std::make_unique<TFormPriRep>()); }},
+        LedgerOverDamage{"Companies",
+                         {"DQC.DBF", "DQEVENT.DBF", "DQLST.DBF", "DQCOM.DBF", "DQCMEM.DBF", "DQMODEL.DBF", "DQREL.DBF",
+                          "DQDOC.DBF", "YQDOC.DBF", "DQCIDT.DBF", "DQCID.DBF"},
+                         "DQC.DBF", "DQC.NSX", OpenTableDQC,
+                         [] { return std::unique_ptr<TLedgerWindow>(std::make_unique<TFormCorpRep>()); }}),
+    [](const ::testing::TestParamInfo<LedgerOverDamage> &info) { return std::string(info.param.name); });
 
 } // namespace

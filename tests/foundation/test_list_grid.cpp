@@ -1,6 +1,8 @@
 // The shared list grid on a small table: the grid and the table keep one current row, the
 // pop-up menu on the right button, the saved layout and its reset, the yellow column of the
-// current order, row colours on and off the selected row, amounts with separators.
+// current order, row colours on and off the selected row, amounts with separators, and over a
+// damaged index no row acted on that the grid does not show.
+#include "MessageRecorder.h"
 #include "TestSupport.h"
 
 #include "Dataset.h"
@@ -11,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QImage>
@@ -666,6 +670,109 @@ TEST_F(ListGridTest, SpaceMarksRowsKeysPressTheirButtonsAndTheCounterFollows)
     EXPECT_EQ(counter->text(), QStringLiteral("5 / 5"));
     grid.setCounter(counter, [&] { return QString::number(marked); });
     EXPECT_EQ(counter->text(), QStringLiteral("2"));
+}
+
+// Over an index copied in from a copy of the table with more rows (the same tags), whose first
+// entries name rows this table does not have: the grid shows no row it cannot read, and the
+// row the table was left on is no row of the list. shownRecNo() is 0, the counter claims no
+// row, Space marks nothing and rowsRead() is false (rowsReadChanged told) until the rows are
+// read anew over the rebuilt index; then the highlighted row is the one acted on again.
+TEST_F(ListGridTest, OverADamagedIndexTheGridActsOnNoRowItDoesNotShow)
+{
+    dqtest::MessageRecorder messages;
+    table_.close();
+    const QString other = data_ + QStringLiteral("/OTHER");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::copy(data_ + QStringLiteral("/TGRID.DBF"), other + QStringLiteral("/TGRID.DBF")));
+    ASSERT_TRUE(QFile::copy(data_ + QStringLiteral("/TGRID.NSX"), other + QStringLiteral("/TGRID.NSX")));
+    {
+        Dataset copy;
+        copy.setFolder(other);
+        copy.setTableName(QStringLiteral("TGRID.DBF"));
+        ASSERT_TRUE(copy.open());
+        for (int i = 1; i <= 7; ++i) {
+            ASSERT_TRUE(copy.appendBlank());
+            copy.setField(QStringLiteral("NAME"), QStringLiteral("AAAA %1").arg(i));
+            copy.setField(QStringLiteral("CODE"), QStringLiteral("0%1").arg(i));
+            ASSERT_TRUE(copy.unlockRecord());
+        }
+    }
+    ASSERT_TRUE(QFile::remove(data_ + QStringLiteral("/TGRID.NSX")));
+    ASSERT_TRUE(QFile::copy(other + QStringLiteral("/TGRID.NSX"), data_ + QStringLiteral("/TGRID.NSX")));
+    QFile::setPermissions(data_ + QStringLiteral("/TGRID.NSX"), QFile::ReadOwner | QFile::WriteOwner);
+
+    QWidget window;
+    auto *view = new QTableView;
+    auto *counter = new QLabel;
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(counter);
+    ListGrid grid(view, QStringLiteral("GridDamage"));
+    QSignalSpy readChanges(&grid, &ListGrid::rowsReadChanged);
+    QString mark = QStringLiteral("0042");
+    int marked = 0;
+    grid.setColumns({{QStringLiteral("MARK"), QStringLiteral("선택")}, {QStringLiteral("NAME"), QStringLiteral("이름")}});
+    grid.setMarkField(QStringLiteral("MARK"), &mark, &marked);
+    grid.setCounter(counter);
+    auto storedMarks = [&] {
+        Dataset t;
+        t.setFolder(data_);
+        t.setTableName(QStringLiteral("TGRID.DBF"));
+        QStringList marks;
+        if (t.open())
+            for (bool more = t.first(); more && !t.eof(); more = t.next())
+                marks << t.field(QStringLiteral("MARK")).trimmed();
+        return marks;
+    };
+
+    // The table left on its second row, as a window opening over the damage leaves it.
+    ASSERT_TRUE(table_.open());
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.go(2));
+    grid.setDataset(&table_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    view->setFocus();
+    ASSERT_EQ(messages.messages.filter(QStringLiteral("TGRID.NSX"), Qt::CaseInsensitive).size(), 1)
+        << messages.messages.join(" | ").toStdString();
+    EXPECT_FALSE(grid.rowsRead());
+    EXPECT_TRUE(grid.readFailure().contains(QStringLiteral("TGRID.NSX"), Qt::CaseInsensitive)) << grid.readFailure().toStdString();
+    ASSERT_EQ(readChanges.size(), 1);
+    EXPECT_FALSE(readChanges[0][0].toBool());
+    EXPECT_EQ(view->model()->rowCount(), 0) << "no row that could not be read";
+    EXPECT_EQ(grid.shownRecNo(), 0u);
+    EXPECT_EQ(counter->text().toStdString(), "0 / 0");
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(storedMarks(), (QStringList{"", "", "", "", ""}));
+
+    // The index built anew; the rows read anew.
+    grid.setDataset(nullptr);
+    table_.close();
+    {
+        Dataset alone;
+        alone.setFolder(data_);
+        alone.setTableName(QStringLiteral("TGRID.DBF"));
+        alone.setExclusive(true);
+        ASSERT_TRUE(alone.open()) << alone.errorText().toStdString();
+        ASSERT_TRUE(alone.reindex()) << alone.errorText().toStdString();
+    }
+    ASSERT_TRUE(table_.open());
+    ASSERT_TRUE(table_.setOrder(QStringLiteral("NAME")));
+    ASSERT_TRUE(table_.first());
+    grid.setDataset(&table_);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.rowsRead());
+    ASSERT_EQ(readChanges.size(), 2);
+    EXPECT_TRUE(readChanges[1][0].toBool());
+    EXPECT_EQ(view->model()->rowCount(), 5);
+    EXPECT_EQ(grid.shownRecNo(), table_.recNo());
+    EXPECT_EQ(counter->text(), QStringLiteral("1 / 5"));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(storedMarks(), (QStringList{"", "0042", "", "", ""})) << "WWWW AA, the first by name";
 }
 
 } // namespace

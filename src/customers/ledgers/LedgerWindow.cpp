@@ -64,6 +64,7 @@ TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
     grid_->setMarkField(QStringLiteral("DQM99"), &SelectMark, &SelectCount);
     grid_->setColumnColor(QStringLiteral("DQM12"), QColor(218, 237, 250)); // the mobile number, light blue (16444890)
     grid_->setCounter(StaticTextRec);
+    connect(grid_, &dq::ListGrid::rowsReadChanged, this, [this] { ApplyRights(); });
 
     auto *navigator = new QHBoxLayout;
     const QList<std::pair<QString, QString>> navs = {{"NavFirst", "|◀"}, {"NavPrior", "◀"}, {"NavNext", "▶"},
@@ -132,8 +133,8 @@ TLedgerWindow::TLedgerWindow(const LedgerDesign &design, QWidget *parent)
     PopUpMemoScan = menuItem("PopUpMemoScan", QStringLiteral("메모장검색 - 특정 단어가 들어간 메모장을 검색합니다"),
                              [this] { MemoScan(); });
     if (design_.syncItem)
-        menuItem("PopUpSync", QStringLiteral("앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
-                 [this] { QueueAllForSync(); });
+        PopUpSync = menuItem("PopUpSync", QStringLiteral("앱서버 연동작업 - 화면에 보이는 자료를 연동자료로 등록합니다"),
+                             [this] { QueueAllForSync(); });
     grid_->addMenuSeparator();
     PopUpExcel = menuItem("PopUpExcel", QStringLiteral("엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
                           [this] { ExportExcel(); });
@@ -240,7 +241,20 @@ void TLedgerWindow::closeEvent(QCloseEvent *event)
 
 bool TLedgerWindow::writable() const
 {
-    return table_->isOpen() && !table_->readOnly() && events_->isOpen() && !events_->readOnly();
+    return table_->isOpen() && !table_->readOnly() && events_->isOpen() && !events_->readOnly() && grid_->rowsRead();
+}
+
+bool TLedgerWindow::refusedUnread()
+{
+    if (grid_->rowsRead())
+        return false;
+    xMessage(grid_->readFailure());
+    return true;
+}
+
+uint32_t TLedgerWindow::shownRecord() const
+{
+    return grid_->shownRecNo();
 }
 
 void TLedgerWindow::ApplyRights()
@@ -258,6 +272,9 @@ void TLedgerWindow::ApplyRights()
     BitBtnSMS->setEnabled(open && bool(service(LedgerService::Sms)));
     BitBtnMail->setEnabled(open && bool(service(LedgerService::Mail)));
     PopUpMemoScan->setEnabled(bool(service(LedgerService::MemoScan)));
+    // Queuing the rows shown walks the table: not over rows the list could not read.
+    if (PopUpSync)
+        PopUpSync->setEnabled(open && grid_->rowsRead());
 }
 
 // ---- The grid ----------------------------------------------------------------------------------
@@ -307,7 +324,8 @@ void TLedgerWindow::SortDialog()
 
 template <class Carry> void TLedgerWindow::renumber(bool run)
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
+    // One customer: the row shown as current; from a start number: every row, all read.
+    if (!table_->isOpen() || table_->recNo() == 0 || refusedUnread() || (!run && shownRecord() == 0))
         return;
     QString error;
     // A person save a killed program left cut is finished first: its side rows and memo
@@ -346,9 +364,9 @@ template void TLedgerWindow::renumber<CompanyNumberCarry>(bool run);
 
 void TLedgerWindow::DeleteCurrent()
 {
-    if (!table_->isOpen())
+    if (!table_->isOpen() || refusedUnread())
         return;
-    if (table_->recNo() == 0 || (table_->eof() && table_->bof()) || table_->isDeleted()
+    if (shownRecord() == 0 || table_->isDeleted()
         || (design_.deleteNeedsNumber && table_->field(QStringLiteral("DQM05")).trimmed().isEmpty())) {
         xMessage(PriRepLogic::kNothingToDelete);
         return;
@@ -371,7 +389,7 @@ void TLedgerWindow::DeleteCurrent()
 template <class Record>
 void TLedgerWindow::openRecordOf(const QString &busy, const QString &kind)
 {
-    if (!table_->isOpen() || table_->recNo() == 0)
+    if (!table_->isOpen() || shownRecord() == 0)
         return;
     Record *record = nullptr;
     for (QWidget *w : QApplication::allWidgets())
@@ -429,7 +447,7 @@ void TLedgerWindow::ExportExcel()
 
 void TLedgerWindow::ImportExcel()
 {
-    if (!table_->isOpen())
+    if (!table_->isOpen() || refusedUnread())
         return;
     detached([this] { design_.importExcel(this, table_.get()); });
 }

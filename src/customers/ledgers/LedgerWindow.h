@@ -11,6 +11,11 @@
 // pop-up items both ledgers have. A ledger declares its table, columns, texts and the windows
 // behind its buttons (LedgerDesign), does its own work behind F2 .. F11 (the virtual operations)
 // and makes its own selection (ScopeFilter, ScopeCount) from its multi-condition dialog.
+//
+// F2, F4, F7 and Space act on the row the grid shows as current, never on a row the table
+// stands on unseen. While rows of the table could not be read (a damaged index), the buttons
+// and items that write it are off, and reached otherwise they refuse with the damage's
+// message, until the rows are read again without a failure.
 
 #include "Condition.h"
 #include "ExcelTypes.h"
@@ -140,7 +145,7 @@ public:
                 *BitBtnPrtDM = nullptr, *BitBtnSMS = nullptr, *BitBtnMail = nullptr, *BitBtnSet = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *PopUpMemoScan = nullptr, *PopUpExcel = nullptr, *PopUpImport = nullptr, *PopUpFont = nullptr,
-            *PopUpReset = nullptr;
+            *PopUpReset = nullptr, *PopUpSync = nullptr;
 
     // ---- Operations -------------------------------------------------------------------------
     void MarkSortColumn();
@@ -177,8 +182,13 @@ public:
 protected:
     TLedgerWindow(const LedgerDesign &design, QWidget *parent);
 
-    // Whether the customer and audit tables are open for writing (not a read-only folder or file).
+    // Whether the customer and audit tables may be written: open for writing (not a read-only
+    // folder or file), and every row the list met read (not over a damaged index).
     bool writable() const;
+    // True (the damage told) while rows of the table could not be read: nothing is written.
+    bool refusedUnread();
+    // The row the grid shows as current, the table standing on it; 0 when there is none.
+    uint32_t shownRecord() const;
     // False (the user told) when the selection in force is no longer this window's.
     virtual bool selectionHolds() { return true; }
     // The action another library installed for which, empty when none is.

@@ -226,7 +226,7 @@ bool TFormPriRep::removeCurrent(QString *error)
 
 void TFormPriRep::BulkDelete()
 {
-    if (!table_->isOpen() || !PopUpClear->isEnabled())
+    if (!table_->isOpen() || !PopUpClear->isEnabled() || refusedUnread())
         return;
     if (!selectionHolds())
         return;
@@ -243,7 +243,7 @@ void TFormPriRep::BulkDelete()
 
 void TFormPriRep::QueueAllForSync()
 {
-    if (!table_->isOpen() || !xMessageYN(kSyncQuestion))
+    if (!table_->isOpen() || refusedUnread() || !xMessageYN(kSyncQuestion))
         return;
     PriRepWaitCursor wait;
     model()->setDataset(nullptr);
