@@ -41,6 +41,9 @@
 #include <functional>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using dq::xbase::Dataset;
@@ -349,6 +352,48 @@ TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
             }
         }
     }
+}
+
+// The import keeps what it found free for a while (a look covers the numbers that follow): a
+// person another PC stores meanwhile under one of them and deletes, leaving the memo, is seen
+// all the same, and the row under that number is left out.
+TEST(NumberRule, APersonAnotherPcDeletesDuringTheImportKeepsTheNumberFromItsNextRow)
+{
+    dqtest::TempProgramFolder folder;
+    const QString f = folder.path();
+    dqtest::createTables(f, dqtest::heldNumberTables());
+    Dataset dqm;
+    ASSERT_TRUE(OpenTableDQM(f, dqm, false, false));
+    dqm.setOrder(PersonTable::OrderCode);
+    TDQMimport import;
+    import.Table = &dqm;
+    auto row = [&](int n) {
+        TExcelCells cells;
+        cells[0] = QString::number(n);
+        cells[1] = kNewcomer;
+        QString answer;
+        import.ImportRow("skip", cells, answer);
+        return answer;
+    };
+    ASSERT_EQ(row(300), "N");
+
+    const QString code = numberRuleCode(301);
+    const QString memo = dqtest::heldNumberPath(f, CustomerNumbers::memoRelative("M", code));
+    const pid_t otherPc = fork();
+    ASSERT_GE(otherPc, 0);
+    if (otherPc == 0) {
+        dqtest::heldNumberCustomer(f, "M", code, QStringLiteral("옛 고객"), true);
+        dqtest::heldNumberFile(memo, dqtest::heldNumberMemo(code));
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(otherPc, &status, 0), otherPc);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(row(301), "H");
+    EXPECT_EQ(row(302), "N") << "the numbers around it stay free";
+    EXPECT_EQ(numberRuleNames(f, "M", code), QStringList{});
+    EXPECT_EQ(dqtest::heldNumberFileText(memo), dqtest::heldNumberMemo(code));
 }
 
 } // namespace
