@@ -141,22 +141,22 @@ Outcome numberRuleRecordWindow(NumberRuleFolder &f, const HeldNumber &n)
     const QString folder = f.folder.path();
     Dataset table, events;
     dqtest::openWithEvents(folder, f.kind == "C" ? &OpenTableDQC : &OpenTableDQM, table, events);
+    const PersonFields typed{{"DQM05", n.code}, {"DQM01", kNewcomer}};
+    auto insert = [&](auto context) {
+        context.dataFolder = folder;
+        context.mode = PersonMode::Insert;
+        return context;
+    };
     QString message;
     PersonSave::Result r;
     if (f.kind == "C") {
         CompanyEntry e;
-        e.fields = {{"DQM05", n.code}, {"DQM01", kNewcomer}};
-        CompanySaveContext c;
-        c.dataFolder = folder;
-        c.mode = PersonMode::Insert;
-        r = CompanySave::save(table, events, e, c, &message);
+        e.fields = typed;
+        r = CompanySave::save(table, events, e, insert(CompanySaveContext{}), &message);
     } else {
         PersonEntry e;
-        e.person = {{"DQM05", n.code}, {"DQM01", kNewcomer}};
-        PersonSaveContext c;
-        c.dataFolder = folder;
-        c.mode = PersonMode::Insert;
-        r = PersonSave::save(table, events, e, c, &message);
+        e.person = typed;
+        r = PersonSave::save(table, events, e, insert(PersonSaveContext{}), &message);
     }
     if (r == PersonSave::Result::CodeTaken)
         return Outcome::Refused;
