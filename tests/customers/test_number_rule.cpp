@@ -202,6 +202,8 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
     const QString summary = f.messages.messages.isEmpty() ? QString() : f.messages.messages.last();
     const bool held = n.holder != NumberHolder::LiveRow && n.holder != NumberHolder::Free;
     EXPECT_EQ(summary.contains(kHeldSummary), held) << summary.toStdString();
+    if (held)
+        EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 0개의 자료가 처리되었습니다."))) << summary.toStdString();
 
     const QStringList names = numberRuleNames(folder, f.kind, n.code);
     if (names == QStringList{kNewcomer})
