@@ -59,7 +59,8 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
     return row;
 }
 
-QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
+QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
+                  std::unique_ptr<CustomerNumbers::SideTables> &sides, const QString &mode, const TExcelCells &cells,
                   const std::function<PersonFields(const QString &code)> &values, std::initializer_list<int> dateCells)
 {
     if (!table || !table->isOpen())
@@ -78,8 +79,33 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
     if (t.order() != codeOrder && !t.setOrder(codeOrder))
         return QStringLiteral("F");
     // The number is sought over its full width, so "1" never finds "10".
-    if (mode != QLatin1String("over") && t.seekExact(code))
+    const bool over = mode == QLatin1String("over");
+    bool live = t.seekExact(code);
+    if (live && !over)
         return QStringLiteral("D");
+    // A number no customer holds: free of what a former customer left under it? Side rows and
+    // files come after their customer's row, so they are looked at before the append lock, as
+    // the record window's save looks; the customer table once more under it.
+    const bool ruled = mode != QLatin1String("init");
+    if (!live && ruled) {
+        if (!sides || sides->folder() != t.folder())
+            sides = std::make_unique<CustomerNumbers::SideTables>(t.folder());
+        QString error;
+        switch (CustomerNumbers::use(t, t.folder(), kind, code, &error, CustomerNumbers::Scope::All, sides.get())) {
+        case CustomerNumbers::Use::Free:
+            break;
+        case CustomerNumbers::Use::Failed:
+            return dq::excelFailedAnswer(error);
+        case CustomerNumbers::Use::Taken:
+            // A customer another PC stored meanwhile is an existing one.
+            live = t.seekExact(code);
+            if (!live)
+                return QStringLiteral("H");
+            if (!over)
+                return QStringLiteral("D");
+            break;
+        }
+    }
     PersonFields row = values(code);
     row.insert(QStringLiteral("DQM05"), code);
     // A new number is sought once more and its row appended under the append lock: no other
@@ -115,6 +141,18 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode,
             t.unlockAppend();
             return QStringLiteral("D");
         } else {
+            if (ruled) {
+                // A row stored and deleted meanwhile still holds the number.
+                QString error;
+                const CustomerNumbers::Use use = CustomerNumbers::use(t, t.folder(), kind, code, &error,
+                                                                      CustomerNumbers::Scope::CustomerTable);
+                if (use != CustomerNumbers::Use::Free) {
+                    t.releaseValue(code);
+                    claimed = false;
+                    t.unlockAppend();
+                    return use == CustomerNumbers::Use::Taken ? QStringLiteral("H") : dq::excelFailedAnswer(error);
+                }
+            }
             appending = true;
             ok = t.appendBlank();
         }

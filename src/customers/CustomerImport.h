@@ -4,9 +4,11 @@
 // number, the answers, the write), and the import window's set-up and run.
 //
 // Answers of a row: "E" no number, "D" the number exists (modes "skip" and "init"), "B" a date
-// cell names no real day, "F" the row could not be written, "N" stored.
+// cell names no real day, "H" no customer holds the number but data of one who held it stay
+// under it (CustomerNumbers), "F" the row could not be written, "N" stored.
 
 #include "ExcelTypes.h"
+#include "customers/CustomerNumbers.h"
 #include "customers/persons/PersonTable.h"
 
 #include <QList>
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QWidget;
 class TFormExcel2DBF;
@@ -54,7 +57,15 @@ PersonFields mapped(const TExcelCells &cells, std::initializer_list<Mapping> map
 // 1-based) name no real day is refused ("B"); the number (cell 1) is right-aligned and sought
 // over its full width in codeOrder; values(code) gives the other columns; the row is
 // overwritten (mode "over") or appended. Returns the answer.
-QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &mode, const TExcelCells &cells,
+//
+// A number no live row holds is given to a new customer only when it is free as the record
+// window's save finds it (CustomerNumbers::use for kind, "M" or "C"): a deleted row, a memo or
+// picture file or side rows still keyed by it would show the former customer's data under the
+// new one, so the row is refused ("H"). Not in mode "init": the numbers the sheet brings back
+// keep their data there on purpose. sides keeps the side tables open from row to row (made on
+// first use, over the table's folder).
+QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
+                  std::unique_ptr<CustomerNumbers::SideTables> &sides, const QString &mode, const TExcelCells &cells,
                   const std::function<PersonFields(const QString &code)> &values,
                   std::initializer_list<int> dateCells = {});
 

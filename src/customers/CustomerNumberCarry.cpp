@@ -158,8 +158,22 @@ void CustomerNumberCarry::carryMembers(const QString &oldNo, const QString &newN
     }
 }
 
+TNumberHold CustomerNumberCarry::held(Dataset &customers, const QString &number, QString *error)
+{
+    if (!numbers_)
+        numbers_ = std::make_unique<CustomerNumbers::SideTables>(folder_);
+    switch (CustomerNumbers::use(customers, folder_, setup_.kind, number, error, CustomerNumbers::Scope::All,
+                                 numbers_.get())) {
+    case CustomerNumbers::Use::Free: return TNumberHold::Free;
+    case CustomerNumbers::Use::Taken: return TNumberHold::Held;
+    case CustomerNumbers::Use::Failed: break;
+    }
+    return TNumberHold::Failed;
+}
+
 void CustomerNumberCarry::finish()
 {
+    numbers_.reset();
     for (auto &s : sides_)
         s->table.close();
     sides_.clear();

@@ -12,6 +12,8 @@
 // noted in failures() and the run goes on (the number change stands).
 
 #include "customers/CallLinkCarry.h"
+#include "customers/CustomerNumbers.h"
+#include "xModule.h"
 
 #include <QList>
 #include <QString>
@@ -51,6 +53,12 @@ public:
     // The tables are closed.
     void finish();
 
+    // Whether number (10 bytes) still holds what a customer who held it left, as a new
+    // customer's save finds it (CustomerNumbers::use for this kind over customers, the side
+    // tables kept open until finish()): a renumbering gives such a number to nobody. Held
+    // also for a live row of customers. For TLibProcChange::NumberHeld.
+    TNumberHold held(dq::xbase::Dataset &customers, const QString &number, QString *error);
+
     // What could not be carried, one line each.
     const QStringList &failures() const { return failures_; }
     // The message naming them; empty when nothing failed.
@@ -69,5 +77,6 @@ private:
     std::vector<std::unique_ptr<Open>> sides_;
     std::unique_ptr<dq::xbase::Dataset> members_; // DQCMEM, when the folder has it
     std::unique_ptr<CallLinkCarry> calls_;
+    std::unique_ptr<CustomerNumbers::SideTables> numbers_; // held()'s, made on first use
     QStringList failures_;
 };

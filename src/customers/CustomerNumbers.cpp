@@ -184,6 +184,7 @@ void CustomerNumbers::SideTables::close()
         table->close();
     open_.clear();
     free_.clear();
+    listings_.clear();
 }
 
 qint64 CustomerNumbers::SideTables::now() const
@@ -196,6 +197,15 @@ qint64 CustomerNumbers::SideTables::now() const
 
 void CustomerNumbers::SideTables::setClock(Clock clock) { clock_ = clock; }
 
+const std::set<QString> &CustomerNumbers::SideTables::folderNames(const QString &relative)
+{
+    const qint64 at = now();
+    auto it = listings_.find(relative);
+    if (it == listings_.end() || at - it->second.at >= kFreeKeptMs)
+        it = listings_.insert_or_assign(relative, Listing{customerNumbersFolderNames(folder_, relative), at}).first;
+    return it->second.names;
+}
+
 bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
 {
     const auto it = free_.find(kind + PersonTable::padCode(code));
@@ -205,7 +215,14 @@ bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &
 void CustomerNumbers::SideTables::noteFree(const QString &kind, const QString &code)
 {
     const qint64 at = now();
-    std::erase_if(free_, [&](const auto &entry) { return at - entry.second >= kFreeKeptMs; });
+    // What is past its time goes once the list has grown (a look notes a whole range; where
+    // numbers are scattered, an import's, one of each is used), and all of it when most is
+    // still in time: a number forgotten is only looked up again.
+    if (free_.size() >= kFreeKeptMost) {
+        std::erase_if(free_, [&](const auto &entry) { return at - entry.second >= kFreeKeptMs; });
+        if (free_.size() >= kFreeKeptMost / 2)
+            free_.clear();
+    }
     free_[kind + PersonTable::padCode(code)] = at;
 }
 
@@ -292,12 +309,15 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         range.append(next);
     }
     std::vector<bool> free(size_t(range.size()), true);
-    const std::set<QString> memos = customerNumbersFolderNames(folder, QStringLiteral("MEMO"));
-    const std::set<QString> pictures = customerNumbersFolderNames(folder, QStringLiteral("IMAGE"));
-    for (qsizetype i = 0; i < range.size(); ++i)
-        if (memos.count(customerNumbersFileName(memoRelative(kind, range[i])))
-            || pictures.count(customerNumbersFileName(pictureRelative(kind, range[i]))))
-            free[size_t(i)] = false;
+    {
+        // The lists are the kept ones (a failed side table below forgets them).
+        const std::set<QString> &memos = tables->folderNames(QStringLiteral("MEMO"));
+        const std::set<QString> &pictures = tables->folderNames(QStringLiteral("IMAGE"));
+        for (qsizetype i = 0; i < range.size(); ++i)
+            if (memos.count(customerNumbersFileName(memoRelative(kind, range[i])))
+                || pictures.count(customerNumbersFileName(pictureRelative(kind, range[i]))))
+                free[size_t(i)] = false;
+    }
     const QList<SideKey> firstSides = customerNumbersSides(kind, padded);
     std::vector<QList<SideKey>> keysOf(size_t(firstSides.size()));
     for (const QString &code : std::as_const(range)) {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace dq::xbase {
 class Dataset;
@@ -72,8 +73,8 @@ public:
         // check. A look at a number covers it and the numbers that follow it, kRangeSize in
         // all, counted on one by one as a proposal passes a taken number (PersonTable::nextCode;
         // the kind is part of what is kept, persons' and companies' apart): one walk of
-        // each side table's index from the first of them and one listing each of the memo and
-        // the picture folder tell which of them are free. Another PC takes the proposed number
+        // each side table's index from the first of them and the listings of the memo and the
+        // picture folder (folderNames()) tell which of them are free. Another PC takes the proposed number
         // first often, and the next proposal then needs no look. A side row another program
         // writes without its customer row within that time is not seen.
         // 32: where numbers are new (after the last customer), no key lies among them and the
@@ -84,8 +85,15 @@ public:
         // saves, well within kFreeKeptMs.
         static constexpr qint64 kFreeKeptMs = 60000;
         static constexpr int kRangeSize = 32;
+        static constexpr size_t kFreeKeptMost = 64 * kRangeSize; // numbers kept at most
         bool knownFree(const QString &kind, const QString &code) const;
         void noteFree(const QString &kind, const QString &code);
+        // The names in the folder's sub-folder relative ("MEMO", "IMAGE"), upper case, as
+        // listed within kFreeKeptMs: a file of a number is written only after its customer row,
+        // as side rows are, so a name missing from the list belongs to a number the customer
+        // table shows taken. A folder of thousands of memos is then listed once for a run of
+        // checks (an import of scattered numbers), not once for every number.
+        const std::set<QString> &folderNames(const QString &relative);
         // The clock kFreeKeptMs counts on (milliseconds, never going back); the default is
         // the steady clock. For tests.
         using Clock = qint64 (*)();
@@ -99,6 +107,11 @@ public:
         qint64 now() const;
         Clock clock_ = nullptr;
         std::map<QString, qint64> free_; // kind + number -> when found free
+        struct Listing {
+            std::set<QString> names;
+            qint64 at = 0;
+        };
+        std::map<QString, Listing> listings_; // folderNames(), by relative folder
     };
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The

@@ -63,13 +63,17 @@ uint32_t nextRecord(Dataset &table, uint32_t rec)
     return next;
 }
 
-enum class Step { Written, Exists, Failed };
+enum class Step { Written, Exists, Held, Failed };
 
 // Under the table lock: when no live row holds newNo, newNo goes into keyField of record
 // row, committed. *before receives the number the row held when it was locked; journal
-// (when given) records the change and must succeed before the row is touched. The table
-// ends on record row; the reason of a failure is in table.lastError() or *journalError.
+// (when given) records the change and must succeed before the row is touched. A number held
+// (when given) holds is Held, looked at once the number is claimed and before the lock: what
+// a customer leaves under a number comes after its row, which the lock's own test sees. The
+// table ends on record row; the reason of a failure is in table.lastError(), or in *reason
+// (the journal's, the look's).
 Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QString &newNo, QString *before,
+                 const TNumberHoldEvent &held, QString *reason,
                  const std::function<bool(const QString &before)> &journal = {})
 {
     // The new number is claimed first, as a new row's number is: another PC's save that is
@@ -87,6 +91,20 @@ Step writeNumber(Dataset &table, const QString &keyField, uint32_t row, const QS
             return Step::Failed;
         *before = table.field(keyField);
         return Step::Exists;
+    }
+    if (held) {
+        const TNumberHold hold = held(newNo, reason);
+        if (hold == TNumberHold::Failed)
+            return Step::Failed;
+        if (hold == TNumberHold::Held) {
+            // A live row that holds it is the duplicate; the look counts those too.
+            bool ok = false;
+            const bool exists = keyExists(table, keyField, newNo, &ok);
+            if (!ok || !table.go(row))
+                return Step::Failed;
+            *before = table.field(keyField);
+            return exists ? Step::Exists : Step::Held;
+        }
     }
     if (!table.go(row) || !table.lockTable())
         return Step::Failed;
@@ -190,15 +208,26 @@ QString RenumberLogic::normalizeNumber(const QString &typed, bool *tooWide)
     return xPadLeft(t, kNumberWidth);
 }
 
-RenumberLogic::Check RenumberLogic::checkNewNumber(Dataset &table, const QString &keyField, const QString &number)
+RenumberLogic::Check RenumberLogic::checkNewNumber(Dataset &table, const QString &keyField, const QString &number,
+                                                   const TNumberHoldEvent &held, QString *error)
 {
     if (number.trimmed().isEmpty())
         return Check::Blank;
     bool ok = false;
     const bool exists = keyExists(table, keyField, number, &ok);
-    if (!ok)
+    if (!ok) {
+        if (error)
+            *error = table.errorText();
         return Check::Failed;
-    return exists ? Check::Exists : Check::Ok;
+    }
+    if (exists)
+        return Check::Exists;
+    switch (held ? held(number, error) : TNumberHold::Free) {
+    case TNumberHold::Free: return Check::Ok;
+    case TNumberHold::Held: return Check::Held;
+    case TNumberHold::Failed: break;
+    }
+    return Check::Failed;
 }
 
 bool RenumberLogic::ready(const TLibProcChange &change, QStringList *told)
@@ -258,6 +287,11 @@ bool rowTookNewNumber(Dataset &table, const QString &keyField, const RenumberJou
 QString RenumberLogic::cancelledText(int changed)
 {
     return kCancelledText + QStringLiteral("\r\r%1건의 번호가 변경되었습니다.").arg(changed);
+}
+
+QString RenumberLogic::skippedText(int skipped)
+{
+    return QStringLiteral("이전 고객의 자료(메모, 사진, 거래내역 등)가 남아 있는 관리번호 %1개는 건너뛰었습니다.").arg(skipped);
 }
 
 QString RenumberLogic::cutRunText(int changed, const QString &lastOld, const QString &lastNew)
@@ -322,22 +356,26 @@ RenumberLogic::Change RenumberLogic::changeOne(TLibProcChange &change, uint32_t 
     if (!takeHold(change, journal, told))
         return Change::Busy;
     QString before;
-    QString journalError;
+    QString reason;
     const auto record = [&](const QString &held) {
         const auto st = journal.begin({1, row, held, newNo});
-        journalError = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
+        reason = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
         return st.isOk();
     };
-    switch (writeNumber(table, change.KeyField, row, newNo, &before, record)) {
+    switch (writeNumber(table, change.KeyField, row, newNo, &before, change.NumberHeld, &reason, record)) {
     case Step::Written:
         break;
     case Step::Exists:
         journal.clear();
         renumberTell(told, kExistsText);
         return Change::Exists;
+    case Step::Held:
+        journal.clear();
+        renumberTell(told, kHeldText);
+        return Change::Held;
     case Step::Failed:
         finishCutRun(change, journal);
-        renumberTell(told, journalError.isEmpty() ? table.errorText() : journalError);
+        renumberTell(told, reason.isEmpty() ? table.errorText() : reason);
         return Change::Failed;
     }
     if (oldNo)
@@ -375,14 +413,20 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
     progress.begin(positionOf(table), int(table.recordCount()));
 
     int changed = 0;
+    int skipped = 0; // numbers passed over: they hold what a former customer left
     auto finish = [&](RunEnd end, const QString &message) {
         // A row begun and not finished (its write failed half-way) is settled as the next
         // start would settle it; then the journal is empty again.
         finishCutRun(change, journal);
         progress.end();
-        renumberTell(told, message);
+        renumberTell(told, skipped > 0 ? message + QStringLiteral("\r\r") + skippedText(skipped) : message);
         enableControls(change, true);
         return end;
+    };
+    const auto nextNumber = [&] {
+        bool incremented = false;
+        newNo = normalizeNumber(xIncCode(newNo, &incremented));
+        return incremented && !newNo.isEmpty();
     };
 
     if (!audit(change, QStringLiteral("ALL"), QStringLiteral("자동"), oldNo, newNo))
@@ -398,23 +442,36 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
             return finish(RunEnd::Cancelled, cancelledText(changed));
 
         QString stored;
-        QString journalError;
+        QString reason;
         const auto record = [&](const QString &held) {
             const auto st = journal.begin({position, current, held, newNo});
-            journalError = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
+            reason = st.isOk() ? QString() : kNoJournalText + QStringLiteral("\r\r") + st.userMessage();
             return st.isOk();
         };
-        switch (writeNumber(table, change.KeyField, current, newNo, &stored, record)) {
+        Step step;
+        while ((step = writeNumber(table, change.KeyField, current, newNo, &stored, change.NumberHeld, &reason, record))
+               == Step::Held) {
+            // Passed over as a new customer's number passes it over; the row takes the next.
+            ++skipped;
+            if (!nextNumber())
+                return finish(RunEnd::NoNextNumber, kNoNextNumberText);
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+            if (progress.cancelled())
+                return finish(RunEnd::Cancelled, cancelledText(changed));
+        }
+        switch (step) {
         case Step::Written:
+        case Step::Held:
             break;
         case Step::Exists:
             table.go(current);
             return finish(RunEnd::Duplicate, kDuplicateText);
-        case Step::Failed: {
-            const QString reason = journalError.isEmpty() ? table.errorText() : journalError;
+        case Step::Failed:
+            if (reason.isEmpty())
+                reason = table.errorText();
             table.go(current);
             return finish(RunEnd::Failed, reason);
-        }
         }
         // The row and everything keyed by it move together before the next row begins.
         if (change.OnChanged)
@@ -436,9 +493,7 @@ RenumberLogic::RunEnd RenumberLogic::renumber(TLibProcChange &change, const QStr
         if (next == start)
             return finish(RunEnd::FullCircle, kCompleteText);
         current = next;
-        bool incremented = false;
-        newNo = normalizeNumber(xIncCode(newNo, &incremented));
-        if (!incremented || newNo.isEmpty())
+        if (!nextNumber())
             return finish(RunEnd::NoNextNumber, kNoNextNumberText);
     }
 }

@@ -42,6 +42,8 @@ public:
 
     static inline const QString kBlankText = QStringLiteral("변경후 고유번호가 공백이므로 작업이 불가능합니다.");
     static inline const QString kExistsText = QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+    static inline const QString kHeldText =
+        QStringLiteral("변경후 고유번호에 이전 고객의 자료(메모, 사진, 거래내역 등)가 남아 있으므로 작업이 불가능합니다.");
     static inline const QString kCancelledText = QStringLiteral("사용자가 작업을 중단시켰습니다.");
     static inline const QString kDuplicateText =
         QStringLiteral("작업을 중단합니다.\r\r동일한 관리번호가 발견되어 작업을 중단합니다.\r"
@@ -65,20 +67,23 @@ public:
     // than cut.
     static QString normalizeNumber(const QString &typed, bool *tooWide = nullptr);
 
-    enum class Check { Ok, Blank, Exists, Failed };
-    // The dialogs' test of a new number (already normalized; empty means blank). The table
-    // keeps its query, order and row.
-    static Check checkNewNumber(dq::xbase::Dataset &table, const QString &keyField, const QString &number);
+    enum class Check { Ok, Blank, Exists, Held, Failed };
+    // The dialogs' test of a new number (already normalized; empty means blank): Exists when a
+    // live row holds it, else Held when held says so (see TLibProcChange::NumberHeld; unset:
+    // never). The table keeps its query, order and row. Failed: the reason in *error.
+    static Check checkNewNumber(dq::xbase::Dataset &table, const QString &keyField, const QString &number,
+                                const TNumberHoldEvent &held = {}, QString *error = nullptr);
 
     // The one-row change: under the table lock, when no live row holds newNo, writes newNo
     // into keyField of record row and commits; then the audit row ("ONE", "변경") and
     // OnChanged. *oldNo receives the number the row held. Exists leaves everything as it
-    // was (kExistsText); Failed gives the engine's message; NotReady (see ready()) changes
+    // was (kExistsText), Held too (kHeldText: change.NumberHeld holds the number, looked at
+    // before anything moves); Failed gives the engine's message; NotReady (see ready()) changes
     // nothing; Busy: another renumbering holds the table (its text, nothing changes);
     // ChangedUnaudited: the number was changed but the audit row could not be written
     // (kUnauditedText). A run cut short before is finished first and its text comes first.
     // The table ends on record row. *told (when given) receives the texts for the user.
-    enum class Change { Changed, ChangedUnaudited, Exists, Failed, NotReady, Busy };
+    enum class Change { Changed, ChangedUnaudited, Exists, Held, Failed, NotReady, Busy };
     static Change changeOne(TLibProcChange &change, uint32_t row, const QString &newNo, QString *oldNo = nullptr,
                             QStringList *told = nullptr);
 
@@ -86,7 +91,9 @@ public:
     // after its dialog. The closing message goes into *told (after any text of a run cut
     // short before), to be shown once the progress has ended; the table ends on the row where
     // the run stopped.
-    // A cancel ends between two rows, each whole, and says how many rows changed.
+    // A cancel ends between two rows, each whole, and says how many rows changed. A number
+    // change.NumberHeld holds is passed over (the row takes the next one); the closing message
+    // then counts those passed over (skippedText).
     enum class RunEnd { Cancelled, Duplicate, EndOfTable, FullCircle, NoNextNumber, Failed, NoAudit, Busy };
     static RunEnd renumber(TLibProcChange &change, const QString &startNo, RenumberProgress &progress,
                            QStringList *told = nullptr);
@@ -103,6 +110,7 @@ public:
     static bool busyElsewhere(const TLibProcChange &change);
 
     static QString cancelledText(int changed);
+    static QString skippedText(int skipped);
     static QString cutRunText(int changed, const QString &lastOld, const QString &lastNew);
 
     // Whether the writer of audit rows is installed and the request's tables are open; when

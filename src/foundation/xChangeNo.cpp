@@ -117,15 +117,19 @@ bool TFormChangeNo::TryAccept()
     QString number;
     if (!enteredNumber(&number) || !Table || !Table->isOpen())
         return false;
-    switch (RenumberLogic::checkNewNumber(*Table, KeyField, number)) {
+    QString error;
+    switch (RenumberLogic::checkNewNumber(*Table, KeyField, number, NumberHeld, &error)) {
     case RenumberLogic::Check::Blank:
         LabelResult->setText(RenumberLogic::kBlankText);
         return false;
     case RenumberLogic::Check::Exists:
         LabelResult->setText(RenumberLogic::kExistsText);
         return false;
+    case RenumberLogic::Check::Held:
+        LabelResult->setText(RenumberLogic::kHeldText);
+        return false;
     case RenumberLogic::Check::Failed:
-        xMessage(Table->errorText());
+        xMessage(error);
         return false;
     case RenumberLogic::Check::Ok:
         break;

@@ -4,8 +4,11 @@
 // it was last closed (placeKey).
 //
 // TFormChangeNo: the dialog that asks for one customer's new number. It refuses a blank
-// number and one that a live row holds already (the result label says which) and stays
-// open for a correction. The change itself is made by xChangeNumber.
+// number, one that a live row holds already and one that still holds a former customer's
+// data (NumberHeld; the result label says which) and stays open for a correction. The change
+// itself is made by xChangeNumber.
+
+#include "xModule.h"
 
 #include <QDialog>
 #include <QString>
@@ -56,6 +59,7 @@ public:
     // Set by the caller before showing.
     dq::xbase::Dataset *Table = nullptr;
     QString KeyField;
+    TNumberHoldEvent NumberHeld; // may be unset
 
     // Read by the caller after "OK": the row to change, the row that followed it in the
     // present order (the row itself when it is the last), whether to move there afterwards,

@@ -460,6 +460,10 @@ const std::array<quint32, 12> &xColorPresets();
 // Called once per changed row, after the row is committed.
 using TNumberChangedEvent = std::function<void(const QString &OldNo, const QString &NewNo)>;
 
+// Whether a number still holds what a customer who held it left (see TLibProcChange).
+enum class TNumberHold { Free, Held, Failed };
+using TNumberHoldEvent = std::function<TNumberHold(const QString &Number, QString *Error)>;
+
 // The request a ledger fills before the call and frees afterwards.
 struct TLibProcChange {
     dq::xbase::Dataset *Table = nullptr;      // the customer table; its current row is changed
@@ -469,6 +473,11 @@ struct TLibProcChange {
     // May be unset. Called with false before the table is walked and with true afterwards,
     // so that a grid over Table stops reading it (and moving its row) while messages run.
     std::function<void(bool enabled)> EnableControls;
+    // May be unset. Held: the number (10 bytes) is not free for the row although no live row
+    // holds it (a deleted row, files or side rows of a customer who held it); Failed: it could
+    // not be looked at (the reason in *Error). A held number is refused for one customer and
+    // passed over by a run, as a new customer's save passes it over.
+    TNumberHoldEvent NumberHeld;
 };
 
 // The audit-log writer: appends one row (kind, action, old and new number) to the open
@@ -483,8 +492,8 @@ TEventAddProc xSetEventAddProc(TEventAddProc proc);
 // True when the number was changed.
 bool xChangeNumber(TLibProcChange &Change);
 // From the current row onward in the present order, starting at the number asked for
-// (TFormChangeNoAuto), each next row taking the next number (xIncCode). Stops at the
-// first number that exists already, at the end of the table, when the order comes back to
+// (TFormChangeNoAuto), each next row taking the next number (xIncCode) that is not held
+// (NumberHeld). Stops at the first number that exists already, at the end of the table, when the order comes back to
 // the first row, or when the user cancels; the user is told which. True when the run
 // started.
 bool xRenumber(TLibProcChange &Change);

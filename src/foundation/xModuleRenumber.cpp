@@ -75,6 +75,7 @@ bool xChangeNumber(TLibProcChange &Change)
     TFormChangeNo dialog(QApplication::activeWindow());
     dialog.Table = &table;
     dialog.KeyField = Change.KeyField;
+    dialog.NumberHeld = Change.NumberHeld;
     dialog.OldNo = oldNo;
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     moduleRenumberEnableControls(Change, true);

@@ -154,6 +154,8 @@ QString ExcelImportLogic::summary(const ExcelImportCounts &c)
                    + QStringLiteral("개의 자료가 처리되었습니다.");
     if (c.badDates > 0)
         text += "\r" + QStringLiteral("날짜가 잘못되어(없는 날짜) 제외된 자료가 %1개 있습니다.").arg(c.badDates);
+    if (c.held > 0)
+        text += "\r" + QStringLiteral("관리번호에 남아 있는 자료가 있어 제외된 자료가 %1개 있습니다.").arg(c.held);
     if (c.failed > 0)
         text += "\r" + QStringLiteral("저장하지 못한 자료가 %1개 있습니다.").arg(c.failed)
             + (c.firstFailure.isEmpty() ? QString() : QStringLiteral("\r\r") + c.firstFailure);
@@ -227,6 +229,8 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
                 counts_.firstFailure = answer.size() > 2 ? answer.mid(2) : table_ ? table_->failureText() : QString();
         } else if (answer == QLatin1String("B"))
             ++counts_.badDates;
+        else if (answer == QLatin1String("H"))
+            ++counts_.held;
     }
     told_ << summary(counts_);
 }

@@ -5,7 +5,8 @@
 //
 // Sheet layout: row 1 holds the titles (the grid's fixed row); rows 2.. are the data rows
 // handed to the routine; sheet column A is Cells[0]. Answers of a routine: "E" empty, "D"
-// duplicate, "F" not written, "B" a date that names no real day; anything else is stored.
+// duplicate, "F" not written, "B" a date that names no real day, "H" a number that still holds
+// a former record's data; anything else is stored.
 //
 // Order of a save: the workbook was read and checked completely when it was opened (a file
 // that fails leaves nothing to save), then the mode is chosen, then - for "init" only when
@@ -35,8 +36,9 @@ struct ExcelImportCounts {
     int duplicates = 0; // answered "D"
     int failed = 0;     // answered "F"
     int badDates = 0;   // answered "B": a date cell that names no real day
+    int held = 0;       // answered "H": the number still holds a former record's data
     QString firstFailure; // the reason the first failed row gave, if any
-    int processed() const { return total - blank - duplicates - failed - badDates; }
+    int processed() const { return total - blank - duplicates - failed - badDates - held; }
 };
 
 // The outcome of checking a sheet before import: an error keeps the file from being saved;

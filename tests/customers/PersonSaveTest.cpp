@@ -802,7 +802,8 @@ TEST_F(PersonSaveTest, ANumberClaimedForANewPersonIsRefusedToOtherPcsUntilItIsSt
              TExcelCells cells;
              cells[0] = code;
              cells[1] = "가져온사람";
-             return customerimport::importRow(&other, PersonTable::OrderCode, "skip", cells,
+             std::unique_ptr<CustomerNumbers::SideTables> sides;
+             return customerimport::importRow(&other, PersonTable::OrderCode, "M", sides, "skip", cells,
                                               [](const QString &) { return PersonFields{{"DQM01", "가져온사람"}}; })
                     == "D";
          }},

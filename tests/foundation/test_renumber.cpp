@@ -165,6 +165,7 @@ struct RunCase {
     QString message;
     QStringList audit;
     uint32_t standsOn;
+    QStringList held = {}; // numbers that still hold a former customer's data (NumberHeld)
 };
 
 class RenumberRuns : public Renumbering, public ::testing::WithParamInterface<RunCase> {};
@@ -174,6 +175,10 @@ TEST_P(RenumberRuns, RunFromTheCurrentRowStopsWhereItMust)
     const RunCase &c = GetParam();
     addRows(c.rows);
     ASSERT_TRUE(table_.go(c.startRow));
+    change_.NumberHeld = [&c](const QString &number, QString *) {
+        EXPECT_EQ(number.size(), 10);
+        return c.held.contains(number.trimmed()) ? TNumberHold::Held : TNumberHold::Free;
+    };
     ProgressProbe progress;
     QStringList told;
     EXPECT_EQ(RenumberLogic::renumber(change_, no(c.startNo), progress, &told), c.end);
@@ -207,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ALL 자동 x A0099", "ONE 변경 x A0099", "ONE 변경 y A0100"}, 2},
         RunCase{"NoNextNumberPastTenDigits", {"1", "2"}, 1, "9999999999", {"9999999999", "2"},
                 RenumberLogic::RunEnd::NoNextNumber, RenumberLogic::kNoNextNumberText,
-                {"ALL 자동 1 9999999999", "ONE 변경 1 9999999999"}, 2}),
+                {"ALL 자동 1 9999999999", "ONE 변경 1 9999999999"}, 2},
+        RunCase{"HeldNumbersArePassedOverAtTheStartAndInTheMiddle", {"5", "6", "7"}, 1, "1", {"2", "5", "6"},
+                RenumberLogic::RunEnd::EndOfTable,
+                RenumberLogic::kEndText + "\r\r" + RenumberLogic::skippedText(3),
+                {"ALL 자동 5 1", "ONE 변경 5 2", "ONE 변경 6 5", "ONE 변경 7 6"}, 3, {"1", "3", "4"}},
+        RunCase{"ALiveRowAfterAHeldNumberStops", {"10", "9"}, 1, "8", {"10", "9"}, RenumberLogic::RunEnd::Duplicate,
+                RenumberLogic::kDuplicateText + "\r\r" + RenumberLogic::skippedText(1), {"ALL 자동 10 8"}, 1, {"8"}}),
     [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Renumbering, HiddenRowsStillCountAsHoldingANumber)
@@ -317,6 +328,20 @@ TEST_F(Renumbering, ASingleChangeIsTestedAgainUnderTheLockOfItsWrite)
     EXPECT_EQ(numbers(), (QStringList{"42", "41", "40"}));
     EXPECT_EQ(told, QStringList{RenumberLogic::kUnauditedText});
     EXPECT_TRUE(messages_.messages.isEmpty());
+
+    // A number that holds a former customer's data by the time of the write moves nothing.
+    audit_.fail = false;
+    audit_.rows.clear();
+    changed_.clear();
+    told.clear();
+    change_.NumberHeld = [](const QString &number, QString *) {
+        return number.trimmed() == "43" ? TNumberHold::Held : TNumberHold::Free;
+    };
+    EXPECT_EQ(RenumberLogic::changeOne(change_, 1, no("43"), nullptr, &told), RenumberLogic::Change::Held);
+    EXPECT_EQ(numbers(), (QStringList{"42", "41", "40"}));
+    EXPECT_TRUE(audit_.rows.isEmpty());
+    EXPECT_TRUE(changed_.isEmpty());
+    EXPECT_EQ(told, QStringList{RenumberLogic::kHeldText});
 }
 
 // ---- the dialogs ----------------------------------------------------------------------------

@@ -21,7 +21,8 @@ constexpr int kCompanyDateCell = 2;
 void TDQCimport::ImportRow(const QString &mode, const TExcelCells &cells, QString &answer)
 {
     using customerimport::Clean;
-    answer = customerimport::importRow(Table, CompanyTable::OrderCode, mode, cells, [&](const QString &) {
+    answer = customerimport::importRow(Table, CompanyTable::OrderCode, QStringLiteral("C"), sides_, mode, cells,
+                                      [&](const QString &) {
         PersonFields row = customerimport::mapped(
             cells, {
                        {2, "DQM07", Clean::Date},   {3, "DQM04", Clean::Plain},  {4, "DQM01", Clean::Plain},

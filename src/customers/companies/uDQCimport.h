@@ -13,7 +13,9 @@
 // The search columns DQM64, DQM65, DQM66 and the mailing postal code DQM17 are built as the
 // record window's save builds them, from the values as stored. Other columns are not written:
 // an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
-// and "init"), "B" column 2 names no real day, "F" the row could not be written, "N" stored.
+// and "init"), "B" column 2 names no real day, "H" (modes "skip" and "over") no company holds
+// the number but a deleted row, memo, picture or side rows of one that held it stay (the record
+// window refuses it alike), "F" the row could not be written, "N" stored.
 // Mode "init" (the table emptied first) is offered only with the delete right. A number the
 // sheet holds again keeps everything kept under it: the company comes back under it. Every
 // other old number (a deleted company's too) loses everything kept under it (ledger lines,
@@ -25,11 +27,13 @@
 // rows named. One audit row ("DQC", "정리") is written.
 
 #include "ExcelTypes.h"
+#include "customers/CustomerNumbers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TFormExcel2DBF;
@@ -64,4 +68,7 @@ public:
     // The row routine (mode "skip", "over" or "init").
     void ImportRow(const QString &mode, const TExcelCells &cells, QString &answer);
     static void rowRoutine(void *importer, const QString &mode, const TExcelCells &cells, QString &answer);
+
+private:
+    std::unique_ptr<CustomerNumbers::SideTables> sides_; // kept open from row to row
 };

@@ -346,6 +346,10 @@ template <class Carry> void TLedgerWindow::renumber(bool run)
     change.EventTable = events_.get();
     change.KeyField = QStringLiteral("DQM05");
     change.OnChanged = [&carry](const QString &o, const QString &n) { carry.carry(o, n); };
+    // A number that still holds a former customer's data is given to nobody.
+    change.NumberHeld = [this, &carry](const QString &number, QString *error) {
+        return carry.held(*table_, number, error);
+    };
     change.EnableControls = [this](bool enabled) { model()->setDataset(enabled ? table_.get() : nullptr); };
     if (run)
         xRenumber(change);

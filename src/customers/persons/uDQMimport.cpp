@@ -32,7 +32,8 @@ void TDQMimport::ImportRow(const QString &mode, const TExcelCells &cells, QStrin
     using customerimport::Clean;
     // The ledger's export has no unused column before the notes: they begin one column early.
     const int notes = exportLayout(sheetTitle) ? 37 : 38;
-    answer = customerimport::importRow(Table, PersonTable::OrderCode, mode, cells, [&](const QString &code) {
+    answer = customerimport::importRow(Table, PersonTable::OrderCode, QStringLiteral("M"), sides_, mode, cells,
+                                      [&](const QString &code) {
         PersonFields row = customerimport::mapped(
             cells, {
                        {2, "DQM01", Clean::Plain},      {3, "DQM02", Clean::Plain},      {4, "DQM07", Clean::Date},

@@ -18,7 +18,9 @@
 // The search columns DQM65, DQM66 and DQM67 and the mailing postal code DQM17 are built as the
 // record window's save builds them, from the values as stored. Other columns are not written:
 // an overwritten row keeps them. Answers: "E" no number, "D" the number exists (modes "skip"
-// and "init"), "B" column 4 names no real day, "F" the row could not be written, "N" stored.
+// and "init"), "B" column 4 names no real day, "H" (modes "skip" and "over") no person holds
+// the number but a deleted row, memo, picture or side rows of one who held it stay (the record
+// window refuses it alike), "F" the row could not be written, "N" stored.
 // Mode "init" (the table emptied first) is offered only with the delete right. A number the
 // sheet holds again keeps everything that belongs to it (insurance, anniversaries, family,
 // ledger lines, memo file, picture...): the person comes back under it. Every other old number
@@ -31,11 +33,13 @@
 // loses its person while its data stay. One audit row ("DQM", "정리") is written.
 
 #include "ExcelTypes.h"
+#include "customers/CustomerNumbers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TFormExcel2DBF;
@@ -81,6 +85,7 @@ public:
     static QString cleaned(const QString &cell);
 
 private:
+    std::unique_ptr<CustomerNumbers::SideTables> sides_; // kept open from row to row
     struct Leaving {
         int numbers = 0, memos = 0, pictures = 0, anniversaries = 0, family = 0, insurance = 0;
     };
