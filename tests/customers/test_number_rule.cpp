@@ -1,10 +1,11 @@
 // The rule every path that gives a customer a number keeps, for persons and companies: a number
 // that still holds data (a deleted customer whose memo stays, a picture, ledger lines, a side
 // row) is given to nobody, so no newcomer shows what a former customer left. One table over the
-// paths: the record window's save of a new customer, the Excel import adding ("skip") and
-// overwriting ("over"), and the ledgers' renumbering of one customer (F2) and from a start
-// number (F3), by the keys a user presses. Each case runs in a folder of its own where every
-// kind of holder holds one number (HeldNumbers.h); what is left under the number is read back.
+// paths: the record window's save of a new customer, the Excel import adding ("skip"),
+// overwriting ("over") and starting over ("init"), and the ledgers' renumbering of one customer
+// (F2) and from a start number (F3), by the keys a user presses. Each case runs in a folder of
+// its own where every kind of holder holds one number (HeldNumbers.h); what is left under the
+// number is read back.
 #include "CustomerTables.h"
 #include "HeldNumbers.h"
 #include "MessageRecorder.h"
@@ -68,6 +69,7 @@ const char *outcomeName(Outcome o)
 const QString kNewcomer = QStringLiteral("새 고객");
 const QString kMover = QStringLiteral("옮길 고객");
 const QString kHeldSummary = QStringLiteral("관리번호에 남아 있는 자료가 있어 제외된 자료가 1개 있습니다.");
+const QString kInitRefused = QStringLiteral("엑셀의 다음 행은 저장할 수 없어 초기화하지 않았습니다.");
 
 // The names of the live customers of kind holding code, in record order.
 QStringList numberRuleNames(const QString &folder, const QString &kind, const QString &code)
@@ -198,12 +200,24 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(window.saveEnabled()) << f.messages.messages.join('|').toStdString();
     f.messages.messages.clear();
+    const bool init = mode == dq::ExcelImportMode::Init;
+    if (init)
+        f.messages.answers.push_back(true); // the question before the table is emptied
     QTest::keyClick(&window, Qt::Key_F12);
     const QString summary = f.messages.messages.isEmpty() ? QString() : f.messages.messages.last();
     const bool held = n.holder != NumberHolder::LiveRow && n.holder != NumberHolder::Free;
-    EXPECT_EQ(summary.contains(kHeldSummary), held) << summary.toStdString();
-    if (held)
-        EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 0개의 자료가 처리되었습니다."))) << summary.toStdString();
+    if (init) {
+        // The whole sheet is refused before anything is deleted, the row named.
+        EXPECT_EQ(summary.startsWith(kInitRefused), held) << summary.toStdString();
+        EXPECT_EQ(f.messages.questions.isEmpty(), held) << "told before the question";
+        if (held)
+            EXPECT_EQ(numberRuleNames(folder, f.kind, numberRuleCode(900)), QStringList{NumberRuleFolder::moverName(0)})
+                << "nothing deleted";
+    } else {
+        EXPECT_EQ(summary.contains(kHeldSummary), held) << summary.toStdString();
+        if (held)
+            EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 0개의 자료가 처리되었습니다."))) << summary.toStdString();
+    }
 
     const QStringList names = numberRuleNames(folder, f.kind, n.code);
     if (names == QStringList{kNewcomer})
@@ -332,6 +346,9 @@ TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
          {R, R, R, R, R, O::Given}},
         {"Excel import, over",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Over); },
+         {O::Updated, R, R, R, R, O::Given}},
+        {"Excel import, init (start over)",
+         [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Init); },
          {O::Updated, R, R, R, R, O::Given}},
         {"renumbering one (F2)", numberRuleRenumberOne, {R, R, R, R, R, O::Given}},
         {"renumbering from a start number (F3)", numberRuleRenumberMany,
