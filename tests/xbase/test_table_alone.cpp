@@ -4,10 +4,12 @@
 // write-behind, plain or enciphered; and a file another program rewrites or cuts meanwhile is
 // never shown or written stale.
 
+#include "DiskFile.h"
 #include "XbaseTestSupport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -230,46 +232,51 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
         ASSERT_TRUE(ds.buildIndex({{"NAME", "NAME"}}));
         ASSERT_TRUE(ds.close());
     };
-    for (const Change change : {Change::Rewrite, Change::Cut}) {
-        for (const Step &step : steps) {
-            SCOPED_TRACE(std::string(change == Change::Rewrite ? "rewritten, " : "cut, ") + step.name);
-            for (const QString f : {"T.DBF", "T.NSX", "T.SMT", "O.DBF", "O.NSX", "O.SMT"})
-                QFile::remove(file(f));
-            table("T.DBF", "n");
-            table("O.DBF", "o");
-            const QByteArray other = xbasetest::readFile(file("O.DBF"));
-            ASSERT_EQ(other.size(), QFileInfo(file("T.DBF")).size());
+    // Watched (a disk of this PC) and by the file's stamp alone (as on a network folder).
+    const auto watchesBack = qScopeGuard([] { io::setWatchesOffForTests(false); });
+    for (const bool watched : {true, false}) {
+        for (const Change change : {Change::Rewrite, Change::Cut}) {
+            for (const Step &step : steps) {
+                SCOPED_TRACE(std::string(watched ? "watched, " : "stamp, ") + (change == Change::Rewrite ? "rewritten, " : "cut, ") + step.name);
+                io::setWatchesOffForTests(!watched);
+                for (const QString f : {"T.DBF", "T.NSX", "T.SMT", "O.DBF", "O.NSX", "O.SMT"})
+                    QFile::remove(file(f));
+                table("T.DBF", "n");
+                table("O.DBF", "o");
+                const QByteArray other = xbasetest::readFile(file("O.DBF"));
+                ASSERT_EQ(other.size(), QFileInfo(file("T.DBF")).size());
 
-            Dataset ds(&env);
-            openOn(ds, "T.DBF", true);
-            for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next()) {
-            }
-            ASSERT_TRUE(ds.lastError().isOk());
-            ASSERT_TRUE(ds.go(10));
-            const QByteArray path = QFile::encodeName(file("T.DBF"));
-            ASSERT_TRUE(inAnotherProcess([&] {
-                if (change == Change::Cut)
-                    return ::truncate(path.constData(), 0) == 0;
-                const int fd = ::open(path.constData(), O_WRONLY);
-                const bool written = fd >= 0 && ::pwrite(fd, other.constData(), size_t(other.size()), 0) == other.size();
-                return ::close(fd) == 0 && written;
-            }));
+                Dataset ds(&env);
+                openOn(ds, "T.DBF", true);
+                for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next()) {
+                }
+                ASSERT_TRUE(ds.lastError().isOk());
+                ASSERT_TRUE(ds.go(10));
+                const QByteArray path = QFile::encodeName(file("T.DBF"));
+                ASSERT_TRUE(inAnotherProcess([&] {
+                    if (change == Change::Cut)
+                        return ::truncate(path.constData(), 0) == 0;
+                    const int fd = ::open(path.constData(), O_WRONLY);
+                    const bool written = fd >= 0 && ::pwrite(fd, other.constData(), size_t(other.size()), 0) == other.size();
+                    return ::close(fd) == 0 && written;
+                }));
 
-            QStringList shown;
-            const bool ok = step.run(ds, shown);
-            if (ok) {
-                EXPECT_EQ(change, Change::Rewrite) << "went through over the cut file";
-                EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";
-            } else {
-                EXPECT_TRUE(ds.errorText().startsWith(ko("자료 파일이 손상되었습니다."))) << ds.errorText().toStdString();
-            }
-            ds.close();
+                QStringList shown;
+                const bool ok = step.run(ds, shown);
+                if (ok) {
+                    EXPECT_EQ(change, Change::Rewrite) << "went through over the cut file";
+                    EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";
+                } else {
+                    EXPECT_TRUE(ds.errorText().startsWith(ko("자료 파일이 손상되었습니다."))) << ds.errorText().toStdString();
+                }
+                ds.close();
 
-            if (change == Change::Cut) {
-                EXPECT_EQ(QFileInfo(file("T.DBF")).size(), 0) << "written over the cut file";
-                continue;
+                if (change == Change::Cut) {
+                    EXPECT_EQ(QFileInfo(file("T.DBF")).size(), 0) << "written over the cut file";
+                    continue;
+                }
+                EXPECT_EQ(xbasetest::readFile(file("T.DBF")).mid(32), other.mid(32)) << "the copied-in rows changed";
             }
-            EXPECT_EQ(xbasetest::readFile(file("T.DBF")).mid(32), other.mid(32)) << "the copied-in rows changed";
         }
     }
 }

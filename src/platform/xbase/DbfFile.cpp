@@ -382,6 +382,13 @@ Status DbfFile::lookAtFile()
         return changedElsewhereStatus();
     if (file_.watchHolds())
         return Status::ok(); // nobody else opened the file since the last look
+    // Another program opened the file (it may only read it), or the watch was never had: it is
+    // asked for again now and then (the stamp below tells what came before it).
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextWatchTry_) {
+        nextWatchTry_ = now + kWatchRetry;
+        file_.watch();
+    }
     auto stamp = file_.stamp();
     if (!stamp) {
         dropCache();
@@ -391,14 +398,6 @@ Status DbfFile::lookAtFile()
         changedElsewhere_ = true;
         dropCache();
         return changedElsewhereStatus();
-    }
-    // Another program opened the file (it may only read it) or the watch was never had: ask
-    // for it again now and then, and look once more once it is had.
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= nextWatchTry_) {
-        nextWatchTry_ = now + kWatchRetry;
-        if (file_.watch())
-            return lookAtFile();
     }
     return Status::ok();
 }

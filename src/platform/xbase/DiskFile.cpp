@@ -430,6 +430,7 @@ namespace {
 // Written by the signal handler only; descriptors from kWatchedFds on are not watched.
 constexpr int kWatchedFds = 4096;
 std::atomic<uint32_t> gWatchBreaks[kWatchedFds];
+std::atomic<bool> gWatchesOff{false};
 
 // The kernel's word that another descriptor opens or cuts a watched file: counted for the
 // descriptor, and the lease let go at once, so the opener goes on without waiting for the
@@ -467,10 +468,12 @@ bool watchHandlerSet()
 
 } // namespace
 
+void io::setWatchesOffForTests(bool off) { gWatchesOff.store(off); }
+
 bool DiskFile::watch()
 {
     watched_ = false;
-    if (fd_ < 0 || fd_ >= kWatchedFds || place_ != Place::LocalDisk || !watchHandlerSet())
+    if (fd_ < 0 || fd_ >= kWatchedFds || place_ != Place::LocalDisk || gWatchesOff.load() || !watchHandlerSet())
         return false;
     // The signal names the descriptor (si_fd) only when it is set for it by name.
     if (::fcntl(fd_, F_SETSIG, SIGIO) != 0 || ::fcntl(fd_, F_SETOWN, ::getpid()) != 0)

@@ -77,6 +77,9 @@ void setShareLockRuleForTests(bool on);
 // Tests only: files asked to write through (DiskFile::open) do so on every disk, not only on
 // an SMB share. REQUIRES: no file open.
 void setWriteThroughEverywhereForTests(bool on);
+// Tests only: no file is watched (DiskFile::watch() is false), as on a network folder.
+// REQUIRES: no file open.
+void setWatchesOffForTests(bool off);
 
 // The pause between tries of a lock another holder has. The first is short, so a lock held
 // for one step on a local disk costs well under a millisecond; then the pause starts at about
