@@ -356,9 +356,15 @@ char *DbfFile::slotForBlock()
     const size_t room = arenaBytes_ < kCacheLimitBytes ? (kCacheLimitBytes - arenaBytes_) / blockBytes : 0;
     const size_t blocks = std::min({wanted, std::max<size_t>(1, kArenaBytes / blockBytes), room});
     if (blocks > 0) {
-        const size_t length = blocks * blockBytes;
-        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        constexpr size_t kLargePage = size_t(2) << 20;
+        const size_t length = (blocks * blockBytes + kLargePage - 1) / kLargePage * kLargePage;
+        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p != MAP_FAILED) {
+            // In large pages where the system has them: a block read into memory of small
+            // pages met for the first time costs several times the read itself. All pages at
+            // once (where the kernel cannot, each at its first touch).
+            ::madvise(p, length, MADV_HUGEPAGE);
+            ::madvise(p, length, MADV_POPULATE_WRITE);
             arenas_.push_back({static_cast<char *>(p), length, blockBytes});
             arenaBytes_ += length;
             arenaAt_ = arenas_.size() - 1;

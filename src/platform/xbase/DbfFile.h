@@ -226,9 +226,10 @@ private:
     uint32_t blockRecords_ = 0;
     std::vector<CachedBlock> blocks_;
     std::deque<uint32_t> blockOrder_; // the blocks cached, the first read first (the first to go)
-    // The memory of the blocks: arenas of several blocks each, every page of an arena given at
-    // once when it is made (one call, where pages given one by one at their first touch cost
-    // a fault each), cut into slots of one block and kept until the file is closed.
+    // The memory of the blocks: arenas of several blocks each, in large pages where the system
+    // has them, every page of an arena given at once when it is made (one call, where pages
+    // given one by one at their first touch cost a fault each), cut into slots of one block
+    // and kept until the file is closed.
     struct Arena {
         char *base = nullptr;
         size_t length = 0;
