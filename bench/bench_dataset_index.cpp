@@ -9,8 +9,9 @@
 //   Skip    an ordered walk over all rows by name, each row read
 //           (Dataset::first/next, keys read ahead under one lock)  vs  one SELECT * ORDER BY
 //           and the SQL counterpart of single moves: one keyset "next row" statement per step
-//   Seek and Skip again on the table held alone (opened exclusive: no locks, the rows read
-//           in blocks the table keeps), beside the shared open
+//   Seek and Skip again on the table held alone (opened exclusive: no locks; rows reached by
+//           jumps read alone until the table was read over once, then in blocks the table
+//           keeps), beside the shared open
 //   First pass in a new process: one pass of the seeks and one of the walk on the table held
 //           alone, each in a process of its own started for it (the table's file in the
 //           system's cache, nothing of it in the process), as a program opening it does
@@ -517,8 +518,8 @@ int main(int argc, char **argv)
         const auto a = g_seconds.find(shared), b = g_seconds.find(held);
         if (a == g_seconds.end() || b == g_seconds.end() || b->second <= 0)
             return;
-        // The first pass held alone reads every block into memory the table keeps; the next
-        // passes find them there.
+        // The first pass held alone reads the rows alone; the second reads their blocks into
+        // memory the table keeps; the next find them there.
         const auto first = g_seconds.find(std::string(held) + "-first");
         std::printf("%-40s shared %9.1f ms   held alone %9.1f ms (first pass %.1f ms)   shared/alone = %.2fx\n", what,
                     a->second * 1e3, b->second * 1e3, first == g_seconds.end() ? 0.0 : first->second * 1e3,
