@@ -166,15 +166,16 @@ bool inAnotherProcess(const std::function<bool()> &change)
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// 200 rows "n1".."n200", held alone and walked once, row 10 the current one. Then another
-// program writes the same-size file of another table's rows ("o1".."o200") over it in place,
-// or cuts it to nothing (a copy or sync tool at a live table), and one step follows. Each
-// step is refused as damage, or shows only the new rows (never an old one); over the cut file
-// none goes through; and nothing of ours is written over the new file: the rewritten table
-// keeps every row as copied in (the edit's other columns too), the cut one stays empty.
+// 200 rows "n1".."n200", held alone, walked once and row 10 changed. Then another program
+// writes the same-size file of another table's rows ("o1".."o200") over it in place, or cuts
+// it to nothing (a copy or sync tool at a live table), or only reads it, and one step follows.
+// After a rewrite each step is refused as damage or shows only the new rows (never an old
+// one); over the cut file none goes through; and nothing of ours is written over the new
+// file: the rewritten table keeps every row as copied in (the edit's other columns too), the
+// cut one stays empty. A file only read is no change: every step goes through.
 TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenStale)
 {
-    enum class Change { Rewrite, Cut };
+    enum class Change { Rewrite, Cut, Read };
     struct Step {
         const char *name;
         // The step on the table held alone; the names of the rows it showed go into `shown`.
@@ -183,10 +184,9 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
     const auto name = [](Dataset &ds) { return ds.field("NAME").trimmed(); };
     const std::vector<Step> steps = {
         {"walk", [&](Dataset &ds, QStringList &shown) {
-             bool ok = ds.first();
-             for (; ok && !ds.eof(); ok = ds.next())
+             for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next())
                  shown << name(ds);
-             return ok && ds.lastError().isOk();
+             return ds.lastError().isOk();
          }},
         {"go", [&](Dataset &ds, QStringList &shown) {
              for (uint32_t r = 7; r <= 200; r += 7) {
@@ -215,12 +215,11 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
         {"index build", [&](Dataset &ds, QStringList &shown) {
              if (!ds.reindex() || !ds.setOrder("NAME"))
                  return false;
-             // Keys of the new rows: the old name is not found, the new one is.
-             if (ds.seekExact("n50"))
-                 shown << name(ds);
-             if (!ds.seekExact("o50"))
-                 shown << "o50 not found";
-             return true;
+             // The keys of the rows the file holds: the row of the one of the two names found.
+             for (const QString key : {"n50", "o50"})
+                 if (ds.seekExact(key))
+                     shown << name(ds);
+             return shown.size() == 1;
          }},
     };
     const auto table = [&](const QString &file, const QString &prefix) {
@@ -235,9 +234,10 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
     // Watched (a disk of this PC) and by the file's stamp alone (as on a network folder).
     const auto watchesBack = qScopeGuard([] { io::setWatchesOffForTests(false); });
     for (const bool watched : {true, false}) {
-        for (const Change change : {Change::Rewrite, Change::Cut}) {
+        for (const Change change : {Change::Rewrite, Change::Cut, Change::Read}) {
             for (const Step &step : steps) {
-                SCOPED_TRACE(std::string(watched ? "watched, " : "stamp, ") + (change == Change::Rewrite ? "rewritten, " : "cut, ") + step.name);
+                SCOPED_TRACE(std::string(watched ? "watched, " : "stamp, ")
+                             + (change == Change::Rewrite ? "rewritten, " : change == Change::Cut ? "cut, " : "read, ") + step.name);
                 io::setWatchesOffForTests(!watched);
                 for (const QString f : {"T.DBF", "T.NSX", "T.SMT", "O.DBF", "O.NSX", "O.SMT"})
                     QFile::remove(file(f));
@@ -251,11 +251,17 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
                 for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next()) {
                 }
                 ASSERT_TRUE(ds.lastError().isOk());
-                ASSERT_TRUE(ds.go(10));
+                ASSERT_TRUE(ds.go(10) && ds.setFieldNumber("AMOUNT", 10.5) && ds.commit());
                 const QByteArray path = QFile::encodeName(file("T.DBF"));
                 ASSERT_TRUE(inAnotherProcess([&] {
                     if (change == Change::Cut)
                         return ::truncate(path.constData(), 0) == 0;
+                    if (change == Change::Read) {
+                        QByteArray bytes(other.size(), '\0');
+                        const int fd = ::open(path.constData(), O_RDONLY);
+                        const bool read = fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size();
+                        return ::close(fd) == 0 && read;
+                    }
                     const int fd = ::open(path.constData(), O_WRONLY);
                     const bool written = fd >= 0 && ::pwrite(fd, other.constData(), size_t(other.size()), 0) == other.size();
                     return ::close(fd) == 0 && written;
@@ -263,6 +269,11 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
 
                 QStringList shown;
                 const bool ok = step.run(ds, shown);
+                if (change == Change::Read) {
+                    EXPECT_TRUE(ok) << ds.errorText().toStdString();
+                    EXPECT_EQ(shown.filter(QRegularExpression("^[^n]")), QStringList());
+                    continue;
+                }
                 if (ok) {
                     EXPECT_EQ(change, Change::Rewrite) << "went through over the cut file";
                     EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";

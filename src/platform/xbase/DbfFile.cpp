@@ -388,6 +388,15 @@ Status DbfFile::lookAtFile()
         return changedElsewhereStatus();
     if (file_.watchHolds())
         return Status::ok(); // nobody else opened the file since the last look
+    if (stampOld_) {
+        // Our changes made while the watch held were not stamped: the file as it was when
+        // the other opener came is the one we left.
+        stampOld_ = false;
+        if (auto atBreak = file_.stampWhenWatchBroke())
+            lookedStamp_ = *atBreak;
+        else if (Status st = noteOwnChange(); !st)
+            return st;
+    }
     // Another program opened the file (it may only read it), or the watch was never had: it is
     // asked for again now and then (the stamp below tells what came before it).
     const auto now = std::chrono::steady_clock::now();
@@ -410,6 +419,11 @@ Status DbfFile::lookAtFile()
 
 Status DbfFile::noteOwnChange()
 {
+    if (file_.watchHolds()) {
+        stampOld_ = true; // no call while nobody else opened the file: see lookAtFile()
+        return Status::ok();
+    }
+    stampOld_ = false;
     auto stamp = file_.stamp();
     if (!stamp) {
         dropCache();

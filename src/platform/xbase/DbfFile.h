@@ -178,7 +178,8 @@ private:
     // on (Corruption at every later read and write): the rows it showed and the changes it
     // holds may be the old file's, and nothing of them is shown or written over the new one.
     Status lookAtFile();
-    // Held alone: the file's stamp after a change of our own.
+    // Held alone: the file's stamp after a change of our own (while the watch holds, taken
+    // from the moment another opener comes: see DiskFile::stampWhenWatchBroke()).
     Status noteOwnChange();
     Status changedElsewhereStatus() const;
     // Record recno was written to the file as `data` (as stored): its cached copy follows.
@@ -246,6 +247,7 @@ private:
     // Held alone: the file's stamp as this open last left it, and whether another program
     // changed it since (for good: see lookAtFile()).
     DiskFile::Stamp lookedStamp_;
+    bool stampOld_ = false; // changes of our own since lookedStamp_ while the watch held
     bool changedElsewhere_ = false;
     std::chrono::steady_clock::time_point nextWatchTry_;
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <fcntl.h>
@@ -414,14 +415,17 @@ Result<int64_t> DiskFile::size() const
     return int64_t(st.st_size);
 }
 
+namespace {
+int64_t nsOfTime(const struct timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); }
+} // namespace
+
 Result<DiskFile::Stamp> DiskFile::stamp() const
 {
     struct stat st {};
     io::count(io::Op::Stat);
     if (::fstat(fd_, &st) != 0)
         return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), errno);
-    return Stamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec),
-                 int64_t(st.st_ctim.tv_sec) * 1000000000 + int64_t(st.st_ctim.tv_nsec)};
+    return Stamp{int64_t(st.st_size), nsOfTime(st.st_mtim), nsOfTime(st.st_ctim)};
 }
 
 namespace {
@@ -430,16 +434,30 @@ namespace {
 // Written by the signal handler only; descriptors from kWatchedFds on are not watched.
 constexpr int kWatchedFds = 4096;
 std::atomic<uint32_t> gWatchBreaks[kWatchedFds];
+// Per descriptor, the file's stamp when the kernel told of the other opener (before it could
+// change a byte); ok false where it could not be had.
+struct BreakStamp {
+    std::atomic<int64_t> size{0}, modifiedNs{0}, changedNs{0};
+    std::atomic<bool> ok{false};
+};
+BreakStamp gBreakStamps[kWatchedFds];
 std::atomic<bool> gWatchesOff{false};
 
-// The kernel's word that another descriptor opens or cuts a watched file: counted for the
-// descriptor, and the lease let go at once, so the opener goes on without waiting for the
-// kernel's time-out. Only calls a signal handler may make.
+// The kernel's word that another descriptor opens or cuts a watched file: the file's stamp
+// taken, counted for the descriptor, and the lease let go at once, so the opener goes on
+// without waiting for the kernel's time-out. Only calls a signal handler may make.
 void onWatchBroken(int, siginfo_t *info, void *)
 {
     const int savedErrno = errno;
     const int fd = info->si_fd;
     if (info->si_code == POLL_MSG && fd >= 0 && fd < kWatchedFds) {
+        struct stat st {};
+        BreakStamp &b = gBreakStamps[fd];
+        const bool ok = ::fstat(fd, &st) == 0;
+        b.size.store(int64_t(st.st_size), std::memory_order_relaxed);
+        b.modifiedNs.store(nsOfTime(st.st_mtim), std::memory_order_relaxed);
+        b.changedNs.store(nsOfTime(st.st_ctim), std::memory_order_relaxed);
+        b.ok.store(ok, std::memory_order_relaxed);
         gWatchBreaks[fd].fetch_add(1, std::memory_order_seq_cst);
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
     }
@@ -488,6 +506,17 @@ bool DiskFile::watch()
 bool DiskFile::watchHolds() const
 {
     return watched_ && gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_;
+}
+
+std::optional<DiskFile::Stamp> DiskFile::stampWhenWatchBroke() const
+{
+    if (!watched_ || gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_)
+        return std::nullopt;
+    const BreakStamp &b = gBreakStamps[fd_];
+    if (!b.ok.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return Stamp{b.size.load(std::memory_order_relaxed), b.modifiedNs.load(std::memory_order_relaxed),
+                 b.changedNs.load(std::memory_order_relaxed)};
 }
 
 Result<int64_t> DiskFile::revalidatedSize() const

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,9 @@ public:
     // as it was. A watch told of another opener stays off until watch() again.
     bool watch();
     bool watchHolds() const;
+    // Once the watch was told of another opener: the file's stamp at that moment, before the
+    // opener could change a byte of it (none where it could not be had).
+    std::optional<Stamp> stampWhenWatchBroke() const;
     // The size as a new open of the path sees it. A network file system may answer size()
     // from attributes it cached a moment ago; opening the file again makes it ask the
     // server (and refreshes what size() answers afterwards). Locks are not touched.
