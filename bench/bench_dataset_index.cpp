@@ -9,8 +9,12 @@
 //   Skip    an ordered walk over all rows by name, each row read
 //           (Dataset::first/next, keys read ahead under one lock)  vs  one SELECT * ORDER BY
 //           and the SQL counterpart of single moves: one keyset "next row" statement per step
-//   Seek and Skip again on the table held alone (opened exclusive: no locks, the rows read
-//           in blocks the table keeps), beside the shared open
+//   Seek and Skip again on the table held alone (opened exclusive: no locks; rows reached by
+//           jumps read alone until the table was read over once, then in blocks the table
+//           keeps), beside the shared open
+//   First pass in a new process: one pass of the seeks and one of the walk on the table held
+//           alone, each in a process of its own started for it (the table's file in the
+//           system's cache, nothing of it in the process), as a program opening it does
 //
 // SQLite runs with synchronous=OFF and a page cache large enough for everything; the table
 // is opened shared at the normal commit level (no fsync either). Ratios are printed at the end.
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +35,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "PersonKeys.h"
 
@@ -251,6 +258,67 @@ void BM_Skip_Dataset(benchmark::State &state) { skipDataset(state, false); }
 void BM_Seek_DatasetAlone(benchmark::State &state) { seekDataset(state, true); }
 void BM_Skip_DatasetAlone(benchmark::State &state) { skipDataset(state, true); }
 
+// ---- first pass in a new process ------------------------------------------------------------
+
+constexpr const char *kFirstPassArg = "--first-pass";
+
+// In the process started for it: opens the table held alone and times one pass of `what`
+// ("seek": the codes of SEEKS.TXT; "walk": the name order), printed in ms. 0 when it ran.
+int firstPassChild(const char *what, const char *folder)
+{
+    Environment env;
+    env.lockTimeoutMs = 60000;
+    QFile list(QString::fromLocal8Bit(folder) + QStringLiteral("/SEEKS.TXT"));
+    if (!list.open(QIODevice::ReadOnly))
+        return 2;
+    std::vector<QString> codes;
+    for (const QByteArray &line : list.readAll().split('\n'))
+        if (!line.isEmpty())
+            codes.push_back(QString::fromLatin1(line));
+    const bool seek = std::strcmp(what, "seek") == 0;
+    Dataset ds(&env);
+    ds.setFolder(QString::fromLocal8Bit(folder));
+    ds.setTableName(QStringLiteral("PERSON.DBF"));
+    ds.setExclusive(true);
+    if (!ds.open() || !ds.setOrder((seek ? kCodeColumn : kNameColumn) + 1))
+        return 3;
+    uint64_t n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (seek) {
+        for (const QString &code : codes)
+            n += ds.seek(code);
+    } else {
+        for (bool ok = ds.first(); ok; ok = ds.next()) {
+            benchmark::DoNotOptimize(ds.fieldBytes(kNameColumn));
+            ++n;
+        }
+    }
+    const double ms = since(t0) * 1e3;
+    if (n != uint64_t(seek ? codes.size() : size_t(kRows)))
+        return 4;
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+// Runs firstPassChild(what) in a new process `runs` times; the times in ms (none where a run failed).
+std::vector<double> firstPassRuns(const char *what, int runs)
+{
+    std::vector<double> ms;
+    const QByteArray command = "/proc/" + QByteArray::number(qint64(::getpid())) + "/exe " + kFirstPassArg + " " + what + " '"
+                               + QFile::encodeName(data().dir.path()) + "'";
+    for (int i = 0; i < runs; ++i) {
+        FILE *p = ::popen(command.constData(), "r");
+        if (!p)
+            break;
+        double v = -1;
+        const bool read = std::fscanf(p, "%lf", &v) == 1;
+        if (::pclose(p) == 0 && read)
+            ms.push_back(v);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
 #ifdef DQ_HAVE_SQLITE
 
 struct Sql {
@@ -425,6 +493,8 @@ BENCHMARK(BM_Skip_SqlitePerStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kFirstPassArg) == 0)
+        return firstPassChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -448,8 +518,8 @@ int main(int argc, char **argv)
         const auto a = g_seconds.find(shared), b = g_seconds.find(held);
         if (a == g_seconds.end() || b == g_seconds.end() || b->second <= 0)
             return;
-        // The first pass held alone reads every block into memory the table keeps; the next
-        // passes find them there.
+        // The first pass held alone reads the rows alone; the second reads their blocks into
+        // memory the table keeps; the next find them there.
         const auto first = g_seconds.find(std::string(held) + "-first");
         std::printf("%-40s shared %9.1f ms   held alone %9.1f ms (first pass %.1f ms)   shared/alone = %.2fx\n", what,
                     a->second * 1e3, b->second * 1e3, first == g_seconds.end() ? 0.0 : first->second * 1e3,
@@ -457,5 +527,36 @@ int main(int argc, char **argv)
     };
     alone("100,000 seeks, row read", "seek/dataset", "seek/dataset-alone");
     alone("ordered walk of 100,000 rows", "skip/dataset", "skip/dataset-alone");
+
+    // The first pass of a program that opens the table held alone: seeks and walk, each run
+    // in a new process, in turns.
+    if (!ensureIndex())
+        return 1;
+    {
+        QFile list(data().dir.filePath(QStringLiteral("SEEKS.TXT")));
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        for (const QString &code : data().seekCodes)
+            list.write(code.toLatin1() + '\n');
+    }
+    constexpr int kRuns = 7;
+    std::vector<double> seeks, walks;
+    for (int i = 0; i < kRuns; ++i) {
+        for (double v : firstPassRuns("seek", 1))
+            seeks.push_back(v);
+        for (double v : firstPassRuns("walk", 1))
+            walks.push_back(v);
+    }
+    const auto show = [](const char *what, std::vector<double> ms) {
+        if (ms.empty()) {
+            std::printf("%-40s held alone, new process: no run ended\n", what);
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-40s held alone, first pass in a new process: min %7.1f ms   median %7.1f ms   (%zu runs)\n", what,
+                    ms.front(), ms[ms.size() / 2], ms.size());
+    };
+    show("100,000 seeks, row read", seeks);
+    show("ordered walk of 100,000 rows", walks);
     return 0;
 }

@@ -1,17 +1,22 @@
 // A table held alone (opened exclusive) reads its rows in blocks it keeps. What it gives is
 // what the file holds, however the rows are reached (one after another, backwards, jumping
 // about, across the blocks' borders), after its own changes, appends and rows gathered for
-// write-behind, plain or enciphered; and a file another program cuts meanwhile is told
-// damaged, as a read from the file tells it.
+// write-behind, plain or enciphered; and a file another program rewrites or cuts meanwhile is
+// never shown or written stale.
 
+#include "DiskFile.h"
 #include "XbaseTestSupport.h"
 
-#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 using namespace dq::xbase;
@@ -148,38 +153,143 @@ TEST_F(TableAloneTest, RowsReadAloneAreTheRowsReadShared)
     }
 }
 
-// Every row is read (and kept) while the table is held alone; then another process cuts the
-// file to half its rows. A row past the cut is refused as damage, told in Korean, within a
-// short while; a row before it is still read.
-TEST_F(TableAloneTest, RowsKeptBeforeAnotherProgramCutsTheFileAreRefusedAsDamaged)
+// Runs `change` in another process (a program that minds no lock) and waits for it; true when
+// it returned true.
+bool inAnotherProcess(const std::function<bool()> &change)
 {
-    fill({});
-    Dataset ds(&env);
-    open(ds, true, {});
-    for (uint32_t r = 1; r <= kRows; ++r)
-        ASSERT_TRUE(ds.go(r)) << r;
-    const qint64 half = QFileInfo(file("T.DBF")).size() / 2;
-
-    const QByteArray native = QFile::encodeName(file("T.DBF"));
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::_exit(::truncate(native.constData(), off_t(half)) == 0 ? 0 : 1);
+        ::_exit(change() ? 0 : 1);
     }
-    ASSERT_GT(pid, 0);
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
-    bool refused = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!refused && clock.elapsed() < 2000)
-        refused = !ds.go(kRows);
-    ASSERT_TRUE(refused) << "the row past the cut was still read " << clock.elapsed() << " ms after it";
-    EXPECT_TRUE(ds.errorText().startsWith(ko("자료 파일이 손상되었습니다."))) << ds.errorText().toStdString();
-    EXPECT_TRUE(ds.go(1)) << ds.errorText().toStdString();
-    EXPECT_EQ(ds.field("NAME").trimmed(), QString("n1"));
+// 200 rows "n1".."n200", held alone, walked once and row 10 changed. Then another program
+// writes the same-size file of another table's rows ("o1".."o200") over it in place, or cuts
+// it to nothing (a copy or sync tool at a live table), or only reads it, and one step follows.
+// After a rewrite each step is refused as damage or shows only the new rows (never an old
+// one); over the cut file none goes through; and nothing of ours is written over the new
+// file: the rewritten table keeps every row as copied in (the edit's other columns too), the
+// cut one stays empty. A file only read is no change: every step goes through.
+TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenStale)
+{
+    enum class Change { Rewrite, Cut, Read };
+    struct Step {
+        const char *name;
+        // The step on the table held alone; the names of the rows it showed go into `shown`.
+        std::function<bool(Dataset &, QStringList &shown)> run;
+    };
+    const auto name = [](Dataset &ds) { return ds.field("NAME").trimmed(); };
+    const std::vector<Step> steps = {
+        {"walk", [&](Dataset &ds, QStringList &shown) {
+             for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next())
+                 shown << name(ds);
+             return ds.lastError().isOk();
+         }},
+        {"go", [&](Dataset &ds, QStringList &shown) {
+             for (uint32_t r = 7; r <= 200; r += 7) {
+                 if (!ds.go(r))
+                     return false;
+                 shown << name(ds);
+             }
+             return true;
+         }},
+        {"seek", [&](Dataset &ds, QStringList &shown) {
+             if (!ds.setOrder("NAME") || !ds.seek("n50"))
+                 return false;
+             shown << name(ds);
+             return true;
+         }},
+        {"edit of another column", [&](Dataset &ds, QStringList &) {
+             return ds.setFieldNumber("AMOUNT", 99) && ds.commit();
+         }},
+        {"pack", [&](Dataset &ds, QStringList &shown) {
+             if (!ds.pack())
+                 return false;
+             for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next())
+                 shown << name(ds);
+             return ds.lastError().isOk();
+         }},
+        {"index build", [&](Dataset &ds, QStringList &shown) {
+             if (!ds.reindex() || !ds.setOrder("NAME"))
+                 return false;
+             // The keys of the rows the file holds: the row of the one of the two names found.
+             for (const QString key : {"n50", "o50"})
+                 if (ds.seekExact(key))
+                     shown << name(ds);
+             return shown.size() == 1;
+         }},
+    };
+    const auto table = [&](const QString &file, const QString &prefix) {
+        ASSERT_TRUE(Dataset::create(folder(), file, sampleColumns(), {}, &env).isOk());
+        Dataset ds(&env);
+        openOn(ds, file, true);
+        for (int i = 1; i <= 200; ++i)
+            addRow(ds, prefix + QString::number(i), i);
+        ASSERT_TRUE(ds.buildIndex({{"NAME", "NAME"}}));
+        ASSERT_TRUE(ds.close());
+    };
+    // Watched (a disk of this PC) and by the file's stamp alone (as on a network folder).
+    const auto watchesBack = qScopeGuard([] { io::setWatchesOffForTests(false); });
+    for (const bool watched : {true, false}) {
+        for (const Change change : {Change::Rewrite, Change::Cut, Change::Read}) {
+            for (const Step &step : steps) {
+                SCOPED_TRACE(std::string(watched ? "watched, " : "stamp, ")
+                             + (change == Change::Rewrite ? "rewritten, " : change == Change::Cut ? "cut, " : "read, ") + step.name);
+                io::setWatchesOffForTests(!watched);
+                for (const QString f : {"T.DBF", "T.NSX", "T.SMT", "O.DBF", "O.NSX", "O.SMT"})
+                    QFile::remove(file(f));
+                table("T.DBF", "n");
+                table("O.DBF", "o");
+                const QByteArray other = xbasetest::readFile(file("O.DBF"));
+                ASSERT_EQ(other.size(), QFileInfo(file("T.DBF")).size());
+
+                Dataset ds(&env);
+                openOn(ds, "T.DBF", true);
+                for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next()) {
+                }
+                ASSERT_TRUE(ds.lastError().isOk());
+                ASSERT_TRUE(ds.go(10) && ds.setFieldNumber("AMOUNT", 10.5) && ds.commit());
+                const QByteArray path = QFile::encodeName(file("T.DBF"));
+                ASSERT_TRUE(inAnotherProcess([&] {
+                    if (change == Change::Cut)
+                        return ::truncate(path.constData(), 0) == 0;
+                    if (change == Change::Read) {
+                        QByteArray bytes(other.size(), '\0');
+                        const int fd = ::open(path.constData(), O_RDONLY);
+                        const bool read = fd >= 0 && ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size();
+                        return ::close(fd) == 0 && read;
+                    }
+                    const int fd = ::open(path.constData(), O_WRONLY);
+                    const bool written = fd >= 0 && ::pwrite(fd, other.constData(), size_t(other.size()), 0) == other.size();
+                    return ::close(fd) == 0 && written;
+                }));
+
+                QStringList shown;
+                const bool ok = step.run(ds, shown);
+                if (change == Change::Read) {
+                    EXPECT_TRUE(ok) << ds.errorText().toStdString();
+                    EXPECT_EQ(shown.filter(QRegularExpression("^[^n]")), QStringList());
+                    continue;
+                }
+                if (ok) {
+                    EXPECT_EQ(change, Change::Rewrite) << "went through over the cut file";
+                    EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";
+                } else {
+                    EXPECT_TRUE(ds.errorText().startsWith(ko("자료 파일이 손상되었습니다."))) << ds.errorText().toStdString();
+                }
+                ds.close();
+
+                if (change == Change::Cut) {
+                    EXPECT_EQ(QFileInfo(file("T.DBF")).size(), 0) << "written over the cut file";
+                    continue;
+                }
+                EXPECT_EQ(xbasetest::readFile(file("T.DBF")).mid(32), other.mid(32)) << "the copied-in rows changed";
+            }
+        }
+    }
 }
 
 } // namespace

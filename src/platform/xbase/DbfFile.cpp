@@ -24,11 +24,9 @@ constexpr uint32_t kCacheBlockBytes = 64 << 10;
 constexpr size_t kCacheLimitBytes = size_t(256) << 20;
 // The most an arena of the cache's memory holds (see DbfFile.h).
 constexpr size_t kArenaBytes = size_t(4) << 20;
-// A read from the cache looks at the file's size and time of change at most this often (and
-// asks the clock at every kCacheClockReads-th read only): a table another program cuts
-// meanwhile is told damaged within it.
-constexpr auto kCacheLookInterval = std::chrono::milliseconds(5);
-constexpr uint32_t kCacheClockReads = 16;
+// Without the watch (see lookAtFile()) it is asked for again at most this often: another
+// program may keep the file open for a long while.
+constexpr auto kWatchRetry = std::chrono::milliseconds(100);
 // A read of more blocks than this (a scan's chunk) goes to the file at once, past the cache.
 constexpr uint32_t kCachedReadBlocks = 2;
 } // namespace
@@ -104,8 +102,13 @@ Result<std::unique_ptr<DbfFile>> DbfFile::open(const QString &path, const DbfOpe
                                             .arg(dbf->header_.recordCount)
                                             .arg(fromSize));
     dbf->count_ = fromSize;
-    if (options.exclusive && !options.structureOnly)
+    if (options.exclusive && !options.structureOnly) {
         dbf->blockRecords_ = std::max<uint32_t>(1, kCacheBlockBytes / dbf->layout_.recordLength);
+        // The file as this open found it: every later read and write looks whether it still is.
+        dbf->file_.watch();
+        if (Status st = dbf->noteOwnChange(); !st)
+            return st;
+    }
 
     dbf->cipher_ = SixCipher(options.password);
     if (dbf->header_.isEncryptedTable() && !dbf->cipher_.isActive() && !options.structureOnly)
@@ -218,6 +221,9 @@ Status DbfFile::readRecords(uint32_t first, uint32_t n, QByteArray &out)
         if (first == 0 || first + n - 1 > count_)
             return Status::invalidArgument(path(), QStringLiteral("record %1 does not exist (%2 records)").arg(first == 0 ? 0 : first + n - 1).arg(count_));
     }
+    if (exclusive_)
+        if (Status st = lookAtFile(); !st)
+            return st;
     // Records still gathered in memory come from there.
     if (!pending_.isEmpty() && first + n > pendingFirst_) {
         if (Status st = flushWriteBehind(); !st)
@@ -281,7 +287,14 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
     const uint32_t firstBlock = (first - 1) / blockRecords_, lastBlock = (last - 1) / blockRecords_;
     if (lastBlock - firstBlock >= kCachedReadBlocks)
         return false;
-    lookAtFileForCache();
+    // A first touch reads what it needs: the row alone where reads jump about (a seek, a walk
+    // in an index order), whose block may never be read again while a block costs the memory
+    // it is kept in; a block where reads run in order, and once the table was read over by
+    // jumps as many rows as it holds (read again and again, its blocks pay).
+    const bool inOrder = first == lastReadLast_ + 1 || last + 1 == lastReadFirst_;
+    lastReadFirst_ = first;
+    lastReadLast_ = last;
+    const bool wholeBlocks = inOrder || rowsReadAlone_ >= count_;
     for (uint32_t b = firstBlock; b <= lastBlock; ++b) {
         const uint32_t blockFirst = b * blockRecords_ + 1;
         const uint32_t from = std::max(first, blockFirst);
@@ -289,6 +302,10 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
         if (b >= blocks_.size())
             blocks_.resize(size_t(b) + 1);
         CachedBlock &block = blocks_[b];
+        if (!block.bytes && !wholeBlocks) {
+            rowsReadAlone_ += n;
+            return false;
+        }
         if (!block.bytes || to - blockFirst >= block.records) {
             // Every record of the block the table holds now (rows appended since it was read
             // make it longer). Records still gathered for write-behind reach the file first.
@@ -314,7 +331,6 @@ bool DbfFile::readCached(uint32_t first, uint32_t n, char *out)
                 return false;
             }
             block.records = records;
-            cachedEnd_ = std::max(cachedEnd_, recordOffset(blockFirst) + want);
             if (fresh)
                 blockOrder_.push_back(b);
         }
@@ -340,9 +356,15 @@ char *DbfFile::slotForBlock()
     const size_t room = arenaBytes_ < kCacheLimitBytes ? (kCacheLimitBytes - arenaBytes_) / blockBytes : 0;
     const size_t blocks = std::min({wanted, std::max<size_t>(1, kArenaBytes / blockBytes), room});
     if (blocks > 0) {
-        const size_t length = blocks * blockBytes;
-        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        constexpr size_t kLargePage = size_t(2) << 20;
+        const size_t length = (blocks * blockBytes + kLargePage - 1) / kLargePage * kLargePage;
+        void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p != MAP_FAILED) {
+            // In large pages where the system has them: a block read into memory of small
+            // pages met for the first time costs several times the read itself. All pages at
+            // once (where the kernel cannot, each at its first touch).
+            ::madvise(p, length, MADV_HUGEPAGE);
+            ::madvise(p, length, MADV_POPULATE_WRITE);
             arenas_.push_back({static_cast<char *>(p), length, blockBytes});
             arenaBytes_ += length;
             arenaAt_ = arenas_.size() - 1;
@@ -360,30 +382,61 @@ char *DbfFile::slotForBlock()
     return slot;
 }
 
-void DbfFile::lookAtFileForCache()
+Status DbfFile::lookAtFile()
 {
-    if (looked_ && ++readsUnlooked_ < kCacheClockReads)
-        return;
-    readsUnlooked_ = 0;
+    if (changedElsewhere_)
+        return changedElsewhereStatus();
+    if (file_.watchHolds())
+        return Status::ok(); // nobody else opened the file since the last look
+    if (stampOld_) {
+        // Our changes made while the watch held were not stamped: the file as it was when
+        // the other opener came is the one we left.
+        stampOld_ = false;
+        if (auto atBreak = file_.stampWhenWatchBroke())
+            lookedStamp_ = *atBreak;
+        else if (Status st = noteOwnChange(); !st)
+            return st;
+    }
+    // Another program opened the file (it may only read it), or the watch was never had: it is
+    // asked for again now and then (the stamp below tells what came before it).
     const auto now = std::chrono::steady_clock::now();
-    if (looked_ && now - lookedAt_ < kCacheLookInterval)
-        return;
-    lookedAt_ = now;
+    if (now >= nextWatchTry_) {
+        nextWatchTry_ = now + kWatchRetry;
+        file_.watch();
+    }
     auto stamp = file_.stamp();
     if (!stamp) {
         dropCache();
-        looked_ = false;
-        return;
+        return stamp.status();
     }
-    // Shorter than a cached block reaches: cut by another program. Changed at another time
-    // with no write of ours since the last look: written by another program. Either way what
-    // the blocks hold may not be the file's any more.
-    const bool changedElsewhere = looked_ && !wroteSinceLook_ && stamp->modifiedNs != lookedStamp_.modifiedNs;
-    if (stamp->size < cachedEnd_ || changedElsewhere)
+    if (!(*stamp == lookedStamp_)) {
+        changedElsewhere_ = true;
         dropCache();
+        return changedElsewhereStatus();
+    }
+    return Status::ok();
+}
+
+Status DbfFile::noteOwnChange()
+{
+    if (file_.watchHolds()) {
+        stampOld_ = true; // no call while nobody else opened the file: see lookAtFile()
+        return Status::ok();
+    }
+    stampOld_ = false;
+    auto stamp = file_.stamp();
+    if (!stamp) {
+        dropCache();
+        return stamp.status();
+    }
     lookedStamp_ = *stamp;
-    looked_ = true;
-    wroteSinceLook_ = false;
+    return Status::ok();
+}
+
+Status DbfFile::changedElsewhereStatus() const
+{
+    return Status::corruption(path(), QStringLiteral("another program changed or cut the file while it was held alone; "
+                                                     "open the table again"));
 }
 
 void DbfFile::keepWritten(uint32_t recno, const char *data)
@@ -403,7 +456,6 @@ void DbfFile::dropCache()
     for (Arena &a : arenas_)
         a.used = 0;
     arenaAt_ = 0;
-    cachedEnd_ = 0;
 }
 
 void DbfFile::releaseCache()
@@ -451,12 +503,17 @@ Status DbfFile::writeRecord(uint32_t recno, const QByteArray &plain)
         std::memcpy(pending_.data() + qsizetype(recno - pendingFirst_) * layout_.recordLength, data, layout_.recordLength);
         return Status::ok();
     }
-    wroteSinceLook_ = true;
+    if (exclusive_)
+        if (Status st = lookAtFile(); !st)
+            return st;
     Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
     if (st)
         keepWritten(recno, data);
     else
         dropCache(); // what the file holds of the record now is not known
+    if (exclusive_)
+        if (Status noted = noteOwnChange(); st && !noted)
+            return noted;
     return st;
 }
 
@@ -490,8 +547,12 @@ Result<uint32_t> DbfFile::appendRecord(const QByteArray &plain, int lockTimeoutM
                     return st;
             return recno;
         }
-        wroteSinceLook_ = true;
-        if (Status st = file_.write(recordOffset(recno), data, layout_.recordLength); !st)
+        if (Status st = lookAtFile(); !st)
+            return st;
+        Status st = file_.write(recordOffset(recno), data, layout_.recordLength);
+        if (Status noted = noteOwnChange(); st && !noted)
+            st = noted;
+        if (!st)
             return st;
         count_ = recno;
         headerDirty_ = true;
@@ -673,16 +734,24 @@ Status DbfFile::writeHeaderExclusive()
     if (Status st = flushWriteBehind(); !st)
         return st;
     header_.recordCount = count_;
-    wroteSinceLook_ = true;
-    QByteArray bytes = header_.serialize(env_.currentDate());
-    if (Status st = file_.write(0, bytes); !st)
+    // Over a file another program changed or cut nothing is written: a header and end mark
+    // written over a file cut to nothing would leave a table of zeros behind them.
+    if (Status st = lookAtFile(); !st)
         return st;
-    const int64_t end = recordOffset(count_ + 1);
-    const char eof = kEofMarker;
-    if (Status st = file_.write(end, &eof, 1); !st)
-        return st;
-    if (Status st = file_.truncate(end + 1); !st)
-        return st;
+    const auto written = [&]() -> Status {
+        QByteArray bytes = header_.serialize(env_.currentDate());
+        if (Status st = file_.write(0, bytes); !st)
+            return st;
+        const int64_t end = recordOffset(count_ + 1);
+        const char eof = kEofMarker;
+        if (Status st = file_.write(end, &eof, 1); !st)
+            return st;
+        return file_.truncate(end + 1);
+    }();
+    if (Status noted = noteOwnChange(); written && !noted)
+        return noted;
+    if (!written)
+        return written;
     headerDirty_ = false;
     return Status::ok();
 }
@@ -720,6 +789,8 @@ Status DbfFile::truncateTo(uint32_t n)
         return st;
     if (n > count_)
         return Status::invalidArgument(path(), QStringLiteral("cannot grow the table by truncating"));
+    if (Status st = lookAtFile(); !st)
+        return st;
     dropCache();
     count_ = n;
     return writeHeaderExclusive();
@@ -736,8 +807,11 @@ Status DbfFile::flushWriteBehind()
 {
     if (pending_.isEmpty())
         return Status::ok();
-    wroteSinceLook_ = true;
+    if (Status st = lookAtFile(); !st) // write-behind is held alone only
+        return st;
     Status st = file_.write(recordOffset(pendingFirst_), pending_);
+    if (Status noted = noteOwnChange(); st && !noted)
+        st = noted;
     if (st)
         pending_.resize(0); // keeps its storage for the next rows
     return st;

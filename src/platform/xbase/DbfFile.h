@@ -16,9 +16,11 @@
 //     both inside the range);
 //     under the append lock (lockAppend()) it is held already;
 //   - records are read from the file on every call; nothing is cached.
-// Exclusive use: the count is kept in memory; records are read in blocks of whole records,
-// one call per block, and the blocks are kept for the next reads (the block cache, see
-// readRecords()); the header (with the 0x1A end mark and the file cut after it) is rewritten
+// Exclusive use: the count is kept in memory; a row reached by a jump is read alone, rows
+// read in order (and every row once the table was read over by jumps) in blocks of whole
+// records, one call per block, kept for the next reads (the block cache, see readCached());
+// every read and write first looks whether another program changed or cut the file (see
+// lookAtFile()); the header (with the 0x1A end mark and the file cut after it) is rewritten
 // by writeHeader(), sync() and close(). With write-behind on, appended records gather in
 // memory and reach the file in large writes.
 //
@@ -164,13 +166,22 @@ private:
 
     // ---- the block cache (exclusive use) ----
     // Records first .. first + n - 1 as the file holds them, copied into out from the cache
-    // (blocks read in where missing). False where the read is not one for the cache (too
-    // long) or the file does not give a whole block: the caller reads from the file, which
-    // tells what is wrong.
+    // (blocks read in where missing, where a block is to be read: see the .cpp). False where
+    // the read is not one for the cache (too long, a first touch by a jump) or the file does
+    // not give a whole block: the caller reads the rows from the file, which tells what is
+    // wrong.
     bool readCached(uint32_t first, uint32_t n, char *out);
-    // Whether the file is still as the cached blocks were read from it; every block is
-    // dropped where it is not. Looked at once per kCacheLookInterval.
-    void lookAtFileForCache();
+    // Held alone: whether the file is still as this open last left it (its stamp then, see
+    // noteOwnChange()); asked before every read and write. While the watch holds (see
+    // DiskFile::watch()) nobody else opened the file and no call is made; otherwise the stamp
+    // is asked for. A file another program changed or cut is damaged for this open from then
+    // on (Corruption at every later read and write): the rows it showed and the changes it
+    // holds may be the old file's, and nothing of them is shown or written over the new one.
+    Status lookAtFile();
+    // Held alone: the file's stamp after a change of our own (while the watch holds, taken
+    // from the moment another opener comes: see DiskFile::stampWhenWatchBroke()).
+    Status noteOwnChange();
+    Status changedElsewhereStatus() const;
     // Record recno was written to the file as `data` (as stored): its cached copy follows.
     void keepWritten(uint32_t recno, const char *data);
     // Room for one block: a slot of an arena not used yet, a new arena within the limit, or
@@ -208,10 +219,7 @@ private:
     // as the file holds them (enciphered where the table is). Only a table held alone has one
     // (blockRecords_ > 0): nobody else writes the file then, and this file's own writes go
     // into the cached copies as they go to the file. Another program may still cut or
-    // overwrite the file (a copy over a live table); the file's size and time of change are
-    // looked at every kCacheLookInterval while blocks are read from the cache, and where the
-    // file lost bytes a block holds, or changed without a write of ours, every block is
-    // dropped, so the next read goes to the file and tells the damage.
+    // overwrite the file (a copy over a live table); every read looks first (lookAtFile()).
     struct CachedBlock {
         char *bytes = nullptr; // a slot of an arena; null: not cached
         uint32_t records = 0;
@@ -219,9 +227,10 @@ private:
     uint32_t blockRecords_ = 0;
     std::vector<CachedBlock> blocks_;
     std::deque<uint32_t> blockOrder_; // the blocks cached, the first read first (the first to go)
-    // The memory of the blocks: arenas of several blocks each, every page of an arena given at
-    // once when it is made (one call, where pages given one by one at their first touch cost
-    // a fault each), cut into slots of one block and kept until the file is closed.
+    // The memory of the blocks: arenas of several blocks each, in large pages where the system
+    // has them, every page of an arena given at once when it is made (one call, where pages
+    // given one by one at their first touch cost a fault each), cut into slots of one block
+    // and kept until the file is closed.
     struct Arena {
         char *base = nullptr;
         size_t length = 0;
@@ -230,12 +239,17 @@ private:
     std::vector<Arena> arenas_;
     size_t arenaAt_ = 0;    // the first arena that may still have a slot not used
     size_t arenaBytes_ = 0; // the arenas' length together
-    int64_t cachedEnd_ = 0; // the end of the last byte a cached block holds (the file must reach it)
-    uint32_t readsUnlooked_ = 0; // cached reads since the clock was last asked
-    bool looked_ = false;
+    // The records of the last read (whether the next runs on from it), and the rows read alone
+    // (not a block) so far: see readCached().
+    uint32_t lastReadFirst_ = 0;
+    uint32_t lastReadLast_ = 0;
+    uint64_t rowsReadAlone_ = 0;
+    // Held alone: the file's stamp as this open last left it, and whether another program
+    // changed it since (for good: see lookAtFile()).
     DiskFile::Stamp lookedStamp_;
-    std::chrono::steady_clock::time_point lookedAt_;
-    bool wroteSinceLook_ = false; // a change of the file's time since the last look may be ours
+    bool stampOld_ = false; // changes of our own since lookedStamp_ while the watch held
+    bool changedElsewhere_ = false;
+    std::chrono::steady_clock::time_point nextWatchTry_;
 };
 
 } // namespace dq::xbase

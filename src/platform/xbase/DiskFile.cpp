@@ -9,10 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -303,6 +305,8 @@ DiskFile::~DiskFile() { close(); }
 
 DiskFile::DiskFile(DiskFile &&other) noexcept
     : fd_(other.fd_)
+    , watched_(other.watched_)
+    , watchBreaks_(other.watchBreaks_)
     , held_(std::move(other.held_))
     , writable_(other.writable_)
     , unsynced_(other.unsynced_)
@@ -318,6 +322,8 @@ DiskFile &DiskFile::operator=(DiskFile &&other) noexcept
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        watched_ = other.watched_;
+        watchBreaks_ = other.watchBreaks_;
         writable_ = other.writable_;
         unsynced_ = other.unsynced_;
         writeThrough_ = other.writeThrough_;
@@ -390,6 +396,7 @@ Result<DiskFile> DiskFile::create(const QString &path, bool exclusiveCreate)
 void DiskFile::close()
 {
     held_.clear();
+    watched_ = false; // the lease goes with the descriptor
     if (fd_ >= 0) {
         io::count(io::Op::Close);
         ::close(fd_);
@@ -408,13 +415,108 @@ Result<int64_t> DiskFile::size() const
     return int64_t(st.st_size);
 }
 
+namespace {
+int64_t nsOfTime(const struct timespec &t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); }
+} // namespace
+
 Result<DiskFile::Stamp> DiskFile::stamp() const
 {
     struct stat st {};
     io::count(io::Op::Stat);
     if (::fstat(fd_, &st) != 0)
         return Status::ioErrorFromErrno(path_, QStringLiteral("stat"), errno);
-    return Stamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+    return Stamp{int64_t(st.st_size), nsOfTime(st.st_mtim), nsOfTime(st.st_ctim)};
+}
+
+namespace {
+
+// Watches (DiskFile::watch()): per descriptor, how often the kernel told of another opener.
+// Written by the signal handler only; descriptors from kWatchedFds on are not watched.
+constexpr int kWatchedFds = 4096;
+std::atomic<uint32_t> gWatchBreaks[kWatchedFds];
+// Per descriptor, the file's stamp when the kernel told of the other opener (before it could
+// change a byte); ok false where it could not be had.
+struct BreakStamp {
+    std::atomic<int64_t> size{0}, modifiedNs{0}, changedNs{0};
+    std::atomic<bool> ok{false};
+};
+BreakStamp gBreakStamps[kWatchedFds];
+std::atomic<bool> gWatchesOff{false};
+
+// The kernel's word that another descriptor opens or cuts a watched file: the file's stamp
+// taken, counted for the descriptor, and the lease let go at once, so the opener goes on
+// without waiting for the kernel's time-out. Only calls a signal handler may make.
+void onWatchBroken(int, siginfo_t *info, void *)
+{
+    const int savedErrno = errno;
+    const int fd = info->si_fd;
+    if (info->si_code == POLL_MSG && fd >= 0 && fd < kWatchedFds) {
+        struct stat st {};
+        BreakStamp &b = gBreakStamps[fd];
+        const bool ok = ::fstat(fd, &st) == 0;
+        b.size.store(int64_t(st.st_size), std::memory_order_relaxed);
+        b.modifiedNs.store(nsOfTime(st.st_mtim), std::memory_order_relaxed);
+        b.changedNs.store(nsOfTime(st.st_ctim), std::memory_order_relaxed);
+        b.ok.store(ok, std::memory_order_relaxed);
+        gWatchBreaks[fd].fetch_add(1, std::memory_order_seq_cst);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    errno = savedErrno;
+}
+
+// Sets the handler once per process; false where the signal is another part's already.
+bool watchHandlerSet()
+{
+    static const bool set = [] {
+        struct sigaction old {};
+        if (::sigaction(SIGIO, nullptr, &old) != 0)
+            return false;
+        const bool free = (old.sa_flags & SA_SIGINFO) ? old.sa_sigaction == onWatchBroken
+                                                      : (old.sa_handler == SIG_DFL || old.sa_handler == SIG_IGN);
+        if (!free)
+            return false;
+        struct sigaction sa {};
+        sa.sa_sigaction = onWatchBroken;
+        sa.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        return ::sigaction(SIGIO, &sa, nullptr) == 0;
+    }();
+    return set;
+}
+
+} // namespace
+
+void io::setWatchesOffForTests(bool off) { gWatchesOff.store(off); }
+
+bool DiskFile::watch()
+{
+    watched_ = false;
+    if (fd_ < 0 || fd_ >= kWatchedFds || place_ != Place::LocalDisk || gWatchesOff.load() || !watchHandlerSet())
+        return false;
+    // The signal names the descriptor (si_fd) only when it is set for it by name.
+    if (::fcntl(fd_, F_SETSIG, SIGIO) != 0 || ::fcntl(fd_, F_SETOWN, ::getpid()) != 0)
+        return false;
+    watchBreaks_ = gWatchBreaks[fd_].load(std::memory_order_seq_cst);
+    if (::fcntl(fd_, F_SETLEASE, writable_ ? F_WRLCK : F_RDLCK) != 0)
+        return false;
+    watched_ = true;
+    return true;
+}
+
+bool DiskFile::watchHolds() const
+{
+    return watched_ && gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_;
+}
+
+std::optional<DiskFile::Stamp> DiskFile::stampWhenWatchBroke() const
+{
+    if (!watched_ || gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_)
+        return std::nullopt;
+    const BreakStamp &b = gBreakStamps[fd_];
+    if (!b.ok.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return Stamp{b.size.load(std::memory_order_relaxed), b.modifiedNs.load(std::memory_order_relaxed),
+                 b.changedNs.load(std::memory_order_relaxed)};
 }
 
 Result<int64_t> DiskFile::revalidatedSize() const

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ void setShareLockRuleForTests(bool on);
 // Tests only: files asked to write through (DiskFile::open) do so on every disk, not only on
 // an SMB share. REQUIRES: no file open.
 void setWriteThroughEverywhereForTests(bool on);
+// Tests only: no file is watched (DiskFile::watch() is false), as on a network folder.
+// REQUIRES: no file open.
+void setWatchesOffForTests(bool off);
 
 // The pause between tries of a lock another holder has. The first is short, so a lock held
 // for one step on a local disk costs well under a millisecond; then the pause starts at about
@@ -160,14 +164,31 @@ public:
 
     // Current size from the operating system (never cached).
     Result<int64_t> size() const;
-    // The size and the time of the last change of the file's bytes, in one call (counted as a
-    // size call): whoever wrote or cut the file moves the time.
+    // The size and the times of the last change of the file's bytes (mtime) and of the file
+    // (ctime, which no program can set back), in one call (counted as a size call): whoever
+    // wrote or cut the file moves them. A disk of this PC gives a time in ns that a change
+    // after a look at it always moves (Linux 6.13 on); an older kernel's may stay within its
+    // clock tick (a few ms), and a network client may answer from what it cached a while ago.
     struct Stamp {
         int64_t size = 0;
         int64_t modifiedNs = 0;
+        int64_t changedNs = 0;
         bool operator==(const Stamp &) const = default;
     };
     Result<Stamp> stamp() const;
+
+    // The watch on the file (a lease of the Linux kernel on this descriptor): the kernel tells
+    // this process the moment another descriptor opens the file or cuts it, and holds that
+    // opener until the watch is let go, which this process does at once on being told. So
+    // while watchHolds(), nobody but this descriptor has touched the file since watch(), and a
+    // look costs no call. Only for a file of a disk of this PC that no other descriptor has
+    // open, of this user (or with the right to watch any file); false elsewhere, the file then
+    // as it was. A watch told of another opener stays off until watch() again.
+    bool watch();
+    bool watchHolds() const;
+    // Once the watch was told of another opener: the file's stamp at that moment, before the
+    // opener could change a byte of it (none where it could not be had).
+    std::optional<Stamp> stampWhenWatchBroke() const;
     // The size as a new open of the path sees it. A network file system may answer size()
     // from attributes it cached a moment ago; opening the file again makes it ask the
     // server (and refreshes what size() answers afterwards). Locks are not touched.
@@ -216,6 +237,8 @@ private:
     void dropRefused(int64_t offset, int64_t length, int err);
 
     int fd_ = -1;
+    bool watched_ = false;
+    uint32_t watchBreaks_ = 0; // the watch breaks counted for fd_ when the watch was set
     struct Held {
         int64_t offset;
         int64_t length;
