@@ -2,6 +2,7 @@
 
 #include "customers/CustomerNumbers.h"
 #include "customers/companies/CompanyTable.h"
+#include "customers/persons/PersonSave.h"
 #include "customers/persons/uLibDQPrt.h"
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
@@ -18,17 +19,6 @@
 #include <QSet>
 
 namespace customerimport {
-
-namespace {
-
-// Why a table failed, in the opener's words where it has some.
-QString tableText(const dq::xbase::Dataset &table)
-{
-    const QString opener = xOpenTableMessage(table);
-    return opener.isEmpty() ? table.errorText() : opener;
-}
-
-} // namespace
 
 QString cleaned(const QString &cell)
 {
@@ -187,7 +177,7 @@ QString initRefusals(dq::xbase::Dataset &customers, const InitRule &rule, const 
     // Only a live row keeps its number: a seek passes deleted rows by.
     customers.setShowDeleted(false);
     if (!customers.setOrder(QStringLiteral("DQM05")))
-        return tableText(customers);
+        return PersonSave::engineText(customers);
     CustomerNumbers::SideTables sides(customers.folder());
     QStringList named;
     int refused = 0;
@@ -207,7 +197,7 @@ QString initRefusals(dq::xbase::Dataset &customers, const InitRule &rule, const 
         const QString code = PersonTable::padCode(cell(cells, 1));
         if (why.isEmpty() && !customers.seekExact(code)) {
             if (!customers.lastError().isOk())
-                return tableText(customers);
+                return PersonSave::engineText(customers);
             QString error;
             switch (CustomerNumbers::use(customers, customers.folder(), rule.kind, code, &error,
                                          CustomerNumbers::Scope::All, &sides)) {
@@ -336,7 +326,7 @@ void prepare(TFormExcel2DBF &window, dq::DatasetExcelTable &sink, void *importer
         dq::xbase::Dataset own;
         const auto open = rule.kind == QLatin1String("C") ? &OpenTableDQC : &OpenTableDQM;
         return open(rule.customers->folder(), own, false, false) ? initRefusals(own, rule, window.logic().sheet())
-                                                                 : tableText(own);
+                                                                 : PersonSave::engineText(own);
     };
     // Once the table is held alone nobody can delete a customer meanwhile: the look again.
     window.BeforeEmpty = [&window, rule] {

@@ -37,22 +37,9 @@ struct SideKey {
 // The side tables of a kind, each with the beginning of its key for the number padded.
 QList<SideKey> customerNumbersSides(const QString &kind, const QString &padded)
 {
-    const QString codeKind = padded + kind;
-    const QString kindCode = kind + padded;
-    QList<SideKey> sides = {
-        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", codeKind, false},
-        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", codeKind, false},
-        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", codeKind, false},
-        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", kindCode, false},
-        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", codeKind, false},
-    };
-    if (kind == QLatin1String("C")) {
-        sides.append({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", padded, true});
-        sides.append({"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", padded, false});
-    } else {
-        sides.append({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", padded, true});
-        sides.append({"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", codeKind, false});
-    }
+    QList<SideKey> sides;
+    for (const CustomerNumbers::SideTable &t : CustomerNumbers::sideTables(kind))
+        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact});
     return sides;
 }
 
@@ -196,6 +183,32 @@ qint64 CustomerNumbers::SideTables::now() const
 }
 
 void CustomerNumbers::SideTables::setClock(Clock clock) { clock_ = clock; }
+
+const std::array<CustomerNumbers::SideTable, CustomerNumbers::kSideTableCount> &
+CustomerNumbers::sideTables(const QString &kind)
+{
+    using Key = SideTable::Key;
+    static const std::array<SideTable, kSideTableCount> persons = {{
+        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", Key::CodeKind, false},
+        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", Key::CodeKind, false},
+        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", Key::CodeKind, false},
+        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", Key::KindCode, false},
+        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", Key::CodeKind, false},
+        {"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", Key::Code, true},
+        {"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", Key::CodeKind, false},
+    }};
+    // A company's employees and the serial-number shipments to it as a dealer.
+    static const std::array<SideTable, kSideTableCount> companies = {{
+        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", Key::CodeKind, false},
+        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", Key::CodeKind, false},
+        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", Key::CodeKind, false},
+        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", Key::KindCode, false},
+        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", Key::CodeKind, false},
+        {"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", Key::Code, true},
+        {"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", Key::Code, false},
+    }};
+    return kind == QLatin1String("C") ? companies : persons;
+}
 
 const std::set<QString> &CustomerNumbers::SideTables::folderNames(const QString &relative)
 {

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -74,9 +75,9 @@ public:
         // all, counted on one by one as a proposal passes a taken number (PersonTable::nextCode;
         // the kind is part of what is kept, persons' and companies' apart): one walk of
         // each side table's index from the first of them and the listings of the memo and the
-        // picture folder (folderNames()) tell which of them are free. Another PC takes the proposed number
-        // first often, and the next proposal then needs no look. A side row another program
-        // writes without its customer row within that time is not seen.
+        // picture folder (folderNames()) tell which of them are free. Another PC takes the
+        // proposed number first often, and the next proposal then needs no look. A side row
+        // another program writes without its customer row within that time is not seen.
         // 32: where numbers are new (after the last customer), no key lies among them and the
         // walk is the one descent a seek of one number makes; where they are in use with a
         // row or two each (a typed number among old ones), their keys lie together in one or
@@ -113,6 +114,26 @@ public:
         };
         std::map<QString, Listing> listings_; // folderNames(), by relative folder
     };
+
+    // The tables keyed by a customer's number besides the customer table (see the top of this
+    // file), with the tag whose keys begin with the number, in the shape given (the number
+    // padded and the kind letter "M" or "C"). What holds a number (use()) and what a
+    // customer's leaving removes (PersonSideRecords) are these same tables.
+    struct SideTable {
+        enum class Key { CodeKind, KindCode, Code };
+        const char *file;
+        bool (*open)(const QString &, dq::xbase::Dataset &, bool, bool);
+        const char *tag;
+        Key key;
+        bool exact; // the whole key is the number (a column of the number alone)
+        // The beginning of the tag's key for the number padded (10 bytes) of kind.
+        QString keyOf(const QString &kind, const QString &padded) const
+        {
+            return key == Key::CodeKind ? padded + kind : key == Key::KindCode ? kind + padded : padded;
+        }
+    };
+    static constexpr size_t kSideTableCount = 7;
+    static const std::array<SideTable, kSideTableCount> &sideTables(const QString &kind);
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
     // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.

@@ -493,7 +493,7 @@ TEventAddProc xSetEventAddProc(TEventAddProc proc);
 bool xChangeNumber(TLibProcChange &Change);
 // From the current row onward in the present order, starting at the number asked for
 // (TFormChangeNoAuto), each next row taking the next number (xIncCode) that is not held
-// (NumberHeld). Stops at the first number that exists already, at the end of the table, when the order comes back to
-// the first row, or when the user cancels; the user is told which. True when the run
-// started.
+// (NumberHeld). Stops at the first number that exists already, at the end of the table, when
+// the order comes back to the first row, or when the user cancels; the user is told which.
+// True when the run started.
 bool xRenumber(TLibProcChange &Change);

@@ -29,7 +29,8 @@ using TExcelCells = std::array<QString, 101>;
 // and left out, "D" it duplicates an existing record and was left out, "F" it could not be
 // stored ("F\t" + the reason, in Korean, when there is one to tell), "B" a date cell names no
 // real day, "H" its number still holds a former record's data (a deleted row, files, rows of
-// other tables keyed by it) and it was left out; anything else means the row was stored. Importer is handed back unchanged.
+// other tables keyed by it) and it was left out; anything else means the row was stored.
+// Importer is handed back unchanged.
 using TExcelRowProc = std::function<void(void *importer, const QString &mode, const TExcelCells &cells,
                                          QString &answer)>;
 

@@ -1,5 +1,6 @@
 #include "customers/persons/uLibDQPrt.h"
 
+#include "customers/CustomerNumbers.h"
 #include "customers/companies/CompanyTable.h"
 #include "customers/persons/PersonTable.h"
 #include "customers/persons/PriMainServices.h"
@@ -215,28 +216,8 @@ using Opener = bool (*)(const QString &, dq::xbase::Dataset &, bool, bool);
 
 namespace {
 
-// The side tables of a person and of a company, each with the key its rows begin with (the
-// number and the kind letter).
-enum class SideKey { CodeKind, KindCode, Code };
-struct SideTable {
-    Opener open;
-    const char *tag;
-    SideKey key;
-};
-constexpr size_t kSideCount = 7;
-const SideTable kPersonSides[kSideCount] = {
-    {&OpenTableDQCOM, "DQCOM01", SideKey::CodeKind}, {&OpenTableDQRASA, "DQRASA00", SideKey::CodeKind},
-    {&OpenTableYQDOC, "YQDOC01", SideKey::CodeKind}, {&OpenTableDQREL, "DQREL01", SideKey::CodeKind},
-    {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode}, {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},
-    {&OpenTableDQCCM, "DQCCM01", SideKey::Code},
-};
-// A company's employees and the serial-number shipments to it as a dealer.
-const SideTable kCompanySides[kSideCount] = {
-    {&OpenTableDQCOM, "DQCOM01", SideKey::CodeKind},    {&OpenTableYQDOC, "YQDOC01", SideKey::CodeKind},
-    {&OpenTableDQREL, "DQREL01", SideKey::CodeKind},    {&OpenTableDQDOC, "DQDOC01", SideKey::KindCode},
-    {&OpenTableDQLST, "DQLST01", SideKey::CodeKind},    {&OpenTableDQCMEM, "DQCMEM06", SideKey::Code},
-    {&OpenTableDQMODEL, "DQMODEL07", SideKey::Code},
-};
+// The side tables of a person or of a company: the tables whose rows keep a number taken.
+using SideTableList = std::array<CustomerNumbers::SideTable, CustomerNumbers::kSideTableCount>;
 
 // The tables whose rows keep a link to the customer: company employees lose the person code,
 // the customer's calls (kind "P" or "C") in both call logs the customer code; the rows stay.
@@ -246,11 +227,6 @@ const struct {
     const char *file;
 } kPersonLinks[LinkCount] = {
     {&OpenTableDQCMEM, "DQCMEM.DBF"}, {&OpenTableDQCIDT, "DQCIDT.DBF"}, {&OpenTableDQCID, "DQCID.DBF"}};
-
-QString sideKey(SideKey k, const QString &kind, const QString &code)
-{
-    return k == SideKey::CodeKind ? code + kind : k == SideKey::KindCode ? kind + code : code;
-}
 
 // The rows of t whose key begins with key, in t's order.
 bool rowsOfKey(dq::xbase::Dataset &t, const QString &key, std::vector<uint32_t> &out)
@@ -314,10 +290,10 @@ TFamilyDeleteProc SetFamilyDelete(TFamilyDeleteProc proc)
 struct PersonSideRecords::Rep {
     QString folder;
     QString kind; // "M" or "C"
-    const SideTable *sides = kPersonSides;
+    const SideTableList *sides = &CustomerNumbers::sideTables(QStringLiteral("M"));
     FolderListing *names = nullptr;
     std::unique_ptr<FolderListing> ownNames;
-    dq::xbase::Dataset tables[kSideCount];
+    dq::xbase::Dataset tables[CustomerNumbers::kSideTableCount];
     dq::xbase::Dataset links[LinkCount];
     // The family delete's tables, opened when one is installed.
     dq::xbase::Dataset anniversaries, family;
@@ -343,7 +319,7 @@ PersonSideRecords::PersonSideRecords(const QString &dataFolder, FolderListing *n
 {
     rep_->folder = dataFolder.isEmpty() ? xDataFolder() : dataFolder;
     rep_->kind = kind;
-    rep_->sides = kind == QLatin1String("C") ? kCompanySides : kPersonSides;
+    rep_->sides = &CustomerNumbers::sideTables(kind);
     rep_->names = names;
     if (!names) {
         rep_->ownNames = std::make_unique<FolderListing>(rep_->folder); // lists nothing unless asked
@@ -371,8 +347,8 @@ bool PersonSideRecords::open(QString *error)
         rep_->closeAll();
         return false;
     };
-    for (size_t i = 0; i < kSideCount; ++i)
-        if (!openOrMissing(rep_->tables[i], rep_->sides[i].open, false, rep_->sides[i].tag))
+    for (size_t i = 0; i < CustomerNumbers::kSideTableCount; ++i)
+        if (!openOrMissing(rep_->tables[i], (*rep_->sides)[i].open, false, (*rep_->sides)[i].tag))
             return false;
     // Employees link persons; a company's employees are its side rows.
     for (int i = rep_->kind == QLatin1String("C") ? CallsToday : Employees; i < LinkCount; ++i)
@@ -400,11 +376,11 @@ bool PersonSideRecords::hold(const QStringList &codes, QString *error)
     bool ok = true;
     dq::xbase::Dataset *failed = nullptr;
     for (const QString &code : fresh) {
-        for (size_t i = 0; ok && i < kSideCount; ++i) {
+        for (size_t i = 0; ok && i < CustomerNumbers::kSideTableCount; ++i) {
             dq::xbase::Dataset &t = rep_->tables[i];
             if (t.isOpen()) {
                 rows.push_back({&t, {}});
-                ok = rowsOfKey(t, sideKey(rep_->sides[i].key, rep_->kind, code), rows.back().second);
+                ok = rowsOfKey(t, (*rep_->sides)[i].keyOf(rep_->kind, code), rows.back().second);
                 failed = &t;
             }
         }
@@ -463,11 +439,11 @@ bool PersonSideRecords::removeRows(const QString &Code, QString *error)
         t.unlockRecord();
         return false;
     };
-    for (size_t i = 0; i < kSideCount; ++i) {
+    for (size_t i = 0; i < CustomerNumbers::kSideTableCount; ++i) {
         dq::xbase::Dataset &t = rep_->tables[i];
         if (!t.isOpen())
             continue;
-        const QString key = sideKey(rep_->sides[i].key, rep_->kind, Code);
+        const QString key = (*rep_->sides)[i].keyOf(rep_->kind, Code);
         while (t.seek(key))
             if (!t.lockRecord() || !t.deleteRecord() || !t.unlockRecord() || !t.commit())
                 return fail(t);
