@@ -188,25 +188,23 @@ const std::array<CustomerNumbers::SideTable, CustomerNumbers::kSideTableCount> &
 CustomerNumbers::sideTables(const QString &kind)
 {
     using Key = SideTable::Key;
-    static const std::array<SideTable, kSideTableCount> persons = {{
-        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", Key::CodeKind, false},
-        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", Key::CodeKind, false},
-        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", Key::CodeKind, false},
-        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", Key::KindCode, false},
-        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", Key::CodeKind, false},
-        {"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", Key::Code, true},
-        {"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", Key::CodeKind, false},
-    }};
+    // Both kinds' own tables after the ones they share.
+    const auto list = [](const SideTable &own, const SideTable &ownToo) {
+        return std::array<SideTable, kSideTableCount>{{
+            {"DQLST.DBF", &OpenTableDQLST, "DQLST01", Key::CodeKind, false},
+            {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", Key::CodeKind, false},
+            {"DQREL.DBF", &OpenTableDQREL, "DQREL01", Key::CodeKind, false},
+            {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", Key::KindCode, false},
+            {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", Key::CodeKind, false},
+            own,
+            ownToo,
+        }};
+    };
+    static const auto persons = list({"DQCCM.DBF", &OpenTableDQCCM, "DQCCM01", Key::Code, true},
+                                     {"DQRASA.DBF", &OpenTableDQRASA, "DQRASA00", Key::CodeKind, false});
     // A company's employees and the serial-number shipments to it as a dealer.
-    static const std::array<SideTable, kSideTableCount> companies = {{
-        {"DQLST.DBF", &OpenTableDQLST, "DQLST01", Key::CodeKind, false},
-        {"DQCOM.DBF", &OpenTableDQCOM, "DQCOM01", Key::CodeKind, false},
-        {"DQREL.DBF", &OpenTableDQREL, "DQREL01", Key::CodeKind, false},
-        {"DQDOC.DBF", &OpenTableDQDOC, "DQDOC01", Key::KindCode, false},
-        {"YQDOC.DBF", &OpenTableYQDOC, "YQDOC01", Key::CodeKind, false},
-        {"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", Key::Code, true},
-        {"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", Key::Code, false},
-    }};
+    static const auto companies = list({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", Key::Code, true},
+                                       {"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", Key::Code, false});
     return kind == QLatin1String("C") ? companies : persons;
 }
 
