@@ -6,10 +6,12 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QLineEdit>
 #include <QSet>
@@ -150,6 +152,21 @@ bool foreignDialog(quint64 id)
     Q_UNUSED(id);
     return false;
 #endif
+}
+
+// Whether a mouse button is held down now (a click in progress: the window manager hands the
+// keyboard to the window clicked before the program sees the press).
+bool mouseButtonDown()
+{
+#if DQ_HAVE_XCB
+    if (xcb_connection_t *c = xConnection()) {
+        xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, xRoot(c)), nullptr);
+        const bool down = r && (r->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3));
+        std::free(r);
+        return down;
+    }
+#endif
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 // Above every window of its layer, and so above every window of other programs: asked of the
@@ -302,6 +319,16 @@ public:
                 w->raise();
                 return;
             }
+    }
+
+    // A window that came up over a work window of ours without taking the keyboard: a window
+    // manager that hands it the keyboard all the same in the moments after (openbox may, on a
+    // busy machine, for a new window of the program that has the keyboard) gives it back to
+    // the work window, unless the user clicked into it. kKeyboardKeptMs after it came up.
+    static constexpr qint64 kKeyboardKeptMs = 3000;
+    void keepKeyboardIn(QWidget *shownWindow, QWidget *work)
+    {
+        keyboardKept_.insert(shownWindow, {QPointer<QWidget>(work), QDeadlineTimer(kKeyboardKeptMs)});
     }
 
     // The window that has the keyboard stays above a stay-on-top window that came up without
@@ -532,8 +559,22 @@ protected:
         if (!o->isWidgetType())
             return false;
         switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (!keyboardKept_.isEmpty())
+                keyboardKept_.remove(static_cast<QWidget *>(o)->window()); // the user chose it
+            break;
         case QEvent::WindowActivate: {
             auto *w = static_cast<QWidget *>(o);
+            if (const auto kept = keyboardKept_.find(w); kept != keyboardKept_.end()) {
+                const QPointer<QWidget> back = kept->back;
+                if (kept->until.hasExpired() || !back || !back->isVisible() || mouseButtonDown())
+                    keyboardKept_.erase(kept);
+                else if (back != w && !QApplication::activeModalWidget())
+                    QTimer::singleShot(0, back, [back] {
+                        if (back && back->isVisible())
+                            back->activateWindow();
+                    });
+            }
             if (isManaged(w)) {
                 lastActive_ = w;
                 moved(w);
@@ -712,6 +753,7 @@ private:
 
     void hidden(QWidget *w)
     {
+        keyboardKept_.remove(w);
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, QVariant());
@@ -782,6 +824,11 @@ private:
             });
     }
 
+    struct KeptKeyboard {
+        QPointer<QWidget> back;
+        QDeadlineTimer until;
+    };
+    QHash<const QWidget *, KeptKeyboard> keyboardKept_; // see keepKeyboardIn()
     QHash<const QWidget *, Opened> opened_;
     QSet<const QWidget *> watched_;
     QPointer<QWidget> lastActive_;
@@ -936,8 +983,10 @@ void showWithoutKeyboard(QWidget *window)
     if (other || work) {
         // Above every window, the other program's included, out of the way of its dialog.
         if (rule) {
-            if (work)
+            if (work) {
                 rule->outOfTheWay(window, rule->frameOf(work));
+                rule->keepKeyboardIn(window, work);
+            }
             else
                 rule->outOfTheWay(window, other);
         }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -123,7 +124,8 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
         if (row.over) {
             // Esc asks whether to drop the entry: the question is seen over the call's windows
             // and takes the keys.
-            QWidget *question = nullptr;
+            // The question window goes once answered: held by a guard, not a bare pointer.
+            QPointer<QWidget> question;
             xdesk::Steps steps;
             steps.then("Esc in the record window", [] { return true; }, [] { xdesk::keys({"Escape"}); })
                 .then("the question over the call's windows, with the keyboard",
@@ -133,10 +135,13 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
                               && xdesk::above(question, engine);
                       },
                       [] { xdesk::keys({"y"}); })
-                .then("answered: the record window has the keyboard", [&] { return !question->isVisible() && keyboardIn(window); });
+                .then("answered: the record window has the keyboard",
+                      [&] { return (!question || !question->isVisible()) && keyboardIn(window); });
             EXPECT_TRUE(steps.run());
         }
-        popup()->close();
+        // A failed row may have left the popup closed already.
+        if (QWidget *shown = popup())
+            shown->close();
         window->hide();
     }
 }
