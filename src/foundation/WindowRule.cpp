@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
+#include <QDebug>
 
 #if DQ_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -228,14 +229,13 @@ bool isDialogLike(const QWidget *w)
     return !w->parentWidget() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
 }
 
-// A window the user works in (a record window), no dialog: a stay-on-top window that tells
-// something (a call) comes up over it. Over a dialog or a message window it stays below: those
-// keep above every stay-on-top window; so it does over a window that tells something itself
-// (the big popup the user types a memo in).
-bool isWorkWindow(const QWidget *w)
+// Whether a stay-on-top window that tells something (a call) comes up over w, the window of ours
+// that has the keyboard: over every one (a record window, the question, search, ledger or picker
+// it opened, a dialog, a message window), where it hides least of it. Only over a window that
+// tells something itself (the big popup the user types a memo in) it stays below.
+bool callComesOver(const QWidget *w)
 {
-    return isManaged(w) && w->windowType() == Qt::Window && !w->isModal() && !w->property(kMessageMark).toBool()
-        && !w->property(kTells).toBool() && !QApplication::activeModalWidget();
+    return isManaged(w) && !w->property(kTells).toBool();
 }
 
 class Rule : public QObject {
@@ -331,6 +331,29 @@ public:
         keyboardKept_.insert(shownWindow, {QPointer<QWidget>(work), QDeadlineTimer(kKeyboardKeptMs)});
     }
 
+    // A window that came up over the window with the keyboard (a call's window over a record
+    // window's question) stays seen as that window closes: the window the keyboard goes back to
+    // is raised by the window manager as it gets it (openbox does), and the shown window is
+    // raised over it again; so over each window the keyboard goes back to next, until the user
+    // clicks into a window or the shown window goes.
+    void keepOnTopOf(QWidget *shownWindow, QWidget *work) { keptOnTop_.insert(shownWindow, {shownWindow, work}); }
+
+    // The keyboard goes back from closed to to: the windows kept over closed are kept over to.
+    void keyboardBack(const QWidget *closed, QWidget *to)
+    {
+        for (KeptOnTop &k : keptOnTop_)
+            if (k.over == closed)
+                k.over = to;
+    }
+
+    // w got the keyboard: the windows kept over it are raised over it.
+    void raiseKeptOver(const QWidget *w)
+    {
+        for (const KeptOnTop &k : std::as_const(keptOnTop_))
+            if (k.over == w && k.shown && k.shown->isVisible() && !k.shown->isMinimized())
+                restackOnTop(k.shown);
+    }
+
     // The window that has the keyboard stays above a stay-on-top window that came up without
     // taking it: lifted into that layer (until it is hidden) and raised.
     void keepAbove(QWidget *w)
@@ -390,7 +413,7 @@ public:
 
     // Places window where it hides least of keep (a frame on the screen): beside it where
     // there is room (shrunk to the room, not below its minimum), else where it covers least.
-    void outOfTheWay(QWidget *window, const QRect &keep)
+    void outOfTheWay(QWidget *window, const QRect &keep, const QRect &alsoKeep = QRect())
     {
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (keep.isNull() || !screen)
@@ -402,7 +425,9 @@ public:
             inside = window->size();
         const QSize least = inside.boundedTo(window->size()).grownBy(m);
         const QRect outer(framePlace(window), window->size().grownBy(m));
-        const QRect placed = placeCoveringLeast(outer, least, keep, screen->availableGeometry());
+        const QRect placed = placeCoveringLeast(outer, least, keep, alsoKeep, screen->availableGeometry());
+        if (qEnvironmentVariableIsSet("DQ_DEBUG_PLACE"))
+            qWarning() << "outOfTheWay" << window->metaObject()->className() << outer << least << keep << alsoKeep << "->" << placed;
         if (placed == outer)
             return;
         const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
@@ -536,6 +561,7 @@ public:
     QPointer<QWidget> bar;
     QPointer<QWidget> forcedCaller; // set by CallerScope
     quint64 opens = 0; // windows shown or brought up by showFromCaller so far
+    quint64 clicks = 0; // mouse presses in windows of the program so far
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
 
 protected:
@@ -562,6 +588,8 @@ protected:
         case QEvent::MouseButtonPress:
             if (!keyboardKept_.isEmpty())
                 keyboardKept_.remove(static_cast<QWidget *>(o)->window()); // the user chose it
+            keptOnTop_.clear(); // the user stacks the windows now
+            ++clicks;
             break;
         case QEvent::WindowActivate: {
             auto *w = static_cast<QWidget *>(o);
@@ -569,12 +597,14 @@ protected:
                 const QPointer<QWidget> back = kept->back;
                 if (kept->until.hasExpired() || !back || !back->isVisible() || mouseButtonDown())
                     keyboardKept_.erase(kept);
-                else if (back != w && !QApplication::activeModalWidget())
+                else if (back != w && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == back))
                     QTimer::singleShot(0, back, [back] {
                         if (back && back->isVisible())
                             back->activateWindow();
                     });
             }
+            if (!keptOnTop_.isEmpty())
+                raiseKeptOver(w);
             if (isManaged(w)) {
                 lastActive_ = w;
                 moved(w);
@@ -754,6 +784,7 @@ private:
     void hidden(QWidget *w)
     {
         keyboardKept_.remove(w);
+        keptOnTop_.remove(w);
         if (!isManaged(w))
             return;
         w->setProperty(kFitDue, QVariant());
@@ -770,8 +801,10 @@ private:
         opened_.erase(it);
         QWidget *const caller = o.caller;
         QWidget *from = caller;
-        if (!from || from == w || !from->isVisible())
+        if (!from || from == w || !from->isVisible()) {
+            keyboardBack(w, nullptr);
             return;
+        }
         // A window lifted over a stay-on-top window of ours (a record window opened from the
         // main tool bar under an open ledger) gives the keyboard to that window, which the user
         // sees on top, not to the caller behind it.
@@ -779,6 +812,7 @@ private:
         const bool toOver = over && over != w && over->isVisible() && !staysOnTop(from);
         if (toOver)
             from = over;
+        keyboardBack(w, from);
         // Until the window manager has activated the caller again, a window opened now (a range
         // dialog's "진행" opens the print dialog as it closes) belongs to the caller.
         if (lastActive_ == w)
@@ -809,11 +843,12 @@ private:
             if (t->isVisible() && t != w)
                 before.insert(t);
         for (int ms : {60, 250})
-            QTimer::singleShot(ms, from, [back, before, opens = opens] {
+            QTimer::singleShot(ms, from, [back, before, opens = opens, clicks = clicks] {
                 QWidget *now = QApplication::activeWindow();
                 // A window opened or brought up meanwhile (a key pressed right after the close)
-                // may not have the keyboard yet: it is on its way to it, and keeps it.
-                if (Rule *r = Rule::instance(); r && r->opens != opens)
+                // may not have the keyboard yet: it is on its way to it, and keeps it. So does
+                // a window the user clicked into meanwhile.
+                if (Rule *r = Rule::instance(); r && (r->opens != opens || r->clicks != clicks))
                     return;
                 for (QWidget *t : QApplication::topLevelWidgets())
                     if (t->isVisible() && isManaged(t) && !before.contains(t))
@@ -829,6 +864,10 @@ private:
         QDeadlineTimer until;
     };
     QHash<const QWidget *, KeptKeyboard> keyboardKept_; // see keepKeyboardIn()
+    struct KeptOnTop {
+        QPointer<QWidget> shown, over;
+    };
+    QHash<const QWidget *, KeptOnTop> keptOnTop_; // see keepOnTopOf()
     QHash<const QWidget *, Opened> opened_;
     QSet<const QWidget *> watched_;
     QPointer<QWidget> lastActive_;
@@ -959,6 +998,20 @@ QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &
     return best;
 }
 
+QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &alsoKeep,
+                         const QRect &available)
+{
+    const QRect least = placeCoveringLeast(outer, minimum, keep, available);
+    if (alsoKeep.isNull())
+        return least;
+    const QRect clear = placeCoveringLeast(outer, minimum, alsoKeep, available);
+    auto hidden = [&keep](const QRect &r) {
+        const QRect h = r.intersected(keep);
+        return h.isEmpty() ? 0 : qint64(h.width()) * h.height();
+    };
+    return hidden(clear) <= hidden(least) ? clear : least;
+}
+
 void showWithoutKeyboard(QWidget *window)
 {
     if (!window)
@@ -969,9 +1022,10 @@ void showWithoutKeyboard(QWidget *window)
     QWidget *active = QApplication::activeWindow();
     const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
     window->setAttribute(Qt::WA_ShowWithoutActivating, (active && active != window) || other);
-    // A work window of ours that has the keyboard (a record window) is treated as another
-    // program's dialog: the window comes up over it, where it hides least of it.
-    QWidget *work = !other && active && active != window && active->isVisible() && isWorkWindow(active) ? active : nullptr;
+    // A window of ours that has the keyboard is treated as another program's dialog: the window
+    // comes up over it, where it hides least of it. A window manager may raise a modal window's
+    // owner with it (openbox does), so the one with the keyboard is not raised over ours.
+    QWidget *work = !other && active && active != window && active->isVisible() && callComesOver(active) ? active : nullptr;
     if ((other || work) && rule && (!window->isVisible() || window->isMinimized())) {
         window->winId();
         rule->mapQuietly(window);
@@ -984,8 +1038,20 @@ void showWithoutKeyboard(QWidget *window)
         // Above every window, the other program's included, out of the way of its dialog.
         if (rule) {
             if (work) {
-                rule->outOfTheWay(window, rule->frameOf(work));
+                // Clear of the window that opened it too (a record window under its question),
+                // where that hides no more of the one with the keyboard.
+                QWidget *opener = rule->callerOf(work);
+                const bool clearOfOpener = opener && opener != window && opener->isVisible() && !opener->isMinimized();
+                rule->outOfTheWay(window, rule->frameOf(work), clearOfOpener ? rule->frameOf(opener) : QRect());
                 rule->keepKeyboardIn(window, work);
+                rule->keepOnTopOf(window, work);
+                // Once more when its caller has filled it (the popup's picture area makes it
+                // taller): its least size is known then.
+                QTimer::singleShot(0, window, [window, work = QPointer<QWidget>(work), opener = QPointer<QWidget>(clearOfOpener ? opener : nullptr)] {
+                    Rule *r = Rule::instance();
+                    if (r && work && work->isVisible() && window->isVisible())
+                        r->outOfTheWay(window, r->frameOf(work), opener && opener->isVisible() ? r->frameOf(opener) : QRect());
+                });
             }
             else
                 rule->outOfTheWay(window, other);

@@ -88,6 +88,10 @@ QRect placeBeside(const QRect &outer, const QSize &minimum, const QRect &keep, c
 // holds it; else at its size (brought within available) where it covers the least of keep,
 // the nearest to its place of those that cover as much.
 QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &available);
+// The same, and where it hides least of alsoKeep (the window that opened keep) when that place
+// hides no more of keep.
+QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &keep, const QRect &alsoKeep,
+                         const QRect &available);
 
 // The window flags of a window that stays on top: flags plus the stay-on-top hint. For
 // constructors; setStaysOnTop() is the same for a window already made.

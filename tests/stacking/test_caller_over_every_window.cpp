@@ -1,0 +1,289 @@
+// A call while the user works in any window of DQCaller, under a window manager: the windows a
+// record window opens itself (its Esc question, its quick search, its ledger, a picker), the
+// call statistics, a cash-receipt entry and the settings. The big popup and " CID 수신내역"
+// come up mapped on top of every window, where they hide least of the window that has the
+// keyboard; that window keeps it, and the keys typed during the call land in it. Once the user
+// closes that window, the call's windows are still seen: no window of the program covers them.
+// The keys and clicks go through the X server, as a user's do.
+#include "CallerOnX.h"
+
+#include "customers/companies/uCorpMain.h"
+#include "customers/persons/uPriMain.h"
+#include "uMainDQCaller.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDebug>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using xdesk::waitUntil;
+
+namespace {
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+QString place(const std::optional<QRect> &r)
+{
+    return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()) : QStringLiteral("-");
+}
+
+// The desk from the bottom up: each window's title and frame, the one with the keyboard marked.
+QString desk()
+{
+    QStringList lines;
+    const quint64 active = xdesk::activeWindow();
+    for (quint64 id : xdesk::stacking()) {
+        QProcess p;
+        p.start("xprop", {"-id", QString::number(id), "_NET_WM_NAME"});
+        p.waitForFinished(3000);
+        const QString name = QString::fromUtf8(p.readAll()).section(QLatin1Char('='), 1).trimmed();
+        lines << QStringLiteral("%1 %2%3").arg(name, place(xdesk::frame(id)), id == active ? QStringLiteral(" <- keyboard") : QString());
+    }
+    return lines.join(QStringLiteral("\n"));
+}
+
+// The big popup on, " CID 수신내역" brought up on a call, no question about the work windows.
+class CallOverEveryWindowOnX : public CallerOnX {
+protected:
+    QList<std::pair<const char *, const char *>> options() const override
+    {
+        return {{"CIDIS", "7"}, {"CIDP1", "Y"}, {"SCRON", "Y"}, {"BIGON", "Y"}};
+    }
+    QWidget *popup() const { return xdesk::shown("TFormDQCallerBig"); }
+    QList<QWidget *> callWindows() const { return {popup(), bar_->engine()}; }
+
+    // Whether a call's window is seen: mapped, and no window but the call's own stands over it
+    // (nor its own dialog, which a window manager keeps over it).
+    bool seen(QWidget *w, QString *why, const QWidget *ownDialog = nullptr) const
+    {
+        const std::optional<QRect> f = xdesk::frame(w);
+        if (!w || !f || !xdesk::viewable(xdesk::xid(w))) {
+            *why = QStringLiteral("%1 not mapped").arg(w ? w->windowTitle() : QStringLiteral("the popup"));
+            return false;
+        }
+        QList<quint64> own{xdesk::xid(ownDialog)};
+        for (QWidget *c : callWindows())
+            own << xdesk::xid(c);
+        const QList<quint64> order = xdesk::stacking();
+        for (qsizetype i = order.indexOf(xdesk::xid(w)) + 1; i > 0 && i < order.size(); ++i) {
+            const std::optional<QRect> over = xdesk::frame(order[i]);
+            if (!own.contains(order[i]) && over && over->intersects(*f)) {
+                *why = QStringLiteral("%1 at %2 under another window at %3").arg(w->windowTitle(), place(f), place(over));
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The person record, opened by F2 on the unknown call of the log, its entry cancelled (Esc,
+// Enter on the question): it shows a stored person, and F5 and the ledger are at hand.
+const char *const kCancelled = "cancelled";
+
+TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
+{
+    messagesExpected_ = true;
+    TFormDQCallerMain *engine = bar_->engine();
+    QTableWidget *grid = engine->grid();
+    auto clickCall = [grid] { xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center()); };
+    auto modal = [](const char *cls) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->inherits(cls) ? m : nullptr;
+    };
+    // A step of a way in: what is ready first, then the user's hand.
+    struct Step {
+        const char *what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    // The record window opened by a key in " CID 수신내역", the caret in the name.
+    auto record = [&](const char *key, QWidget *window) -> QList<Step> {
+        return {{"the call's row clicked", [] { return true; }, clickCall},
+                {"the caller-ID window has the keyboard", [&] { return keyboardIn(engine); },
+                 [key] { xdesk::keys({QString::fromLatin1(key)}); }},
+                {"the record window has the keyboard", [window] { return keyboardIn(window); }, {}}};
+    };
+    auto cancelled = [&]() -> QList<Step> {
+        QList<Step> s = record("F2", bar_->personWindow());
+        s << Step{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}
+          << Step{"the question, answered yes",
+                  [&] { return keyboardIn(modal("TFormDQMessageYN")); }, [] { xdesk::keys({"Return"}); }}
+          << Step{kCancelled, [&] { return !modal("TFormDQMessageYN") && keyboardIn(bar_->personWindow()); }, {}};
+        return s;
+    };
+    auto plus = [](QList<Step> s, const QList<Step> &more) { return s << more; };
+    struct Row {
+        const char *what;
+        std::function<QList<Step>()> way; // the user's way to the window
+        const char *window;               // its class: it has the keyboard when the call comes
+        std::function<QWidget *()> opener; // the window it was opened from, which gets the keyboard back
+        QStringList close;                // the keys that close it
+    };
+    auto person = [this]() -> QWidget * { return bar_->personWindow(); };
+    auto company = [this]() -> QWidget * { return bar_->companyWindow(); };
+    const Row rows[] = {
+        {"개인자료처리: its Esc question",
+         [&] { return plus(record("F2", bar_->personWindow()), {{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}}); },
+         "TFormDQMessageYN", person, {"n"}},
+        {"업체 자료관리: its Esc question",
+         [&] { return plus(record("F3", bar_->companyWindow()), {{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}}); },
+         "TFormDQMessageYN", company, {"n"}},
+        {"개인자료처리: 자료검색[F5], the quick search",
+         [&] { return plus(cancelled(), {{"F5", [] { return true; }, [] { xdesk::keys({"F5"}); }}}); }, "TFormPriSeek",
+         person, {"Escape"}},
+        {"개인자료처리: 거래내역",
+         [&] {
+             return plus(cancelled(), {{"a click on 거래내역", [] { return true; }, [this] {
+                                            auto *b = bar_->personWindow()->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonLST"));
+                                            xdesk::click(b, b->rect().center());
+                                        }}});
+         },
+         "TFormDQLstMain", person, {"Escape"}},
+        {"개인자료처리: a picker (Enter in a blank 직업)",
+         [&] {
+             return plus(record("F2", bar_->personWindow()), {{"a click into the box, Enter", [] { return true; }, [this] {
+                                                                   auto *box = bar_->personWindow()->findChild<QLineEdit *>(QStringLiteral("xEditDQM04"));
+                                                                   xdesk::click(box, box->rect().center());
+                                                                   xdesk::keys({"Return"});
+                                                               }}});
+         },
+         "TFormDQTable", person, {"Escape"}},
+        {"통화량 집계",
+         [&]() -> QList<Step> {
+             return {{"the call's row clicked", [] { return true; }, clickCall},
+                     {"a right click on it", [&] { return keyboardIn(engine); },
+                      [&] { xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center(), 3); }},
+                     {"the menu, 5", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                      [] { xdesk::keys({"5"}); }}};
+         },
+         "TFormDQCallerSum", [engine]() -> QWidget * { return engine; }, {"Escape"}},
+        {"현금영수증 관리: an entry (F2)",
+         [&]() -> QList<Step> {
+             return {{"the bar's menu item", [] { return true; },
+                      [this] {
+                          for (QAction *a : bar_->actions())
+                              if (a->text() == QStringLiteral("현금영수증 관리"))
+                                  a->trigger();
+                      }},
+                     {"the register has the keyboard, F2", [] { return keyboardIn(xdesk::shown("TFormDQECash")); },
+                      [] { xdesk::keys({"F2"}); }}};
+         },
+         "TFormDQECashData", [] { return xdesk::shown("TFormDQECash"); }, {"Escape"}},
+        {"the settings ( 설정)",
+         [&]() -> QList<Step> {
+             return {{"the call's row clicked", [] { return true; }, clickCall},
+                     {"a click on  설정", [&] { return keyboardIn(engine); },
+                      [engine] {
+                          for (QAbstractButton *b : engine->findChildren<QAbstractButton *>())
+                              if (b->text().trimmed() == QStringLiteral("설정"))
+                                  xdesk::click(b, b->rect().center());
+                      }}};
+         },
+         "TFormDQCallerSet", [engine]() -> QWidget * { return engine; }, {"Escape"}},
+    };
+    int number = 51;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        // The user has closed the popup of the call before.
+        if (QWidget *shown = popup()) {
+            const quint64 gone = xdesk::xid(shown);
+            shown->close();
+            ASSERT_TRUE(waitUntil([&] { return !xdesk::viewable(gone) && xdesk::activeWindow() != gone; }));
+        }
+        QPointer<QWidget> window;
+        QLineEdit *box = nullptr;
+        QString typed, why;
+        int calls = 0;
+        QElapsedTimer late;
+        QString lastDesk;
+        xdesk::Steps steps;
+        for (const Step &s : row.way())
+            steps.then(QString::fromUtf8(s.what), s.ready, s.act);
+        const QString calling = QStringLiteral("02123400%1").arg(number++);
+        steps.then("the window has the keyboard",
+                   [&] {
+                       window = xdesk::shown(row.window);
+                       return keyboardIn(window);
+                   },
+                   [&] {
+                       box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                       if (box && box->window() != window)
+                           box = nullptr;
+                       typed = box ? box->text() : QString();
+                       why.clear();
+                       calls = grid->rowCount();
+                       call(calling);
+                   })
+            .then("the call's windows mapped on top, hiding least of the window, which keeps the keyboard",
+                  [&] {
+                      // What the desk looked like when the wait was nearly over.
+                      if (!late.isValid())
+                          late.start();
+                      else if (late.elapsed() > 6000 && lastDesk.isEmpty())
+                          lastDesk = desk();
+                      const std::optional<QRect> keep = xdesk::frame(window);
+                      if (grid->rowCount() != calls + 1 || !popup() || !keep)
+                          return (why = QStringLiteral("no popup yet")), false;
+                      for (QWidget *w : callWindows()) {
+                          const std::optional<QRect> f = xdesk::frame(w);
+                          // " CID 수신내역" under the statistics or settings it opened itself:
+                          // they hide least of each other.
+                          const bool opened = row.opener() == w;
+                          const qint64 hidden = opened ? xdesk::coveredArea(xdesk::xid(window), xdesk::xid(w))
+                                                       : xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
+                          if (!seen(w, &why, opened ? window.data() : nullptr))
+                              return false;
+                          why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), place(f)).arg(hidden).arg(place(keep));
+                          if (!f || hidden > xdesk::leastAtACorner(f->size(), *keep))
+                              return false;
+                      }
+                      why = QStringLiteral("the keyboard went away");
+                      return keyboardIn(window);
+                  },
+                  [&] {
+                      for (QWidget *w : callWindows())
+                          qWarning() << "DBG" << w->windowTitle() << w->frameGeometry() << w->geometry() << (xdesk::frame(w) ? *xdesk::frame(w) : QRect());
+                      xdesk::screenshot(QStringLiteral("call-over-") + QString::fromLatin1(row.window));
+                      if (box) {
+                          xdesk::keys({"End"});
+                          xdesk::type("12");
+                          typed += "12";
+                      }
+                  })
+            .then("the keys typed during the call in the window",
+                  [&] {
+                      why = QStringLiteral("typed: %1").arg(box ? box->text() : QStringLiteral("-"));
+                      return keyboardIn(window) && (!box || box->text() == typed);
+                  },
+                  [&] { xdesk::keys(row.close); })
+            .then("closed: the window it was opened from has the keyboard, the call's windows are still seen", [&] {
+                why = QStringLiteral("the window not closed or the keyboard elsewhere");
+                if (window && window->isVisible())
+                    return false;
+                if (!keyboardIn(row.opener()))
+                    return false;
+                for (QWidget *w : callWindows())
+                    if (!seen(w, &why))
+                        return false;
+                return true;
+            });
+        const bool ok = steps.run();
+        EXPECT_TRUE(ok) << str(why) << "\n" << str(lastDesk.isEmpty() ? desk() : lastDesk);
+        // The windows of the row go; the record window left in an entry is let go unasked.
+        const auto answer = answerQuestionsNo();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != bar_.get() && w != engine)
+                w->hide();
+    }
+}
+
+} // namespace
