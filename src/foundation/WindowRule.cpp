@@ -17,7 +17,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
-#include <QDebug>
 
 #if DQ_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -426,8 +425,6 @@ public:
         const QSize least = inside.boundedTo(window->size()).grownBy(m);
         const QRect outer(framePlace(window), window->size().grownBy(m));
         const QRect placed = placeCoveringLeast(outer, least, keep, alsoKeep, screen->availableGeometry());
-        if (qEnvironmentVariableIsSet("DQ_DEBUG_PLACE"))
-            qWarning() << "outOfTheWay" << window->metaObject()->className() << outer << least << keep << alsoKeep << "->" << placed;
         if (placed == outer)
             return;
         const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
@@ -1005,11 +1002,17 @@ QRect placeCoveringLeast(const QRect &outer, const QSize &minimum, const QRect &
     if (alsoKeep.isNull())
         return least;
     const QRect clear = placeCoveringLeast(outer, minimum, alsoKeep, available);
+    // Shrunk to the room beside alsoKeep, it may hide less of keep elsewhere.
+    const QRect smaller = clear.size() == outer.size() ? least : placeCoveringLeast(QRect(outer.topLeft(), clear.size()), minimum, keep, available);
     auto hidden = [&keep](const QRect &r) {
         const QRect h = r.intersected(keep);
         return h.isEmpty() ? 0 : qint64(h.width()) * h.height();
     };
-    return hidden(clear) <= hidden(least) ? clear : least;
+    QRect best = clear;
+    for (const QRect &r : {least, smaller})
+        if (hidden(r) < hidden(best))
+            best = r;
+    return best;
 }
 
 void showWithoutKeyboard(QWidget *window)

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QDebug>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -94,7 +93,20 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
     messagesExpected_ = true;
     TFormDQCallerMain *engine = bar_->engine();
     QTableWidget *grid = engine->grid();
-    auto clickCall = [grid] { xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center()); };
+    // A click on the call's row; one that lands while the window manager is still busy with the
+    // popup just closed may leave the keyboard where it was: the user clicks again.
+    QElapsedTimer sinceClick;
+    auto clickCall = [grid, &sinceClick] {
+        xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+        sinceClick.start();
+    };
+    auto engineHasKeyboard = [&] {
+        if (keyboardIn(engine))
+            return true;
+        if (sinceClick.isValid() && sinceClick.elapsed() > 2000)
+            clickCall();
+        return false;
+    };
     auto modal = [](const char *cls) -> QWidget * {
         QWidget *m = QApplication::activeModalWidget();
         return m && m->inherits(cls) ? m : nullptr;
@@ -108,7 +120,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
     // The record window opened by a key in " CID 수신내역", the caret in the name.
     auto record = [&](const char *key, QWidget *window) -> QList<Step> {
         return {{"the call's row clicked", [] { return true; }, clickCall},
-                {"the caller-ID window has the keyboard", [&] { return keyboardIn(engine); },
+                {"the caller-ID window has the keyboard", engineHasKeyboard,
                  [key] { xdesk::keys({QString::fromLatin1(key)}); }},
                 {"the record window has the keyboard", [window] { return keyboardIn(window); }, {}}};
     };
@@ -133,10 +145,10 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
     const Row rows[] = {
         {"개인자료처리: its Esc question",
          [&] { return plus(record("F2", bar_->personWindow()), {{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}}); },
-         "TFormDQMessageYN", person, {"n"}},
+         "TFormDQMessageYN", person, {"y"}},
         {"업체 자료관리: its Esc question",
          [&] { return plus(record("F3", bar_->companyWindow()), {{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}}); },
-         "TFormDQMessageYN", company, {"n"}},
+         "TFormDQMessageYN", company, {"y"}},
         {"개인자료처리: 자료검색[F5], the quick search",
          [&] { return plus(cancelled(), {{"F5", [] { return true; }, [] { xdesk::keys({"F5"}); }}}); }, "TFormPriSeek",
          person, {"Escape"}},
@@ -160,7 +172,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
         {"통화량 집계",
          [&]() -> QList<Step> {
              return {{"the call's row clicked", [] { return true; }, clickCall},
-                     {"a right click on it", [&] { return keyboardIn(engine); },
+                     {"a right click on it", engineHasKeyboard,
                       [&] { xdesk::click(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center(), 3); }},
                      {"the menu, 5", [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
                       [] { xdesk::keys({"5"}); }}};
@@ -175,13 +187,21 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                                   a->trigger();
                       }},
                      {"the register has the keyboard, F2", [] { return keyboardIn(xdesk::shown("TFormDQECash")); },
-                      [] { xdesk::keys({"F2"}); }}};
+                      [] { xdesk::keys({"F2"}); }},
+                     {"a click into 고객명", [] { return keyboardIn(xdesk::shown("TFormDQECashData")); }, [] {
+                          auto *name = xdesk::shown("TFormDQECashData")->findChild<QLineEdit *>(QStringLiteral("DQEC15"));
+                          xdesk::click(name, name->rect().center());
+                      }},
+                     {"the caret in it", [] {
+                          QWidget *f = QApplication::focusWidget();
+                          return f && f->objectName() == QLatin1String("DQEC15") && keyboardIn(f->window());
+                      }, {}}};
          },
          "TFormDQECashData", [] { return xdesk::shown("TFormDQECash"); }, {"Escape"}},
         {"the settings ( 설정)",
          [&]() -> QList<Step> {
              return {{"the call's row clicked", [] { return true; }, clickCall},
-                     {"a click on  설정", [&] { return keyboardIn(engine); },
+                     {"a click on  설정", engineHasKeyboard,
                       [engine] {
                           for (QAbstractButton *b : engine->findChildren<QAbstractButton *>())
                               if (b->text().trimmed() == QStringLiteral("설정"))
@@ -250,8 +270,6 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                       return keyboardIn(window);
                   },
                   [&] {
-                      for (QWidget *w : callWindows())
-                          qWarning() << "DBG" << w->windowTitle() << w->frameGeometry() << w->geometry() << (xdesk::frame(w) ? *xdesk::frame(w) : QRect());
                       xdesk::screenshot(QStringLiteral("call-over-") + QString::fromLatin1(row.window));
                       if (box) {
                           xdesk::keys({"End"});

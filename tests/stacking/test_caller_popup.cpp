@@ -1,10 +1,9 @@
 // The caller-ID popups under a window manager: calls arriving one after the other on the line
-// while the user types in a window of DQCaller. Over a dialog of the program the big popup
-// comes up over the other windows but below the dialog. Over a record window (개인자료처리,
-// 업체 자료관리, opened from " CID 수신내역") the big popup and " CID 수신내역" come up mapped
-// and on top, where they hide least of it, and a message box the record window opens then
-// comes up over them. Either way the keyboard stays where the user types: every key typed
-// lands in the box, read back from it.
+// while the user types in a window of DQCaller. Over a dialog of the program and over a record
+// window (개인자료처리, 업체 자료관리, opened from " CID 수신내역") the big popup and
+// " CID 수신내역" come up mapped and on top, where they hide least of it, and a message box
+// the record window opens then comes up over them. Either way the keyboard stays where the
+// user types: every key typed lands in the box, read back from it.
 #include "CallerOnX.h"
 
 #include "customers/companies/uCorpMain.h"
@@ -62,7 +61,7 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
     struct Row {
         const char *what;
         std::function<QWidget *()> open; // the user's window, opened by the user
-        bool over;                       // the call's windows come up over it
+        bool record;                     // a record window: the caret in its name, Esc asks
         QStringList numbers;             // the calls, one after the other
     };
     const Row rows[] = {
@@ -83,7 +82,7 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
         QWidget *window = row.open();
         ASSERT_TRUE(waitUntil([&] { return keyboardIn(window); })) << "the user's window has the keyboard";
         // The user clicks into the name of the record (the dialog has one box only).
-        QLineEdit *box = row.over ? window->findChild<QLineEdit *>(QStringLiteral("xEditDQM01")) : window->findChild<QLineEdit *>();
+        QLineEdit *box = row.record ? window->findChild<QLineEdit *>(QStringLiteral("xEditDQM01")) : window->findChild<QLineEdit *>();
         ASSERT_NE(box, nullptr);
         xdesk::click(box, box->rect().center());
         ASSERT_TRUE(waitUntil([&] { return keyboardIn(window) && box->hasFocus(); })) << "the caret in the box";
@@ -102,10 +101,9 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
             QString why;
             EXPECT_TRUE(waitUntil([&] {
                 const std::optional<QRect> keep = xdesk::frame(window);
-                if (!row.over) {
-                    why = QStringLiteral("the dialog is not seen over the popup");
-                    return keyboardIn(window) && xdesk::above(window, popup()) && xdesk::above(popup(), bar_.get());
-                }
+                why = QStringLiteral("the bar over the popup");
+                if (!xdesk::above(popup(), bar_.get()))
+                    return false;
                 for (QWidget *w : {static_cast<QWidget *>(engine), popup()}) {
                     const std::optional<QRect> f = xdesk::frame(w);
                     const qint64 hidden = xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
@@ -117,11 +115,13 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
                 why = QStringLiteral("the keyboard went away");
                 return keyboardIn(window);
             }, 8000)) << str(why);
-            QTest::qWait(400);
-            EXPECT_TRUE(keyboardIn(window)) << "the keyboard stays";
+            // The keyboard stays: the keys typed after the call's windows are up land there too.
+            xdesk::type("3");
+            typed += "3";
+            EXPECT_TRUE(waitUntil([&] { return box->text() == typed && keyboardIn(window); })) << "the keyboard stays: " << str(box->text());
             xdesk::screenshot(QStringLiteral("caller-popup-over-") + QString::number(&row - rows) + "-" + number);
         }
-        if (row.over) {
+        if (row.record) {
             // Esc asks whether to drop the entry: the question is seen over the call's windows
             // and takes the keys.
             // The question window goes once answered: held by a guard, not a bare pointer.
