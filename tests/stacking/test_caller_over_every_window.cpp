@@ -84,10 +84,6 @@ protected:
     }
 };
 
-// The person record, opened by F2 on the unknown call of the log, its entry cancelled (Esc,
-// Enter on the question): it shows a stored person, and F5 and the ledger are at hand.
-const char *const kCancelled = "cancelled";
-
 TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
 {
     messagesExpected_ = true;
@@ -124,12 +120,14 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                  [key] { xdesk::keys({QString::fromLatin1(key)}); }},
                 {"the record window has the keyboard", [window] { return keyboardIn(window); }, {}}};
     };
+    // The person record with its entry cancelled (Esc, Enter on the question): it shows a
+    // stored person, and F5 and the ledger are at hand.
     auto cancelled = [&]() -> QList<Step> {
         QList<Step> s = record("F2", bar_->personWindow());
         s << Step{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}
           << Step{"the question, answered yes",
                   [&] { return keyboardIn(modal("TFormDQMessageYN")); }, [] { xdesk::keys({"Return"}); }}
-          << Step{kCancelled, [&] { return !modal("TFormDQMessageYN") && keyboardIn(bar_->personWindow()); }, {}};
+          << Step{"the entry cancelled", [&] { return !modal("TFormDQMessageYN") && keyboardIn(bar_->personWindow()); }, {}};
         return s;
     };
     auto plus = [](QList<Step> s, const QList<Step> &more) { return s << more; };
