@@ -345,6 +345,16 @@ public:
                 k.over = to;
     }
 
+    // Gives w the keyboard. The window manager raises it as it does (openbox does): the windows
+    // kept over it are raised over it again, asked right after, so the window manager takes the
+    // requests in that order.
+    void giveKeyboard(QWidget *w)
+    {
+        w->activateWindow();
+        if (!keptOnTop_.isEmpty())
+            raiseKeptOver(w);
+    }
+
     // w got the keyboard: the windows kept over it are raised over it.
     void raiseKeptOver(const QWidget *w)
     {
@@ -601,8 +611,8 @@ protected:
                     keyboardKept_.erase(kept);
                 else if (back != w && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == back))
                     QTimer::singleShot(0, back, [back] {
-                        if (back && back->isVisible())
-                            back->activateWindow();
+                        if (Rule *r = Rule::instance(); r && back && back->isVisible())
+                            r->giveKeyboard(back);
                     });
             }
             if (!keptOnTop_.isEmpty())
@@ -832,7 +842,7 @@ private:
         if (w->property(kMessageMark).toBool())
             if (auto *edit = qobject_cast<QLineEdit *>(focus))
                 edit->selectAll();
-        from->activateWindow();
+        giveKeyboard(from);
         // A window manager that hands the keyboard to a window of its own choice as the closed
         // window goes (it passes over tool windows) may take the request above for a stale one:
         // it is made again once the window manager is done, unless the keyboard went to a
@@ -855,9 +865,9 @@ private:
                 for (QWidget *t : QApplication::topLevelWidgets())
                     if (t->isVisible() && isManaged(t) && !before.contains(t))
                         return;
-                if (back && back->isVisible() && now != back && (!now || before.contains(now)) && !QApplication::activeModalWidget()
-                    && !QApplication::activePopupWidget())
-                    back->activateWindow();
+                if (Rule *r = Rule::instance(); r && back && back->isVisible() && now != back && (!now || before.contains(now))
+                    && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+                    r->giveKeyboard(back);
             });
     }
 

@@ -22,13 +22,18 @@
 //   button whose caption names it ("확인[F12]", "상태확인(F8)"), when one is shown and enabled.
 // - The stay-on-top hint itself is given only through setStaysOnTop(), to the windows that
 //   must keep above others. A stay-on-top window that comes up without taking the keyboard
-//   (showWithoutKeyboard) stays below a dialog, a message window or another such window of
-//   ours that has the keyboard; over a work window of ours that has it (a record window) it
-//   comes up on top, placed where it hides least of it (beside it where there is room), and
-//   the keyboard stays there. While another program has the keyboard (on X, as
-//   the window manager names it), a stay-on-top window of ours that comes up is on top of
-//   every window and leaves the keyboard where it is; when the window that has it is a
-//   dialog, ours is placed where it hides least of it.
+//   (showWithoutKeyboard) comes up on top of every window, placed where it hides least of the
+//   window of ours that has the keyboard (beside it where there is room) and of the window
+//   that opened that one where this hides no more of it; the keyboard stays there. So it does
+//   over a record window and over the question, search, ledger or picker that one opened, a
+//   dialog or a message window: a window manager raises a modal window's owner with it, so
+//   the one with the keyboard is not raised over it. As that window closes and the keyboard
+//   goes back, it is raised again over the window that gets it, until the user clicks into a
+//   window. Only over another such window that has the keyboard (the big popup the user types
+//   a memo in) it stays below. While another program has the keyboard (on X, as the window
+//   manager names it), a stay-on-top window of ours that comes up is on top of every window
+//   and leaves the keyboard where it is; when the window that has it is a dialog, ours is
+//   placed where it hides least of it.
 //
 // GUI thread only.
 
@@ -69,11 +74,12 @@ private:
 // window is taken).
 void showFromCaller(QWidget *window, QWidget *caller = nullptr);
 
-// Shows a stay-on-top window that tells something (a call) without taking the keyboard: raised
-// above every other window, but a dialog, a message window or another such window of this
-// program that has the keyboard is kept above it. Over a work window of this program that has
-// the keyboard (a record window) it comes up on top, placed where it hides least of it
-// (placeCoveringLeast).
+// Shows a stay-on-top window that tells something (a call) without taking the keyboard: on top
+// of every window, placed where it hides least of the window of this program that has the
+// keyboard (a record window, a question, search, ledger or picker it opened, a dialog), and of
+// the window that opened that one where this hides no more of it (placeCoveringLeast); raised
+// again over the window the keyboard goes back to as that one closes. Only another such window
+// that has the keyboard is kept above it.
 // While another program has the keyboard it comes up on top of every window, that program's
 // included; when that program's window is a dialog, it is placed where it hides least of it.
 // Restores it when minimised.
