@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QLineEdit>
@@ -1067,8 +1068,12 @@ void showWithoutKeyboard(QWidget *window)
                 // taller): its least size is known then.
                 QTimer::singleShot(0, window, [window, work = QPointer<QWidget>(work), opener = QPointer<QWidget>(clearOfOpener ? opener : nullptr)] {
                     Rule *r = Rule::instance();
-                    if (r && work && work->isVisible() && window->isVisible())
-                        r->outOfTheWay(window, r->frameOf(work), opener && opener->isVisible() ? r->frameOf(opener) : QRect());
+                    if (!r || !work || !work->isVisible() || !window->isVisible())
+                        return;
+                    // Its layout takes the least size now, not after it is placed.
+                    if (QLayout *l = window->layout())
+                        l->activate();
+                    r->outOfTheWay(window, r->frameOf(work), opener && opener->isVisible() ? r->frameOf(opener) : QRect());
                 });
             }
             else
