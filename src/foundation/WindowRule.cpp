@@ -232,10 +232,11 @@ bool isDialogLike(const QWidget *w)
 // Whether a stay-on-top window that tells something (a call) comes up over w, the window of ours
 // that has the keyboard: over every one (a record window, the question, search, ledger or picker
 // it opened, a dialog, a message window), where it hides least of it. Only over a window that
-// tells something itself (the big popup the user types a memo in) it stays below.
+// tells something itself (the big popup the user types a memo in) and over a tool window that
+// is no dialog (the caller-ID bar) it stays below.
 bool callComesOver(const QWidget *w)
 {
-    return isManaged(w) && !w->property(kTells).toBool();
+    return isManaged(w) && !w->property(kTells).toBool() && (w->windowType() != Qt::Tool || w->isModal());
 }
 
 class Rule : public QObject {
@@ -439,9 +440,11 @@ public:
         if (placed == outer)
             return;
         const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
-        // An earlier placing still being finished (the window's first showing) would take it back.
+        // An earlier placing still being finished (the window's first showing) would take it back,
+        // and so would the fitting of a passing state (the size its layout took, at the old place).
         window->setProperty(kFramePlace, QVariant());
         window->setProperty(kFrameTries, QVariant());
+        window->setProperty(kFitDue, QVariant());
         if (size != window->size())
             window->resize(size);
         placeFrameAt(window, placed.topLeft());
