@@ -26,6 +26,20 @@ QString customerNumbersEngineText(const Dataset &table)
     return opener.isEmpty() ? table.errorText() : opener;
 }
 
+} // namespace
+
+bool CustomerNumbers::customersIndexDamaged(const Dataset &customers, QString *error)
+{
+    const dq::xbase::Status &damage = customers.indexDamage();
+    if (damage.isOk())
+        return false;
+    if (error)
+        *error = damage.userMessage();
+    return true;
+}
+
+namespace {
+
 struct SideKey {
     const char *file;
     Opener open;
@@ -281,6 +295,10 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
         return Use::Taken;
+    // An index of the customer table known damaged in any tag answers nothing: a number it
+    // misses may be a live customer's, and a proposal looked at in it before was too.
+    if (customersIndexDamaged(customers, error))
+        return Use::Failed;
     if (scope != Scope::SideRows) {
         // The customer table itself: every row, deleted ones and those the window's query
         // hides included. Its index answers; the window's row stays where it is.
@@ -352,6 +370,8 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
 QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, const QString &kind, QString *last,
                                   QString *error)
 {
+    if (customersIndexDamaged(customers, error))
+        return QString();
     const int order = customers.order();
     const uint32_t row = customers.recNo();
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));

@@ -142,6 +142,12 @@ public:
     static Use use(dq::xbase::Dataset &customers, const QString &folder, const QString &kind, const QString &code,
                    QString *error = nullptr, Scope scope = Scope::All, SideTables *sides = nullptr);
 
+    // Whether the customer table's index is known damaged (Dataset::indexDamage()): no number
+    // is given, changed or marked over it, since what it lists may leave out a live
+    // customer. *error: the engine's text, naming the index and the way out (시스템점검).
+    // use() and nextFree() fail so.
+    static bool customersIndexDamaged(const dq::xbase::Dataset &customers, QString *error = nullptr);
+
     // The first free number after the last number of the table (tag DQM05; nine blanks and
     // "0" for an empty table, in *last). Empty when none can be found (*error tells why).
     static QString nextFree(dq::xbase::Dataset &customers, const QString &folder, const QString &kind,

@@ -276,6 +276,8 @@ bool Dataset::indexExists() const
 
 int Dataset::tagCount() const { return d_->nsx ? d_->nsx->tagCount() : 0; }
 
+const Status &Dataset::indexDamage() const { return d_->indexDamage; }
+
 QString Dataset::tagName(int order) const
 {
     if (order < 1 || order > tagCount())
@@ -390,6 +392,7 @@ bool Dataset::reindex()
     ++d_->viewSerial;
     if (Status st = d_->rebuildIndex(); !st)
         return d_->fail(st);
+    d_->indexDamage = Status::ok(); // every tag built from the rows as they are
     return true;
 }
 

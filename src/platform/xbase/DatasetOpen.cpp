@@ -114,6 +114,7 @@ void Dataset::Impl::dropIndex()
     cursor.reset();
     nsx.reset();
     indexReadHolds = 0;
+    indexDamage = Status::ok();
     order = 0;
     scopeLow.clear();
     scopeHigh.clear();
@@ -121,8 +122,38 @@ void Dataset::Impl::dropIndex()
     ++viewSerial;
 }
 
+// The entry c stands on (a tag's first or last) and its row: an entry beyond the table's rows,
+// or one whose row does not hold its key, means the file does not belong to the table as it
+// is (another folder's index copied in, a table restored without its index). Two rows read
+// per tag: an index copied from elsewhere shows it at the ends of the tags whose keys differ.
+// A row another user is writing right now (record first, index next, its lock held) may
+// differ for that moment and is let by.
+Status Dataset::Impl::checkTagEnd(NsxFile &file, int tag, const NsxCursor &c)
+{
+    if (!c.valid())
+        return Status::ok();
+    const uint32_t r = c.recno();
+    QByteArray rec;
+    Status st = dbf->readRecord(r, rec);
+    if (!st && st.code() == Status::Code::InvalidArgument && r > dbf->knownCount())
+        return Status::corruption(file.path(), QStringLiteral("tag %1 holds record %2; the table has %3 records")
+                                                   .arg(file.tagInfo(tag).name)
+                                                   .arg(r)
+                                                   .arg(dbf->knownCount()));
+    if (!st)
+        return st;
+    if (file.keyMatches(tag, rec.constData(), c.key()) || changingElsewhere(r))
+        return Status::ok();
+    return Status::corruption(file.path(), QStringLiteral("tag %1 lists record %2 under a key the record does not hold "
+                                                           "(the index is out of step with the table)")
+                                               .arg(file.tagInfo(tag).name)
+                                               .arg(r));
+}
+
 // Opens the table's index file when it exists. Every tag's first and last entry are
-// reached once, so a file cut short or with wild tag roots is refused here.
+// reached once, so a file cut short or with wild tag roots is refused here; their rows are
+// read too, and an index that does not fit the table's rows is known damaged from the start
+// (indexDamage), whatever order is walked afterwards.
 Status Dataset::Impl::openIndex()
 {
     const QString p = indexPathOf(dbf->path());
@@ -137,6 +168,7 @@ Status Dataset::Impl::openIndex()
     std::unique_ptr<NsxFile> file = std::move(nsx);
     if (!repaired)
         return repaired;
+    Status damage;
     {
         NsxReadScope hold(*file);
         if (!hold.status())
@@ -146,15 +178,21 @@ Status Dataset::Impl::openIndex()
             for (int t = 0; t < file->tagCount(); ++t) {
                 NsxCursor c(*file, t);
                 NsxStatus s = c.first();
+                if (s && damage)
+                    damage = checkTagEnd(*file, t, c);
                 if (s)
                     s = c.last();
+                if (s && damage)
+                    damage = checkTagEnd(*file, t, c);
                 if (!s)
                     return s;
             }
-            checkedIndexes().add(checked);
+            if (damage)
+                checkedIndexes().add(checked);
         }
     }
     nsx = std::move(file);
+    indexDamage = damage;
     NsxCursor::setReadChangeHook(*nsx, [this] { return abandonedIntents(); }, [this] { return repairAtOpen(); });
     return Status::ok();
 }
