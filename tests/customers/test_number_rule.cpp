@@ -12,11 +12,14 @@
 #include "TestSupport.h"
 #include "customers/companies/CompanySave.h"
 #include "customers/companies/CompanyTable.h"
+#include "customers/companies/uCorpMain.h"
 #include "customers/companies/uDQCimport.h"
+#include "customers/ledgers/PriScopeLogic.h"
 #include "customers/ledgers/uCorpRep.h"
 #include "customers/ledgers/uPriRep.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/uDQMimport.h"
+#include "customers/persons/uPriMain.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
@@ -31,6 +34,8 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -413,6 +418,282 @@ TEST(NumberRule, APersonAnotherPcDeletesDuringTheImportKeepsTheNumberFromItsNext
     EXPECT_EQ(row(302), "N") << "the numbers around it stay free";
     EXPECT_EQ(numberRuleNames(f, "M", code), QStringList{});
     EXPECT_EQ(dqtest::heldNumberFileText(memo), dqtest::heldNumberMemo(code));
+}
+
+// ---- over another folder's index ------------------------------------------------------------
+
+// This folder's customers 1 .. 20 and, after them, 24 and 34; the other folder's 1 .. 20 under
+// other names. The other's index copied in (as a user's copy of a folder leaves it): its number
+// tag lists records 1 .. 20 under the numbers they hold, so 24 and 34 look free there, and the
+// name tag fits no row.
+class CopiedIndexFolder {
+public:
+    explicit CopiedIndexFolder(QString kind)
+        : kind(std::move(kind))
+    {
+        const auto fill = [this](const QString &path, const QString &prefix, QList<int> numbers) {
+            dqtest::createTables(path, dqtest::heldNumberTables());
+            Dataset t;
+            ASSERT_TRUE((company() ? OpenTableDQC : OpenTableDQM)(path, t, false, false));
+            for (int n : numbers)
+                dqtest::appendRow(t, {{"DQM05", numberRuleCode(n)}, {"DQM01", prefix + QString::number(n)}});
+        };
+        QList<int> first20;
+        for (int n = 1; n <= 20; ++n)
+            first20 << n;
+        fill(other.path(), QStringLiteral("하나"), first20);
+        fill(folder.path(), QStringLiteral("가나"), first20 + QList<int>{24, 34});
+        EXPECT_TRUE(QFile::remove(folder.file(index())));
+        EXPECT_TRUE(QFile::copy(other.file(index()), folder.file(index())));
+        QFile::setPermissions(folder.file(index()), QFile::ReadOwner | QFile::WriteOwner);
+        before = rows();
+        previousAudit_ = xSetEventAddProc(xEventAddProc());
+    }
+    ~CopiedIndexFolder() { xSetEventAddProc(previousAudit_); }
+
+    bool company() const { return kind == "C"; }
+    QString index() const { return company() ? QStringLiteral("DQC.NSX") : QStringLiteral("DQM.NSX"); }
+    QString table() const { return company() ? QStringLiteral("DQC.DBF") : QStringLiteral("DQM.DBF"); }
+    // Every row as stored: numbers, names and both marks, live and deleted, and the audit rows.
+    QString rows() const
+    {
+        QStringList all;
+        for (const char *column : {"DQM05", "DQM01", "DQM98", "DQM99"})
+            for (bool deleted : {false, true})
+                all << dqtest::columnValues(folder.path(), table(), column, deleted).join(',');
+        all << dqtest::columnValues(folder.path(), "DQEVENT.DBF", "DQEVENT01", false).join(',');
+        return all.join(" | ");
+    }
+    // The messages that told the damage: the index named, and the way out.
+    int damageTold() const
+    {
+        int n = 0;
+        for (const QString &m : messages.messages)
+            n += m.contains(index(), Qt::CaseInsensitive) && m.contains(QStringLiteral("시스템점검"));
+        return n;
+    }
+
+    QString kind;
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder; // the program's folder, made last
+    dqtest::MessageRecorder messages;
+    QString before;
+
+private:
+    TEventAddProc previousAudit_;
+};
+
+// The key pressed where the focus is, as a user presses it.
+void copiedIndexKey(QWidget *window, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+// The record window: the damage told as it opens, and 신규등록 (F2) refused, telling it again,
+// with no number proposed.
+void copiedIndexRecordWindow(CopiedIndexFolder &f)
+{
+    std::unique_ptr<TRecordWindow> w;
+    if (f.company())
+        w = std::make_unique<TFormCorpMain>();
+    else
+        w = std::make_unique<TFormPriMain>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
+    copiedIndexKey(w.get(), Qt::Key_F2);
+    EXPECT_EQ(w->mode(), PersonMode::View);
+    EXPECT_EQ(f.damageTold(), 2) << "at F2: " << f.messages.messages.join(" | ").toStdString();
+    EXPECT_EQ(w->edit("DQM05")->GetText().trimmed(), w->table().field("DQM05").trimmed()) << "no number proposed";
+    w->close();
+}
+
+// The record window's save of a new customer typed under 34, which the index misses.
+void copiedIndexSave(CopiedIndexFolder &f)
+{
+    Dataset table, events;
+    dqtest::openWithEvents(f.folder.path(), f.company() ? &OpenTableDQC : &OpenTableDQM, table, events);
+    const PersonFields typed{{"DQM05", numberRuleCode(34)}, {"DQM01", kNewcomer}};
+    QString message;
+    PersonSave::Result r;
+    if (f.company()) {
+        CompanySaveContext context;
+        context.dataFolder = f.folder.path();
+        context.mode = PersonMode::Insert;
+        CompanyEntry e;
+        e.fields = typed;
+        r = CompanySave::save(table, events, e, context, &message);
+    } else {
+        PersonSaveContext context;
+        context.dataFolder = f.folder.path();
+        context.mode = PersonMode::Insert;
+        PersonEntry e;
+        e.person = typed;
+        r = PersonSave::save(table, events, e, context, &message);
+    }
+    EXPECT_NE(r, PersonSave::Result::Saved);
+    EXPECT_TRUE(message.contains(f.index(), Qt::CaseInsensitive)) << message.toStdString();
+}
+
+// The ledger, in the number order (kept from the last time, or chosen with F6 and its item's
+// key): the damage told, no row listed, and F2, F3 and F11 open nothing; renumbering and the
+// multi-condition selection reached without their buttons refuse, telling the damage.
+void copiedIndexLedger(CopiedIndexFolder &f, bool resorted)
+{
+    const int codeOrder = f.company() ? int(CompanyTable::OrderCode) : int(PersonTable::OrderCode);
+    xWriteString(f.company() ? QStringLiteral("CorpRepx1") : QStringLiteral("PriRep"), QStringLiteral("SORT"),
+                 QString::number(resorted ? 1 : codeOrder));
+    std::unique_ptr<TLedgerWindow> ledger;
+    bool selectionRan = false;
+    if (f.company()) {
+        auto corp = std::make_unique<TFormCorpRep>();
+        corp->RunScopeDialog = [&](TFormCorpRep *, dq::xbase::Condition &) { return selectionRan = true; };
+        ledger = std::move(corp);
+    } else {
+        auto pri = std::make_unique<TFormPriRep>();
+        pri->RunScopeDialog = [&](TFormPriRep *, TPriScopeData &) { return selectionRan = true; };
+        ledger = std::move(pri);
+    }
+    ledger->show();
+    ledger->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ledger->DBGrid1->setFocus();
+    EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
+    if (resorted) {
+        bool sortShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *sort = QApplication::activeModalWidget()) {
+                sortShown = true;
+                QTest::keyClick(sort, f.company() ? Qt::Key_3 : Qt::Key_4);
+                if (sort->isVisible())
+                    sort->close();
+            }
+        });
+        copiedIndexKey(ledger.get(), Qt::Key_F6);
+        EXPECT_TRUE(sortShown);
+        QApplication::processEvents();
+        ledger->DBGrid1->setFocus();
+    }
+    EXPECT_EQ(ledger->table().order(), codeOrder);
+    EXPECT_EQ(ledger->DBGrid1->model()->rowCount(), 0) << "no row listed from the index";
+    for (QPushButton *b : {ledger->BitBtnSeq, ledger->BitBtnAuto, ledger->BitBtnMulti})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(ledger->PopUpImport->isEnabled());
+    bool dialogShown = false;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F11}) {
+        SCOPED_TRACE(k);
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                w->close();
+            }
+        });
+        copiedIndexKey(ledger.get(), k);
+        EXPECT_FALSE(dialogShown);
+    }
+    f.messages.messages.clear();
+    ledger->Renumber(false);
+    ledger->Renumber(true);
+    ledger->MultiSelect();
+    EXPECT_EQ(f.damageTold(), 3) << f.messages.messages.join(" | ").toStdString();
+    EXPECT_FALSE(selectionRan);
+    copiedIndexKey(ledger.get(), Qt::Key_Escape);
+    EXPECT_FALSE(ledger->isVisible());
+}
+
+// The import window over the table, saved with F12 in mode: the sheet's 5 (listed), 34 (live,
+// missed by the index) and 40 (free) are none of them stored, and the end message names the index.
+void copiedIndexImport(CopiedIndexFolder &f, dq::ExcelImportMode mode)
+{
+    const QString folder = f.folder.path();
+    dq::ExcelGrid grid;
+    grid.titles = f.company() ? QStringList{"번호", "등록일", "구분", "상호"} : QStringList{"번호", "성명"};
+    for (int n : {5, 34, 40}) {
+        QList<dq::ExcelValue> row{dq::ExcelValue::fromText(QString::number(n))};
+        if (f.company())
+            row << dq::ExcelValue::fromText("") << dq::ExcelValue::fromText("");
+        grid.rows << (row << dq::ExcelValue::fromText(kNewcomer));
+    }
+    const QString sheet = f.folder.file("sheet.xlsx");
+    QString error;
+    ASSERT_TRUE(dq::XlsxWorkbookWriter::write(sheet, grid, &error)) << error.toStdString();
+
+    Dataset table;
+    ASSERT_TRUE((f.company() ? OpenTableDQC : OpenTableDQM)(folder, table, false, false));
+    dq::DatasetExcelTable sink(&table);
+    TFormExcel2DBF window;
+    TDQMimport persons;
+    TDQCimport companies;
+    persons.Table = companies.Table = &table;
+    table.setOrder(f.company() ? int(CompanyTable::OrderCode) : int(PersonTable::OrderCode));
+    if (f.company())
+        companies.prepare(window, sink);
+    else
+        persons.prepare(window, sink);
+    window.AskMode = [mode] { return mode; };
+    window.AskOpenFile = [sheet] { return sheet; };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    f.messages.answers.push_back(true); // were the table to be emptied: the question
+    QTest::keyClick(&window, Qt::Key_F12);
+    EXPECT_GE(f.damageTold(), 1) << f.messages.messages.join(" | ").toStdString();
+    EXPECT_TRUE(f.messages.questions.isEmpty()) << "nothing to ask before the damage is told";
+}
+
+// 다중선택's scan itself, reached with no ledger: it marks no row.
+void copiedIndexSelectionScan(CopiedIndexFolder &f)
+{
+    if (f.company())
+        return; // the companies' selection marks through the ledger's own rows
+    PriScopeLogic scope;
+    TPriScopeData result;
+    QString error;
+    EXPECT_FALSE(scope.run(f.folder.path(), QStringLiteral("DQM99"), QStringLiteral("A1"), result, &error));
+    EXPECT_TRUE(error.contains(f.index(), Qt::CaseInsensitive)) << error.toStdString();
+}
+
+// Another folder's index copied in, whose number tag happens to list this folder's first rows:
+// every path that gives, changes or marks a number refuses and tells the damage, and the table
+// is left as it was. Once the index is built anew (as 시스템점검 has the openers build it), the
+// record window proposes the number after the last one, 35.
+TEST(NumberRule, OverACopiedIndexNoNumberIsGivenChangedOrMarked)
+{
+    const QList<std::pair<const char *, std::function<void(CopiedIndexFolder &)>>> paths = {
+        {"record window, 신규등록 (F2)", copiedIndexRecordWindow},
+        {"record window, save of a new customer", copiedIndexSave},
+        {"ledger in the number order", [](CopiedIndexFolder &f) { copiedIndexLedger(f, false); }},
+        {"ledger re-sorted with F6", [](CopiedIndexFolder &f) { copiedIndexLedger(f, true); }},
+        {"Excel import, skip (add)", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Skip); }},
+        {"Excel import, over", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Over); }},
+        {"Excel import, init", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Init); }},
+        {"multi-condition selection's scan", copiedIndexSelectionScan},
+    };
+    for (const char *kind : {"M", "C"}) {
+        for (const auto &[name, run] : paths) {
+            SCOPED_TRACE(std::string(kind[0] == 'C' ? "companies, " : "persons, ") + name);
+            CopiedIndexFolder f{QString::fromLatin1(kind)};
+            if (::testing::Test::HasFatalFailure())
+                return;
+            run(f);
+            EXPECT_EQ(f.rows().toStdString(), f.before.toStdString()) << "nothing given, changed or marked";
+        }
+        // Built anew: the number after the last one is proposed again.
+        CopiedIndexFolder f{QString::fromLatin1(kind)};
+        {
+            Dataset t;
+            ASSERT_TRUE((f.company() ? OpenTableDQC : OpenTableDQM)(f.folder.path(), t, false, true));
+            EXPECT_TRUE(t.indexDamage().isOk()) << t.indexDamage().message().toStdString();
+            QString last, error;
+            EXPECT_EQ(CustomerNumbers::nextFree(t, f.folder.path(), f.kind, &last, &error).trimmed(), "35")
+                << error.toStdString();
+        }
+    }
 }
 
 } // namespace
