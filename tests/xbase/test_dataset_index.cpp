@@ -1030,4 +1030,78 @@ TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
     }
 }
 
+// Another table's index under this one's name: the tag AMOUNT happens to fit the rows, the tag
+// NAME does not. The open tells the damage whatever order is walked, the fitting one included,
+// until the index is built anew; damage a walk meets deep in one tag stays known in the other
+// order too. A sound index tells none.
+TEST_F(DatasetIndexTest, AnIndexThatDoesNotFitTheRowsIsDamagedInEveryOrder)
+{
+    createSample();
+    constexpr int kRows = 30;
+    uint32_t headerLength = 0, recordLength = 0;
+    {
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < kRows; ++i)
+            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
+        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
+        ASSERT_TRUE(ds.createTag("AMOUNT", "AMOUNT"));
+        headerLength = ds.layout().headerLength;
+        recordLength = ds.layout().recordLength;
+    }
+    const QString nsx = file("T.NSX");
+    const QByteArray good = xbasetest::readFile(file("T.DBF"));
+    {
+        Dataset ds(&env);
+        openOn(ds);
+        EXPECT_TRUE(ds.indexDamage().isOk()) << ds.indexDamage().message().toStdString();
+    }
+    // The rows renamed, their amounts as they were.
+    const auto renamed = [&](uint32_t from, uint32_t to) {
+        QByteArray rows = good;
+        for (uint32_t r = from; r <= to; ++r)
+            rows.replace(qsizetype(headerLength + (r - 1) * recordLength + 1), 10, QString("m%1").arg(r).toLatin1().leftJustified(10, ' '));
+        xbasetest::writeFile(file("T.DBF"), rows);
+    };
+    struct Case {
+        const char *what;
+        uint32_t from, to; // the rows renamed
+        bool atOpen;       // the open finds it; else a walk of NAME does
+    };
+    for (const Case &c : {Case{"every row", 1, kRows, true}, Case{"rows in the middle", 11, 12, false}}) {
+        SCOPED_TRACE(c.what);
+        renamed(c.from, c.to);
+        Dataset ds(&env);
+        openOn(ds);
+        EXPECT_EQ(ds.indexDamage().isOk(), !c.atOpen);
+        if (!c.atOpen) {
+            ASSERT_TRUE(ds.setOrder(1));
+            EXPECT_LT(walkCapped(ds, true).steps, kRows);
+        }
+        for (int order : {2, 0, 1}) {
+            SCOPED_TRACE(order);
+            ASSERT_TRUE(ds.setOrder(order));
+            EXPECT_EQ(ds.indexDamage().code(), Status::Code::Corruption);
+            EXPECT_EQ(ds.indexDamage().file(), nsx);
+        }
+        // AMOUNT itself walks every row.
+        ASSERT_TRUE(ds.setOrder(2));
+        EXPECT_EQ(walkCapped(ds, true).steps, kRows);
+        EXPECT_FALSE(ds.indexDamage().isOk());
+        ds.close();
+        openExclusive(ds); // the next open sees what its own look finds
+        EXPECT_EQ(ds.indexDamage().isOk(), !c.atOpen);
+        ASSERT_TRUE(ds.reindex());
+        EXPECT_TRUE(ds.indexDamage().isOk()) << "built anew";
+        ds.close();
+        openOn(ds);
+        EXPECT_TRUE(ds.indexDamage().isOk());
+        ds.close();
+        // The rows back as they were, the index with them.
+        xbasetest::writeFile(file("T.DBF"), good);
+        openExclusive(ds);
+        ASSERT_TRUE(ds.reindex());
+    }
+}
+
 } // namespace

@@ -126,9 +126,10 @@ public:
     QString indexPath() const;
     // Open: whether the table's index is open with it. Closed: whether the file exists.
     bool indexExists() const;
-    // The damage found in the open index so far, OK while none: the rows at both ends of every
-    // tag are read at open() and must hold their entries' keys, and any later call that met
-    // damage of the index (a walk, a seek, a store) names it here too. One damaged tag makes
+    // The damage found in the open index so far, OK while none: at open() the row of every
+    // tag's first entry must hold the entry's key and its last entry must lie within the
+    // table, and any later call that met damage of the index (a walk, a seek, a store) names
+    // it here too. One damaged tag makes
     // the whole file untrustworthy, so it holds whatever order is walked, until the index is
     // rebuilt (reindex(), deleteIndex()) or the table opened again and found sound.
     const Status &indexDamage() const;

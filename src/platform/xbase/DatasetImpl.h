@@ -315,7 +315,7 @@ public:
     void noteEntry(const QByteArray &key, uint32_t r);
     QByteArray walkKey() const;
     bool changingElsewhere(uint32_t r);
-    Status checkTagEnd(NsxFile &file, int tag, const NsxCursor &c);
+    Status checkTagEnd(NsxFile &file, int tag, const NsxCursor &c, bool first, std::map<uint32_t, QByteArray> &rows);
     Status checkEntry(const QByteArray &key, uint32_t r, QByteArray &rec);
     int scopeSide(const NsxCursor &c, const QByteArray &key) const;
     static Result<uint32_t> at(NsxCursor &c, const NsxStatus &s);
