@@ -231,6 +231,14 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
     return Outcome::Refused;
 }
 
+// The window shown and given the keyboard, as a user opens it.
+void numberRuleShown(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
 // The ledger with its caret on the first customer to renumber (900), as the arrow keys bring it
 // there.
 std::unique_ptr<TLedgerWindow> numberRuleLedger(NumberRuleFolder &f)
@@ -240,9 +248,7 @@ std::unique_ptr<TLedgerWindow> numberRuleLedger(NumberRuleFolder &f)
         ledger = std::make_unique<TFormCorpRep>();
     else
         ledger = std::make_unique<TFormPriRep>();
-    ledger->show();
-    ledger->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
+    numberRuleShown(ledger.get());
     ledger->DBGrid1->setFocus();
     QTest::keyClick(ledger->DBGrid1, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 5 && ledger->table().field("DQM05") != numberRuleCode(900); ++i)
@@ -500,9 +506,7 @@ void copiedIndexRecordWindow(CopiedIndexFolder &f)
         w = std::make_unique<TFormCorpMain>();
     else
         w = std::make_unique<TFormPriMain>();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    numberRuleShown(w.get());
     EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
     copiedIndexKey(w.get(), Qt::Key_F2);
     EXPECT_EQ(w->mode(), PersonMode::View);
@@ -557,10 +561,8 @@ void copiedIndexLedger(CopiedIndexFolder &f, bool resorted)
         pri->RunScopeDialog = [&](TFormPriRep *, TPriScopeData &) { return selectionRan = true; };
         ledger = std::move(pri);
     }
-    ledger->show();
-    ledger->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
-    for (int i = 0; i < 3; ++i)
+    numberRuleShown(ledger.get());
+    for (int i = 0; i < 3; ++i) // the rows are counted as the window is shown; the damage is told after
         QApplication::processEvents();
     ledger->DBGrid1->setFocus();
     EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
@@ -637,9 +639,7 @@ void copiedIndexImport(CopiedIndexFolder &f, dq::ExcelImportMode mode)
         persons.prepare(window, sink);
     window.AskMode = [mode] { return mode; };
     window.AskOpenFile = [sheet] { return sheet; };
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    numberRuleShown(&window);
     f.messages.answers.push_back(true); // were the table to be emptied: the question
     QTest::keyClick(&window, Qt::Key_F12);
     EXPECT_GE(f.damageTold(), 1) << f.messages.messages.join(" | ").toStdString();

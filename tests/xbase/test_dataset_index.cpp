@@ -60,6 +60,20 @@ protected:
         ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
     }
     void openExclusive(Dataset &ds) { openOn(ds, "T.DBF", true); }
+    // The sample table with n rows "n00", "n01" .. (amounts 0, 1 ..) and the tags over the
+    // columns named; the row layout's header and record length.
+    void namedRows(int n, const QStringList &tags, uint32_t *headerLength, uint32_t *recordLength)
+    {
+        createSample();
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < n; ++i)
+            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
+        for (const QString &tag : tags)
+            ASSERT_TRUE(ds.createTag(tag, tag));
+        *headerLength = ds.layout().headerLength;
+        *recordLength = ds.layout().recordLength;
+    }
 };
 
 struct Row {
@@ -958,18 +972,9 @@ WalkResult walkCapped(Dataset &ds, bool forward)
 // send them round in a loop or end them half way as if the rows were all seen.
 TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
 {
-    createSample();
     constexpr int kRows = 30;
     uint32_t headerLength = 0, recordLength = 0;
-    {
-        Dataset ds(&env);
-        openExclusive(ds);
-        for (int i = 0; i < kRows; ++i)
-            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
-        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
-        headerLength = ds.layout().headerLength;
-        recordLength = ds.layout().recordLength;
-    }
+    namedRows(kRows, {"NAME"}, &headerLength, &recordLength);
     const QByteArray good = xbasetest::readFile(file("T.DBF"));
     const QString nsx = file("T.NSX");
     struct Case {
@@ -1036,19 +1041,9 @@ TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
 // order too. A sound index tells none.
 TEST_F(DatasetIndexTest, AnIndexThatDoesNotFitTheRowsIsDamagedInEveryOrder)
 {
-    createSample();
     constexpr int kRows = 30;
     uint32_t headerLength = 0, recordLength = 0;
-    {
-        Dataset ds(&env);
-        openExclusive(ds);
-        for (int i = 0; i < kRows; ++i)
-            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
-        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
-        ASSERT_TRUE(ds.createTag("AMOUNT", "AMOUNT"));
-        headerLength = ds.layout().headerLength;
-        recordLength = ds.layout().recordLength;
-    }
+    namedRows(kRows, {"NAME", "AMOUNT"}, &headerLength, &recordLength);
     const QString nsx = file("T.NSX");
     const QByteArray good = xbasetest::readFile(file("T.DBF"));
     {
