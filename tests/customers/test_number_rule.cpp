@@ -142,29 +142,33 @@ private:
 
 // ---- the paths ----------------------------------------------------------------------------
 
-// The record window's save of a new customer typed under the number.
-Outcome numberRuleRecordWindow(NumberRuleFolder &f, const HeldNumber &n)
+// The record window's save of a new customer of kind typed under code, in folder.
+PersonSave::Result numberRuleSave(const QString &folder, const QString &kind, const QString &code, QString *message)
 {
-    const QString folder = f.folder.path();
     Dataset table, events;
-    dqtest::openWithEvents(folder, f.kind == "C" ? &OpenTableDQC : &OpenTableDQM, table, events);
-    const PersonFields typed{{"DQM05", n.code}, {"DQM01", kNewcomer}};
+    dqtest::openWithEvents(folder, kind == "C" ? &OpenTableDQC : &OpenTableDQM, table, events);
+    const PersonFields typed{{"DQM05", code}, {"DQM01", kNewcomer}};
     auto insert = [&](auto context) {
         context.dataFolder = folder;
         context.mode = PersonMode::Insert;
         return context;
     };
-    QString message;
-    PersonSave::Result r;
-    if (f.kind == "C") {
+    if (kind == "C") {
         CompanyEntry e;
         e.fields = typed;
-        r = CompanySave::save(table, events, e, insert(CompanySaveContext{}), &message);
-    } else {
-        PersonEntry e;
-        e.person = typed;
-        r = PersonSave::save(table, events, e, insert(PersonSaveContext{}), &message);
+        return CompanySave::save(table, events, e, insert(CompanySaveContext{}), message);
     }
+    PersonEntry e;
+    e.person = typed;
+    return PersonSave::save(table, events, e, insert(PersonSaveContext{}), message);
+}
+
+// The record window's save of a new customer typed under the number.
+Outcome numberRuleRecordWindow(NumberRuleFolder &f, const HeldNumber &n)
+{
+    const QString folder = f.folder.path();
+    QString message;
+    const PersonSave::Result r = numberRuleSave(folder, f.kind, n.code, &message);
     if (r == PersonSave::Result::CodeTaken)
         return Outcome::Refused;
     EXPECT_EQ(r, PersonSave::Result::Saved) << message.toStdString();
@@ -518,27 +522,8 @@ void copiedIndexRecordWindow(CopiedIndexFolder &f)
 // The record window's save of a new customer typed under 34, which the index misses.
 void copiedIndexSave(CopiedIndexFolder &f)
 {
-    Dataset table, events;
-    dqtest::openWithEvents(f.folder.path(), f.company() ? &OpenTableDQC : &OpenTableDQM, table, events);
-    const PersonFields typed{{"DQM05", numberRuleCode(34)}, {"DQM01", kNewcomer}};
     QString message;
-    PersonSave::Result r;
-    if (f.company()) {
-        CompanySaveContext context;
-        context.dataFolder = f.folder.path();
-        context.mode = PersonMode::Insert;
-        CompanyEntry e;
-        e.fields = typed;
-        r = CompanySave::save(table, events, e, context, &message);
-    } else {
-        PersonSaveContext context;
-        context.dataFolder = f.folder.path();
-        context.mode = PersonMode::Insert;
-        PersonEntry e;
-        e.person = typed;
-        r = PersonSave::save(table, events, e, context, &message);
-    }
-    EXPECT_NE(r, PersonSave::Result::Saved);
+    EXPECT_NE(numberRuleSave(f.folder.path(), f.kind, numberRuleCode(34), &message), PersonSave::Result::Saved);
     EXPECT_TRUE(message.contains(f.index(), Qt::CaseInsensitive)) << message.toStdString();
 }
 
