@@ -675,8 +675,8 @@ TEST(TxEditWidget, TheBlanksAWindowStartsABoxWithGiveWayToWhatIsTyped)
             box->setFocus(Qt::MouseFocusReason);
             box->setCursorPosition(c.caretAtHome ? 0 : int(c.start.size()));
             c.type(box);
-            EXPECT_EQ(box->text(), c.expected);
-            EXPECT_EQ(box->cursorPosition(), box->text().size());
+            EXPECT_EQ(box->text().toStdString(), c.expected.toStdString());
+            EXPECT_EQ(box->cursorPosition(), box->text().size()) << "the caret behind what was typed";
         }
     }
 }

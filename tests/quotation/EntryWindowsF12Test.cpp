@@ -20,6 +20,7 @@
 #include "customers/siderecords/uDQSaup.h"
 #include "customers/transactions/uDQModelMain.h"
 #include "uSGItem.h"
+#include "customers/consultations/uDQFrontDialogs.h"
 #include "customers/prints/uDQPrtR0.h"
 #include "customers/prints/xDQScope01.h"
 #include "customers/siderecords/uDQDays.h"
@@ -28,6 +29,7 @@
 #include "CoinWindow.h"
 #include "YearWindows.h"
 #include "uDMSeek.h"
+#include "uDQTaxSeek.h"
 #include "uPostMain.h"
 
 #include "BookDialogs.h"
@@ -967,6 +969,35 @@ std::vector<StartBlankCase> startBlankCases()
                              chosenValue(folder, "DQMODEL.DBF", static_cast<TFormDQModelSeek &>(w).ChosenRecNo, "DQMODEL01")};
                      },
                      {"CD200"}});
+
+    cases.push_back({"상담관리 찾기", {"DQFRONT.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         addRows(folder, "DQFRONT.DBF",
+                                 {{{"DQFRONT01", "2026.01.05"}, {"DQFRONT04", QStringLiteral("김영수")}, {"DQFRONT65", QStringLiteral("김영수01012345678")}},
+                                  {{"DQFRONT01", "2026.01.06"}, {"DQFRONT04", QStringLiteral("박민호")}, {"DQFRONT65", QStringLiteral("박민호01098765432")}}});
+                         o.window = std::make_unique<TFormDQFrontSeek>();
+                     },
+                     [](QWidget &w) { clickBehindAndType(static_cast<TFormDQFrontSeek &>(w).xEditData, QStringLiteral("박민")); },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{
+                             chosenValue(folder, "DQFRONT.DBF", static_cast<TFormDQFrontSeek &>(w).ChosenRecNo, "DQFRONT04")};
+                     },
+                     {QStringLiteral("박민호")}});
+
+    cases.push_back({"세금계산서 빠른검색", {"DQTAX.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         addRows(folder, "DQTAX.DBF",
+                                 {{{"DQTAX01", "1000-00001"}, {"DQTAX65", QStringLiteral("1000-00001한빛상사")}},
+                                  {{"DQTAX01", "1000-00002"}, {"DQTAX65", QStringLiteral("1000-00002푸른농산")}}});
+                         o.window = std::make_unique<TFormDQTaxSeek>();
+                     },
+                     [](QWidget &w) { clickBehindAndType(static_cast<TFormDQTaxSeek &>(w).xEditSeek, QStringLiteral("푸른")); },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{chosenValue(folder, "DQTAX.DBF", static_cast<TFormDQTaxSeek &>(w).ChosenRecNo, "DQTAX01")};
+                     },
+                     {"1000-00002"}});
     return cases;
 }
 
