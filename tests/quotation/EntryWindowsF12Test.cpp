@@ -102,9 +102,9 @@ void tabType(const QString &text)
     settle();
 }
 
-// The live rows of a table as "column=value" lists (values trimmed; with leading, only of the
-// column's padding, so that a blank in front shows), in record order.
-QStringList stored(const QString &folder, const QString &table, const QStringList &columns, bool leading = false)
+// The live rows of a table as "column=value" lists (values trimmed; asTyped: only the column's
+// padding behind is dropped, so that a blank in front shows), in record order.
+QStringList stored(const QString &folder, const QString &table, const QStringList &columns, bool asTyped = false)
 {
     Dataset t;
     t.setFolder(folder);
@@ -119,9 +119,9 @@ QStringList stored(const QString &folder, const QString &table, const QStringLis
         for (const QString &c : columns) {
             QString v = t.field(c);
             qsizetype n = v.size();
-            while (leading && n > 0 && v.at(n - 1) == u' ')
+            while (asTyped && n > 0 && v.at(n - 1) == u' ')
                 --n;
-            r << c + QLatin1Char('=') + (leading ? v.left(n) : v.trimmed());
+            r << c + QLatin1Char('=') + (asTyped ? v.left(n) : v.trimmed());
         }
         rows << r.join(QLatin1Char(' '));
     }
