@@ -186,8 +186,14 @@ public:
     // as it was. A watch told of another opener stays off until watch() again.
     bool watch();
     bool watchHolds() const;
+    // Whether the watch in force was told of another opener (watchHolds() is false for it).
+    bool watchBroke() const;
     // Once the watch was told of another opener: the file's stamp at that moment, before the
-    // opener could change a byte of it (none where it could not be had).
+    // opener could change a byte of it. None where it could not be had, or where the kernel
+    // had let the opener in already when this process came to let the watch go: a process
+    // that stood still longer than the kernel waits for a watch to be let go (a stopped
+    // process, one held in a debugger, a machine swapping hard), whose stamp may then be the
+    // one after the opener's change.
     std::optional<Stamp> stampWhenWatchBroke() const;
     // The size as a new open of the path sees it. A network file system may answer size()
     // from attributes it cached a moment ago; opening the file again makes it ask the
