@@ -243,9 +243,9 @@ private:
 // The same while this process stands still (stopped, in a debugger, swapped out) for longer
 // than the kernel waits for the table's watch to be let go, so the other program gets in
 // before this one is told. And a rewrite that starts while an index build or a pack is under
-// way, once every row was read (as the index is written). After a rewrite each step is
-// refused as damage or shows only the new rows (never an old one, nor an index of their
-// keys); over the cut file none goes through; and nothing of ours is written over the new
+// way, once every row was read (as the index is written). After a rewrite no step shows an
+// old row or an index of their keys, and each is refused as damage or shows only the new
+// rows; over the cut file none goes through; and nothing of ours is written over the new
 // file: the rewritten table keeps every row as copied in (the edit's other columns too), the
 // cut one stays empty. A file only read is no change: every step goes through.
 TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenStale)
@@ -421,12 +421,11 @@ TEST_F(TableAloneTest, AFileAnotherProgramRewritesOrCutsIsNeverShownOrWrittenSta
                     EXPECT_EQ(shown.filter(QRegularExpression("^[^n]")), QStringList());
                     continue;
                 }
-                if (ok) {
+                EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";
+                if (ok)
                     EXPECT_FALSE(cuts) << "went through over the cut file";
-                    EXPECT_EQ(shown.filter(QRegularExpression("^[^o]")), QStringList()) << "old rows shown";
-                } else {
+                else
                     EXPECT_TRUE(ds.errorText().startsWith(ko("자료 파일이 손상되었습니다."))) << ds.errorText().toStdString();
-                }
                 ds.close();
 
                 if (cuts) {
