@@ -391,8 +391,8 @@ Status DbfFile::lookAtFile()
     if (file_.watchBroke()) {
         // The file as it was when the other opener came is the one we left (our changes made
         // while the watch held were not stamped). Where that is not known (the kernel let the
-        // opener in before the watch was let go: this process stood still past its time-out),
-        // the file may hold the opener's change and counts as changed.
+        // opener in before the watch was let go: this process stood still past the kernel's
+        // time-out), the file may hold the opener's change and counts as changed.
         const auto atBreak = file_.stampWhenWatchBroke();
         if (!atBreak)
             return changedElsewhereNow();

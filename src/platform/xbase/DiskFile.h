@@ -179,7 +179,9 @@ public:
 
     // The watch on the file (a lease of the Linux kernel on this descriptor): the kernel tells
     // this process the moment another descriptor opens the file or cuts it, and holds that
-    // opener until the watch is let go, which this process does at once on being told. So
+    // opener until the watch is let go, which this process does at once on being told (or
+    // until its lease-break time has passed, /proc/sys/fs/lease-break-time, 45 s unless set
+    // otherwise: see stampWhenWatchBroke()). So
     // while watchHolds(), nobody but this descriptor has touched the file since watch(), and a
     // look costs no call. Only for a file of a disk of this PC that no other descriptor has
     // open, of this user (or with the right to watch any file); false elsewhere, the file then
