@@ -32,15 +32,32 @@ struct SideKey {
     const char *tag;
     QString key;   // searched as the beginning of the tag's key
     bool exact;    // the whole key must match
+    const char *kindColumn; // SideTable::kindColumn, kindValue
+    const char *kindValue;
 };
 
-// The side tables of a kind, each with the beginning of its key for the number padded.
+// The side tables and link tables of a kind, each with the beginning of its key for the number
+// padded.
 QList<SideKey> customerNumbersSides(const QString &kind, const QString &padded)
 {
     QList<SideKey> sides;
     for (const CustomerNumbers::SideTable &t : CustomerNumbers::sideTables(kind))
-        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact});
+        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact, t.kindColumn, t.kindValue});
+    for (const CustomerNumbers::SideTable &t : CustomerNumbers::linkTables(kind))
+        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact, t.kindColumn, t.kindValue});
     return sides;
+}
+
+// Whether a live row of t's scope under key holds kindValue in kindColumn.
+bool customerNumbersKindUnder(Dataset &t, const SideKey &s, bool *found)
+{
+    *found = false;
+    bool ok = t.setScope(s.key) || t.lastError().isOk();
+    for (bool more = ok && t.first(); more && !t.eof() && !*found; more = t.next())
+        *found = t.field(QString::fromLatin1(s.kindColumn)).trimmed() == QLatin1String(s.kindValue);
+    ok = ok && t.lastError().isOk();
+    t.clearScope();
+    return ok;
 }
 
 // Whether a live row of the side table begins its key with key; a missing table holds nothing.
@@ -50,8 +67,14 @@ CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey 
     Dataset *t = tables.table(s.file, s.open, s.tag, false, &failed, error);
     if (!t)
         return failed ? CustomerNumbers::Use::Failed : CustomerNumbers::Use::Free;
-    const bool found = s.exact ? t->seekExact(s.key) : t->seek(s.key);
-    const bool ok = found || t->lastError().isOk();
+    bool found = false;
+    bool ok = true;
+    if (s.kindColumn) {
+        ok = customerNumbersKindUnder(*t, s, &found);
+    } else {
+        found = s.exact ? t->seekExact(s.key) : t->seek(s.key);
+        ok = found || t->lastError().isOk();
+    }
     if (!ok) {
         if (error)
             *error = customerNumbersEngineText(*t);
@@ -68,8 +91,9 @@ constexpr int kRangeKeysRead = 64;
 
 // Which of the numbers of keys (the side table's key beginnings, all of one byte length, the
 // first number's first) the side table holds keys for: held[i] set; decided[i] cleared for a
-// number the walk did not reach. A key counts for any row, deleted or not; where the first
-// number has one, it is then looked up as a single check does (a live row takes it).
+// number the walk did not reach. A key counts for any row, deleted or not, and of either kind
+// where the key does not tell it; where the first number has one, it is then looked up as a
+// single check does (a live row of its kind takes it).
 // Failed: the reason in *error.
 CustomerNumbers::Use sideRangeUse(CustomerNumbers::SideTables &tables, const SideKey &first, const QList<SideKey> &keys,
                                   std::vector<bool> &held, std::vector<bool> &decided, QString *error)
@@ -205,6 +229,27 @@ CustomerNumbers::sideTables(const QString &kind)
     // A company's employees and the serial-number shipments to it as a dealer.
     static const auto companies = list({"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM06", Key::Code, true},
                                        {"DQMODEL.DBF", &OpenTableDQMODEL, "DQMODEL07", Key::Code, false});
+    return kind == QLatin1String("C") ? companies : persons;
+}
+
+const std::vector<CustomerNumbers::SideTable> &CustomerNumbers::linkTables(const QString &kind)
+{
+    using Key = SideTable::Key;
+    // Both kinds' own tables after the ones they share; call is the calls' CIDMODE.
+    const auto list = [](const char *call, std::initializer_list<SideTable> own) {
+        std::vector<SideTable> tables = {
+            {"DQMS.DBF", &OpenTableDQMS, "DQMS01", Key::KindCode, false},
+            {"DQFAM.DBF", &OpenTableDQFAM, "DQFAM01", Key::KindCode, false},
+            {"DQCIDT.DBF", &OpenTableDQCIDT, "CIDSERI", Key::Code, false, "CIDMODE", call},
+            {"DQCID.DBF", &OpenTableDQCID, "CIDSERI", Key::Code, false, "CIDMODE", call},
+        };
+        tables.insert(tables.end(), own);
+        return tables;
+    };
+    static const auto persons =
+        list("P", {{"DQFRONT.DBF", &OpenTableDQFRONT, "DQFRONT10", Key::Code, true},
+                   {"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM05", Key::Code, true, nullptr, nullptr, "등록"}});
+    static const auto companies = list("C", {});
     return kind == QLatin1String("C") ? companies : persons;
 }
 

@@ -7,7 +7,10 @@
 //     (number + kind), DQDOC (kind + number); for companies also the employees (DQCMEM06)
 //     and the serial-number shipments of the dealer (DQMODEL07); for persons the vehicle and
 //     insurance sheet (DQCCM01) and the tailoring measurements (DQRASA00);
-//   - the memo file and the picture file of the number.
+//   - the memo file and the picture file of the number;
+//   - rows that name the customer but are not its side rows (linkTables()): its anniversaries
+//     and family members, its calls in both call logs (of its kind), for persons also the
+//     consultations and the company employees registered as the person.
 // A side table that does not exist in the data folder holds nothing.
 
 #include <QString>
@@ -16,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace dq::xbase {
 class Dataset;
@@ -126,14 +130,30 @@ public:
         const char *tag;
         Key key;
         bool exact; // the whole key is the number (a column of the number alone)
+        // Where the key does not tell the kind: the column that does and what it holds for
+        // this kind (a call's CIDMODE); rows of the other kind under the number hold nothing.
+        const char *kindColumn = nullptr;
+        const char *kindValue = nullptr;
+        // What the key holds before the number (UTF-8), when anything.
+        const char *lead = nullptr;
         // The beginning of the tag's key for the number padded (10 bytes) of kind.
         QString keyOf(const QString &kind, const QString &padded) const
         {
-            return key == Key::CodeKind ? padded + kind : key == Key::KindCode ? kind + padded : padded;
+            return QString::fromUtf8(lead ? lead : "")
+                + (key == Key::CodeKind ? padded + kind : key == Key::KindCode ? kind + padded : padded);
         }
     };
     static constexpr size_t kSideTableCount = 7;
     static const std::array<SideTable, kSideTableCount> &sideTables(const QString &kind);
+    // The tables whose rows name a customer by number besides its side rows: they hold the
+    // number as the side rows do, but a leaving customer's removal (PersonSideRecords) does not
+    // delete them by key. The anniversaries and family members (DQMS01, DQFAM01: kind + number)
+    // go through the family delete with their planner lines; the calls (DQCIDT and DQCID, tag
+    // CIDSERI, CIDMODE "P" or "C") and, for persons, the company employees registered as the
+    // person (DQCMEM05 + DQCMEM01: "등록" + number) are kept with the number cleared; the
+    // consultations of a person (DQFRONT10) are kept as they are. A customer flagged deleted
+    // without its removal (a company, the personal ledger's bulk delete) keeps all of them.
+    static const std::vector<SideTable> &linkTables(const QString &kind);
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
     // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.
