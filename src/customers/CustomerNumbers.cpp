@@ -41,10 +41,11 @@ struct SideKey {
 QList<SideKey> customerNumbersSides(const QString &kind, const QString &padded)
 {
     QList<SideKey> sides;
-    for (const CustomerNumbers::SideTable &t : CustomerNumbers::sideTables(kind))
+    const auto add = [&](const CustomerNumbers::SideTable &t) {
         sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact, t.kindColumn, t.kindValue});
-    for (const CustomerNumbers::SideTable &t : CustomerNumbers::linkTables(kind))
-        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact, t.kindColumn, t.kindValue});
+    };
+    std::for_each(CustomerNumbers::sideTables(kind).begin(), CustomerNumbers::sideTables(kind).end(), add);
+    std::for_each(CustomerNumbers::linkTables(kind).begin(), CustomerNumbers::linkTables(kind).end(), add);
     return sides;
 }
 
@@ -151,6 +152,36 @@ std::set<QString> customerNumbersFolderNames(const QString &folder, const QStrin
     for (const QString &e : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         names.insert(e.toUpper());
     return names;
+}
+
+// The listing key receiptNumbers() keeps its numbers under (no folder is so named).
+const QString kReceiptsListing = QStringLiteral("DQECASH.DBF:DQEC14");
+
+// The kind letters and numbers of the live cash receipts of folder (see receiptNumbers()).
+bool customerNumbersReceipts(const QString &folder, std::set<QString> &numbers, QString *error)
+{
+    if (dq::findExisting(folder, QStringLiteral("DQECASH.DBF")).isEmpty())
+        return true;
+    Dataset t;
+    if (!OpenTableDQECASH(folder, t, false, false) || !t.setOrder(0)) {
+        if (error)
+            *error = customerNumbersEngineText(t);
+        return false;
+    }
+    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+        const QString code = t.field(QStringLiteral("DQEC14"));
+        if (code.trimmed().isEmpty())
+            continue;
+        const QString kind = t.field(QStringLiteral("DQEC16")).trimmed();
+        if (kind != QLatin1String("C"))
+            numbers.insert(QStringLiteral("M") + code);
+        if (kind != QLatin1String("P"))
+            numbers.insert(QStringLiteral("C") + code);
+    }
+    const bool ok = t.lastError().isOk();
+    if (!ok && error)
+        *error = customerNumbersEngineText(t);
+    return ok;
 }
 
 QString customerNumbersFileName(const QString &relative) { return relative.mid(relative.lastIndexOf('\\') + 1).toUpper(); }
@@ -262,6 +293,19 @@ const std::set<QString> &CustomerNumbers::SideTables::folderNames(const QString 
     return it->second.names;
 }
 
+const std::set<QString> *CustomerNumbers::SideTables::receiptNumbers(QString *error)
+{
+    const qint64 at = now();
+    auto it = listings_.find(kReceiptsListing);
+    if (it == listings_.end() || at - it->second.at >= kFreeKeptMs) {
+        Listing read{{}, at};
+        if (!customerNumbersReceipts(folder_, read.names, error))
+            return nullptr;
+        it = listings_.insert_or_assign(kReceiptsListing, std::move(read)).first;
+    }
+    return &it->second.names;
+}
+
 bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
 {
     const auto it = free_.find(kind + PersonTable::padCode(code));
@@ -348,6 +392,11 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
             if (!dq::findExisting(folder, relative).isEmpty())
                 return Use::Taken;
         SideTables once(folder);
+        const std::set<QString> *receipts = once.receiptNumbers(error);
+        if (!receipts)
+            return Use::Failed;
+        if (receipts->count(kind + padded))
+            return Use::Taken;
         for (const SideKey &s : customerNumbersSides(kind, padded))
             if (const Use u = sideUse(once, s, error); u != Use::Free)
                 return u;
@@ -372,6 +421,14 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
         for (qsizetype i = 0; i < range.size(); ++i)
             if (memos.count(customerNumbersFileName(memoRelative(kind, range[i])))
                 || pictures.count(customerNumbersFileName(pictureRelative(kind, range[i]))))
+                free[size_t(i)] = false;
+    }
+    {
+        const std::set<QString> *receipts = tables->receiptNumbers(error);
+        if (!receipts)
+            return Use::Failed;
+        for (qsizetype i = 0; i < range.size(); ++i)
+            if (receipts->count(kind + range[i]))
                 free[size_t(i)] = false;
     }
     const QList<SideKey> firstSides = customerNumbersSides(kind, padded);

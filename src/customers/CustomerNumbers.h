@@ -10,7 +10,9 @@
 //   - the memo file and the picture file of the number;
 //   - rows that name the customer but are not its side rows (linkTables()): its anniversaries
 //     and family members, its calls in both call logs (of its kind), for persons also the
-//     consultations and the company employees registered as the person.
+//     consultations and the company employees registered as the person;
+//   - its cash receipts (DQECASH: DQEC14 the number, DQEC16 "P" or "C"; one of no kind counts
+//     for both).
 // A side table that does not exist in the data folder holds nothing.
 
 #include <QString>
@@ -99,6 +101,11 @@ public:
         // table shows taken. A folder of thousands of memos is then listed once for a run of
         // checks (an import of scattered numbers), not once for every number.
         const std::set<QString> &folderNames(const QString &relative);
+        // The numbers the folder's cash receipts name (kind letter "M" or "C" + the number as
+        // stored), read within kFreeKeptMs: the receipts have no index on the number, so the
+        // table is read through once for a run of checks, as a folder is listed. Null when
+        // it could not be read (the reason in *error); empty without the table.
+        const std::set<QString> *receiptNumbers(QString *error);
         // The clock kFreeKeptMs counts on (milliseconds, never going back); the default is
         // the steady clock. For tests.
         using Clock = qint64 (*)();
@@ -116,7 +123,7 @@ public:
             std::set<QString> names;
             qint64 at = 0;
         };
-        std::map<QString, Listing> listings_; // folderNames(), by relative folder
+        std::map<QString, Listing> listings_; // folderNames(), by relative folder; receiptNumbers()
     };
 
     // The tables keyed by a customer's number besides the customer table (see the top of this
