@@ -223,24 +223,26 @@ TEST(CustomerNumbersTest, ALookCoversTheNextNumbersAndFindsEveryOneSideRowsOrFil
     CustomerNumbers::SideTables sides(f);
     ASSERT_EQ(customerNumbersLook(dqm, f, "M", "5", sides).use, CustomerNumbers::Use::Free);
 
-    const std::set<int> personsTaken = {7, 9, 12, 14, 16, 18, 20, 22, 23, 24, last};
-    // A call's key does not tell its kind: a company's call leaves the number to be looked up
-    // at its turn.
-    const std::set<int> personsLookedUpAgain = {21};
+    // A call's key does not tell its kind: a company's call (21) leaves the number to be looked
+    // up at its turn (below).
+    const std::set<int> notKeptFree = {7, 9, 12, 14, 16, 18, 20, 21, 22, 23, 24, last};
     for (int n = 6; n <= last; ++n) {
-        if (personsTaken.count(n))
+        if (notKeptFree.count(n))
             continue;
         SCOPED_TRACE(n);
         const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", QString::number(n), sides);
         EXPECT_EQ(look.use, CustomerNumbers::Use::Free);
-        if (personsLookedUpAgain.count(n))
-            EXPECT_GT(look.calls.locks, look.customerOnly.locks);
-        else
-            EXPECT_EQ(look.calls.total(), look.customerOnly.total()) << "no side table is read again";
+        EXPECT_EQ(look.calls.total(), look.customerOnly.total()) << "no side table is read again";
     }
     {
         SCOPED_TRACE("past the range");
         const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", QString::number(last + 1), sides);
+        EXPECT_EQ(look.use, CustomerNumbers::Use::Free);
+        EXPECT_GT(look.calls.locks, look.customerOnly.locks);
+    }
+    {
+        SCOPED_TRACE("a person's number with a company's call");
+        const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", "21", sides);
         EXPECT_EQ(look.use, CustomerNumbers::Use::Free);
         EXPECT_GT(look.calls.locks, look.customerOnly.locks);
     }

@@ -490,7 +490,7 @@ TEST_F(Handoffs, APersonTheBulkDeleteTookIsRecoveredWithEverySideRowAndFile)
         });
         system->PageControl->setCurrentWidget(system->BitBtnHistory->parentWidget());
         QTest::mouseClick(system->BitBtnHistory, Qt::LeftButton);
-        system->reject();
+        QTest::mouseClick(system->BitBtnClose, Qt::LeftButton);
     });
     main->menuAction("MenuSysTem")->trigger();
     EXPECT_EQ(recalledFrom, QStringLiteral("삭제"));
