@@ -72,6 +72,18 @@ public:
         return src;
     }
     const Status &error() const { return error_; }
+    // What a build over these records comes to: a failed read's error before the build's own;
+    // a build that went through says ok only over rows the table still holds, looked at once
+    // more now (another program's copy over a table held alone may have begun after the last
+    // rows were read, while the build ran on).
+    Status outcome(const Status &built)
+    {
+        if (!error_.isOk())
+            return error_;
+        if (!built)
+            return built;
+        return dbf_.stillAsLeft();
+    }
 
 private:
     const char *record(uint32_t r)
