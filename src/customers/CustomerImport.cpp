@@ -93,7 +93,7 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
             // A customer another PC stored meanwhile is an existing one.
             live = t.seekExact(code);
             if (!live)
-                return QStringLiteral("H");
+                return dq::excelHeldAnswer(code);
             if (!over)
                 return QStringLiteral("D");
             break;
@@ -143,7 +143,7 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
                     t.releaseValue(code);
                     claimed = false;
                     t.unlockAppend();
-                    return use == CustomerNumbers::Use::Taken ? QStringLiteral("H") : dq::excelFailedAnswer(error);
+                    return use == CustomerNumbers::Use::Taken ? dq::excelHeldAnswer(code) : dq::excelFailedAnswer(error);
                 }
             }
             appending = true;

@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -224,6 +225,9 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
                 << "nothing deleted";
     } else {
         EXPECT_EQ(summary.contains(kHeldSummary), held) << summary.toStdString();
+        // The row left out is named, as the sheet shows it, with its number.
+        EXPECT_EQ(summary.contains(kHeldSummary + QStringLiteral("\r    2행: 관리번호 ") + n.code.trimmed()), held)
+            << summary.toStdString();
         if (held)
             EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 0개의 자료가 처리되었습니다."))) << summary.toStdString();
     }
@@ -278,6 +282,13 @@ QString numberRuleRenumberByKeys(TLedgerWindow &ledger, Qt::Key key, const QStri
         QTest::keyClick(dialog->xEditANo, Qt::Key_F12);
         if (dialog->isVisible()) {
             refusal = dialog->LabelResult->text();
+            // The whole refusal is seen: the dialog on the screen, every line of it inside.
+            QApplication::processEvents();
+            const QLabel *label = dialog->LabelResult;
+            EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())));
+            EXPECT_GE(label->height(), label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height());
+            EXPECT_GE(label->width(), label->wordWrap() ? 0 : label->sizeHint().width());
             QTest::keyClick(dialog->xEditANo, Qt::Key_Escape);
             if (dialog->isVisible())
                 dialog->reject(); // never leave the test waiting on it
@@ -346,8 +357,8 @@ struct NumberRulePath {
     const char *name;
     std::function<Outcome(NumberRuleFolder &, const HeldNumber &)> run;
     // By holder, in the order of NumberHolder: live row, deleted row with memo, picture,
-    // ledger lines, side row, free.
-    std::array<Outcome, 6> expected;
+    // ledger lines, side row, free, call row.
+    std::array<Outcome, dqtest::kNumberHolderCount> expected;
 };
 
 TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
@@ -355,25 +366,25 @@ TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
     using O = Outcome;
     constexpr O R = O::Refused;
     const QList<NumberRulePath> paths = {
-        {"record window, new customer saved", numberRuleRecordWindow, {R, R, R, R, R, O::Given}},
+        {"record window, new customer saved", numberRuleRecordWindow, {R, R, R, R, R, O::Given, R}},
         {"Excel import, skip (add)",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Skip); },
-         {R, R, R, R, R, O::Given}},
+         {R, R, R, R, R, O::Given, R}},
         {"Excel import, over",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Over); },
-         {O::Updated, R, R, R, R, O::Given}},
+         {O::Updated, R, R, R, R, O::Given, R}},
         {"Excel import, init (start over)",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Init); },
-         {O::Updated, R, R, R, R, O::Given}},
-        {"renumbering one (F2)", numberRuleRenumberOne, {R, R, R, R, R, O::Given}},
+         {O::Updated, R, R, R, R, O::Given, R}},
+        {"renumbering one (F2)", numberRuleRenumberOne, {R, R, R, R, R, O::Given, R}},
         {"renumbering from a start number (F3)", numberRuleRenumberMany,
-         {R, O::PassedOver, O::PassedOver, O::PassedOver, O::PassedOver, O::Given}},
+         {R, O::PassedOver, O::PassedOver, O::PassedOver, O::PassedOver, O::Given, O::PassedOver}},
     };
     for (const char *kind : {"M", "C"}) {
         for (const NumberRulePath &path : paths) {
-            for (size_t h = 0; h < 6; ++h) {
+            for (size_t h = 0; h < size_t(dqtest::kNumberHolderCount); ++h) {
                 NumberRuleFolder f(QString::fromLatin1(kind));
-                ASSERT_EQ(f.numbers.size(), 6);
+                ASSERT_EQ(f.numbers.size(), dqtest::kNumberHolderCount);
                 const HeldNumber n = f.numbers[qsizetype(h)];
                 SCOPED_TRACE(std::string(kind[0] == 'C' ? "companies, " : "persons, ") + path.name + ", number held by "
                              + n.what);
@@ -424,7 +435,7 @@ TEST(NumberRule, APersonAnotherPcDeletesDuringTheImportKeepsTheNumberFromItsNext
     ASSERT_EQ(waitpid(otherPc, &status, 0), otherPc);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_EQ(row(301), "H");
+    EXPECT_EQ(row(301), dq::excelHeldAnswer(QStringLiteral("301")));
     EXPECT_EQ(row(302), "N") << "the numbers around it stay free";
     EXPECT_EQ(numberRuleNames(f, "M", code), QStringList{});
     EXPECT_EQ(dqtest::heldNumberFileText(memo), dqtest::heldNumberMemo(code));
