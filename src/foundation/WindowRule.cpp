@@ -385,7 +385,7 @@ public:
         const QRect f = w->frameGeometry(), g = w->geometry();
         if (f.topLeft() != g.topLeft())
             return f;
-        return QRect(framePlace(w), g.size().grownBy(!frame.isNull() ? frame : QMargins(4, 30, 4, 4)));
+        return QRect(framePlace(w), g.size().grownBy(assumedFrame()));
     }
 
     // Places window where it hides least of keep (a frame on the screen): beside it where
@@ -395,7 +395,7 @@ public:
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (keep.isNull() || !screen)
             return;
-        const QMargins m = !frame.isNull() ? frame : QMargins(4, 30, 4, 4);
+        const QMargins m = assumedFrame();
         // A window that tells no least size of its own (one laid out by hand) keeps its size.
         QSize inside = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (inside.isEmpty())
@@ -537,6 +537,11 @@ public:
     QPointer<QWidget> forcedCaller; // set by CallerScope
     quint64 opens = 0; // windows shown or brought up by showFromCaller so far
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
+    // The frame a window not framed yet will get: the one the others got, else room for the
+    // frames window managers give. Placing, placed-place reading and the room kept beside
+    // another window all take the same, so a window placed beside another before it is framed
+    // ends up beside it, not over its edge.
+    QMargins assumedFrame() const { return frame.isNull() ? QMargins(4, 30, 4, 4) : frame; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -747,7 +752,7 @@ private:
         const QRect f = w->frameGeometry(), g = w->geometry();
         const bool framed = f.topLeft() != g.topLeft();
         const QMargins m = framed ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
-                                  : (frame.isNull() ? QMargins(4, 30, 4, 4) : frame);
+                                  : assumedFrame();
         fit(w, QRect(framePlace(w), g.size().grownBy(m)), m, false);
     }
 
@@ -1040,7 +1045,7 @@ void placeFrameAt(QWidget *window, QPoint framePos)
     } else {
         // Only X11 places an unframed window by its inside; other platforms take the frame's place.
         const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
-        const QMargins m = rule && byInside ? rule->frame : QMargins();
+        const QMargins m = rule && byInside ? rule->assumedFrame() : QMargins();
         window->move(framePos + QPoint(m.left(), m.top()));
     }
     if (rule && window->isWindow()) {
@@ -1062,7 +1067,7 @@ QPoint framePlace(const QWidget *window)
     // later, Qt goes on reporting none until the next move. The window has the frame the
     // others got.
     Rule *rule = Rule::instance();
-    const QMargins m = rule ? rule->frame : QMargins();
+    const QMargins m = rule ? rule->assumedFrame() : QMargins();
     return g.topLeft() - QPoint(m.left(), m.top());
 }
 

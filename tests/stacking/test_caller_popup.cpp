@@ -110,7 +110,8 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
                     const std::optional<QRect> f = xdesk::frame(w);
                     const qint64 hidden = xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
                     why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), place(f)).arg(hidden).arg(place(keep));
-                    if (!keep || !f || !xdesk::viewable(xdesk::xid(w)) || !xdesk::above(w, window)
+                    // On top of it, or beside it (a small dialog).
+                    if (!keep || !f || !xdesk::viewable(xdesk::xid(w)) || (!xdesk::above(w, window) && f->intersects(*keep))
                         || hidden > xdesk::leastAtACorner(f->size(), *keep))
                         return false;
                 }
