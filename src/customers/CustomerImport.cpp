@@ -56,6 +56,9 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
     if (!table || !table->isOpen())
         return QStringLiteral("F");
     dq::xbase::Dataset &t = *table;
+    // Over an index known damaged no row is stored: its seek may miss a live customer.
+    if (QString damage; CustomerNumbers::customersIndexDamaged(t, &damage))
+        return dq::excelFailedAnswer(damage);
     // A row without a number is not stored: rows with a blank number would overwrite one another.
     if (xIsBlank(cell(cells, 1)))
         return QStringLiteral("E");
@@ -90,7 +93,7 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
             // A customer another PC stored meanwhile is an existing one.
             live = t.seekExact(code);
             if (!live)
-                return QStringLiteral("H");
+                return dq::excelHeldAnswer(code);
             if (!over)
                 return QStringLiteral("D");
             break;
@@ -140,7 +143,7 @@ QString importRow(dq::xbase::Dataset *table, int codeOrder, const QString &kind,
                     t.releaseValue(code);
                     claimed = false;
                     t.unlockAppend();
-                    return use == CustomerNumbers::Use::Taken ? QStringLiteral("H") : dq::excelFailedAnswer(error);
+                    return use == CustomerNumbers::Use::Taken ? dq::excelHeldAnswer(code) : dq::excelFailedAnswer(error);
                 }
             }
             appending = true;
@@ -168,6 +171,9 @@ QString initRefusals(dq::xbase::Dataset &customers, const InitRule &rule, const 
 {
     // Rows named one by one; a sheet wrong throughout is not listed to the end.
     constexpr int kNamed = 10;
+    // Over an index known damaged nothing is looked at, nor deleted.
+    if (QString damage; CustomerNumbers::customersIndexDamaged(customers, &damage))
+        return damage;
     const int order = customers.order();
     const bool showDeleted = customers.showDeleted();
     const auto restore = qScopeGuard([&] {

@@ -26,21 +26,53 @@ QString customerNumbersEngineText(const Dataset &table)
     return opener.isEmpty() ? table.errorText() : opener;
 }
 
+} // namespace
+
+bool CustomerNumbers::customersIndexDamaged(const Dataset &customers, QString *error)
+{
+    const dq::xbase::Status &damage = customers.indexDamage();
+    if (damage.isOk())
+        return false;
+    if (error)
+        *error = damage.userMessage();
+    return true;
+}
+
+namespace {
+
 struct SideKey {
     const char *file;
     Opener open;
     const char *tag;
     QString key;   // searched as the beginning of the tag's key
     bool exact;    // the whole key must match
+    const char *kindColumn; // SideTable::kindColumn, kindValue
+    const char *kindValue;
 };
 
-// The side tables of a kind, each with the beginning of its key for the number padded.
+// The side tables and link tables of a kind, each with the beginning of its key for the number
+// padded.
 QList<SideKey> customerNumbersSides(const QString &kind, const QString &padded)
 {
     QList<SideKey> sides;
-    for (const CustomerNumbers::SideTable &t : CustomerNumbers::sideTables(kind))
-        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact});
+    const auto add = [&](const CustomerNumbers::SideTable &t) {
+        sides.append({t.file, t.open, t.tag, t.keyOf(kind, padded), t.exact, t.kindColumn, t.kindValue});
+    };
+    std::for_each(CustomerNumbers::sideTables(kind).begin(), CustomerNumbers::sideTables(kind).end(), add);
+    std::for_each(CustomerNumbers::linkTables(kind).begin(), CustomerNumbers::linkTables(kind).end(), add);
     return sides;
+}
+
+// Whether a live row of t's scope under key holds kindValue in kindColumn.
+bool customerNumbersKindUnder(Dataset &t, const SideKey &s, bool *found)
+{
+    *found = false;
+    bool ok = t.setScope(s.key) || t.lastError().isOk();
+    for (bool more = ok && t.first(); more && !t.eof() && !*found; more = t.next())
+        *found = t.field(QString::fromLatin1(s.kindColumn)).trimmed() == QLatin1String(s.kindValue);
+    ok = ok && t.lastError().isOk();
+    t.clearScope();
+    return ok;
 }
 
 // Whether a live row of the side table begins its key with key; a missing table holds nothing.
@@ -50,8 +82,14 @@ CustomerNumbers::Use sideUse(CustomerNumbers::SideTables &tables, const SideKey 
     Dataset *t = tables.table(s.file, s.open, s.tag, false, &failed, error);
     if (!t)
         return failed ? CustomerNumbers::Use::Failed : CustomerNumbers::Use::Free;
-    const bool found = s.exact ? t->seekExact(s.key) : t->seek(s.key);
-    const bool ok = found || t->lastError().isOk();
+    bool found = false;
+    bool ok = true;
+    if (s.kindColumn) {
+        ok = customerNumbersKindUnder(*t, s, &found);
+    } else {
+        found = s.exact ? t->seekExact(s.key) : t->seek(s.key);
+        ok = found || t->lastError().isOk();
+    }
     if (!ok) {
         if (error)
             *error = customerNumbersEngineText(*t);
@@ -68,8 +106,9 @@ constexpr int kRangeKeysRead = 64;
 
 // Which of the numbers of keys (the side table's key beginnings, all of one byte length, the
 // first number's first) the side table holds keys for: held[i] set; decided[i] cleared for a
-// number the walk did not reach. A key counts for any row, deleted or not; where the first
-// number has one, it is then looked up as a single check does (a live row takes it).
+// number the walk did not reach. A key counts for any row, deleted or not, and of either kind
+// where the key does not tell it; where the first number has one, it is then looked up as a
+// single check does (a live row of its kind takes it).
 // Failed: the reason in *error.
 CustomerNumbers::Use sideRangeUse(CustomerNumbers::SideTables &tables, const SideKey &first, const QList<SideKey> &keys,
                                   std::vector<bool> &held, std::vector<bool> &decided, QString *error)
@@ -127,6 +166,36 @@ std::set<QString> customerNumbersFolderNames(const QString &folder, const QStrin
     for (const QString &e : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         names.insert(e.toUpper());
     return names;
+}
+
+// The listing key receiptNumbers() keeps its numbers under (no folder is so named).
+const QString kReceiptsListing = QStringLiteral("DQECASH.DBF:DQEC14");
+
+// The kind letters and numbers of the live cash receipts of folder (see receiptNumbers()).
+bool customerNumbersReceipts(const QString &folder, std::set<QString> &numbers, QString *error)
+{
+    if (dq::findExisting(folder, QStringLiteral("DQECASH.DBF")).isEmpty())
+        return true;
+    Dataset t;
+    if (!OpenTableDQECASH(folder, t, false, false) || !t.setOrder(0)) {
+        if (error)
+            *error = customerNumbersEngineText(t);
+        return false;
+    }
+    for (bool more = t.first(); more && !t.eof(); more = t.next()) {
+        const QString code = t.field(QStringLiteral("DQEC14"));
+        if (code.trimmed().isEmpty())
+            continue;
+        const QString kind = t.field(QStringLiteral("DQEC16")).trimmed();
+        if (kind != QLatin1String("C"))
+            numbers.insert(QStringLiteral("M") + code);
+        if (kind != QLatin1String("P"))
+            numbers.insert(QStringLiteral("C") + code);
+    }
+    const bool ok = t.lastError().isOk();
+    if (!ok && error)
+        *error = customerNumbersEngineText(t);
+    return ok;
 }
 
 QString customerNumbersFileName(const QString &relative) { return relative.mid(relative.lastIndexOf('\\') + 1).toUpper(); }
@@ -208,6 +277,27 @@ CustomerNumbers::sideTables(const QString &kind)
     return kind == QLatin1String("C") ? companies : persons;
 }
 
+const std::vector<CustomerNumbers::SideTable> &CustomerNumbers::linkTables(const QString &kind)
+{
+    using Key = SideTable::Key;
+    // Both kinds' own tables after the ones they share; call is the calls' CIDMODE.
+    const auto list = [](const char *call, std::initializer_list<SideTable> own) {
+        std::vector<SideTable> tables = {
+            {"DQMS.DBF", &OpenTableDQMS, "DQMS01", Key::KindCode, false},
+            {"DQFAM.DBF", &OpenTableDQFAM, "DQFAM01", Key::KindCode, false},
+            {"DQCIDT.DBF", &OpenTableDQCIDT, "CIDSERI", Key::Code, false, "CIDMODE", call},
+            {"DQCID.DBF", &OpenTableDQCID, "CIDSERI", Key::Code, false, "CIDMODE", call},
+        };
+        tables.insert(tables.end(), own);
+        return tables;
+    };
+    static const auto persons =
+        list("P", {{"DQFRONT.DBF", &OpenTableDQFRONT, "DQFRONT10", Key::Code, true},
+                   {"DQCMEM.DBF", &OpenTableDQCMEM, "DQCMEM05", Key::Code, true, nullptr, nullptr, "등록"}});
+    static const auto companies = list("C", {});
+    return kind == QLatin1String("C") ? companies : persons;
+}
+
 const std::set<QString> &CustomerNumbers::SideTables::folderNames(const QString &relative)
 {
     const qint64 at = now();
@@ -215,6 +305,19 @@ const std::set<QString> &CustomerNumbers::SideTables::folderNames(const QString 
     if (it == listings_.end() || at - it->second.at >= kFreeKeptMs)
         it = listings_.insert_or_assign(relative, Listing{customerNumbersFolderNames(folder_, relative), at}).first;
     return it->second.names;
+}
+
+const std::set<QString> *CustomerNumbers::SideTables::receiptNumbers(QString *error)
+{
+    const qint64 at = now();
+    auto it = listings_.find(kReceiptsListing);
+    if (it == listings_.end() || at - it->second.at >= kFreeKeptMs) {
+        Listing read{{}, at};
+        if (!customerNumbersReceipts(folder_, read.names, error))
+            return nullptr;
+        it = listings_.insert_or_assign(kReceiptsListing, std::move(read)).first;
+    }
+    return &it->second.names;
 }
 
 bool CustomerNumbers::SideTables::knownFree(const QString &kind, const QString &code) const
@@ -281,6 +384,10 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
     const QString padded = PersonTable::padCode(code);
     if (padded.trimmed().isEmpty())
         return Use::Taken;
+    // An index of the customer table known damaged in any tag answers nothing: a number it
+    // misses may be a live customer's, and a proposal looked at in it before was too.
+    if (customersIndexDamaged(customers, error))
+        return Use::Failed;
     if (scope != Scope::SideRows) {
         // The customer table itself: every row, deleted ones and those the window's query
         // hides included. Its index answers; the window's row stays where it is.
@@ -303,6 +410,11 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
             if (!dq::findExisting(folder, relative).isEmpty())
                 return Use::Taken;
         SideTables once(folder);
+        const std::set<QString> *receipts = once.receiptNumbers(error);
+        if (!receipts)
+            return Use::Failed;
+        if (receipts->count(kind + padded))
+            return Use::Taken;
         for (const SideKey &s : customerNumbersSides(kind, padded))
             if (const Use u = sideUse(once, s, error); u != Use::Free)
                 return u;
@@ -329,6 +441,14 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
                 || pictures.count(customerNumbersFileName(pictureRelative(kind, range[i]))))
                 free[size_t(i)] = false;
     }
+    {
+        const std::set<QString> *receipts = tables->receiptNumbers(error);
+        if (!receipts)
+            return Use::Failed;
+        for (qsizetype i = 0; i < range.size(); ++i)
+            if (receipts->count(kind + range[i]))
+                free[size_t(i)] = false;
+    }
     const QList<SideKey> firstSides = customerNumbersSides(kind, padded);
     std::vector<QList<SideKey>> keysOf(size_t(firstSides.size()));
     for (const QString &code : std::as_const(range)) {
@@ -352,6 +472,8 @@ CustomerNumbers::Use CustomerNumbers::use(Dataset &customers, const QString &fol
 QString CustomerNumbers::nextFree(Dataset &customers, const QString &folder, const QString &kind, QString *last,
                                   QString *error)
 {
+    if (customersIndexDamaged(customers, error))
+        return QString();
     const int order = customers.order();
     const uint32_t row = customers.recNo();
     QString lastCode = PersonTable::padCode(QStringLiteral("0"));

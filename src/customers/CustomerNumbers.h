@@ -7,7 +7,12 @@
 //     (number + kind), DQDOC (kind + number); for companies also the employees (DQCMEM06)
 //     and the serial-number shipments of the dealer (DQMODEL07); for persons the vehicle and
 //     insurance sheet (DQCCM01) and the tailoring measurements (DQRASA00);
-//   - the memo file and the picture file of the number.
+//   - the memo file and the picture file of the number;
+//   - rows that name the customer but are not its side rows (linkTables()): its anniversaries
+//     and family members, its calls in both call logs (of its kind), for persons also the
+//     consultations and the company employees registered as the person;
+//   - its cash receipts (DQECASH: DQEC14 the number, DQEC16 "P" or "C"; one of no kind counts
+//     for both).
 // A side table that does not exist in the data folder holds nothing.
 
 #include <QString>
@@ -16,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace dq::xbase {
 class Dataset;
@@ -95,6 +101,11 @@ public:
         // table shows taken. A folder of thousands of memos is then listed once for a run of
         // checks (an import of scattered numbers), not once for every number.
         const std::set<QString> &folderNames(const QString &relative);
+        // The numbers the folder's cash receipts name (kind letter "M" or "C" + the number as
+        // stored), read within kFreeKeptMs: the receipts have no index on the number, so the
+        // table is read through once for a run of checks, as a folder is listed. Null when
+        // it could not be read (the reason in *error); empty without the table.
+        const std::set<QString> *receiptNumbers(QString *error);
         // The clock kFreeKeptMs counts on (milliseconds, never going back); the default is
         // the steady clock. For tests.
         using Clock = qint64 (*)();
@@ -112,7 +123,7 @@ public:
             std::set<QString> names;
             qint64 at = 0;
         };
-        std::map<QString, Listing> listings_; // folderNames(), by relative folder
+        std::map<QString, Listing> listings_; // folderNames(), by relative folder; receiptNumbers()
     };
 
     // The tables keyed by a customer's number besides the customer table (see the top of this
@@ -126,14 +137,30 @@ public:
         const char *tag;
         Key key;
         bool exact; // the whole key is the number (a column of the number alone)
+        // Where the key does not tell the kind: the column that does and what it holds for
+        // this kind (a call's CIDMODE); rows of the other kind under the number hold nothing.
+        const char *kindColumn = nullptr;
+        const char *kindValue = nullptr;
+        // What the key holds before the number (UTF-8), when anything.
+        const char *lead = nullptr;
         // The beginning of the tag's key for the number padded (10 bytes) of kind.
         QString keyOf(const QString &kind, const QString &padded) const
         {
-            return key == Key::CodeKind ? padded + kind : key == Key::KindCode ? kind + padded : padded;
+            return QString::fromUtf8(lead ? lead : "")
+                + (key == Key::CodeKind ? padded + kind : key == Key::KindCode ? kind + padded : padded);
         }
     };
     static constexpr size_t kSideTableCount = 7;
     static const std::array<SideTable, kSideTableCount> &sideTables(const QString &kind);
+    // The tables whose rows name a customer by number besides its side rows: they hold the
+    // number as the side rows do, but a leaving customer's removal (PersonSideRecords) does not
+    // delete them by key. The anniversaries and family members (DQMS01, DQFAM01: kind + number)
+    // go through the family delete with their planner lines; the calls (DQCIDT and DQCID, tag
+    // CIDSERI, CIDMODE "P" or "C") and, for persons, the company employees registered as the
+    // person (DQCMEM05 + DQCMEM01: "등록" + number) are kept with the number cleared; the
+    // consultations of a person (DQFRONT10) are kept as they are. A customer flagged deleted
+    // without its removal (a company, the personal ledger's bulk delete) keeps all of them.
+    static const std::vector<SideTable> &linkTables(const QString &kind);
 
     // kind "M" (person, customers = DQM.DBF) or "C" (company, customers = DQC.DBF), open. The
     // table keeps its order, row and the deleted-rows setting. Failed: the reason in *error.
@@ -141,6 +168,12 @@ public:
     // for this check.
     static Use use(dq::xbase::Dataset &customers, const QString &folder, const QString &kind, const QString &code,
                    QString *error = nullptr, Scope scope = Scope::All, SideTables *sides = nullptr);
+
+    // Whether the customer table's index is known damaged (Dataset::indexDamage()): no number
+    // is given, changed or marked over it, since what it lists may leave out a live
+    // customer. *error: the engine's text, naming the index and the way out (시스템점검).
+    // use() and nextFree() fail so.
+    static bool customersIndexDamaged(const dq::xbase::Dataset &customers, QString *error = nullptr);
 
     // The first free number after the last number of the table (tag DQM05; nine blanks and
     // "0" for an empty table, in *last). Empty when none can be found (*error tells why).

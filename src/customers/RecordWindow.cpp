@@ -9,6 +9,7 @@
 #include "Dataset.h"
 #include "EntryCommit.h"
 #include "WinPath.h"
+#include "customers/CustomerNumbers.h"
 #include "customers/persons/PersonTable.h"
 #include "uDQEvent.h"
 #include "uLibDQ.h"
@@ -595,7 +596,12 @@ void TRecordWindow::showEvent(QShowEvent *event)
         if (!table_->setOrder(xReadString(design_.orderSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()))
             table_->setOrder(1);
         tablesOpened();
-        if (!table_->last() && !table_->lastError().isOk())
+        // An index that does not fit the rows is told at once, whatever order is shown: no
+        // number is given over it until 시스템점검 builds it anew.
+        const bool stands = table_->last() || table_->lastError().isOk();
+        if (QString damage; CustomerNumbers::customersIndexDamaged(*table_, &damage))
+            xMessage(damage);
+        else if (!stands)
             xMessage(table_->errorText());
     }
     ApplyScreenSettings();
@@ -688,6 +694,10 @@ void TRecordWindow::newRecord()
 {
     if (!table_->isOpen() || !writable_ || dq::refusedAndTold(dq::DataRight::Add))
         return;
+    if (QString damage; CustomerNumbers::customersIndexDamaged(*table_, &damage)) {
+        xMessage(damage);
+        return;
+    }
     CallSerial.clear(); // a call shown before belongs to that customer, not to the new one
     EnterEditMode(PersonMode::Insert);
     ClearFields();

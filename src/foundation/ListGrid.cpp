@@ -108,6 +108,7 @@ ListGrid::ListGrid(QTableView *view, const QString &key, dq::xbase::DatasetTable
     setUp();
     connect(model_, &dq::xbase::DatasetTableModel::readFailed, this, [this](const dq::xbase::Status &error) {
         setReadFailure(error.userMessage());
+        showCounter(); // rows that cannot be read are not counted
         tellReadFailure(error.file(), error.userMessage());
     });
 }

@@ -5,6 +5,7 @@
 #include "uLibDQ.h"
 #include "xModule.h"
 #include "EntryCommit.h"
+#include "xEdit.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -299,7 +300,7 @@ void TFormDQTable::showEvent(QShowEvent *event)
     xReadPosition(this, QStringLiteral("DQTable"));
     list_->loadLayout();
     setCurrentRow(0);
-    EditSeek->setText(QStringLiteral(" "));
+    xSetStartBlanks(EditSeek);
     EditSeek->selectAll();
     EditSeek->setFocus();
 }

@@ -29,6 +29,7 @@ TFormNumberEntry::TFormNumberEntry(const QString &placeKey, QWidget *parent)
     QPalette red = LabelResult->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     LabelResult->setPalette(red);
+    LabelResult->setWordWrap(true); // a refusal longer than the dialog is wide shows on two lines
     BitBtnOK = new QPushButton(QStringLiteral("확인[F12]"));
     BitBtnOK->setObjectName("BitBtnOK");
     BitBtnOK->setAutoDefault(false);
@@ -77,8 +78,18 @@ bool TFormNumberEntry::enteredNumber(QString *number)
     bool tooWide = false;
     *number = RenumberLogic::normalizeNumber(xEditANo->GetText(), &tooWide);
     if (tooWide)
-        LabelResult->setText(QStringLiteral("변경후 고유번호가 10자리를 넘으므로 작업이 불가능합니다."));
+        tell(QStringLiteral("변경후 고유번호가 10자리를 넘으므로 작업이 불가능합니다."));
     return !tooWide;
+}
+
+void TFormNumberEntry::tell(const QString &text)
+{
+    LabelResult->setText(text);
+    // The dialog keeps its width (set for its title); it grows to show every line of the text.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void TFormNumberEntry::done(int result)
@@ -120,13 +131,13 @@ bool TFormChangeNo::TryAccept()
     QString error;
     switch (RenumberLogic::checkNewNumber(*Table, KeyField, number, NumberHeld, &error)) {
     case RenumberLogic::Check::Blank:
-        LabelResult->setText(RenumberLogic::kBlankText);
+        tell(RenumberLogic::kBlankText);
         return false;
     case RenumberLogic::Check::Exists:
-        LabelResult->setText(RenumberLogic::kExistsText);
+        tell(RenumberLogic::kExistsText);
         return false;
     case RenumberLogic::Check::Held:
-        LabelResult->setText(RenumberLogic::kHeldText);
+        tell(RenumberLogic::kHeldText);
         return false;
     case RenumberLogic::Check::Failed:
         xMessage(error);

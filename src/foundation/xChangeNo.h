@@ -42,6 +42,8 @@ protected:
     TFormNumberEntry(const QString &placeKey, QWidget *parent);
     // Lays the dialog out: the notes above the boxes, extra (if any) under them.
     void layOut(const QStringList &notes, QWidget *extra);
+    // Shows text in the result line, whole: it wraps, and the dialog grows to hold its lines.
+    void tell(const QString &text);
     // False with the result line telling when the number typed is too wide; else the number
     // typed, 10 bytes right-aligned (empty when blank).
     bool enteredNumber(QString *number);

@@ -25,7 +25,7 @@ bool TFormChangeNoAuto::TryAccept()
     if (!enteredNumber(&number))
         return false;
     if (number.isEmpty()) {
-        LabelResult->setText(RenumberLogic::kBlankText);
+        tell(RenumberLogic::kBlankText);
         return false;
     }
     StartNo = number;

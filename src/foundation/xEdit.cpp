@@ -16,6 +16,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 const QColor TxEdit::kFocusColor = QColor(255, 255, 0);
 const QString TxEdit::kInputErrorText =
@@ -37,14 +38,25 @@ public:
         , edit_(edit)
     {
     }
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
         if (edit_->writing_)
             return Acceptable;
         if (edit_->editor_.positional())
             return input == edit_->editor_.shownText() ? Acceptable : Invalid;
-        if (edit_->maxLength_ > 0 && dq::cp949::byteLength(input) > edit_->maxLength_)
+        // The first insertion into the blanks the control was given takes their place; the
+        // limit counts what remains.
+        QString typed = input;
+        int caret = pos;
+        const bool replaces = input != edit_->startBlanks_ && xDropStartBlanks(edit_->startBlanks_, typed, caret);
+        if (edit_->maxLength_ > 0 && dq::cp949::byteLength(typed) > edit_->maxLength_)
             return Invalid;
+        if (input != edit_->startBlanks_)
+            edit_->startBlanks_.clear();
+        if (replaces) {
+            input = typed;
+            pos = caret;
+        }
         return Acceptable;
     }
 
@@ -70,6 +82,89 @@ TxEdit::TxEdit(QWidget *parent)
         if (!writing_ && editor_.positional() && shown != editor_.shownText())
             SetText(shown);
     });
+    // Typing that replaced the start blanks sets the text anew; it is still the user's change.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!writing_ && !editor_.positional())
+            QLineEdit::setModified(true);
+    });
+}
+
+// ---- Start blanks -------------------------------------------------------------------------
+
+bool xDropStartBlanks(const QString &blanks, QString &text, int &cursor)
+{
+    const qsizetype n = blanks.size();
+    const qsizetype typed = text.size() - n;
+    const qsizetype at = cursor - typed;
+    if (n == 0 || typed <= 0 || at < 0 || at > n || text.left(at) + text.mid(at + typed) != blanks)
+        return false;
+    text = text.mid(at, typed);
+    cursor = int(typed);
+    return true;
+}
+
+namespace {
+
+bool blanksOnly(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+// Keeps the start blanks of a plain line edit: armed when the window writes them, gone with
+// the first change of the text; the user's first insertion into them takes their place.
+class StartBlanks : public QObject {
+public:
+    explicit StartBlanks(QLineEdit *box)
+        : QObject(box)
+        , box_(box)
+    {
+        setObjectName(QStringLiteral("dqStartBlanks"));
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
+            // A user's edit is settled by textEdited; this is the program writing the box.
+            if (!replacing_ && !box_->isModified() && text != blanks_)
+                blanks_.clear();
+        });
+        connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+            QString typed = text;
+            int caret = box_->cursorPosition();
+            const QString blanks = std::exchange(blanks_, QString());
+            if (!xDropStartBlanks(blanks, typed, caret))
+                return;
+            replacing_ = true;
+            box_->setText(typed);
+            box_->setCursorPosition(caret);
+            box_->setModified(true);
+            replacing_ = false;
+        });
+    }
+    void arm(const QString &blanks) { blanks_ = blanks; }
+
+private:
+    QLineEdit *box_;
+    QString blanks_;
+    bool replacing_ = false;
+};
+
+} // namespace
+
+void xSetStartBlanks(QLineEdit *box, const QString &blanks)
+{
+    if (!box)
+        return;
+    if (auto *edit = qobject_cast<TxEdit *>(box)) {
+        edit->SetText(blanks);
+        return;
+    }
+    auto *keeper = box->findChild<StartBlanks *>(QStringLiteral("dqStartBlanks"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new StartBlanks(box);
+    box->setText(blanks);
+    keeper->arm(blanksOnly(blanks) ? blanks : QString());
+}
+
+void TxEdit::armStartBlanks(const QString &text)
+{
+    startBlanks_ = blanksOnly(text) && !editor_.positional() ? text : QString();
 }
 
 // ---- Properties -----------------------------------------------------------------------
@@ -147,6 +242,7 @@ void TxEdit::SetText(const QString &value)
     editor_.setText(value);
     showWhole();
     QLineEdit::setModified(false);
+    armStartBlanks(GetText());
 }
 
 QString TxEdit::FormatGrouped(const QString &value) const
@@ -261,6 +357,7 @@ void TxEdit::RestoreText()
         QLineEdit::setText(editor_.textAtEntry());
         writing_ = false;
         QLineEdit::setModified(false);
+        armStartBlanks(editor_.textAtEntry());
     }
 }
 
@@ -372,9 +469,11 @@ void TxEdit::paste()
             QLineEdit::paste();
             return;
         }
-        // Only as much as the byte limit leaves room for.
-        const int room = maxLength_ - int(dq::cp949::byteLength(QLineEdit::text()))
-                         + int(dq::cp949::byteLength(selectedText()));
+        // Only as much as the byte limit leaves room for; start blanks give theirs up.
+        const int room = QLineEdit::text() == startBlanks_
+                             ? maxLength_
+                             : maxLength_ - int(dq::cp949::byteLength(QLineEdit::text()))
+                                   + int(dq::cp949::byteLength(selectedText()));
         QString piece = clip;
         piece.replace(u'\r', u' ').replace(u'\n', u' ');
         insert(dq::cp949::leftBytes(piece, std::max(0, room)));

@@ -24,6 +24,19 @@ public:
 };
 
 class TxEdit;
+
+// Blanks a window puts into a box to start an entry (a new record's fields, a search box) are
+// no part of the value: the first thing the user types or pastes into the box takes their
+// place, wherever the click left the caret among them. Given the blanks and the text and caret
+// an edit left, the text becomes what was inserted alone and the caret its end; false when the
+// edit was no insertion into the blanks (a deletion, a selection typed over), which leaves
+// both as they are. A blank the user types afterwards is kept.
+bool xDropStartBlanks(const QString &blanks, QString &text, int &cursor);
+// The box holds blanks (one by default) that the first insertion replaces, as above. A TxEdit
+// does this by itself for every text of blanks alone it is given; other line edits are started
+// through here.
+void xSetStartBlanks(QLineEdit *box, const QString &blanks = QStringLiteral(" "));
+
 // What a box stores: StoredText of a TxEdit; of another line edit its text, or "" when it has
 // an input mask and nothing is typed into it (its text is then only the mask's separators).
 QString xStoredText(const QLineEdit *box);
@@ -88,6 +101,10 @@ public:
     void PlaceCaret(int offset);
 
     bool CanModify() const { return true; }
+    // The blanks the control was given that the first insertion replaces (xDropStartBlanks);
+    // empty once anything was typed, deleted or written, and for a positional mask.
+    QString startBlanks() const { return startBlanks_; }
+
     // When modified: the text at entry comes back and the modified flag is cleared.
     void RestoreText();
     bool CheckText(const QString &text, int &position) const;
@@ -145,8 +162,10 @@ private:
     void applyLimit();
     void unpadGrouped();          // a grouping value loses its padding blanks while typing
     void applyPalette();
+    void armStartBlanks(const QString &text); // a text of blanks alone is replaced by typing
 
     MaskEditor editor_;
+    QString startBlanks_;
     bool keyEnter_ = true;
     bool keyArrow_ = true;
     bool autoSelect_ = true;

@@ -5,6 +5,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ void TFormDMSeek::showEvent(QShowEvent *event)
         grid_->setColumns(columns);
     }
     setItem(xReadFound(QStringLiteral("DMMakeSeek")));
-    EditSeek->setText(QStringLiteral(" "));
+    xSetStartBlanks(EditSeek);
     EditSeek->selectAll();
     EditSeek->setFocus();
     grid_->loadLayout();

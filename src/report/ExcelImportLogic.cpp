@@ -154,8 +154,13 @@ QString ExcelImportLogic::summary(const ExcelImportCounts &c)
                    + QStringLiteral("개의 자료가 처리되었습니다.");
     if (c.badDates > 0)
         text += "\r" + QStringLiteral("날짜가 잘못되어(없는 날짜) 제외된 자료가 %1개 있습니다.").arg(c.badDates);
-    if (c.held > 0)
+    if (c.held > 0) {
         text += "\r" + QStringLiteral("관리번호에 남아 있는 자료가 있어 제외된 자료가 %1개 있습니다.").arg(c.held);
+        for (const QString &row : c.heldRows)
+            text += QStringLiteral("\r    ") + row;
+        if (c.held > c.heldRows.size())
+            text += QStringLiteral("\r    그 밖에도 %1개의 행이 있습니다.").arg(c.held - c.heldRows.size());
+    }
     if (c.failed > 0)
         text += "\r" + QStringLiteral("저장하지 못한 자료가 %1개 있습니다.").arg(c.failed)
             + (c.firstFailure.isEmpty() ? QString() : QStringLiteral("\r\r") + c.firstFailure);
@@ -203,6 +208,11 @@ bool ExcelImportLogic::prepare(ExcelImportMode mode)
     return true;
 }
 
+namespace {
+// Rows left out for a held number that the summary names; the rest are counted.
+constexpr int kHeldRowsNamed = 10;
+} // namespace
+
 void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(int, int)> &progress)
 {
     counts_ = ExcelImportCounts();
@@ -229,8 +239,12 @@ void ExcelImportLogic::storeRows(ExcelImportMode mode, const std::function<void(
                 counts_.firstFailure = answer.size() > 2 ? answer.mid(2) : table_ ? table_->failureText() : QString();
         } else if (answer == QLatin1String("B"))
             ++counts_.badDates;
-        else if (answer == QLatin1String("H"))
-            ++counts_.held;
+        else if (answer == QLatin1String("H") || answer.startsWith(QLatin1String("H\t"))) {
+            // Named as the sheet shows the row (its titles are row 1), with its number.
+            if (++counts_.held <= kHeldRowsNamed)
+                counts_.heldRows << (answer.size() > 2 ? QStringLiteral("%1행: 관리번호 %2").arg(r + 1).arg(answer.mid(2))
+                                                       : QStringLiteral("%1행").arg(r + 1));
+        }
     }
     told_ << summary(counts_);
 }

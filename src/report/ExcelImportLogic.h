@@ -37,6 +37,7 @@ struct ExcelImportCounts {
     int failed = 0;     // answered "F"
     int badDates = 0;   // answered "B": a date cell that names no real day
     int held = 0;       // answered "H": the number still holds a former record's data
+    QStringList heldRows; // the first of them, each as its sheet row and number tell it
     QString firstFailure; // the reason the first failed row gave, if any
     int processed() const { return total - blank - duplicates - failed - badDates - held; }
 };

@@ -29,7 +29,8 @@ using TExcelCells = std::array<QString, 101>;
 // and left out, "D" it duplicates an existing record and was left out, "F" it could not be
 // stored ("F\t" + the reason, in Korean, when there is one to tell), "B" a date cell names no
 // real day, "H" its number still holds a former record's data (a deleted row, files, rows of
-// other tables keyed by it) and it was left out; anything else means the row was stored.
+// other tables keyed by it) and it was left out ("H\t" + the number, trimmed, when the routine
+// names it); anything else means the row was stored.
 // Importer is handed back unchanged.
 using TExcelRowProc = std::function<void(void *importer, const QString &mode, const TExcelCells &cells,
                                          QString &answer)>;
@@ -41,6 +42,13 @@ namespace dq {
 inline QString excelFailedAnswer(const QString &reason)
 {
     return reason.isEmpty() ? QStringLiteral("F") : QStringLiteral("F\t") + reason;
+}
+
+// A row routine's answer for a row left out because its number still holds a former record's
+// data: "H", with the number behind a tab, so the summary names it.
+inline QString excelHeldAnswer(const QString &number)
+{
+    return number.trimmed().isEmpty() ? QStringLiteral("H") : QStringLiteral("H\t") + number.trimmed();
 }
 
 // A column as the table holds it: DBF type letter, width in CP949 bytes, decimals.

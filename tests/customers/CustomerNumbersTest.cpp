@@ -182,8 +182,9 @@ CustomerNumbersLook customerNumbersLook(Dataset &customers, const QString &folde
     return look;
 }
 
-const QStringList kCustomerNumbersTables = {"DQM.DBF",   "DQC.DBF",    "DQCCM.DBF", "DQLST.DBF",  "DQDOC.DBF",
-                                            "DQCMEM.DBF", "DQRASA.DBF", "DQMS.DBF",  "DQEVENT.DBF", "DQSYNC.DBF"};
+const QStringList kCustomerNumbersTables = {"DQM.DBF",    "DQC.DBF",    "DQCCM.DBF",  "DQLST.DBF",   "DQDOC.DBF",
+                                            "DQCMEM.DBF", "DQRASA.DBF", "DQMS.DBF",   "DQEVENT.DBF", "DQSYNC.DBF",
+                                            "DQFAM.DBF",  "DQCIDT.DBF", "DQCID.DBF",  "DQFRONT.DBF", "DQECASH.DBF"};
 
 } // namespace
 
@@ -206,6 +207,15 @@ TEST(CustomerNumbersTest, ALookCoversTheNextNumbersAndFindsEveryOneSideRowsOrFil
     customerNumbersFile(f, "MEMO/DQM-14.TXT");
     customerNumbersFile(f, "IMAGE/mp16.ole"); // names are matched without regard to case
     customerNumbersFile(f, "MEMO/DQC-17.TXT");
+    // Rows that name a customer besides its side rows.
+    customerNumbersSideRow(f, &OpenTableDQMS, {{"DQMS01", "M" + code(18)}, {"DQMS00", code(18)}});
+    customerNumbersSideRow(f, &OpenTableDQFAM, {{"DQFAM01", "C" + code(19)}});
+    customerNumbersSideRow(f, &OpenTableDQCIDT, {{"CIDSERI", code(20)}, {"CIDMODE", "P"}});
+    customerNumbersSideRow(f, &OpenTableDQCID, {{"CIDSERI", code(21)}, {"CIDMODE", "C"}});
+    customerNumbersSideRow(f, &OpenTableDQFRONT, {{"DQFRONT10", code(22)}});
+    customerNumbersSideRow(f, &OpenTableDQCMEM, {{"DQCMEM01", code(23)}, {"DQCMEM05", "등록"}, {"DQCMEM06", code(2)}});
+    customerNumbersSideRow(f, &OpenTableDQECASH, {{"DQEC14", code(24)}, {"DQEC16", "P"}, {"DQEC15", "현금"}});
+    customerNumbersSideRow(f, &OpenTableDQECASH, {{"DQEC14", code(25)}, {"DQEC16", "C"}});
 
     Dataset dqm, dqc;
     ASSERT_TRUE(OpenTableDQM(f, dqm, true, false));
@@ -213,9 +223,11 @@ TEST(CustomerNumbersTest, ALookCoversTheNextNumbersAndFindsEveryOneSideRowsOrFil
     CustomerNumbers::SideTables sides(f);
     ASSERT_EQ(customerNumbersLook(dqm, f, "M", "5", sides).use, CustomerNumbers::Use::Free);
 
-    const std::set<int> personsTaken = {7, 9, 12, 14, 16, last};
+    // A call's key does not tell its kind: a company's call (21) leaves the number to be looked
+    // up at its turn (below).
+    const std::set<int> notKeptFree = {7, 9, 12, 14, 16, 18, 20, 21, 22, 23, 24, last};
     for (int n = 6; n <= last; ++n) {
-        if (personsTaken.count(n))
+        if (notKeptFree.count(n))
             continue;
         SCOPED_TRACE(n);
         const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", QString::number(n), sides);
@@ -225,6 +237,12 @@ TEST(CustomerNumbersTest, ALookCoversTheNextNumbersAndFindsEveryOneSideRowsOrFil
     {
         SCOPED_TRACE("past the range");
         const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", QString::number(last + 1), sides);
+        EXPECT_EQ(look.use, CustomerNumbers::Use::Free);
+        EXPECT_GT(look.calls.locks, look.customerOnly.locks);
+    }
+    {
+        SCOPED_TRACE("a person's number with a company's call");
+        const CustomerNumbersLook look = customerNumbersLook(dqm, f, "M", "21", sides);
         EXPECT_EQ(look.use, CustomerNumbers::Use::Free);
         EXPECT_GT(look.calls.locks, look.customerOnly.locks);
     }
@@ -254,6 +272,22 @@ TEST(CustomerNumbersTest, ALookCoversTheNextNumbersAndFindsEveryOneSideRowsOrFil
         {"C", 13, CustomerNumbers::Use::Taken},    // DQCMEM
         {"C", 16, CustomerNumbers::Use::Free},
         {"C", 17, CustomerNumbers::Use::Taken},
+        {"M", 18, CustomerNumbers::Use::Taken},    // DQMS, the person's anniversary
+        {"C", 18, CustomerNumbers::Use::Free},
+        {"C", 19, CustomerNumbers::Use::Taken},    // DQFAM, the company's
+        {"M", 19, CustomerNumbers::Use::Free},
+        {"M", 20, CustomerNumbers::Use::Taken},    // DQCIDT, a call of the person
+        {"C", 20, CustomerNumbers::Use::Free},
+        {"C", 21, CustomerNumbers::Use::Taken},    // DQCID, a call of the company
+        {"M", 21, CustomerNumbers::Use::Free},
+        {"M", 22, CustomerNumbers::Use::Taken},    // DQFRONT, the person's consultation
+        {"C", 22, CustomerNumbers::Use::Free},
+        {"M", 23, CustomerNumbers::Use::Taken},    // DQCMEM, an employee registered as the person
+        {"C", 23, CustomerNumbers::Use::Free},
+        {"M", 24, CustomerNumbers::Use::Taken},    // DQECASH, a receipt of the person
+        {"C", 24, CustomerNumbers::Use::Free},
+        {"C", 25, CustomerNumbers::Use::Taken},    // DQECASH, a receipt of the company
+        {"M", 25, CustomerNumbers::Use::Free},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.number));

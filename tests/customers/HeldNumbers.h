@@ -23,7 +23,8 @@
 
 namespace dqtest {
 
-enum class NumberHolder { LiveRow, DeletedRowWithMemo, Picture, LedgerLines, SideRow, Free };
+enum class NumberHolder { LiveRow, DeletedRowWithMemo, Picture, LedgerLines, SideRow, Free, CallRow };
+constexpr int kNumberHolderCount = 7;
 
 struct HeldNumber {
     NumberHolder holder;
@@ -80,6 +81,9 @@ inline void heldNumberCustomer(const QString &folder, const QString &kind, const
 // per holder in the order of NumberHolder, so the numbers right after each are free. The
 // live customer is named "옛 고객"; the deleted one's memo holds heldNumberMemo(); the ledger
 // line and the side row (persons: an insurance row, companies: other details) are live rows.
+// The call row is a call logged for a customer of the kind who is gone with the table's pack
+// (persons' in the older log, companies' in the current one); the free number has a call of
+// the other kind, which holds nothing for this kind.
 inline QList<HeldNumber> seedHeldNumbers(const QString &folder, const QString &kind, int first = 110, int step = 10)
 {
     QList<HeldNumber> numbers;
@@ -117,7 +121,17 @@ inline QList<HeldNumber> seedHeldNumbers(const QString &folder, const QString &k
         }
     }
 
-    numbers << HeldNumber{NumberHolder::Free, "nothing", code(5)};
+    numbers << HeldNumber{NumberHolder::Free, "nothing (a call of the other kind)", code(5)};
+    numbers << HeldNumber{NumberHolder::CallRow, "a call", code(6)};
+    {
+        dq::xbase::Dataset older, current;
+        EXPECT_TRUE(OpenTableDQCID(folder, older, false, false));
+        EXPECT_TRUE(OpenTableDQCIDT(folder, current, false, false));
+        const QString callKind = company ? "C" : "P";
+        appendRow(company ? current : older, {{"CIDSERI", code(6)}, {"CIDMODE", callKind}, {"CIDDATE", "2024.03.05"},
+                                              {"CIDTELE", "02-555-0101"}, {"CIDNAME", name}});
+        appendRow(current, {{"CIDSERI", code(5)}, {"CIDMODE", company ? "P" : "C"}, {"CIDDATE", "2024.03.06"}});
+    }
     return numbers;
 }
 
@@ -145,6 +159,10 @@ inline QString heldNumberLeftovers(const QString &folder, const QString &kind, c
                        == 1
                    ? QString()
                    : QStringLiteral("the side row");
+    case NumberHolder::CallRow:
+        return liveRowsWith(folder, kind == "C" ? "DQCIDT.DBF" : "DQCID.DBF", "CIDSERI", n.code) == 1
+                   ? QString()
+                   : QStringLiteral("the call");
     case NumberHolder::LiveRow:
     case NumberHolder::Free:
         break;

@@ -157,15 +157,17 @@ protected:
     {
         return PersonSave::save(dqm, events, e, context(PersonMode::Insert, sync));
     }
-    // A new person saved whose anniversary was entered before it (a row with a copy).
+    // A new person saved, then an anniversary entered for it with the person's name, as the
+    // anniversaries window writes it (a row with a copy): anniversaries under a number keep it
+    // from a new person.
     void saveNewWithAnniversary(const PersonEntry &e)
     {
         const QString code = e.code();
+        ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
         Dataset dqms;
         ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-        dqms.close();
-        ASSERT_EQ(saveNew(e), PersonSave::Result::Saved);
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"},
+                                 {"DQMS06", e.person.value("DQM01")}});
     }
 
     dqtest::TempProgramFolder folder;
@@ -328,11 +330,6 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
         env.concurrentIoOnLocalDisk = false;
     });
     const QString code = "         3";
-    {
-        Dataset dqms;
-        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-    }
     std::atomic<bool> rowBegun{false}, insuranceBegun{false}, auditWaited{false}, overlapped{false};
     std::atomic<bool> intentBegun{false}, planWaited{false}, planWithIntent{false};
     const auto waitFor = [](const std::atomic<bool> &flag) {
@@ -367,7 +364,6 @@ TEST_F(PersonSaveTest, OnANetworkFolderThePlanAndThePartsAfterTheRowAreWrittenSi
     EXPECT_TRUE(overlapped) << "the insurance row waited for the audit row";
     ASSERT_EQ(personSaveRowsOf(folder.path(), "DQEVENT.DBF").size(), 1);
     EXPECT_EQ(rowWith(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM12").trimmed(), "12가3456");
-    EXPECT_EQ(rowWith(folder.path(), "DQMS.DBF", "DQMS01", "M" + code).value("DQMS06").trimmed(), "홍 길동");
     EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 줄\n둘째 줄");
 
     // Edits whose audit row, insurance row or both cannot be written.
@@ -502,12 +498,9 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
 {
     const QString code = "         1";
     {
+        // Other customers' anniversaries (another number; a company under the same one).
         Dataset dqms;
         ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
-        // A family birthday carries no copy; it sorts between the other two.
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일기념"}});
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "입사기념"}, {"DQDM13", "M"}});
         dqtest::appendRow(dqms, {{"DQMS00", "         2"}, {"DQMS01", "M         2"}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
         dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "C" + code}, {"DQMS04", "창립기념"}, {"DQDM13", "C"}});
     }
@@ -542,6 +535,20 @@ TEST_F(PersonSaveTest, NewPersonWritesEveryTableAndFile)
     EXPECT_EQ(ccm.value("DQCCM22").trimmed(), "1234567");
     EXPECT_EQ(ccm.value("DQCCM26").trimmed(), "12000");
     EXPECT_EQ(ccm.value("DQCCM28").trimmed(), "0");
+
+    // Anniversaries entered for the person (under its number they would have kept it from a new
+    // person) get their copies at its next save.
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념"}, {"DQDM13", "M"}});
+        // A family birthday carries no copy; it sorts between the other two.
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일기념"}});
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "입사기념"}, {"DQDM13", "M"}});
+    }
+    PersonSaveContext edit = context(PersonMode::Edit);
+    edit.shownRow = PersonSave::snapshot(dqm);
+    ASSERT_EQ(PersonSave::save(dqm, events, e, edit), PersonSave::Result::Saved) << messages.messages.join("|").toStdString();
 
     // Anniversary copies: both own rows, neither the family birthday nor other customers' rows.
     int refreshed = 0;

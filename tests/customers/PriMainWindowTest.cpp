@@ -100,12 +100,6 @@ protected:
 TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)
 {
     const QString code = "         1";
-    {
-        Dataset dqms;
-        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념일"}, {"DQDM13", "M"}});
-    }
     show();
     EXPECT_EQ(modeCaption(), "조회");
     EXPECT_EQ(window->windowTitle(), " 개인자료처리");
@@ -173,6 +167,18 @@ TEST_F(PriMainWindowTest, EnterAPersonWithF2AndSaveWithF12)
     EXPECT_EQ(audit.value("DQEVENT04").trimmed(), "입력");
     EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "첫 상담 메모\n두 번째 줄");
     EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM22").trimmed(), "1500000");
+    // Anniversaries entered for the stored person get its copies at its next save (anniversaries
+    // under a number keep it from a new person, so none are there before).
+    {
+        Dataset dqms;
+        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
+        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "결혼기념일"}, {"DQDM13", "M"}});
+    }
+    key(Qt::Key_F3);
+    ASSERT_EQ(modeCaption(), "수정");
+    key(Qt::Key_F12);
+    EXPECT_EQ(modeCaption(), "조회");
     Dataset dqms;
     dqtest::openPlain(dqms, folder.path(), "DQMS.DBF");
     int copies = 0;
@@ -232,11 +238,6 @@ TEST_F(PriMainWindowTest, TheCounterCountsTheStoredCustomersAlsoAfterAnotherPcsD
 TEST_F(PriMainWindowTest, OpeningTheWindowFinishesASaveAKilledPcLeftHalfWay)
 {
     const QString code = "         1";
-    {
-        Dataset dqms;
-        ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
-        dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
-    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -267,7 +268,6 @@ TEST_F(PriMainWindowTest, OpeningTheWindowFinishesASaveAKilledPcLeftHalfWay)
     EXPECT_EQ(rowOf(folder.path(), "DQCCM.DBF", "DQCCM01", code).value("DQCCM11").trimmed(), "11-22-333");
     EXPECT_EQ(rowOf(folder.path(), "DQEVENT.DBF", "DQEVENT05", code).value("DQEVENT04").trimmed(), "입력");
     EXPECT_EQ(rowCount(folder.path(), "DQEVENT.DBF"), 1);
-    EXPECT_EQ(rowOf(folder.path(), "DQMS.DBF", "DQMS00", code).value("DQDM24").trimmed(), "길동상사");
     EXPECT_EQ(xMemoLoadText(PersonTable::memoPath(folder.path(), code)), "끊긴 저장의 메모");
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
 }
@@ -471,12 +471,12 @@ void setWhere(const QString &folder, const QString &table, const QString &key, c
 TEST_F(PriMainWindowTest, F12OfAnEditLeavesAnInsuranceSheetItDidNotChange)
 {
     const QString code = "         1";
+    storePerson(code, {{"DQM01", "처음이름"}, {"DQM24", "길동상사"}});
     {
         Dataset dqms;
         ASSERT_TRUE(OpenTableDQMS(folder.path(), dqms, false, false));
         dqtest::appendRow(dqms, {{"DQMS00", code}, {"DQMS01", "M" + code}, {"DQMS04", "생일"}, {"DQDM13", "M"}});
     }
-    storePerson(code, {{"DQM01", "처음이름"}, {"DQM24", "길동상사"}});
     setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM12", "12가3456");
     setWhere(folder.path(), "DQCCM.DBF", "DQCCM01", code, "DQCCM22", "1500000");
     show();

@@ -1,6 +1,6 @@
-// The ledger's "delete all shown" killed part way (a power cut, a killed task), at every
-// row write it makes in turn. Each person goes whole before the next one begins, its side rows
-// before its own row, so what the cut leaves is readable as it stands:
+// The ledger's delete (F4) of every shown person in turn, killed part way (a power cut, a killed
+// task), at every row write it makes in turn. Each person goes whole before the next one
+// begins, its side rows before its own row, so what the cut leaves is readable as it stands:
 // - no side row of a person whose row is deleted is left behind;
 // - every person still stored is found through the number index;
 // - the person being deleted at the cut stays stored until its own row goes (some of its side

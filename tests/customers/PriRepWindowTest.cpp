@@ -333,7 +333,7 @@ TEST_F(PriRepWindowTest, BulkDeleteNeedsTheCodeAndStopsHalfway)
     EXPECT_EQ(count("DQM.DBF"), 2) << "the rows after the stop stay";
     EXPECT_EQ(count("DQM.DBF", true), 4) << "deleted rows stay in the file, recoverable";
     EXPECT_EQ(count("DQEVENT.DBF"), auditBefore + 2) << "one audit row per deleted person";
-    EXPECT_EQ(count("DQCOM.DBF"), 0) << "the side rows go with the person";
+    EXPECT_EQ(count("DQCOM.DBF"), 1) << "the side rows stay under the number, for a recovery";
 }
 
 TEST_F(PriRepWindowTest, DuplicateListChosenWithF12MovesTheRecordWindow)

@@ -12,11 +12,14 @@
 #include "TestSupport.h"
 #include "customers/companies/CompanySave.h"
 #include "customers/companies/CompanyTable.h"
+#include "customers/companies/uCorpMain.h"
 #include "customers/companies/uDQCimport.h"
+#include "customers/ledgers/PriScopeLogic.h"
 #include "customers/ledgers/uCorpRep.h"
 #include "customers/ledgers/uPriRep.h"
 #include "customers/persons/PersonSave.h"
 #include "customers/persons/uDQMimport.h"
+#include "customers/persons/uPriMain.h"
 
 #include "Dataset.h"
 #include "DatasetExcelTable.h"
@@ -31,7 +34,10 @@
 #include "xModule.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
 #include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -137,29 +143,33 @@ private:
 
 // ---- the paths ----------------------------------------------------------------------------
 
-// The record window's save of a new customer typed under the number.
-Outcome numberRuleRecordWindow(NumberRuleFolder &f, const HeldNumber &n)
+// The record window's save of a new customer of kind typed under code, in folder.
+PersonSave::Result numberRuleSave(const QString &folder, const QString &kind, const QString &code, QString *message)
 {
-    const QString folder = f.folder.path();
     Dataset table, events;
-    dqtest::openWithEvents(folder, f.kind == "C" ? &OpenTableDQC : &OpenTableDQM, table, events);
-    const PersonFields typed{{"DQM05", n.code}, {"DQM01", kNewcomer}};
+    dqtest::openWithEvents(folder, kind == "C" ? &OpenTableDQC : &OpenTableDQM, table, events);
+    const PersonFields typed{{"DQM05", code}, {"DQM01", kNewcomer}};
     auto insert = [&](auto context) {
         context.dataFolder = folder;
         context.mode = PersonMode::Insert;
         return context;
     };
-    QString message;
-    PersonSave::Result r;
-    if (f.kind == "C") {
+    if (kind == "C") {
         CompanyEntry e;
         e.fields = typed;
-        r = CompanySave::save(table, events, e, insert(CompanySaveContext{}), &message);
-    } else {
-        PersonEntry e;
-        e.person = typed;
-        r = PersonSave::save(table, events, e, insert(PersonSaveContext{}), &message);
+        return CompanySave::save(table, events, e, insert(CompanySaveContext{}), message);
     }
+    PersonEntry e;
+    e.person = typed;
+    return PersonSave::save(table, events, e, insert(PersonSaveContext{}), message);
+}
+
+// The record window's save of a new customer typed under the number.
+Outcome numberRuleRecordWindow(NumberRuleFolder &f, const HeldNumber &n)
+{
+    const QString folder = f.folder.path();
+    QString message;
+    const PersonSave::Result r = numberRuleSave(folder, f.kind, n.code, &message);
     if (r == PersonSave::Result::CodeTaken)
         return Outcome::Refused;
     EXPECT_EQ(r, PersonSave::Result::Saved) << message.toStdString();
@@ -215,6 +225,9 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
                 << "nothing deleted";
     } else {
         EXPECT_EQ(summary.contains(kHeldSummary), held) << summary.toStdString();
+        // The row left out is named, as the sheet shows it, with its number.
+        EXPECT_EQ(summary.contains(kHeldSummary + QStringLiteral("\r    2행: 관리번호 ") + n.code.trimmed()), held)
+            << summary.toStdString();
         if (held)
             EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 0개의 자료가 처리되었습니다."))) << summary.toStdString();
     }
@@ -226,6 +239,14 @@ Outcome numberRuleImport(NumberRuleFolder &f, const HeldNumber &n, dq::ExcelImpo
     return Outcome::Refused;
 }
 
+// The window shown and given the keyboard, as a user opens it.
+void numberRuleShown(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
 // The ledger with its caret on the first customer to renumber (900), as the arrow keys bring it
 // there.
 std::unique_ptr<TLedgerWindow> numberRuleLedger(NumberRuleFolder &f)
@@ -235,9 +256,7 @@ std::unique_ptr<TLedgerWindow> numberRuleLedger(NumberRuleFolder &f)
         ledger = std::make_unique<TFormCorpRep>();
     else
         ledger = std::make_unique<TFormPriRep>();
-    ledger->show();
-    ledger->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(ledger.get()));
+    numberRuleShown(ledger.get());
     ledger->DBGrid1->setFocus();
     QTest::keyClick(ledger->DBGrid1, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 5 && ledger->table().field("DQM05") != numberRuleCode(900); ++i)
@@ -263,6 +282,13 @@ QString numberRuleRenumberByKeys(TLedgerWindow &ledger, Qt::Key key, const QStri
         QTest::keyClick(dialog->xEditANo, Qt::Key_F12);
         if (dialog->isVisible()) {
             refusal = dialog->LabelResult->text();
+            // The whole refusal is seen: the dialog on the screen, every line of it inside.
+            QApplication::processEvents();
+            const QLabel *label = dialog->LabelResult;
+            EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size())));
+            EXPECT_GE(label->height(), label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height());
+            EXPECT_GE(label->width(), label->wordWrap() ? 0 : label->sizeHint().width());
             QTest::keyClick(dialog->xEditANo, Qt::Key_Escape);
             if (dialog->isVisible())
                 dialog->reject(); // never leave the test waiting on it
@@ -331,8 +357,8 @@ struct NumberRulePath {
     const char *name;
     std::function<Outcome(NumberRuleFolder &, const HeldNumber &)> run;
     // By holder, in the order of NumberHolder: live row, deleted row with memo, picture,
-    // ledger lines, side row, free.
-    std::array<Outcome, 6> expected;
+    // ledger lines, side row, free, call row.
+    std::array<Outcome, dqtest::kNumberHolderCount> expected;
 };
 
 TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
@@ -340,25 +366,25 @@ TEST(NumberRule, ANumberThatStillHoldsDataIsGivenToNoNewCustomerOnAnyPath)
     using O = Outcome;
     constexpr O R = O::Refused;
     const QList<NumberRulePath> paths = {
-        {"record window, new customer saved", numberRuleRecordWindow, {R, R, R, R, R, O::Given}},
+        {"record window, new customer saved", numberRuleRecordWindow, {R, R, R, R, R, O::Given, R}},
         {"Excel import, skip (add)",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Skip); },
-         {R, R, R, R, R, O::Given}},
+         {R, R, R, R, R, O::Given, R}},
         {"Excel import, over",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Over); },
-         {O::Updated, R, R, R, R, O::Given}},
+         {O::Updated, R, R, R, R, O::Given, R}},
         {"Excel import, init (start over)",
          [](NumberRuleFolder &f, const HeldNumber &n) { return numberRuleImport(f, n, dq::ExcelImportMode::Init); },
-         {O::Updated, R, R, R, R, O::Given}},
-        {"renumbering one (F2)", numberRuleRenumberOne, {R, R, R, R, R, O::Given}},
+         {O::Updated, R, R, R, R, O::Given, R}},
+        {"renumbering one (F2)", numberRuleRenumberOne, {R, R, R, R, R, O::Given, R}},
         {"renumbering from a start number (F3)", numberRuleRenumberMany,
-         {R, O::PassedOver, O::PassedOver, O::PassedOver, O::PassedOver, O::Given}},
+         {R, O::PassedOver, O::PassedOver, O::PassedOver, O::PassedOver, O::Given, O::PassedOver}},
     };
     for (const char *kind : {"M", "C"}) {
         for (const NumberRulePath &path : paths) {
-            for (size_t h = 0; h < 6; ++h) {
+            for (size_t h = 0; h < size_t(dqtest::kNumberHolderCount); ++h) {
                 NumberRuleFolder f(QString::fromLatin1(kind));
-                ASSERT_EQ(f.numbers.size(), 6);
+                ASSERT_EQ(f.numbers.size(), dqtest::kNumberHolderCount);
                 const HeldNumber n = f.numbers[qsizetype(h)];
                 SCOPED_TRACE(std::string(kind[0] == 'C' ? "companies, " : "persons, ") + path.name + ", number held by "
                              + n.what);
@@ -409,10 +435,261 @@ TEST(NumberRule, APersonAnotherPcDeletesDuringTheImportKeepsTheNumberFromItsNext
     ASSERT_EQ(waitpid(otherPc, &status, 0), otherPc);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_EQ(row(301), "H");
+    EXPECT_EQ(row(301), dq::excelHeldAnswer(QStringLiteral("301")));
     EXPECT_EQ(row(302), "N") << "the numbers around it stay free";
     EXPECT_EQ(numberRuleNames(f, "M", code), QStringList{});
     EXPECT_EQ(dqtest::heldNumberFileText(memo), dqtest::heldNumberMemo(code));
+}
+
+// ---- over another folder's index ------------------------------------------------------------
+
+// This folder's customers 1 .. 20 and, after them, 24 and 34; the other folder's 1 .. 20 under
+// other names. The other's index copied in (as a user's copy of a folder leaves it): its number
+// tag lists records 1 .. 20 under the numbers they hold, so 24 and 34 look free there, and the
+// name tag fits no row.
+class CopiedIndexFolder {
+public:
+    explicit CopiedIndexFolder(QString kind)
+        : kind(std::move(kind))
+    {
+        const auto fill = [this](const QString &path, const QString &prefix, QList<int> numbers) {
+            dqtest::createTables(path, dqtest::heldNumberTables());
+            Dataset t;
+            ASSERT_TRUE((company() ? OpenTableDQC : OpenTableDQM)(path, t, false, false));
+            for (int n : numbers)
+                dqtest::appendRow(t, {{"DQM05", numberRuleCode(n)}, {"DQM01", prefix + QString::number(n)}});
+        };
+        QList<int> first20;
+        for (int n = 1; n <= 20; ++n)
+            first20 << n;
+        fill(other.path(), QStringLiteral("하나"), first20);
+        fill(folder.path(), QStringLiteral("가나"), first20 + QList<int>{24, 34});
+        EXPECT_TRUE(QFile::remove(folder.file(index())));
+        EXPECT_TRUE(QFile::copy(other.file(index()), folder.file(index())));
+        QFile::setPermissions(folder.file(index()), QFile::ReadOwner | QFile::WriteOwner);
+        before = rows();
+        previousAudit_ = xSetEventAddProc(xEventAddProc());
+    }
+    ~CopiedIndexFolder() { xSetEventAddProc(previousAudit_); }
+
+    bool company() const { return kind == "C"; }
+    QString index() const { return company() ? QStringLiteral("DQC.NSX") : QStringLiteral("DQM.NSX"); }
+    QString table() const { return company() ? QStringLiteral("DQC.DBF") : QStringLiteral("DQM.DBF"); }
+    // Every row as stored: numbers, names and both marks, live and deleted, and the audit rows.
+    QString rows() const
+    {
+        QStringList all;
+        for (const char *column : {"DQM05", "DQM01", "DQM98", "DQM99"})
+            for (bool deleted : {false, true})
+                all << dqtest::columnValues(folder.path(), table(), column, deleted).join(',');
+        all << dqtest::columnValues(folder.path(), "DQEVENT.DBF", "DQEVENT01", false).join(',');
+        return all.join(" | ");
+    }
+    // The messages that told the damage: the index named, and the way out.
+    int damageTold() const
+    {
+        int n = 0;
+        for (const QString &m : messages.messages)
+            n += m.contains(index(), Qt::CaseInsensitive) && m.contains(QStringLiteral("시스템점검"));
+        return n;
+    }
+
+    QString kind;
+    dqtest::TempProgramFolder other;
+    dqtest::TempProgramFolder folder; // the program's folder, made last
+    dqtest::MessageRecorder messages;
+    QString before;
+
+private:
+    TEventAddProc previousAudit_;
+};
+
+// The key pressed where the focus is, as a user presses it.
+void copiedIndexKey(QWidget *window, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+// The record window: the damage told as it opens, and 신규등록 (F2) refused, telling it again,
+// with no number proposed.
+void copiedIndexRecordWindow(CopiedIndexFolder &f)
+{
+    std::unique_ptr<TRecordWindow> w;
+    if (f.company())
+        w = std::make_unique<TFormCorpMain>();
+    else
+        w = std::make_unique<TFormPriMain>();
+    numberRuleShown(w.get());
+    EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
+    copiedIndexKey(w.get(), Qt::Key_F2);
+    EXPECT_EQ(w->mode(), PersonMode::View);
+    EXPECT_EQ(f.damageTold(), 2) << "at F2: " << f.messages.messages.join(" | ").toStdString();
+    EXPECT_EQ(w->edit("DQM05")->GetText().trimmed(), w->table().field("DQM05").trimmed()) << "no number proposed";
+    w->close();
+}
+
+// The record window's save of a new customer typed under 34, which the index misses.
+void copiedIndexSave(CopiedIndexFolder &f)
+{
+    QString message;
+    EXPECT_NE(numberRuleSave(f.folder.path(), f.kind, numberRuleCode(34), &message), PersonSave::Result::Saved);
+    EXPECT_TRUE(message.contains(f.index(), Qt::CaseInsensitive)) << message.toStdString();
+}
+
+// The ledger, in the number order (kept from the last time, or chosen with F6 and its item's
+// key): the damage told, no row listed, and F2, F3 and F11 open nothing; renumbering and the
+// multi-condition selection reached without their buttons refuse, telling the damage.
+void copiedIndexLedger(CopiedIndexFolder &f, bool resorted)
+{
+    const int codeOrder = f.company() ? int(CompanyTable::OrderCode) : int(PersonTable::OrderCode);
+    xWriteString(f.company() ? QStringLiteral("CorpRepx1") : QStringLiteral("PriRep"), QStringLiteral("SORT"),
+                 QString::number(resorted ? 1 : codeOrder));
+    std::unique_ptr<TLedgerWindow> ledger;
+    bool selectionRan = false;
+    if (f.company()) {
+        auto corp = std::make_unique<TFormCorpRep>();
+        corp->RunScopeDialog = [&](TFormCorpRep *, dq::xbase::Condition &) { return selectionRan = true; };
+        ledger = std::move(corp);
+    } else {
+        auto pri = std::make_unique<TFormPriRep>();
+        pri->RunScopeDialog = [&](TFormPriRep *, TPriScopeData &) { return selectionRan = true; };
+        ledger = std::move(pri);
+    }
+    numberRuleShown(ledger.get());
+    for (int i = 0; i < 3; ++i) // the rows are counted as the window is shown; the damage is told after
+        QApplication::processEvents();
+    ledger->DBGrid1->setFocus();
+    EXPECT_EQ(f.damageTold(), 1) << "at opening: " << f.messages.messages.join(" | ").toStdString();
+    if (resorted) {
+        bool sortShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *sort = QApplication::activeModalWidget()) {
+                sortShown = true;
+                QTest::keyClick(sort, f.company() ? Qt::Key_3 : Qt::Key_4);
+                if (sort->isVisible())
+                    sort->close();
+            }
+        });
+        copiedIndexKey(ledger.get(), Qt::Key_F6);
+        EXPECT_TRUE(sortShown);
+        QApplication::processEvents();
+        ledger->DBGrid1->setFocus();
+    }
+    EXPECT_EQ(ledger->table().order(), codeOrder);
+    EXPECT_EQ(ledger->DBGrid1->model()->rowCount(), 0) << "no row listed from the index";
+    for (QPushButton *b : {ledger->BitBtnSeq, ledger->BitBtnAuto, ledger->BitBtnMulti})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(ledger->PopUpImport->isEnabled());
+    bool dialogShown = false;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F11}) {
+        SCOPED_TRACE(k);
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                w->close();
+            }
+        });
+        copiedIndexKey(ledger.get(), k);
+        EXPECT_FALSE(dialogShown);
+    }
+    f.messages.messages.clear();
+    ledger->Renumber(false);
+    ledger->Renumber(true);
+    ledger->MultiSelect();
+    EXPECT_EQ(f.damageTold(), 3) << f.messages.messages.join(" | ").toStdString();
+    EXPECT_FALSE(selectionRan);
+    copiedIndexKey(ledger.get(), Qt::Key_Escape);
+    EXPECT_FALSE(ledger->isVisible());
+}
+
+// The import window over the table, saved with F12 in mode: the sheet's 5 (listed), 34 (live,
+// missed by the index) and 40 (free) are none of them stored, and the end message names the index.
+void copiedIndexImport(CopiedIndexFolder &f, dq::ExcelImportMode mode)
+{
+    const QString folder = f.folder.path();
+    dq::ExcelGrid grid;
+    grid.titles = f.company() ? QStringList{"번호", "등록일", "구분", "상호"} : QStringList{"번호", "성명"};
+    for (int n : {5, 34, 40}) {
+        QList<dq::ExcelValue> row{dq::ExcelValue::fromText(QString::number(n))};
+        if (f.company())
+            row << dq::ExcelValue::fromText("") << dq::ExcelValue::fromText("");
+        grid.rows << (row << dq::ExcelValue::fromText(kNewcomer));
+    }
+    const QString sheet = f.folder.file("sheet.xlsx");
+    QString error;
+    ASSERT_TRUE(dq::XlsxWorkbookWriter::write(sheet, grid, &error)) << error.toStdString();
+
+    Dataset table;
+    ASSERT_TRUE((f.company() ? OpenTableDQC : OpenTableDQM)(folder, table, false, false));
+    dq::DatasetExcelTable sink(&table);
+    TFormExcel2DBF window;
+    TDQMimport persons;
+    TDQCimport companies;
+    persons.Table = companies.Table = &table;
+    table.setOrder(f.company() ? int(CompanyTable::OrderCode) : int(PersonTable::OrderCode));
+    if (f.company())
+        companies.prepare(window, sink);
+    else
+        persons.prepare(window, sink);
+    window.AskMode = [mode] { return mode; };
+    window.AskOpenFile = [sheet] { return sheet; };
+    numberRuleShown(&window);
+    f.messages.answers.push_back(true); // were the table to be emptied: the question
+    QTest::keyClick(&window, Qt::Key_F12);
+    EXPECT_GE(f.damageTold(), 1) << f.messages.messages.join(" | ").toStdString();
+    EXPECT_TRUE(f.messages.questions.isEmpty()) << "nothing to ask before the damage is told";
+}
+
+// 다중선택's scan itself, reached with no ledger: it marks no row.
+void copiedIndexSelectionScan(CopiedIndexFolder &f)
+{
+    if (f.company())
+        return; // the companies' selection marks through the ledger's own rows
+    PriScopeLogic scope;
+    TPriScopeData result;
+    QString error;
+    EXPECT_FALSE(scope.run(f.folder.path(), QStringLiteral("DQM99"), QStringLiteral("A1"), result, &error));
+    EXPECT_TRUE(error.contains(f.index(), Qt::CaseInsensitive)) << error.toStdString();
+}
+
+// Another folder's index copied in, whose number tag happens to list this folder's first rows:
+// every path that gives, changes or marks a number refuses and tells the damage, and the table
+// is left as it was. Once the index is built anew (as 시스템점검 has the openers build it), the
+// record window proposes the number after the last one, 35.
+TEST(NumberRule, OverACopiedIndexNoNumberIsGivenChangedOrMarked)
+{
+    const QList<std::pair<const char *, std::function<void(CopiedIndexFolder &)>>> paths = {
+        {"record window, 신규등록 (F2)", copiedIndexRecordWindow},
+        {"record window, save of a new customer", copiedIndexSave},
+        {"ledger in the number order", [](CopiedIndexFolder &f) { copiedIndexLedger(f, false); }},
+        {"ledger re-sorted with F6", [](CopiedIndexFolder &f) { copiedIndexLedger(f, true); }},
+        {"Excel import, skip (add)", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Skip); }},
+        {"Excel import, over", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Over); }},
+        {"Excel import, init", [](CopiedIndexFolder &f) { copiedIndexImport(f, dq::ExcelImportMode::Init); }},
+        {"multi-condition selection's scan", copiedIndexSelectionScan},
+    };
+    for (const char *kind : {"M", "C"}) {
+        for (const auto &[name, run] : paths) {
+            SCOPED_TRACE(std::string(kind[0] == 'C' ? "companies, " : "persons, ") + name);
+            CopiedIndexFolder f{QString::fromLatin1(kind)};
+            if (::testing::Test::HasFatalFailure())
+                return;
+            run(f);
+            EXPECT_EQ(f.rows().toStdString(), f.before.toStdString()) << "nothing given, changed or marked";
+        }
+        // Built anew: the number after the last one is proposed again.
+        CopiedIndexFolder f{QString::fromLatin1(kind)};
+        {
+            Dataset t;
+            ASSERT_TRUE((f.company() ? OpenTableDQC : OpenTableDQM)(f.folder.path(), t, false, true));
+            EXPECT_TRUE(t.indexDamage().isOk()) << t.indexDamage().message().toStdString();
+            QString last, error;
+            EXPECT_EQ(CustomerNumbers::nextFree(t, f.folder.path(), f.kind, &last, &error).trimmed(), "35")
+                << error.toStdString();
+        }
+    }
 }
 
 } // namespace

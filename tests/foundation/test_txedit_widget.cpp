@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 
@@ -610,4 +612,71 @@ TEST(TxEditWidget, ABoxShowingOnlyItsMaskStoresNothing)
     EXPECT_EQ(xStoredText(&masked), QString());
     masked.setText(QStringLiteral("1234567890"));
     EXPECT_EQ(xStoredText(&masked), QStringLiteral("123-45-67890"));
+}
+
+// Blanks a window starts a box with give way to the first thing typed or pasted into them,
+// wherever the caret stands among them; a blank the user types, and text the window wrote,
+// stay. The same for the entry control and for a plain line edit started with them.
+TEST(TxEditWidget, TheBlanksAWindowStartsABoxWithGiveWayToWhatIsTyped)
+{
+    struct Case {
+        const char *what;
+        QString start;    // what the window writes
+        int limit;        // the entry control's byte limit (0: none)
+        bool caretAtHome; // else behind the text, where a click into the box leaves it
+        std::function<void(QLineEdit *)> type;
+        QString expected;
+    };
+    auto keys = [](const char *text) { return [text](QLineEdit *e) { QTest::keyClicks(e, text); }; };
+    auto committed = [](const QString &text) {
+        return [text](QLineEdit *e) {
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(e, &typed);
+        };
+    };
+    const Case cases[] = {
+        {"keys behind the blank", q(" "), 0, false, keys("ab"), q("ab")},
+        {"keys before the blank", q(" "), 0, true, keys("ab"), q("ab")},
+        {"a Korean syllable into a two-byte box", q(" "), 2, false, committed(q("양")), q("양")},
+        {"a word filling four blanks' four bytes", q("    "), 4, false, committed(q("서울")), q("서울")},
+        {"keys typed as Korean characters", q(" "), 0, false, [](QLineEdit *e) { typeChars(e, q("결혼")); }, q("결혼")},
+        {"pasted", q(" "), 4, false,
+         [](QLineEdit *e) {
+             QApplication::clipboard()->setText(q("가나"));
+             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+         },
+         q("가나")},
+        {"the user's own blank first", q(" "), 0, false, keys(" x"), q(" x")},
+        {"the blank rubbed out first", q(" "), 0, false,
+         [](QLineEdit *e) {
+             QTest::keyClick(e, Qt::Key_Backspace);
+             QTest::keyClicks(e, "a");
+         },
+         q("a")},
+        {"text the window wrote", q(" x"), 0, false, keys("y"), q(" xy")},
+    };
+    for (const Case &c : cases) {
+        for (bool entryControl : {true, false}) {
+            if (c.limit > 0 && !entryControl)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (entryControl ? " (TxEdit)" : " (QLineEdit)"));
+            QDialog window;
+            auto *l = new QVBoxLayout(&window);
+            QLineEdit *box = entryControl ? new TxEdit(&window) : new QLineEdit(&window);
+            l->addWidget(box);
+            window.show();
+            if (auto *edit = qobject_cast<TxEdit *>(box)) {
+                edit->setMaxLength(c.limit);
+                edit->SetText(c.start);
+            } else {
+                xSetStartBlanks(box, c.start);
+            }
+            box->setFocus(Qt::MouseFocusReason);
+            box->setCursorPosition(c.caretAtHome ? 0 : int(c.start.size()));
+            c.type(box);
+            EXPECT_EQ(box->text().toStdString(), c.expected.toStdString());
+            EXPECT_EQ(box->cursorPosition(), box->text().size()) << "the caret behind what was typed";
+        }
+    }
 }

@@ -20,14 +20,27 @@
 #include "customers/siderecords/uDQSaup.h"
 #include "customers/transactions/uDQModelMain.h"
 #include "uSGItem.h"
+#include "customers/consultations/uDQFrontDialogs.h"
+#include "customers/prints/uDQPrtR0.h"
+#include "customers/prints/xDQScope01.h"
+#include "customers/siderecords/uDQDays.h"
+#include "customers/transactions/DQModelLogic.h"
+#include "customers/transactions/uDQModelSeek.h"
+#include "CoinWindow.h"
+#include "YearWindows.h"
+#include "uDMSeek.h"
+#include "uDQTaxSeek.h"
+#include "uPostMain.h"
 
 #include "BookDialogs.h"
+#include "Condition.h"
 #include "Dataset.h"
 #include "uLibDQ.h"
 #include "xEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,8 +102,9 @@ void tabType(const QString &text)
     settle();
 }
 
-// The live rows of a table as "column=value" lists (values trimmed), in record order.
-QStringList stored(const QString &folder, const QString &table, const QStringList &columns)
+// The live rows of a table as "column=value" lists (values trimmed; asTyped: only the column's
+// padding behind is dropped, so that a blank in front shows), in record order.
+QStringList stored(const QString &folder, const QString &table, const QStringList &columns, bool asTyped = false)
 {
     Dataset t;
     t.setFolder(folder);
@@ -102,8 +116,13 @@ QStringList stored(const QString &folder, const QString &table, const QStringLis
         if (t.isDeleted())
             continue;
         QStringList r;
-        for (const QString &c : columns)
-            r << c + QLatin1Char('=') + t.field(c).trimmed();
+        for (const QString &c : columns) {
+            QString v = t.field(c);
+            qsizetype n = v.size();
+            while (asTyped && n > 0 && v.at(n - 1) == u' ')
+                --n;
+            r << c + QLatin1Char('=') + (asTyped ? v.left(n) : v.trimmed());
+        }
         rows << r.join(QLatin1Char(' '));
     }
     return rows;
@@ -745,6 +764,259 @@ TEST(EntryWindowsF12, ADayThatDoesNotExistIsToldAndNothingIsStoredUntilItIsCorre
         settle();
         EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
         EXPECT_EQ(run.rows(c.table, c.columns), c.expected);
+        run.close();
+    }
+}
+
+// ---- Boxes a window starts with blanks ----------------------------------------------------------
+
+namespace {
+
+// A click into a box that the window started with blanks, where a user clicks into a box that
+// looks empty: behind the blanks, which leaves the caret after them; then the text typed (a
+// Korean text as the input method commits it).
+void clickBehindAndType(QLineEdit *box, const QString &text)
+{
+    const QString held = box->text();
+    EXPECT_TRUE(!held.isEmpty() && held.trimmed().isEmpty())
+        << box->objectName().toStdString() << " starts with \"" << held.toStdString() << "\"";
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 6, box->height() / 2));
+    settle();
+    ASSERT_EQ(focused(), box) << box->objectName().toStdString();
+    EXPECT_EQ(box->cursorPosition(), held.size()) << "the caret behind the blanks";
+    dqtest::typeText(box, text);
+    settle();
+}
+
+struct StartBlankCase {
+    const char *window;
+    QStringList tables; // created empty
+    std::function<void(const QString &folder, Opened &)> open;
+    // Keys from the shown window up to the save or the search; the caret stays where they end.
+    std::function<void(QWidget &)> type;
+    Qt::Key done; // F12 saves, Enter searches
+    // What the window stored or found, read back from the table.
+    std::function<QStringList(QWidget &, const QString &folder)> readBack;
+    QStringList expected;
+};
+
+const QString kThisYear = QString::number(QDate::currentDate().year());
+
+// Rows written into a table the way another PC would, before the window opens.
+void addRows(const QString &folder, const QString &table, const QList<QHash<QString, QString>> &rows)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    ASSERT_TRUE(t.open());
+    for (const auto &r : rows)
+        dqtest::appendRow(t, r);
+}
+
+// The value of column in the row a search chose (empty: none chosen).
+QString chosenValue(const QString &folder, const QString &table, uint32_t recno, const QString &column)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    return recno && t.open() && t.go(recno) ? t.field(column).trimmed() : QString();
+}
+
+std::vector<StartBlankCase> startBlankCases()
+{
+    std::vector<StartBlankCase> cases;
+
+    cases.push_back({"기념관리", {"DQM.DBF", "DQMS.DBF"},
+                     [](const QString &, Opened &o) {
+                         auto days = std::make_unique<TFormDQDays>();
+                         days->CustomerKey = QStringLiteral("M") + kCustomer;
+                         days->CustomerName = QStringLiteral("홍길동");
+                         o.window = std::move(days);
+                     },
+                     [](QWidget &w) {
+                         auto &days = static_cast<TFormDQDays &>(w);
+                         press(Qt::Key_F2); // the caret in the date, its text selected
+                         ASSERT_EQ(focused(), days.xEditDQMS02);
+                         QTest::keyClicks(focused(), "20240305");
+                         clickBehindAndType(days.xEditDQMS03, QStringLiteral("양"));
+                         clickBehindAndType(days.xEditDQMS04, QStringLiteral("결혼기념일"));
+                         clickBehindAndType(days.xEditDQMS08, QStringLiteral("본인"));
+                     },
+                     Qt::Key_F12,
+                     [](QWidget &, const QString &folder) {
+                         return stored(folder, "DQMS.DBF", {"DQMS02", "DQMS03", "DQMS04", "DQMS08", "DQDM05"}, true);
+                     },
+                     // A solar anniversary: this year's solar date is its own month and day.
+                     {"DQMS02=2024.03.05 DQMS03=양 DQMS04=결혼기념일 DQMS08=본인 DQDM05=" + kThisYear + ".03.05"}});
+
+    cases.push_back({"연중행사", {"DQMS.DBF"},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormYearData>(); },
+                     [](QWidget &w) {
+                         auto &year = static_cast<TFormYearData &>(w);
+                         press(Qt::Key_F2); // the caret in the month and day, its text selected
+                         ASSERT_EQ(focused(), year.panel()->edit("DQMS02M"));
+                         QTest::keyClicks(focused(), "0505");
+                         clickBehindAndType(year.panel()->edit("DQMS03"), QStringLiteral("음"));
+                         clickBehindAndType(year.panel()->edit("DQMS04"), QStringLiteral("어린이날"));
+                         clickBehindAndType(year.panel()->edit("DQMS06"), QStringLiteral("행사"));
+                         clickBehindAndType(year.panel()->edit("DQMS08"), QStringLiteral("가족"));
+                     },
+                     Qt::Key_F12,
+                     [](QWidget &, const QString &folder) {
+                         return stored(folder, "DQMS.DBF", {"DQMS02M", "DQMS03", "DQMS04", "DQMS06", "DQMS08"}, true);
+                     },
+                     {"DQMS02M=05.05 DQMS03=음 DQMS04=어린이날 DQMS06=행사 DQMS08=가족"}});
+
+    cases.push_back({"금전출납", {},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormCoinMain>(); },
+                     [](QWidget &w) {
+                         auto &coin = static_cast<TFormCoinMain &>(w);
+                         press(Qt::Key_F2);
+                         ASSERT_EQ(coin.mode(), QStringLiteral("신규입력"));
+                         clickBehindAndType(coin.field("DQB02"), QStringLiteral("식대"));
+                         clickBehindAndType(coin.field("DQB03"), QStringLiteral("현금"));
+                         clickBehindAndType(coin.field("DQB04"), "Lunch");
+                     },
+                     Qt::Key_F12,
+                     [](QWidget &w, const QString &) {
+                         Dataset &t = static_cast<TFormCoinMain &>(w).table();
+                         return stored(t.folder(), t.tableName(), {"DQB02", "DQB03", "DQB04"}, true);
+                     },
+                     {"DQB02=식대 DQB03=현금 DQB04=Lunch"}});
+
+    cases.push_back({"전국우편번호", {"POSTCODE.DBF"},
+                     [](const QString &, Opened &o) { o.window = std::make_unique<TFormPostMain>(); },
+                     [](QWidget &w) {
+                         auto &post = static_cast<TFormPostMain &>(w);
+                         press(Qt::Key_F2);
+                         ASSERT_EQ(post.mode(), dq::AddressMode::New);
+                         typeInto(post.xEditCODE, "135-080");
+                         clickBehindAndType(post.xEditSIDO, QStringLiteral("서울")); // four blanks, four bytes
+                         clickBehindAndType(post.xEditGUGUN, QStringLiteral("강남구"));
+                         clickBehindAndType(post.xEditDONG, QStringLiteral("역삼동"));
+                         clickBehindAndType(post.xEditBUNJI, "123");
+                     },
+                     Qt::Key_F12,
+                     [](QWidget &, const QString &folder) {
+                         return stored(folder, "POSTCODE.DBF", {"ZIPCODE", "SIDO", "GUGUN", "DONG", "BUNJI", "ETC"}, true);
+                     },
+                     {"ZIPCODE=135-080 SIDO=서울 GUGUN=강남구 DONG=역삼동 BUNJI=123 ETC=서울 강남구 역삼동 123"}});
+
+    // The statement's range: "공 백" (all contents), then a content typed into it after all.
+    cases.push_back({"거래내역서 범위지정: 거래내용", {"DQLST.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+                         addRows(folder, "DQLST.DBF",
+                                 {{{"DQLST01", kCustomer}, {"DQLST02", today}, {"DQLST03", QStringLiteral("부품")}},
+                                  {{"DQLST01", kCustomer}, {"DQLST02", today}, {"DQLST03", QStringLiteral("수리")}}});
+                         o.window = std::make_unique<TFormDQScope01>();
+                     },
+                     [](QWidget &w) {
+                         auto &scope = static_cast<TFormDQScope01 &>(w);
+                         QTest::mouseClick(scope.BitBtnBlank, Qt::LeftButton);
+                         clickBehindAndType(scope.EditContent, QStringLiteral("부품"));
+                     },
+                     Qt::Key_F12,
+                     [](QWidget &w, const QString &folder) {
+                         QString title;
+                         dq::xbase::Condition lines;
+                         if (!TDQPrtR0::rangeCondition(QString(), static_cast<TFormDQScope01 &>(w).range(), title, lines))
+                             return QStringList{"<no range>"};
+                         Dataset t;
+                         t.setFolder(folder);
+                         t.setTableName("DQLST.DBF");
+                         QStringList printed;
+                         if (t.open() && t.setCondition(lines))
+                             for (bool more = t.first(); more && !t.eof(); more = t.next())
+                                 printed << t.field("DQLST03").trimmed();
+                         return printed;
+                     },
+                     {QStringLiteral("부품")}});
+
+    // Search boxes: what is typed behind the blank is looked for as typed.
+    cases.push_back({"기념일 찾기", {"DQMS.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         addRows(folder, "DQMS.DBF",
+                                 {{{"DQMS00", kCustomer}, {"DQMS06", QStringLiteral("김영수")}},
+                                  {{"DQMS00", "        43"}, {"DQMS06", QStringLiteral("박민호")}}});
+                         auto seek = std::make_unique<TFormDMSeek>();
+                         seek->DataFolder = folder;
+                         o.window = std::move(seek);
+                     },
+                     [](QWidget &w) {
+                         auto &seek = static_cast<TFormDMSeek &>(w);
+                         seek.setItem(2);
+                         clickBehindAndType(seek.EditSeek, QStringLiteral("박민"));
+                     },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{chosenValue(folder, "DQMS.DBF", static_cast<TFormDMSeek &>(w).FoundRecNo, "DQMS06")};
+                     },
+                     {QStringLiteral("박민호")}});
+
+    cases.push_back({"출고관리 찾기", {"DQMODEL.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         Dataset t;
+                         ASSERT_TRUE(OpenTableDQMODEL(folder, t, false, false));
+                         for (const char *serial : {"AB100", "CD200"})
+                             ASSERT_TRUE(DQModelLogic::saveRow(t, true, {serial, "", "2026.01.01", "M", "", "", "         1", "점", ""}));
+                         o.window = std::make_unique<TFormDQModelSeek>();
+                     },
+                     [](QWidget &w) { clickBehindAndType(static_cast<TFormDQModelSeek &>(w).EditSeek, "CD2"); },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{
+                             chosenValue(folder, "DQMODEL.DBF", static_cast<TFormDQModelSeek &>(w).ChosenRecNo, "DQMODEL01")};
+                     },
+                     {"CD200"}});
+
+    cases.push_back({"상담관리 찾기", {"DQFRONT.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         addRows(folder, "DQFRONT.DBF",
+                                 {{{"DQFRONT01", "2026.01.05"}, {"DQFRONT04", QStringLiteral("김영수")}, {"DQFRONT65", QStringLiteral("김영수01012345678")}},
+                                  {{"DQFRONT01", "2026.01.06"}, {"DQFRONT04", QStringLiteral("박민호")}, {"DQFRONT65", QStringLiteral("박민호01098765432")}}});
+                         o.window = std::make_unique<TFormDQFrontSeek>();
+                     },
+                     [](QWidget &w) { clickBehindAndType(static_cast<TFormDQFrontSeek &>(w).xEditData, QStringLiteral("박민")); },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{
+                             chosenValue(folder, "DQFRONT.DBF", static_cast<TFormDQFrontSeek &>(w).ChosenRecNo, "DQFRONT04")};
+                     },
+                     {QStringLiteral("박민호")}});
+
+    cases.push_back({"세금계산서 빠른검색", {"DQTAX.DBF"},
+                     [](const QString &folder, Opened &o) {
+                         addRows(folder, "DQTAX.DBF",
+                                 {{{"DQTAX01", "1000-00001"}, {"DQTAX65", QStringLiteral("1000-00001한빛상사")}},
+                                  {{"DQTAX01", "1000-00002"}, {"DQTAX65", QStringLiteral("1000-00002푸른농산")}}});
+                         o.window = std::make_unique<TFormDQTaxSeek>();
+                     },
+                     [](QWidget &w) { clickBehindAndType(static_cast<TFormDQTaxSeek &>(w).xEditSeek, QStringLiteral("푸른")); },
+                     Qt::Key_Return,
+                     [](QWidget &w, const QString &folder) {
+                         return QStringList{chosenValue(folder, "DQTAX.DBF", static_cast<TFormDQTaxSeek &>(w).ChosenRecNo, "DQTAX01")};
+                     },
+                     {"1000-00002"}});
+    return cases;
+}
+
+} // namespace
+
+// A box the window starts with blanks (a new entry's fields, a statement's "공 백", a search
+// box), clicked into behind them and typed into: what is stored or looked for is what was
+// typed, without the window's blanks in front; a two-byte column keeps the whole character.
+TEST(StartBlanks, WhatIsTypedIntoTheWindowsBlanksIsStoredAsTyped)
+{
+    for (const StartBlankCase &c : startBlankCases()) {
+        SCOPED_TRACE(c.window);
+        ShownCase run;
+        if (!run.open(c.tables, c.open, c.type))
+            return;
+        press(c.done);
+        EXPECT_EQ(c.readBack(run.window(), run.folder.path()).join(" | ").toStdString(),
+                  c.expected.join(" | ").toStdString());
+        EXPECT_TRUE(run.messages.messages.isEmpty()) << run.told().toStdString();
         run.close();
     }
 }

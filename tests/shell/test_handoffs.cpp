@@ -15,11 +15,14 @@
 #include "customers/companies/uCorpMain.h"
 #include "customers/ledgers/uCorpRep.h"
 #include "uDQDM.h"
+#include "uDQEvent.h"
 #include "uDQMailSend.h"
+#include "uDQSystem.h"
 #include "customers/attachments/uDQMemoScan.h"
 #include "uLibDQ.h"
 #include "uMainDQ.h"
 #include "customers/persons/uPriMain.h"
+#include "customers/ledgers/uDQScope08.h"
 #include "customers/ledgers/uPriRep.h"
 #include "xEdit.h"
 #include "xSMS.h"
@@ -28,17 +31,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -53,6 +61,35 @@ void append(Dataset &table, const QHash<QString, QString> &values)
         ASSERT_TRUE(table.setField(it.key(), it.value())) << it.key().toStdString();
     ASSERT_TRUE(table.unlockRecord());
     ASSERT_TRUE(table.commit());
+}
+
+// Runs act on the modal window of class W once the modal loop that shows it runs, then stops.
+template <class W> void whenModal(std::function<void(W *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start(0);
+}
+
+// How many live rows of table hold value in column.
+int liveRows(const QString &folder, const char *table, const char *column, const QString &value)
+{
+    Dataset t;
+    t.setFolder(folder);
+    t.setTableName(QString::fromLatin1(table));
+    if (!t.open())
+        return -1;
+    int n = 0;
+    for (bool more = t.first(); more && !t.eof(); more = t.next())
+        n += t.field(QString::fromLatin1(column)) == value ? 1 : 0;
+    return n;
 }
 
 // Stands in for the vendor window only: keeps what the dispatcher hands it.
@@ -373,6 +410,92 @@ TEST_F(Handoffs, LabelsCarryThePersonsInformationAndTheCompanysRepresentative)
     text = printLabel(companies->DBGrid1, companies->BitBtnPrtDM, tmp.file("company5.pdf"), {5}, enabled);
     EXPECT_EQ(lineWith(text, QStringLiteral("귀하")), QStringLiteral("과장 이담당 귀하")) << text.toStdString();
     companies->close();
+}
+
+// The personal ledger's bulk delete ("모든자료삭제") flags the shown persons only: every side
+// row, link and file stays under the number, and the person recovered from the system check's
+// audit viewer (F2 on the deletion) comes back with all of them.
+TEST_F(Handoffs, APersonTheBulkDeleteTookIsRecoveredWithEverySideRowAndFile)
+{
+    const QString c = code(1);
+    struct Held {
+        const char *table, *column;
+        QString value;
+        QHash<QString, QString> more; // further columns of the row
+    };
+    const QList<Held> held = {
+        {"DQLST.DBF", "DQLST01", c + "M", {{"DQLST03", QStringLiteral("거래")}}},
+        {"DQCOM.DBF", "DQCOM01", c + "M", {}},
+        {"DQREL.DBF", "DQREL01", c + "M", {}},
+        {"DQDOC.DBF", "DQDOC01", "M" + c, {}},
+        {"YQDOC.DBF", "YQDOC01", c, {{"YQDOC35", "M"}}},
+        {"DQCCM.DBF", "DQCCM01", c, {{"DQCCM12", QStringLiteral("12가3456")}}},
+        {"DQRASA.DBF", "DQRASA00", c + "M", {}},
+        {"DQMS.DBF", "DQMS01", "M" + c, {{"DQMS00", c}, {"DQMS02", "2024.05.05"}}},
+        {"DQFAM.DBF", "DQFAM01", "M" + c, {{"DQFAM04", QStringLiteral("가족")}}},
+        {"DQCIDT.DBF", "CIDSERI", c, {{"CIDMODE", "P"}, {"CIDDATE", "2024.03.05"}}},
+        {"DQCID.DBF", "CIDSERI", c, {{"CIDMODE", "P"}, {"CIDDATE", "2023.03.05"}}},
+        {"DQCMEM.DBF", "DQCMEM01", c, {{"DQCMEM05", QStringLiteral("등록")}, {"DQCMEM06", code(11)}}},
+        {"DQFRONT.DBF", "DQFRONT10", c, {{"DQFRONT01", "2024.03.05"}}},
+    };
+    for (const Held &h : held) {
+        Dataset t;
+        t.setFolder(data);
+        t.setTableName(QString::fromLatin1(h.table));
+        ASSERT_TRUE(t.open()) << h.table;
+        QHash<QString, QString> row = h.more;
+        row.insert(QString::fromLatin1(h.column), h.value);
+        append(t, row);
+    }
+    const QStringList files = {dq::winJoin(data, "IMAGE\\MP1.OLE"), dq::winJoin(data, "MEMO\\DQM-1.TXT")};
+    for (const QString &f : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1");
+    }
+    const QString pictureSettings = dq::winJoin(data, "IMAGE\\DQIMAGE.INI");
+    dq::IniFile(pictureSettings).writeString("STAT", "P1", "1");
+    auto everythingHeld = [&](const char *when) {
+        for (const Held &h : held)
+            EXPECT_EQ(liveRows(data, h.table, h.column, h.value), 1) << when << ": " << h.table;
+        for (const QString &f : files)
+            EXPECT_TRUE(QFile::exists(f)) << when << ": " << f.toStdString();
+        EXPECT_TRUE(dq::IniFile(pictureSettings).valueExists("STAT", "P1")) << when;
+    };
+
+    // The ledger from the menu, every person shown; the pop-up's bulk delete, its code typed.
+    openLedger("MenuPriRep", persons);
+    whenModal<TFormDQScope08>([](TFormDQScope08 *d) {
+        QTest::keyClicks(d->EditCode, "90815240");
+        QTest::mouseClick(d->BitBtnDelete, Qt::LeftButton);
+    });
+    messages.answers.push_back(true);
+    persons->PopUpClear->trigger();
+    persons->close();
+    EXPECT_EQ(liveRows(data, "DQM.DBF", "DQM05", c), 0) << "the person is deleted";
+    everythingHeld("after the bulk delete");
+
+    // 시스템점검 - 작업이력 / 삭제자료복구, F2 on the person's deletion.
+    QString recalledFrom;
+    whenModal<TFormDQSystem>([&](TFormDQSystem *system) {
+        whenModal<TFormDQEvent>([&](TFormDQEvent *viewer) {
+            viewer->DBGrid1->setFocus();
+            QTest::keyClick(viewer->DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 10 && viewer->table()->field("DQEVENT05") != c; ++i)
+                QTest::keyClick(viewer->DBGrid1, Qt::Key_Down);
+            recalledFrom = viewer->table()->field("DQEVENT04").trimmed();
+            QTest::keyClick(viewer->DBGrid1, Qt::Key_F2);
+            viewer->reject();
+        });
+        system->PageControl->setCurrentWidget(system->BitBtnHistory->parentWidget());
+        QTest::mouseClick(system->BitBtnHistory, Qt::LeftButton);
+        QTest::mouseClick(system->BitBtnClose, Qt::LeftButton);
+    });
+    main->menuAction("MenuSysTem")->trigger();
+    EXPECT_EQ(recalledFrom, QStringLiteral("삭제"));
+    EXPECT_EQ(liveRows(data, "DQM.DBF", "DQM05", c), 1) << messages.messages.join('|').toStdString();
+    everythingHeld("after the recovery");
 }
 
 } // namespace

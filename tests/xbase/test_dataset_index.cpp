@@ -60,6 +60,20 @@ protected:
         ASSERT_TRUE(ds.unlockRecord()) << ds.lastError().message().toStdString();
     }
     void openExclusive(Dataset &ds) { openOn(ds, "T.DBF", true); }
+    // The sample table with n rows "n00", "n01" .. (amounts 0, 1 ..) and the tags over the
+    // columns named; the row layout's header and record length.
+    void namedRows(int n, const QStringList &tags, uint32_t *headerLength, uint32_t *recordLength)
+    {
+        createSample();
+        Dataset ds(&env);
+        openExclusive(ds);
+        for (int i = 0; i < n; ++i)
+            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
+        for (const QString &tag : tags)
+            ASSERT_TRUE(ds.createTag(tag, tag));
+        *headerLength = ds.layout().headerLength;
+        *recordLength = ds.layout().recordLength;
+    }
 };
 
 struct Row {
@@ -958,18 +972,9 @@ WalkResult walkCapped(Dataset &ds, bool forward)
 // send them round in a loop or end them half way as if the rows were all seen.
 TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
 {
-    createSample();
     constexpr int kRows = 30;
     uint32_t headerLength = 0, recordLength = 0;
-    {
-        Dataset ds(&env);
-        openExclusive(ds);
-        for (int i = 0; i < kRows; ++i)
-            addRow(ds, QString("n%1").arg(i, 2, 10, QChar('0')), i);
-        ASSERT_TRUE(ds.createTag("NAME", "NAME"));
-        headerLength = ds.layout().headerLength;
-        recordLength = ds.layout().recordLength;
-    }
+    namedRows(kRows, {"NAME"}, &headerLength, &recordLength);
     const QByteArray good = xbasetest::readFile(file("T.DBF"));
     const QString nsx = file("T.NSX");
     struct Case {
@@ -1027,6 +1032,70 @@ TEST_F(DatasetIndexTest, RowsOutOfStepWithTheirEntriesFailWalksNamingTheIndex)
             EXPECT_EQ(w.steps, kRows) << (forward ? "forward" : "backward");
             EXPECT_EQ(w.names.count("a"), 1);
         }
+    }
+}
+
+// Another table's index under this one's name: the tag AMOUNT happens to fit the rows, the tag
+// NAME does not. The open tells the damage whatever order is walked, the fitting one included,
+// until the index is built anew; damage a walk meets deep in one tag stays known in the other
+// order too. A sound index tells none.
+TEST_F(DatasetIndexTest, AnIndexThatDoesNotFitTheRowsIsDamagedInEveryOrder)
+{
+    constexpr int kRows = 30;
+    uint32_t headerLength = 0, recordLength = 0;
+    namedRows(kRows, {"NAME", "AMOUNT"}, &headerLength, &recordLength);
+    const QString nsx = file("T.NSX");
+    const QByteArray good = xbasetest::readFile(file("T.DBF"));
+    {
+        Dataset ds(&env);
+        openOn(ds);
+        EXPECT_TRUE(ds.indexDamage().isOk()) << ds.indexDamage().message().toStdString();
+    }
+    // The rows renamed, their amounts as they were.
+    const auto renamed = [&](uint32_t from, uint32_t to) {
+        QByteArray rows = good;
+        for (uint32_t r = from; r <= to; ++r)
+            rows.replace(qsizetype(headerLength + (r - 1) * recordLength + 1), 10, QString("m%1").arg(r).toLatin1().leftJustified(10, ' '));
+        xbasetest::writeFile(file("T.DBF"), rows);
+    };
+    struct Case {
+        const char *what;
+        uint32_t from, to; // the rows renamed
+        bool atOpen;       // the open finds it; else a walk of NAME does
+    };
+    for (const Case &c : {Case{"every row", 1, kRows, true}, Case{"rows in the middle", 11, 12, false}}) {
+        SCOPED_TRACE(c.what);
+        renamed(c.from, c.to);
+        Dataset ds(&env);
+        openOn(ds);
+        EXPECT_EQ(ds.indexDamage().isOk(), !c.atOpen);
+        if (!c.atOpen) {
+            ASSERT_TRUE(ds.setOrder(1));
+            EXPECT_LT(walkCapped(ds, true).steps, kRows);
+        }
+        for (int order : {2, 0, 1}) {
+            SCOPED_TRACE(order);
+            ASSERT_TRUE(ds.setOrder(order));
+            EXPECT_EQ(ds.indexDamage().code(), Status::Code::Corruption);
+            EXPECT_EQ(ds.indexDamage().file(), nsx);
+        }
+        // AMOUNT itself walks every row.
+        ASSERT_TRUE(ds.setOrder(2));
+        EXPECT_EQ(walkCapped(ds, true).steps, kRows);
+        EXPECT_FALSE(ds.indexDamage().isOk());
+        ds.close();
+        openExclusive(ds); // the next open sees what its own look finds
+        EXPECT_EQ(ds.indexDamage().isOk(), !c.atOpen);
+        ASSERT_TRUE(ds.reindex());
+        EXPECT_TRUE(ds.indexDamage().isOk()) << "built anew";
+        ds.close();
+        openOn(ds);
+        EXPECT_TRUE(ds.indexDamage().isOk());
+        ds.close();
+        // The rows back as they were, the index with them.
+        xbasetest::writeFile(file("T.DBF"), good);
+        openExclusive(ds);
+        ASSERT_TRUE(ds.reindex());
     }
 }
 

@@ -119,7 +119,7 @@ void TFormDQFrontSeek::showEvent(QShowEvent *event)
     }
     model_->reload();
     Items[std::clamp(xReadFound(QStringLiteral("DQFrontSeek")), 0, 3)]->setChecked(true);
-    xEditData->setText(QStringLiteral(" "));
+    xSetStartBlanks(xEditData);
     xEditData->setFocus();
     xEditData->selectAll();
     grid_->loadLayout();

@@ -272,6 +272,9 @@ void TLedgerWindow::ApplyRights()
     BitBtnSMS->setEnabled(open && bool(service(LedgerService::Sms)));
     BitBtnMail->setEnabled(open && bool(service(LedgerService::Mail)));
     PopUpMemoScan->setEnabled(bool(service(LedgerService::MemoScan)));
+    // The multi-condition selection marks rows of the table: not over rows the list could not
+    // read (an index known damaged shows none of them, whatever the order).
+    BitBtnMulti->setEnabled(open && grid_->rowsRead());
     // Queuing the rows shown walks the table: not over rows the list could not read.
     if (PopUpSync)
         PopUpSync->setEnabled(open && grid_->rowsRead());

@@ -80,7 +80,7 @@ TExcelValueEvent PriRepLogic::memoColumn(const QString &dataFolder, dq::xbase::D
 }
 
 bool PriRepLogic::deletePerson(dq::xbase::Dataset &t, dq::xbase::Dataset &events, const QString &syncMode,
-                               const QString &dataFolder, QString *error, FolderListing *names)
+                               const QString &dataFolder, QString *error, FolderListing *names, SideData side)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -96,7 +96,7 @@ bool PriRepLogic::deletePerson(dq::xbase::Dataset &t, dq::xbase::Dataset &events
     if (!xEventAdd(QStringLiteral("DQM"), QStringLiteral("삭제"), code, QString(), events))
         return fail(QString());
     QString why;
-    if (!DeleteCustomerRelated(code, &why, dataFolder, names))
+    if (side == SideData::Removed && !DeleteCustomerRelated(code, &why, dataFolder, names))
         return fail(why);
     if (syncMode != QLatin1String("N") && !QueueCustomerSync(syncMode, QStringLiteral("D"), code, false, &why, dataFolder))
         return fail(why);

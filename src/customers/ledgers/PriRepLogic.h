@@ -32,14 +32,22 @@ public:
     // text: the memo folder is listed once for the whole export, never once per row.
     static TExcelValueEvent memoColumn(const QString &dataFolder, dq::xbase::Dataset &table);
 
+    // What a delete does to the person's side rows and files (family, anniversaries,
+    // insurance, ledger lines, pictures, the links of its calls and of company employees):
+    // removes them (the ledger's F4), or keeps them all under the number, which they keep
+    // taken (the bulk delete flags the rows only, so that a person recovered afterwards comes
+    // back whole).
+    enum class SideData { Removed, Kept };
+
     // Deletes the current row of dqm as the ledger's delete does: the audit row first, the
-    // person's side rows, the sync entry (mode not "N"), then the row is flagged deleted. The
-    // table stays on the deleted row. False with the reason in *error (the steps before stay;
-    // the person's row is flagged only when everything before it succeeded).
+    // person's side rows (side), the sync entry (mode not "N"), then the row is flagged
+    // deleted. The table stays on the deleted row. False with the reason in *error (the steps
+    // before stay; the person's row is flagged only when everything before it succeeded).
     // names: the data folder's names, read once for a delete of many persons (null: looked
     // up for this one).
     static bool deletePerson(dq::xbase::Dataset &dqm, dq::xbase::Dataset &events, const QString &syncMode,
-                             const QString &dataFolder, QString *error = nullptr, FolderListing *names = nullptr);
+                             const QString &dataFolder, QString *error = nullptr, FolderListing *names = nullptr,
+                             SideData side = SideData::Removed);
 
     // The delete-all unlock code: <program folder>\LOG\DQSYSTEM.INI [SYSTEM] UnlockCode, the
     // setting the system check's delete-all reads, with the same default.

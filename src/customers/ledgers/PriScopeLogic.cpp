@@ -173,6 +173,13 @@ bool PriScopeLogic::run(const QString &dataFolder, const QString &markField, con
     };
     if (!OpenTableDQM(dataFolder, dqm, false, false) || !dqm.setOrder(0))
         return fail();
+    // Over an index known damaged no row is marked: the ledger lists none of them.
+    if (!dqm.indexDamage().isOk()) {
+        if (error)
+            *error = dqm.indexDamage().userMessage();
+        dqm.close();
+        return false;
+    }
     const QString flag = QStringLiteral("DQM98");
     int selected = 0;
     FolderListing names(dataFolder); // the memo folder listed once for the scan, not per row

@@ -165,7 +165,7 @@ LedgerAction TFormCorpRep::service(LedgerService which)
 
 void TFormCorpRep::MultiSelect()
 {
-    if (!table_->isOpen())
+    if (!table_->isOpen() || refusedUnread())
         return;
     Condition filter = Condition::always();
     bool ok;

@@ -1,7 +1,6 @@
 #include "customers/ledgers/uDQScope08.h"
 
 #include "Dataset.h"
-#include "FolderListing.h"
 #include "customers/ledgers/PriRepLogic.h"
 #include "xModule.h"
 
@@ -96,7 +95,6 @@ void TFormDQScope08::DeleteAll()
     Running = true;
     Deleted = 0;
     QString error;
-    FolderListing names(DataFolder); // the pictures' folder listed once for the whole delete
     bool more = Table->first() && !Table->eof();
     while (more) {
         if (!Running) {
@@ -105,7 +103,8 @@ void TFormDQScope08::DeleteAll()
         }
         QCoreApplication::processEvents();
         ProgressBar->setValue(ProgressBar->value() + 1);
-        if (!PriRepLogic::deletePerson(*Table, *EventTable, SyncMode, DataFolder, &error, &names)) {
+        if (!PriRepLogic::deletePerson(*Table, *EventTable, SyncMode, DataFolder, &error, nullptr,
+                                       PriRepLogic::SideData::Kept)) {
             if (!error.isEmpty())
                 xMessage(error);
             break;

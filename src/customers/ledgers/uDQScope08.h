@@ -1,9 +1,10 @@
 #pragma once
 // TFormDQScope08: " 자료삭제", deletes every row the personal ledger shows (the selection's rows
 // while one is in force, else all), behind the unlock code of the system check's delete-all.
-// Each row is deleted as the ledger's F4 deletes one: audit row, side rows, sync entry, then the
-// row is flagged (recoverable until the table is packed). A yes/no naming the number of rows
-// comes first; " 작업중단" stops between rows.
+// Each row gets its audit row and sync entry as the ledger's F4 gives one and is flagged deleted;
+// its side rows and files stay under its number (which they keep taken), so a person recovered
+// before the table is packed comes back whole. A yes/no naming the number of rows comes first;
+// " 작업중단" stops between rows.
 
 #include <QDialog>
 

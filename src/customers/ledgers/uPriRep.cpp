@@ -169,7 +169,7 @@ void TFormPriRep::ApplyScope(const TPriScopeData &result)
 
 void TFormPriRep::MultiSelect()
 {
-    if (!table_->isOpen())
+    if (!table_->isOpen() || refusedUnread())
         return;
     TPriScopeData result;
     bool ok;

@@ -1,6 +1,7 @@
 #include "customers/prints/xDQScope01.h"
 
 #include "TxTable.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QGroupBox>
@@ -25,7 +26,7 @@ TFormDQScope01::TFormDQScope01(QWidget *parent) : TDQDateScope(QStringLiteral("D
     for (QPushButton *b : {BitBtnTable, BitBtnBlank})
         b->setAutoDefault(false);
     connect(BitBtnTable, &QPushButton::clicked, this, &TFormDQScope01::PickContent);
-    connect(BitBtnBlank, &QPushButton::clicked, this, [this] { EditContent->setText(QStringLiteral(" ")); });
+    connect(BitBtnBlank, &QPushButton::clicked, this, [this] { xSetStartBlanks(EditContent); });
 
     auto *content = new QGroupBox(QStringLiteral("거래내용*"));
     auto *cl = new QVBoxLayout(content);

@@ -7,6 +7,7 @@
 #include "DatasetTableModel.h"
 #include "ListGrid.h"
 #include "uLibDQ.h"
+#include "xEdit.h"
 #include "xModule.h"
 
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ void TFormDQModelSeek::showEvent(QShowEvent *event)
             xMessage(xOpenTableMessage(*table_));
         setPreset();
         model_->reload();
-        EditSeek->setText(QStringLiteral(" "));
+        xSetStartBlanks(EditSeek);
         LabelMessage->setText(QStringLiteral("일련번호,모델명,제품사양,수입원,판매점상호,맬시리얼을 입력하고 [Enter]를 누르면 "
                                              "검색을 시작합니다"));
         EditSeek->selectAll();

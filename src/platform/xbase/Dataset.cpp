@@ -92,9 +92,17 @@ QString plainFieldText(const FieldInfo &f, const char *record)
 
 namespace dq::xbase {
 
+// A damage of the index met by any call stays known for the whole file (see indexDamage).
+void Dataset::Impl::noteIndexDamage(const Status &st)
+{
+    if (st.code() == Status::Code::Corruption && nsx && indexDamage.isOk() && st.file() == nsx->path())
+        indexDamage = st;
+}
+
 bool Dataset::Impl::fail(const Status &st)
 {
     lastError = st;
+    noteIndexDamage(st);
     return false;
 }
 
@@ -102,6 +110,7 @@ bool Dataset::Impl::fail(const Status &st)
 void Dataset::Impl::report(const Status &st)
 {
     lastError = st;
+    noteIndexDamage(st);
     if (env->errorHandler)
         env->errorHandler(st);
 }

@@ -34,7 +34,9 @@
 // keys. When the index cannot take a change (its lock not had in time, damage, disk), the
 // record is written back as it was and the change stays pending, so table and index stay in
 // step. A damaged index fails open() (each tag's first and last entry are reached there) or
-// the move that meets the damage, with a Corruption status naming the index file.
+// the move that meets the damage, with a Corruption status naming the index file; an index
+// whose entries lead to rows that do not hold their keys (another table's index) opens, and
+// indexDamage() tells it from the open on.
 // Key order is bytewise over the code page 949 bytes of the key (nsxCompareKeys()). An
 // appended row reaches the table and then the index when it is first stored (unlock, commit,
 // move); a row whose number was asked for before is in the table already, and other users
@@ -124,6 +126,13 @@ public:
     QString indexPath() const;
     // Open: whether the table's index is open with it. Closed: whether the file exists.
     bool indexExists() const;
+    // The damage found in the open index so far, OK while none: at open() the row of every
+    // tag's first entry must hold the entry's key and its last entry must lie within the
+    // table, and any later call that met damage of the index (a walk, a seek, a store) names
+    // it here too. One damaged tag makes
+    // the whole file untrustworthy, so it holds whatever order is walked, until the index is
+    // rebuilt (reindex(), deleteIndex()) or the table opened again and found sound.
+    const Status &indexDamage() const;
     int tagCount() const;
     // The tag of order n, 1 .. tagCount() (upper case as stored); empty for any other n.
     QString tagName(int order) const;

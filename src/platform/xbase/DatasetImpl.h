@@ -72,6 +72,18 @@ public:
         return src;
     }
     const Status &error() const { return error_; }
+    // What a build over these records comes to: a failed read's error before the build's own;
+    // a build that went through says ok only over rows the table still holds, looked at once
+    // more now (another program's copy over a table held alone may have begun after the last
+    // rows were read, while the build ran on).
+    Status outcome(const Status &built)
+    {
+        if (!error_.isOk())
+            return error_;
+        if (!built)
+            return built;
+        return dbf_.stillAsLeft();
+    }
 
 private:
     const char *record(uint32_t r)
@@ -179,6 +191,10 @@ public:
     QByteArray scopeLow;                   // key bytes; empty: open
     QByteArray scopeHigh;
     bool found = false;
+    // The damage this open found in the index, in any tag (an entry whose row does not hold
+    // its key, at the open's look at each tag's ends or at any later step): the file is
+    // damaged as a whole, whatever order is walked. OK until then; cleared with the index.
+    Status indexDamage;
     uint64_t viewSerial = 1; // grows with every change of order, scope, query, open state
     uint64_t writes = 0;     // records stored through this dataset
     // The index entry the current row was reached by. The next step of a walk starts from
@@ -228,6 +244,7 @@ public:
 
     bool fail(const Status &st);
     void report(const Status &st);
+    void noteIndexDamage(const Status &st);
     bool requireOpen();
     int tagForKeyLook(const QString &tag);
     bool requireRow();
@@ -310,6 +327,7 @@ public:
     void noteEntry(const QByteArray &key, uint32_t r);
     QByteArray walkKey() const;
     bool changingElsewhere(uint32_t r);
+    Status checkTagEnd(NsxFile &file, int tag, const NsxCursor &c, bool first, std::map<uint32_t, QByteArray> &rows);
     Status checkEntry(const QByteArray &key, uint32_t r, QByteArray &rec);
     int scopeSide(const NsxCursor &c, const QByteArray &key) const;
     static Result<uint32_t> at(NsxCursor &c, const NsxStatus &s);

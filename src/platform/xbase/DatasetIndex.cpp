@@ -56,10 +56,7 @@ Status Dataset::Impl::rebuildIndex()
     if (!count)
         return count.status();
     ChunkedRecords records(*dbf, *count);
-    const NsxStatus s = nsx->rebuildAll(records.source());
-    if (!records.error().isOk())
-        return records.error();
-    return s;
+    return records.outcome(nsx->rebuildAll(records.source()));
 }
 
 Status Dataset::Impl::requireIndexWork(const char *what)
@@ -276,6 +273,8 @@ bool Dataset::indexExists() const
 
 int Dataset::tagCount() const { return d_->nsx ? d_->nsx->tagCount() : 0; }
 
+const Status &Dataset::indexDamage() const { return d_->indexDamage; }
+
 QString Dataset::tagName(int order) const
 {
     if (order < 1 || order > tagCount())
@@ -317,9 +316,7 @@ bool Dataset::createTag(const QString &name, const QString &keyExpr, bool descen
         created = true;
     }
     ChunkedRecords records(*d_->dbf, *count);
-    const NsxStatus s = d_->nsx->createTag(NsxTagSpec{name, keyExpr, descending, false}, records.source());
-    if (!s) {
-        const Status st = records.error().isOk() ? s : records.error();
+    if (const Status st = records.outcome(d_->nsx->createTag(NsxTagSpec{name, keyExpr, descending, false}, records.source())); !st) {
         if (created) {
             d_->dropIndex();
             QFile::remove(path);
@@ -349,9 +346,8 @@ bool Dataset::buildIndex(const std::vector<NsxTagSpec> &defs)
     if (!count)
         return d_->fail(count.status());
     ChunkedRecords records(*d_->dbf, *count);
-    const NsxStatus s = NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), defs, records.source());
-    if (!s)
-        return d_->fail(records.error().isOk() ? s : records.error());
+    if (Status st = records.outcome(NsxFile::buildFile(path, nsxFieldsOf(d_->layout()), defs, records.source())); !st)
+        return d_->fail(st);
     if (Status st = d_->openIndex(); !st)
         return d_->fail(st);
     if (Status st = d_->dbf->setProductionIndexFlag(true); !st)
@@ -390,6 +386,7 @@ bool Dataset::reindex()
     ++d_->viewSerial;
     if (Status st = d_->rebuildIndex(); !st)
         return d_->fail(st);
+    d_->indexDamage = Status::ok(); // every tag built from the rows as they are
     return true;
 }
 

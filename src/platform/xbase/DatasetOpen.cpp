@@ -3,6 +3,7 @@
 #include "DatasetImpl.h"
 
 #include <algorithm>
+#include <map>
 #include <ctime>
 #include <mutex>
 
@@ -114,6 +115,7 @@ void Dataset::Impl::dropIndex()
     cursor.reset();
     nsx.reset();
     indexReadHolds = 0;
+    indexDamage = Status::ok();
     order = 0;
     scopeLow.clear();
     scopeHigh.clear();
@@ -121,8 +123,46 @@ void Dataset::Impl::dropIndex()
     ++viewSerial;
 }
 
+// The entry c stands on (a tag's first or last): an entry beyond the table's rows, or a first
+// entry whose row does not hold its key, means the file does not belong to the table as it is
+// (another folder's index copied in, a table restored without its index). An index copied from
+// elsewhere shows it at the start of the tags whose keys differ: one row read per tag at most
+// (rows: those read for the tags before; tags of blank keys mostly start at the same row). A
+// row another user is writing right now (record first, index next, its lock held) may differ
+// for that moment and is let by.
+Status Dataset::Impl::checkTagEnd(NsxFile &file, int tag, const NsxCursor &c, bool first,
+                                  std::map<uint32_t, QByteArray> &rows)
+{
+    if (!c.valid())
+        return Status::ok();
+    const uint32_t r = c.recno();
+    if (!first && r <= dbf->knownCount())
+        return Status::ok();
+    auto row = rows.find(r);
+    if (row == rows.end()) {
+        QByteArray rec;
+        Status st = dbf->readRecord(r, rec); // a row past the known count: the count is taken anew
+        if (!st && st.code() == Status::Code::InvalidArgument && r > dbf->knownCount())
+            return Status::corruption(file.path(), QStringLiteral("tag %1 holds record %2; the table has %3 records")
+                                                       .arg(file.tagInfo(tag).name)
+                                                       .arg(r)
+                                                       .arg(dbf->knownCount()));
+        if (!st)
+            return st;
+        row = rows.emplace(r, std::move(rec)).first;
+    }
+    if (!first || file.keyMatches(tag, row->second.constData(), c.key()) || changingElsewhere(r))
+        return Status::ok();
+    return Status::corruption(file.path(), QStringLiteral("tag %1 lists record %2 under a key the record does not hold "
+                                                           "(the index is out of step with the table)")
+                                               .arg(file.tagInfo(tag).name)
+                                               .arg(r));
+}
+
 // Opens the table's index file when it exists. Every tag's first and last entry are
-// reached once, so a file cut short or with wild tag roots is refused here.
+// reached once, so a file cut short or with wild tag roots is refused here; they are checked
+// against the rows too (checkTagEnd), and an index that does not fit the table's rows is known
+// damaged from the start (indexDamage), whatever order is walked afterwards.
 Status Dataset::Impl::openIndex()
 {
     const QString p = indexPathOf(dbf->path());
@@ -137,24 +177,32 @@ Status Dataset::Impl::openIndex()
     std::unique_ptr<NsxFile> file = std::move(nsx);
     if (!repaired)
         return repaired;
+    Status damage;
     {
         NsxReadScope hold(*file);
         if (!hold.status())
             return hold.status();
         const CheckedIndex checked{file->openStamp(), file->version(), file->tagCount()};
         if (!checkedIndexes().holds(checked)) {
+            std::map<uint32_t, QByteArray> rows;
             for (int t = 0; t < file->tagCount(); ++t) {
                 NsxCursor c(*file, t);
                 NsxStatus s = c.first();
+                if (s && damage)
+                    damage = checkTagEnd(*file, t, c, true, rows);
                 if (s)
                     s = c.last();
+                if (s && damage)
+                    damage = checkTagEnd(*file, t, c, false, rows);
                 if (!s)
                     return s;
             }
-            checkedIndexes().add(checked);
+            if (damage)
+                checkedIndexes().add(checked);
         }
     }
     nsx = std::move(file);
+    indexDamage = damage;
     NsxCursor::setReadChangeHook(*nsx, [this] { return abandonedIntents(); }, [this] { return repairAtOpen(); });
     return Status::ok();
 }

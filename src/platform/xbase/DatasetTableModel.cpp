@@ -220,6 +220,15 @@ int DatasetTableModel::countRows()
     readError_ = Status::ok();
     if (!dataset_ || !dataset_->isOpen())
         return 0;
+    // An index found damaged in any tag is told whatever order is shown, and none of its
+    // orders is walked (its entries may miss rows, repeat them or lead to rows of another
+    // table). Rows read from the table itself still show: record order, a query's rows.
+    if (const Status &damage = dataset_->indexDamage(); !damage.isOk()) {
+        const bool fromTable = dataset_->order() == 0 || dataset_->hasQuery();
+        noteReadFailure(&damage, fromTable);
+        if (!fromTable)
+            return 0;
+    }
     if (dataset_->hasQuery()) {
         byNumbers_ = true;
         if (!dataset_->readRowNumbers(recnos_)) {
@@ -333,11 +342,14 @@ void DatasetTableModel::endMetAt(int rows) const
 
 // Rows could not be counted or read: the rows from the first one not read are removed and
 // readFailed() emitted, both once the view is done (a read runs inside data()).
-void DatasetTableModel::noteReadFailure() const
+// why: the failure (null: the dataset's last error); keepRows: the rows stay (only told).
+void DatasetTableModel::noteReadFailure(const Status *why, bool keepRows) const
 {
-    readError_ = dataset_ && !dataset_->lastError().isOk() ? dataset_->lastError()
-                                                          : Status::ioError(dataset_ ? dataset_->indexPath() : QString(),
-                                                                            QStringLiteral("rows could not be read"));
+    readError_ = why ? *why
+                 : dataset_ && !dataset_->lastError().isOk()
+                     ? dataset_->lastError()
+                     : Status::ioError(dataset_ ? dataset_->indexPath() : QString(), QStringLiteral("rows could not be read"));
+    shrinkOnFailure_ = (failurePending_ && shrinkOnFailure_) || !keepRows;
     if (failurePending_)
         return;
     failurePending_ = true;
@@ -348,11 +360,13 @@ void DatasetTableModel::noteReadFailure() const
             if (!self->failurePending_)
                 return;
             self->failurePending_ = false;
-            int read = 0;
-            while (read < self->count_ && self->rows_.count(read))
-                ++read;
-            self->shrinkPending_ = false;
-            self->applyCount(read);
+            if (self->shrinkOnFailure_) {
+                int read = 0;
+                while (read < self->count_ && self->rows_.count(read))
+                    ++read;
+                self->shrinkPending_ = false;
+                self->applyCount(read);
+            }
             emit self->readFailed(self->readError_);
         },
         Qt::QueuedConnection);

@@ -38,7 +38,9 @@
 // A failed read (a damaged index, a file that cannot be read) shows no blank rows: the rows
 // from the first one not read on are removed once control returns to the event loop, and
 // readFailed() tells why, with the engine's status naming the file. readError() keeps it until
-// the next reload.
+// the next reload. A dataset whose index is known damaged (Dataset::indexDamage()) shows no
+// rows in an index order and tells the damage in every order, also where its rows come from
+// the table (record order, a query).
 //
 // The dataset must outlive the model (or the model be given nullptr first). GUI thread only.
 
@@ -139,7 +141,7 @@ private:
     void store(int r, const Dataset::ListRow &lr) const;
     void trim(int around) const;
     void endMetAt(int rows) const;
-    void noteReadFailure() const;
+    void noteReadFailure(const Status *why = nullptr, bool keepRows = false) const;
     void applyCount(int n);
     Dataset::ListRow anchor(int r) const;
 
@@ -157,6 +159,7 @@ private:
     QTimer *timer_ = nullptr;
     mutable Status readError_;
     mutable bool failurePending_ = false;
+    mutable bool shrinkOnFailure_ = true; // the failure pending removes the rows not read
 };
 
 } // namespace dq::xbase

@@ -388,14 +388,17 @@ Status DbfFile::lookAtFile()
         return changedElsewhereStatus();
     if (file_.watchHolds())
         return Status::ok(); // nobody else opened the file since the last look
-    if (stampOld_) {
-        // Our changes made while the watch held were not stamped: the file as it was when
-        // the other opener came is the one we left.
-        stampOld_ = false;
-        if (auto atBreak = file_.stampWhenWatchBroke())
+    if (file_.watchBroke()) {
+        // The file as it was when the other opener came is the one we left (our changes made
+        // while the watch held were not stamped). Where that is not known (the kernel let the
+        // opener in before the watch was let go: this process stood still past the kernel's
+        // time-out), the file may hold the opener's change and counts as changed.
+        const auto atBreak = file_.stampWhenWatchBroke();
+        if (!atBreak)
+            return changedElsewhereNow();
+        if (stampOld_)
             lookedStamp_ = *atBreak;
-        else if (Status st = noteOwnChange(); !st)
-            return st;
+        stampOld_ = false;
     }
     // Another program opened the file (it may only read it), or the watch was never had: it is
     // asked for again now and then (the stamp below tells what came before it).
@@ -409,12 +412,16 @@ Status DbfFile::lookAtFile()
         dropCache();
         return stamp.status();
     }
-    if (!(*stamp == lookedStamp_)) {
-        changedElsewhere_ = true;
-        dropCache();
-        return changedElsewhereStatus();
-    }
+    if (!(*stamp == lookedStamp_))
+        return changedElsewhereNow();
     return Status::ok();
+}
+
+Status DbfFile::changedElsewhereNow()
+{
+    changedElsewhere_ = true;
+    dropCache();
+    return changedElsewhereStatus();
 }
 
 Status DbfFile::noteOwnChange()

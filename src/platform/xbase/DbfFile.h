@@ -96,6 +96,10 @@ public:
     // Exclusive use: a read of a few records is served from the block cache; a long one (a
     // scan's chunk) goes to the file at once and is not kept.
     Status readRecords(uint32_t first, uint32_t count, QByteArray &out);
+    // Held alone: whether the file is still as this open last left it (see lookAtFile()), for
+    // a step that read rows and is about to say ok over what it made of them: another program
+    // may have copied over the table after the last rows were read. Ok in shared use.
+    Status stillAsLeft() { return exclusive_ ? lookAtFile() : Status::ok(); }
     // Records read so far through readRecord()/readRecords() (instrumentation).
     uint64_t recordsRead() const { return recordsRead_; }
     // Writes a plain record image over record recno (enciphered when a password is set).
@@ -182,6 +186,8 @@ private:
     // from the moment another opener comes: see DiskFile::stampWhenWatchBroke()).
     Status noteOwnChange();
     Status changedElsewhereStatus() const;
+    // The file counts as changed by another program from now on; its status.
+    Status changedElsewhereNow();
     // Record recno was written to the file as `data` (as stored): its cached copy follows.
     void keepWritten(uint32_t recno, const char *data);
     // Room for one block: a slot of an arena not used yet, a new arena within the limit, or

@@ -434,8 +434,11 @@ namespace {
 // Written by the signal handler only; descriptors from kWatchedFds on are not watched.
 constexpr int kWatchedFds = 4096;
 std::atomic<uint32_t> gWatchBreaks[kWatchedFds];
+// Per descriptor, the breaks whose stamp is known to be good or not (the lease let go): one
+// behind gWatchBreaks while the handler is between the two.
+std::atomic<uint32_t> gBreaksSettled[kWatchedFds];
 // Per descriptor, the file's stamp when the kernel told of the other opener (before it could
-// change a byte); ok false where it could not be had.
+// change a byte); ok false where it could not be had or is not known to be from before.
 struct BreakStamp {
     std::atomic<int64_t> size{0}, modifiedNs{0}, changedNs{0};
     std::atomic<bool> ok{false};
@@ -444,8 +447,12 @@ BreakStamp gBreakStamps[kWatchedFds];
 std::atomic<bool> gWatchesOff{false};
 
 // The kernel's word that another descriptor opens or cuts a watched file: the file's stamp
-// taken, counted for the descriptor, and the lease let go at once, so the opener goes on
-// without waiting for the kernel's time-out. Only calls a signal handler may make.
+// taken, the lease let go at once, so the opener goes on without waiting for the kernel's
+// time-out, and the break counted for the descriptor. The opener is held until the lease is
+// let go or the kernel's time-out has passed, and a signal to a process that stands still
+// waits with it: where the lease is gone already when it is let go here (the time-out passed
+// first, and a writer may have changed the file), the stamp taken is not the file as this
+// process left it. Only calls a signal handler may make.
 void onWatchBroken(int, siginfo_t *info, void *)
 {
     const int savedErrno = errno;
@@ -453,13 +460,16 @@ void onWatchBroken(int, siginfo_t *info, void *)
     if (info->si_code == POLL_MSG && fd >= 0 && fd < kWatchedFds) {
         struct stat st {};
         BreakStamp &b = gBreakStamps[fd];
-        const bool ok = ::fstat(fd, &st) == 0;
+        const bool stamped = ::fstat(fd, &st) == 0;
         b.size.store(int64_t(st.st_size), std::memory_order_relaxed);
         b.modifiedNs.store(nsOfTime(st.st_mtim), std::memory_order_relaxed);
         b.changedNs.store(nsOfTime(st.st_ctim), std::memory_order_relaxed);
-        b.ok.store(ok, std::memory_order_relaxed);
+        // Counted before the opener can go on: a step on another thread no longer trusts the
+        // watch from then on.
         gWatchBreaks[fd].fetch_add(1, std::memory_order_seq_cst);
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        const bool stillHeld = ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0;
+        b.ok.store(stamped && stillHeld, std::memory_order_relaxed);
+        gBreaksSettled[fd].fetch_add(1, std::memory_order_seq_cst);
     }
     errno = savedErrno;
 }
@@ -508,10 +518,19 @@ bool DiskFile::watchHolds() const
     return watched_ && gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_;
 }
 
+bool DiskFile::watchBroke() const
+{
+    return watched_ && gWatchBreaks[fd_].load(std::memory_order_seq_cst) != watchBreaks_;
+}
+
 std::optional<DiskFile::Stamp> DiskFile::stampWhenWatchBroke() const
 {
-    if (!watched_ || gWatchBreaks[fd_].load(std::memory_order_seq_cst) == watchBreaks_)
+    const uint32_t breaks = gWatchBreaks[fd_].load(std::memory_order_seq_cst);
+    if (!watched_ || breaks == watchBreaks_)
         return std::nullopt;
+    // The handler runs on another thread and has not let the lease go yet: a few calls.
+    while (int32_t(gBreaksSettled[fd_].load(std::memory_order_seq_cst) - breaks) < 0)
+        std::this_thread::yield();
     const BreakStamp &b = gBreakStamps[fd_];
     if (!b.ok.load(std::memory_order_relaxed))
         return std::nullopt;

@@ -179,15 +179,23 @@ public:
 
     // The watch on the file (a lease of the Linux kernel on this descriptor): the kernel tells
     // this process the moment another descriptor opens the file or cuts it, and holds that
-    // opener until the watch is let go, which this process does at once on being told. So
+    // opener until the watch is let go, which this process does at once on being told (or
+    // until its lease-break time has passed, /proc/sys/fs/lease-break-time, 45 s unless set
+    // otherwise: see stampWhenWatchBroke()). So
     // while watchHolds(), nobody but this descriptor has touched the file since watch(), and a
     // look costs no call. Only for a file of a disk of this PC that no other descriptor has
     // open, of this user (or with the right to watch any file); false elsewhere, the file then
     // as it was. A watch told of another opener stays off until watch() again.
     bool watch();
     bool watchHolds() const;
+    // Whether the watch in force was told of another opener (watchHolds() is false for it).
+    bool watchBroke() const;
     // Once the watch was told of another opener: the file's stamp at that moment, before the
-    // opener could change a byte of it (none where it could not be had).
+    // opener could change a byte of it. None where it could not be had, or where the kernel
+    // had let the opener in already when this process came to let the watch go: a process
+    // that stood still longer than the kernel waits for a watch to be let go (a stopped
+    // process, one held in a debugger, a machine swapping hard), whose stamp may then be the
+    // one after the opener's change.
     std::optional<Stamp> stampWhenWatchBroke() const;
     // The size as a new open of the path sees it. A network file system may answer size()
     // from attributes it cached a moment ago; opening the file again makes it ask the
