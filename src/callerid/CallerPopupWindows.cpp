@@ -88,7 +88,8 @@ void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
     // Above everything, but while the user works in another window (of this program or another)
     // the popup comes up without taking the keyboard and without covering that window: what is
     // typed and clicked there goes on reaching it, and is seen.
-    dq::showWithoutKeyboard(big_);
+    // Filled before it is shown, so it comes up placed by the size it has then.
+    big_->restoreLayout();
     big_->MemoFirstLine = call.memoFirstLine;
     big_->CallerPhone = call.phone;
     big_->CallerAddress = call.address;
@@ -98,6 +99,7 @@ void CallerPopupWindows::showBigPopup(const CallerPopupCall &call)
     big_->CallSerial = call.serial;
     big_->Callbacks = callbacks;
     big_->ShowCaller(call.number, call.info);
+    dq::showWithoutKeyboard(big_);
 }
 
 void CallerPopupWindows::showConfirmation(const CallerPopupCall &call)

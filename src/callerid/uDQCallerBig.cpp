@@ -197,6 +197,20 @@ void TFormDQCallerBig::showEvent(QShowEvent *event)
     setPalette(p);
     setAutoFillBackground(true);
     PanelTime->setText(CallerBigLogic::clockText(QDateTime::currentDateTime()));
+    if (!layoutRestored_)
+        restoreLayout();
+    layoutRestored_ = false;
+    if (!memoEditing())
+        paint(MemoCall, colour);
+    applyClock();
+    QWidget::showEvent(event);
+}
+
+void TFormDQCallerBig::restoreLayout()
+{
+    if (isVisible())
+        return;
+    layoutRestored_ = true;
     const BigLayout l = CallerBigLogic::readLayout(dataFolder_);
     loading_ = true;
     CheckBox_INF->setChecked(l.info);
@@ -211,10 +225,6 @@ void TFormDQCallerBig::showEvent(QShowEvent *event)
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         place = CallerBigLogic::clampToScreen(place, screen->geometry().size());
     setGeometry(place);
-    if (!memoEditing())
-        paint(MemoCall, colour);
-    applyClock();
-    QWidget::showEvent(event);
 }
 
 void TFormDQCallerBig::closeEvent(QCloseEvent *event)

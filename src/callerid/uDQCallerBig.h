@@ -37,6 +37,10 @@ public:
     // Replaces the content: header, caller text, memo, picture, jump button.
     void ShowCaller(const QString &number, const QString &info);
 
+    // Takes the stored layout (the parts shown, the fonts, the place and size) before the window
+    // is shown: what is shown is filled and placed by it. Done by the first showing otherwise.
+    void restoreLayout();
+
     bool memoEditing() const;
     bool pictureEditing() const;
     const QImage &picture() const { return picture_; }
@@ -95,5 +99,6 @@ private:
     QPointer<QProcess> editor_;
     QTemporaryDir *editDir_ = nullptr;
     bool loading_ = false;
+    bool layoutRestored_ = false; // for the showing to come
     int centerSize_ = 36; // the size chosen for the caller's lines (stored), fitCallerText may show less
 };

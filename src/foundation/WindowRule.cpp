@@ -39,6 +39,8 @@ const char *const kFitDue = "dqFitDue";
 const char *const kOnTopOnceShown = "dqOnTopOnceShown";
 const char *const kQuietOnce = "dqQuietOnce";
 const char *const kTells = "dqTells";
+const char *const kPlaceOnceShown = "dqPlaceOnceShown";
+const char *const kOwnFrame = "dqOwnFrame";
 
 // ---- The X desk: which window has the keyboard, and stacking next to it -------------------
 
@@ -192,6 +194,25 @@ void restackOnTop(const QWidget *w)
     e.data.data32[2] = XCB_STACK_MODE_ABOVE;
     xcb_send_event(c, 0, xRoot(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+#else
+    Q_UNUSED(w);
+#endif
+}
+
+// Asks the window manager once more for the place and size Qt holds for w (the inside, as Qt
+// asks for it). A window manager still taking a window on when it was moved and resized
+// (openbox) may frame it at the size it had before, and keep it on the screen by that size.
+void askGeometryAgain(const QWidget *w)
+{
+#if DQ_HAVE_XCB
+    xcb_connection_t *c = xConnection();
+    if (!c || !w->windowHandle())
+        return;
+    const QRect g = w->geometry();
+    const quint32 mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    const qint32 values[] = {g.x(), g.y(), qMax(1, g.width()), qMax(1, g.height())};
+    xcb_configure_window(c, xcb_window_t(w->windowHandle()->winId()), mask, reinterpret_cast<const quint32 *>(values));
     xcb_flush(c);
 #else
     Q_UNUSED(w);
@@ -419,7 +440,7 @@ public:
         const QRect f = w->frameGeometry(), g = w->geometry();
         if (f.topLeft() != g.topLeft())
             return f;
-        return QRect(framePlace(w), g.size().grownBy(assumedFrame()));
+        return QRect(framePlace(w), g.size().grownBy(assumedFrame(w)));
     }
 
     // Places window where it hides least of keep (a frame on the screen): beside it where
@@ -429,7 +450,7 @@ public:
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (keep.isNull() || !screen)
             return;
-        const QMargins m = assumedFrame();
+        const QMargins m = assumedFrame(window);
         // A window that tells no least size of its own (one laid out by hand) keeps its size.
         QSize inside = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (inside.isEmpty())
@@ -448,6 +469,10 @@ public:
         if (size != window->size())
             window->resize(size);
         placeFrameAt(window, placed.topLeft());
+        // Placed while the window manager is still taking it on: asked again once it is on the
+        // screen, as the window manager has it then.
+        if (!window->windowHandle() || !window->windowHandle()->isExposed())
+            window->setProperty(kPlaceOnceShown, window->geometry());
     }
 
     // When another program's dialog gets the keyboard while ours are up (a call's windows up,
@@ -574,11 +599,18 @@ public:
     quint64 opens = 0; // windows shown or brought up by showFromCaller so far
     quint64 clicks = 0; // mouse presses in windows of the program so far
     QMargins frame; // the frame the window manager gave the windows so far; none yet: 0
-    // The frame a window not framed yet will get: the one the others got, else room for the
-    // frames window managers give. Placing, placed-place reading and the room kept beside
-    // another window all take the same, so a window placed beside another before it is framed
-    // ends up beside it, not over its edge.
-    QMargins assumedFrame() const { return frame.isNull() ? QMargins(4, 30, 4, 4) : frame; }
+    // The frame a window not framed yet will get: the one it got before (a window manager frames
+    // a window that cannot be resized thinner at the bottom than one that can), else the one the
+    // others got, else room for the frames window managers give. Placing, placed-place reading
+    // and the room kept beside another window all take the same, so a window placed beside
+    // another before it is framed ends up beside it, not over its edge.
+    QMargins assumedFrame(const QWidget *w = nullptr) const
+    {
+        if (w)
+            if (const QVariant own = w->property(kOwnFrame); own.isValid())
+                return own.value<QMargins>();
+        return frame.isNull() ? QMargins(4, 30, 4, 4) : frame;
+    }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -588,6 +620,13 @@ protected:
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->windowHandle() != o || !static_cast<QWindow *>(o)->isExposed())
                     continue;
+                if (const QVariant want = w->property(kPlaceOnceShown); want.isValid()) {
+                    w->setProperty(kPlaceOnceShown, QVariant());
+                    if (w->geometry() != want.toRect())
+                        w->setGeometry(want.toRect());
+                    else
+                        askGeometryAgain(w);
+                }
                 if (w->property(kOnTopOnceShown).toBool()) {
                     w->setProperty(kOnTopOnceShown, QVariant());
                     restackOnTop(w);
@@ -720,8 +759,10 @@ private:
         const bool framed = f.topLeft() != g.topLeft() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
         if (!framed)
             return;
-        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            frame = m; // a maximised window has no side borders; the others share one frame
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            frame = m; // a maximised window has no side borders
+            w->setProperty(kOwnFrame, QVariant::fromValue(m));
+        }
         const QVariant want = w->property(kFramePlace);
         if (!want.isValid()) {
             fitOnce(w, m);
@@ -793,7 +834,7 @@ private:
         const QRect f = w->frameGeometry(), g = w->geometry();
         const bool framed = f.topLeft() != g.topLeft();
         const QMargins m = framed ? QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom())
-                                  : assumedFrame();
+                                  : assumedFrame(w);
         fit(w, QRect(framePlace(w), g.size().grownBy(m)), m, false);
     }
 
@@ -807,6 +848,7 @@ private:
         w->setProperty(kFramePlace, QVariant());
         w->setProperty(kFrameTries, QVariant());
         w->setProperty(kOnTopOnceShown, QVariant());
+        w->setProperty(kPlaceOnceShown, QVariant());
         if (w->property(kQuietOnce).toBool())
             endQuiet(w);
         unlift(w);
@@ -1052,6 +1094,15 @@ void showWithoutKeyboard(QWidget *window)
         window->winId();
         rule->mapQuietly(window);
     }
+    // A window not on the screen yet is placed before it is put there: a window manager still
+    // taking a window on may frame it at the size it had before a resize asked meanwhile.
+    if (work && rule && !window->isVisible()) {
+        if (QLayout *l = window->layout())
+            l->activate();
+        QWidget *opener = rule->callerOf(work);
+        const bool clearOfOpener = opener && opener != window && opener->isVisible() && !opener->isMinimized();
+        rule->outOfTheWay(window, rule->frameOf(work), clearOfOpener ? rule->frameOf(opener) : QRect());
+    }
     if (window->isMinimized())
         window->showNormal();
     else if (!window->isVisible())
@@ -1132,7 +1183,7 @@ void placeFrameAt(QWidget *window, QPoint framePos)
     } else {
         // Only X11 places an unframed window by its inside; other platforms take the frame's place.
         const bool byInside = QGuiApplication::platformName() == QLatin1String("xcb");
-        const QMargins m = rule && byInside ? rule->assumedFrame() : QMargins();
+        const QMargins m = rule && byInside ? rule->assumedFrame(window) : QMargins();
         window->move(framePos + QPoint(m.left(), m.top()));
     }
     if (rule && window->isWindow()) {
@@ -1154,7 +1205,7 @@ QPoint framePlace(const QWidget *window)
     // later, Qt goes on reporting none until the next move. The window has the frame the
     // others got.
     Rule *rule = Rule::instance();
-    const QMargins m = rule ? rule->assumedFrame() : QMargins();
+    const QMargins m = rule ? rule->assumedFrame(window) : QMargins();
     return g.topLeft() - QPoint(m.left(), m.top());
 }
 

@@ -277,8 +277,9 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                   })
             .then("the keys typed during the call in the window",
                   [&] {
-                      why = QStringLiteral("typed: %1").arg(box ? box->text() : QStringLiteral("-"));
-                      return keyboardIn(window) && (!box || box->text() == typed);
+                      // A search box the window starts with blanks gives them to what is typed.
+                      why = QStringLiteral("typed: \"%1\", the box before and the keys: \"%2\"").arg(box ? box->text() : QStringLiteral("-"), typed);
+                      return keyboardIn(window) && (!box || box->text() == typed || box->text() == typed.trimmed());
                   },
                   [&] { xdesk::keys(row.close); })
             .then("closed: the window it was opened from has the keyboard, the call's windows are still seen", [&] {
