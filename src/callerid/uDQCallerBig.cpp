@@ -241,8 +241,9 @@ void TFormDQCallerBig::closeEvent(QCloseEvent *event)
     l.sizeCenter = centerSize_;
     l.top = y();
     l.left = x();
-    l.height = height();
-    l.width = width();
+    const QSize size = dq::chosenSize(this);
+    l.height = size.height();
+    l.width = size.width();
     CallerBigLogic::writeLayout(dataFolder_, l);
     QWidget::closeEvent(event);
 }

@@ -23,6 +23,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #endif
@@ -41,6 +42,8 @@ const char *const kQuietOnce = "dqQuietOnce";
 const char *const kTells = "dqTells";
 const char *const kPlaceOnceShown = "dqPlaceOnceShown";
 const char *const kOwnFrame = "dqOwnFrame";
+const char *const kChosenSize = "dqChosenSize";
+const char *const kShrunkTo = "dqShrunkTo";
 
 // ---- The X desk: which window has the keyboard, and stacking next to it -------------------
 
@@ -358,7 +361,7 @@ public:
     // is raised by the window manager as it gets it (openbox does), and the shown window is
     // raised over it again; so over each window the keyboard goes back to next, until the user
     // clicks into a window or the shown window goes.
-    void keepOnTopOf(QWidget *shownWindow, QWidget *work) { keptOnTop_.insert(shownWindow, {shownWindow, work}); }
+    void keepOnTopOf(QWidget *shownWindow, QWidget *work) { keptOnTop_.insert(shownWindow, {shownWindow, work, ++keptSince_}); }
 
     // The keyboard goes back from closed to to: the windows kept over closed are kept over to.
     void keyboardBack(const QWidget *closed, QWidget *to)
@@ -381,9 +384,15 @@ public:
     // w got the keyboard: the windows kept over it are raised over it.
     void raiseKeptOver(const QWidget *w)
     {
+        // In the order they came up: the one that came last (a call's popup after its list) stays
+        // over the other.
+        QList<const KeptOnTop *> raise;
         for (const KeptOnTop &k : std::as_const(keptOnTop_))
             if (k.over == w && k.shown && k.shown->isVisible() && !k.shown->isMinimized())
-                restackOnTop(k.shown);
+                raise << &k;
+        std::sort(raise.begin(), raise.end(), [](const KeptOnTop *a, const KeptOnTop *b) { return a->since < b->since; });
+        for (const KeptOnTop *k : raise)
+            restackOnTop(k->shown);
     }
 
     // The window that has the keyboard stays above a stay-on-top window that came up without
@@ -466,8 +475,13 @@ public:
         window->setProperty(kFramePlace, QVariant());
         window->setProperty(kFrameTries, QVariant());
         window->setProperty(kFitDue, QVariant());
-        if (size != window->size())
+        if (size != window->size()) {
+            // The size it was given stays its own (chosenSize) while it keeps the one it gets here.
+            if (window->property(kShrunkTo).toSize() != window->size())
+                window->setProperty(kChosenSize, window->size());
             window->resize(size);
+            window->setProperty(kShrunkTo, size);
+        }
         placeFrameAt(window, placed.topLeft());
         // Placed while the window manager is still taking it on: asked again once it is on the
         // screen, as the window manager has it then.
@@ -924,7 +938,9 @@ private:
     QHash<const QWidget *, KeptKeyboard> keyboardKept_; // see keepKeyboardIn()
     struct KeptOnTop {
         QPointer<QWidget> shown, over;
+        quint64 since = 0; // the order they came up in
     };
+    quint64 keptSince_ = 0;
     QHash<const QWidget *, KeptOnTop> keptOnTop_; // see keepOnTopOf()
     QHash<const QWidget *, Opened> opened_;
     QSet<const QWidget *> watched_;
@@ -1190,6 +1206,14 @@ void placeFrameAt(QWidget *window, QPoint framePos)
         window->setProperty(kFramePlace, framePos);
         window->setProperty(kFrameTries, QVariant());
     }
+}
+
+QSize chosenSize(const QWidget *window)
+{
+    if (!window)
+        return {};
+    const QVariant shrunk = window->property(kShrunkTo), chosen = window->property(kChosenSize);
+    return shrunk.isValid() && chosen.isValid() && shrunk.toSize() == window->size() ? chosen.toSize() : window->size();
 }
 
 QPoint framePlace(const QWidget *window)

@@ -119,6 +119,11 @@ void markMessageWindow(QWidget *window);
 // once the window manager has framed it. xReadPosition places every window through it.
 void placeFrameAt(QWidget *window, QPoint framePos);
 
+// The size window was given (by its owner or the user) while it has the size it was shrunk to
+// by showWithoutKeyboard to make room; else its size. A window that stores its size stores this,
+// so the room a call's window found is not kept as the size chosen for it.
+QSize chosenSize(const QWidget *window);
+
 // Where the window's frame stands (its top-left corner): the frame's place also while Qt has
 // not learned the frame a shown window got. xWritePosition stores it.
 QPoint framePlace(const QWidget *window);

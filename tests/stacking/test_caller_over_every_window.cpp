@@ -9,6 +9,7 @@
 
 #include "customers/companies/uCorpMain.h"
 #include "customers/persons/uPriMain.h"
+#include "CallerBigLogic.h"
 #include "uMainDQCaller.h"
 
 #include <QAbstractButton>
@@ -208,15 +209,42 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
          },
          "TFormDQCallerSet", [engine]() -> QWidget * { return engine; }, {"Escape"}},
     };
+    // The call's popup closed. byKeys: as the user does, a click into its caller lines where no
+    // window covers them, then Esc; else by the program (what the row before left).
+    auto closePopup = [this](bool byKeys) {
+        QWidget *shown = popup();
+        if (!shown)
+            return;
+        const quint64 gone = xdesk::xid(shown);
+        if (byKeys) {
+            auto *lines = shown->findChild<QWidget *>(QStringLiteral("MemoCID"));
+            const QList<quint64> order = xdesk::stacking();
+            auto uncovered = [&](QPoint global) {
+                for (qsizetype i = order.indexOf(gone) + 1; i > 0 && i < order.size(); ++i)
+                    if (const std::optional<QRect> f = xdesk::frame(order[i]); f && f->contains(global))
+                        return false;
+                return true;
+            };
+            std::optional<QPoint> at;
+            for (int y = 10; !at && y < lines->height() - 10; y += 20)
+                for (int x = 10; !at && x < lines->width() - 10; x += 20)
+                    if (uncovered(lines->mapToGlobal(QPoint(x, y))))
+                        at = QPoint(x, y);
+            ASSERT_TRUE(at) << "no part of the caller's lines is seen\n" << str(desk()) << "\nlines at " << str(place(QRect(lines->mapToGlobal(QPoint(0, 0)), lines->size())));
+            xdesk::click(lines, *at);
+            ASSERT_TRUE(waitUntil([&] { return keyboardIn(shown); })) << "the popup did not get the keyboard";
+            xdesk::keys({"Escape"});
+        } else {
+            shown->close();
+        }
+        EXPECT_TRUE(waitUntil([&] { return !xdesk::viewable(gone) && xdesk::activeWindow() != gone; }));
+    };
+    // The size the popup was given; the room a call found beside a window is not kept as it.
+    const BigLayout given = CallerBigLogic::readLayout(data_);
     int number = 51;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        // The user has closed the popup of the call before.
-        if (QWidget *shown = popup()) {
-            const quint64 gone = xdesk::xid(shown);
-            shown->close();
-            ASSERT_TRUE(waitUntil([&] { return !xdesk::viewable(gone) && xdesk::activeWindow() != gone; }));
-        }
+        closePopup(false);
         QPointer<QWidget> window;
         QLineEdit *box = nullptr;
         QString typed, why;
@@ -295,12 +323,19 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
             });
         const bool ok = steps.run();
         EXPECT_TRUE(ok) << str(why) << "\n" << str(lastDesk.isEmpty() ? desk() : lastDesk);
+        // Where the statistics or settings closed, " CID 수신내역" has the keyboard back and is
+        // over the popup (a call's window stays below another one with the keyboard): the
+        // program closes it.
+        closePopup(ok && row.opener() != engine);
         // The windows of the row go; the record window left in an entry is let go unasked.
         const auto answer = answerQuestionsNo();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != bar_.get() && w != engine)
                 w->hide();
     }
+    const BigLayout kept = CallerBigLogic::readLayout(data_);
+    EXPECT_EQ(kept.width, given.width);
+    EXPECT_EQ(kept.height, given.height);
 }
 
 } // namespace
