@@ -198,7 +198,7 @@ void TFormDQCallerBig::showEvent(QShowEvent *event)
     setAutoFillBackground(true);
     PanelTime->setText(CallerBigLogic::clockText(QDateTime::currentDateTime()));
     if (!layoutRestored_)
-        restoreLayout();
+        applyLayout();
     layoutRestored_ = false;
     if (!memoEditing())
         paint(MemoCall, colour);
@@ -210,7 +210,12 @@ void TFormDQCallerBig::restoreLayout()
 {
     if (isVisible())
         return;
+    applyLayout();
     layoutRestored_ = true;
+}
+
+void TFormDQCallerBig::applyLayout()
+{
     const BigLayout l = CallerBigLogic::readLayout(dataFolder_);
     loading_ = true;
     CheckBox_INF->setChecked(l.info);

@@ -82,6 +82,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyLayout();
     void compose();
     // The caller's lines shown whole: the chosen size, or smaller until the widest line fits.
     void fitCallerText();
