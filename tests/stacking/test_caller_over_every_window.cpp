@@ -4,7 +4,8 @@
 // come up mapped on top of every window, where they hide least of the window that has the
 // keyboard; that window keeps it, and the keys typed during the call land in it. Once the user
 // closes that window, the call's windows are still seen: no window of the program covers them.
-// The keys and clicks go through the X server, as a user's do.
+// The user closes the popup (a click into it, Esc); the room it was shrunk to beside a window
+// is not stored as its size. The keys and clicks go through the X server, as a user's do.
 #include "CallerOnX.h"
 
 #include "customers/companies/uCorpMain.h"
