@@ -379,6 +379,19 @@ public:
         w->activateWindow();
         if (!keptOnTop_.isEmpty())
             raiseKeptOver(w);
+        // So are the windows that came up over it without the keyboard just now (a call's list
+        // and popup the window manager handed the keyboard to): the user has not chosen them.
+        QList<QWidget *> came;
+        for (auto k = keyboardKept_.cbegin(); k != keyboardKept_.cend(); ++k)
+            if (k->back == w && !k->until.hasExpired())
+                if (auto *shown = const_cast<QWidget *>(k.key()); shown->isVisible() && !shown->isMinimized())
+                    came << shown;
+        std::sort(came.begin(), came.end(), [this](const QWidget *a, const QWidget *b) {
+            return keptOnTop_.value(a).since < keptOnTop_.value(b).since;
+        });
+        for (QWidget *shown : std::as_const(came))
+            if (!keptOnTop_.contains(shown) || keptOnTop_.value(shown).over != w)
+                restackOnTop(shown);
     }
 
     // w got the keyboard: the windows kept over it are raised over it.
@@ -754,11 +767,15 @@ private:
         if (isDialogLike(w) && w->windowHandle() && from->windowHandle() && from->window() != w)
             w->windowHandle()->setTransientParent(from->window()->windowHandle());
         QPointer<QWidget> guard(w);
-        QTimer::singleShot(0, w, [this, guard] {
+        // One shown without the keyboard stays so, also when it is on the screen before this
+        // runs (its quiet showing is over then).
+        const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating) || w->property(kQuietOnce).toBool();
+        QTimer::singleShot(0, w, [this, guard, quiet] {
             if (!guard)
                 return;
             fitShown(guard);
-            bringForward(guard);
+            if (!quiet)
+                bringForward(guard);
         });
     }
 
