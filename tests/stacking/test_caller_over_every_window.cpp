@@ -1,6 +1,6 @@
 // A call while the user works in any window of DQCaller, under a window manager: the windows a
-// record window opens itself (its Esc question, its quick search, its ledger, a picker), the
-// call statistics, a cash-receipt entry and the settings. The big popup and " CID 수신내역"
+// person's or company's record window opens itself (its Esc question, its quick search, its
+// ledger, a picker), the call statistics, a cash-receipt entry and the settings. The big popup and " CID 수신내역"
 // come up mapped on top of every window, where they hide least of the window that has the
 // keyboard; that window keeps it, and the keys typed during the call land in it. Once the user
 // closes that window, the call's windows are still seen: no window of the program covers them.
@@ -122,16 +122,24 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                  [key] { xdesk::keys({QString::fromLatin1(key)}); }},
                 {"the record window has the keyboard", [window] { return keyboardIn(window); }, {}}};
     };
-    // The person record with its entry cancelled (Esc, Enter on the question): it shows a
-    // stored person, and F5 and the ledger are at hand.
-    auto cancelled = [&]() -> QList<Step> {
-        QList<Step> s = record("F2", bar_->personWindow());
+    // A record window with its entry cancelled (Esc, Enter on the question): it shows a stored
+    // person or company, and F5 and the ledger are at hand.
+    auto cancelled = [&](const char *key, QWidget *window) -> QList<Step> {
+        QList<Step> s = record(key, window);
         s << Step{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}
           << Step{"the question, answered yes",
                   [&] { return keyboardIn(modal("TFormDQMessageYN")); }, [] { xdesk::keys({"Return"}); }}
-          << Step{"the entry cancelled", [&] { return !modal("TFormDQMessageYN") && keyboardIn(bar_->personWindow()); }, {}};
+          << Step{"the entry cancelled", [&, window] { return !modal("TFormDQMessageYN") && keyboardIn(window); }, {}};
         return s;
     };
+    // A click on the record window's 거래내역.
+    auto ledger = [](QWidget *window) -> Step {
+        return {"a click on 거래내역", [] { return true; }, [window] {
+                    auto *b = window->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonLST"));
+                    xdesk::click(b, b->rect().center());
+                }};
+    };
+    const Step f5{"F5", [] { return true; }, [] { xdesk::keys({"F5"}); }};
     auto plus = [](QList<Step> s, const QList<Step> &more) { return s << more; };
     struct Row {
         const char *what;
@@ -149,17 +157,14 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
         {"업체 자료관리: its Esc question",
          [&] { return plus(record("F3", bar_->companyWindow()), {{"Esc", [] { return true; }, [] { xdesk::keys({"Escape"}); }}}); },
          "TFormDQMessageYN", company, {"y"}},
-        {"개인자료처리: 자료검색[F5], the quick search",
-         [&] { return plus(cancelled(), {{"F5", [] { return true; }, [] { xdesk::keys({"F5"}); }}}); }, "TFormPriSeek",
-         person, {"Escape"}},
-        {"개인자료처리: 거래내역",
-         [&] {
-             return plus(cancelled(), {{"a click on 거래내역", [] { return true; }, [this] {
-                                            auto *b = bar_->personWindow()->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonLST"));
-                                            xdesk::click(b, b->rect().center());
-                                        }}});
-         },
+        {"개인자료처리: 자료검색[F5], the quick search", [&] { return plus(cancelled("F2", bar_->personWindow()), {f5}); },
+         "TFormPriSeek", person, {"Escape"}},
+        {"개인자료처리: 거래내역", [&] { return plus(cancelled("F2", bar_->personWindow()), {ledger(bar_->personWindow())}); },
          "TFormDQLstMain", person, {"Escape"}},
+        {"업체 자료관리: 자료검색[F5], the quick search", [&] { return plus(cancelled("F3", bar_->companyWindow()), {f5}); },
+         "TFormCorpSeek", company, {"Escape"}},
+        {"업체 자료관리: 거래내역", [&] { return plus(cancelled("F3", bar_->companyWindow()), {ledger(bar_->companyWindow())}); },
+         "TFormDQLstMain", company, {"Escape"}},
         {"개인자료처리: a picker (Enter in a blank 직업)",
          [&] {
              return plus(record("F2", bar_->personWindow()), {{"a click into the box, Enter", [] { return true; }, [this] {
