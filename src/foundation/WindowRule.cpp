@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMap>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
@@ -23,7 +24,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #endif
@@ -353,7 +353,7 @@ public:
     static constexpr qint64 kKeyboardKeptMs = 3000;
     void keepKeyboardIn(QWidget *shownWindow, QWidget *work)
     {
-        keyboardKept_.insert(shownWindow, {QPointer<QWidget>(work), QDeadlineTimer(kKeyboardKeptMs)});
+        keyboardKept_.insert(shownWindow, {QPointer<QWidget>(work), QDeadlineTimer(kKeyboardKeptMs), shownWindow, ++keptSince_});
     }
 
     // A window that came up over the window with the keyboard (a call's window over a record
@@ -362,6 +362,18 @@ public:
     // raised over it again; so over each window the keyboard goes back to next, until the user
     // clicks into a window or the shown window goes.
     void keepOnTopOf(QWidget *shownWindow, QWidget *work) { keptOnTop_.insert(shownWindow, {shownWindow, work, ++keptSince_}); }
+
+    // Places window, a call's window coming up over work (the window of ours with the keyboard),
+    // where it hides least of work and, where that hides no more of work, of the window that
+    // opened work (a record window under its question). Its layout takes its least size first.
+    void placeOver(QWidget *window, QWidget *work)
+    {
+        if (QLayout *l = window->layout())
+            l->activate();
+        QWidget *opener = callerOf(work);
+        const bool clearOfOpener = opener && opener != window && opener->isVisible() && !opener->isMinimized();
+        outOfTheWay(window, frameOf(work), clearOfOpener ? frameOf(opener) : QRect());
+    }
 
     // The keyboard goes back from closed to to: the windows kept over closed are kept over to.
     void keyboardBack(const QWidget *closed, QWidget *to)
@@ -377,35 +389,26 @@ public:
     void giveKeyboard(QWidget *w)
     {
         w->activateWindow();
-        if (!keptOnTop_.isEmpty())
-            raiseKeptOver(w);
-        // So are the windows that came up over it without the keyboard just now (a call's list
-        // and popup the window manager handed the keyboard to): the user has not chosen them.
-        QList<QWidget *> came;
-        for (auto k = keyboardKept_.cbegin(); k != keyboardKept_.cend(); ++k)
-            if (k->back == w && !k->until.hasExpired())
-                if (auto *shown = const_cast<QWidget *>(k.key()); shown->isVisible() && !shown->isMinimized())
-                    came << shown;
-        std::sort(came.begin(), came.end(), [this](const QWidget *a, const QWidget *b) {
-            return keptOnTop_.value(a).since < keptOnTop_.value(b).since;
-        });
-        for (QWidget *shown : std::as_const(came))
-            if (!keptOnTop_.contains(shown) || keptOnTop_.value(shown).over != w)
-                restackOnTop(shown);
+        raiseKeptOver(w, true);
     }
 
-    // w got the keyboard: the windows kept over it are raised over it.
-    void raiseKeptOver(const QWidget *w)
+    // w got the keyboard: the windows kept over it are raised over it; with justCame, so are the
+    // windows that came up over it without the keyboard just now (a call's list and popup the
+    // window manager handed the keyboard to), which the user has not chosen either. In the order
+    // they came up: the one that came last (a call's popup after its list) stays over the other.
+    void raiseKeptOver(const QWidget *w, bool justCame = false)
     {
-        // In the order they came up: the one that came last (a call's popup after its list) stays
-        // over the other.
-        QList<const KeptOnTop *> raise;
+        QMap<quint64, QPointer<QWidget>> raise;
         for (const KeptOnTop &k : std::as_const(keptOnTop_))
-            if (k.over == w && k.shown && k.shown->isVisible() && !k.shown->isMinimized())
-                raise << &k;
-        std::sort(raise.begin(), raise.end(), [](const KeptOnTop *a, const KeptOnTop *b) { return a->since < b->since; });
-        for (const KeptOnTop *k : raise)
-            restackOnTop(k->shown);
+            if (k.over == w)
+                raise.insert(k.since, k.shown);
+        if (justCame)
+            for (const KeptKeyboard &k : std::as_const(keyboardKept_))
+                if (k.back == w && !k.until.hasExpired() && !keptOnTop_.contains(k.shown))
+                    raise.insert(k.since, k.shown);
+        for (const QPointer<QWidget> &shown : std::as_const(raise))
+            if (shown && shown->isVisible() && !shown->isMinimized())
+                restackOnTop(shown);
     }
 
     // The window that has the keyboard stays above a stay-on-top window that came up without
@@ -685,8 +688,7 @@ protected:
                             r->giveKeyboard(back);
                     });
             }
-            if (!keptOnTop_.isEmpty())
-                raiseKeptOver(w);
+            raiseKeptOver(w);
             if (isManaged(w)) {
                 lastActive_ = w;
                 moved(w);
@@ -951,6 +953,8 @@ private:
     struct KeptKeyboard {
         QPointer<QWidget> back;
         QDeadlineTimer until;
+        QPointer<QWidget> shown;
+        quint64 since = 0; // the order they came up in, with keptOnTop_'s
     };
     QHash<const QWidget *, KeptKeyboard> keyboardKept_; // see keepKeyboardIn()
     struct KeptOnTop {
@@ -1129,13 +1133,8 @@ void showWithoutKeyboard(QWidget *window)
     }
     // A window not on the screen yet is placed before it is put there: a window manager still
     // taking a window on may frame it at the size it had before a resize asked meanwhile.
-    if (work && rule && !window->isVisible()) {
-        if (QLayout *l = window->layout())
-            l->activate();
-        QWidget *opener = rule->callerOf(work);
-        const bool clearOfOpener = opener && opener != window && opener->isVisible() && !opener->isMinimized();
-        rule->outOfTheWay(window, rule->frameOf(work), clearOfOpener ? rule->frameOf(opener) : QRect());
-    }
+    if (work && rule && !window->isVisible())
+        rule->placeOver(window, work);
     if (window->isMinimized())
         window->showNormal();
     else if (!window->isVisible())
@@ -1144,23 +1143,15 @@ void showWithoutKeyboard(QWidget *window)
         // Above every window, the other program's included, out of the way of its dialog.
         if (rule) {
             if (work) {
-                // Clear of the window that opened it too (a record window under its question),
-                // where that hides no more of the one with the keyboard.
-                QWidget *opener = rule->callerOf(work);
-                const bool clearOfOpener = opener && opener != window && opener->isVisible() && !opener->isMinimized();
-                rule->outOfTheWay(window, rule->frameOf(work), clearOfOpener ? rule->frameOf(opener) : QRect());
+                rule->placeOver(window, work);
                 rule->keepKeyboardIn(window, work);
                 rule->keepOnTopOf(window, work);
-                // Once more when its caller has filled it (the popup's picture area makes it
-                // taller): its least size is known then.
-                QTimer::singleShot(0, window, [window, work = QPointer<QWidget>(work), opener = QPointer<QWidget>(clearOfOpener ? opener : nullptr)] {
+                // Once more when its caller has filled it after showing it: its least size is
+                // known then.
+                QTimer::singleShot(0, window, [window, work = QPointer<QWidget>(work)] {
                     Rule *r = Rule::instance();
-                    if (!r || !work || !work->isVisible() || !window->isVisible())
-                        return;
-                    // Its layout takes the least size now, not after it is placed.
-                    if (QLayout *l = window->layout())
-                        l->activate();
-                    r->outOfTheWay(window, r->frameOf(work), opener && opener->isVisible() ? r->frameOf(opener) : QRect());
+                    if (r && work && work->isVisible() && window->isVisible())
+                        r->placeOver(window, work);
                 });
             }
             else
@@ -1243,8 +1234,8 @@ QPoint framePlace(const QWidget *window)
         || window->windowFlags().testFlag(Qt::FramelessWindowHint) || !isManaged(window))
         return f.topLeft();
     // Qt reads the frame when the window is configured; when the window manager announces it
-    // later, Qt goes on reporting none until the next move. The window has the frame the
-    // others got.
+    // later, Qt goes on reporting none until the next move. The window has the frame it got
+    // before, else the one the others got.
     Rule *rule = Rule::instance();
     const QMargins m = rule ? rule->assumedFrame(window) : QMargins();
     return g.topLeft() - QPoint(m.left(), m.top());
