@@ -79,6 +79,11 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
     MemoCID->setContextMenuPolicy(Qt::CustomContextMenu);
     paint(MemoCID, Qt::white);
 
+    LabelMemoOwner = new QLabel;
+    LabelMemoOwner->setObjectName("LabelMemoOwner");
+    LabelMemoOwner->setWordWrap(true);
+    LabelMemoOwner->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LabelMemoOwner->hide();
     MemoCall = new QPlainTextEdit;
     MemoCall->setObjectName("MemoCall");
     MemoCall->setMinimumHeight(30);
@@ -124,6 +129,7 @@ TFormDQCallerBig::TFormDQCallerBig(QString dataFolder, QWidget *parent)
     Panel_Memo_Image->setObjectName("Panel_Memo_Image");
     auto *right = new QVBoxLayout(Panel_Memo_Image);
     right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(LabelMemoOwner);
     right->addWidget(MemoCall, 1);
     right->addLayout(memoButtons);
     right->addWidget(Panel_Image);
@@ -270,7 +276,17 @@ void TFormDQCallerBig::ShowCaller(const QString &number, const QString &info)
 {
     number_ = number;
     info_ = info;
-    compose();
+    composeCallerText();
+    // A memo being typed is the customer's it was typed for: the next caller's memo waits until
+    // it is saved or cancelled, and the keys still being typed go on reaching it.
+    const CallerCustomers::MemoFollow follow = CallerCustomers::followRow(memoOwner_, memoEditing(), shownCustomer());
+    if (follow.step == CallerCustomers::MemoStep::Keep) {
+        const bool other = !CallerCustomers::sameCustomer(memoOwner_, shownCustomer());
+        LabelMemoOwner->setText(follow.label);
+        LabelMemoOwner->setVisible(other);
+    } else {
+        loadShownMemo();
+    }
     loadPicture();
     const JumpButton jump = CallerBigLogic::jumpButton(CustomerCode, bool(Callbacks.openCustomer), bool(Callbacks.newCustomer));
     SpeedButtonInf->setText(jump.text);
@@ -279,11 +295,32 @@ void TFormDQCallerBig::ShowCaller(const QString &number, const QString &info)
 
 void TFormDQCallerBig::compose()
 {
+    composeCallerText();
+    loadShownMemo();
+}
+
+void TFormDQCallerBig::composeCallerText()
+{
     MemoCID->setPlainText(CallerBigLogic::callerText(number_, info_, CallerAddress, CheckBox_INF->isChecked(),
                                                      CheckBox_ADR->isChecked()));
-    MemoCall->setPlainText(Callbacks.loadMemo ? Callbacks.loadMemo(CustomerCode, CustomerKind) : QString());
-    leaveMemoEdit();
     fitCallerText();
+}
+
+CallerCustomers::MemoOwner TFormDQCallerBig::shownCustomer() const
+{
+    QString name = CallerBigLogic::nameOf(info_);
+    if (name.isEmpty())
+        name = QStringLiteral("고객번호 ") + CustomerCode.trimmed();
+    // Any kind but a company's is a person's.
+    return {CustomerCode, CustomerKind == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("P"), name};
+}
+
+void TFormDQCallerBig::loadShownMemo()
+{
+    MemoCall->setPlainText(Callbacks.loadMemo ? Callbacks.loadMemo(CustomerCode, CustomerKind) : QString());
+    memoOwner_ = shownCustomer();
+    LabelMemoOwner->hide();
+    leaveMemoEdit();
 }
 
 void TFormDQCallerBig::fitCallerText()
@@ -392,7 +429,9 @@ void TFormDQCallerBig::SaveMemo()
     // A memo that could not be written stays in the pane, still being edited (the save told
     // why), rather than look saved. The pane shows what the save left to show: lines received
     // meanwhile, or after a refusal the stored memo with the lines typed.
-    const bool saved = !Callbacks.saveMemo || Callbacks.saveMemo(memo, xPadLeft(CustomerCode.trimmed(), 10), CustomerKind);
+    // Stored for the customer it was typed for, who may no longer be the one shown.
+    const CallerCustomers::MemoOwner owner = memoOwner_;
+    const bool saved = !Callbacks.saveMemo || Callbacks.saveMemo(memo, xPadLeft(owner.code.trimmed(), 10), owner.kind);
     if (memo != typed)
         MemoCall->setPlainText(memo);
     if (!saved)
@@ -400,12 +439,14 @@ void TFormDQCallerBig::SaveMemo()
     leaveMemoEdit();
     if (Callbacks.memoSaved)
         Callbacks.memoSaved(memo);
+    // Then the pane follows the caller shown.
+    if (!CallerCustomers::sameCustomer(owner, shownCustomer()))
+        loadShownMemo();
 }
 
 void TFormDQCallerBig::CancelMemo()
 {
-    leaveMemoEdit();
-    MemoCall->setPlainText(Callbacks.loadMemo ? Callbacks.loadMemo(CustomerCode, CustomerKind) : QString());
+    loadShownMemo();
 }
 
 void TFormDQCallerBig::Jump()

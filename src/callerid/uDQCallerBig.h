@@ -8,6 +8,7 @@
 // under [BIG] of the data folder's LOG\DQCALLER.INI (rules in CallerBigLogic).
 
 #include "CallerBigLogic.h"
+#include "CallerCustomers.h"
 #include "CallerPopups.h"
 
 #include <QImage>
@@ -34,7 +35,9 @@ public:
     bool MemoFirstLine = false;
     CallerPopupCallbacks Callbacks;
 
-    // Replaces the content: header, caller text, memo, picture, jump button.
+    // Replaces the content: header, caller text, memo, picture, jump button. A memo being
+    // edited stays in the pane with the customer it was typed for, until it is saved (to that
+    // customer) or cancelled; meanwhile LabelMemoOwner says whose memo it is.
     void ShowCaller(const QString &number, const QString &info);
 
     // Takes the stored layout (the parts shown, the fonts, the place and size) before the window
@@ -50,6 +53,7 @@ public:
     QLabel *PanelTime = nullptr;
     QPlainTextEdit *MemoCID = nullptr;
     QWidget *Panel_Memo_Image = nullptr;
+    QLabel *LabelMemoOwner = nullptr; // shown while the memo edited is another customer's
     QPlainTextEdit *MemoCall = nullptr;
     QPushButton *BitBtnMemoSave = nullptr, *BitBtnMemoExit = nullptr;
     QWidget *Panel_Image = nullptr;
@@ -84,6 +88,10 @@ protected:
 private:
     void applyLayout();
     void compose();
+    void composeCallerText();
+    // The shown customer's memo in the pane, out of edit mode; what was typed is given up.
+    void loadShownMemo();
+    CallerCustomers::MemoOwner shownCustomer() const;
     // The caller's lines shown whole: the chosen size, or smaller until the widest line fits.
     void fitCallerText();
     void loadPicture();
@@ -94,6 +102,7 @@ private:
     void setPictureEditing(bool on);
     void changeFont(QWidget *part, const QString &sample);
     QString info_, number_;
+    CallerCustomers::MemoOwner memoOwner_; // whose memo the pane holds
     QString dataFolder_;
     PictureChoice choice_;
     QImage picture_;

@@ -4,6 +4,7 @@
 // and the auto-close confirmation closing the work windows through their own close path.
 #include "../customers/CustomerTables.h"
 #include "CallerBigLogic.h"
+#include "CallerCustomers.h"
 #include "CallerPopupRoute.h"
 #include "CallerPopupWindows.h"
 #include "MessageRecorder.h"
@@ -12,6 +13,7 @@
 #include "uDQCallerBig.h"
 #include "uDQCallerYN.h"
 #include "uDQQuickPrt.h"
+#include "uDQCallerMain.h"
 #include "uMainDQCaller.h"
 
 #include "IniFile.h"
@@ -35,12 +37,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 #include "customers/attachments/PictureEditChoice.h"
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -202,18 +206,23 @@ protected:
             ASSERT_TRUE(OpenTableDQM(folder.path(), dqm, false, false));
             dqtest::appendRow(dqm, {{"DQM05", "         1"}, {"DQM01", QStringLiteral("홍길동")}, {"DQM34", "0311234567"},
                                     {"DQM65", QStringLiteral("홍길동0311234567")}});
+            dqtest::appendRow(dqm, {{"DQM05", "         2"}, {"DQM01", QStringLiteral("김철수")}, {"DQM34", "0315550000"},
+                                    {"DQM65", QStringLiteral("김철수0315550000")}});
         }
         QDir(folder.path()).mkpath("LOG");
         folder.write("LOG/DQCALLER.INI", "[SET]\r\nCIDIS=3\r\nCIDP1=N\r\nSCRON=N\r\nBIGON=Y\r\n");
         ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
+        ASSERT_TRUE(xMemoSaveText(QStringLiteral("김 메모"), folder.file("MEMO/DQM-2.TXT")));
         bar = std::make_unique<TFormMainDQCaller>(folder.path(), folder.path());
         bar->engine()->StartDevices(true);
-        bar->engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", "0311234567", {}, {});
+        call("0311234567");
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FormDQCallerBig") && w->isVisible())
                 big = static_cast<TFormDQCallerBig *>(w);
         ASSERT_NE(big, nullptr);
     }
+    void call(const char *number) { bar->engine()->OnCallArrived(1, 1, {}, "2026.03.15 09:30", number, {}, {}); }
+    QString memoOf(const char *code) const { return xMemoLoadText(folder.file(QStringLiteral("MEMO/DQM-%1.TXT").arg(code))); }
     void TearDown() override
     {
         if (big)
@@ -247,6 +256,79 @@ TEST_F(MainBarPopupTest, AMemoEmptiedInThePopupAndSavedWithF11LeavesNoText)
     QTest::keyClick(big, Qt::Key_F11);
     EXPECT_FALSE(big->memoEditing());
     EXPECT_TRUE(xMemoLoadText(folder.file("MEMO/DQM-1.TXT")).isEmpty());
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("|").toStdString();
+}
+
+// A memo being typed in the popup when the next call comes stays with the customer it was typed
+// for: the keys still being typed go on reaching it, F11 stores it in that customer's memo file
+// and 메모취소 gives it up; then the pane follows the caller shown. So on every way the popup's
+// content is replaced, and after the popup was closed with the memo unsaved.
+TEST_F(MainBarPopupTest, AMemoBeingTypedStaysWithItsCustomerWhenTheNextCallerIsShown)
+{
+    TFormDQCallerMain *engine = bar->engine();
+    struct Row {
+        const char *what;
+        std::function<void()> next; // 김철수 (or 홍길동 again) shown
+        bool other;                 // another customer shown than the one typed for
+        bool save;                  // F11; else 메모취소
+    };
+    const Row rows[] = {
+        {"a call from 김철수, F11", [&] { call("0315550000"); }, true, true},
+        {"a call from 김철수, 메모취소", [&] { call("0315550000"); }, true, false},
+        {"8. 크게보기 on 김철수's call, F11",
+         [&] {
+             for (int r = 0; r < engine->grid()->rowCount(); ++r)
+                 if (engine->grid()->item(r, 6) && engine->grid()->item(r, 6)->text() == QLatin1String("2"))
+                     engine->grid()->selectRow(r);
+             engine->menuItems()[7]->trigger();
+         },
+         true, true},
+        {"Esc, then a call from 김철수, F11",
+         [&] {
+             QTest::keyClick(big->MemoCall, Qt::Key_Escape);
+             ASSERT_FALSE(big->isVisible());
+             call("0315550000");
+             ASSERT_TRUE(big->isVisible());
+         },
+         true, true},
+        {"홍길동 calls again, F11", [&] { call("0311234567"); }, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(xMemoSaveText(QStringLiteral("지난 통화"), folder.file("MEMO/DQM-1.TXT")));
+        ASSERT_TRUE(xMemoSaveText(QStringLiteral("김 메모"), folder.file("MEMO/DQM-2.TXT")));
+        call("0311234567");
+        ASSERT_EQ(big->MemoCall->toPlainText(), QStringLiteral("지난 통화"));
+        big->MemoCall->setFocus();
+        QTest::keyClicks(big->MemoCall, "abc");
+        ASSERT_TRUE(big->memoEditing());
+        row.next();
+        // The keys still being typed as the next caller comes up.
+        QTest::keyClicks(big->MemoCall, "def");
+        const QString typed = big->MemoCall->toPlainText();
+        EXPECT_TRUE(typed.contains("abcdef") && typed.contains(QStringLiteral("지난 통화"))) << typed.toStdString();
+        EXPECT_TRUE(big->memoEditing());
+        EXPECT_EQ(big->MemoCID->toPlainText().contains(QStringLiteral("김철수")), row.other);
+        EXPECT_EQ(big->LabelMemoOwner->isVisibleTo(big), row.other);
+        if (row.other)
+            EXPECT_EQ(big->LabelMemoOwner->text(), QStringLiteral("홍길동") + CallerCustomers::kPendingNote);
+        if (row.save)
+            QTest::keyClick(big->MemoCall, Qt::Key_F11);
+        else
+            QTest::mouseClick(big->BitBtnMemoExit, Qt::LeftButton);
+        EXPECT_FALSE(big->memoEditing());
+        EXPECT_EQ(memoOf("1"), row.save ? typed : QStringLiteral("지난 통화"));
+        EXPECT_EQ(memoOf("2"), QStringLiteral("김 메모"));
+        EXPECT_FALSE(big->LabelMemoOwner->isVisibleTo(big));
+        // The pane follows the caller shown: what is typed next is that caller's.
+        EXPECT_EQ(big->MemoCall->toPlainText(), row.other ? QStringLiteral("김 메모") : typed);
+        const QString before1 = memoOf("1"), before2 = memoOf("2");
+        QTest::keyClicks(big->MemoCall, "x");
+        QTest::keyClick(big->MemoCall, Qt::Key_F11);
+        const QString shown = memoOf(row.other ? "2" : "1");
+        EXPECT_TRUE(shown.contains('x') && shown.size() == (row.other ? before2 : before1).size() + 1) << shown.toStdString();
+        EXPECT_EQ(memoOf(row.other ? "1" : "2"), row.other ? before1 : before2);
+    }
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("|").toStdString();
 }
 
