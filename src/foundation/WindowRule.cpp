@@ -356,6 +356,17 @@ public:
         keyboardKept_.insert(shownWindow, {QPointer<QWidget>(work), QDeadlineTimer(kKeyboardKeptMs), shownWindow, ++keptSince_});
     }
 
+    // The window the keyboard goes back to when w has it only because the window manager handed
+    // it over as w came up (keepKeyboardIn); null when w has it by the user's choice.
+    QWidget *keyboardDueBack(const QWidget *w) const
+    {
+        const auto kept = keyboardKept_.constFind(w);
+        if (kept == keyboardKept_.cend() || kept->until.hasExpired() || !kept->back || kept->back == w
+            || !kept->back->isVisible())
+            return nullptr;
+        return kept->back;
+    }
+
     // A window that came up over the window with the keyboard (a call's window over a record
     // window's question) stays seen as that window closes: the window the keyboard goes back to
     // is raised by the window manager as it gets it (openbox does), and the shown window is
@@ -476,16 +487,19 @@ public:
         if (keep.isNull() || !screen)
             return;
         const QMargins m = assumedFrame(window);
+        // Placed from the size it was given, not from the room an earlier call found for it
+        // beside another window: where there is more room now, it takes it.
+        const QSize given = chosenSize(window);
         // A window that tells no least size of its own (one laid out by hand) keeps its size.
         QSize inside = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (inside.isEmpty())
-            inside = window->size();
-        const QSize least = inside.boundedTo(window->size()).grownBy(m);
-        const QRect outer(framePlace(window), window->size().grownBy(m));
+            inside = given;
+        const QSize least = inside.boundedTo(given).grownBy(m);
+        const QRect outer(framePlace(window), given.grownBy(m));
         const QRect placed = placeCoveringLeast(outer, least, keep, alsoKeep, screen->availableGeometry());
-        if (placed == outer)
+        const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : given;
+        if (placed.topLeft() == outer.topLeft() && size == window->size())
             return;
-        const QSize size = placed.size() != outer.size() ? placed.size().shrunkBy(m) : window->size();
         // An earlier placing still being finished (the window's first showing) would take it back,
         // and so would the fitting of a passing state (the size its layout took, at the old place).
         window->setProperty(kFramePlace, QVariant());
@@ -1121,6 +1135,10 @@ void showWithoutKeyboard(QWidget *window)
     window->setProperty(kTells, true);
     Rule *rule = Rule::instance();
     QWidget *active = QApplication::activeWindow();
+    // A call's window the window manager has just handed the keyboard to (the list that came up
+    // a moment ago) gives it back: the window it goes back to is the one the user works in.
+    if (QWidget *back = rule ? rule->keyboardDueBack(active) : nullptr; back && back != window)
+        active = back;
     const quint64 other = QGuiApplication::applicationState() == Qt::ApplicationActive ? 0 : foreignActiveWindow();
     window->setAttribute(Qt::WA_ShowWithoutActivating, (active && active != window) || other);
     // A window of ours that has the keyboard is treated as another program's dialog: the window
@@ -1131,10 +1149,17 @@ void showWithoutKeyboard(QWidget *window)
         window->winId();
         rule->mapQuietly(window);
     }
+    // Another window that tells something and has the keyboard (the call list the user works
+    // in, the big popup the user types a memo in) stays over this one, which is placed where it
+    // hides least of it: beside it where there is room, seen rather than behind it.
+    QWidget *teller = !other && !work && active && active != window && active->isVisible() && !active->isMinimized()
+            && isManaged(active) && active->property(kTells).toBool()
+        ? active
+        : nullptr;
     // A window not on the screen yet is placed before it is put there: a window manager still
     // taking a window on may frame it at the size it had before a resize asked meanwhile.
-    if (work && rule && !window->isVisible())
-        rule->placeOver(window, work);
+    if ((work || teller) && rule && !window->isVisible())
+        rule->placeOver(window, work ? work : teller);
     if (window->isMinimized())
         window->showNormal();
     else if (!window->isVisible())
@@ -1160,6 +1185,8 @@ void showWithoutKeyboard(QWidget *window)
         Rule::onTopOnceShown(window);
         return;
     }
+    if (teller && rule)
+        rule->placeOver(window, teller);
     window->raise();
     if (rule && active && active != window && active->isVisible())
         rule->keepAbove(active);

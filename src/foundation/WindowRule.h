@@ -30,7 +30,7 @@
 //   the one with the keyboard is not raised over it. As that window closes and the keyboard
 //   goes back, it is raised again over the window that gets it, until the user clicks into a
 //   window. Only over another such window that has the keyboard (the big popup the user types
-//   a memo in) it stays below. While another program has the keyboard (on X, as the window
+//   a memo in, the call list) it stays below, placed where it hides least of it. While another program has the keyboard (on X, as the window
 //   manager names it), a stay-on-top window of ours that comes up is on top of every window
 //   and leaves the keyboard where it is; when the window that has it is a dialog, ours is
 //   placed where it hides least of it.
@@ -79,7 +79,9 @@ void showFromCaller(QWidget *window, QWidget *caller = nullptr);
 // keyboard (a record window, a question, search, ledger or picker it opened, a dialog), and of
 // the window that opened that one where this hides no more of it (placeCoveringLeast); raised
 // again over the window the keyboard goes back to as that one closes. Only another such window
-// that has the keyboard is kept above it.
+// that has the keyboard is kept above it; it is placed where it hides least of that one.
+// A window placed out of the way starts from the size it was given (chosenSize), so it takes
+// the room there is now, not the room an earlier call found.
 // While another program has the keyboard it comes up on top of every window, that program's
 // included; when that program's window is a dialog, it is placed where it hides least of it.
 // Restores it when minimised.

@@ -111,6 +111,22 @@ bool viewable(quint64 window)
     return window && run("xwininfo", {"-id", QString::number(window)}).contains(QLatin1String("IsViewable"));
 }
 
+QString placeText(const std::optional<QRect> &r)
+{
+    return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()) : QStringLiteral("-");
+}
+
+QString deskText()
+{
+    QStringList lines;
+    const quint64 active = activeWindow();
+    for (quint64 id : stacking()) {
+        const QString name = run("xprop", {"-id", QString::number(id), "_NET_WM_NAME"}).section(QLatin1Char('='), 1).trimmed();
+        lines << QStringLiteral("%1 %2%3").arg(name, placeText(frame(id)), id == active ? QStringLiteral(" <- keyboard") : QString());
+    }
+    return lines.join(QStringLiteral("\n"));
+}
+
 qint64 coveredArea(quint64 upper, quint64 lower)
 {
     if (!above(upper, lower))

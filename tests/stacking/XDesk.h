@@ -50,6 +50,11 @@ qint64 coveredArea(quint64 upper, quint64 lower);
 qint64 leastAtACorner(QSize size, QRect keep);
 // Whether the window is mapped and seen on the screen (not withdrawn, not minimised).
 bool viewable(quint64 window);
+// A frame as "x,y wxh"; "-" for none.
+QString placeText(const std::optional<QRect> &frame);
+// The desk from the bottom up, a line a window: its title and frame, the one with the
+// keyboard marked. For a failure's message.
+QString deskText();
 
 // The visible top-level window of a class (or whose type name holds className), the newest
 // first; null when none.

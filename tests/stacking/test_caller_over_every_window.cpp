@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -32,25 +31,8 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
-QString place(const std::optional<QRect> &r)
-{
-    return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()) : QStringLiteral("-");
-}
-
-// The desk from the bottom up: each window's title and frame, the one with the keyboard marked.
-QString desk()
-{
-    QStringList lines;
-    const quint64 active = xdesk::activeWindow();
-    for (quint64 id : xdesk::stacking()) {
-        QProcess p;
-        p.start("xprop", {"-id", QString::number(id), "_NET_WM_NAME"});
-        p.waitForFinished(3000);
-        const QString name = QString::fromUtf8(p.readAll()).section(QLatin1Char('='), 1).trimmed();
-        lines << QStringLiteral("%1 %2%3").arg(name, place(xdesk::frame(id)), id == active ? QStringLiteral(" <- keyboard") : QString());
-    }
-    return lines.join(QStringLiteral("\n"));
-}
+using xdesk::deskText;
+using xdesk::placeText;
 
 // The big popup on, " CID 수신내역" brought up on a call, no question about the work windows.
 class CallOverEveryWindowOnX : public CallerOnX {
@@ -78,7 +60,7 @@ protected:
         for (qsizetype i = order.indexOf(xdesk::xid(w)) + 1; i > 0 && i < order.size(); ++i) {
             const std::optional<QRect> over = xdesk::frame(order[i]);
             if (!own.contains(order[i]) && over && over->intersects(*f)) {
-                *why = QStringLiteral("%1 at %2 under another window at %3").arg(w->windowTitle(), place(f), place(over));
+                *why = QStringLiteral("%1 at %2 under another window at %3").arg(w->windowTitle(), placeText(f), placeText(over));
                 return false;
             }
         }
@@ -236,7 +218,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                 for (int x = 10; !at && x < lines->width() - 10; x += 20)
                     if (uncovered(lines->mapToGlobal(QPoint(x, y))))
                         at = QPoint(x, y);
-            ASSERT_TRUE(at) << "no part of the caller's lines is seen\n" << str(desk()) << "\nlines at " << str(place(QRect(lines->mapToGlobal(QPoint(0, 0)), lines->size())));
+            ASSERT_TRUE(at) << "no part of the caller's lines is seen\n" << str(deskText()) << "\nlines at " << str(placeText(QRect(lines->mapToGlobal(QPoint(0, 0)), lines->size())));
             xdesk::click(lines, *at);
             ASSERT_TRUE(waitUntil([&] { return keyboardIn(shown); })) << "the popup did not get the keyboard";
             xdesk::keys({"Escape"});
@@ -281,7 +263,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                       if (!late.isValid())
                           late.start();
                       else if (late.elapsed() > 6000 && lastDesk.isEmpty())
-                          lastDesk = desk();
+                          lastDesk = deskText();
                       const std::optional<QRect> keep = xdesk::frame(window);
                       if (grid->rowCount() != calls + 1 || !popup() || !keep)
                           return (why = QStringLiteral("no popup yet")), false;
@@ -294,7 +276,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                                                        : xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
                           if (!seen(w, &why, opened ? window.data() : nullptr))
                               return false;
-                          why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), place(f)).arg(hidden).arg(place(keep));
+                          why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), placeText(f)).arg(hidden).arg(placeText(keep));
                           if (!f || hidden > xdesk::leastAtACorner(f->size(), *keep))
                               return false;
                       }
@@ -328,7 +310,7 @@ TEST_F(CallOverEveryWindowOnX, ACallIsSeenOverEveryWindowAndTheKeysStayInIt)
                 return true;
             });
         const bool ok = steps.run();
-        EXPECT_TRUE(ok) << str(why) << "\n" << str(lastDesk.isEmpty() ? desk() : lastDesk);
+        EXPECT_TRUE(ok) << str(why) << "\n" << str(lastDesk.isEmpty() ? deskText() : lastDesk);
         // Where the statistics or settings closed, " CID 수신내역" has the keyboard back and is
         // over the popup (a call's window stays below another one with the keyboard): the
         // program closes it.

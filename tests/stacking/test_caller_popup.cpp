@@ -28,10 +28,7 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
-QString place(const std::optional<QRect> &r)
-{
-    return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height()) : QStringLiteral("-");
-}
+using xdesk::placeText;
 
 // The big popup on, " CID 수신내역" brought up on a call.
 class CallerPopupOnX : public CallerOnX {
@@ -107,7 +104,7 @@ TEST_F(CallerPopupOnX, CallsWhileTheUserTypesLeaveTheKeyboardWhereItIs)
                 for (QWidget *w : {static_cast<QWidget *>(engine), popup()}) {
                     const std::optional<QRect> f = xdesk::frame(w);
                     const qint64 hidden = xdesk::coveredArea(xdesk::xid(w), xdesk::xid(window));
-                    why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), place(f)).arg(hidden).arg(place(keep));
+                    why = QStringLiteral("%1 at %2 hides %3 of the window at %4").arg(w->windowTitle(), placeText(f)).arg(hidden).arg(placeText(keep));
                     // On top of it, or beside it (a small dialog).
                     if (!keep || !f || !xdesk::viewable(xdesk::xid(w)) || (!xdesk::above(w, window) && f->intersects(*keep))
                         || hidden > xdesk::leastAtACorner(f->size(), *keep))
