@@ -30,10 +30,10 @@
 //   the one with the keyboard is not raised over it. As that window closes and the keyboard
 //   goes back, it is raised again over the window that gets it, until the user clicks into a
 //   window. Only over another such window that has the keyboard (the big popup the user types
-//   a memo in, the call list) it stays below, placed where it hides least of it. While another program has the keyboard (on X, as the window
-//   manager names it), a stay-on-top window of ours that comes up is on top of every window
-//   and leaves the keyboard where it is; when the window that has it is a dialog, ours is
-//   placed where it hides least of it.
+//   a memo in, the call list) it stays below, placed where it hides least of it. While another
+//   program has the keyboard (on X, as the window manager names it), a stay-on-top window of
+//   ours that comes up is on top of every window and leaves the keyboard where it is; when the
+//   window that has it is a dialog, ours is placed where it hides least of it.
 //
 // GUI thread only.
 

@@ -123,8 +123,8 @@ TEST_F(BigPopupOnX, ThePopupIsSeenBesideTheCallListThatHasTheKeyboardAtEveryCall
         for (const auto &[ready, act] : way.steps)
             steps.then(QStringLiteral("step %1").arg(++n), ready, act);
         ASSERT_TRUE(steps.run()) << str(xdesk::deskText());
-        for (int n = 0; n < 2; ++n) {
-            SCOPED_TRACE(n);
+        for (int again = 0; again < 2; ++again) {
+            SCOPED_TRACE(again);
             callNow();
             ASSERT_TRUE(waitUntil(popupUp, 8000));
             EXPECT_TRUE(waitUntil([&] {
@@ -133,13 +133,14 @@ TEST_F(BigPopupOnX, ThePopupIsSeenBesideTheCallListThatHasTheKeyboardAtEveryCall
                 why = QStringLiteral("the keyboard went away from the call list");
                 return keyboardIn(engine);
             }, 8000)) << str(why) << "\n" << str(xdesk::deskText());
-            // At the size it was given, as far as the room beside the list allows.
+            // At the size it was given, as far as the room above or below the list allows (the
+            // bands left and right of a 922-wide list are narrower than the popup), less a frame.
             const std::optional<QRect> list = xdesk::frame(engine), shown = xdesk::frame(popup());
             ASSERT_TRUE(list && shown);
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             const int room = std::max({list->top() - screen.top(), screen.bottom() - list->bottom()});
             EXPECT_GE(popup()->height(), std::min(given.height, room - 60)) << str(xdesk::placeText(shown));
-            xdesk::screenshot(QStringLiteral("big-popup-beside-the-list-") + QString::number(&way - ways) + "-" + QString::number(n));
+            xdesk::screenshot(QStringLiteral("big-popup-beside-the-list-") + QString::number(&way - ways) + "-" + QString::number(again));
         }
     }
     const BigLayout kept = CallerBigLogic::readLayout(data_);
